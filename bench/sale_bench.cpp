@@ -16,8 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -52,6 +55,24 @@ SalesInvoiceRequest fiveLineCashSale()
     return request;
 }
 
+// The statements the connection runs (a trigger's own are not counted), and how often the
+// engine had to prepare a kept statement again, summed over every statement it holds.
+int countStatement(unsigned, void* count, void*, void* text)
+{
+    if (std::strncmp(static_cast<const char*>(text), "--", 2) != 0)
+        ++*static_cast<qint64*>(count);
+    return 0;
+}
+
+qint64 reprepares(sqlite3* handle)
+{
+    qint64 total = 0;
+    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement;
+         statement = sqlite3_next_stmt(handle, statement))
+        total += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    return total;
+}
+
 // range(0): earlier invoices; range(1): 1 with the audit trail, 0 without; range(2): 0 drops
 // the index of the trail's latest-entry read.
 void BM_FiveLineCashSale(benchmark::State& state)
@@ -70,6 +91,10 @@ void BM_FiveLineCashSale(benchmark::State& state)
     const SalesInvoiceRequest request = fiveLineCashSale();
     createSalesInvoice(*business.db, tenant, request); // the first sale makes the chart accounts
     std::vector<double> micros;
+    sqlite3* handle = business.connection->handle();
+    qint64 statements = 0;
+    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatement, &statements);
+    const qint64 repreparedBefore = reprepares(handle);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const SaleResult result = createSalesInvoice(*business.db, tenant, request);
@@ -80,11 +105,16 @@ void BM_FiveLineCashSale(benchmark::State& state)
         state.SetIterationTime(elapsed);
         micros.push_back(elapsed * 1e6);
     }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    // A statement dropped from the kept ones takes its count along: a floor, not a total.
+    const qint64 reprepared = reprepares(handle) - repreparedBefore;
     std::sort(micros.begin(), micros.end());
     const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
     if (!micros.empty()) {
         state.counters["p50_us"] = at(0.50);
         state.counters["p99_us"] = at(0.99);
+        state.counters["statements_per_sale"] = static_cast<double>(statements) / static_cast<double>(sales);
+        state.counters["reprepares_per_sale"] = static_cast<double>(reprepared) / static_cast<double>(sales);
         state.counters["audit_per_sale"]
             = static_cast<double>(business.db->auditLogs().count() - auditBefore) / static_cast<double>(sales + 1);
     }

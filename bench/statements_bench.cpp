@@ -207,48 +207,12 @@ void BM_LedgerSourcesOfAYear(benchmark::State& state)
     size_t lines = 0;
     for (auto _ : state) {
         const LedgerSources sources = loadLedgerSources(*b.db, tenant, periodOf(state.range(0) != 0), accounts);
-        lines = sources.ledgerLines.size() + sources.exchangeLines.size();
+        lines = sources.exchangeLines.size() + sources.expenses.size();
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = double(lines);
 }
 BENCHMARK(BM_LedgerSourcesOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The held ledger of a period, built once off the interface thread (0: a year, 1: the whole book).
-void BM_GeneralLedgerBookFromHeldLines(benchmark::State& state)
-{
-    Book& b = book();
-    const std::vector<CoaAccount> accounts = b.db->coaAccounts().select(
-        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("rowid")});
-    const StatementPeriod period = periodOf(state.range(0) != 0);
-    const LedgerSources sources = loadLedgerSources(*b.db, tenant, period, accounts);
-    size_t rows = 0;
-    for (auto _ : state) {
-        rows = buildGeneralLedgerBook(accounts, sources.entries, sources.ledgerLines, period, tr).rows.size();
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["rows"] = double(rows);
-}
-BENCHMARK(BM_GeneralLedgerBookFromHeldLines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// A filter or direction change on the interface thread: one pass over the held ledger.
-void BM_GeneralLedgerRedrawFromHeldBook(benchmark::State& state)
-{
-    Book& b = book();
-    const std::vector<CoaAccount> accounts = b.db->coaAccounts().select(
-        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("rowid")});
-    const StatementPeriod period = periodOf(state.range(0) != 0);
-    const LedgerSources sources = loadLedgerSources(*b.db, tenant, period, accounts);
-    const GeneralLedgerBook held = buildGeneralLedgerBook(accounts, sources.entries, sources.ledgerLines, period, tr);
-    const GeneralLedgerFilter filter{std::nullopt, std::nullopt, QStringLiteral("debit"), false};
-    size_t rows = 0;
-    for (auto _ : state) {
-        rows = filterGeneralLedgerRows(held, filter).size();
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["rows"] = double(rows);
-}
-BENCHMARK(BM_GeneralLedgerRedrawFromHeldBook)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

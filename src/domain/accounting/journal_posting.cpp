@@ -169,6 +169,13 @@ QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::o
                           const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
                           const std::vector<DirectJournalLine>& lines)
 {
+    return writeJournalEntry(db, tenantId, referenceId, referenceType, description, entryDate, lines, {});
+}
+
+QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
+                          const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
+                          const std::vector<DirectJournalLine>& lines, const QHash<QString, CoaAccount>& known)
+{
     JournalEntryWrite write{.tenantId = tenantId,
                             .referenceId = referenceId,
                             .referenceType = referenceType,
@@ -177,7 +184,7 @@ QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::o
     write.lines.reserve(lines.size());
     for (const DirectJournalLine& line : lines)
         write.lines.push_back({line.coaAccountId, line.debit, line.credit, std::optional<QString>(line.description)});
-    return writeAndQueue(db, std::move(write), {});
+    return writeAndQueue(db, std::move(write), known);
 }
 
 QString writeJournal(AppDatabase& db, JournalEntryWrite entry)
@@ -216,10 +223,31 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
         return std::nullopt;
 
     return db.transaction([&] {
-        // Each code is looked up once, however many lines name it; the rows found also fill
-        // the payload.
+        // Every code of the entry is looked up in one read, the oldest account of a code first
+        // (two devices may have made the same code); only a code the chart lacks is made. The
+        // rows found also fill the payload.
         QHash<QString, QString> idByCode;
         KnownAccounts accounts;
+        QStringList codes;
+        for (const JournalLineRecord* line : kept) {
+            if (!codes.contains(line->code))
+                codes << line->code;
+        }
+        SqlArgs args{entry.tenantId};
+        QString marks;
+        for (const QString& code : codes) {
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            args.push_back(code);
+        }
+        for (const CoaAccount& account : db.coaAccounts().select(
+                 Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" IN (") + marks + QStringLiteral(")"),
+                       .args = args,
+                       .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC")})) {
+            if (!idByCode.contains(account.accountCode)) {
+                idByCode.insert(account.accountCode, account.id);
+                accounts.insert(account.id, account);
+            }
+        }
         JournalEntryWrite write{.tenantId = entry.tenantId,
                                 .referenceId = entry.referenceId,
                                 .referenceType = entry.referenceType,

@@ -3,6 +3,7 @@
 #include "database/schema_accounting.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -105,6 +106,11 @@ struct DirectJournalLine {
 QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
                           const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
                           const std::vector<DirectJournalLine>& lines);
+// The same with the chart rows of its accounts already read (by id): the outbox record takes
+// them from there and reads only the others.
+QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
+                          const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
+                          const std::vector<DirectJournalLine>& lines, const QHash<QString, CoaAccount>& known);
 
 // A date-time as the payloads carry it: local time with milliseconds, no zone suffix.
 QString payloadDateText(const QDateTime& moment);

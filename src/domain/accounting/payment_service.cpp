@@ -11,6 +11,7 @@
 #include "domain/accounting/system_cash_account.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -37,9 +38,48 @@ PaymentService::PaymentService(AppDatabase& db, QString tenantId)
 {
 }
 
+const std::vector<CoaAccount>& PaymentService::chart()
+{
+    if (!m_chart)
+        m_chart = m_db.coaAccounts().select(Query{
+            .where = QStringLiteral("\"tenant_id\" = ? AND \"id\" <> ''"), .args = {m_tenantId}, .orderBy = QStringLiteral("rowid")});
+    return *m_chart;
+}
+
 QString PaymentService::accountIdFor(const QString& code, const QString& name, const QString& type, const QString& nature)
 {
-    return getOrCreateCoaAccount(m_db, code, name, nature, m_tenantId, type).id;
+    // Two devices may have made the same code: the oldest, as every look-up settles.
+    const CoaAccount* oldest = nullptr;
+    for (const CoaAccount& account : chart()) {
+        if (account.accountCode == code
+            && (!oldest || std::tie(account.createdAt, account.id) < std::tie(oldest->createdAt, oldest->id)))
+            oldest = &account;
+    }
+    if (oldest)
+        return oldest->id;
+    const CoaAccount made = getOrCreateCoaAccount(m_db, code, name, nature, m_tenantId, type);
+    m_chart->push_back(made);
+    return made.id;
+}
+
+void PaymentService::postEntry(const std::optional<QString>& referenceId, const std::optional<QString>& referenceType,
+                               const QString& description, const QDateTime& date, const std::vector<DirectJournalLine>& lines)
+{
+    writeJournalEntry(m_db, m_tenantId, referenceId, referenceType, description, date, lines, chartRowsOf(lines));
+}
+
+QHash<QString, CoaAccount> PaymentService::chartRowsOf(const std::vector<DirectJournalLine>& lines)
+{
+    QHash<QString, CoaAccount> rows;
+    for (const DirectJournalLine& line : lines) {
+        for (const CoaAccount& account : chart()) {
+            if (account.id == line.coaAccountId) {
+                rows.insert(account.id, account);
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 std::optional<Account> PaymentService::partyAccount(const QString& type, const QString& id)
@@ -50,12 +90,6 @@ std::optional<Account> PaymentService::partyAccount(const QString& type, const Q
 }
 
 namespace {
-
-std::vector<CoaAccount> tenantChart(AppDatabase& db, const QString& tenantId)
-{
-    return db.coaAccounts().select(Query{
-        .where = QStringLiteral("\"tenant_id\" = ? AND \"id\" <> ''"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
-}
 
 std::optional<QString> linkedChartAccount(const std::vector<CoaAccount>& chart, const std::optional<Account>& party)
 {
@@ -71,7 +105,7 @@ std::optional<QString> linkedChartAccount(const std::vector<CoaAccount>& chart, 
 
 QString PaymentService::cashChartAccountId(const std::optional<Account>& party)
 {
-    const auto chart = tenantChart(m_db, m_tenantId);
+    const std::vector<CoaAccount> chart = this->chart();
     if (auto linked = linkedChartAccount(chart, party))
         return *linked;
     for (const CoaAccount& account : chart)
@@ -83,7 +117,7 @@ QString PaymentService::cashChartAccountId(const std::optional<Account>& party)
 
 QString PaymentService::bankChartAccountId(const std::optional<Account>& party)
 {
-    const auto chart = tenantChart(m_db, m_tenantId);
+    const std::vector<CoaAccount> chart = this->chart();
     if (auto linked = linkedChartAccount(chart, party))
         return *linked;
     const QString partyName = party ? party->name : QString();
@@ -99,7 +133,7 @@ QString PaymentService::revenueAccountId()
 {
     // 4000 first; a "sales" income account only when the chart has no 4000, and never a
     // returns or contra account, which would turn revenue into its own reversal.
-    const auto chart = tenantChart(m_db, m_tenantId);
+    const std::vector<CoaAccount> chart = this->chart();
     for (const CoaAccount& account : chart)
         if (account.accountCode == QLatin1String("4000"))
             return accountIdFor(QStringLiteral("4000"), QStringLiteral("Sales Revenue"), ChartAccountType::income,
@@ -201,7 +235,7 @@ void PaymentService::postPaidLeg(const PaymentRequest& request, const QString& p
         lines = {{stockAccountId(), posted.baseAmount, 0.0, QStringLiteral("Inventory received")},
                  {moneyAccount, 0.0, posted.baseAmount, cash ? QStringLiteral("Cash paid") : QStringLiteral("Bank withdrawal")}};
     }
-    writeJournalEntry(m_db, m_tenantId, request.invoiceId, referenceType, description, request.date, lines);
+    postEntry(request.invoiceId, referenceType, description, request.date, lines);
 }
 
 void PaymentService::postCreditLeg(const PaymentRequest& request, double creditAmount)
@@ -236,21 +270,21 @@ void PaymentService::postCreditLeg(const PaymentRequest& request, double creditA
                                LedgerDirection::credit),
                   0.0, posted.baseAmount, QString::fromUtf8("Credit purchase — Accounts Payable")}};
     }
-    writeJournalEntry(m_db, m_tenantId, request.invoiceId, referenceType,
+    postEntry(request.invoiceId, referenceType,
                       request.description + QStringLiteral(" - ") + request.invoiceNumber, request.date, lines);
 }
 
 void PaymentService::postTaxReclass(const PaymentRequest& request, double baseTax)
 {
     if (request.isSale) {
-        writeJournalEntry(m_db, m_tenantId, request.invoiceId, QStringLiteral("sales_invoice"),
+        postEntry(request.invoiceId, QStringLiteral("sales_invoice"),
                           QStringLiteral("Sales tax payable - ") + request.invoiceNumber, request.date,
                           {{revenueAccountId(), baseTax, 0.0, QStringLiteral("Reclassify collected tax out of revenue")},
                            {accountIdFor(QStringLiteral("2300"), QStringLiteral("Tax Payable"), ChartAccountType::liability,
                                          LedgerDirection::credit),
                             0.0, baseTax, QStringLiteral("Sales tax payable")}});
     } else {
-        writeJournalEntry(m_db, m_tenantId, request.invoiceId, QStringLiteral("purchase_invoice"),
+        postEntry(request.invoiceId, QStringLiteral("purchase_invoice"),
                           QStringLiteral("Purchase input tax - ") + request.invoiceNumber, request.date,
                           {{accountIdFor(QStringLiteral("1400"), QStringLiteral("Tax Receivable"), ChartAccountType::asset,
                                          LedgerDirection::debit),
@@ -276,7 +310,7 @@ void PaymentService::recordCogs(const QDateTime& date, const QString& salesInvoi
                                               ChartAccountType::expense, LedgerDirection::debit);
             const QString inventory = accountIdFor(QStringLiteral("1300"), QStringLiteral("Inventory"), ChartAccountType::asset,
                                                    LedgerDirection::debit);
-            writeJournalEntry(m_db, m_tenantId, salesInvoiceId, QStringLiteral("sales_invoice"),
+            postEntry(salesInvoiceId, QStringLiteral("sales_invoice"),
                               QStringLiteral("Cost of Goods Sold - Sale Invoice"), date,
                               {{cogs, total, 0.0, QStringLiteral("Cost of goods sold")},
                                {inventory, 0.0, total, QStringLiteral("Inventory reduction")}});
@@ -298,8 +332,8 @@ void PaymentService::postDoubleEntry(const DoubleEntryRequest& request)
         const QString debit = accountIdFor(request.debitCode, request.debitName, request.debitType, request.debitNature);
         const QString credit
             = accountIdFor(request.creditCode, request.creditName, ChartAccountType::asset, LedgerDirection::debit);
-        writeJournalEntry(
-            m_db, m_tenantId, request.referenceId, request.referenceType, request.description, request.date,
+        postEntry(
+            request.referenceId, request.referenceType, request.description, request.date,
             {{debit, request.amount, 0.0, request.description}, {credit, 0.0, request.amount, request.description}});
     });
 }

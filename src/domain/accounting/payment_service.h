@@ -1,8 +1,10 @@
 #pragma once
 
 #include "database/schema_accounting.h"
+#include "domain/accounting/journal_posting.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -79,9 +81,17 @@ private:
     QString stockAccountId();
     QString accountIdFor(const QString& code, const QString& name, const QString& type, const QString& nature);
     std::optional<Account> partyAccount(const QString& type, const QString& id);
+    // The tenant's chart, read once for the service (which lives for one transaction); the
+    // accounts it makes are added to it.
+    const std::vector<CoaAccount>& chart();
+    // The chart rows of the accounts the lines name, for the outbox record without a read per line.
+    QHash<QString, CoaAccount> chartRowsOf(const std::vector<DirectJournalLine>& lines);
+    void postEntry(const std::optional<QString>& referenceId, const std::optional<QString>& referenceType,
+                   const QString& description, const QDateTime& date, const std::vector<DirectJournalLine>& lines);
 
     AppDatabase& m_db;
     QString m_tenantId;
+    std::optional<std::vector<CoaAccount>> m_chart;
     QString m_purchaseAssetCode = QStringLiteral("1300");
     QString m_purchaseAssetName = QStringLiteral("Inventory");
 };

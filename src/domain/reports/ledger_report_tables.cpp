@@ -110,7 +110,12 @@ QList<ReportCell> generalLedgerCells(const GeneralLedgerRow& row, const LedgerMo
 QList<ReportCell> generalLedgerTotalsCells(const std::vector<GeneralLedgerRow>& rows, const LedgerMoneyText& money, double factor,
                                            const TranslateFunction& tr)
 {
-    const LedgerTotals totals = generalLedgerTotals(rows);
+    return generalLedgerTotalsCells(generalLedgerTotals(rows), money, factor, tr);
+}
+
+QList<ReportCell> generalLedgerTotalsCells(const LedgerTotals& totals, const LedgerMoneyText& money, double factor,
+                                           const TranslateFunction& tr)
+{
     const ReportCell empty = ReportCell::ofText(QString());
     return {empty,
             empty,
@@ -160,7 +165,7 @@ QList<ReportCell> fxTotalsCells(const std::vector<FxGainLossRow>& rows, const Le
 }
 
 ReportModel generalLedgerModel(const std::vector<GeneralLedgerRow>& rows, const LedgerMoneyText& money, double factor,
-                               const TranslateFunction& tr)
+                               const TranslateFunction& tr, std::optional<LedgerTotals> totals)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("generalLedgerReport"));
@@ -170,7 +175,7 @@ ReportModel generalLedgerModel(const std::vector<GeneralLedgerRow>& rows, const 
     for (const GeneralLedgerRow& row : rows)
         model.addRow(generalLedgerCells(row, money, factor));
     if (!rows.empty())
-        model.setTotals(generalLedgerTotalsCells(rows, money, factor, tr));
+        model.setTotals(generalLedgerTotalsCells(totals.value_or(generalLedgerTotals(rows)), money, factor, tr));
     return model;
 }
 

@@ -5,6 +5,7 @@
 #include "domain/reports/report_model.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The tables of the ledger-style tabs of the financial reports (general ledger, expenses,
@@ -36,6 +37,8 @@ QList<ReportCell> generalLedgerCells(const GeneralLedgerRow& row, const LedgerMo
 // Four empty cells, "trialTotal", an empty cell, the two totals, an empty cell.
 QList<ReportCell> generalLedgerTotalsCells(const std::vector<GeneralLedgerRow>& rows, const LedgerMoneyText& money, double factor,
                                            const TranslateFunction& tr);
+QList<ReportCell> generalLedgerTotalsCells(const LedgerTotals& totals, const LedgerMoneyText& money, double factor,
+                                           const TranslateFunction& tr);
 QList<ReportCell> expenseCells(const ExpenseReportRow& row, const LedgerMoneyText& money, double factor);
 QList<ReportCell> expenseTotalsCells(const std::vector<ExpenseReportRow>& rows, const LedgerMoneyText& money, double factor,
                                      const TranslateFunction& tr);
@@ -46,8 +49,9 @@ QList<ReportCell> fxTotalsCells(const std::vector<FxGainLossRow>& rows, const Le
 
 // The on-screen tables: columns with their flex and widths, one row per given row, the totals
 // only when there are rows.
+// totals: of more rows than these (a page of them); none: of these rows.
 ReportModel generalLedgerModel(const std::vector<GeneralLedgerRow>& rows, const LedgerMoneyText& money, double factor,
-                               const TranslateFunction& tr);
+                               const TranslateFunction& tr, std::optional<LedgerTotals> totals = std::nullopt);
 ReportModel expenseReportModel(const std::vector<ExpenseReportRow>& rows, const LedgerMoneyText& money, double factor,
                                const TranslateFunction& tr);
 ReportModel fxGainLossModel(const std::vector<FxGainLossRow>& rows, const LedgerMoneyText& money, double factor,

@@ -4,6 +4,9 @@
 #include "database/ledger_day_totals.h"
 #include "domain/accounting/trial_balance.h"
 
+#include <QSet>
+
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -92,39 +95,12 @@ StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const 
 
 namespace {
 
-std::vector<JournalEntry> periodEntries(AppDatabase& db, const QString& tenantId, const StatementPeriod& period)
-{
-    SqlArgs args{tenantId};
-    const QString where = QStringLiteral("tenant_id = ?") + boundsSql(QStringLiteral("entry_date"), period, args);
-    return db.journalEntries().select(Query{.where = where, .args = args, .orderBy = QStringLiteral("rowid")});
-}
-
 QString placeholders(qsizetype count)
 {
     QString marks;
     for (qsizetype i = 0; i < count; ++i)
         marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
     return marks;
-}
-
-// The period's lines on the given accounts that the ledger lists, from the kept ledger lines in
-// the journal's order: only those lines are read, each found by its id.
-std::vector<JournalLine> periodLinesOn(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                       const QStringList& accountIds)
-{
-    if (accountIds.isEmpty())
-        return {};
-    SqlArgs args;
-    for (const QString& id : accountIds)
-        args.push_back(id);
-    args.push_back(tenantId);
-    const QString bounds = boundsSql(QStringLiteral("g.entry_date"), period, args);
-    return db.journalLines().mapRows(db.customSelect(
-        QStringLiteral("SELECT l.* FROM general_ledger_lines g CROSS JOIN journal_lines l ON l.id = g.line_id "
-                       "WHERE g.coa_account_id IN (")
-            + placeholders(accountIds.size()) + QStringLiteral(") AND g.tenant_id = ?") + bounds
-            + QStringLiteral(" ORDER BY g.line_order"),
-        args));
 }
 
 std::vector<Expense> periodExpenses(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
@@ -161,18 +137,12 @@ LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const 
                                 const std::vector<CoaAccount>& accounts)
 {
     LedgerSources sources;
-    sources.entries = periodEntries(db, tenantId, period);
-    QStringList partyIds;
     QStringList exchangeIds;
     for (const CoaAccount& account : accounts) {
-        if (glAccountTypeOf(account.accountCode))
-            partyIds << account.id;
         if (account.accountCode == QLatin1StringView("4300"))
             exchangeIds << account.id;
     }
-    if (!sources.entries.empty())
-        sources.ledgerLines = periodLinesOn(db, tenantId, period, partyIds);
-    if (!sources.entries.empty() && !exchangeIds.isEmpty()) {
+    if (!exchangeIds.isEmpty()) {
         // Every line of an entry that touches 4300: the report names the entry's debited account.
         SqlArgs args{tenantId};
         const QString bounds = boundsSql(QStringLiteral("e.entry_date"), period, args);
@@ -184,6 +154,26 @@ LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const 
                 + bounds + QStringLiteral(" AND l.coa_account_id IN (") + placeholders(exchangeIds.size())
                 + QStringLiteral(")) ORDER BY rowid"),
             args));
+        // Only the entries those lines name, never the whole period's.
+        QStringList entryIds;
+        QSet<QString> seen;
+        for (const JournalLine& line : sources.exchangeLines) {
+            if (!seen.contains(line.journalEntryId)) {
+                seen.insert(line.journalEntryId);
+                entryIds << line.journalEntryId;
+            }
+        }
+        for (qsizetype at = 0; at < entryIds.size(); at += 500) {
+            const QStringList chunk = entryIds.mid(at, 500);
+            SqlArgs ids{tenantId};
+            for (const QString& id : chunk)
+                ids.push_back(id);
+            std::vector<JournalEntry> found = db.journalEntries().select(
+                Query{.where = QStringLiteral("tenant_id = ? AND id IN (") + placeholders(chunk.size()) + QStringLiteral(")"),
+                      .args = ids,
+                      .orderBy = QStringLiteral("rowid")});
+            std::move(found.begin(), found.end(), std::back_inserter(sources.entries));
+        }
     }
     sources.expenses = periodExpenses(db, tenantId, period, std::nullopt);
     sources.expenseTypes = tenantExpenseTypes(db, tenantId);

@@ -25,12 +25,11 @@ struct StatementBook {
 
 StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const StatementPeriod& period);
 
-// What the ledger-style tabs are drawn from, read once for a period, so that their filters,
-// direction and print redraw without a query.
+// What the expense and exchange tabs are drawn from, read once for a period, so that their
+// filters and print redraw without a query. The general ledger reads its pages itself.
 struct LedgerSources {
-    std::vector<JournalEntry> entries;      // the period's
-    std::vector<JournalLine> ledgerLines;   // their lines the general ledger lists (party accounts, listed kinds)
-    std::vector<JournalLine> exchangeLines; // every line of those of them that touch the 4300 account
+    std::vector<JournalEntry> entries;      // the entries the exchange lines name
+    std::vector<JournalLine> exchangeLines; // every line of the period's entries that touch the 4300 account
     std::vector<Expense> expenses;          // the period's
     std::vector<ExpenseType> expenseTypes;
     QHash<QString, QString> partyNames; // party accounts that are not deleted

@@ -114,3 +114,56 @@ QList<int> ProductSearch::scan(const QString& needle, int limit) const
     }
     return found;
 }
+
+ProductSearch::Found ProductSearch::find(const QString& needle, const Found* before) const
+{
+    Found found;
+    found.needle = needle;
+    if (needle.isEmpty()) {
+        found.products = scan(needle, -1);
+        return found;
+    }
+    if (!searchable(needle))
+        return found;
+    const char16_t* text = reinterpret_cast<const char16_t*>(m_text.utf16());
+    const qsizetype size = m_text.size();
+    const char16_t* wanted = reinterpret_cast<const char16_t*>(needle.utf16());
+    const qsizetype length = needle.size();
+    if (before && !before->needle.isEmpty() && needle.startsWith(before->needle)) {
+        // Typed on: the longer text can stand only where the shorter one stood.
+        const qsizetype known = before->needle.size();
+        found.at.reserve(before->at.size());
+        for (const qint32 at : before->at) {
+            if (at + length <= size && std::equal(wanted + known, wanted + length, text + at + known))
+                found.at.push_back(at);
+        }
+        // The places come in text order: their products are found walking on through the starts.
+        qsizetype product = 0;
+        for (const qint32 at : found.at) {
+            while (product + 1 < m_starts.size() && m_starts[product + 1] <= at)
+                ++product;
+            if (found.products.isEmpty() || found.products.constLast() != product)
+                found.products.append(static_cast<int>(product));
+        }
+        return found;
+    }
+    // One pass over the whole text, counting the products as it passes their ends: the
+    // needle's first letter is looked for and the rest compared where it stands. A plain loop:
+    // with a frequent first letter every call of a library search costs more than it passes.
+    const char16_t first = wanted[0];
+    const char16_t end = productSeparator.unicode();
+    const qsizetype last = size - length; // the last place the needle fits
+    found.at.reserve(static_cast<size_t>(m_starts.size()));
+    int product = 0;
+    for (qsizetype at = 0; at <= last; ++at) {
+        const char16_t letter = text[at];
+        if (letter == end) {
+            ++product;
+        } else if (letter == first && std::equal(wanted + 1, wanted + length, text + at + 1)) {
+            found.at.push_back(static_cast<qint32>(at));
+            if (found.products.isEmpty() || found.products.constLast() != product)
+                found.products.append(product);
+        }
+    }
+    return found;
+}

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <vector>
+
 struct Product;
 
 // The product suggestions of the entry screens (sale editor, till, purchase editor). Each
@@ -28,6 +30,17 @@ public:
     // (the caller lower-cases it). With `within`, only those positions are looked at, which is
     // how a filter narrows as a word is typed on.
     QList<int> containing(const QString& needle, const QList<int>* within = nullptr) const;
+
+    // What one search found: the products, in list order, and every place in the searched
+    // text where the needle stands, so that the same text typed on is looked for only there.
+    struct Found {
+        QString needle;
+        QList<int> products;
+        std::vector<qint32> at;
+    };
+    // The products containing would give for the needle, without `within`; from what an
+    // earlier search found when the needle starts with that search's needle.
+    Found find(const QString& needle, const Found* before = nullptr) const;
 
 private:
     QStringView fieldsOf(qsizetype index) const;

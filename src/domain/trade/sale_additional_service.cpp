@@ -208,10 +208,13 @@ void SaleAdditionalServiceService::reverse(const QString& saleInvoiceId)
             QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"tenant_id\" = ?"),
             {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId});
 
+    // The kind is written into the text: bound, it is weighed against the partial indexes of
+    // the journal's kinds and the statement is prepared again at every run.
+    static const QString journalOfServices
+        = QStringLiteral("\"reference_type\" = '%1' AND \"reference_id\" = ? AND \"tenant_id\" = ?")
+              .arg(QString(additionalServiceReferenceType));
     for (const JournalEntry& entry : m_db.journalEntries().select(
-             Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"tenant_id\" = ?"),
-   .args = {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId},
-   .orderBy = QStringLiteral("rowid")})) {
+             Query{.where = journalOfServices, .args = {saleInvoiceId, m_tenantId}, .orderBy = QStringLiteral("rowid")})) {
         m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
         m_db.journalEntries().deleteWhere(QStringLiteral("\"id\" = ?"), {entry.id});
         queueSyncRecord(m_db, QStringLiteral("delete"), idPayload(entry.id), entry.id, QStringLiteral("journal_entries"),

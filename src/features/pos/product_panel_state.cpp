@@ -191,7 +191,7 @@ ProductPanelState::Lookup ProductPanelState::adopt(Lookup lookup)
 {
     std::swap(m_lookup, lookup);
     m_loaded = true;
-    m_hitsValid = false;
+    m_recent.clear();
     refilter();
     return lookup;
 }
@@ -207,18 +207,25 @@ void ProductPanelState::setFilter(const QString& query, const std::optional<QStr
 
 void ProductPanelState::refilter()
 {
-    const QList<int>* narrowed = nullptr;
-    QList<int> hits;
     if (!m_query.isEmpty()) {
-        // A text that holds the last one can only match among the last one's products.
-        if (m_hitsValid && !m_hitsNeedle.isEmpty() && m_query.contains(m_hitsNeedle))
-            narrowed = &m_hits;
-        if (!(m_hitsValid && m_query == m_hitsNeedle)) {
-            hits = m_lookup.search.containing(m_query, narrowed);
-            m_hits = std::move(hits);
-            m_hitsNeedle = m_query;
-            m_hitsValid = true;
+        const auto same = std::find_if(m_recent.begin(), m_recent.end(),
+                                       [this](const ProductSearch::Found& found) { return found.needle == m_query; });
+        if (same != m_recent.end()) {
+            // Rubbed back to a text looked for a moment ago.
+            std::rotate(same, same + 1, m_recent.end());
+        } else {
+            // The longest recent text the query starts with.
+            const ProductSearch::Found* start = nullptr;
+            for (const ProductSearch::Found& found : m_recent) {
+                if (m_query.startsWith(found.needle) && (!start || found.needle.size() > start->needle.size()))
+                    start = &found;
+            }
+            ProductSearch::Found found = m_lookup.search.find(m_query, start);
+            if (m_recent.size() >= kRecentSearches)
+                m_recent.erase(m_recent.begin());
+            m_recent.push_back(std::move(found));
         }
+        m_hits = m_recent.back().products;
     }
     m_visible.clear();
     if (m_query.isEmpty()) {

@@ -153,11 +153,12 @@ private:
     bool m_loaded = false;
     QString m_query;
     std::optional<QString> m_categoryId;
-    // The products holding the text before the category is applied: the next, longer text
-    // only looks among them.
-    QString m_hitsNeedle;
+    // What the last few texts found before the category is applied, newest last: a longer
+    // text typed on only looks where its start stood, and a text rubbed back to one of them
+    // is not looked for again. Dropped with every new list.
+    static constexpr size_t kRecentSearches = 8;
+    std::vector<ProductSearch::Found> m_recent;
     QList<int> m_hits;
-    bool m_hitsValid = false;
     QList<int> m_visible;
     QString m_lastSubmitted;
     QDateTime m_lastSubmittedAt = QDateTime::fromMSecsSinceEpoch(0);

@@ -8,6 +8,8 @@
 #include "features/reports/general_ledger_view.h"
 #include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
+#include "database/business_database.h"
+#include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/currency_state.h"
@@ -25,10 +27,12 @@
 #include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/report_style.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -112,10 +116,24 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
                                   FinancialReportsEnvironment::LedgerDone done, FinancialReportsEnvironment::Failed failed) {
             const QString tenant = m_env.tenant();
             m_ledgerJob->start(
-                [=](AppDatabase& db) {
-                    return ::loadLedgerTabs(db, tenant, period, accounts, [](const QString& key) { return kv::t(key); });
-                },
-                std::move(done), std::move(failed));
+                [=](AppDatabase& db) { return ::loadLedgerTabs(db, tenant, period, accounts); }, std::move(done),
+                std::move(failed));
+        };
+    }
+    if (!m_env.loadLedgerPage) {
+        m_pageJob = new ReportJob(this);
+        m_exportJob = new ReportJob(this);
+        m_env.loadLedgerPage = [this](const StatementPeriod& period, const GeneralLedgerPageRequest& request, int pageSize,
+                                      FinancialReportsEnvironment::LedgerPageDone done,
+                                      FinancialReportsEnvironment::Failed failed) {
+            const QString tenant = m_env.tenant();
+            const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
+            (pageSize < 1 ? m_exportJob : m_pageJob)
+                ->start(
+                    [=](AppDatabase& db) {
+                        return loadGeneralLedgerPage(db, tenant, period, request.filter, request.after, pageSize, tr);
+                    },
+                    std::move(done), std::move(failed));
         };
     }
 
@@ -294,7 +312,9 @@ bool FinancialReportsScreen::printable() const
     const ReportTabSpec* tab = m_state.tabSpec(m_state.tab());
     if (m_state.showsProgress() || !m_state.loaded() || !tab || !tab->print)
         return false;
-    return !_FinancialReportsScreenState::isLedgerTab(m_state.tab()) || m_state.ledgerData();
+    // The general ledger's print reads its rows itself.
+    return !_FinancialReportsScreenState::isLedgerTab(m_state.tab()) || m_state.tab() == u"general_ledger"
+        || m_state.ledgerData();
 }
 
 StatementCurrency FinancialReportsScreen::currency() const
@@ -369,6 +389,19 @@ void FinancialReportsScreen::renderTabBody()
         body = new _TrialBalanceView(
             m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); }, shown.code,
             m_state.biz(), m_state.to(), now(), m_report);
+    } else if (m_state.tab() == u"general_ledger") {
+        // The page held stays while the next one is read.
+        if (m_state.ledgerPage() && !m_state.ledgerPageError()) {
+            body = ledgerTabBody(shown);
+        } else {
+            body = ledgerWaitBody(m_state.ledgerPageError(), m_report, [this] {
+                m_state.retryLedgerPage();
+                renderTabBody();
+            });
+        }
+        if (m_state.needsLedgerPage())
+            QMetaObject::invokeMethod(
+                this, [this] { loadLedgerPage(); }, Qt::QueuedConnection);
     } else if (m_state.ledgerData()) {
         body = ledgerTabBody(shown);
     } else {
@@ -384,6 +417,13 @@ void FinancialReportsScreen::renderTabBody()
     m_tabHolder->addWidget(body);
     m_tabBody = body;
     auto* ledger = qobject_cast<LedgerViewFrame*>(body);
+    if (qobject_cast<_GeneralLedgerView*>(body)) {
+        // The tab holds one page; the file has every row of the choices.
+        m_export->setAction(m_state.ledgerPage()->rowCount > 0 ? std::function<void()>([this, shown] { exportWholeLedger(shown); })
+                                                                : std::function<void()>{});
+        m_export->setVisible(true);
+        return;
+    }
     m_export->setAction(ledger ? reportCsvExportAction(
                             this, ledger->model(), [ledger] { return ledger->hiddenColumns(); },
                             [ledger] { return std::optional<QList<int>>(ledger->displayOrder()); })
@@ -415,6 +455,92 @@ void FinancialReportsScreen::loadLedgerTabs()
         });
 }
 
+void FinancialReportsScreen::loadLedgerPage()
+{
+    if (!m_state.needsLedgerPage())
+        return;
+    const GeneralLedgerPageRequest request = m_state.beginLedgerPage();
+    QPointer<FinancialReportsScreen> alive(this);
+    const auto redraw = [](FinancialReportsScreen* screen) {
+        if (screen->m_state.tab() == u"general_ledger")
+            screen->renderTabBody();
+    };
+    m_env.loadLedgerPage(
+        m_state.loaded()->book.period, request, kGeneralLedgerPageRows,
+        [alive, request, redraw](GeneralLedgerPage page) {
+            if (!alive)
+                return;
+            alive->m_state.finishLedgerPage(request, std::move(page));
+            redraw(alive);
+        },
+        [alive, request, redraw](const QString& error) {
+            if (!alive)
+                return;
+            alive->m_state.failLedgerPage(request, error);
+            redraw(alive);
+        });
+}
+
+void FinancialReportsScreen::exportWholeLedger(const StatementCurrency& shown)
+{
+    if (!m_state.loaded())
+        return;
+    const QString folder = QFileDialog::getExistingDirectory(this, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
+                                                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (folder.isEmpty())
+        return;
+    GeneralLedgerPageRequest request;
+    request.filter = generalLedgerFilterOf(m_state.ledgerChoices());
+    const QSet<QString> hidden = m_state.ledgerHidden;
+    QPointer<FinancialReportsScreen> alive(this);
+    m_env.loadLedgerPage(
+        m_state.loaded()->book.period, request, 0,
+        [alive, folder, hidden, shown](GeneralLedgerPage page) {
+            if (!alive)
+                return;
+            const auto tr = [](const QString& key) { return kv::t(key); };
+            const ReportModel model
+                = generalLedgerModel(page.rows, [shown](double amount) { return shown.money(amount); }, shown.factor, tr);
+            exportReportTabTo(folder, model, hidden);
+        },
+        [](const QString& error) {
+            AppNotify::error(kv::t(QStringLiteral("couldNotLoadStatements"), QStringLiteral("Could not load the statements: {error}"),
+                                   {{QStringLiteral("error"), error}}));
+        });
+}
+
+std::function<std::vector<GeneralLedgerRow>(const TranslateFunction&)> FinancialReportsScreen::ledgerRowsReader() const
+{
+    const QString tenant = m_env.tenant();
+    const StatementPeriod period = m_state.loaded()->book.period;
+    const GeneralLedgerFilter filter = generalLedgerFilterOf(m_state.ledgerChoices());
+    if (m_env.readLedgerRows)
+        return [read = m_env.readLedgerRows, period, filter](const TranslateFunction& tr) { return read(period, filter, tr); };
+    // The open business is read on its own worker, waited for from the print's thread; a
+    // database without a worker (a business reached over the network) is read where the print runs.
+    if (const std::shared_ptr<BusinessDatabase> open = ActiveAccount::business()) {
+        const std::weak_ptr<BusinessDatabase> business = open;
+        return [=](const TranslateFunction& tr) {
+            const std::shared_ptr<BusinessDatabase> held = business.lock();
+            if (!held)
+                throw NoActiveDatabaseError();
+            return held->call([&](AppDatabase& db) { return loadGeneralLedgerRows(db, tenant, period, filter, tr); });
+        };
+    }
+    std::weak_ptr<AppDatabase> database;
+    try {
+        database = m_env.database ? m_env.database() : openBusinessDatabase();
+    } catch (const NoActiveDatabaseError&) {
+        // Said by the print, in the preview, when it runs.
+    }
+    return [=](const TranslateFunction& tr) {
+        const std::shared_ptr<AppDatabase> db = database.lock();
+        if (!db)
+            throw NoActiveDatabaseError();
+        return loadGeneralLedgerRows(*db, tenant, period, filter, tr);
+    };
+}
+
 QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
 {
     const auto tr = [](const QString& key) { return kv::t(key); };
@@ -431,13 +557,30 @@ QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
     };
     const auto choiceSetter = [this](std::optional<QString> _FinancialReportsScreenState::*field) {
         return [this, field](std::optional<QString> value) {
+            if (m_state.*field == value)
+                return;
             m_state.*field = std::move(value);
+            if (field != &_FinancialReportsScreenState::expenseTypeFilter)
+                m_state.ledgerChoicesChanged();
             renderTabBody();
         };
     };
     if (m_state.tab() == u"general_ledger") {
+        const GeneralLedgerShown& page = *m_state.ledgerPage();
+        _GeneralLedgerView::Pages pages{page.index + 1, page.pageCount(), {}, {}};
+        if (m_state.canGoBackInLedger())
+            pages.previous = [this] {
+                m_state.previousLedgerPage();
+                renderTabBody();
+            };
+        if (m_state.canGoOnInLedger())
+            pages.next = [this] {
+                m_state.nextLedgerPage();
+                renderTabBody();
+            };
         return new _GeneralLedgerView(
-            m_state.loaded()->book.accounts, m_state._buildGeneralLedgerRows(), money, m_state.ledgerAccountFilter,
+            m_state.loaded()->book.accounts, page.rows, {page.totalDebit, page.totalCredit}, pages, money,
+            m_state.ledgerAccountFilter,
             m_state.ledgerPartyTypeFilter, m_state.ledgerSideFilter,
             choiceSetter(&_FinancialReportsScreenState::ledgerAccountFilter),
             choiceSetter(&_FinancialReportsScreenState::ledgerPartyTypeFilter),
@@ -470,6 +613,8 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
     inputs.to = m_state.to();
     inputs.ledger = m_state.ledgerData();
     inputs.choices = m_state.ledgerChoices();
+    if (inputs.tab == u"general_ledger")
+        inputs.generalLedgerRows = ledgerRowsReader();
     // The screen hides columns by their shown titles; the print leaves out the same ones.
     const auto screenText = [](const QString& key) { return kv::t(key); };
     if (inputs.tab == u"general_ledger")

@@ -40,6 +40,17 @@ struct FinancialReportsEnvironment : ReportEnvironment {
     // second ReportJob of the screen.
     std::function<void(const StatementPeriod& period, std::vector<CoaAccount> accounts, LedgerDone done, Failed failed)>
         loadLedger;
+    using LedgerPageDone = std::function<void(GeneralLedgerPage)>;
+    // Reads a page of the general ledger (pageSize below 1: every row) off the interface thread;
+    // the default is a third ReportJob of the screen.
+    std::function<void(const StatementPeriod& period, const GeneralLedgerPageRequest& request, int pageSize,
+                       LedgerPageDone done, Failed failed)>
+        loadLedgerPage;
+    // Reads every general ledger row of the choices for the print, called on the print's thread;
+    // the default reads the open business on its worker (or the database handed in, in place).
+    std::function<std::vector<GeneralLedgerRow>(const StatementPeriod& period, const GeneralLedgerFilter& filter,
+                                                const TranslateFunction& tr)>
+        readLedgerRows;
     // Takes what the print of the selected tab is made from in place of the preview; without it
     // the business facts are fetched again and the preview shows the tab's own paper.
     std::function<void(const FinancialPrintInputs&)> printInputs;
@@ -85,12 +96,17 @@ private:
     QWidget* ledgerTabBody(const StatementCurrency& shown);
     bool printable() const;
     void loadLedgerTabs();
+    void loadLedgerPage();
+    void exportWholeLedger(const StatementCurrency& shown);
+    std::function<std::vector<GeneralLedgerRow>(const TranslateFunction&)> ledgerRowsReader() const;
     QDateTime now() const;
 
     FinancialReportsEnvironment m_env;
     _FinancialReportsScreenState m_state;
     ReportJob* m_job = nullptr;
     ReportJob* m_ledgerJob = nullptr;
+    ReportJob* m_pageJob = nullptr;
+    ReportJob* m_exportJob = nullptr;
     ReportScreenShell* m_shell = nullptr;
     QToolButton* m_print = nullptr;
     ReportExportButton* m_export = nullptr;

@@ -123,6 +123,7 @@ void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded)
     m_partners.insert(periodKey(loaded.book.period.from, loaded.book.period.to), loaded.partners);
     m_loaded = std::move(loaded);
     // The ledger-style tabs are read again for what was just loaded; one in flight is dropped.
+    ledgerChoicesChanged();
     m_ledger.reset();
     m_ledgerLoading = false;
     m_ledgerError.reset();
@@ -155,16 +156,9 @@ std::optional<StatementBiz> _FinancialReportsScreenState::biz() const
     return m_loaded->biz.withPeriod(m_from, m_to);
 }
 
-std::vector<GeneralLedgerRow> generalLedgerRowsOf(const LedgerTabsData& data, const LedgerChoices& choices)
+GeneralLedgerFilter generalLedgerFilterOf(const LedgerChoices& choices)
 {
-    return filterGeneralLedgerRows(data.ledger, {choices.accountId, choices.group, choices.journalType, choices.ascending});
-}
-
-std::vector<GeneralLedgerRow> generalLedgerRowsOf(const std::vector<CoaAccount>& accounts, const LedgerTabsData& data,
-                                                  const LedgerChoices& choices, const TranslateFunction& tr)
-{
-    const GeneralLedgerFilter filter{choices.accountId, choices.group, choices.journalType, choices.ascending};
-    return buildGeneralLedgerRows(accounts, data.sources.entries, data.sources.ledgerLines, data.period, filter, tr);
+    return {choices.accountId, choices.group, choices.journalType, choices.ascending};
 }
 
 std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices, const TranslateFunction& tr)
@@ -206,9 +200,78 @@ void _FinancialReportsScreenState::failLedgerLoad(int generation, const QString&
     m_ledgerError = error;
 }
 
-std::vector<GeneralLedgerRow> _FinancialReportsScreenState::_buildGeneralLedgerRows() const
+bool _FinancialReportsScreenState::needsLedgerPage() const
 {
-    return m_ledger ? generalLedgerRowsOf(*m_ledger, ledgerChoices()) : std::vector<GeneralLedgerRow>{};
+    return m_loaded && m_tab == u"general_ledger" && !m_glLoading && !m_glError && (!m_glShown || m_glShown->index != m_glWanted);
+}
+
+GeneralLedgerPageRequest _FinancialReportsScreenState::beginLedgerPage()
+{
+    m_glLoading = true;
+    m_glError.reset();
+    return {++m_glRequest, m_glWanted, generalLedgerFilterOf(ledgerChoices()), m_glStarts[size_t(m_glWanted)]};
+}
+
+void _FinancialReportsScreenState::finishLedgerPage(const GeneralLedgerPageRequest& request, GeneralLedgerPage page)
+{
+    if (request.request != m_glRequest)
+        return;
+    m_glLoading = false;
+    GeneralLedgerShown shown;
+    shown.index = request.index;
+    shown.rows = std::move(page.rows);
+    if (request.index == 0) {
+        shown.rowCount = page.rowCount;
+        shown.totalDebit = page.totalDebit;
+        shown.totalCredit = page.totalCredit;
+    } else if (m_glShown) {
+        shown.rowCount = m_glShown->rowCount;
+        shown.totalDebit = m_glShown->totalDebit;
+        shown.totalCredit = m_glShown->totalCredit;
+    }
+    if (page.next && m_glStarts.size() == size_t(request.index) + 1)
+        m_glStarts.push_back(page.next);
+    // A step back while this page was read: the page now asked for is read next.
+    if (request.index == m_glWanted || !m_glShown)
+        m_glShown = std::move(shown);
+}
+
+void _FinancialReportsScreenState::failLedgerPage(const GeneralLedgerPageRequest& request, const QString& error)
+{
+    if (request.request != m_glRequest)
+        return;
+    m_glLoading = false;
+    m_glError = error;
+    // The page asked for stays where it was: the retry reads it again.
+}
+
+void _FinancialReportsScreenState::ledgerChoicesChanged()
+{
+    // A read in flight answers what is no longer asked; the next read starts from the top.
+    ++m_glRequest;
+    m_glLoading = false;
+    m_glError.reset();
+    m_glShown.reset();
+    m_glStarts.assign(1, std::nullopt);
+    m_glWanted = 0;
+}
+
+bool _FinancialReportsScreenState::canGoOnInLedger() const
+{
+    return m_glShown && m_glShown->index == m_glWanted && m_glWanted + 1 < m_glShown->pageCount()
+        && m_glStarts.size() > size_t(m_glWanted) + 1;
+}
+
+void _FinancialReportsScreenState::nextLedgerPage()
+{
+    if (canGoOnInLedger())
+        ++m_glWanted;
+}
+
+void _FinancialReportsScreenState::previousLedgerPage()
+{
+    if (m_glWanted > 0)
+        --m_glWanted;
 }
 
 std::vector<ExpenseReportRow> _FinancialReportsScreenState::_buildExpenseRows(const TranslateFunction& tr) const
@@ -261,11 +324,11 @@ using LedgerPdf = std::function<void(pdf::Document&, const PrintStep&, const Led
                                      const QList<ReportMetaLine>& meta, const TranslateFunction& translate)>;
 
 // The ledger-style tabs, the long ones, make their rows and their pages in the job.
-std::function<ReportPrintJob(const ReportPrintRequest&)> ledgerPrint(LedgerPdf build)
+std::function<ReportPrintJob(const ReportPrintRequest&)> ledgerPrint(LedgerPdf build, bool readsItsRows = false)
 {
-    return [build = std::move(build)](const ReportPrintRequest& request) -> ReportPrintJob {
+    return [build = std::move(build), readsItsRows](const ReportPrintRequest& request) -> ReportPrintJob {
         const PrintStep step(request);
-        if (!step.inputs.ledger)
+        if (readsItsRows ? !step.inputs.generalLedgerRows : !step.inputs.ledger)
             throw std::invalid_argument("The report is still being read");
         return [step, build] {
             pdf::Document document = step.document();
@@ -324,11 +387,11 @@ const QList<ReportTabSpec>& financialReportTabs()
             ledgerPrint([](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
                            const QList<ReportMetaLine>& meta, const TranslateFunction& translate) {
                 const FinancialPrintInputs& inputs = step.inputs;
-                buildGeneralLedgerPdf(document, step.theme,
-                                      generalLedgerRowsOf(inputs.book.accounts, *inputs.ledger, inputs.choices, translate), money,
-                                      meta, kLedgerGrid, step.format, step.tr, inputs.biz.letterhead, step.rtl, step.now,
-                                      inputs.hiddenKeys);
-            }));
+                // Every row of the choices, read here: the tab holds one page only.
+                buildGeneralLedgerPdf(document, step.theme, inputs.generalLedgerRows(translate), money, meta, kLedgerGrid,
+                                      step.format, step.tr, inputs.biz.letterhead, step.rtl, step.now, inputs.hiddenKeys);
+            },
+                        true));
         ReportTabSpec expenses = financialTab(
             "expense_report", "expenseReportTab",
             ledgerPrint([](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,

@@ -54,11 +54,9 @@ struct LedgerChoices {
     std::optional<QString> expenseTypeId;
 };
 
-// The rows of the ledger-style tabs from what was read for the period, without a query.
-std::vector<GeneralLedgerRow> generalLedgerRowsOf(const LedgerTabsData& data, const LedgerChoices& choices);
-// The same built again, with the labels of tr (the print language's).
-std::vector<GeneralLedgerRow> generalLedgerRowsOf(const std::vector<CoaAccount>& accounts, const LedgerTabsData& data,
-                                                  const LedgerChoices& choices, const TranslateFunction& tr);
+// The general ledger's choices as its query takes them.
+GeneralLedgerFilter generalLedgerFilterOf(const LedgerChoices& choices);
+// The expense tab's rows from what was read for the period, without a query.
 std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices,
                                             const TranslateFunction& tr);
 
@@ -71,9 +69,35 @@ struct FinancialPrintInputs {
     StatementCurrency currency;
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
-    std::shared_ptr<const LedgerTabsData> ledger; // the ledger-style tabs' rows, when shown
+    std::shared_ptr<const LedgerTabsData> ledger; // the expense and exchange tabs' rows, when shown
+    // The general ledger's every row for the choices, with the labels of tr (the print
+    // language's); called by the print job, off the interface thread.
+    std::function<std::vector<GeneralLedgerRow>(const TranslateFunction& tr)> generalLedgerRows;
     LedgerChoices choices;
     QSet<QString> hiddenKeys; // label keys of the columns the shown ledger-style tab hides
+};
+
+// The rows the general ledger tab reads at a time: one page of the report table.
+inline constexpr int kGeneralLedgerPageRows = 15;
+
+// What the general ledger tab shows: one page read in SQL, and the count and sums of every row
+// the choices admit (read with the first page).
+struct GeneralLedgerShown {
+    int index = 0; // the page, from 0
+    std::vector<GeneralLedgerRow> rows;
+    qint64 rowCount = 0;
+    double totalDebit = 0.0;
+    double totalCredit = 0.0;
+
+    int pageCount() const { return int((rowCount + kGeneralLedgerPageRows - 1) / kGeneralLedgerPageRows); }
+};
+
+// One read of a general ledger page: the request it answers, the page and where it starts.
+struct GeneralLedgerPageRequest {
+    int request = 0;
+    int index = 0;
+    GeneralLedgerFilter filter;
+    std::optional<GeneralLedgerCursor> after;
 };
 
 // The label keys among keys whose screen text (through tr) is one of the hidden labels.
@@ -146,23 +170,45 @@ public:
     std::optional<StatementBiz> biz() const;
 
     static bool isLedgerTab(const QString& tabId);
-    // The ledger-style tabs' data of the loaded period: read once one of them is shown, dropped
-    // with every new load. Each ledger load carries the generation it was started in.
+    // The expense and exchange tabs' data of the loaded period: read once one of them is shown,
+    // dropped with every new load. Each ledger load carries the generation it was started in.
     const std::shared_ptr<const LedgerTabsData>& ledgerData() const { return m_ledger; }
-    bool needsLedgerData() const { return m_loaded && !m_ledger && !m_ledgerLoading && isLedgerTab(m_tab); }
+    bool needsLedgerData() const
+    {
+        return m_loaded && !m_ledger && !m_ledgerLoading && isLedgerTab(m_tab) && m_tab != u"general_ledger";
+    }
     bool ledgerLoading() const { return m_ledgerLoading; }
     int beginLedgerLoad();
     void finishLedgerLoad(int generation, LedgerTabsData data);
     void failLedgerLoad(int generation, const QString& error);
     const std::optional<QString>& ledgerError() const { return m_ledgerError; }
 
-    // The held rows of the ledger-style tabs under the current choices; empty before they are read.
-    std::vector<GeneralLedgerRow> _buildGeneralLedgerRows() const;
+    // The general ledger reads one page at a time for the choices; the shown page stays until
+    // the next one arrives. A change of the choices reads from the first page again.
+    const std::optional<GeneralLedgerShown>& ledgerPage() const { return m_glShown; }
+    bool needsLedgerPage() const;
+    bool ledgerPageLoading() const { return m_glLoading; }
+    GeneralLedgerPageRequest beginLedgerPage();
+    void finishLedgerPage(const GeneralLedgerPageRequest& request, GeneralLedgerPage page);
+    void failLedgerPage(const GeneralLedgerPageRequest& request, const QString& error);
+    const std::optional<QString>& ledgerPageError() const { return m_glError; }
+    void retryLedgerPage() { m_glError.reset(); }
+    void ledgerChoicesChanged();
+    bool canGoBackInLedger() const { return m_glWanted > 0; }
+    bool canGoOnInLedger() const;
+    void nextLedgerPage();
+    void previousLedgerPage();
+
+    // The held rows of the expense tab under the current choices; empty before they are read.
     std::vector<ExpenseReportRow> _buildExpenseRows(const TranslateFunction& tr) const;
     std::vector<FxGainLossRow> buildFxGainLossRows() const;
     LedgerChoices ledgerChoices() const;
     // The direction toggle of the general ledger.
-    void flipLedgerDirection() { ledgerAscending = !ledgerAscending; }
+    void flipLedgerDirection()
+    {
+        ledgerAscending = !ledgerAscending;
+        ledgerChoicesChanged();
+    }
 
     QSet<QString> fxHidden;
     QSet<QString> ledgerHidden;
@@ -188,4 +234,10 @@ private:
     bool m_ledgerLoading = false;
     int m_generation = 0;
     std::optional<QString> m_ledgerError;
+    std::optional<GeneralLedgerShown> m_glShown;
+    std::vector<std::optional<GeneralLedgerCursor>> m_glStarts{std::nullopt}; // where each page found so far starts
+    int m_glWanted = 0;
+    int m_glRequest = 0;
+    bool m_glLoading = false;
+    std::optional<QString> m_glError;
 };

@@ -6,6 +6,10 @@
 #include "ui/widgets/report_column_filter.h"
 #include "ui/widgets/report_filter_dropdown.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
 #include <algorithm>
 
 namespace {
@@ -40,7 +44,7 @@ QList<ReportFilterOption> _GeneralLedgerView::accountOptions(const std::vector<C
 }
 
 _GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, const std::vector<GeneralLedgerRow>& rows,
-                                       LedgerMoneyText money, std::optional<QString> accountId, std::optional<QString> group,
+                                       LedgerTotals totals, Pages pages, LedgerMoneyText money, std::optional<QString> accountId, std::optional<QString> group,
                                        std::optional<QString> journalType, Choice onAccount, Choice onGroup, Choice onJournalType,
                                        bool ascending, std::function<void()> onToggleDirection, QSet<QString> hidden,
                                        std::function<void(const QSet<QString>&)> onHidden, double factor, QWidget* parent)
@@ -65,12 +69,42 @@ _GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, 
     auto* columns = ledgerColumnFilter(QStringLiteral("rep_cols_financial_general_ledger"), labelsOf(generalLedgerColumnKeys()),
                                        std::move(onHidden));
 
-    const LedgerTotals totals = generalLedgerTotals(rows);
     QList<ReportStat*> stats{
         ledgerStat(QStringLiteral("totalDebit"), money(totals.first), kBlue, ReportGlyph::ArrowUp),
         ledgerStat(QStringLiteral("totalCredit"), money(totals.second), kAmber, ReportGlyph::ArrowDown),
         ledgerStat(QStringLiteral("netMovement"), money(totals.first - totals.second), kGreen, ReportGlyph::Chart)};
+
+    // Triangles, which no line direction mirrors: they point toward where the pages go.
+    auto* pager = new QWidget;
+    pager->setObjectName(QStringLiteral("ledgerPager"));
+    auto* row = new QHBoxLayout(pager);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch();
+    const bool rtl = isRightToLeft();
+    const auto step = [pager](const QString& name, const QString& glyph, const std::function<void()>& go) {
+        auto* button = new QToolButton(pager);
+        button->setObjectName(name);
+        button->setText(glyph);
+        button->setAutoRaise(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setEnabled(static_cast<bool>(go));
+        if (go)
+            QObject::connect(button, &QToolButton::clicked, pager, go);
+        return button;
+    };
+    m_previous = step(QStringLiteral("ledgerPreviousPage"), rtl ? QStringLiteral("▶") : QStringLiteral("◀"), pages.previous);
+    row->addWidget(m_previous);
+    m_pageText = new QLabel(kv::t(QStringLiteral("pageOf"), {{QStringLiteral("page"), QString::number(pages.page)},
+                                                             {QStringLiteral("total"), QString::number(std::max(1, pages.count))}}),
+                            pager);
+    m_pageText->setObjectName(QStringLiteral("ledgerPageOf"));
+    row->addWidget(m_pageText);
+    m_next = step(QStringLiteral("ledgerNextPage"), rtl ? QStringLiteral("◀") : QStringLiteral("▶"), pages.next);
+    row->addWidget(m_next);
+    row->addStretch();
+    pager->setVisible(pages.count > 1);
+
     build(kv::t(QStringLiteral("generalLedgerReport")), {m_account, m_group, m_journalType, m_direction}, columns, stats,
-          std::make_shared<const ReportModel>(generalLedgerModel(rows, money, factor, tr)),
-          kv::t(QStringLiteral("noGeneralLedgerEntries")), hidden);
+          std::make_shared<const ReportModel>(generalLedgerModel(rows, money, factor, tr, totals)),
+          kv::t(QStringLiteral("noGeneralLedgerEntries")), hidden, {}, pager);
 }

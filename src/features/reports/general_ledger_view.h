@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+class QToolButton;
 class ReportFilterDropdown;
 class _SortDirectionButton;
 
@@ -18,7 +20,17 @@ class _GeneralLedgerView : public LedgerViewFrame {
 public:
     using Choice = std::function<void(std::optional<QString>)>;
 
-    _GeneralLedgerView(const std::vector<CoaAccount>& accounts, const std::vector<GeneralLedgerRow>& rows, LedgerMoneyText money,
+    // The steps between the pages the tab reads one at a time.
+    struct Pages {
+        int page = 1; // one-based
+        int count = 1;
+        std::function<void()> previous; // none: on the first page
+        std::function<void()> next;     // none: on the last page
+    };
+
+    // rows: the shown page; totals: the debit and credit of every row the choices admit.
+    _GeneralLedgerView(const std::vector<CoaAccount>& accounts, const std::vector<GeneralLedgerRow>& rows, LedgerTotals totals,
+                       Pages pages, LedgerMoneyText money,
                        std::optional<QString> accountId, std::optional<QString> group, std::optional<QString> journalType,
                        Choice onAccount, Choice onGroup, Choice onJournalType, bool ascending,
                        std::function<void()> onToggleDirection, QSet<QString> hidden,
@@ -28,6 +40,9 @@ public:
     ReportFilterDropdown* groupFilter() const { return m_group; }
     ReportFilterDropdown* journalTypeFilter() const { return m_journalType; }
     _SortDirectionButton* directionButton() const { return m_direction; }
+    QToolButton* previousPageButton() const { return m_previous; }
+    QToolButton* nextPageButton() const { return m_next; }
+    QLabel* pageText() const { return m_pageText; }
 
     // The account choices: the ledger's accounts by code, "code — name".
     static QList<ReportFilterOption> accountOptions(const std::vector<CoaAccount>& accounts);
@@ -37,4 +52,7 @@ private:
     ReportFilterDropdown* m_group = nullptr;
     ReportFilterDropdown* m_journalType = nullptr;
     _SortDirectionButton* m_direction = nullptr;
+    QToolButton* m_previous = nullptr;
+    QToolButton* m_next = nullptr;
+    QLabel* m_pageText = nullptr;
 };

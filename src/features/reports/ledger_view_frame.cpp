@@ -64,7 +64,7 @@ QList<int> LedgerViewFrame::displayOrder() const
 
 void LedgerViewFrame::build(const QString& title, QList<QWidget*> filters, ReportColumnFilter* columns, QList<ReportStat*> stats,
                             std::shared_ptr<const ReportModel> model, const QString& emptyText, const QSet<QString>& hidden,
-                            ReportCellColors colors)
+                            ReportCellColors colors, QWidget* under)
 {
     m_model = std::move(model);
     m_columns = columns;
@@ -92,6 +92,8 @@ void LedgerViewFrame::build(const QString& title, QList<QWidget*> filters, Repor
     m_table->setObjectName(QStringLiteral("ledgerTable"));
     m_table->setModel(m_model, hidden, std::move(colors));
     column->addWidget(new ReportFill(m_table), 1);
+    if (under)
+        column->addWidget(under);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -32,10 +32,11 @@ public:
     QList<int> displayOrder() const;
 
 protected:
-    // Lays out the page; filters are the bar's controls before the column chooser.
+    // Lays out the page; filters are the bar's controls before the column chooser; under, when
+    // given, goes below the table.
     void build(const QString& title, QList<QWidget*> filters, ReportColumnFilter* columns, QList<ReportStat*> stats,
                std::shared_ptr<const ReportModel> model, const QString& emptyText, const QSet<QString>& hidden,
-               ReportCellColors colors = {});
+               ReportCellColors colors = {}, QWidget* under = nullptr);
 
 private:
     std::shared_ptr<const ReportModel> m_model;

@@ -69,3 +69,43 @@ TEST(ProductSearch, AnAppendedProductIsFoundAtTheEnd)
 }
 
 } // namespace
+
+namespace {
+
+// A search typed on, rubbed back and typed again finds what a fresh search of each text finds:
+// where a longer text stands is found from where its start stood, even when the start stands
+// twice in one product and the longer text only at the second place.
+TEST(ProductSearch, ATextTypedOnFindsWhatAFreshSearchFinds)
+{
+    QList<Product> products = {product("abcab d"), product("ab", QStringLiteral("ab d")), product("cab"),
+                               product("چای سبز", {}, QStringLiteral("6210001")), product("x"),
+                               product("tea", QStringLiteral("bag")), product("abab ab d", {}, QStringLiteral("62100"))};
+    const ProductSearch search(products);
+    struct Case {
+        const char* typed; // each text in turn, each searched from the one before when it starts with it
+        QStringList last;  // what the last text finds
+    };
+    const Case cases[] = {
+        {"a|ab|ab |ab d", {QStringLiteral("abcab d"), QStringLiteral("ab"), QStringLiteral("abab ab d")}},
+        {"c|ca|cab|cab ", {QStringLiteral("abcab d")}},
+        {"6|62|621|6210|62100|621000", {QStringLiteral("چای سبز")}},
+        {"چ|چا|چای|چای س", {QStringLiteral("چای سبز")}},
+        {"t|te|tea|teab", {}}, // a field ends where the next begins
+        {"b|ba|bag|bag|ba", {QStringLiteral("tea"), QStringLiteral("abab ab d")}},
+        {"d|d|", {QStringLiteral("abcab d"), QStringLiteral("ab"), QStringLiteral("cab"), QStringLiteral("چای سبز"),
+                  QStringLiteral("x"), QStringLiteral("tea"), QStringLiteral("abab ab d")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::optional<ProductSearch::Found> before;
+        for (const QString& text : QString::fromUtf8(c.typed).split(u'|')) {
+            ProductSearch::Found found = search.find(text, before ? &*before : nullptr);
+            EXPECT_EQ(found.products, search.containing(text)) << qPrintable(text);
+            EXPECT_EQ(found.products, search.find(text).products) << qPrintable(text);
+            before = std::move(found);
+        }
+        EXPECT_EQ(names(products, before->products), c.last);
+    }
+}
+
+} // namespace

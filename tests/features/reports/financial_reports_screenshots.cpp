@@ -136,6 +136,27 @@ CoaAccount account(const char* id, const char* code, const char* name, const cha
 struct LedgerSample {
     LoadedStatements loaded;
     LedgerTabsData ledger;
+    std::vector<JournalEntry> entries;
+    std::vector<JournalLine> lines;
+
+    std::vector<GeneralLedgerRow> ledgerRows(const GeneralLedgerFilter& filter, const TranslateFunction& tr) const
+    {
+        return buildGeneralLedgerRows(loaded.book.accounts, entries, lines, loaded.book.period, filter, tr);
+    }
+    // The first page, as the tab reads it, with the count and sums of every row.
+    GeneralLedgerPage firstPage(const GeneralLedgerFilter& filter, const TranslateFunction& tr, int pageSize) const
+    {
+        GeneralLedgerPage page;
+        page.rows = ledgerRows(filter, tr);
+        page.rowCount = qint64(page.rows.size());
+        for (const GeneralLedgerRow& row : page.rows) {
+            page.totalDebit += row.debit;
+            page.totalCredit += row.credit;
+        }
+        if (pageSize > 0 && page.rows.size() > size_t(pageSize))
+            page.rows.resize(size_t(pageSize));
+        return page;
+    }
 };
 
 LedgerSample sampleBook()
@@ -150,6 +171,7 @@ LedgerSample sampleBook()
                             account("sales", "4000", "Sales", "credit"),
                             account("fx", "4300", "Exchange Gain/Loss", "credit")};
     LedgerSources s;
+    std::vector<JournalLine> lines;
     int n = 0;
     const auto post
         = [&](const QDate& day, const char* debit, const char* credit, double amount, const char* type, const char* text) {
@@ -173,7 +195,7 @@ LedgerSample sampleBook()
               c.debit = 0;
               c.credit = amount;
               for (const JournalLine& line : {d, c}) {
-                  s.ledgerLines.push_back(line);
+                  lines.push_back(line);
                   if (QString::fromLatin1(debit) == u"fx" || QString::fromLatin1(credit) == u"fx")
                       s.exchangeLines.push_back(line);
               }
@@ -219,11 +241,9 @@ LedgerSample sampleBook()
     loaded.biz.letterhead.businessName = loaded.biz.name;
     loaded.biz.letterhead.address = QStringLiteral("Shar-e Naw, Kabul");
     loaded.biz.period = std::make_pair(loaded.book.period.from.value(), loaded.book.period.to.value());
-    LedgerSample sample{loaded, {}};
+    LedgerSample sample{loaded, {}, s.entries, lines};
     sample.ledger.period = loaded.book.period;
     sample.ledger.sources = s;
-    const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
-    sample.ledger.ledger = buildGeneralLedgerBook(loaded.book.accounts, s.entries, s.ledgerLines, loaded.book.period, tr);
     sample.ledger.fx = buildFxGainLossRows(loaded.book.accounts, s.entries, loaded.book.period.from->date(), s.exchangeLines,
                                            loaded.book.period.to->date());
     return sample;
@@ -391,6 +411,13 @@ int main(int argc, char** argv)
         };
         env.loadLedger = [](const StatementPeriod&, std::vector<CoaAccount>, FinancialReportsEnvironment::LedgerDone done,
                             FinancialReportsEnvironment::Failed) { done(sampleBook().ledger); };
+        env.loadLedgerPage = [](const StatementPeriod&, const GeneralLedgerPageRequest& request, int pageSize,
+                                FinancialReportsEnvironment::LedgerPageDone done, FinancialReportsEnvironment::Failed) {
+            done(sampleBook().firstPage(request.filter, [](const QString& key) { return kv::t(key); }, pageSize));
+        };
+        env.readLedgerRows = [](const StatementPeriod&, const GeneralLedgerFilter& filter, const TranslateFunction& tr) {
+            return sampleBook().ledgerRows(filter, tr);
+        };
         env.printInputs = [&printed](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
         FinancialReportsScreen screen(env);
         screen.resize(1280, 1000);

@@ -22,6 +22,7 @@
 #include "ui/widgets/report_stat.h"
 #include "ui/widgets/report_table.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -94,11 +95,11 @@ protected:
         entry(QStringLiteral("s1"), at(2025, 2, 5), {{QStringLiteral("sales"), 100, 0}, {QStringLiteral("sup"), 0, 100}});
         entry(QStringLiteral("s2"), at(2025, 2, 6), {{QStringLiteral("sup"), 30, 0}, {QStringLiteral("sales"), 0, 30}});
     }
-    LedgerTabsData ledgerData(std::optional<QDateTime> from = year2025().startDate,
-                              std::optional<QDateTime> to = year2025().endDate)
+    // The general ledger's rows as the tab's query reads them, every page at once.
+    std::vector<GeneralLedgerRow> ledgerRows(const LedgerChoices& choices, std::optional<QDateTime> from = year2025().startDate,
+                                             std::optional<QDateTime> to = year2025().endDate)
     {
-        const StatementPeriod period{from, to};
-        return loadLedgerTabs(db(), tenant, period, loadStatementBook(db(), tenant, period).accounts, english);
+        return loadGeneralLedgerRows(db(), tenant, {from, to}, generalLedgerFilterOf(choices), english);
     }
 
     FinancialReportsEnvironment environment()
@@ -122,7 +123,19 @@ protected:
                 failed(QStringLiteral("database is locked"));
                 return;
             }
-            done(loadLedgerTabs(db(), tenant, period, accounts, english));
+            done(loadLedgerTabs(db(), tenant, period, accounts));
+        };
+        env.loadLedgerPage = [this](const StatementPeriod& period, const GeneralLedgerPageRequest& request, int pageSize,
+                                    FinancialReportsEnvironment::LedgerPageDone done, FinancialReportsEnvironment::Failed failed) {
+            ++pageLoads;
+            if (failLedger) {
+                failed(QStringLiteral("database is locked"));
+                return;
+            }
+            done(loadGeneralLedgerPage(db(), tenant, period, request.filter, request.after, pageSize, english));
+        };
+        env.readLedgerRows = [this](const StatementPeriod& period, const GeneralLedgerFilter& filter, const TranslateFunction& tr) {
+            return loadGeneralLedgerRows(db(), tenant, period, filter, tr);
         };
         env.printInputs = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
         return env;
@@ -131,6 +144,7 @@ protected:
     PermissionState rights;
     int loads = 0;
     int ledgerLoads = 0;
+    int pageLoads = 0;
     bool failLedger = false;
     std::vector<FinancialPrintInputs> printed;
 };
@@ -141,10 +155,24 @@ View* shownView(const FinancialReportsScreen& screen)
     return qobject_cast<View*>(screen.tabBody());
 }
 
-// Selects a ledger-style tab; its rows are read once, after the tab is first drawn.
+// Until the general ledger shows the page it asked for, or the error of its read.
+void waitForLedgerPage(FinancialReportsScreen& screen)
+{
+    ASSERT_TRUE(processEventsUntil([&] {
+        const _FinancialReportsScreenState& state = screen.state();
+        return state.ledgerPageError() || (state.ledgerPage() && !state.needsLedgerPage() && !state.ledgerPageLoading());
+    }));
+}
+
+// Selects a ledger-style tab; the expense and exchange rows are read once, after the tab is
+// first drawn; the general ledger reads its page.
 void showTab(FinancialReportsScreen& screen, const char* tab)
 {
     screen.selectTab(QString::fromLatin1(tab));
+    if (QLatin1StringView(tab) == QLatin1StringView("general_ledger")) {
+        waitForLedgerPage(screen);
+        return;
+    }
     ASSERT_TRUE(processEventsUntil([&] { return screen.state().ledgerData() != nullptr || screen.state().ledgerError(); }));
 }
 
@@ -185,8 +213,7 @@ void choose(ReportFilterDropdown* dropdown, int row)
 TEST_F(LedgerTabsTest, AccountsSortByNameInLowerCaseAndEachRunningBalanceRestartsInThePeriod)
 {
     ledgerBook();
-    const LedgerTabsData book = ledgerData();
-    const std::vector<GeneralLedgerRow> rows = generalLedgerRowsOf(book, {});
+    const std::vector<GeneralLedgerRow> rows = ledgerRows({});
     struct Expected {
         QString code;
         double debit;
@@ -207,20 +234,20 @@ TEST_F(LedgerTabsTest, AccountsSortByNameInLowerCaseAndEachRunningBalanceRestart
     }
 
     // Over the whole book Zed starts from the 2024 line.
-    const std::vector<GeneralLedgerRow> whole = generalLedgerRowsOf(ledgerData(std::nullopt, std::nullopt), {});
+    const std::vector<GeneralLedgerRow> whole = ledgerRows({}, std::nullopt, std::nullopt);
     ASSERT_EQ(whole.size(), 7u);
     EXPECT_DOUBLE_EQ(whole.back().runningBalance, 1070);
 
     LedgerChoices debits;
     debits.journalType = QStringLiteral("debit");
-    const std::vector<GeneralLedgerRow> debitRows = generalLedgerRowsOf(book, debits);
+    const std::vector<GeneralLedgerRow> debitRows = ledgerRows(debits);
     ASSERT_EQ(debitRows.size(), 4u) << "only lines with a debit above 0";
     EXPECT_EQ(debitRows[1].accountCode, QStringLiteral("2000-1"));
     EXPECT_DOUBLE_EQ(debitRows[1].runningBalance, -30) << "the balance sums the debit lines only";
 
     LedgerChoices descending;
     descending.ascending = false;
-    const std::vector<GeneralLedgerRow> reversed = generalLedgerRowsOf(book, descending);
+    const std::vector<GeneralLedgerRow> reversed = ledgerRows(descending);
     ASSERT_EQ(reversed.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(reversed[i].journalNo, rows[rows.size() - 1 - i].journalNo);
@@ -228,7 +255,7 @@ TEST_F(LedgerTabsTest, AccountsSortByNameInLowerCaseAndEachRunningBalanceRestart
     }
 }
 
-TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawWithoutAQuery)
+TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndEachChoiceReadsItsFirstPage)
 {
     ledgerBook();
     FinancialReportsScreen screen(environment());
@@ -267,6 +294,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawW
     // Z–A: the rows turn round and keep their balances.
     ASSERT_EQ(view->directionButton()->text(), QStringLiteral("A–Z"));
     view->directionButton()->click();
+    waitForLedgerPage(screen);
     view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->directionButton()->text(), QStringLiteral("Z–A"));
@@ -277,6 +305,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawW
     // "Debit (Dr)" from the journal-type dropdown, by the keyboard.
     choose(view->journalTypeFilter(), 1);
     EXPECT_EQ(screen.state().ledgerSideFilter, QStringLiteral("debit"));
+    waitForLedgerPage(screen);
     view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->model()->rows().size(), 4);
@@ -296,8 +325,10 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndItsChoicesRedrawW
     EXPECT_FALSE(csv[0].contains(QStringLiteral("Description")));
     EXPECT_TRUE(csv[0].contains(QStringLiteral("Running Balance")));
     EXPECT_TRUE(csv[1].endsWith(QStringLiteral(",20,0,70"))) << "figures go out as numbers, a dash as 0: " << qPrintable(csv[1]);
-    EXPECT_EQ(loads, 1) << "filters, direction and hidden columns redraw from the held rows";
-    EXPECT_EQ(ledgerLoads, 1);
+    EXPECT_EQ(loads, 1) << "filters and direction read the ledger's page, not the statements";
+    EXPECT_EQ(pageLoads, 3) << "the first page, Z–A and the debits; a hidden column reads nothing";
+    EXPECT_EQ(ledgerLoads, 0) << "the expense and exchange rows are not read for the ledger";
+    EXPECT_FALSE(view->findChild<QWidget*>(QStringLiteral("ledgerPager"))->isVisibleTo(view)) << "one page, no pager";
 
     screen.printButton()->click();
     ASSERT_EQ(printed.size(), 1u);
@@ -459,29 +490,123 @@ TEST_F(LedgerTabsTest, TheLedgerRowsAreReadOnlyForALedgerTabOncePerLoadAndAFaile
     screen.selectTab(QStringLiteral("trial_balance"));
     QCoreApplication::processEvents();
     EXPECT_EQ(ledgerLoads, 0) << "the statements do not wait for the ledger's rows";
+    EXPECT_EQ(pageLoads, 0);
 
+    // The general ledger's page.
     failLedger = true;
     showTab(screen, "general_ledger");
+    EXPECT_EQ(pageLoads, 1);
+    EXPECT_EQ(ledgerLoads, 0);
+    ASSERT_NE(screen.tabBody()->findChild<QPushButton*>(QStringLiteral("ledgerRetry")), nullptr);
+    EXPECT_FALSE(screen.exportButton()->isVisible());
+    failLedger = false;
+    screen.tabBody()->findChild<QPushButton*>(QStringLiteral("ledgerRetry"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return shownView<_GeneralLedgerView>(screen) != nullptr; }));
+    EXPECT_EQ(pageLoads, 2);
+    EXPECT_EQ(shownView<_GeneralLedgerView>(screen)->model()->rows().size(), 6);
+
+    // The expense and exchange tabs' one read.
+    failLedger = true;
+    showTab(screen, "expense_report");
     EXPECT_EQ(ledgerLoads, 1);
     ASSERT_NE(screen.tabBody()->findChild<QPushButton*>(QStringLiteral("ledgerRetry")), nullptr);
     EXPECT_FALSE(screen.printButton()->isEnabled()) << "nothing to print while the rows are missing";
     EXPECT_FALSE(screen.exportButton()->isVisible());
     failLedger = false;
     screen.tabBody()->findChild<QPushButton*>(QStringLiteral("ledgerRetry"))->click();
-    ASSERT_TRUE(processEventsUntil([&] { return shownView<_GeneralLedgerView>(screen) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return shownView<_ExpenseReportView>(screen) != nullptr; }));
     EXPECT_EQ(ledgerLoads, 2);
-    EXPECT_EQ(shownView<_GeneralLedgerView>(screen)->model()->rows().size(), 6);
-
-    showTab(screen, "expense_report");
     showTab(screen, "fx_gain_loss");
-    EXPECT_EQ(ledgerLoads, 2) << "the three tabs share one read";
+    EXPECT_EQ(ledgerLoads, 2) << "the two tabs share one read";
 
     screen.changePeriod(QDateTime(QDate(2025, 2, 5), QTime(0, 0)), year2025().endDate);
     showTab(screen, "general_ledger");
-    EXPECT_EQ(ledgerLoads, 3) << "a new period is read again";
+    EXPECT_EQ(pageLoads, 3) << "a new period is read again";
     auto* view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->model()->rows().size(), 2) << "only the supplier's lines from 5 February";
+}
+
+TEST_F(LedgerTabsTest, TheLedgerTabStepsThroughPagesWithThePeriodsTotalsAndPrintsEveryRow)
+{
+    ledgerBook();
+    // 40 more lines of Zed: 46 rows in all, four pages of 15.
+    for (int i = 0; i < 40; ++i)
+        entry(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2025, 3, 1 + i % 28, 8 + i / 28),
+              {{QStringLiteral("zed"), double(i + 1), 0}, {QStringLiteral("sales"), 0, double(i + 1)}});
+    const std::vector<GeneralLedgerRow> all = ledgerRows({});
+    ASSERT_EQ(all.size(), 46u);
+    FinancialReportsScreen screen(environment());
+    screen.resize(1366, 768);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    showTab(screen, "general_ledger");
+
+    const auto shownJournals = [&] {
+        QStringList numbers = column(*shownView<_GeneralLedgerView>(screen)->model(), 1);
+        return numbers;
+    };
+    const auto expectedJournals = [&](size_t first) {
+        QStringList numbers;
+        for (size_t i = first; i < std::min(all.size(), first + 15); ++i)
+            numbers << all[i].journalNo;
+        return numbers;
+    };
+    struct Step {
+        const char* button; // none: the first page as shown
+        int page;
+        bool back;
+        bool on;
+    };
+    const Step steps[] = {{nullptr, 1, false, true},           {"ledgerNextPage", 2, true, true},
+                          {"ledgerNextPage", 3, true, true},   {"ledgerNextPage", 4, true, false},
+                          {"ledgerPreviousPage", 3, true, true}, {"ledgerPreviousPage", 2, true, true},
+                          {"ledgerPreviousPage", 1, false, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.page);
+        if (step.button) {
+            shownView<_GeneralLedgerView>(screen)->findChild<QToolButton*>(QString::fromLatin1(step.button))->click();
+            waitForLedgerPage(screen);
+        }
+        auto* view = shownView<_GeneralLedgerView>(screen);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(shownJournals(), expectedJournals(size_t(step.page - 1) * 15));
+        EXPECT_EQ(texts(*view->model(), 0)[8], all[size_t(step.page - 1) * 15].runningBalance == 0
+                                                   ? QStringLiteral("AFN 0.00")
+                                                   : QStringLiteral("AFN %1").arg(all[size_t(step.page - 1) * 15].runningBalance, 0, 'f', 2))
+            << "the running balance goes on from the pages before";
+        EXPECT_EQ(view->pageText()->text(), QStringLiteral("Page %1 of 4").arg(step.page));
+        EXPECT_EQ(view->previousPageButton()->isEnabled(), step.back);
+        EXPECT_EQ(view->nextPageButton()->isEnabled(), step.on);
+        // 110 + (1 + ... + 40) = 930 debit, 100 credit: of the period, on every page.
+        EXPECT_EQ(tileValues(*view), (QStringList{QStringLiteral("AFN 930.00"), QStringLiteral("AFN 100.00"),
+                                                  QStringLiteral("AFN 830.00")}));
+        EXPECT_EQ(ledgerCellTexts(*view->model()->totals()).mid(6, 2),
+                  (QStringList{QStringLiteral("AFN 930.00"), QStringLiteral("AFN 100.00")}));
+    }
+    EXPECT_EQ(pageLoads, 1 + 3 + 3) << "every step reads its page";
+
+    // The print holds every row, not the page.
+    screen.printButton()->click();
+    ASSERT_EQ(printed.size(), 1u);
+    testTheme();
+    const QString text
+        = PdfReadBack(financialReportDocument(printed[0], QStringLiteral("en"), kA4, reportClock())).compactTextOfAll();
+    QStringList journals;
+    for (const GeneralLedgerRow& row : all)
+        journals << row.journalNo;
+    EXPECT_EQ(missingInOrder(text, journals), QString());
+    EXPECT_TRUE(text.contains(QStringLiteral("trialTotalAFN930.00AFN100.00"))) << qPrintable(text);
+
+    // On page 2 a choice goes back to the first page of what it admits.
+    shownView<_GeneralLedgerView>(screen)->nextPageButton()->click();
+    waitForLedgerPage(screen);
+    choose(shownView<_GeneralLedgerView>(screen)->journalTypeFilter(), 2);
+    waitForLedgerPage(screen);
+    auto* view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->pageText()->text(), QStringLiteral("Page 1 of 1"));
+    EXPECT_EQ(view->model()->rows().size(), 1) << "the supplier's one credit";
 }
 
 TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastMirroredInDari)

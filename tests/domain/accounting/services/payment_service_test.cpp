@@ -2,6 +2,10 @@
 #include "domain/accounting/payment_service.h"
 #include "posting_fixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 const QString saleText = QStringLiteral("Sale");
@@ -314,4 +318,60 @@ TEST_F(PaymentServiceTest, CostOfGoodsSoldAndTwoLinePostings)
     EXPECT_EQ(accountOf("6666").accountType, "asset") << "a debit without a type is an asset";
     EXPECT_EQ(accountOf("7777").accountType, "asset") << "the credit side is always made as an asset";
     EXPECT_EQ(accountOf("7777").accountNature, "debit");
+}
+
+// The service reads the chart once and keeps what it makes: the accounts it settles on are
+// still the oldest of each code (two devices may have made the same code), a code it made is
+// not made again, and the outbox names the accounts the lines were written to.
+TEST_F(PaymentServiceTest, AServiceSettlesOnTheOldestAccountOfACodeAndMakesAMissingCodeOnce)
+{
+    const auto add = [&](const char* id, const char* code, const char* name, const char* type, int minute) {
+        auto row = CoaAccountsCompanion::insert(u(id), tenant, u(code), u(name), u(type));
+        row.createdAt = QDateTime(QDate(2024, 1, 1), QTime(9, minute));
+        db().coaAccounts().insert(row);
+    };
+    // The newer of each pair is stored first.
+    add("cogs-new", "5000", "Cost of sales (other device)", "expense", 30);
+    add("cogs-old", "5000", "Cost of Goods Sold", "expense", 10);
+    add("rev-new", "4000", "Revenue (other device)", "income", 40);
+    add("rev-old", "4000", "Sales Revenue", "income", 20);
+
+    PaymentService service(db(), tenant);
+    const QDateTime date(QDate(2024, 6, 2), QTime(8, 0));
+    service.recordCogs(date, QStringLiteral("inv-1"), {{QStringLiteral("p1"), 2, 3}});
+    PaymentRequest onCredit = sale("cash", 4, 10);
+    onCredit.customerId = customer;
+    service.processPayment(onCredit);
+    PaymentRequest again = sale("cash", 0, 7);
+    again.invoiceId = QStringLiteral("inv-2");
+    again.customerId = customer;
+    service.processPayment(again);
+
+    QStringList written;
+    for (const auto& row : db().customSelect(QStringLiteral("SELECT coa_account_id FROM journal_lines ORDER BY rowid")).rows)
+        written << row[0].toText();
+    const QString receivable
+        = db().customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE account_code = '1200'")).scalar().toText();
+    ASSERT_FALSE(receivable.isEmpty());
+    ASSERT_EQ(written.size(), 8) << "the cost entry, the first sale's cash and credit legs, the second's credit leg";
+    const QString oldRevenue = QStringLiteral("rev-old");
+    EXPECT_EQ(written[0], QStringLiteral("cogs-old"));
+    EXPECT_EQ((QStringList{written[3], written[5], written[7]}), (QStringList{oldRevenue, oldRevenue, oldRevenue}));
+    EXPECT_EQ((QStringList{written[4], written[6]}), (QStringList{receivable, receivable}));
+    EXPECT_EQ(db().coaAccounts().count(Query{.where = QStringLiteral("\"account_code\" = '1200'")}), 1)
+        << "the receivable made for the first credit leg is found for the second";
+
+    // Each journal record carries the names of the accounts its lines were written to.
+    QStringList names;
+    for (const auto& row : db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = "
+                                                            "'journal_entries' ORDER BY rowid"))
+                               .rows) {
+        const QJsonArray lines = QJsonDocument::fromJson(row[0].toText().toUtf8()).object().value(u"lines").toArray();
+        for (const QJsonValue& line : lines)
+            names << line.toObject().value(u"account_code").toString() + u':' + line.toObject().value(u"account_name").toString();
+    }
+    EXPECT_EQ(names, (QStringList{u("5000:Cost of Goods Sold"), u("1300:Inventory"), names.value(2), u("4000:Sales Revenue"),
+                                  u("1200:Accounts Receivable"), u("4000:Sales Revenue"), u("1200:Accounts Receivable"),
+                                  u("4000:Sales Revenue")}));
+    EXPECT_TRUE(names.value(2).startsWith(u("1000"))) << qPrintable(names.value(2));
 }
