@@ -6,6 +6,8 @@
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
 #include "database/invoice_day_counts.h"
+#include "database/journal_entry_sides.h"
+#include "database/return_day_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
@@ -134,6 +136,8 @@ void AppDatabase::migrate()
         ensureExpenseListSums(*this, stored != kSchemaVersion);
         ensureGeneralLedgerLines(*this, stored != kSchemaVersion);
         ensureInvoiceDayCounts(*this, stored != kSchemaVersion);
+        ensureJournalEntrySides(*this, stored != kSchemaVersion);
+        ensureReturnDayCounts(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -274,8 +278,13 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
         || table.sqlName == QLatin1String("coa_accounts"))
         dropGeneralLedgerLinesTriggers(*this);
+    if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
+        || table.sqlName == QLatin1String("coa_accounts"))
+        dropJournalEntrySidesTriggers(*this);
     if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("purchase_invoices"))
         dropInvoiceDayCountsTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("purchase_returns"))
+        dropReturnDayCountsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

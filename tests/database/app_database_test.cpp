@@ -29,8 +29,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // The registry, then the local derived data: the product and account search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
-    // day counts, the ledger's lines and day totals and the invoice lists' counts.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 18);
+    // day counts, the ledger's lines and day totals, the invoice lists' counts, the journal list's
+    // sides and their day counts, and the returns lists' counts.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 21);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -43,7 +44,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("account_list_counts"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"), QStringLiteral("general_ledger_lines"),
-                           QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts")}));
+                           QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),
+                           QStringLiteral("journal_entry_sides"), QStringLiteral("journal_side_days"),
+                           QStringLiteral("return_day_counts")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -88,6 +91,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_entries_date"),
                            QStringLiteral("idx_journal_entries_expense"),
                            QStringLiteral("idx_journal_entries_reference"),
+                           QStringLiteral("idx_journal_entry_sides_order"),
+                           QStringLiteral("idx_journal_entry_sides_order_az"),
+                           QStringLiteral("idx_journal_entry_sides_range"),
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry_amounts"),
                            QStringLiteral("idx_login_activities_time"),
