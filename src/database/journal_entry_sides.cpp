@@ -166,17 +166,24 @@ const TriggerKeptTable& definition()
     return table;
 }
 
-// Per tenant, UTC day and pair of side accounts (none kept as ''): the entries, their shown
+// Per tenant, UTC day and pair of side accounts: the entries, their shown
 // sums and how many of them fold otherwise, so that a year's pairs read a day a row.
+// A side kept here: '' for none, else "=" and the account's id, so that an empty id stays apart.
+QString sideKey(const QString& column)
+{
+    return QStringLiteral("(CASE WHEN %1 IS NULL THEN '' ELSE '=' || %1 END)").arg(column);
+}
+
 QString addToDay(const QString& row)
 {
     return QStringLiteral("INSERT INTO journal_side_days (tenant_id, day, debit_account, credit_account, entries, folds, "
-                          "shown_debit, shown_credit) VALUES (coalesce(%1.tenant_id, ''), %2, coalesce(%1.debit_account, ''), "
-                          "coalesce(%1.credit_account, ''), 1, %1.folds, %1.shown_debit, %1.shown_credit) "
+                          "shown_debit, shown_credit) VALUES (coalesce(%1.tenant_id, ''), %2, %3, %4, 1, %1.folds, "
+                          "%1.shown_debit, %1.shown_credit) "
                           "ON CONFLICT (tenant_id, day, debit_account, credit_account) DO UPDATE SET entries = entries + 1, "
                           "folds = folds + excluded.folds, shown_debit = shown_debit + excluded.shown_debit, "
                           "shown_credit = shown_credit + excluded.shown_credit;")
-        .arg(row, keptUtcDay(row + QStringLiteral(".entry_date")));
+        .arg(row, keptUtcDay(row + QStringLiteral(".entry_date")), sideKey(row + QStringLiteral(".debit_account")),
+             sideKey(row + QStringLiteral(".credit_account")));
 }
 
 // An emptied bucket is set to exactly zero so that no rounding residue stays behind.
@@ -185,9 +192,9 @@ QString removeFromDay(const QString& row)
     return QStringLiteral("UPDATE journal_side_days SET shown_debit = CASE WHEN entries <= 1 THEN 0.0 ELSE shown_debit - "
                           "%1.shown_debit END, shown_credit = CASE WHEN entries <= 1 THEN 0.0 ELSE shown_credit - %1.shown_credit "
                           "END, folds = folds - %1.folds, entries = entries - 1 WHERE tenant_id = coalesce(%1.tenant_id, '') AND "
-                          "day = %2 AND debit_account = coalesce(%1.debit_account, '') AND "
-                          "credit_account = coalesce(%1.credit_account, '');")
-        .arg(row, keptUtcDay(row + QStringLiteral(".entry_date")));
+                          "day = %2 AND debit_account = %3 AND credit_account = %4;")
+        .arg(row, keptUtcDay(row + QStringLiteral(".entry_date")), sideKey(row + QStringLiteral(".debit_account")),
+             sideKey(row + QStringLiteral(".credit_account")));
 }
 
 const TriggerKeptTable& dayDefinition()
@@ -212,10 +219,10 @@ const TriggerKeptTable& dayDefinition()
             db.executor().execute(QStringLiteral("DELETE FROM journal_side_days"));
             db.executor().execute(
                 QStringLiteral("INSERT INTO journal_side_days (tenant_id, day, debit_account, credit_account, entries, folds, "
-                               "shown_debit, shown_credit) SELECT coalesce(tenant_id, ''), %1, coalesce(debit_account, ''), "
-                               "coalesce(credit_account, ''), count(*), total(folds), total(shown_debit), total(shown_credit) "
-                               "FROM journal_entry_sides GROUP BY 1, 2, 3, 4")
-                    .arg(keptUtcDay(QStringLiteral("entry_date"))));
+                               "shown_debit, shown_credit) SELECT coalesce(tenant_id, ''), %1, %2, %3, count(*), total(folds), "
+                               "total(shown_debit), total(shown_credit) FROM journal_entry_sides GROUP BY 1, 2, 3, 4")
+                    .arg(keptUtcDay(QStringLiteral("entry_date")), sideKey(QStringLiteral("debit_account")),
+                         sideKey(QStringLiteral("credit_account"))));
         },
         QStringLiteral("the journal list's day counts were incomplete and were counted again"),
         {}};

@@ -15,8 +15,9 @@ class AppDatabase;
 // derived data: not in the registry, so never synchronised or exported.
 inline const QString kJournalEntrySidesTable = QStringLiteral("journal_entry_sides");
 
-// Per tenant, UTC day and pair of side accounts (a missing one kept as ''): the entries, their
-// shown sums and how many fold otherwise; kept by triggers on journal_entry_sides.
+// Per tenant, UTC day and pair of side accounts (each kept as '' for none, else "=" and its id):
+// the entries, their shown sums and how many fold otherwise; kept by triggers on
+// journal_entry_sides.
 inline const QString kJournalSideDaysTable = QStringLiteral("journal_side_days");
 
 // The characters of a description that the engine's lower() and binary order do not treat as

@@ -50,7 +50,7 @@ TEST_F(JournalEntrySidesTest, KeptSidesEqualARecountAfterRandomChanges)
     std::mt19937_64 rng(seed);
     const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<quint64>(n)); };
     const QStringList accounts{QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("a3"), QStringLiteral("fx"),
-                               QStringLiteral("gone")};
+                               QStringLiteral("gone"), QStringLiteral("")}; // "": a line without an account
     const QStringList descriptions{QString(), QStringLiteral("Rent"), QStringLiteral("rent"), QString::fromUtf8("Élan"),
                                    QString::fromUtf8("کرایه"), QString::fromUtf8("𐐀x")};
     for (const char* id : {"a1", "a2", "a3"})

@@ -336,19 +336,27 @@ JournalTransactions loadJournalTransactionsPage(AppDatabase& db, const JournalTr
     std::vector<SideUnit> pairs;
     QHash<QPair<QString, QString>, std::size_t> pairAt;
     QSet<QString> sideIds;
-    const auto addPairs = [&](const SqlResult& read) {
+    // The day counts keep a side as '' for none, else "=" and its id; the sides keep it as it is.
+    const auto addPairs = [&](const SqlResult& read, bool keyed) {
+        const auto sideOf = [keyed](const SqlValue& value) -> std::optional<QString> {
+            if (value.isNull())
+                return std::nullopt;
+            const QString text = value.toText();
+            if (!keyed)
+                return text;
+            return text.isEmpty() ? std::nullopt : std::optional<QString>(text.mid(1));
+        };
+        const auto keyOf = [](const std::optional<QString>& side) { return side ? QStringLiteral("=") + *side : QString(); };
         for (const auto& row : read.rows) {
-            const QString debit = row[0].isNull() ? QString() : row[0].toText();
-            const QString credit = row[1].isNull() ? QString() : row[1].toText();
-            const auto key = qMakePair(debit, credit);
+            const std::optional<QString> debit = sideOf(row[0]);
+            const std::optional<QString> credit = sideOf(row[1]);
+            const auto key = qMakePair(keyOf(debit), keyOf(credit));
             auto found = pairAt.constFind(key);
             if (found == pairAt.constEnd()) {
                 SideUnit unit;
-                if (!debit.isEmpty())
-                    unit.debit = debit;
-                if (!credit.isEmpty())
-                    unit.credit = credit;
-                for (const auto& side : {unit.debit, unit.credit})
+                unit.debit = debit;
+                unit.credit = credit;
+                for (const auto& side : {debit, credit})
                     if (side)
                         sideIds.insert(*side);
                 found = pairAt.insert(key, pairs.size());
@@ -366,7 +374,8 @@ JournalTransactions loadJournalTransactionsPage(AppDatabase& db, const JournalTr
         addPairs(db.customSelect(QStringLiteral("SELECT s.debit_account, s.credit_account, count(*), total(s.shown_debit), "
                                                 "total(s.shown_credit), total(s.folds) FROM journal_entry_sides s WHERE "
                                                 "s.tenant_id = ? AND s.entry_date BETWEEN ? AND ? GROUP BY 1, 2"),
-                                 {request.tenantId, first, last}));
+                                 {request.tenantId, first, last}),
+                 false);
     };
     const std::optional<qint64> from = request.from ? std::optional<qint64>(request.from->toSecsSinceEpoch()) : std::nullopt;
     const std::optional<qint64> to = request.to ? std::optional<qint64>(request.to->toSecsSinceEpoch()) : std::nullopt;
@@ -378,7 +387,8 @@ JournalTransactions loadJournalTransactionsPage(AppDatabase& db, const JournalTr
             addPairs(db.customSelect(QStringLiteral("SELECT debit_account, credit_account, total(entries), total(shown_debit), "
                                                     "total(shown_credit), total(folds) FROM journal_side_days WHERE tenant_id = ? "
                                                     "AND day BETWEEN ? AND ? GROUP BY 1, 2 HAVING total(entries) > 0"),
-                                     {request.tenantId, days.first, days.last}));
+                                     {request.tenantId, days.first, days.last}),
+                     true);
             if (from && *from < days.first * 86400)
                 direct(*from, days.first * 86400 - 1);
             if (to && *to >= (days.last + 1) * 86400)

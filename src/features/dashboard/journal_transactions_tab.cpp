@@ -324,8 +324,13 @@ void JournalTransactionsTab::render()
     m_dateChip->setStyleSheet(ranged ? themedSheet(QStringLiteral("QToolButton { color: @accent; font-weight: 600; }"))
                                      : QString());
     m_clearRange->setVisible(ranged);
-    // A page read on top of those shown keeps the place the reader scrolled to.
-    const int scrolled = m_table->verticalScrollBar()->value();
+    // A page read on top of those shown keeps the place the reader scrolled to; another range
+    // or order starts at the top.
+    const QString listed = QStringLiteral("%1|%2|%3").arg(m_state->rangeFrom() ? m_state->rangeFrom()->toSecsSinceEpoch() : -1)
+                               .arg(m_state->rangeTo() ? m_state->rangeTo()->toSecsSinceEpoch() : -1)
+                               .arg(m_state->ascending());
+    const int scrolled = listed == m_listed ? m_table->verticalScrollBar()->value() : 0;
+    m_listed = listed;
     m_model->reset();
     m_table->verticalScrollBar()->setValue(scrolled);
     const bool empty = data.rows.empty() && !m_state->loading();

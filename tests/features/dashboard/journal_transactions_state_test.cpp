@@ -107,8 +107,8 @@ TEST_F(JournalTransactionsLoadTest, RowsOfTheRangeWithDebitLinesFirstAndTheDetai
 
 // A book built to trip an order taken in SQL: labels that begin with one another ("Cash",
 // "Cash box", a name holding the arrow), two accounts of one label, a party's account, an
-// account that is not there, the exchange difference line, entries without lines or with
-// unknown accounts only (they read as their kind), descriptions differing in case, beyond
+// account that is not there, a line without an account, the exchange difference line,
+// entries without lines or with unknown accounts only (they read as their kind), descriptions differing in case, beyond
 // ASCII and equal ones at one moment, and a second tenant.
 class JournalTransactionsPageTest : public JournalTransactionsLoadTest {
 protected:
@@ -131,7 +131,8 @@ TEST_F(JournalTransactionsPageTest, PagesInSqlEqualTheWholeListOrderedInMemoryFo
 {
     std::mt19937_64 rng(20261219);
     const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<quint64>(n)); };
-    const char* accounts[] = {"a", "b", "c", "box", "arrow", "c2", "fx", "ali", "missing"};
+    // "" stands for a line written without an account.
+    const char* accounts[] = {"a", "b", "c", "box", "arrow", "c2", "fx", "ali", "missing", ""};
     const char* descriptions[] = {nullptr, "", "Rent", "rent", "Élan", "élan", "Zebra", "کرایه", "a𐐀", "rent"};
     const char* types[] = {nullptr, "sales_invoice", "purchase_invoice", "manual", "customer_payment"};
     for (int i = 0; i < 400; ++i) {
@@ -140,7 +141,7 @@ TEST_F(JournalTransactionsPageTest, PagesInSqlEqualTheWholeListOrderedInMemoryFo
         for (int k = 0; k < count; ++k) {
             const double amount = (1 + pick(400)) / 4.0;
             const int side = pick(7);
-            lines.emplace_back(accounts[pick(9)], side <= 2 ? amount : side == 6 ? amount / 2 : 0.0,
+            lines.emplace_back(accounts[pick(10)], side <= 2 ? amount : side == 6 ? amount / 2 : 0.0,
                                side >= 3 && side <= 5 ? amount : side == 6 ? amount / 3 : 0.0);
         }
         // Some entries share a moment, so equal details keep the newest-first order.

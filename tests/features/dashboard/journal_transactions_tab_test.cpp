@@ -154,6 +154,9 @@ TEST_F(JournalTransactionsTabTest, ScrollingToTheEndReadsTheNextPageAndKeepsTheP
     ASSERT_TRUE(processEventsUntil([&] { return !tab.state().loading() && !tab.state().canFetchMore(); }));
     EXPECT_EQ(tab.table()->model()->rowCount(), 2 * (JournalTransactionsTabState::kPageEntries + 30));
     EXPECT_GT(bar->value(), 0) << "the next page comes under the rows in sight, not at the top";
+    tab.state().toggleSort();
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.state().loading(); }));
+    EXPECT_EQ(bar->value(), 0) << "another order starts at the top";
 }
 
 TEST_F(JournalTransactionsTabTest, PrintGoesToThePrintServiceAndShareToTheShareService)
