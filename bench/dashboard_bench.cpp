@@ -3,6 +3,7 @@
 // of a year ordered by its details (goal: 0.2 s), beside the whole list read in memory.
 // DASHBOARD_BENCH_LINES resizes it.
 #include "bench_business.h"
+#include "database/journal_entry_sides.h"
 #include "domain/reports/dashboard_metrics.h"
 #include "features/dashboard/journal_transactions_state.h"
 
@@ -165,6 +166,17 @@ void journalTabWhole(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(journalTabWhole)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
+
+// What the first open of an existing book costs once for the journal list: its kept sides
+// and day counts derived again from every entry and line.
+void journalSidesRecount(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state)
+        b.db->transaction([&] { ensureJournalEntrySides(*b.db, true); });
+    state.counters["lines"] = static_cast<double>(lineCount());
+}
+BENCHMARK(journalSidesRecount)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -93,23 +93,35 @@ QString linesOnAccount(const QString& account)
     return QStringLiteral("entry_id IN (SELECT journal_entry_id FROM journal_lines WHERE coa_account_id = %1)").arg(account);
 }
 
+const TriggerKeptTable& definition();
+const TriggerKeptTable& dayDefinition();
+
+// Every row derived again in one pass. The day counts go first (they are counted again from
+// these rows right after), and the indexes are made after the rows: kept up row by row, a
+// book of a million lines took minutes.
 void recount(AppDatabase& db)
 {
+    dropKeptTriggers(db, dayDefinition());
+    db.executor().execute(QStringLiteral("DROP TABLE IF EXISTS journal_side_days"));
+    for (const char* index : {"idx_journal_entry_sides_range", "idx_journal_entry_sides_order", "idx_journal_entry_sides_order_az"})
+        db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
     db.executor().execute(QStringLiteral("DELETE FROM journal_entry_sides"));
+    // The first line of a side: the engine takes the other columns from the row of the minimum.
+    const QString first = QStringLiteral("(SELECT l.journal_entry_id AS entry, l.coa_account_id AS account, l.id AS line, "
+                                         "min(l.rowid) FROM journal_lines l WHERE l.%1 > 0 AND %2 GROUP BY l.journal_entry_id)");
     db.executor().execute(
         QStringLiteral("INSERT INTO journal_entry_sides (entry_id, tenant_id, entry_date, reference_type, desc_key, folds, lines, "
-                       "shown_debit, shown_credit) SELECT e.id, e.tenant_id, e.entry_date, e.reference_type, %1, "
-                       "coalesce(s.n, 0), coalesce(s.d, 0.0), coalesce(s.c, 0.0) FROM journal_entries e LEFT JOIN "
+                       "shown_debit, shown_credit, debit_account, debit_line, credit_account, credit_line) SELECT e.id, "
+                       "e.tenant_id, e.entry_date, e.reference_type, %1, coalesce(s.n, 0), coalesce(s.d, 0.0), "
+                       "coalesce(s.c, 0.0), fd.account, fd.line, fc.account, fc.line FROM journal_entries e LEFT JOIN "
                        "(SELECT journal_entry_id AS id, count(*) AS n, total(%2) AS d, total(%3) AS c FROM journal_lines l "
-                       "GROUP BY journal_entry_id) s ON s.id = e.id")
-            .arg(folded(QStringLiteral("e")), shownDebit(QStringLiteral("l")), shownCredit(QStringLiteral("l"))));
-    // The first line of each side: the engine takes the other columns from the row of the minimum.
-    for (const char* side : {"debit", "credit"})
-        db.executor().execute(
-            QStringLiteral("UPDATE journal_entry_sides SET %1_account = f.account, %1_line = f.line FROM (SELECT "
-                           "l.journal_entry_id AS entry, l.coa_account_id AS account, l.id AS line, min(l.rowid) FROM "
-                           "journal_lines l WHERE l.%1 > 0 AND %2 GROUP BY l.journal_entry_id) f WHERE entry_id = f.entry")
-                .arg(QLatin1String(side), notExchangeDifference(QStringLiteral("l"))));
+                       "GROUP BY journal_entry_id) s ON s.id = e.id LEFT JOIN %4 fd ON fd.entry = e.id LEFT JOIN %5 fc "
+                       "ON fc.entry = e.id")
+            .arg(folded(QStringLiteral("e")), shownDebit(QStringLiteral("l")), shownCredit(QStringLiteral("l")),
+                 first.arg(QStringLiteral("debit"), notExchangeDifference(QStringLiteral("l"))),
+                 first.arg(QStringLiteral("credit"), notExchangeDifference(QStringLiteral("l")))));
+    for (const QString& index : definition().indexSql)
+        db.executor().execute(index);
 }
 
 const TriggerKeptTable& definition()
