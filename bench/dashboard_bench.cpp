@@ -1,7 +1,9 @@
 // The dashboard's key figures over a book of a million journal lines with its documents (goal:
-// 0.2 s for a fiscal year or the whole book), and the journal tab's list of a month and of a
-// year with every line, ordered by its details. DASHBOARD_BENCH_LINES resizes it.
+// 0.2 s for a fiscal year or the whole book), and the journal tab's first screen of a month and
+// of a year ordered by its details (goal: 0.2 s), beside the whole list read in memory.
+// DASHBOARD_BENCH_LINES resizes it.
 #include "bench_business.h"
+#include "database/journal_entry_sides.h"
 #include "domain/reports/dashboard_metrics.h"
 #include "features/dashboard/journal_transactions_state.h"
 
@@ -120,22 +122,61 @@ void computeMetrics(benchmark::State& state)
 }
 BENCHMARK(computeMetrics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Range 0: the last month; 1: the last year.
-void journalTab(benchmark::State& state)
+JournalTransactionsRequest journalRequest(benchmark::State& state)
 {
-    Book& b = book();
     const QDateTime now = QDateTime::currentDateTime();
     JournalTransactionsRequest request;
     request.tenantId = tenant;
     request.from = QDateTime(now.date().addDays(state.range(0) == 0 ? -30 : -365), QTime(0, 0));
     request.to = now;
+    request.ascending = state.range(1) == 1;
+    return request;
+}
+
+// The journal tab's first screen: its count, sums and first page of entries in the details
+// order, read in SQL. Range 0: the last month; 1: the last year. Second: 0 Z-A, 1 A-Z.
+void journalTab(benchmark::State& state)
+{
+    Book& b = book();
+    const JournalTransactionsRequest request = journalRequest(state);
+    const TranslateFunction keys = [](const QString& key) { return key; };
+    std::size_t rows = 0;
+    int entries = 0;
+    for (auto _ : state) {
+        const JournalTransactions page
+            = loadJournalTransactionsPage(*b.db, request, 0, JournalTransactionsTabState::kPageEntries, keys);
+        rows = page.rows.size();
+        entries = page.entryCount;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(journalTab)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// The same list read whole and ordered in memory, as the print reads it (and as the tab read
+// it before its pages were taken in SQL).
+void journalTabWhole(benchmark::State& state)
+{
+    Book& b = book();
+    const JournalTransactionsRequest request = journalRequest(state);
     const TranslateFunction keys = [](const QString& key) { return key; };
     std::size_t rows = 0;
     for (auto _ : state)
         rows = loadJournalTransactions(*b.db, request, keys).rows.size();
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(journalTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(journalTabWhole)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMillisecond);
+
+// What the first open of an existing book costs once for the journal list: its kept sides
+// and day counts derived again from every entry and line.
+void journalSidesRecount(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state)
+        b.db->transaction([&] { ensureJournalEntrySides(*b.db, true); });
+    state.counters["lines"] = static_cast<double>(lineCount());
+}
+BENCHMARK(journalSidesRecount)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

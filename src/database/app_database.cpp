@@ -7,6 +7,8 @@
 #include "database/general_ledger_lines.h"
 #include "database/estimate_day_totals.h"
 #include "database/invoice_day_counts.h"
+#include "database/journal_entry_sides.h"
+#include "database/return_day_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
@@ -138,6 +140,8 @@ void AppDatabase::migrate()
         ensureInvoiceDayCounts(*this, stored != kSchemaVersion);
         ensureStockMonthTotals(*this, stored != kSchemaVersion);
         ensureEstimateDayTotals(*this, stored != kSchemaVersion);
+        ensureJournalEntrySides(*this, stored != kSchemaVersion);
+        ensureReturnDayCounts(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -278,10 +282,15 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
         || table.sqlName == QLatin1String("coa_accounts"))
         dropGeneralLedgerLinesTriggers(*this);
+    if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
+        || table.sqlName == QLatin1String("coa_accounts"))
+        dropJournalEntrySidesTriggers(*this);
     if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("purchase_invoices"))
         dropInvoiceDayCountsTriggers(*this);
     if (table.sqlName == QLatin1String("stock_movements"))
         dropStockMonthTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("purchase_returns"))
+        dropReturnDayCountsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

@@ -16,6 +16,11 @@ QString storedTriggerSql(const KeptTrigger& trigger)
 
 } // namespace
 
+QString keptUtcDay(const QString& column)
+{
+    return QStringLiteral("(CAST(%1 AS INTEGER) / 86400 - (CAST(%1 AS INTEGER) % 86400 < 0))").arg(column);
+}
+
 void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool rebuild)
 {
     QStringList names{table.name};

@@ -25,6 +25,9 @@ struct TriggerKeptTable {
     QStringList indexSql;   // CREATE INDEX IF NOT EXISTS …, made with the table
 };
 
+// The UTC day of a column of whole seconds, as SQL (days before 1970 count down from -1).
+QString keptUtcDay(const QString& column);
+
 // Creates the table and its triggers where missing. When any of them was missing (they go with
 // the table they watch when it is rebuilt, and what changed meanwhile is unknown), or when
 // rebuild is set, the figures are taken again.

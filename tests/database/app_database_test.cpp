@@ -29,8 +29,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // The registry, then the local derived data: the product and account search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
-    // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals and the estimates' day totals.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 20);
+    // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
+    // totals, the journal list's sides and their day counts, and the returns lists' counts.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 23);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -44,7 +45,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"), QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),
-                           QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals")}));
+                           QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals"),
+                           QStringLiteral("journal_entry_sides"), QStringLiteral("journal_side_days"),
+                           QStringLiteral("return_day_counts")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -92,6 +95,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_entries_date"),
                            QStringLiteral("idx_journal_entries_expense"),
                            QStringLiteral("idx_journal_entries_reference"),
+                           QStringLiteral("idx_journal_entry_sides_order"),
+                           QStringLiteral("idx_journal_entry_sides_order_az"),
+                           QStringLiteral("idx_journal_entry_sides_range"),
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry_amounts"),
                            QStringLiteral("idx_login_activities_time"),

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              116); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals
+              119); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -91,6 +91,14 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "id, "
         "reference_id) WHERE reference_type = 'expense'",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
+        "index|idx_journal_entry_sides_order|CREATE INDEX idx_journal_entry_sides_order ON "
+        "journal_entry_sides (tenant_id, debit_account, credit_account, desc_key, entry_date, entry_id)",
+        "index|idx_journal_entry_sides_order_az|CREATE INDEX idx_journal_entry_sides_order_az ON "
+        "journal_entry_sides (tenant_id, debit_account, credit_account, desc_key, entry_date DESC, entry_id "
+        "DESC)",
+        "index|idx_journal_entry_sides_range|CREATE INDEX idx_journal_entry_sides_range ON "
+        "journal_entry_sides (tenant_id, entry_date, debit_account, credit_account, folds, shown_debit, "
+        "shown_credit)",
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
@@ -184,6 +192,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|invoice_day_counts|CREATE TABLE invoice_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT NULL, day INTEGER NOT "
         "NULL, payment_status TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY "
         "KEY (kind, tenant_id, day, payment_status))",
+        "table|journal_entry_sides|CREATE TABLE journal_entry_sides (entry_id TEXT NOT NULL PRIMARY KEY, "
+        "tenant_id TEXT, entry_date INTEGER, reference_type TEXT, desc_key TEXT NOT NULL DEFAULT '', folds "
+        "INTEGER NOT NULL DEFAULT 0, debit_account TEXT, debit_line TEXT, credit_account TEXT, credit_line "
+        "TEXT, lines INTEGER NOT NULL DEFAULT 0, shown_debit REAL NOT NULL DEFAULT 0.0, shown_credit REAL "
+        "NOT NULL DEFAULT 0.0)",
+        "table|journal_side_days|CREATE TABLE journal_side_days (tenant_id TEXT NOT NULL, day INTEGER NOT "
+        "NULL, debit_account TEXT NOT NULL, credit_account TEXT NOT NULL, entries INTEGER NOT NULL DEFAULT "
+        "0, folds INTEGER NOT NULL DEFAULT 0, shown_debit REAL NOT NULL DEFAULT 0.0, shown_credit REAL NOT "
+        "NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, debit_account, credit_account))",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
@@ -198,6 +215,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|products_search_data|CREATE TABLE 'products_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|products_search_idx|CREATE TABLE 'products_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|return_day_counts|CREATE TABLE return_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT "
+        "NULL, day INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, returned_total REAL NOT NULL "
+        "DEFAULT 0.0, credit_notes INTEGER NOT NULL DEFAULT 0, credit_note_total REAL NOT NULL DEFAULT 0.0, "
+        "PRIMARY KEY (kind, tenant_id, day))",
         "table|stock_month_totals|CREATE TABLE stock_month_totals (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "warehouse_id TEXT NOT NULL, movement_type TEXT NOT NULL, month INTEGER NOT NULL, qty REAL NOT NULL DEFAULT 0, moves "
         "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, warehouse_id, movement_type, month)) WITHOUT ROWID",
@@ -246,6 +267,18 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|invoice_day_counts_sale_delete|sales_invoices",
         "trigger|invoice_day_counts_sale_insert|sales_invoices",
         "trigger|invoice_day_counts_sale_update|sales_invoices",
+        "trigger|journal_entry_sides_account_delete|coa_accounts",
+        "trigger|journal_entry_sides_account_insert|coa_accounts",
+        "trigger|journal_entry_sides_account_update|coa_accounts",
+        "trigger|journal_entry_sides_entry_delete|journal_entries",
+        "trigger|journal_entry_sides_entry_insert|journal_entries",
+        "trigger|journal_entry_sides_entry_update|journal_entries",
+        "trigger|journal_entry_sides_line_delete|journal_lines",
+        "trigger|journal_entry_sides_line_insert|journal_lines",
+        "trigger|journal_entry_sides_line_update|journal_lines",
+        "trigger|journal_side_days_delete|journal_entry_sides",
+        "trigger|journal_side_days_insert|journal_entry_sides",
+        "trigger|journal_side_days_update|journal_entry_sides",
         "trigger|ledger_day_totals_entry_delete|journal_entries",
         "trigger|ledger_day_totals_entry_insert|journal_entries",
         "trigger|ledger_day_totals_entry_update|journal_entries",
@@ -261,6 +294,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|products_search_delete|products",
         "trigger|products_search_insert|products",
         "trigger|products_search_update|products",
+        "trigger|return_day_counts_purchase_delete|purchase_returns",
+        "trigger|return_day_counts_purchase_insert|purchase_returns",
+        "trigger|return_day_counts_purchase_update|purchase_returns",
+        "trigger|return_day_counts_sale_delete|sales_returns",
+        "trigger|return_day_counts_sale_insert|sales_returns",
+        "trigger|return_day_counts_sale_update|sales_returns",
         "trigger|stock_month_totals_delete|stock_movements",
         "trigger|stock_month_totals_insert|stock_movements",
         "trigger|stock_month_totals_update|stock_movements",

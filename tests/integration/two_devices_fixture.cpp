@@ -154,6 +154,9 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("general_ledger_day_totals"),
         QStringLiteral("invoice_day_counts"),
         QStringLiteral("stock_month_totals"),
+        QStringLiteral("journal_entry_sides"),
+        QStringLiteral("journal_side_days"),
+        QStringLiteral("return_day_counts"),
         QStringLiteral("product_imei_status_counts"),
         // The full-text indexes of the account and product searches, kept by triggers.
         QStringLiteral("accounts_search"),

@@ -4,6 +4,7 @@
 #include "base/solar_hijri.h"
 #include "base/text_sort.h"
 #include "database/app_database.h"
+#include "database/ledger_day_totals.h"
 #include "domain/accounting/journal_entry_details.h"
 #include "domain/reports/report_format.h"
 
@@ -61,6 +62,198 @@ bool JournalTransactionRow::linkable() const
         && (*referenceType == QLatin1String("sales_invoice") || *referenceType == QLatin1String("purchase_invoice"));
 }
 
+namespace {
+
+struct Accounts {
+    QHash<QString, CoaAccount> chart;
+    QHash<QString, Account> parties; // by chart account, the last one read winning
+};
+
+Accounts readAccounts(AppDatabase& db, const QSet<QString>& ids)
+{
+    Accounts accounts;
+    readByIds(db, QStringLiteral("SELECT id, account_code, name_en, account_type FROM coa_accounts WHERE id IN (%1)"), ids,
+              [&](const std::vector<SqlValue>& row) {
+                  CoaAccount account;
+                  account.id = row[0].toText();
+                  account.accountCode = row[1].toText();
+                  account.nameEn = row[2].toText();
+                  account.accountType = row[3].toText();
+                  accounts.chart.insert(account.id, account);
+              });
+    readByIds(db, QStringLiteral("SELECT coa_account_id, type FROM accounts WHERE coa_account_id IN (%1) ORDER BY rowid"), ids,
+              [&](const std::vector<SqlValue>& row) {
+                  Account account;
+                  account.coaAccountId = row[0].toText();
+                  account.type = row[1].toText();
+                  accounts.parties.insert(*account.coaAccountId, account);
+              });
+    return accounts;
+}
+
+// The rows of one entry at position j of the list: its debit lines, then its credit lines.
+void appendEntryRows(JournalTransactions& result, const JournalEntry& entry, const std::vector<JournalLine>& lines,
+                     const Accounts& accounts, const TranslateFunction& translate, std::size_t j)
+{
+    const QString label = journalRefTypeLabelFor(translate, entry.referenceType);
+    std::vector<const JournalLine*> shown;
+    for (const JournalLine& line : lines)
+        if (line.debit > 0.0)
+            shown.push_back(&line);
+    for (const JournalLine& line : lines)
+        if (line.credit > 0.0)
+            shown.push_back(&line);
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const JournalLine& line = *shown[k];
+        JournalTransactionRow row;
+        row.entryId = entry.id;
+        row.entryDate = entry.entryDate;
+        row.referenceType = entry.referenceType;
+        row.referenceId = entry.referenceId;
+        const auto chartAccount = accounts.chart.constFind(line.coaAccountId);
+        if (chartAccount == accounts.chart.constEnd()) {
+            row.accountText = QStringLiteral("—");
+        } else {
+            const auto party = accounts.parties.constFind(line.coaAccountId);
+            row.accountText
+                = journalAccountLabel(translate, *chartAccount, party == accounts.parties.constEnd() ? nullptr : &*party);
+        }
+        if (k == 0 && entry.description && !entry.description->isEmpty()) {
+            row.accountText += QStringLiteral(" — ") + account_names::journalDescription(*entry.description, translate);
+            row.described = true;
+        }
+        if (line.debit > 0.0) {
+            row.debit = line.debit;
+            result.debitTotal += line.debit;
+        }
+        if (line.credit > 0.0) {
+            row.credit = line.credit;
+            result.creditTotal += line.credit;
+        }
+        row.firstLine = k == 0;
+        if (k == 0)
+            row.referenceLabel = label;
+        row.stripe = j % 2 == 1;
+        result.rows.push_back(std::move(row));
+    }
+}
+
+// The range on the kept sides' tenant and date, with its values.
+struct RangeWhere {
+    QString sql;
+    SqlArgs args;
+};
+
+RangeWhere sidesRange(const JournalTransactionsRequest& request, const QString& sides)
+{
+    RangeWhere where{QStringLiteral("%1.tenant_id = ?").arg(sides), {request.tenantId}};
+    if (request.from) {
+        where.sql += QStringLiteral(" AND %1.entry_date >= ?").arg(sides);
+        where.args.push_back(request.from->toSecsSinceEpoch());
+    }
+    if (request.to) {
+        where.sql += QStringLiteral(" AND %1.entry_date <= ?").arg(sides);
+        where.args.push_back(request.to->toSecsSinceEpoch());
+    }
+    return where;
+}
+
+std::optional<QString> optionalText(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
+}
+
+// Entries sharing what their details begin with: one pair of side accounts, or, when neither
+// side names a known account, one pair and one reference type.
+struct SideUnit {
+    std::optional<QString> debit;
+    std::optional<QString> credit;
+    bool byType = false;
+    std::optional<QString> referenceType;
+    qint64 entries = 0;
+    bool folds = false;
+    QString key; // the details before the description, lowered
+};
+
+// Units whose keys all begin with the first one's: their entries interleave in the order, so
+// they are ordered together. Keys of different groups never begin with one another, so groups
+// order by their first keys alone.
+struct SideGroup {
+    std::vector<const SideUnit*> units;
+    qint64 entries = 0;
+};
+
+QString unitCondition(const SideUnit& unit, SqlArgs& args)
+{
+    args.push_back(unit.debit ? SqlValue(*unit.debit) : SqlValue());
+    args.push_back(unit.credit ? SqlValue(*unit.credit) : SqlValue());
+    QString sql = QStringLiteral(" AND s.debit_account IS ? AND s.credit_account IS ?");
+    if (unit.byType) {
+        sql += QStringLiteral(" AND s.reference_type IS ?");
+        args.push_back(unit.referenceType ? SqlValue(*unit.referenceType) : SqlValue());
+    }
+    return sql;
+}
+
+struct Placed {
+    QString key;
+    qint64 date = 0;
+    QString id;
+};
+
+// The entries at from..from + count - 1 of one group in the list's order.
+QStringList groupSlice(AppDatabase& db, const JournalTransactionsRequest& request, const SideGroup& group, qint64 from, qint64 count)
+{
+    QStringList ids;
+    const RangeWhere range = sidesRange(request, QStringLiteral("s"));
+    const SideUnit& only = *group.units.front();
+    if (group.units.size() == 1 && !only.folds) {
+        // The engine folds and orders these descriptions as the screen does.
+        SqlArgs args = range.args;
+        const QString unit = unitCondition(only, args);
+        args.push_back(count);
+        args.push_back(from);
+        const QString direction = request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT s.entry_id FROM journal_entry_sides s WHERE %1%2 "
+                                                              "ORDER BY s.desc_key %3, s.entry_date DESC, s.entry_id DESC "
+                                                              "LIMIT ? OFFSET ?")
+                                                   .arg(range.sql, unit, direction),
+                                               args)
+                                   .rows)
+            ids.append(row[0].toText());
+        return ids;
+    }
+    std::vector<Placed> placed;
+    for (const SideUnit* unit : group.units) {
+        SqlArgs args = range.args;
+        const QString condition = unitCondition(*unit, args);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT s.entry_id, s.entry_date, e.description FROM "
+                                                              "journal_entry_sides s JOIN journal_entries e ON e.id = s.entry_id "
+                                                              "WHERE %1%2")
+                                                   .arg(range.sql, condition),
+                                               args)
+                                   .rows) {
+            const QString description = row[2].isNull() ? QString() : row[2].toText();
+            placed.push_back({description.isEmpty() ? unit->key : unit->key + QStringLiteral(" — ") + description.toLower(),
+                              row[1].toInt(), row[0].toText()});
+        }
+    }
+    // As the list orders: by the lowered details, equal ones newest first.
+    std::sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
+        const int order = a.key.compare(b.key, Qt::CaseSensitive);
+        if (order != 0)
+            return request.ascending ? order < 0 : order > 0;
+        if (a.date != b.date)
+            return a.date > b.date;
+        return a.id.compare(b.id) > 0;
+    });
+    for (qint64 i = from; i < std::min<qint64>(from + count, qint64(placed.size())); ++i)
+        ids.append(placed[std::size_t(i)].id);
+    return ids;
+}
+
+} // namespace
+
 JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransactionsRequest& request,
                                             const TranslateFunction& translate)
 {
@@ -102,25 +295,7 @@ JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransa
         accountIds.insert(line.coaAccountId);
         linesByEntry[line.journalEntryId].push_back(std::move(line));
     }
-
-    QHash<QString, CoaAccount> chart;
-    readByIds(db, QStringLiteral("SELECT id, account_code, name_en, account_type FROM coa_accounts WHERE id IN (%1)"), accountIds,
-              [&](const std::vector<SqlValue>& row) {
-                  CoaAccount account;
-                  account.id = row[0].toText();
-                  account.accountCode = row[1].toText();
-                  account.nameEn = row[2].toText();
-                  account.accountType = row[3].toText();
-                  chart.insert(account.id, account);
-              });
-    QHash<QString, Account> parties;
-    readByIds(db, QStringLiteral("SELECT coa_account_id, type FROM accounts WHERE coa_account_id IN (%1) ORDER BY rowid"),
-              accountIds, [&](const std::vector<SqlValue>& row) {
-                  Account account;
-                  account.coaAccountId = row[0].toText();
-                  account.type = row[1].toText();
-                  parties.insert(*account.coaAccountId, account); // the last one read wins
-              });
+    const Accounts accounts = readAccounts(db, accountIds);
 
     static const std::vector<JournalLine> noLines;
     std::vector<Record> records;
@@ -130,7 +305,7 @@ JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransa
         const std::vector<JournalLine>& lines = found == linesByEntry.constEnd() ? noLines : *found;
         Record record;
         if (request.byDetails) {
-            record.details = journalEntryDetails(translate, entry, lines, chart, parties);
+            record.details = journalEntryDetails(translate, entry, lines, accounts.chart, accounts.parties);
             record.sortKey = record.details.toLower();
         }
         record.entry = std::move(entry);
@@ -145,49 +320,186 @@ JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransa
 
     JournalTransactions result;
     result.entryCount = static_cast<int>(records.size());
-    for (std::size_t j = 0; j < records.size(); ++j) {
-        const Record& record = records[j];
-        const QString label = journalRefTypeLabelFor(translate, record.entry.referenceType);
-        std::vector<const JournalLine*> shown;
-        for (const JournalLine& line : *record.lines)
-            if (line.debit > 0.0)
-                shown.push_back(&line);
-        for (const JournalLine& line : *record.lines)
-            if (line.credit > 0.0)
-                shown.push_back(&line);
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            const JournalLine& line = *shown[k];
-            JournalTransactionRow row;
-            row.entryId = record.entry.id;
-            row.entryDate = record.entry.entryDate;
-            row.referenceType = record.entry.referenceType;
-            row.referenceId = record.entry.referenceId;
-            const auto chartAccount = chart.constFind(line.coaAccountId);
-            if (chartAccount == chart.constEnd()) {
-                row.accountText = QStringLiteral("—");
-            } else {
-                const auto party = parties.constFind(line.coaAccountId);
-                row.accountText = journalAccountLabel(translate, *chartAccount, party == parties.constEnd() ? nullptr : &*party);
+    result.entriesRead = result.entryCount;
+    for (std::size_t j = 0; j < records.size(); ++j)
+        appendEntryRows(result, records[j].entry, *records[j].lines, accounts, translate, j);
+    return result;
+}
+
+JournalTransactions loadJournalTransactionsPage(AppDatabase& db, const JournalTransactionsRequest& request, int offset, int limit,
+                                                const TranslateFunction& translate)
+{
+    JournalTransactions result;
+    const RangeWhere range = sidesRange(request, QStringLiteral("s"));
+    // The range's count and sums, and its pairs of side accounts: whole days from the kept day
+    // counts, the parts of a day at either end from the kept sides.
+    std::vector<SideUnit> pairs;
+    QHash<QPair<QString, QString>, std::size_t> pairAt;
+    QSet<QString> sideIds;
+    // The day counts keep a side as '' for none, else "=" and its id; the sides keep it as it is.
+    const auto addPairs = [&](const SqlResult& read, bool keyed) {
+        const auto sideOf = [keyed](const SqlValue& value) -> std::optional<QString> {
+            if (value.isNull())
+                return std::nullopt;
+            const QString text = value.toText();
+            if (!keyed)
+                return text;
+            return text.isEmpty() ? std::nullopt : std::optional<QString>(text.mid(1));
+        };
+        const auto keyOf = [](const std::optional<QString>& side) { return side ? QStringLiteral("=") + *side : QString(); };
+        for (const auto& row : read.rows) {
+            const std::optional<QString> debit = sideOf(row[0]);
+            const std::optional<QString> credit = sideOf(row[1]);
+            const auto key = qMakePair(keyOf(debit), keyOf(credit));
+            auto found = pairAt.constFind(key);
+            if (found == pairAt.constEnd()) {
+                SideUnit unit;
+                unit.debit = debit;
+                unit.credit = credit;
+                for (const auto& side : {debit, credit})
+                    if (side)
+                        sideIds.insert(*side);
+                found = pairAt.insert(key, pairs.size());
+                pairs.push_back(std::move(unit));
             }
-            if (k == 0 && record.entry.description && !record.entry.description->isEmpty()) {
-                row.accountText += QStringLiteral(" — ") + account_names::journalDescription(*record.entry.description, translate);
-                row.described = true;
-            }
-            if (line.debit > 0.0) {
-                row.debit = line.debit;
-                result.debitTotal += line.debit;
-            }
-            if (line.credit > 0.0) {
-                row.credit = line.credit;
-                result.creditTotal += line.credit;
-            }
-            row.firstLine = k == 0;
-            if (k == 0)
-                row.referenceLabel = label;
-            row.stripe = j % 2 == 1;
-            result.rows.push_back(std::move(row));
+            SideUnit& unit = pairs[*found];
+            unit.entries += row[2].toInt();
+            unit.folds = unit.folds || row[5].toReal() > 0.0;
+            result.entryCount += int(row[2].toInt());
+            result.debitTotal += row[3].toReal();
+            result.creditTotal += row[4].toReal();
+        }
+    };
+    const auto direct = [&](qint64 first, qint64 last) {
+        addPairs(db.customSelect(QStringLiteral("SELECT s.debit_account, s.credit_account, count(*), total(s.shown_debit), "
+                                                "total(s.shown_credit), total(s.folds) FROM journal_entry_sides s WHERE "
+                                                "s.tenant_id = ? AND s.entry_date BETWEEN ? AND ? GROUP BY 1, 2"),
+                                 {request.tenantId, first, last}),
+                 false);
+    };
+    const std::optional<qint64> from = request.from ? std::optional<qint64>(request.from->toSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> to = request.to ? std::optional<qint64>(request.to->toSecsSinceEpoch()) : std::nullopt;
+    if (!(from && to && *from > *to)) {
+        const WholeDays days = wholeDaysWithin(from, to);
+        if (days.empty()) {
+            direct(*from, *to);
+        } else {
+            addPairs(db.customSelect(QStringLiteral("SELECT debit_account, credit_account, total(entries), total(shown_debit), "
+                                                    "total(shown_credit), total(folds) FROM journal_side_days WHERE tenant_id = ? "
+                                                    "AND day BETWEEN ? AND ? GROUP BY 1, 2 HAVING total(entries) > 0"),
+                                     {request.tenantId, days.first, days.last}),
+                     true);
+            if (from && *from < days.first * 86400)
+                direct(*from, days.first * 86400 - 1);
+            if (to && *to >= (days.last + 1) * 86400)
+                direct((days.last + 1) * 86400, *to);
         }
     }
+    if (limit <= 0 || offset >= result.entryCount || pairs.empty())
+        return result;
+
+    const Accounts sides = readAccounts(db, sideIds);
+    const auto sideName = [&](const std::optional<QString>& id) -> std::optional<QString> {
+        if (!id)
+            return std::nullopt;
+        const auto chart = sides.chart.constFind(*id);
+        if (chart == sides.chart.constEnd())
+            return std::nullopt;
+        const auto party = sides.parties.constFind(*id);
+        return journalAccountLabel(translate, *chart, party == sides.parties.constEnd() ? nullptr : &*party);
+    };
+    std::vector<SideUnit> units;
+    for (SideUnit& pair : pairs) {
+        const auto debitName = sideName(pair.debit);
+        const auto creditName = sideName(pair.credit);
+        if (debitName || creditName) {
+            pair.key = (debitName.value_or(QStringLiteral("—")) + QStringLiteral(" → ") + creditName.value_or(QStringLiteral("—")))
+                           .toLower();
+            units.push_back(std::move(pair));
+            continue;
+        }
+        // Neither side names a known account: the details read as the reference type's label.
+        SqlArgs args = range.args;
+        const QString condition = unitCondition(pair, args);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT s.reference_type, count(*), total(s.folds) FROM "
+                                                              "journal_entry_sides s WHERE %1%2 GROUP BY s.reference_type")
+                                                   .arg(range.sql, condition),
+                                               args)
+                                   .rows) {
+            SideUnit typed = pair;
+            typed.byType = true;
+            typed.referenceType = optionalText(row[0]);
+            typed.entries = row[1].toInt();
+            typed.folds = row[2].toReal() > 0.0;
+            typed.key = journalRefTypeLabelFor(translate, typed.referenceType).toLower();
+            units.push_back(std::move(typed));
+        }
+    }
+    std::sort(units.begin(), units.end(), [](const SideUnit& a, const SideUnit& b) { return a.key.compare(b.key, Qt::CaseSensitive) < 0; });
+    std::vector<SideGroup> groups;
+    for (const SideUnit& unit : units) {
+        if (groups.empty() || !unit.key.startsWith(groups.back().units.front()->key))
+            groups.emplace_back();
+        groups.back().units.push_back(&unit);
+        groups.back().entries += unit.entries;
+    }
+    if (!request.ascending)
+        std::reverse(groups.begin(), groups.end());
+
+    // The page's entries in order, group by group.
+    QStringList pageIds;
+    qint64 at = 0;
+    const qint64 end = qint64(offset) + limit;
+    for (const SideGroup& group : groups) {
+        if (at >= end)
+            break;
+        const qint64 next = at + group.entries;
+        if (next > offset) {
+            const qint64 from = std::max<qint64>(offset - at, 0);
+            pageIds += groupSlice(db, request, group, from, std::min(next, end) - at - from);
+        }
+        at = next;
+    }
+
+    // Only the page's entries are read, with their lines and the accounts these name.
+    QHash<QString, JournalEntry> entries;
+    QSet<QString> ids(pageIds.cbegin(), pageIds.cend());
+    readByIds(db, QStringLiteral("SELECT id, tenant_id, reference_id, reference_type, description, entry_date FROM journal_entries "
+                                 "WHERE id IN (%1)"),
+              ids, [&](const std::vector<SqlValue>& row) { entries.insert(row[0].toText(), entryOf(row)); });
+    QHash<QString, std::vector<JournalLine>> linesByEntry;
+    QSet<QString> accountIds;
+    std::vector<std::pair<qint64, JournalLine>> read;
+    readByIds(db, QStringLiteral("SELECT rowid, journal_entry_id, coa_account_id, debit, credit FROM journal_lines "
+                                 "WHERE journal_entry_id IN (%1)"),
+              ids, [&](const std::vector<SqlValue>& row) {
+                  JournalLine line;
+                  line.journalEntryId = row[1].toText();
+                  line.coaAccountId = row[2].toText();
+                  line.debit = row[3].toReal();
+                  line.credit = row[4].toReal();
+                  read.emplace_back(row[0].toInt(), std::move(line));
+              });
+    // The lines in the order they were written.
+    std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [rowid, line] : read) {
+        accountIds.insert(line.coaAccountId);
+        linesByEntry[line.journalEntryId].push_back(std::move(line));
+    }
+    const Accounts accounts = readAccounts(db, accountIds);
+    // The page's own sums are not wanted: the range's stand.
+    JournalTransactions page;
+    static const std::vector<JournalLine> noLines;
+    for (qsizetype j = 0; j < pageIds.size(); ++j) {
+        const auto entry = entries.constFind(pageIds[j]);
+        if (entry == entries.constEnd())
+            continue;
+        const auto lines = linesByEntry.constFind(entry->id);
+        appendEntryRows(page, *entry, lines == linesByEntry.constEnd() ? noLines : *lines, accounts, translate,
+                        std::size_t(offset + j));
+    }
+    result.rows = std::move(page.rows);
+    result.entriesRead = offset + int(pageIds.size());
     return result;
 }
 
@@ -292,6 +604,7 @@ void JournalTransactionsTabState::applyFiscalYearRange()
         return;
     m_from = year->startDate;
     m_to = year->endDate;
+    m_wantedEntries = kPageEntries;
     if (m_live)
         m_runs.request();
 }
@@ -314,9 +627,23 @@ void JournalTransactionsTabState::loadSortPref()
 void JournalTransactionsTabState::toggleSort()
 {
     m_ascending = !m_ascending;
+    m_wantedEntries = kPageEntries;
     if (const std::shared_ptr<AppDatabase> db = m_env.database ? m_env.database() : nullptr)
         db->setPref(sortPrefKey(), m_ascending ? QStringLiteral("1") : QStringLiteral("0"));
     emit changed();
+    m_runs.request();
+}
+
+bool JournalTransactionsTabState::canFetchMore() const
+{
+    return !m_loading && m_data.entriesRead < m_data.entryCount;
+}
+
+void JournalTransactionsTabState::fetchMore()
+{
+    if (!canFetchMore())
+        return;
+    m_wantedEntries = m_data.entriesRead + kPageEntries;
     m_runs.request();
 }
 
@@ -324,6 +651,7 @@ void JournalTransactionsTabState::setRange(const std::optional<QDateTime>& from,
 {
     m_from = from;
     m_to = to;
+    m_wantedEntries = kPageEntries;
     emit changed();
     m_runs.request();
 }
@@ -391,10 +719,11 @@ void JournalTransactionsTabState::run()
     m_loading = true;
     emit changed();
     const JournalTransactionsRequest wanted = request(true);
+    const int entries = m_wantedEntries;
     const TranslateFunction translate = m_env.workerTranslate ? m_env.workerTranslate() : TranslateFunction{};
     m_job.start(
-        [wanted, translate](AppDatabase& db) {
-            return loadJournalTransactions(db, wanted, translate ? translate : [](const QString& key) { return key; });
+        [wanted, entries, translate](AppDatabase& db) {
+            return loadJournalTransactionsPage(db, wanted, 0, entries, translate ? translate : [](const QString& key) { return key; });
         },
         [this](JournalTransactions data) {
             m_data = std::move(data);

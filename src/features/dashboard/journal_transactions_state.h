@@ -44,6 +44,7 @@ struct JournalTransactionRow {
 
 struct JournalTransactions {
     int entryCount = 0; // entries in range, those without a shown line included
+    int entriesRead = 0; // the position after the last entry whose rows are here
     std::vector<JournalTransactionRow> rows;
     double debitTotal = 0.0; // base currency
     double creditTotal = 0.0;
@@ -64,6 +65,13 @@ struct JournalTransactionsRequest {
 // thread.
 JournalTransactions loadJournalTransactions(AppDatabase& db, const JournalTransactionsRequest& request,
                                             const TranslateFunction& translate);
+
+// The same list in the details order, but only the rows of the entries at positions
+// offset..offset + limit - 1 are read (with their lines and accounts); the count and the two
+// sums are of the whole range. The range, the order and the page are taken in SQL from the
+// kept sides of the entries, so a year's first screen does not read the year's lines.
+JournalTransactions loadJournalTransactionsPage(AppDatabase& db, const JournalTransactionsRequest& request, int offset, int limit,
+                                                const TranslateFunction& translate);
 
 // An amount as shown: in the base currency, or divided by the chosen currency's rate (a rate of
 // 0 counting 1); a chosen currency that no longer exists leaves it as stored.
@@ -133,6 +141,11 @@ public:
     void applyFiscalYearRange();
     void loadSortPref();
     void toggleSort();
+    // The list is read a page of entries at a time: the first page, and one more each time the
+    // view reaches the end of what was read (a change of the journal reads them all again).
+    static constexpr int kPageEntries = 200;
+    bool canFetchMore() const;
+    void fetchMore();
     void setRange(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
     void selectCurrency(const std::optional<QString>& currencyId);
     // Opens the sale or purchase behind the row's entry; other rows open nothing.
@@ -167,6 +180,7 @@ private:
     bool m_busy = false;
     bool m_ascending = false;
     bool m_loading = true;
+    int m_wantedEntries = kPageEntries;
     QString m_error;
     std::optional<QString> m_selectedCurrency;
     JournalTransactions m_data;

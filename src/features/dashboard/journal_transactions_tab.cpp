@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
@@ -47,10 +48,17 @@
 // only the rows in sight are ever built.
 class JournalTransactionsModel : public QAbstractTableModel {
 public:
-    explicit JournalTransactionsModel(const JournalTransactionsTabState& state, QObject* parent)
+    explicit JournalTransactionsModel(JournalTransactionsTabState& state, QObject* parent)
         : QAbstractTableModel(parent)
         , m_state(state)
     {
+    }
+    // The view asks for more at the end of what was read; the rows come with the next change.
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && m_state.canFetchMore(); }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (!parent.isValid())
+            m_state.fetchMore();
     }
     void reset()
     {
@@ -109,7 +117,7 @@ public:
     void setStripe(const QColor& colour) { m_surfaceAlt = colour; }
 
 private:
-    const JournalTransactionsTabState& m_state;
+    JournalTransactionsTabState& m_state;
     QColor m_surfaceAlt;
 };
 
@@ -316,7 +324,15 @@ void JournalTransactionsTab::render()
     m_dateChip->setStyleSheet(ranged ? themedSheet(QStringLiteral("QToolButton { color: @accent; font-weight: 600; }"))
                                      : QString());
     m_clearRange->setVisible(ranged);
+    // A page read on top of those shown keeps the place the reader scrolled to; another range
+    // or order starts at the top.
+    const QString listed = QStringLiteral("%1|%2|%3").arg(m_state->rangeFrom() ? m_state->rangeFrom()->toSecsSinceEpoch() : -1)
+                               .arg(m_state->rangeTo() ? m_state->rangeTo()->toSecsSinceEpoch() : -1)
+                               .arg(m_state->ascending());
+    const int scrolled = listed == m_listed ? m_table->verticalScrollBar()->value() : 0;
+    m_listed = listed;
     m_model->reset();
+    m_table->verticalScrollBar()->setValue(scrolled);
     const bool empty = data.rows.empty() && !m_state->loading();
     m_body->setCurrentWidget(empty ? static_cast<QWidget*>(m_empty) : m_table);
     m_footer->setVisible(!data.rows.empty());

@@ -69,5 +69,6 @@ private:
     QLabel* m_debitTotal = nullptr;
     QLabel* m_creditTotal = nullptr;
     bool m_wide = true;
+    QString m_listed; // the range and order of the rows shown
     ReportJob m_printRead;
 };

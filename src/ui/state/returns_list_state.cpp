@@ -1,6 +1,7 @@
 #include "ui/state/returns_list_state.h"
 
 #include "database/app_database.h"
+#include "database/return_day_counts.h"
 
 namespace {
 
@@ -63,15 +64,13 @@ ReturnsListPage loadReturnsPage(AppDatabase& db, const ReturnsListFilter& filter
     if (filter.kind == ReturnsKind::sales && filter.creditNotesOnly)
         w.add(QStringLiteral("coalesce(credit_note_no, '') <> ''"));
     ReturnsListPage result;
-    const QString creditNotes = filter.kind == ReturnsKind::sales ? QStringLiteral("count(nullif(credit_note_no, ''))")
-                                                                  : QStringLiteral("0");
-    const SqlResult figures = db.customSelect(
-        QStringLiteral("SELECT count(*), total(returned_total), %1 FROM %2 WHERE %3").arg(creditNotes, t.table, w.sql), w.args);
-    const int total = figures.rows.empty() ? 0 : int(figures.rows.front()[0].toInt());
-    if (!figures.rows.empty()) {
-        result.returnedSum = figures.rows.front()[1].toReal();
-        result.creditNotes = int(figures.rows.front()[2].toInt());
-    }
+    // The count and figures of whole days come from the kept day counts, not from the returns.
+    const ReturnFigures figures
+        = returnFiguresBetween(db, filter.kind == ReturnsKind::sales ? ReturnBook::sales : ReturnBook::purchases, filter.tenantId,
+                               filter.fromSecs, filter.toSecs, filter.kind == ReturnsKind::sales && filter.creditNotesOnly);
+    const int total = int(figures.returns);
+    result.returnedSum = figures.returnedTotal;
+    result.creditNotes = int(figures.creditNotes);
     result.slice = listPageWindow<ReturnRow>(total, page);
     if (total > 0) {
         SqlArgs args = w.args;

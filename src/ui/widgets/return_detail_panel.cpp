@@ -71,7 +71,7 @@ QFrame* itemsTable(ReturnsKind kind, const std::vector<ReturnItemRow>& items, bo
             row->setStyleSheet(QStringLiteral("background: %1;").arg(colours.surfaceAlt.name()));
         }
         auto* h = new QHBoxLayout(row);
-        h->setContentsMargins(10, 6, 10, 6);
+        h->setContentsMargins(10, 4, 10, 4);
         const int flex[] = {4, 1, 2};
         for (int i = 0; i < 3; ++i) {
             QLabel* cell = header ? label(cells[i], row, colours.muted, fontPx::caption)
@@ -153,8 +153,10 @@ ReturnDetailPanel::ReturnDetailPanel(Input input, QWidget* parent)
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     auto* body = new QWidget(scroll);
     auto* v = new QVBoxLayout(body);
-    v->setContentsMargins(16, 16, 16, 16);
-    v->setSpacing(12);
+    // Kept close: a return with both lists, its summary and the cancel fits the height a
+    // 768 px window leaves it, whatever the language's line height.
+    v->setContentsMargins(16, 12, 16, 12);
+    v->setSpacing(8);
     scroll->setWidget(body);
     outer->addWidget(scroll);
     const ReturnRow& row = input.row;
@@ -213,7 +215,7 @@ ReturnDetailPanel::ReturnDetailPanel(Input input, QWidget* parent)
     summary->setObjectName(QStringLiteral("panelSummary"));
     summary->setStyleSheet(boxSheet(summary->objectName(), colours.surfaceAlt, colours.border));
     auto* s = new QVBoxLayout(summary);
-    s->setContentsMargins(12, 10, 12, 10);
+    s->setContentsMargins(12, 8, 12, 8);
     int index = 0;
     for (const returnDetail::SummaryLine& lineOf : returnDetail::summaryLines(kind, row, input.symbol))
         s->addLayout(summaryRow(summary, lineOf.label, lineOf.value, returnRoleColour(lineOf.role, summary), fontPx::small, false,

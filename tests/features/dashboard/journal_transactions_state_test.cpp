@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -101,6 +103,108 @@ TEST_F(JournalTransactionsLoadTest, RowsOfTheRangeWithDebitLinesFirstAndTheDetai
     EXPECT_TRUE(none.rows.empty());
     EXPECT_EQ(none.debitTotal, 0.0);
     EXPECT_EQ(load(at(1, 1), std::nullopt).entryCount, 2) << "an hour after the first entry leaves it out";
+}
+
+// A book built to trip an order taken in SQL: labels that begin with one another ("Cash",
+// "Cash box", a name holding the arrow), two accounts of one label, a party's account, an
+// account that is not there, a line without an account, the exchange difference line,
+// entries without lines or with unknown accounts only (they read as their kind), descriptions differing in case, beyond
+// ASCII and equal ones at one moment, and a second tenant.
+class JournalTransactionsPageTest : public JournalTransactionsLoadTest {
+protected:
+    void SetUp() override
+    {
+        JournalTransactionsLoadTest::SetUp();
+        m_journal->account("box", "Cash box");
+        m_journal->account("arrow", "Cash → Bank");
+        m_journal->account("c2", "Cash");
+        m_journal->account("fx", "Exchange");
+        db().customStatement(QStringLiteral("UPDATE coa_accounts SET account_code = '4300' WHERE id = 'fx'"));
+        db().customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
+                                            "('ali', 't1', '1200-1', 'Ali', 'asset')"));
+        db().customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name, coa_account_id) VALUES "
+                                            "('p1', 't1', 'customer', 'Ali', 'ali')"));
+    }
+};
+
+TEST_F(JournalTransactionsPageTest, PagesInSqlEqualTheWholeListOrderedInMemoryForEverySortRangeAndPage)
+{
+    std::mt19937_64 rng(20261219);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<quint64>(n)); };
+    // "" stands for a line written without an account.
+    const char* accounts[] = {"a", "b", "c", "box", "arrow", "c2", "fx", "ali", "missing", ""};
+    const char* descriptions[] = {nullptr, "", "Rent", "rent", "Élan", "élan", "Zebra", "کرایه", "a𐐀", "rent"};
+    const char* types[] = {nullptr, "sales_invoice", "purchase_invoice", "manual", "customer_payment"};
+    for (int i = 0; i < 400; ++i) {
+        std::vector<std::tuple<const char*, double, double>> lines;
+        const int count = pick(6) == 0 ? 0 : 1 + pick(4);
+        for (int k = 0; k < count; ++k) {
+            const double amount = (1 + pick(400)) / 4.0;
+            const int side = pick(7);
+            lines.emplace_back(accounts[pick(10)], side <= 2 ? amount : side == 6 ? amount / 2 : 0.0,
+                               side >= 3 && side <= 5 ? amount : side == 6 ? amount / 3 : 0.0);
+        }
+        // Some entries share a moment, so equal details keep the newest-first order.
+        m_journal->entry(at(1 + pick(28), pick(3) == 0 ? 12 : pick(24)), lines, types[pick(5)], pick(2) ? "ref" : "",
+                         descriptions[pick(10)], pick(8) == 0 ? "t2" : "t1");
+    }
+    // Entries alike in all but their ids: equal details at one moment, newest-first by id.
+    for (int i = 0; i < 4; ++i) {
+        m_journal->entry(at(7), {{"b", 5, 0}, {"c", 0, 5}}, "manual", "", "Rent");
+        m_journal->entry(at(7), {{"b", 5, 0}, {"c", 0, 5}}, "manual", "", "Élan");
+    }
+    struct Window {
+        std::optional<QDateTime> from;
+        std::optional<QDateTime> to;
+    };
+    const std::vector<Window> windows{{std::nullopt, std::nullopt}, {at(3, 0), at(20, 23)}, {at(10, 5), std::nullopt},
+                                      {std::nullopt, at(12, 12)}, {at(12, 12), at(12, 12)}, {at(29, 23), at(30)}};
+    for (const Window& window : windows) {
+        for (const bool ascending : {true, false}) {
+            const JournalTransactionsRequest request{kTenant, window.from, window.to, ascending, true};
+            const JournalTransactions whole = loadJournalTransactions(db(), request, kKeys);
+            for (const int pageSize : {1, 7, 1000}) {
+                SCOPED_TRACE(QStringLiteral("from %1 to %2 %3 page %4")
+                                 .arg(window.from ? window.from->toString() : QStringLiteral("open"),
+                                      window.to ? window.to->toString() : QStringLiteral("open"),
+                                      ascending ? QStringLiteral("A-Z") : QStringLiteral("Z-A"))
+                                 .arg(pageSize)
+                                 .toStdString());
+                std::vector<JournalTransactionRow> rows;
+                int offset = 0;
+                for (;;) {
+                    const JournalTransactions page = loadJournalTransactionsPage(db(), request, offset, pageSize, kKeys);
+                    ASSERT_EQ(page.entryCount, whole.entryCount);
+                    EXPECT_NEAR(page.debitTotal, whole.debitTotal, 1e-6);
+                    EXPECT_NEAR(page.creditTotal, whole.creditTotal, 1e-6);
+                    rows.insert(rows.end(), page.rows.begin(), page.rows.end());
+                    ASSERT_EQ(page.entriesRead, std::min(offset + pageSize, whole.entryCount));
+                    offset = page.entriesRead;
+                    if (offset >= whole.entryCount)
+                        break;
+                }
+                ASSERT_EQ(rows.size(), whole.rows.size());
+                for (std::size_t i = 0; i < rows.size(); ++i)
+                    ASSERT_EQ(rows[i], whole.rows[i]) << "row " << i << ": " << rows[i].accountText.toStdString() << " / "
+                                                      << whole.rows[i].accountText.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(JournalTransactionsPageTest, AnEmptyRangeAndAPageBeyondTheEndReadNoRows)
+{
+    m_journal->entry(at(5), {{"a", 10, 0}, {"c", 0, 10}});
+    const JournalTransactionsRequest none{kTenant, at(20), at(21), true, true};
+    const JournalTransactions empty = loadJournalTransactionsPage(db(), none, 0, 50, kKeys);
+    EXPECT_EQ(empty.entryCount, 0);
+    EXPECT_TRUE(empty.rows.empty());
+    EXPECT_EQ(empty.debitTotal, 0.0);
+    const JournalTransactionsRequest all{kTenant, std::nullopt, std::nullopt, true, true};
+    const JournalTransactions beyond = loadJournalTransactionsPage(db(), all, 1, 50, kKeys);
+    EXPECT_EQ(beyond.entryCount, 1);
+    EXPECT_TRUE(beyond.rows.empty());
+    EXPECT_DOUBLE_EQ(beyond.debitTotal, 10.0) << "the sums are the range's, whatever page is read";
 }
 
 TEST(JournalTransactionsMoney, AmountsInTheChosenCurrency)
@@ -238,3 +342,42 @@ TEST_F(JournalTransactionsTabStateTest, TheSortOrderIsKeptAsAPreference)
 }
 
 } // namespace
+
+// A long range is read a page of entries at a time as the view asks for more; a change of the
+// journal reads again as many as were shown, and a new order starts from the first page.
+TEST_F(JournalTransactionsTabStateTest, ALongRangeIsReadAPageAtATime)
+{
+    const int page = JournalTransactionsTabState::kPageEntries;
+    m_interface->transaction([&] {
+        for (int i = 0; i < page * 2 + 50; ++i)
+            m_journal->entry(at(1 + i % 28), {{"a", 1, 0}, {"c", 0, 1}});
+    });
+    JournalTransactionsTabState state(env());
+    state.start();
+    ASSERT_TRUE(processEventsUntil([&] { return !state.loading() && state.data().entryCount > 0; }));
+    const auto entriesShown = [&] {
+        QSet<QString> ids;
+        for (const JournalTransactionRow& row : state.data().rows)
+            ids.insert(row.entryId);
+        return int(ids.size());
+    };
+    EXPECT_EQ(state.data().entryCount, page * 2 + 50);
+    EXPECT_EQ(state.data().entriesRead, page);
+    EXPECT_EQ(entriesShown(), page);
+    EXPECT_DOUBLE_EQ(state.data().debitTotal, page * 2 + 50) << "the sums are of the whole range";
+    ASSERT_TRUE(state.canFetchMore());
+
+    state.fetchMore();
+    ASSERT_TRUE(processEventsUntil([&] { return !state.loading() && state.data().entriesRead == page * 2; }));
+    EXPECT_EQ(entriesShown(), page * 2);
+    m_journal->entry(at(3), {{"a", 2, 0}, {"c", 0, 2}});
+    ASSERT_TRUE(processEventsUntil([&] { return !state.loading() && state.data().entryCount == page * 2 + 51; }));
+    EXPECT_EQ(state.data().entriesRead, page * 2) << "what was shown is read again";
+    state.fetchMore();
+    ASSERT_TRUE(processEventsUntil([&] { return !state.loading() && state.data().entriesRead == page * 2 + 51; }));
+    EXPECT_FALSE(state.canFetchMore());
+    EXPECT_EQ(entriesShown(), page * 2 + 51);
+
+    state.toggleSort();
+    ASSERT_TRUE(processEventsUntil([&] { return !state.loading() && state.data().entriesRead == page; }));
+}

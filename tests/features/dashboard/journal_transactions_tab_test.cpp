@@ -7,6 +7,7 @@
 #include "open_business_test.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 
@@ -134,6 +135,28 @@ TEST_F(JournalTransactionsTabTest, AnEmptyPeriodSaysSoAndAPostedSaleOpensFromIts
     const QModelIndex cell = tab.table()->model()->index(1, 2);
     emit tab.table()->clicked(cell);
     EXPECT_EQ(m_visited, QStringList{"/sales/s7"}) << "any row of a sale's entry opens the sale";
+}
+
+TEST_F(JournalTransactionsTabTest, ScrollingToTheEndReadsTheNextPageAndKeepsThePlace)
+{
+    for (int i = 0; i < JournalTransactionsTabState::kPageEntries + 30; ++i)
+        post("manual", "");
+    JournalTransactionsTab tab(env());
+    tab.resize(1000, 600);
+    tab.show();
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.state().loading() && tab.state().data().entryCount > 0; }));
+    EXPECT_EQ(tab.table()->model()->rowCount(), 2 * JournalTransactionsTabState::kPageEntries) << "the first page only";
+    EXPECT_EQ(tab.findChild<QLabel*>(QStringLiteral("journalEntryCount"))->text(),
+              QString::number(JournalTransactionsTabState::kPageEntries + 30))
+        << "the count is the range's";
+    QScrollBar* bar = tab.table()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.state().loading() && !tab.state().canFetchMore(); }));
+    EXPECT_EQ(tab.table()->model()->rowCount(), 2 * (JournalTransactionsTabState::kPageEntries + 30));
+    EXPECT_GT(bar->value(), 0) << "the next page comes under the rows in sight, not at the top";
+    tab.state().toggleSort();
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.state().loading(); }));
+    EXPECT_EQ(bar->value(), 0) << "another order starts at the top";
 }
 
 TEST_F(JournalTransactionsTabTest, PrintGoesToThePrintServiceAndShareToTheShareService)

@@ -13,6 +13,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -308,6 +310,35 @@ TEST_F(ReturnsListTest, TheSalesListCancelsThroughTheServiceAndAFailureKeepsTheR
     EXPECT_EQ(pushes, 1);
     EXPECT_FALSE(screen.state().selected());
     EXPECT_EQ(screen.state().returns().at(0).status, QStringLiteral("cancelled")) << "the list reads the new status";
+}
+
+// A return with returned and exchange items, its summary and the cancel, in the space the sales
+// hub leaves the list in a 1366 x 768 window with the sidebar open: the panel needs no scroll
+// bar in any of the three languages.
+TEST_F(ReturnsListTest, AReturnWithBothListsFitsTheDetailAtTheLaptopHeight)
+{
+    addReturn({QStringLiteral("r-1"), at(10), 480, 120, QStringLiteral("CN-1")});
+    db().customStatement(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_name, quantity, line_total, item_type) "
+                                        "VALUES ('i1', 'r-1', 'Green tea 500 g', 2.5, 300, 'return'), ('i2', 'r-1', 'Black tea', 2, "
+                                        "180, 'return'), ('i3', 'r-1', 'Teapot, glass', 2, 600, 'exchange')"));
+    for (const char* code : {"en", "ps", "fa"}) {
+        const QString language = QString::fromLatin1(code);
+        SCOPED_TRACE(language.toStdString());
+        kv::setTranslateHook([language](const QString& key) { return BuiltinCatalogue::instance().ownText(language, key); });
+        SalesReturnsScreen screen(env());
+        screen.setLayoutDirection(language == QLatin1String("en") ? Qt::LeftToRight : Qt::RightToLeft);
+        screen.resize(1166, 660);
+        screen.show();
+        screen.selectReturn(screen.state().returns().at(0));
+        QCoreApplication::processEvents();
+        auto* panel = screen.findChild<ReturnDetailPanel*>();
+        ASSERT_TRUE(panel && panel->cancelButton());
+        auto* scroll = panel->findChild<QScrollArea*>();
+        ASSERT_TRUE(scroll);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible())
+            << "needs " << scroll->widget()->sizeHint().height() << " of " << scroll->viewport()->height();
+        kv::setTranslateHook({});
+    }
 }
 
 TEST_F(ReturnsListTest, RightsAndWidthsDecideWhatIsShown)
