@@ -172,11 +172,13 @@ TEST_F(SecondDeskTest, TheFinancialStatementsAndTheirLedgerTabsReadOnTheSecondDe
     });
     expectSameOnBothDesks(QStringLiteral("ledger tabs"), [&](AppDatabase& db) {
         const LoadedStatements loaded = loadStatements(db, kTenant, user, period, now);
-        const LedgerTabsData data
-            = loadLedgerTabs(db, kTenant, period, loaded.book.accounts, [](const QString& k) { return kv::t(k); });
-        return QStringLiteral("%1 entries, %2 ledger rows, %3 expenses, %4 exchange rows")
+        const LedgerTabsData data = loadLedgerTabs(db, kTenant, period, loaded.book.accounts);
+        const GeneralLedgerPage page = loadGeneralLedgerPage(db, kTenant, period, GeneralLedgerFilter{}, std::nullopt, 15,
+                                                             [](const QString& k) { return kv::t(k); });
+        return QStringLiteral("%1 entries, %2 ledger rows (%3 on the first page), %4 expenses, %5 exchange rows")
             .arg(data.sources.entries.size())
-            .arg(data.ledger.rows.size())
+            .arg(page.rowCount)
+            .arg(page.rows.size())
             .arg(data.sources.expenses.size())
             .arg(data.fx.size());
     });
