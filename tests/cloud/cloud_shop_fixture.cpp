@@ -160,11 +160,7 @@ void CloudShopTest::settleAll()
     // Two rounds: the first sends what each holds, the second takes what the later ones sent.
     for (int round = 0; round < 2; ++round)
         for (Computer& computer : computers) {
-            // A job that met a connection the service dropped when it was stopped is tried
-            // again, as the worker's timer would.
-            QString status = syncNow(computer);
-            for (int retry = 0; retry < 2 && status == QLatin1String("error"); ++retry)
-                status = syncNow(computer);
+            const QString status = syncNow(computer);
             ASSERT_EQ(status, QStringLiteral("idle")) << computer.sync->lastReport().message.value_or(QString()).toStdString();
         }
     for (const Computer& computer : computers)
