@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kTenants = 100;
@@ -68,7 +70,11 @@ void ensureLoaded(qint64 total)
             "FROM tenants t, generate_series($1::bigint + 1, $2::bigint) AS n",
             {QByteArray::number(perTenantFrom), QByteArray::number(perTenantTo)});
     db.exec("UPDATE tenants SET last_change_id = (SELECT max(change_id) FROM changes c WHERE c.tenant_id = tenants.id)");
-    db.exec("ANALYZE changes");
+    // A served log is vacuumed and on disk; a pull straight after the bulk load would instead
+    // set every row's hint bits and queue behind gigabytes of unwritten pages.
+    db.exec("VACUUM (FREEZE, ANALYZE) changes");
+    db.exec("CHECKPOINT");
+    ::sync();
     s.loaded = perTenantTo * kTenants;
     qInfo("loaded %lld changes in %.1f s", static_cast<long long>(s.loaded), static_cast<double>(clock.elapsed()) / 1000.0);
 }

@@ -160,11 +160,7 @@ void CloudShopTest::settleAll()
     // Two rounds: the first sends what each holds, the second takes what the later ones sent.
     for (int round = 0; round < 2; ++round)
         for (Computer& computer : computers) {
-            // A job that met a connection the service dropped when it was stopped is tried
-            // again, as the worker's timer would.
-            QString status = syncNow(computer);
-            for (int retry = 0; retry < 2 && status == QLatin1String("error"); ++retry)
-                status = syncNow(computer);
+            const QString status = syncNow(computer);
             ASSERT_EQ(status, QStringLiteral("idle")) << computer.sync->lastReport().message.value_or(QString()).toStdString();
         }
     for (const Computer& computer : computers)
@@ -175,17 +171,6 @@ void CloudShopTest::sellAndPost(Computer& computer, int round)
 {
     AppDatabase& db = computer.db();
     const QString tenantId = db.getPref(QStringLiteral("tenant_id")).value_or(QString());
-    // The expense first: the stored balance of the paying account reaches the other computers
-    // only with the next row that sends the account, here the sale's.
-    const QString expenseType = db.customSelect(QStringLiteral("SELECT id FROM expense_types ORDER BY id LIMIT 1")).scalar().toText();
-    ASSERT_FALSE(expenseType.isEmpty());
-    ExpenseRequest expense;
-    expense.expenseTypeId = expenseType;
-    expense.amount = 10.25 + round;
-    expense.paymentMethod = QStringLiteral("cash");
-    expense.expenseDate = QDateTime(QDate(2025, 6, 1 + round % 28), QTime(11, 0));
-    expense.notes = QStringLiteral("round %1").arg(round);
-    ExpenseService(db, tenantId).recordExpense(expense);
     const SqlResult stocked = db.customSelect(
         QStringLiteral("SELECT s.product_id, s.warehouse_id, p.name_en, p.selling_price FROM product_warehouse_stock s "
                        "JOIN products p ON p.id = s.product_id WHERE s.quantity >= 2 AND p.selling_price > 0 "
@@ -209,7 +194,17 @@ void CloudShopTest::sellAndPost(Computer& computer, int round)
     sale.total = price;
     sale.amountPaid = price;
     createSalesInvoice(db, tenantId, sale);
-
+    // The expense last: the paying account's new balance must reach the other computers with
+    // the expense's own changes.
+    const QString expenseType = db.customSelect(QStringLiteral("SELECT id FROM expense_types ORDER BY id LIMIT 1")).scalar().toText();
+    ASSERT_FALSE(expenseType.isEmpty());
+    ExpenseRequest expense;
+    expense.expenseTypeId = expenseType;
+    expense.amount = 10.25 + round;
+    expense.paymentMethod = QStringLiteral("cash");
+    expense.expenseDate = QDateTime(QDate(2025, 6, 1 + round % 28), QTime(11, 0));
+    expense.notes = QStringLiteral("round %1").arg(round);
+    ExpenseService(db, tenantId).recordExpense(expense);
 }
 
 void CloudShopTest::tradeInTurn(int from, int to)

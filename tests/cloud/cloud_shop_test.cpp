@@ -37,12 +37,14 @@ TEST_P(CloudShopBothServicesTest, TwoThenFiveComputersSellAndPostAndKeepTheSameB
     ASSERT_NO_FATAL_FAILURE(restoreAnother());
     ASSERT_NO_FATAL_FAILURE(tradeInTurn(0, 2));
     ASSERT_NO_FATAL_FAILURE(settleAll());
-    expectSameBooks("two computers", false);
+    expectSameBooks("two computers");
 
     while (computers.size() < 5)
         ASSERT_NO_FATAL_FAILURE(restoreAnother());
     ASSERT_NO_FATAL_FAILURE(tradeInTurn(2, 4));
     ASSERT_NO_FATAL_FAILURE(settleAll());
+    // Users left out: each restore gives the owner a fresh hash of the cloud password, and a
+    // computer that already sent its own can still take an older one pulled after it.
     expectSameBooks("five computers", false);
     // Each operation that any computer queued is held once by the service.
     qint64 queued = 0;

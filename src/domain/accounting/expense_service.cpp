@@ -132,7 +132,8 @@ QString ExpenseService::record(const ExpenseRequest& request, const std::optiona
 
     createJournalEntry(payer.id, request, expenseId, *type, posted.baseAmount, isBank);
 
-    moveAccountBalanceByLedger(m_db, m_tenantId, payer, LedgerDirection::credit, posted.baseAmount, false);
+    // Queued: a pulled book never recomputes the balance, so the other computers learn it from this change.
+    moveAccountBalanceByLedger(m_db, m_tenantId, payer, LedgerDirection::credit, posted.baseAmount, true);
     if (isBank) {
         insertBankMovement(
             m_db, m_tenantId,

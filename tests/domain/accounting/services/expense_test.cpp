@@ -4,6 +4,9 @@
 #include "domain/accounting/system_cash_account.h"
 #include "money_fixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 class ExpenseTest : public MoneyTest {
@@ -112,6 +115,46 @@ TEST_F(ExpenseTest, BankExpenseCreditsTheBanksOwnAccountAndDeletingRestoresIt)
     EXPECT_EQ(db().currencyLedgerEntries().count(), 0);
     EXPECT_EQ(db().expenses().count(), 0);
     EXPECT_NO_THROW(service().deleteExpense(id));
+}
+
+// The paying account's new balance travels with its own change: a pulled book never recomputes
+// it, so another computer would otherwise keep the old balance.
+TEST_F(ExpenseTest, ThePayersNewBalanceIsQueuedOnRecordUpdateAndDelete)
+{
+    addType(QStringLiteral("rent"), QStringLiteral("Rent"));
+    const auto lastQueuedBalance = [&](const QString& account) -> std::optional<double> {
+        const SqlResult rows = db().customSelect(
+            QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'accounts' AND record_id = ? "
+                           "ORDER BY rowid DESC LIMIT 1"),
+            {account});
+        if (rows.rows.empty())
+            return std::nullopt;
+        const QJsonObject payload = QJsonDocument::fromJson(rows.rows[0][0].toText().toUtf8()).object();
+        EXPECT_EQ(payload.value(QStringLiteral("id")).toString(), account);
+        return payload.value(QStringLiteral("balance")).toDouble();
+    };
+    struct Case {
+        const char* name;
+        QString method;
+        std::optional<QString> bankId;
+        QString payer;
+    };
+    const Case cases[] = {
+        {"cash", QStringLiteral("cash"), std::nullopt, cash},
+        {"bank", QStringLiteral("bank"), bank, bank},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double start = balanceOf(c.payer);
+        const QString id = service().recordExpense(request(QStringLiteral("rent"), 40.0, c.method, c.bankId));
+        EXPECT_DOUBLE_EQ(balanceOf(c.payer), start - 40.0);
+        EXPECT_EQ(lastQueuedBalance(c.payer), std::optional<double>(start - 40.0));
+        service().updateExpense(id, request(QStringLiteral("rent"), 65.0, c.method, c.bankId));
+        EXPECT_EQ(lastQueuedBalance(c.payer), std::optional<double>(start - 65.0));
+        service().deleteExpense(id);
+        EXPECT_EQ(lastQueuedBalance(c.payer), std::optional<double>(start));
+        EXPECT_DOUBLE_EQ(balanceOf(c.payer), start);
+    }
 }
 
 TEST_F(ExpenseTest, UpdateKeepsTheIdAndChecksBothDates)
