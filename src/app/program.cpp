@@ -22,6 +22,7 @@
 #include "ui/shell/notification_service.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_prefs.h"
+#include "ui/widgets/dialog_fit.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -51,6 +52,7 @@ Program::Program(Options options)
     m_language = std::make_unique<InterfaceLanguageKeeper>(options.preferencesFile);
     m_language->restore();
     applyTheme(*app, themeModePod().get());
+    keepDialogsOnScreen(*app);
     m_window = new MainWindow;
     QObject::connect(&themeModePod(), &StateNode::changed, m_window, [app] { applyTheme(*app, themeModePod().get()); });
     followInterfaceLanguageDirection(m_window);

@@ -124,7 +124,14 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     });
     // Screens pick their colours when they are built: a new theme builds the page anew, after
     // the application has taken the theme's palette.
-    connect(&themeModePod(), &StateNode::changed, this, [this] { QTimer::singleShot(0, this, [this] { showCurrent(); }); });
+    // A page built since the change already has its colours: building it again would drop what
+    // was typed into it meanwhile.
+    connect(&themeModePod(), &StateNode::changed, this, [this] {
+        QTimer::singleShot(0, this, [this, built = m_pagesBuilt] {
+            if (built == m_pagesBuilt)
+                showCurrent();
+        });
+    });
     connect(&translationCache().currentTranslations(), &StateNode::changed, this, &WorkspaceApp::installTranslateHook);
     qApp->installEventFilter(this);
     installTranslateHook();
@@ -158,6 +165,7 @@ void WorkspaceApp::showCurrent()
     const RouteMatch& match = m_router.current();
     QWidget* page = buildScreen(match);
     m_page = page;
+    ++m_pagesBuilt;
     if (match.found() && match.inShell) {
         if (m_outside) {
             m_stack->removeWidget(m_outside);

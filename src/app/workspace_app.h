@@ -61,5 +61,7 @@ private:
     QPointer<AppShell> m_shell;
     QPointer<QWidget> m_outside;
     QPointer<QWidget> m_page;
+    // Counts the pages built, so that a redraw asked for before a later page was built is dropped.
+    quint64 m_pagesBuilt = 0;
     double m_baseFontSize = 0;
 };

@@ -21,9 +21,11 @@
 #include "support/wait.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/sidebar.h"
+#include "ui/theme/theme_mode.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/tab_hub_shell.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -518,6 +520,51 @@ TEST_P(ScreenAuditTest, EveryRegistersSearchKeepsEachKeyOfAnInvoiceNumberAndFind
     }
     EXPECT_TRUE(searched.contains(QStringLiteral("SalesScreen"))) << "the sales register was searched";
     EXPECT_TRUE(searched.contains(QStringLiteral("PurchasesScreen"))) << "the purchases register was searched";
+}
+
+// A new theme draws the shown page anew; a page the user went to after the change already has
+// its colours and keeps what was typed into it, which the window's close then asks about.
+TEST_P(ScreenAuditTest, ANewThemeRedrawsThePageButNotOneBuiltSinceWithInputTyped)
+{
+    struct Case {
+        const char* name;
+        bool goesOn; // to the sale editor after the change, before the redraw comes
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"the page shown at the change", false, true},
+        {"a page built after the change", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_workspace->router().go(QStringLiteral("/dashboard"));
+        settle(150);
+        if (!c.goesOn) {
+            m_workspace->router().go(QStringLiteral("/sales/new"));
+            settle(150);
+        }
+        const ThemeMode before = themeModePod().get();
+        themeModePod().set(before == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light);
+        if (c.goesOn)
+            m_workspace->router().go(QStringLiteral("/sales/new"));
+        const QPointer<QWidget> page = m_workspace->currentPage();
+        QLineEdit* notes = nullptr;
+        for (QLineEdit* edit : m_window->findChildren<QLineEdit*>(QStringLiteral("saleNotes")))
+            if (page && page->isAncestorOf(edit))
+                notes = edit;
+        ASSERT_TRUE(notes);
+        const QPointer<QLineEdit> typed = notes;
+        QTest::keyClicks(notes, QStringLiteral("deliver on Friday"));
+        EXPECT_TRUE(anyUnsavedInput()) << "the typed note is unsaved input";
+        settle(300);
+        EXPECT_EQ(page.isNull(), c.redrawn);
+        if (!c.redrawn) {
+            ASSERT_TRUE(typed);
+            EXPECT_EQ(typed->text(), QStringLiteral("deliver on Friday"));
+        }
+        themeModePod().set(before);
+        settle(300);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenAuditTest, ::testing::Values("en", "ps", "fa"),

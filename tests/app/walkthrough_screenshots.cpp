@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -116,14 +117,16 @@ int main(int argc, char** argv)
     Program program(std::move(options));
     program.start();
     window = program.window();
-    window->resize(1280, 800);
+    // As large as the laptop's screen allows, never past it.
+    const QSize room = window->screen()->availableSize().boundedTo(QSize(1366, 768));
+    window->resize(room);
     window->show();
 
     auto* list = find<AccountListScreen>(QString());
     if (!list)
         return fail("the business list");
     settle(500);
-    window->resize(1280, 800);
+    window->resize(room);
     const bool kept = language == u"kept";
     if (kept) {
         language = localePod().get(); // as the earlier run left it

@@ -64,6 +64,33 @@ void openContainingFolder(const QString&, const QString& filePath)
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
 }
 
+// Runs work on a pool thread and hands its error text (empty after a success) to finished on the
+// owner's thread; an unknown failure reads as fallback. Nothing arrives once the owner is gone.
+void runOnWorker(QObject* owner, std::function<void()> work, const QString& fallback,
+                 std::function<void(const QString& error)> finished)
+{
+    auto* watcher = new QFutureWatcher<QString>(owner);
+    QObject::connect(watcher, &QFutureWatcher<QString>::finished, owner, [watcher, finished = std::move(finished)] {
+        watcher->deleteLater();
+        finished(watcher->result());
+    });
+    auto promise = std::make_shared<QPromise<QString>>();
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, fallback, work = std::move(work)] {
+        QString error;
+        try {
+            work();
+        } catch (const std::exception& failure) {
+            error = exceptionText(failure);
+        } catch (...) {
+            error = fallback;
+        }
+        promise->addResult(error);
+        promise->finish();
+    });
+}
+
 } // namespace
 
 PrintPreviewDialog::PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, const QString& fileName, const QString& shareText,
@@ -449,23 +476,64 @@ void PrintPreviewDialog::saveWithDialog()
         AppNotify::error(kv::t(QStringLiteral("couldNotSave"), QStringLiteral("Could not save")), path);
 }
 
-QString PrintPreviewDialog::share()
+bool PrintPreviewDialog::share(std::function<void(const QString& path)> done)
 {
-    try {
-        // Shared as plain A4, whatever the preview shows.
-        const QByteArray bytes = m_buildPdf(a4PageFormat(), m_state.language());
-        const QString path = QDir(QDir::tempPath()).filePath(PrintPreviewState::sharedFileName(m_fileName));
-        writeFileAtomically(path, bytes);
-        if (m_shareHandler)
-            m_shareHandler(m_shareText, path);
-        return path;
-    } catch (const std::exception& error) {
-        const QString text = exceptionText(error);
-        if (isVisible())
-            AppNotify::error(m_options.shareFailureText ? m_options.shareFailureText(text)
-                                                        : QStringLiteral("Could not share: ") + text);
-        return {};
+    if (m_sharing)
+        return false;
+    // Shared as plain A4, whatever the preview shows.
+    const PageFormat format = a4PageFormat();
+    const QString language = m_state.language();
+    const QString path = QDir(QDir::tempPath()).filePath(PrintPreviewState::sharedFileName(m_fileName));
+    if (!m_options.prepareInBackground) {
+        // The builder may read the interface, so it runs here.
+        QString error;
+        try {
+            writeFileAtomically(path, m_buildPdf(format, language));
+        } catch (const std::exception& failure) {
+            error = exceptionText(failure);
+        }
+        finishShare(path, error, done);
+        return true;
     }
+    PdfJob job;
+    try {
+        job = m_options.prepareInBackground(format, language);
+    } catch (const std::exception& failure) {
+        finishShare(path, exceptionText(failure), done);
+        return true;
+    }
+    m_sharing = true;
+    // A long document is laid out and written on a worker; the window stays responsive.
+    runOnWorker(
+        this,
+        [path, job = std::move(job)] {
+            const QByteArray bytes = job ? job() : QByteArray();
+            if (bytes.isEmpty())
+                throw std::runtime_error("The document could not be made");
+            writeFileAtomically(path, bytes);
+        },
+        QStringLiteral("The document could not be made"),
+        [this, path, done](const QString& error) {
+            m_sharing = false;
+            finishShare(path, error, done);
+        });
+    return true;
+}
+
+void PrintPreviewDialog::finishShare(const QString& path, QString error, const std::function<void(const QString&)>& done)
+{
+    if (error.isEmpty() && m_shareHandler) {
+        try {
+            m_shareHandler(m_shareText, path);
+        } catch (const std::exception& failure) {
+            error = exceptionText(failure);
+        }
+    }
+    if (!error.isEmpty() && isVisible())
+        AppNotify::error(m_options.shareFailureText ? m_options.shareFailureText(error)
+                                                    : QStringLiteral("Could not share: ") + error);
+    if (done)
+        done(error.isEmpty() ? path : QString());
 }
 
 bool PrintPreviewDialog::printTo(std::shared_ptr<QPrinter> printer, std::function<void(const QString& error)> done)
@@ -502,33 +570,22 @@ bool PrintPreviewDialog::printTo(std::shared_ptr<QPrinter> printer, std::functio
     }
     m_printing = true;
     m_print->setEnabled(false);
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, done] {
-        watcher->deleteLater();
-        m_printing = false;
-        m_print->setEnabled(m_failureText.isEmpty() && !m_loading);
-        if (done)
-            done(watcher->result());
-    });
-    auto promise = std::make_shared<QPromise<QString>>();
-    watcher->setFuture(promise->future());
-    promise->start();
     // A long document is laid out and painted on a worker; the printer is only touched there.
-    QThreadPool::globalInstance()->start([promise, run, job = std::move(job)] {
-        QString error;
-        try {
+    runOnWorker(
+        this,
+        [run, job = std::move(job)] {
             run([&] {
                 if (job)
                     job();
             });
-        } catch (const std::exception& failure) {
-            error = exceptionText(failure);
-        } catch (...) {
-            error = QStringLiteral("The document could not be printed");
-        }
-        promise->addResult(error);
-        promise->finish();
-    });
+        },
+        QStringLiteral("The document could not be printed"),
+        [this, done](const QString& error) {
+            m_printing = false;
+            m_print->setEnabled(m_failureText.isEmpty() && !m_loading);
+            if (done)
+                done(error);
+        });
     return true;
 }
 

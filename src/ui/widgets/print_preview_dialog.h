@@ -79,8 +79,11 @@ public:
 
     // Writes the rendered PDF; false when the file cannot be written.
     bool saveTo(const QString& path) const;
-    // The shared file's path, or empty after a failure (already reported).
-    QString share();
+    // Writes the document as plain A4 to the temporary folder and hands it on; a document made in
+    // the background is made and written on a worker. done gets the shared file's path, or empty
+    // after a failure (already reported); false when a share is already running.
+    bool share(std::function<void(const QString& path)> done = {});
+    bool isSharing() const { return m_sharing; }
     // Lays the shown document out again onto the printer, as text and lines at its own page
     // sizes; a document made in the background is made on a worker again. done gets the error
     // text, empty after a success; false when a print is already running.
@@ -106,6 +109,7 @@ private:
     void chooseMargins();
     void saveWithDialog();
     void printWithDialog();
+    void finishShare(const QString& path, QString error, const std::function<void(const QString& path)>& done);
     QVariant previewStateValue() const;
 
     BuildPdf m_buildPdf;
@@ -122,6 +126,7 @@ private:
     bool m_narrow = false;
     bool m_loading = false;
     bool m_printing = false;
+    bool m_sharing = false;
     // Counts the documents asked for, so that a late one of an older request is dropped.
     quint64 m_request = 0;
     QByteArray m_bytes;

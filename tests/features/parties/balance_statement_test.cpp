@@ -243,7 +243,8 @@ TEST_F(BalanceStatementTest, ThePreviewOffersLanguagesAndSharesAnA4Copy)
     });
     format->setCurrentIndex(1);
     emit format->activated(1);
-    const QString written = dialog->share();
+    QString written;
+    ASSERT_TRUE(dialog->share([&](const QString& file) { written = file; }));
     EXPECT_EQ(written, QDir(QDir::tempPath()).filePath(QStringLiteral("Ali_Khan___Kabul_balance.pdf")));
     EXPECT_EQ(sharedPath, written);
     EXPECT_EQ(sharedText, QStringLiteral("Balance statement — Ali Khan / Kabul"));
@@ -256,7 +257,9 @@ TEST_F(BalanceStatementTest, ThePreviewOffersLanguagesAndSharesAnA4Copy)
 
     dialog->setShareHandler([](const QString&, const QString&) { throw std::runtime_error("no share sheet"); });
     dialog->show();
-    EXPECT_TRUE(dialog->share().isEmpty());
+    QString failed = QStringLiteral("not called");
+    ASSERT_TRUE(dialog->share([&](const QString& file) { failed = file; }));
+    EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(noteTitles().last(), QStringLiteral("Could not share balance statement: no share sheet"));
     QFile::remove(written);
 }

@@ -15,9 +15,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
 
 namespace {
 
@@ -203,7 +207,9 @@ TEST_F(PrintPreviewTest, SavedAndSharedFilesAreRealPdfs)
         sharedPath = file;
     });
     const int before = renders.formats.size();
-    EXPECT_EQ(dialog->share(), sharedPath);
+    QString done = QStringLiteral("not called");
+    ASSERT_TRUE(dialog->share([&](const QString& file) { done = file; }));
+    EXPECT_EQ(done, sharedPath) << "built here, handed on at once";
     EXPECT_EQ(QFileInfo(sharedPath).fileName(), QStringLiteral("Invoice_INV-00012.pdf"));
     EXPECT_EQ(sharedText, QStringLiteral("Invoice INV-00012"));
     EXPECT_EQ(renders.formats.size(), before + 1);
@@ -212,6 +218,67 @@ TEST_F(PrintPreviewTest, SavedAndSharedFilesAreRealPdfs)
     EXPECT_EQ(shared.load(sharedPath), QPdfDocument::Error::None);
     EXPECT_EQ(shared.pageCount(), 1);
     QFile::remove(sharedPath);
+}
+
+TEST_F(PrintPreviewTest, AShareMadeInTheBackgroundIsMadeOnAWorkerAndHandedOnHere)
+{
+    struct Case {
+        const char* name;
+        BuildPdf job; // run where the share's document is made
+        bool shared;
+    };
+    const Case cases[] = {
+        {"a document", onePagePdf, true},
+        {"no bytes", [](const PageFormat&, const QString&) { return QByteArray(); }, false},
+        {"a failure", [](const PageFormat&, const QString&) -> QByteArray { throw std::runtime_error("disk full"); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renders renders;
+        QList<PageFormat> madeFormats;
+        std::atomic<bool> madeOnInterfaceThread = false;
+        QThread* interfaceThread = QThread::currentThread();
+        PrintPreviewOptions options = invoiceOptions();
+        options.prepareInBackground = [&, c](const PageFormat& format, const QString& language) -> PdfJob {
+            madeFormats.append(format);
+            return [&, c, format, language] {
+                if (QThread::currentThread() == interfaceThread)
+                    madeOnInterfaceThread = true;
+                return c.job(format, language);
+            };
+        };
+        auto dialog = open(renders, std::move(options));
+        ASSERT_TRUE(processEventsUntil([&] { return !dialog->isLoading(); }));
+        QStringList handed;
+        bool handedOnInterfaceThread = true;
+        dialog->setShareHandler([&](const QString&, const QString& file) {
+            handed.append(file);
+            handedOnInterfaceThread = QThread::currentThread() == interfaceThread;
+        });
+        const int before = renders.formats.size();
+        std::optional<QString> done;
+        ASSERT_TRUE(dialog->share([&](const QString& file) { done = file; }));
+        EXPECT_TRUE(dialog->isSharing());
+        EXPECT_FALSE(dialog->share()) << "one share at a time";
+        ASSERT_TRUE(processEventsUntil([&] { return done.has_value(); }));
+        EXPECT_FALSE(dialog->isSharing());
+        EXPECT_FALSE(madeOnInterfaceThread);
+        EXPECT_EQ(renders.formats.size(), before) << "the builder on the interface thread is not used";
+        EXPECT_EQ(madeFormats.back(), a4PageFormat());
+        if (!c.shared) {
+            EXPECT_TRUE(done->isEmpty());
+            EXPECT_TRUE(handed.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(handed.size(), 1);
+        EXPECT_TRUE(handedOnInterfaceThread);
+        EXPECT_EQ(*done, handed.first());
+        QPdfDocument shared;
+        EXPECT_EQ(shared.load(*done), QPdfDocument::Error::None);
+        EXPECT_NEAR(shared.pagePointSize(0).width(), a4PageFormat().width, 0.5);
+        QFile::remove(*done);
+    }
 }
 
 TEST(PrintMarginDialog, OpensWithTheGivenMarginsAndReturnsWhatWasTyped)
