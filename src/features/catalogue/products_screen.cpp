@@ -436,7 +436,8 @@ QWidget* ProductsScreen::buildWideToolbar()
     m_search->setMaximumWidth(220);
     line->addWidget(m_search);
     line->addWidget(new SortOrderButton(
-        m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, QStringLiteral("A-Z"), QStringLiteral("Z-A"), bar));
+        m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z")),
+        kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A")), bar));
     QToolButton* select = compactIconButton(m_state->selectMode() ? QStringLiteral("☑") : QStringLiteral("☐"),
                                             QStringLiteral("selectModeButton"), bar);
     select->setToolTip(kv::t(QStringLiteral("selectMultiple")));
@@ -590,7 +591,8 @@ QWidget* ProductsScreen::buildNarrowToolbar()
     m_search->setMaximumWidth(QWIDGETSIZE_MAX);
     third->addWidget(m_search, 1);
     third->addWidget(new SortOrderButton(
-        m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, QStringLiteral("A-Z"), QStringLiteral("Z-A"), bar));
+        m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z")),
+        kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A")), bar));
     QToolButton* columns = compactIconButton(QStringLiteral("☰"), QStringLiteral("columnsSheetButton"), bar);
     columns->setToolTip(kv::t(QStringLiteral("toggleColumns")));
     connect(columns, &QToolButton::clicked, this, &ProductsScreen::openColumnsSheet);

@@ -1,3 +1,5 @@
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/product_detail_panel.h"
 #include "features/catalogue/product_rows.h"
@@ -5,12 +7,14 @@
 #include "session/permission_state.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/notification_queue.h"
+#include "ui/widgets/sort_order_button.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -395,4 +399,20 @@ TEST_F(ProductsScreenTest, TheBuyPriceNeedsTheRightToReadPurchaseInvoices)
     QApplication::processEvents();
     for (const QLabel* label : m_screen->findChildren<QLabel*>())
         EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("Buy Price"));
+}
+
+TEST_F(ProductsScreenTest, TheSortButtonReadsInTheUsersLanguage)
+{
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    for (const int width : {1000, 800}) {
+        open(width);
+        SCOPED_TRACE(width);
+        const auto buttons = m_screen->findChildren<SortOrderButton*>();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (const SortOrderButton* button : buttons) {
+            EXPECT_FALSE(button->text().contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << button->text().toStdString();
+            EXPECT_TRUE(button->text().contains(QStringLiteral("الف"))) << button->text().toStdString();
+        }
+    }
+    kv::setTranslateHook({});
 }
