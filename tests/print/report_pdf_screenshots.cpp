@@ -1,6 +1,8 @@
 // Prints a 60-row report in English and Dari and renders its pages to PNG files in the folder
 // given as the first argument (default /tmp/shots-report-pdf), for a look by eye; then shows a
 // 60-row report tab in the print preview, while it is made and once it is shown, in both.
+// Last it writes a 10,000-row general ledger with one column hidden, in both, as PDF files
+// (ledger_en.pdf, ledger_fa.pdf) for a look at its first, middle and last pages.
 #include "print/pdf_fonts.h"
 #include "print/report_pdf.h"
 #include "support/screenshot_language.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QSemaphore>
 #include <QThreadPool>
 #include <QTimer>
@@ -33,6 +36,11 @@ void saveShot(QWidget& widget, const QString& file)
     std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(file));
 }
 
+QString ledgerHiddenColumn(bool dari)
+{
+    return dari ? QStringLiteral("شماره مرجع") : QStringLiteral("Reference Number");
+}
+
 // The report tab as a report screen prints it: 60 rows, totals, two filter lines.
 ReportModel salesTab(bool dari)
 {
@@ -52,6 +60,52 @@ ReportModel salesTab(bool dari)
         {dari ? QStringLiteral("بازهٔ تاریخ") : QStringLiteral("Date range"), QStringLiteral("01/01/2025 – 31/12/2025")},
         {dari ? QStringLiteral("مشتری") : QStringLiteral("Customer"), dari ? QStringLiteral("احمد") : QStringLiteral("Ahmad")}};
     return model;
+}
+
+// A general ledger tab of many rows, as the ledger screen hands it to the print, with negative
+// running balances; the reference column is the one the user hid.
+ReportModel ledgerTab(int rows, bool dari)
+{
+    ReportModel model;
+    model.title = dari ? QStringLiteral("دفتر کل") : QStringLiteral("General Ledger");
+    model.columns = {{dari ? QStringLiteral("تاریخ") : QStringLiteral("Date"), 2},
+                     {dari ? QStringLiteral("شماره ژورنال") : QStringLiteral("Journal Number"), 2},
+                     {ledgerHiddenColumn(dari), 3},
+                     {dari ? QStringLiteral("کد حساب") : QStringLiteral("Account Code"), 2},
+                     {dari ? QStringLiteral("نام حساب") : QStringLiteral("Account Name"), 3},
+                     {dari ? QStringLiteral("شرح") : QStringLiteral("Description"), 4},
+                     {dari ? QStringLiteral("بدهکار") : QStringLiteral("Debit"), 2, true},
+                     {dari ? QStringLiteral("بستانکار") : QStringLiteral("Credit"), 2, true},
+                     {dari ? QStringLiteral("مانده") : QStringLiteral("Running Balance"), 2, true}};
+    const QDateTime start(QDate(2026, 1, 1), QTime(9, 0));
+    for (int i = 0; i < rows; ++i)
+        model.addRow({ReportCell::ofDate(start.addDays(i % 365)),
+                      ReportCell::ofText(QStringLiteral("%1").arg(0x1A2B3C00 + i, 8, 16, QLatin1Char('0')).toUpper()),
+                      ReportCell::ofText(QStringLiteral("SI-%1").arg(9000 + i)),
+                      ReportCell::ofText(QStringLiteral("1200-%1").arg(i % 40)),
+                      ReportCell::ofText(dari ? QStringLiteral("مشتری %1").arg(i % 300) : QStringLiteral("Customer %1").arg(i % 300)),
+                      ReportCell::ofText(dari ? QStringLiteral("فروش نسیه، فاکتور %1").arg(9000 + i)
+                                              : QStringLiteral("Goods sold on credit, invoice %1").arg(9000 + i)),
+                      ReportCell::ofMoney(100 + i * 7 + (i % 90 + 10) / 100.0), ReportCell::ofMoney(0),
+                      ReportCell::ofMoney(-(47901.47 + i * 3))});
+    model.setTotals(model.sumRow(dari ? QStringLiteral("مجموع") : QStringLiteral("Total")));
+    model.meta = {{dari ? QStringLiteral("بازهٔ تاریخ") : QStringLiteral("Date range"), QStringLiteral("01/01/2026 – 31/12/2026")}};
+    return model;
+}
+
+void ledgerPdf(const QString& folder, bool dari)
+{
+    const QString code = dari ? QStringLiteral("fa") : QStringLiteral("en");
+    ReportPdfBuilder2 builder = ReportPdfBuilder2::fromModel(ledgerTab(10000, dari), {ledgerHiddenColumn(dari)},
+                                                             ReportCurrencyView::fallback());
+    builder.theme = ReportPdfTheme::create(testTheme());
+    builder.languageCode = code;
+    builder.letterhead.businessName = dari ? QStringLiteral("شرکت تجارتی کابل") : QStringLiteral("Kabul Trading Company");
+    const QByteArray pdf = builder.build(a4PageFormat());
+    const QString file = QDir(folder).filePath(QStringLiteral("ledger_%1.pdf").arg(code));
+    QFile out(file);
+    const bool ok = out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size();
+    std::printf("%s %s (%d pages)\n", ok ? "wrote" : "could not write", qPrintable(file), PdfReadBack(pdf).pageCount());
 }
 
 void previewShots(const QString& folder, bool dari)
@@ -136,5 +190,7 @@ int main(int argc, char** argv)
     testTheme();
     for (const bool dari : {false, true})
         previewShots(folder, dari);
+    for (const bool dari : {false, true})
+        ledgerPdf(folder, dari);
     return 0;
 }
