@@ -304,3 +304,20 @@ QString ReportModel::csvFileName() const
         name.chop(4);
     return name + QStringLiteral(".csv");
 }
+
+ReportColumn ReportColumn::fixed(QString label, double width, ReportSortKind sort)
+{
+    ReportColumn c = flexible(std::move(label), 3, sort);
+    c.width = width;
+    return c;
+}
+
+ReportColumn ReportColumn::flexible(QString label, int flex, ReportSortKind sort)
+{
+    ReportColumn c;
+    c.label = std::move(label);
+    c.flex = flex;
+    c.numeric = sort == ReportSortKind::Number;
+    c.sortKind = sort;
+    return c;
+}

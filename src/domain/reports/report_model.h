@@ -25,6 +25,11 @@ struct ReportColumn {
     std::optional<double> width;
     std::optional<ReportSortKind> sortKind;
 
+    // A column of a fixed width (a share of 3 of what is left over), sorted and aligned by its kind.
+    static ReportColumn fixed(QString label, double width, ReportSortKind sort);
+    // A column without a fixed width: its share of the free width.
+    static ReportColumn flexible(QString label, int flex, ReportSortKind sort);
+
     bool operator==(const ReportColumn&) const = default;
 };
 

@@ -11,23 +11,9 @@
 
 namespace {
 
-QList<ReportFilterOption> optionsOf(AppDatabase& db, const QString& sql, const SqlArgs& args)
-{
-    QList<ReportFilterOption> options;
-    for (const auto& row : db.customSelect(sql, args).rows)
-        options.append({row[1].toText(), row[0].toText()});
-    return options;
-}
-
 ReportColumn column(const QString& label, double width, ReportSortKind sort)
 {
-    ReportColumn c;
-    c.label = label;
-    c.flex = 3;
-    c.numeric = sort == ReportSortKind::Number;
-    c.width = width;
-    c.sortKind = sort;
-    return c;
+    return ReportColumn::fixed(label, width, sort);
 }
 ReportColumn text(const TranslateFunction& tr, const char* key, double width)
 {
@@ -44,12 +30,7 @@ ReportColumn date(const TranslateFunction& tr, const char* key, double width)
 
 ReportColumn flexColumn(const TranslateFunction& tr, const char* key, int flex, ReportSortKind sort = ReportSortKind::Text)
 {
-    ReportColumn c;
-    c.label = tr(QString::fromLatin1(key));
-    c.flex = flex;
-    c.numeric = sort == ReportSortKind::Number;
-    c.sortKind = sort;
-    return c;
+    return ReportColumn::flexible(tr(QString::fromLatin1(key)), flex, sort);
 }
 
 QString statusKey(StockStatus status)
@@ -116,7 +97,7 @@ ReportLookups loadInventoryReportLookups(AppDatabase& db, const ReportParams& pa
     const SqlArgs tenant{params.tenant};
     ReportLookups lookups;
     const auto read = [&](const char* name, const char* sql) {
-        lookups.insert(QString::fromLatin1(name), optionsOf(db, QString::fromLatin1(sql), tenant));
+        lookups.insert(QString::fromLatin1(name), readReportOptions(db, QString::fromLatin1(sql), tenant));
     };
     read("warehouses", "SELECT id, name_en FROM warehouses WHERE tenant_id = ? ORDER BY rowid");
     read("products", "SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid");

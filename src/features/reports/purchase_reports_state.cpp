@@ -9,34 +9,14 @@
 
 namespace {
 
-QList<ReportFilterOption> optionsOf(AppDatabase& db, const QString& sql, const SqlArgs& args)
-{
-    QList<ReportFilterOption> options;
-    for (const auto& row : db.customSelect(sql, args).rows)
-        options.append({row[1].toText(), row[0].toText()});
-    return options;
-}
-
 ReportColumn column(const TranslateFunction& tr, const char* key, double width, ReportSortKind sort)
 {
-    ReportColumn c;
-    c.label = tr(QString::fromLatin1(key));
-    c.flex = 3;
-    c.numeric = sort == ReportSortKind::Number;
-    c.width = width;
-    c.sortKind = sort;
-    return c;
+    return ReportColumn::fixed(tr(QString::fromLatin1(key)), width, sort);
 }
 
-// A column without a fixed width: its share of the free width.
 ReportColumn flexColumn(const QString& label, int flex, ReportSortKind sort)
 {
-    ReportColumn c;
-    c.label = label;
-    c.flex = flex;
-    c.numeric = sort == ReportSortKind::Number;
-    c.sortKind = sort;
-    return c;
+    return ReportColumn::flexible(label, flex, sort);
 }
 
 ReportColumn text(const TranslateFunction& tr, const char* key, double width)
@@ -91,7 +71,7 @@ ReportLookups loadPurchaseReportLookups(AppDatabase& db, const ReportParams& par
     const SqlArgs tenant{params.tenant};
     ReportLookups lookups;
     lookups.insert(QStringLiteral("suppliers"),
-                   optionsOf(db,
+                   readReportOptions(db,
                              QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'vendor' AND is_deleted = 0 "
                                             "ORDER BY rowid"),
                              tenant));
@@ -111,12 +91,12 @@ ReportLookups loadPurchaseReportLookups(AppDatabase& db, const ReportParams& par
         groups.append({resolveGroupName(groupNames.value(row[0].toText()), params.languageCode), row[0].toText()});
     lookups.insert(QStringLiteral("supplierGroups"), groups);
     lookups.insert(QStringLiteral("warehouses"),
-                   optionsOf(db, QStringLiteral("SELECT id, name_en FROM warehouses WHERE tenant_id = ? ORDER BY rowid"), tenant));
+                   readReportOptions(db, QStringLiteral("SELECT id, name_en FROM warehouses WHERE tenant_id = ? ORDER BY rowid"), tenant));
     lookups.insert(QStringLiteral("categories"),
-                   optionsOf(db, QStringLiteral("SELECT id, name_en FROM categories WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid"),
+                   readReportOptions(db, QStringLiteral("SELECT id, name_en FROM categories WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid"),
                              tenant));
     lookups.insert(QStringLiteral("products"),
-                   optionsOf(db, QStringLiteral("SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"),
+                   readReportOptions(db, QStringLiteral("SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"),
                              tenant));
     // Reasons of cancelled returns too: the chip offers what was ever given.
     QList<ReportFilterOption> reasons;

@@ -12,23 +12,9 @@ namespace {
 
 const QString kWalkIn = QStringLiteral("__walkin__");
 
-QList<ReportFilterOption> optionsOf(AppDatabase& db, const QString& sql, const SqlArgs& args)
-{
-    QList<ReportFilterOption> options;
-    for (const auto& row : db.customSelect(sql, args).rows)
-        options.append({row[1].toText(), row[0].toText()});
-    return options;
-}
-
 ReportColumn column(const TranslateFunction& tr, const char* key, double width, bool numeric = true)
 {
-    ReportColumn c;
-    c.label = tr(QString::fromLatin1(key));
-    c.flex = 3;
-    c.numeric = numeric;
-    c.width = width;
-    c.sortKind = numeric ? ReportSortKind::Number : ReportSortKind::Date;
-    return c;
+    return ReportColumn::fixed(tr(QString::fromLatin1(key)), width, numeric ? ReportSortKind::Number : ReportSortKind::Date);
 }
 
 ReportCell percent(double margin)
@@ -57,13 +43,7 @@ QList<ReportCell> summaryCells(const SalesSummaryDay& day, ReportCell first, boo
 
 ReportColumn sized(const TranslateFunction& tr, const char* key, double width, ReportSortKind kind)
 {
-    ReportColumn c;
-    c.label = tr(QString::fromLatin1(key));
-    c.flex = 3;
-    c.numeric = kind == ReportSortKind::Number;
-    c.width = width;
-    c.sortKind = kind;
-    return c;
+    return ReportColumn::fixed(tr(QString::fromLatin1(key)), width, kind);
 }
 
 constexpr ReportSortKind kText = ReportSortKind::Text;
@@ -98,35 +78,35 @@ ReportLookups loadSalesReportLookups(AppDatabase& db, const ReportParams& params
     const SqlArgs tenant{params.tenant};
     ReportLookups lookups;
     lookups.insert(QStringLiteral("warehouses"),
-                   optionsOf(db, QStringLiteral("SELECT id, name_en FROM warehouses WHERE tenant_id = ? ORDER BY rowid"), tenant));
+                   readReportOptions(db, QStringLiteral("SELECT id, name_en FROM warehouses WHERE tenant_id = ? ORDER BY rowid"), tenant));
     QList<ReportFilterOption> customers{{params.text(QStringLiteral("walkIn")), kWalkIn}};
-    customers += optionsOf(
+    customers += readReportOptions(
         db, QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'customer' AND is_deleted = 0 ORDER BY rowid"),
         tenant);
     lookups.insert(QStringLiteral("customers"), customers);
     lookups.insert(QStringLiteral("salespersons"),
-                   optionsOf(db, QStringLiteral("SELECT id, name FROM users WHERE tenant_id = ? ORDER BY rowid"), tenant));
+                   readReportOptions(db, QStringLiteral("SELECT id, name FROM users WHERE tenant_id = ? ORDER BY rowid"), tenant));
     lookups.insert(QStringLiteral("products"),
-                   optionsOf(db, QStringLiteral("SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"),
+                   readReportOptions(db, QStringLiteral("SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"),
                              tenant));
     // The reasons given so far: a chosen one narrows to returns of exactly that reason.
     lookups.insert(QStringLiteral("returnReasons"),
-                   optionsOf(db,
+                   readReportOptions(db,
                              QStringLiteral("SELECT reason, reason FROM sales_returns WHERE tenant_id = ? AND reason IS NOT NULL "
                                             "AND reason <> '' GROUP BY reason ORDER BY MIN(rowid)"),
                              tenant));
     lookups.insert(QStringLiteral("categories"),
-                   optionsOf(db, QStringLiteral("SELECT id, name_en FROM categories WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid"),
+                   readReportOptions(db, QStringLiteral("SELECT id, name_en FROM categories WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid"),
                              tenant));
     lookups.insert(QStringLiteral("brands"),
-                   optionsOf(db, QStringLiteral("SELECT id, name_en FROM brands WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid"),
+                   readReportOptions(db, QStringLiteral("SELECT id, name_en FROM brands WHERE tenant_id = ? AND is_active = 1 ORDER BY rowid"),
                              tenant));
     lookups.insert(QStringLiteral("vendors"),
-                   optionsOf(db, QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'vendor' AND is_deleted = 0 "
+                   readReportOptions(db, QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'vendor' AND is_deleted = 0 "
                                                 "ORDER BY rowid"),
                              tenant));
     lookups.insert(QStringLiteral("currencies"),
-                   optionsOf(db, QStringLiteral("SELECT id, code FROM currencies WHERE tenant_id = ? ORDER BY rowid"), tenant));
+                   readReportOptions(db, QStringLiteral("SELECT id, code FROM currencies WHERE tenant_id = ? ORDER BY rowid"), tenant));
     // Each group by its name in the screen's language, else in English, else any.
     QList<ReportFilterOption> groups;
     QHash<QString, QList<QPair<QString, QString>>> names;

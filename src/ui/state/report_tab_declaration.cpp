@@ -1,5 +1,6 @@
 #include "ui/state/report_tab_declaration.h"
 
+#include "database/app_database.h"
 #include "domain/reports/report_format.h"
 #include "session/permission_checks.h"
 
@@ -100,4 +101,12 @@ QList<ReportMetaLine> reportPeriodLines(const std::optional<QDateTime>& from, co
     const auto end = [](const std::optional<QDateTime>& moment) { return moment ? fmtDate(*moment) : QStringLiteral("..."); };
     const QString label = QStringLiteral("dateRange");
     return {{tr ? tr(label) : label, end(from) + QStringLiteral(" – ") + end(to)}};
+}
+
+QList<ReportFilterOption> readReportOptions(AppDatabase& db, const QString& sql, const SqlArgs& args)
+{
+    QList<ReportFilterOption> options;
+    for (const auto& row : db.customSelect(sql, args).rows)
+        options.append({row[1].toText(), row[0].toText()});
+    return options;
 }

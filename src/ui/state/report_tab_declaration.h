@@ -2,6 +2,7 @@
 
 #include "base/page_format.h"
 #include "base/reference_labels.h"
+#include "database/sql_value.h"
 #include "domain/reports/report_model.h"
 #include "ui/state/report_filter_dropdown_state.h"
 
@@ -111,6 +112,8 @@ struct ReportTabSpec {
 // A report screen's lookups: the option lists of its filter chips by name, read once when the
 // screen opens.
 using ReportLookups = QHash<QString, QList<ReportFilterOption>>;
+// A chip's options from a statement whose rows are (value, label).
+QList<ReportFilterOption> readReportOptions(AppDatabase& db, const QString& sql, const SqlArgs& args);
 
 // A report screen as its module declares it: the title, the icon, the tabs and the lookups its
 // filter chips offer.
