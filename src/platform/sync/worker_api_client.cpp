@@ -136,6 +136,9 @@ std::optional<QJsonValue> WorkerApiClient::send(const QByteArray& method, const 
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     for (const auto& [name, value] : headers())
         request.setRawHeader(name, value);
+    // Qt's own watchdog, a little after the sync clock's deadline: a reply whose connection went
+    // away unseen (the service killed mid-request) still ends, even where that clock is a test's.
+    request.setTransferTimeout(timeoutMs + 5000);
 
     QNetworkReply* reply = method == "GET" ? m_network->get(request) : m_network->post(request, body);
     m_reply = reply;
