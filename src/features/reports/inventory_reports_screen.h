@@ -7,7 +7,7 @@
 class InventoryReportsScreen : public ReportTabsScreen {
     Q_OBJECT
 public:
-    // The spec defaults to the inventory reports over the business's feature switches.
+    // Without a declaration given: the inventory reports over the business's feature switches.
     explicit InventoryReportsScreen(ReportEnvironment environment, std::optional<ReportScreenSpec> spec = std::nullopt,
                                     QWidget* parent = nullptr);
 
