@@ -119,6 +119,9 @@ public:
     QString pdfFileName;
     // What an empty table says instead of its tab's text, when the figures know better.
     QString emptyText;
+    // A report read a page at a time: the number of rows of the whole report, while rows() holds
+    // only the page read last (none after the tab's computation).
+    std::optional<int> pagedRowCount;
 
     const QList<ReportRow>& rows() const { return m_rows; }
     void addRow(QList<ReportCell> cells, std::optional<QString> key = std::nullopt);
@@ -153,6 +156,17 @@ private:
     QList<ReportRow> m_rows;
     QHash<QString, int> m_rowOfKey;
     std::optional<QList<ReportCell>> m_totals;
+};
+
+// One page of a report read a page at a time, in the order the table shows it.
+struct ReportPageRequest {
+    int offset = 0;
+    int limit = ReportModel::kRowsPerPage;
+    // The label of the column the table is sorted by; none: the report's own order.
+    std::optional<QString> sortLabel;
+    bool ascending = true;
+
+    bool operator==(const ReportPageRequest&) const = default;
 };
 
 // The table's order of two cell texts: by number when both read as one once everything but

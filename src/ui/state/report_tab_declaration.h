@@ -83,6 +83,12 @@ struct ReportTabSpec {
     bool readsPeriod = true;
     // Off the interface thread: the tab's columns, rows, totals, tiles and print heading.
     std::function<ReportModel(AppDatabase& db, const ReportParams& params)> compute;
+    // A tab too long to hold whole (every invoice line, every product): compute gives the columns,
+    // tiles, totals and ReportModel::pagedRowCount with no rows, and page reads the rows of one
+    // page in SQL, in the table's order, off the interface thread. The print and the CSV read
+    // every page in turn.
+    std::function<QList<ReportRow>(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)> page;
+    bool paged() const { return bool(page); }
     // Its own paper: on the interface thread, what the document needs of it; the job lays it out.
     // Without it the tab prints its table as shown through the report preview.
     std::function<ReportPrintJob(const ReportPrintRequest& request)> print;
