@@ -3,6 +3,7 @@
 #include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
@@ -279,7 +280,7 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
         header.notes = std::optional<QString>();
         m_db.purchaseReturns().insert(header);
 
-        OrderedJson itemList = OrderedJson::array();
+        std::vector<PurchaseReturnItemsCompanion> sentItems;
         for (size_t i = 0; i < kept.size(); ++i) {
             const PurchaseReturnLine& line = kept[i];
             const double lineTotal = line.quantity * unitPrices[i];
@@ -290,35 +291,11 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
             item.lineTotal = lineTotal;
             item.itemType = QString(ReturnItemType::returned);
             m_db.purchaseReturnItems().insert(item);
-            OrderedJson map = OrderedJson::object();
-            map.set(QStringLiteral("product_id"), line.productId);
-            map.set(QStringLiteral("product_name"), line.productName);
-            map.set(QStringLiteral("quantity"), line.quantity);
-            map.set(QStringLiteral("unit_price"), unitPrices[i]);
-            map.set(QStringLiteral("line_total"), lineTotal);
-            map.set(QStringLiteral("item_type"), QString(ReturnItemType::returned));
-            itemList.append(std::move(map));
+            sentItems.push_back(item);
         }
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), returnId);
-        payload.set(QStringLiteral("original_invoice_id"), request.originalInvoiceId);
-        payload.set(QStringLiteral("original_invoice_no"), header.originalInvoiceNo.value());
-        payload.set(QStringLiteral("return_no"), returnNo);
-        payload.set(QStringLiteral("return_date"), payloadDateText(now));
-        payload.set(QStringLiteral("supplier_id"), request.supplierId);
-        payload.set(QStringLiteral("supplier_name"), supplierName);
-        payload.set(QStringLiteral("returned_subtotal"), returnedSubtotal);
-        payload.set(QStringLiteral("returned_total"), returnedTotal);
-        payload.set(QStringLiteral("net_amount"), returnedTotal);
-        payload.set(QStringLiteral("currency_id"), currency.id);
-        payload.set(QStringLiteral("exchange_rate_at_return"), rate);
-        payload.set(QStringLiteral("status"), QString(ReturnStatus::completed));
-        payload.set(QStringLiteral("payment_method"), method);
-        payload.set(QStringLiteral("reason"), request.reason);
-        payload.set(QStringLiteral("notes"), OrderedJson());
-        payload.set(QStringLiteral("items"), std::move(itemList));
-        queueSyncRecord(m_db, QStringLiteral("create"), payload, returnId, QStringLiteral("purchase_returns"), m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(header, sentItems), returnId,
+                        QStringLiteral("purchase_returns"), m_tenantId);
     });
     return PurchaseReturnResult{returnId, returnNo};
 }

@@ -6,6 +6,7 @@
 #include "base/money.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/bank_ledger.h"
@@ -585,7 +586,7 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
         row.paymentMethod = std::optional<QString>(paymentMethod);
         m_db.salesReturns().insert(row);
 
-        OrderedJson itemPayloads = OrderedJson::array();
+        std::vector<SalesReturnItemsCompanion> sentItems;
         const auto insertItem = [&](const SaleReturnLine& line, const QString& type) {
             const ReturnLineAmounts amounts = salesReturnLineAmounts(line.quantity, line.unitPrice, line.taxPercent);
             auto item = SalesReturnItemsCompanion::insert(AppDatabase::newId(), returnId, line.productName);
@@ -599,18 +600,7 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
             item.lineTotal = amounts.lineTotal;
             item.itemType = type;
             m_db.salesReturnItems().insert(item);
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("product_id"), line.productId);
-            payload.set(QStringLiteral("product_name"), line.productName);
-            payload.set(QStringLiteral("quantity"), line.quantity);
-            payload.set(QStringLiteral("unit_price"), line.unitPrice);
-            payload.set(QStringLiteral("unit_id"), line.unitId);
-            payload.set(QStringLiteral("unit_factor"), factorOrOne(line.unitFactor));
-            payload.set(QStringLiteral("tax_percent"), line.taxPercent);
-            payload.set(QStringLiteral("tax_amount"), amounts.taxAmount);
-            payload.set(QStringLiteral("line_total"), amounts.lineTotal);
-            payload.set(QStringLiteral("item_type"), type);
-            itemPayloads.append(std::move(payload));
+            sentItems.push_back(item);
         };
         for (const SaleReturnLine& line : returnedLines)
             insertItem(line, QString(ReturnItemType::returned));
@@ -717,32 +707,11 @@ SaleReturnResult SaleReturnService::createSaleReturn(const QString& invoiceId, c
         }
         postCompound(QStringLiteral("Sales return ") + returnNo, returnDate, lines, returnId, salesReturnReference);
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), returnId);
-        payload.set(QStringLiteral("original_invoice_id"), invoice.id);
-        payload.set(QStringLiteral("original_invoice_no"), invoice.invoiceNumber);
-        payload.set(QStringLiteral("return_no"), returnNo);
-        payload.set(QStringLiteral("return_date"), payloadDateText(returnDate));
-        payload.set(QStringLiteral("customer_id"), invoice.customerId);
-        payload.set(QStringLiteral("customer_name"), customerName);
-        payload.set(QStringLiteral("warehouse_id"), warehouse.isEmpty() ? OrderedJson() : OrderedJson(warehouse));
-        payload.set(QStringLiteral("returned_subtotal"), totals.returnedSubtotal);
-        payload.set(QStringLiteral("returned_tax"), totals.returnedTax);
-        payload.set(QStringLiteral("returned_total"), totals.returnedTotal);
-        payload.set(QStringLiteral("exchange_subtotal"), totals.exchangeSubtotal);
-        payload.set(QStringLiteral("exchange_tax"), totals.exchangeTax);
-        payload.set(QStringLiteral("exchange_total"), totals.exchangeTotal);
-        payload.set(QStringLiteral("net_amount"), totals.netAmount);
-        payload.set(QStringLiteral("credit_note_no"), note.creditNoteNo);
-        payload.set(QStringLiteral("credit_amount"), note.creditAmount);
-        payload.set(QStringLiteral("currency_id"), currencyId);
-        payload.set(QStringLiteral("exchange_rate_at_return"), r);
-        payload.set(QStringLiteral("status"), QString(ReturnStatus::completed));
-        payload.set(QStringLiteral("payment_method"), paymentMethod);
-        payload.set(QStringLiteral("reason"), nullptr);
-        payload.set(QStringLiteral("notes"), nullptr);
-        payload.set(QStringLiteral("items"), std::move(itemPayloads));
-        queueSyncRecord(m_db, QStringLiteral("create"), payload, returnId, QStringLiteral("sales_returns"), m_tenantId);
+        // The record as stored, with the two texts a return never fills sent as null.
+        row.reason = std::nullopt;
+        row.notes = std::nullopt;
+        queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(row, sentItems), returnId, QStringLiteral("sales_returns"),
+                        m_tenantId);
     });
     return result;
 }

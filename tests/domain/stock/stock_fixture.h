@@ -113,6 +113,17 @@ protected:
             records.push_back({row.entityTable, row.operation, row.recordId, row.payload});
         return records;
     }
+    // The newest outbox record of one table.
+    SyncRecord lastOutboxRecordOf(const QString& table)
+    {
+        return db()
+            .syncRecords()
+            .select(Query{.where = QStringLiteral("\"entity_table\" = ?"),
+                          .args = {table},
+                          .orderBy = QStringLiteral("rowid DESC"),
+                          .limit = 1})
+            .front();
+    }
     static OutboxRecord record(const QString& table, const QString& operation, const QString& id, const OrderedJson& payload)
     {
         return {table, operation, id, payload.toJson()};

@@ -431,3 +431,30 @@ TEST_F(PurchaseReturnTest, TheValueShownBeforeTheSaveIsTheValueRecorded)
 }
 
 } // namespace
+
+// What a return sends is the wire format peers read: every key, in order, and every value.
+TEST_F(PurchaseReturnTest, AReturnAndItsCancellationSendTheirRecordsWhole)
+{
+    const PurchaseResult invoice
+        = buy(purchase({line(QStringLiteral("p2"), 20, 10, 1, 0, 10)}, 0, 0, QStringLiteral("credit"), usd));
+    PurchaseReturnRequest request = onCredit({returned(5, 10)}, invoice.id);
+    request.reason = QStringLiteral("Damaged");
+    const PurchaseReturnResult result = returns().createPurchaseReturn(request);
+    const SyncRecord created = lastOutboxRecordOf(QStringLiteral("purchase_returns"));
+    EXPECT_EQ(created.operation, "create");
+    EXPECT_EQ(created.recordId, result.id);
+    const PurchaseInvoice bought = *db().purchaseInvoices().findByKey(invoice.id);
+    const PurchaseReturn stored = *db().purchaseReturns().findByKey(result.id);
+    EXPECT_EQ(created.payload,
+              QStringLiteral(R"({"id":"%1","original_invoice_id":"%2","original_invoice_no":"%3","return_no":"%4",)"
+                             R"("return_date":"2026-03-02T09:30:00.000","supplier_id":"%5","supplier_name":"Zarif",)"
+                             R"("returned_subtotal":50.0,"returned_total":55.0,"net_amount":55.0,"currency_id":"%6",)"
+                             R"("exchange_rate_at_return":70.0,"status":"completed","payment_method":"credit",)"
+                             R"("reason":"Damaged","notes":null,"items":[{"product_id":"p2","product_name":"Product p2",)"
+                             R"("quantity":5.0,"unit_price":10.0,"line_total":50.0,"item_type":"return"}]})")
+                  .arg(result.id, invoice.id, bought.invoiceNumber, stored.returnNo, vendor, usd));
+    returns().cancelPurchaseReturn(result.id);
+    const SyncRecord cancelled = lastOutboxRecordOf(QStringLiteral("purchase_returns"));
+    EXPECT_EQ(cancelled.operation, "update");
+    EXPECT_EQ(cancelled.payload, QStringLiteral(R"({"id":"%1","status":"cancelled"})").arg(result.id));
+}

@@ -303,3 +303,34 @@ TEST_F(SaleReturnTest, CancellingAReturnWhoseGoodsAreGoneFailsWhole)
 }
 
 } // namespace
+
+// What a return sends is the wire format peers read: every key, in order, and every value.
+TEST_F(SaleReturnTest, AReturnAndItsCancellationSendTheirRecordsWhole)
+{
+    returns().createSaleReturn(sold.id, clockTime, {back(QStringLiteral("p1"), 1, 100, 10)},
+                               {back(QStringLiteral("p2"), 2, 50, 0, {}, 4)}, QStringLiteral("credit_note"));
+    const SalesReturn row = db().salesReturns().select().front();
+    const SyncRecord created = lastOutboxRecordOf(QStringLiteral("sales_returns"));
+    EXPECT_EQ(created.operation, "create");
+    EXPECT_EQ(created.recordId, row.id);
+    const QString header
+        = QStringLiteral(
+              R"({"id":"%1","original_invoice_id":"%2","original_invoice_no":"%3","return_no":"RET-00001",)"
+              R"("return_date":"2026-03-02T09:30:00.000","customer_id":"%4","customer_name":"Ali","warehouse_id":"w1",)"
+              R"("returned_subtotal":100.0,"returned_tax":10.0,"returned_total":110.0,"exchange_subtotal":100.0,)"
+              R"("exchange_tax":0.0,"exchange_total":100.0,"net_amount":-10.0,"credit_note_no":"CN-00001","credit_amount":10.0,)"
+              R"("currency_id":"%5","exchange_rate_at_return":1.0,"status":"completed","payment_method":"credit_note",)"
+              R"("reason":null,"notes":null,"items":[)")
+              .arg(row.id, sold.id, sold.invoiceNumber, customer, afn);
+    const QString items = QStringLiteral(
+        R"({"product_id":"p1","product_name":"Product p1","quantity":1.0,"unit_price":100.0,"unit_id":null,)"
+        R"("unit_factor":1.0,"tax_percent":10.0,"tax_amount":10.0,"line_total":110.0,"item_type":"return"},)"
+        R"({"product_id":"p2","product_name":"Product p2","quantity":2.0,"unit_price":50.0,"unit_id":null,)"
+        R"("unit_factor":4.0,"tax_percent":0.0,"tax_amount":0.0,"line_total":100.0,"item_type":"exchange"}]})");
+    EXPECT_EQ(created.payload, header + items);
+
+    returns().cancelReturn(row.id);
+    const SyncRecord cancelled = lastOutboxRecordOf(QStringLiteral("sales_returns"));
+    EXPECT_EQ(cancelled.operation, "update");
+    EXPECT_EQ(cancelled.payload, QStringLiteral(R"({"id":"%1","status":"cancelled"})").arg(row.id));
+}
