@@ -2,10 +2,12 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
+#include "domain/accounting/money_movement.h"
 #include "domain/trade/trade_rules.h"
 
 #include <algorithm>
@@ -14,13 +16,6 @@
 namespace {
 
 const QString servicesTable = QStringLiteral("sale_additional_services");
-
-OrderedJson idPayload(const QString& id)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    return payload;
-}
 
 struct VendorCurrencyCost {
     QString vendorId;
@@ -100,21 +95,7 @@ void SaleAdditionalServiceService::post(const QDateTime& invoiceDate, const QStr
         row.sortOrder = static_cast<qint64>(i);
         m_db.saleAdditionalServices().insert(row);
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("tenant_id"), m_tenantId);
-        payload.set(QStringLiteral("sale_invoice_id"), saleInvoiceId);
-        payload.set(QStringLiteral("vendor_id"), entry.vendorId);
-        payload.set(QStringLiteral("description"), description);
-        payload.set(QStringLiteral("unit_name"), unitName);
-        payload.set(QStringLiteral("qty"), entry.qty);
-        payload.set(QStringLiteral("sale_price"), entry.salePrice);
-        payload.set(QStringLiteral("cost"), entry.cost);
-        payload.set(QStringLiteral("currency_id"), entry.currencyId);
-        payload.set(QStringLiteral("entry_cost"), entry.entryCost);
-        payload.set(QStringLiteral("entry_sale_price"), entry.entrySalePrice);
-        payload.set(QStringLiteral("sort_order"), static_cast<qint64>(i));
-        written.emplace_back(id, std::move(payload));
+        written.emplace_back(id, syncPayload(row));
     }
     for (const auto& [id, payload] : written)
         queueSyncRecord(m_db, QStringLiteral("create"), payload, id, servicesTable, m_tenantId);
@@ -141,12 +122,7 @@ void SaleAdditionalServiceService::post(const QDateTime& invoiceDate, const QStr
              QString(PartyType::vendor), QString(additionalServiceReferenceType), m_tenantId, saleInvoiceId, invoiceDate});
         if (const auto vendor = m_db.accounts().selectOne(
                 Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {cost.vendorId, m_tenantId}})) {
-            AccountsCompanion change;
-            change.balance = vendor->balance + posted.baseAmount;
-            m_db.accounts().update(change, QStringLiteral("\"id\" = ?"), {vendor->id});
-            OrderedJson payload = idPayload(vendor->id);
-            payload.set(QStringLiteral("balance"), vendor->balance + posted.baseAmount);
-            queueSyncRecord(m_db, QStringLiteral("update"), payload, vendor->id, QStringLiteral("accounts"), m_tenantId);
+            writeAccountBalanceQueued(m_db, m_tenantId, vendor->id, vendor->balance + posted.baseAmount);
         }
         baseTotal += posted.baseAmount;
     }
@@ -166,47 +142,7 @@ void SaleAdditionalServiceService::post(const QDateTime& invoiceDate, const QStr
 
 void SaleAdditionalServiceService::reverse(const QString& saleInvoiceId)
 {
-    const auto ledgerRows = m_db.currencyLedgerEntries().select(
-        Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"tenant_id\" = ?"),
-              .args = {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId},
-              .orderBy = QStringLiteral("rowid")});
-    for (const CurrencyLedgerEntry& row : ledgerRows) {
-        const double amount = signedLedgerDelta(row.entityType, row.direction, row.amount);
-        const double baseAmount = signedLedgerDelta(row.entityType, row.direction, row.baseAmount);
-        if (const auto balance = m_db.currencyRunningBalances().selectOne(
-                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND "
-                                              "\"currency_id\" = ?"),
-                      .args = {m_tenantId, row.entityType, row.entityId, row.currencyId},
-                      .orderBy = QStringLiteral("\"id\""),
-                      .limit = 1})) {
-            CurrencyRunningBalancesCompanion change;
-            change.balance = balance->balance - amount;
-            change.updatedAt = QDateTime::currentDateTime();
-            m_db.currencyRunningBalances().update(change, QStringLiteral("\"id\" = ?"), {balance->id});
-            OrderedJson payload = idPayload(balance->id);
-            payload.set(QStringLiteral("entity_type"), row.entityType);
-            payload.set(QStringLiteral("entity_id"), row.entityId);
-            payload.set(QStringLiteral("currency_id"), row.currencyId);
-            payload.set(QStringLiteral("balance"), balance->balance - amount);
-            queueSyncRecord(m_db, QStringLiteral("update"), payload, balance->id, QStringLiteral("currency_running_balances"),
-                            m_tenantId);
-        }
-        if (const auto account = m_db.accounts().selectOne(
-                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {row.entityId, m_tenantId}})) {
-            AccountsCompanion change;
-            change.balance = account->balance - baseAmount;
-            m_db.accounts().update(change, QStringLiteral("\"id\" = ?"), {account->id});
-            OrderedJson payload = idPayload(account->id);
-            payload.set(QStringLiteral("balance"), account->balance - baseAmount);
-            queueSyncRecord(m_db, QStringLiteral("update"), payload, account->id, QStringLiteral("accounts"), m_tenantId);
-        }
-        queueSyncRecord(m_db, QStringLiteral("delete"), idPayload(row.id), row.id, QStringLiteral("currency_ledger_entries"),
-                        m_tenantId);
-    }
-    if (!ledgerRows.empty())
-        m_db.currencyLedgerEntries().deleteWhere(
-            QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ? AND \"tenant_id\" = ?"),
-            {QString(additionalServiceReferenceType), saleInvoiceId, m_tenantId});
+    reverseLedgerRowsOf(m_db, m_tenantId, QString(additionalServiceReferenceType), saleInvoiceId);
 
     // The kind is written into the text: bound, it is weighed against the partial indexes of
     // the journal's kinds and the statement is prepared again at every run.
@@ -217,7 +153,7 @@ void SaleAdditionalServiceService::reverse(const QString& saleInvoiceId)
              Query{.where = journalOfServices, .args = {saleInvoiceId, m_tenantId}, .orderBy = QStringLiteral("rowid")})) {
         m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
         m_db.journalEntries().deleteWhere(QStringLiteral("\"id\" = ?"), {entry.id});
-        queueSyncRecord(m_db, QStringLiteral("delete"), idPayload(entry.id), entry.id, QStringLiteral("journal_entries"),
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(entry.id), entry.id, QStringLiteral("journal_entries"),
                         m_tenantId);
     }
 
@@ -227,5 +163,5 @@ void SaleAdditionalServiceService::reverse(const QString& saleInvoiceId)
     m_db.saleAdditionalServices().deleteWhere(QStringLiteral("\"sale_invoice_id\" = ? AND \"tenant_id\" = ?"),
                                               {saleInvoiceId, m_tenantId});
     for (const SaleAdditionalService& line : lines)
-        queueSyncRecord(m_db, QStringLiteral("delete"), idPayload(line.id), line.id, servicesTable, m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(line.id), line.id, servicesTable, m_tenantId);
 }

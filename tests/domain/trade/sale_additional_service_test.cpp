@@ -136,3 +136,57 @@ TEST(AdditionalServiceTotalsTest, TotalsAndConversion)
 }
 
 } // namespace
+
+// What a service line sends is the wire format peers read: every key, in order, and every value.
+TEST_F(AdditionalServiceTest, EachServiceLineSendsItsRecordWhole)
+{
+    AdditionalServiceEntry boxed = service(vendor2, " Import ", 1.5, 2, 3, usd);
+    boxed.unitName = QStringLiteral(" box ");
+    post({service(vendor, "Delivery", 2, 10, 15), boxed});
+    const auto lines = services().linesOf(invoiceId);
+    ASSERT_EQ(lines.size(), 2u);
+    std::vector<SyncRecord> sent = db().syncRecords().select(
+        Query{.where = QStringLiteral("\"entity_table\" = 'sale_additional_services'"), .orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].operation, "create");
+    EXPECT_EQ(sent[0].recordId, lines[0].id);
+    EXPECT_EQ(sent[0].payload,
+              QStringLiteral(R"({"id":"%1","tenant_id":"%2","sale_invoice_id":"inv-1","vendor_id":"%3",)"
+                             R"("description":"Delivery","unit_name":null,"qty":2.0,"sale_price":0.0,"cost":0.0,)"
+                             R"("currency_id":null,"entry_cost":10.0,"entry_sale_price":15.0,"sort_order":0})")
+                  .arg(lines[0].id, tenant, vendor));
+    EXPECT_EQ(sent[1].payload,
+              QStringLiteral(R"({"id":"%1","tenant_id":"%2","sale_invoice_id":"inv-1","vendor_id":"%3",)"
+                             R"("description":"Import","unit_name":"box","qty":1.5,"sale_price":0.0,"cost":0.0,)"
+                             R"("currency_id":"%4","entry_cost":2.0,"entry_sale_price":3.0,"sort_order":1})")
+                  .arg(lines[1].id, tenant, vendor2, usd));
+
+
+    // Reversing sends each vendor's balances back, then the deletions.
+    const auto ledgerRows = db().currencyLedgerEntries().select(Query{.orderBy = QStringLiteral("rowid")});
+    const auto entries = db().journalEntries().select(Query{});
+    ASSERT_EQ(ledgerRows.size(), 2u);
+    ASSERT_EQ(entries.size(), 1u);
+    const qint64 mark = outboxMark();
+    services().reverse(invoiceId);
+    const auto running = [](const QString& party, const QString& currency) {
+        const QString id = QStringLiteral("crb_vendor_%1_%2").arg(party, currency);
+        return OutboxRecord{QStringLiteral("currency_running_balances"), QStringLiteral("update"), id,
+                            QStringLiteral(R"({"id":"%1","entity_type":"vendor","entity_id":"%2","currency_id":"%3","balance":0.0})")
+                                .arg(id, party, currency)};
+    };
+    const auto zeroed = [](const QString& party) {
+        return OutboxRecord{QStringLiteral("accounts"), QStringLiteral("update"), party,
+                            QStringLiteral(R"({"id":"%1","balance":0.0})").arg(party)};
+    };
+    const auto deleted = [](const QString& table, const QString& id) {
+        return OutboxRecord{table, QStringLiteral("delete"), id, QStringLiteral(R"({"id":"%1"})").arg(id)};
+    };
+    const QString ledger = QStringLiteral("currency_ledger_entries");
+    const QString lineTable = QStringLiteral("sale_additional_services");
+    EXPECT_EQ(outboxSince(mark),
+              (std::vector<OutboxRecord>{running(vendor, afn), zeroed(vendor), deleted(ledger, ledgerRows[0].id),
+                                         running(vendor2, usd), zeroed(vendor2), deleted(ledger, ledgerRows[1].id),
+                                         deleted(QStringLiteral("journal_entries"), entries[0].id),
+                                         deleted(lineTable, lines[0].id), deleted(lineTable, lines[1].id)}));
+}
