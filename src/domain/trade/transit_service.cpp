@@ -172,7 +172,7 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
         InventoryService stock(m_db, m_tenantId, m_clock);
         PaymentService payments(m_db, m_tenantId);
         QStringList invoices;
-        OrderedJson itemList = OrderedJson::array();
+        std::vector<TransitItemsCompanion> sentItems;
         for (size_t i = 0; i < kept.size(); ++i) {
             const TransitLineInput& line = kept[i];
             const double unitCost = unitCosts[i];
@@ -216,21 +216,10 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
             if (!invoices.contains(line.purchaseInvoiceId))
                 invoices.push_back(line.purchaseInvoiceId);
 
-            OrderedJson map = OrderedJson::object();
-            map.set(QStringLiteral("purchase_invoice_id"), line.purchaseInvoiceId);
-            map.set(QStringLiteral("purchase_item_id"), line.purchaseItemId);
-            map.set(QStringLiteral("product_id"), line.productId);
-            map.set(QStringLiteral("name_en"), line.nameEn);
-            map.set(QStringLiteral("warehouse_id"), line.warehouseId);
-            map.set(QStringLiteral("unit_cost_base"), unitCost);
-            map.set(QStringLiteral("received_qty_base"), line.receivedQtyBase);
-            map.set(QStringLiteral("real_unit_cost_base"), landedCost);
-            map.set(QStringLiteral("prior_purchase_price"), priorPurchase);
-            map.set(QStringLiteral("prior_selling_price"), priorSelling);
-            itemList.append(std::move(map));
+            sentItems.push_back(item);
         }
 
-        OrderedJson expenseList = OrderedJson::array();
+        std::vector<TransitExpensesCompanion> sentExpenses;
         for (const TransitExpenseInput& expense : expenses) {
             if (!(expense.convertedAmount > 0.0))
                 continue;
@@ -245,18 +234,7 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
             row.cashAccountId = expense.cashAccountId;
             m_db.transitExpenses().insert(row);
 
-            OrderedJson map = OrderedJson::object();
-            map.set(QStringLiteral("account_id"), expense.accountId);
-            map.set(QStringLiteral("currency_id"), expense.currencyId);
-            map.set(QStringLiteral("amount"), expense.amount);
-            map.set(QStringLiteral("rate"), expense.rate);
-            map.set(QStringLiteral("rate_op"), expense.rateOp);
-            map.set(QStringLiteral("converted_amount"), expense.convertedAmount);
-            map.set(QStringLiteral("description"), expense.description);
-            map.set(QStringLiteral("settlement_method"), expense.settlementMethod);
-            map.set(QStringLiteral("bank_account_id"), expense.bankAccountId);
-            map.set(QStringLiteral("cash_account_id"), expense.cashAccountId);
-            expenseList.append(std::move(map));
+            sentExpenses.push_back(row);
 
             const bool credit = expense.settlementMethod == TransitSettlementMethod::credit;
             payments.processPayment(PaymentRequest{.bankAccountId = expense.bankAccountId,
@@ -281,17 +259,8 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
             pushInvoiceSnapshot(invoiceId);
         }
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), transitId);
-        payload.set(QStringLiteral("transit_number"), number);
-        payload.set(QStringLiteral("supplier_id"), supplierId);
-        payload.set(QStringLiteral("total_transit_amount"), expenseTotal);
-        payload.set(QStringLiteral("notes"), OrderedJson());
-        payload.set(QStringLiteral("status"), QString(transitReceiptStatus));
-        payload.set(QStringLiteral("transit_date"), payloadDateText(transitDate));
-        payload.set(QStringLiteral("items"), std::move(itemList));
-        payload.set(QStringLiteral("expenses"), std::move(expenseList));
-        queueSyncRecord(m_db, QStringLiteral("create"), payload, transitId, QStringLiteral("transits"), m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(header, sentItems, sentExpenses), transitId,
+                        QStringLiteral("transits"), m_tenantId);
     });
     return TransitResult{transitId, number};
 }
@@ -333,9 +302,8 @@ void TransitService::voidTransit(const QString& transitId)
                                                      lot.qtyRemaining)
                                      .totalCost;
             m_db.inventoryLots().deleteByKey(lot.id);
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), lot.id);
-            queueSyncRecord(m_db, QStringLiteral("delete"), payload, lot.id, QStringLiteral("inventory_lots"), m_tenantId);
+            queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(lot.id), lot.id, QStringLiteral("inventory_lots"),
+                            m_tenantId);
         }
 
         double goodsValue = 0.0;
@@ -487,9 +455,8 @@ void TransitService::voidTransit(const QString& transitId)
         m_db.transitExpenses().deleteWhere(QStringLiteral("\"transit_id\" = ?"), {transitId});
         m_db.transitItems().deleteWhere(QStringLiteral("\"transit_id\" = ?"), {transitId});
         m_db.transits().deleteByKey(transitId);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), transitId);
-        queueSyncRecord(m_db, QStringLiteral("delete"), payload, transitId, QStringLiteral("transits"), m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(transitId), transitId, QStringLiteral("transits"),
+                        m_tenantId);
     });
 }
 

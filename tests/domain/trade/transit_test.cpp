@@ -276,3 +276,37 @@ TEST_F(TransitTest, BadReceiptsAreRefusedBeforeAnythingIsWritten)
 }
 
 } // namespace
+
+// What a receipt sends is the wire format peers read: every key, in order, and every value.
+TEST_F(TransitTest, AReceiptSendsItsRecordWithItsLinesAndExpensesWhole)
+{
+    const QString invoice = inTransit({line(QStringLiteral("p1"), 10, 5), line(QStringLiteral("p2"), 10, 15)});
+    TransitExpenseInput freight = cashExpense(20);
+    freight.settlementMethod = QStringLiteral("credit");
+    freight.accountId = vendor;
+    freight.description = QStringLiteral("Freight");
+    const TransitResult result = receive({receiving(invoice, 0, 10), receiving(invoice, 1, 6, "w2")}, {cashExpense(8), freight});
+    const SyncRecord sent = lastOutboxRecordOf(QStringLiteral("transits"));
+    EXPECT_EQ(sent.operation, "create");
+    EXPECT_EQ(sent.recordId, result.transitId);
+    const auto items = itemsOf(invoice);
+    const QString header = QStringLiteral(R"({"id":"%1","transit_number":"%2","supplier_id":"%3","total_transit_amount":28.0,)"
+                                          R"("notes":null,"status":"completed","transit_date":"2026-02-15T12:00:00.000",)")
+                               .arg(result.transitId, result.transitNumber, vendor);
+    const QString lines
+        = QStringLiteral(R"("items":[{"purchase_invoice_id":"%1","purchase_item_id":"%2","product_id":"p1","name_en":"Product p1",)"
+                         R"("warehouse_id":"w1","unit_cost_base":5.0,"received_qty_base":10.0,"real_unit_cost_base":6.0,)"
+                         R"("prior_purchase_price":100.0,"prior_selling_price":150.0},)"
+                         R"({"purchase_invoice_id":"%1","purchase_item_id":"%3","product_id":"p2","name_en":"Product p2",)"
+                         R"("warehouse_id":"w2","unit_cost_base":15.0,"received_qty_base":6.0,"real_unit_cost_base":18.0,)"
+                         R"("prior_purchase_price":4.0,"prior_selling_price":6.0}],)")
+              .arg(invoice, items.at(0).id, items.at(1).id);
+    const QString expenses
+        = QStringLiteral(R"("expenses":[{"account_id":null,"currency_id":null,"amount":8.0,"rate":1.0,"rate_op":"x",)"
+                         R"("converted_amount":8.0,"description":null,"settlement_method":"cash","bank_account_id":null,)"
+                         R"("cash_account_id":null},{"account_id":"%1","currency_id":null,"amount":20.0,"rate":1.0,)"
+                         R"("rate_op":"x","converted_amount":20.0,"description":"Freight","settlement_method":"credit",)"
+                         R"("bank_account_id":null,"cash_account_id":null}]})")
+              .arg(vendor);
+    EXPECT_EQ(sent.payload, header + lines + expenses);
+}
