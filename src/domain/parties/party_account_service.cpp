@@ -4,6 +4,7 @@
 #include "base/domain_input_error.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/opening_balances.h"
@@ -42,18 +43,6 @@ QString joinedSorted(QStringList parts)
 {
     parts.sort();
     return parts.join(QLatin1Char(','));
-}
-
-OrderedJson balanceRowPayload(const QString& id, const QString& entityType, const QString& entityId, const QString& currencyId,
-                              double amount)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("entity_type"), entityType);
-    payload.set(QStringLiteral("entity_id"), entityId);
-    payload.set(QStringLiteral("currency_id"), currencyId);
-    payload.set(QStringLiteral("amount"), amount);
-    return payload;
 }
 
 // A row counts when it has a currency and a number other than 0.
@@ -214,7 +203,7 @@ CreatedPartyAccount PartyAccountService::createAccount(const PartyAccountInput& 
                 balance.amount = limit.amount;
                 m_db.currencyBalances().insert(balance);
                 queueSyncRecord(m_db, QStringLiteral("create"),
-                                balanceRowPayload(id, creditLimitEntityType(type), accountId, limit.currencyId, limit.amount), id,
+                                syncPayload(balance), id,
                                 currencyBalancesTable, m_tenantId);
             }
         }
@@ -230,7 +219,7 @@ CreatedPartyAccount PartyAccountService::createAccount(const PartyAccountInput& 
                 balance.amount = signedAmount;
                 m_db.currencyBalances().insert(balance);
                 queueSyncRecord(m_db, QStringLiteral("create"),
-                                balanceRowPayload(id, type, accountId, opening.currencyId, signedAmount), id,
+                                syncPayload(balance), id,
                                 currencyBalancesTable, m_tenantId);
                 total
                     += postAccountOpeningBalance(m_db, m_tenantId, accountId, type, opening.currencyId, x, opening.isDebit, now);
@@ -242,18 +231,11 @@ CreatedPartyAccount PartyAccountService::createAccount(const PartyAccountInput& 
             m_db.accounts().update(balance, QStringLiteral("\"id\" = ?"), {accountId});
         }
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), accountId);
-        payload.set(QStringLiteral("type"), type);
-        payload.set(QStringLiteral("name"), name);
-        payload.set(QStringLiteral("phone"), row.phone.value());
-        payload.set(QStringLiteral("email"), row.email.value());
-        payload.set(QStringLiteral("address"), row.address.value());
-        payload.set(QStringLiteral("account_number"), row.accountNumber.value());
-        payload.set(QStringLiteral("coa_account_id"), coaAccountId);
-        payload.set(QStringLiteral("balance"), total);
-        payload.set(QStringLiteral("group_id"), input.groupId);
-        queueSyncRecord(m_db, QStringLiteral("create"), payload, accountId, QStringLiteral("accounts"), m_tenantId);
+        // The row as written, with the balance its openings came to; the tenant is the receiver's own.
+        AccountsCompanion sent = row;
+        sent.tenantId = Value<QString>::absent();
+        sent.balance = total;
+        queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(sent), accountId, QStringLiteral("accounts"), m_tenantId);
         return CreatedPartyAccount{accountId, coaAccountId};
     });
 }
@@ -280,15 +262,8 @@ void PartyAccountService::updateAccount(const QString& accountId, const PartyAcc
         fields.groupId = groupId;
         m_db.accounts().update(fields, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {accountId, m_tenantId});
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), accountId);
-        payload.set(QStringLiteral("name"), fields.name.value());
-        payload.set(QStringLiteral("phone"), fields.phone.value());
-        payload.set(QStringLiteral("email"), fields.email.value());
-        payload.set(QStringLiteral("address"), fields.address.value());
-        payload.set(QStringLiteral("account_number"), fields.accountNumber.value());
-        payload.set(QStringLiteral("group_id"), groupId);
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, accountId, QStringLiteral("accounts"), m_tenantId);
+        fields.id = accountId;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(fields), accountId, QStringLiteral("accounts"), m_tenantId);
         AccountCoaLinker::renameLinkedCoaAccount(m_db, accountId, m_tenantId);
     });
 
@@ -312,7 +287,7 @@ void PartyAccountService::repostOpeningBalances(const Account& account, const QL
             balance.amount = signedAmount;
             m_db.currencyBalances().insert(balance);
             queueSyncRecord(m_db, QStringLiteral("create"),
-                            balanceRowPayload(id, type, account.id, opening.currencyId, signedAmount), id, currencyBalancesTable,
+                            syncPayload(balance), id, currencyBalancesTable,
                             m_tenantId);
             total += postAccountOpeningBalance(m_db, m_tenantId, account.id, type, opening.currencyId, x, opening.isDebit, now);
         }
@@ -324,10 +299,8 @@ void PartyAccountService::repostOpeningBalances(const Account& account, const QL
         AccountsCompanion balance;
         balance.balance = current->balance + total;
         m_db.accounts().update(balance, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {account.id, m_tenantId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), account.id);
-        payload.set(QStringLiteral("balance"), balance.balance.value());
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, account.id, QStringLiteral("accounts"), m_tenantId);
+        balance.id = account.id;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(balance), account.id, QStringLiteral("accounts"), m_tenantId);
     });
 }
 
@@ -343,9 +316,7 @@ void PartyAccountService::rewriteCreditLimits(const Account& account, const QLis
                   .orderBy = QStringLiteral("rowid")});
         for (const CurrencyBalance& limit : storedLimits) {
             m_db.currencyBalances().deleteWhere(QStringLiteral("\"id\" = ?"), {limit.id});
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), limit.id);
-            queueSyncRecord(m_db, QStringLiteral("delete"), payload, limit.id, currencyBalancesTable, m_tenantId);
+            queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(limit.id), limit.id, currencyBalancesTable, m_tenantId);
         }
         QSet<QString> written;
         for (const CountedRow& limit : countedRows(m_db, m_tenantId, rows)) {
@@ -358,7 +329,7 @@ void PartyAccountService::rewriteCreditLimits(const Account& account, const QLis
             balance.amount = amount;
             m_db.currencyBalances().insertOnConflictUpdate(balance);
             queueSyncRecord(m_db, QStringLiteral("create"),
-                            balanceRowPayload(id, entityType, account.id, limit.currencyId, amount), id, currencyBalancesTable,
+                            syncPayload(balance), id, currencyBalancesTable,
                             m_tenantId);
         }
     });
@@ -380,10 +351,8 @@ void PartyAccountService::setFlag(const QString& accountId, const QString& colum
     m_db.transaction([&] {
         if (m_db.accounts().update(flag, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {accountId, m_tenantId}) == 0)
             throw DomainInputError(QStringLiteral("accountNotFoundError"));
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), accountId);
-        payload.set(column, value);
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, accountId, QStringLiteral("accounts"), m_tenantId);
+        flag.id = accountId;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(flag), accountId, QStringLiteral("accounts"), m_tenantId);
     });
 }
 

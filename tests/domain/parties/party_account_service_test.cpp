@@ -547,3 +547,67 @@ TEST(PartyRowSignatures, AmountsReadAsNumbersOnlyWhenFinite)
         EXPECT_EQ(readPartyAmount(QString::fromLatin1(c.text)), c.value);
     }
 }
+
+// What an account sends is the wire format peers read: every key, in order, and every value,
+// from its creation through an edit of its balances and limits to its pin.
+TEST_F(PartyAccountServiceTest, EachWriteOfAnAccountSendsItsRecordsWhole)
+{
+    PartyAccountInput in = input(QStringLiteral("customer"));
+    in.phone = QStringLiteral("0700");
+    in.openingBalances = {row(usd, "100", true)};
+    in.creditLimits = {row(usd, "-100")};
+    const CreatedPartyAccount created = create(in);
+    const QString id = created.accountId;
+    const auto balanceIds = [&] {
+        QStringList ids;
+        for (const CurrencyBalance& b : db().currencyBalances().select(Query{.orderBy = QStringLiteral("rowid")}))
+            ids.append(b.id);
+        return ids;
+    };
+    const QStringList first = balanceIds();
+    ASSERT_EQ(first.size(), 2);
+    PartyAccountInput edit = in;
+    edit.address = QStringLiteral("Kabul");
+    edit.creditLimits = {row(afn, "500")};
+    edit.openingBalances = {row(usd, "40", false)};
+    service().updateAccount(id, edit, at(2026, 4, 2), true, true);
+    const QStringList second = balanceIds();
+    ASSERT_EQ(second.size(), 2);
+    service().setFlag(id, QStringLiteral("is_pinned"), true);
+
+    using Sent = std::tuple<QString, QString, QString, QString>;
+    std::vector<Sent> sent;
+    for (const SyncRecord& r : db().syncRecords().select(
+             Query{.where = QStringLiteral("\"entity_table\" IN ('accounts', 'currency_balances')"), .orderBy = QStringLiteral("rowid")}))
+        sent.emplace_back(r.entityTable, r.operation, r.recordId, r.payload);
+    const QString balances = QStringLiteral("currency_balances");
+    const QString accounts = QStringLiteral("accounts");
+    const auto balance = [&](const QString& row, const char* type, const QString& currency, const char* amount) {
+        return Sent{balances, QStringLiteral("create"), row,
+                    QStringLiteral(R"({"id":"%1","entity_type":"%2","entity_id":"%3","currency_id":"%4","amount":%5})")
+                        .arg(row, QString::fromLatin1(type), id, currency, QString::fromLatin1(amount))};
+    };
+    const auto gone = [&](const QString& row) {
+        return Sent{balances, QStringLiteral("delete"), row, QStringLiteral(R"({"id":"%1"})").arg(row)};
+    };
+    const auto account = [&](const char* operation, const QString& payload) {
+        return Sent{accounts, QString::fromLatin1(operation), id, payload.arg(id)};
+    };
+    const std::vector<Sent> expected = {
+        balance(first[0], "customer_credit", usd, "-100.0"),
+        balance(first[1], "customer", usd, "100.0"),
+        account("create", QStringLiteral(R"({"id":"%1","type":"customer","name":"Zia","phone":"0700","email":null,)"
+                                         R"("address":null,"account_number":null,"coa_account_id":"%2","balance":7000.0,)"
+                                         R"("group_id":null})")
+                              .arg(QStringLiteral("%1"), created.coaAccountId)),
+        account("update", QStringLiteral(R"({"id":"%1","name":"Zia","phone":"0700","email":null,"address":"Kabul",)"
+                                         R"("account_number":null,"group_id":null})")),
+        gone(first[1]),
+        balance(second[0], "customer", usd, "-40.0"),
+        account("update", QStringLiteral(R"({"id":"%1","balance":-2800.0})")),
+        gone(first[0]),
+        balance(second[1], "customer_credit", afn, "500.0"),
+        account("update", QStringLiteral(R"({"id":"%1","is_pinned":true})")),
+    };
+    EXPECT_EQ(sent, expected);
+}
