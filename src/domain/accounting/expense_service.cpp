@@ -23,24 +23,6 @@ void queueDelete(AppDatabase& db, const QString& table, const QString& id, const
     queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(id), id, table, tenantId);
 }
 
-OrderedJson expensePayload(const Expense& row)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), row.id);
-    payload.set(QStringLiteral("expense_type_id"), row.expenseTypeId);
-    payload.set(QStringLiteral("amount"), row.amount);
-    payload.set(QStringLiteral("payment_method"), row.paymentMethod);
-    payload.set(QStringLiteral("bank_account_id"), row.bankAccountId);
-    payload.set(QStringLiteral("cash_account_id"), row.cashAccountId);
-    payload.set(QStringLiteral("notes"), row.notes);
-    payload.set(QStringLiteral("reference_no"), row.referenceNo);
-    payload.set(QStringLiteral("employee_name"), row.employeeName);
-    payload.set(QStringLiteral("currency_id"), row.currencyId);
-    payload.set(QStringLiteral("exchange_rate_at_entry"), row.exchangeRateAtEntry);
-    payload.set(QStringLiteral("expense_date"), payloadDateText(row.expenseDate));
-    return payload;
-}
-
 } // namespace
 
 ExpenseService::ExpenseService(AppDatabase& db, QString tenantId)
@@ -144,7 +126,7 @@ QString ExpenseService::record(const ExpenseRequest& request, const std::optiona
     const auto stored = m_db.expenses().findByKey(expenseId);
     if (!stored)
         throw DomainInputError(QStringLiteral("expenseNotReadBack"));
-    queueSyncRecord(m_db, operation, expensePayload(*stored), expenseId, QStringLiteral("expenses"), m_tenantId);
+    queueSyncRecord(m_db, operation, syncPayload(*stored), expenseId, QStringLiteral("expenses"), m_tenantId);
     return expenseId;
 }
 

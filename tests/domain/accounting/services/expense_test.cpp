@@ -224,3 +224,21 @@ TEST_F(ExpenseTest, RepairMovesCostOfGoodsDebitsToTheTypesAccount)
 }
 
 } // namespace
+
+// What an expense sends is the wire format peers read: every key, in order, and every value.
+TEST_F(ExpenseTest, AnExpenseSendsItsRecordWhole)
+{
+    addType(QStringLiteral("rent"), QStringLiteral("Rent"));
+    ExpenseRequest paid = request(QStringLiteral("rent"), 120.5, QStringLiteral("bank"), bank);
+    const QString id = service().recordExpense(paid);
+    const auto record = db().syncRecords().selectOne(
+        Query{.where = QStringLiteral("\"entity_table\" = 'expenses' AND \"record_id\" = ?"), .args = {id}});
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->operation, "create");
+    EXPECT_EQ(record->payload,
+              QStringLiteral(R"({"id":"%1","expense_type_id":"rent","amount":120.5,"payment_method":"bank",)"
+                             R"("bank_account_id":"%2","cash_account_id":null,"notes":"n","reference_no":null,)"
+                             R"("employee_name":null,"currency_id":"%3","exchange_rate_at_entry":1.0,)"
+                             R"("expense_date":"2026-02-03T12:00:00.000"})")
+                  .arg(id, bank, afn));
+}
