@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/stock/inventory_service.h"
@@ -22,11 +23,6 @@ namespace {
 EstimateLineFigures figuresOf(const EstimateLineInput& line)
 {
     return {line.productId.has_value(), line.quantity, line.unitPrice, line.discountPercent};
-}
-
-OrderedJson optionalDate(const std::optional<QDateTime>& moment)
-{
-    return moment ? OrderedJson(payloadDateText(*moment)) : OrderedJson();
 }
 
 } // namespace
@@ -111,7 +107,7 @@ EstimateSaveResult EstimateService::save(const EstimateSaveRequest& request)
             m_db.estimates().insert(header);
         }
 
-        OrderedJson items = OrderedJson::array();
+        std::vector<EstimateItemsCompanion> sentItems;
         for (const EstimateLineInput* line : counted) {
             const double factor = line->unitFactor > 0.0 ? line->unitFactor : 1.0;
             const double lineTotal = estimateLineTotal(line->quantity, line->unitPrice, line->discountPercent);
@@ -128,38 +124,16 @@ EstimateSaveResult EstimateService::save(const EstimateSaveRequest& request)
             item.lineTotal = lineTotal;
             m_db.estimateItems().insert(item);
 
-            OrderedJson map = OrderedJson::object();
-            map.set(QStringLiteral("product_id"), line->productId);
-            map.set(QStringLiteral("product_name"), line->productName);
-            map.set(QStringLiteral("product_code"), line->productCode);
-            map.set(QStringLiteral("unit_name"), line->unitName);
-            map.set(QStringLiteral("unit_id"), line->unitId);
-            map.set(QStringLiteral("unit_factor"), factor);
-            map.set(QStringLiteral("warehouse_id"), line->warehouseId);
-            map.set(QStringLiteral("quantity"), line->quantity);
-            map.set(QStringLiteral("unit_price"), line->unitPrice);
-            map.set(QStringLiteral("discount_percent"), line->discountPercent);
-            map.set(QStringLiteral("line_total"), lineTotal);
-            items.append(std::move(map));
+            sentItems.push_back(item);
         }
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), result.id);
-        payload.set(QStringLiteral("estimate_no"), result.number);
-        payload.set(QStringLiteral("estimate_type"), request.estimateType);
-        payload.set(QStringLiteral("customer_id"), request.customerId);
-        payload.set(QStringLiteral("customer_name"), request.customerName);
-        payload.set(QStringLiteral("subtotal"), subtotal);
-        payload.set(QStringLiteral("discount_amount"), request.discountAmount);
-        payload.set(QStringLiteral("total"), total);
-        payload.set(QStringLiteral("status"), status);
-        payload.set(QStringLiteral("estimate_date"), payloadDateText(request.estimateDate));
-        payload.set(QStringLiteral("valid_until"), optionalDate(request.validUntil));
-        payload.set(QStringLiteral("notes"), notes);
-        payload.set(QStringLiteral("currency_id"), request.currencyId);
-        payload.set(QStringLiteral("exchange_rate_at_estimate"), request.rate);
-        payload.set(QStringLiteral("items"), std::move(items));
-        queueSyncRecord(m_db, result.operation, payload, result.id, QStringLiteral("estimates"), m_tenantId);
+        // An edit sends the whole header too: its key, number and kept status with what changed.
+        EstimatesCompanion sent = header;
+        sent.id = result.id;
+        sent.tenantId = Value<QString>::absent();
+        sent.estimateNo = result.number;
+        sent.status = status;
+        queueSyncRecord(m_db, result.operation, syncPayload(sent, sentItems), result.id, QStringLiteral("estimates"), m_tenantId);
     });
     return result;
 }
@@ -198,10 +172,8 @@ void cancelEstimate(AppDatabase& db, const QString& tenantId, const QString& est
         EstimatesCompanion change;
         change.status = QString(EstimateStatus::cancelled);
         db.estimates().update(change, kWhereTenantId, {estimateId, tenantId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), estimateId);
-        payload.set(QStringLiteral("status"), QString(EstimateStatus::cancelled));
-        queueSyncRecord(db, QStringLiteral("update"), payload, estimateId, QStringLiteral("estimates"), tenantId);
+        change.id = estimateId;
+        queueSyncRecord(db, QStringLiteral("update"), syncPayload(change), estimateId, QStringLiteral("estimates"), tenantId);
     });
 }
 
@@ -319,12 +291,8 @@ EstimateConversionResult convertEstimateToInvoice(AppDatabase& db, const QString
         change.convertedInvoiceId = std::optional<QString>(invoice.id);
         change.convertedInvoiceNo = std::optional<QString>(invoice.invoiceNumber);
         db.estimates().update(change, kWhereTenantId, {estimate->id, tenantId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), estimate->id);
-        payload.set(QStringLiteral("status"), QString(EstimateStatus::converted));
-        payload.set(QStringLiteral("converted_invoice_id"), invoice.id);
-        payload.set(QStringLiteral("converted_invoice_no"), invoice.invoiceNumber);
-        queueSyncRecord(db, QStringLiteral("update"), payload, estimate->id, QStringLiteral("estimates"), tenantId);
+        change.id = estimate->id;
+        queueSyncRecord(db, QStringLiteral("update"), syncPayload(change), estimate->id, QStringLiteral("estimates"), tenantId);
     });
     return result;
 }

@@ -12,7 +12,6 @@ PartyCurrencyRow row(const QString& currency, const char* amount, bool isDebit =
     return PartyCurrencyRow{currency, isDebit, QString::fromUtf8(amount)};
 }
 
-} // namespace
 
 // A stored opening balance or limit, without its id.
 struct StoredBalance {
@@ -611,3 +610,5 @@ TEST_F(PartyAccountServiceTest, EachWriteOfAnAccountSendsItsRecordsWhole)
     };
     EXPECT_EQ(sent, expected);
 }
+
+} // namespace

@@ -250,6 +250,17 @@ TEST_F(EstimateServiceTest, EditReplacesLinesAndKeepsIdentity)
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].operation, QStringLiteral("update"));
     EXPECT_TRUE(queued[0].payload.contains(QStringLiteral("\"status\":\"converted\"")));
+    EXPECT_EQ(queued[0].payload,
+              QStringLiteral(R"({"id":"%1","estimate_no":"%2","estimate_type":"purchase","customer_id":null,)"
+                             R"("customer_name":"Walk-in","subtotal":70.0,"discount_amount":2.0,"total":68.0,)"
+                             R"("status":"converted","estimate_date":"2026-03-02T10:15:00.000","valid_until":null,)"
+                             R"("notes":"call first","currency_id":"usd","exchange_rate_at_estimate":70.0,"items":[)"
+                             R"({"product_id":"p2","product_name":"Product p2","product_code":"SKU-p2","unit_name":"Box",)"
+                             R"("unit_id":"u-box","unit_factor":12.0,"warehouse_id":"w1","quantity":3.0,"unit_price":10.0,)"
+                             R"("discount_percent":0.0,"line_total":30.0},{"product_id":"p1","product_name":"Product p1",)"
+                             R"("product_code":"SKU-p1","unit_name":"Box","unit_id":"u-box","unit_factor":1.0,)"
+                             R"("warehouse_id":"w1","quantity":1.0,"unit_price":40.0,"discount_percent":0.0,"line_total":40.0}]})")
+                  .arg(saved.id, before.estimateNo));
 }
 
 TEST_F(EstimateServiceTest, NumbersOfOneMonthNeverRepeat)
@@ -298,6 +309,17 @@ TEST_F(EstimateServiceTest, RefusalsAndFailuresLeaveEveryRowAsItWas)
     EXPECT_EQ(everyCount(), counts);
     EXPECT_EQ(*db().estimates().findByKey(saved.id), header);
     EXPECT_EQ(items(saved.id), lines);
+}
+
+
+TEST_F(EstimateServiceTest, ACancellationSendsTheKeyAndTheStatusOnly)
+{
+    const EstimateSaveResult saved = service().save(request({line(QStringLiteral("p1"), 1, 50)}));
+    const qint64 mark = outboxMark();
+    cancelEstimate(db(), tenant, saved.id);
+    EXPECT_EQ(outboxSince(mark),
+              (std::vector<OutboxRecord>{{QStringLiteral("estimates"), QStringLiteral("update"), saved.id,
+                                          QStringLiteral(R"({"id":"%1","status":"cancelled"})").arg(saved.id)}}));
 }
 
 } // namespace

@@ -430,7 +430,6 @@ TEST_F(PurchaseReturnTest, TheValueShownBeforeTheSaveIsTheValueRecorded)
     }
 }
 
-} // namespace
 
 // What a return sends is the wire format peers read: every key, in order, and every value.
 TEST_F(PurchaseReturnTest, AReturnAndItsCancellationSendTheirRecordsWhole)
@@ -458,3 +457,5 @@ TEST_F(PurchaseReturnTest, AReturnAndItsCancellationSendTheirRecordsWhole)
     EXPECT_EQ(cancelled.operation, "update");
     EXPECT_EQ(cancelled.payload, QStringLiteral(R"({"id":"%1","status":"cancelled"})").arg(result.id));
 }
+
+} // namespace

@@ -135,7 +135,6 @@ TEST(AdditionalServiceTotalsTest, TotalsAndConversion)
     }
 }
 
-} // namespace
 
 // What a service line sends is the wire format peers read: every key, in order, and every value.
 TEST_F(AdditionalServiceTest, EachServiceLineSendsItsRecordWhole)
@@ -190,3 +189,5 @@ TEST_F(AdditionalServiceTest, EachServiceLineSendsItsRecordWhole)
                                          deleted(QStringLiteral("journal_entries"), entries[0].id),
                                          deleted(lineTable, lines[0].id), deleted(lineTable, lines[1].id)}));
 }
+
+} // namespace

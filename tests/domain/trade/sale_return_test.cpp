@@ -302,7 +302,6 @@ TEST_F(SaleReturnTest, CancellingAReturnWhoseGoodsAreGoneFailsWhole)
     EXPECT_EQ(allRowCounts(), before);
 }
 
-} // namespace
 
 // What a return sends is the wire format peers read: every key, in order, and every value.
 TEST_F(SaleReturnTest, AReturnAndItsCancellationSendTheirRecordsWhole)
@@ -334,3 +333,5 @@ TEST_F(SaleReturnTest, AReturnAndItsCancellationSendTheirRecordsWhole)
     EXPECT_EQ(cancelled.operation, "update");
     EXPECT_EQ(cancelled.payload, QStringLiteral(R"({"id":"%1","status":"cancelled"})").arg(row.id));
 }
+
+} // namespace

@@ -275,7 +275,6 @@ TEST_F(TransitTest, BadReceiptsAreRefusedBeforeAnythingIsWritten)
     }
 }
 
-} // namespace
 
 // What a receipt sends is the wire format peers read: every key, in order, and every value.
 TEST_F(TransitTest, AReceiptSendsItsRecordWithItsLinesAndExpensesWhole)
@@ -310,3 +309,5 @@ TEST_F(TransitTest, AReceiptSendsItsRecordWithItsLinesAndExpensesWhole)
               .arg(vendor);
     EXPECT_EQ(sent.payload, header + lines + expenses);
 }
+
+} // namespace

@@ -223,7 +223,6 @@ TEST_F(ExpenseTest, RepairMovesCostOfGoodsDebitsToTheTypesAccount)
     EXPECT_EQ(repairMispostedExpenseJournals(db()), 0);
 }
 
-} // namespace
 
 // What an expense sends is the wire format peers read: every key, in order, and every value.
 TEST_F(ExpenseTest, AnExpenseSendsItsRecordWhole)
@@ -242,3 +241,5 @@ TEST_F(ExpenseTest, AnExpenseSendsItsRecordWhole)
                              R"("expense_date":"2026-02-03T12:00:00.000"})")
                   .arg(id, bank, afn));
 }
+
+} // namespace
