@@ -15,6 +15,10 @@ struct Product;
 class ProductSearch {
 public:
     static constexpr int kLimit = 8;
+    // From this many characters of searched text a fresh search runs on every core.
+    static constexpr qsizetype kParallelSearchFrom = qsizetype(1) << 20;
+    // From this many places of the shorter text a text typed on is looked for on every core.
+    static constexpr qsizetype kParallelNarrowFrom = qsizetype(1) << 17;
 
     ProductSearch() = default;
     explicit ProductSearch(const QList<Product>& products);

@@ -108,4 +108,36 @@ TEST(ProductSearch, ATextTypedOnFindsWhatAFreshSearchFinds)
     }
 }
 
+// A shop big enough that a fresh search is cut into parts, one per core: the parts' answers
+// together are what one pass finds, and a text typed on from them finds what a fresh one does.
+TEST(ProductSearch, ASearchCutIntoPartsFindsWhatOnePassFinds)
+{
+    static const char* words[] = {"green tea", "basmati rice", "چای سبز", "cola", "mineral water", "shampoo", "saffron"};
+    QList<Product> products;
+    qsizetype searched = 0;
+    for (int i = 0; searched <= 2 * ProductSearch::kParallelSearchFrom; ++i) {
+        Product row;
+        row.id = QString::number(i);
+        row.nameEn = QStringLiteral("%1 No.%2").arg(QString::fromUtf8(words[i % 7])).arg(i);
+        row.barcode = QStringLiteral("62%1").arg(10000000 + i);
+        if (i % 3 == 0)
+            row.sku = QStringLiteral("SKU-%1").arg(i);
+        searched += row.nameEn.size() + row.barcode->size() + (row.sku ? row.sku->size() : 0) + 3;
+        products.append(row);
+    }
+    const ProductSearch search(products);
+    for (const char* typed : {"6|62|621|6210|6210000042", "0|00|000|0000042", "c|co|col|cola", "چ|چا|چای س", "n|no.|no.1|no.12", "q|qz"}) {
+        SCOPED_TRACE(typed);
+        std::optional<ProductSearch::Found> before;
+        for (const QString& text : QString::fromUtf8(typed).split(u'|')) {
+            ProductSearch::Found found = search.find(text, before ? &*before : nullptr);
+            EXPECT_EQ(found.products, search.containing(text)) << qPrintable(text);
+            before = std::move(found);
+        }
+    }
+    EXPECT_EQ(search.find(QStringLiteral("6210000042")).products, QList<int>{42});
+    EXPECT_TRUE(search.find(QStringLiteral("qz")).products.isEmpty());
+    EXPECT_TRUE(ProductSearch().find(QStringLiteral("a")).products.isEmpty());
+}
+
 } // namespace
