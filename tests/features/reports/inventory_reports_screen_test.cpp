@@ -210,7 +210,7 @@ QString t(const char* key)
 
 } // namespace
 
-TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndTheUnbuiltOnesSayTheyAreComing)
+TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndEveryOneIsBuilt)
 {
     struct Case {
         const char* batch;
@@ -232,10 +232,12 @@ TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndTheU
         EXPECT_EQ(screen->state().tab(2).id, QStringLiteral("stock_transfer"));
         EXPECT_EQ((QStringList{screen->state().tab(c.count - 2).id, screen->state().tab(c.count - 1).id}), c.lastIds);
         EXPECT_EQ(screen->shownBody(0), QStringLiteral("table"));
+        for (int tab = 0; tab < c.count; ++tab)
+            EXPECT_TRUE(screen->state().tab(tab).built()) << screen->state().tab(tab).id.toStdString();
         screen->selectTab(QStringLiteral("slow_moving"));
+        EXPECT_EQ(started(), QStringList{QStringLiteral("tab_slow_moving")}) << "the tab shown computes";
         deliver();
-        EXPECT_EQ(screen->shownBody(9), QStringLiteral("comingSoon"));
-        EXPECT_TRUE(started().isEmpty()) << "a tab still to come computes nothing";
+        EXPECT_EQ(screen->shownBody(9), QStringLiteral("table"));
     }
     run(QStringLiteral("DELETE FROM pos_settings"), {});
     registerReportsScreens({});
