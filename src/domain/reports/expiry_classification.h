@@ -23,3 +23,5 @@ struct ExpiryClassification {
 // catalogue's expiring-products list counts it; only the expiry's local day counts, not its
 // time. Today is the caller's, so the rule never reads a clock.
 ExpiryClassification classifyExpiry(std::optional<int> alertMonths, const QDateTime& expiry, const QDate& today);
+// The same for an expiry already turned into its local day.
+ExpiryClassification classifyExpiryDay(std::optional<int> alertMonths, const QDate& expiryDay, const QDate& today);

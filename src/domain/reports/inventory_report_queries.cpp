@@ -4,6 +4,7 @@
 #include "database/stock_month_totals.h"
 #include "domain/reports/expiry_classification.h"
 #include "domain/reports/report_format.h"
+#include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
 
 #include <algorithm>
@@ -731,15 +732,25 @@ std::vector<ExpiryRow> loadExpiryRows(AppDatabase& db, const QString& tenantId, 
     filter.add(QStringLiteral("p.is_deleted = 0 AND l.qty_remaining > 0 AND COALESCE(l.expiry_date, p.expiry_date) IS NOT NULL"));
     // A window starts at most 31 days a month before its expiry day, so a lot expiring later
     // than that after today is fine and never read; two days more cover the hours a local day
-    // can be off. classifyExpiry decides for those read.
+    // can be off. classifyExpiryDay decides for those read.
+    const SqlValue midnight(QDateTime(today, QTime(0, 0)).toSecsSinceEpoch());
     filter.add(QStringLiteral("COALESCE(l.expiry_date, p.expiry_date) < ? + "
                               "(MAX(COALESCE(p.expiry_alert_months, 1), 0) * 31 + 2) * 86400"),
-               {SqlValue(QDateTime(today, QTime(0, 0)).toSecsSinceEpoch())});
+               {midnight});
+    // The same bound for the widest window of any product, on the lots' own dates: it narrows
+    // their index before any product is looked up.
+    filter.add(QStringLiteral("(l.expiry_date IS NULL OR l.expiry_date < ? + (MAX(COALESCE((SELECT MAX(COALESCE(expiry_alert_months, 1)) "
+                              "FROM products WHERE tenant_id = ?), 0), 0) * 31 + 2) * 86400)"),
+               {midnight, SqlValue(tenantId)});
+    // The lots that hold stock first, along their own index (it carries all that is read of a
+    // lot), then each one's product.
+    const ReportLocalDay localDay(std::nullopt, std::nullopt);
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT p.id, p.sku, p.barcode, p.name_en, COALESCE(c.name_en,'—'), COALESCE(b.name_en,'—'), "
-                       "COALESCE(mf.name_en,'—'), COALESCE(u.name_en,''), COALESCE(l.batch_number,''), l.qty_remaining, l.unit_cost, "
-                       "COALESCE(l.expiry_date, p.expiry_date), p.expiry_alert_months FROM inventory_lots l "
-                       "JOIN products p ON p.id = l.product_id LEFT JOIN categories c ON c.id = p.category_id "
+                       "COALESCE(mf.name_en,'—'), COALESCE(u.name_en,''), COALESCE(l.batch_number,''), l.qty_remaining, l.unit_cost, ")
+            + localDay.sql(QStringLiteral("COALESCE(l.expiry_date, p.expiry_date)"))
+            + QStringLiteral(", p.expiry_alert_months "
+                       "FROM inventory_lots l CROSS JOIN products p ON p.id = l.product_id LEFT JOIN categories c ON c.id = p.category_id "
                        "LEFT JOIN brands b ON b.id = p.brand_id LEFT JOIN manufacturers mf ON mf.id = p.manufacturer_id "
                        "LEFT JOIN units u ON u.id = p.unit_id ")
             + filter.where(),
@@ -747,15 +758,15 @@ std::vector<ExpiryRow> loadExpiryRows(AppDatabase& db, const QString& tenantId, 
     std::vector<ExpiryRow> rows;
     rows.reserve(result.rows.size());
     for (const auto& row : result.rows) {
-        const QDateTime expiry = QDateTime::fromSecsSinceEpoch(row[11].toInt());
+        const QDate expiry = QDate::fromString(localDay.text(row[11]), Qt::ISODate);
         const std::optional<int> months = row[12].isNull() ? std::nullopt : std::optional<int>(static_cast<int>(row[12].toInt()));
-        const ExpiryClassification classified = classifyExpiry(months, expiry, today);
+        const ExpiryClassification classified = classifyExpiryDay(months, expiry, today);
         if (!classified.expired() && !classified.nearExpiry())
             continue;
         const double quantity = row[9].toReal();
         rows.push_back({_itemCode(textOrNone(row[1]), textOrNone(row[2]), row[0].toText()), row[3].toText(), row[4].toText(),
                         row[5].toText(), row[6].toText(), row[7].toText(), row[8].toText(), quantity, quantity * row[10].toReal(),
-                        expiry.toLocalTime().date(), classified.daysLeft, classified.inAlertWindow});
+                        expiry, classified.daysLeft, classified.inAlertWindow});
     }
     return rows;
 }

@@ -7,6 +7,7 @@
 #include "ui/state/stock_movement_meta.h"
 
 #include <QMutex>
+#include <QTimeZone>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPixmap>
@@ -645,6 +646,13 @@ QString unitSuffixed(const QString& quantity, const QString& unit)
     return unit.isEmpty() ? quantity : quantity + QLatin1Char(' ') + unit;
 }
 
+// A calendar day as a date cell's moment: fixed to UTC, so that tens of thousands of cells need
+// no conversion to local time (each one a look at the zone files) and show the same day.
+QDateTime dayCellMoment(const QDate& day)
+{
+    return QDateTime(day, QTime(0, 0), Qt::UTC);
+}
+
 // Near-expiry and expired lots alike: the product columns the switches show, then quantity with
 // unit, batch, value and expiry day.
 ReportModel expiryModel(const std::vector<ExpiryRow>& rows, const InventoryProductColumns& shown, bool withDays,
@@ -676,7 +684,7 @@ ReportModel expiryModel(const std::vector<ExpiryRow>& rows, const InventoryProdu
             cells << ReportCell::ofText(row.manufacturer);
         cells << ReportCell::ofNumber(row.quantity, unitSuffixed(fmtQty(row.quantity), row.unit))
               << ReportCell::ofText(row.batch.isEmpty() ? noBatch : row.batch) << ReportCell::ofMoney(row.value)
-              << ReportCell::ofDate(QDateTime(row.expiry, QTime(0, 0)));
+              << ReportCell::ofDate(dayCellMoment(row.expiry));
         if (withDays)
             cells << ReportCell::ofNumber(row.daysLeft, QString::number(row.daysLeft));
         model.addRow(std::move(cells));
