@@ -73,7 +73,7 @@ ReportModel lowStockModel(const std::vector<WarehouseStockRow>& rows, const Inve
 ReportModel outOfStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& columns,
                             const TranslateFunction& tr);
 
-// Every inventory tab in tab order, the ones not built yet coming soon; the batch and
+// Every inventory tab in tab order; the batch and
 // expiry tabs come whatever the switches say (see presentInventoryTabs).
 QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches);
 // The tabs the switches show now: the twelve fixed ones, then batch-wise with use_batch, then
