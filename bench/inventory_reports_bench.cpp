@@ -235,6 +235,153 @@ void BM_StockBalanceLargeCatalogueLastYear(benchmark::State& state)
         benchmark::DoNotOptimize(stockBalanceModel(loadStockBalance(db, tenant, lastYear()), std::nullopt, {}, tr));
 }
 
+// A million lots over ten thousand products with alert windows of 1 to 6 months (none on every
+// seventh), received one after another over three years, each with a shelf life of 180 to 900
+// days (a tenth without a date of its own: the product's counts). Lots are used up oldest first:
+// the newest tenth still hold stock, and of the older ones one in a hundred kept a remainder,
+// many of them expired by now. INVENTORY_REPORTS_BENCH_LOTS resizes the book;
+// INVENTORY_REPORTS_BENCH_LOT_LAYOUT=uniform keeps every tenth lot open instead, with dates
+// spread evenly from two years back to three ahead (four in ten of those expired).
+qint64 lotCount()
+{
+    const char* text = std::getenv("INVENTORY_REPORTS_BENCH_LOTS");
+    const qint64 count = text ? std::atoll(text) : 0;
+    return count > 0 ? count : 1000000;
+}
+
+bool uniformLots()
+{
+    const char* text = std::getenv("INVENTORY_REPORTS_BENCH_LOT_LAYOUT");
+    return text && QByteArray(text) == "uniform";
+}
+
+constexpr int kLotProducts = 10000;
+
+struct LotBook : BenchBusiness {
+    LotBook()
+    {
+        const qint64 today = QDateTime(QDate::currentDate(), QTime(0, 0)).toSecsSinceEpoch();
+        const qint64 day = 86400;
+        const qint64 lots = lotCount();
+        db->transaction([&] {
+            const auto run = [this](const QString& sql, const SqlArgs& args = {}) { db->customStatement(sql, args); };
+            run(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en) VALUES ('w0', ?1, 'Main'), ('w1', ?1, 'Shop'), "
+                               "('w2', ?1, 'Depot')"),
+                {tenant});
+            run(QStringLiteral("INSERT INTO units (id, tenant_id, name_en) VALUES ('pc', ?1, 'Piece'), ('kg', ?1, 'Kilogram')"), {tenant});
+            run(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('c0', ?1, 'Medicine'), ('c1', ?1, 'Food')"),
+                {tenant});
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO products (id, tenant_id, name_en, sku, category_id, unit_id, expiry_alert_months, expiry_date) "
+                               "SELECT 'p' || i, ?, 'Product ' || i, 'SKU-' || i, 'c' || (i % 2), CASE i % 2 WHEN 0 THEN 'pc' ELSE 'kg' END, "
+                               "CASE WHEN i % 7 = 0 THEN NULL ELSE 1 + i % 6 END, ? + (i * 7919) % (900 * 86400) FROM n"),
+                {kLotProducts, tenant, today - 180 * day});
+            if (uniformLots()) {
+                run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                                   "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
+                                   "received_at, reference_type, batch_number, expiry_date) "
+                                   "SELECT 'l' || i, ?, 'p' || (i % ?), 'w' || (i % 3), CASE WHEN i % 10 = 0 THEN 1 + i % 37 ELSE 0 END, "
+                                   "20 + i % 13, ? + i, 'purchase_invoice', 'B' || (i / 30), "
+                                   "CASE WHEN i % 10 = 3 THEN NULL ELSE ? + (i * 104729) % ? END FROM n"),
+                    {lots, tenant, kLotProducts, today - 3 * 365 * day, today - 2 * 365 * day, 5 * 365 * day});
+            } else {
+                run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1), "
+                                   "r(i, received) AS (SELECT i, ?4 + i * (3 * 365 * 86400 / ?1) FROM n) "
+                                   "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "
+                                   "received_at, reference_type, batch_number, expiry_date) "
+                                   "SELECT 'l' || i, ?2, 'p' || (i % ?3), 'w' || (i % 3), "
+                                   "CASE WHEN i >= ?1 * 9 / 10 THEN 1 + i % 37 WHEN i % 100 = 7 THEN 1 ELSE 0 END, "
+                                   "20 + i % 13, received, 'purchase_invoice', 'B' || (i / 30), "
+                                   "CASE WHEN i % 10 = 3 THEN NULL ELSE received + (180 + (i * 7919) % 721) * 86400 END FROM r"),
+                    {lots, tenant, kLotProducts, today - 3 * 365 * day});
+            }
+        });
+        db->customStatement(QStringLiteral("ANALYZE"));
+        dropBenchIndexes(*db);
+    }
+};
+
+LotBook& lotBook()
+{
+    static LotBook* kept = [] {
+        auto made = std::make_unique<LotBook>();
+        LotBook* raw = made.get();
+        keptBenchBusinesses()[115] = std::move(made);
+        return raw;
+    }();
+    return *kept;
+}
+
+// Each expiry tab alone, its lots read afresh every time (as when its filters change).
+void BM_NearExpiryLots(benchmark::State& state)
+{
+    AppDatabase& db = *lotBook().db;
+    const QDate today = QDate::currentDate();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const ReportModel model = nearExpiryModel(loadExpiryRows(db, tenant, {}, today), {}, tr);
+        rows = static_cast<std::size_t>(model.rows().size());
+        benchmark::DoNotOptimize(model);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_ExpiredStockLots(benchmark::State& state)
+{
+    AppDatabase& db = *lotBook().db;
+    const QDate today = QDate::currentDate();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const ReportModel model = expiredStockModel(loadExpiryRows(db, tenant, {}, today), {}, tr);
+        rows = static_cast<std::size_t>(model.rows().size());
+        benchmark::DoNotOptimize(model);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// Both expiry tabs as the screen computes them: the second takes the lots the first read.
+void BM_BothExpiryTabsOneRead(benchmark::State& state)
+{
+    AppDatabase& db = *lotBook().db;
+    const QList<ReportTabSpec> tabs = inventoryReportTabs({});
+    const ReportTabSpec& near = *findReportTab(tabs, QStringLiteral("near_expiry"));
+    const ReportTabSpec& expired = *findReportTab(tabs, QStringLiteral("expired_stock"));
+    ReportParams params;
+    params.tenant = tenant;
+    params.tr = tr;
+    qint64 day = 0;
+    for (auto _ : state) {
+        // Another day each time: another key, so the pair reads once and not never.
+        params.now = QDateTime(QDate::currentDate().addDays(day++ % 2), QTime(12, 0));
+        benchmark::DoNotOptimize(near.compute(db, params));
+        benchmark::DoNotOptimize(expired.compute(db, params));
+    }
+}
+
+void BM_BatchWiseLots(benchmark::State& state)
+{
+    AppDatabase& db = *lotBook().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(batchWiseModel(loadBatchWiseStock(db, tenant, {}), tr));
+}
+
+// The idle and fast tabs over the hundred thousand products and their million movements.
+void BM_SlowMoving(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(firstMoment() + movementCount() * kStep);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(slowMovingModel(loadSlowMoving(db, tenant, {}, now.addDays(-60)), now, {}, tr));
+}
+
+void BM_NonMoving(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(firstMoment() + movementCount() * kStep);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nonMovingModel(loadNonMoving(db, tenant, {}, now.addDays(-90)), now, {}, tr));
+}
+
 } // namespace
 
 BENCHMARK(BM_StockAvailability)->Unit(benchmark::kMillisecond);
@@ -250,6 +397,12 @@ BENCHMARK(BM_StockBalanceWholeBook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBalanceOneWarehouseInBoxes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockLedgerLastYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockLedgerWholeBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NearExpiryLots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExpiredStockLots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BothExpiryTabsOneRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchWiseLots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlowMoving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NonMoving)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

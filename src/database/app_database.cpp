@@ -434,6 +434,11 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_open_order ON inventory_lots "
                                       "(product_id, warehouse_id, received_at, created_at) "
                                       "WHERE qty_remaining > 0"));
+    // The lots that still hold stock by their own expiry date, with all the expiry and batch
+    // reports read of them: over a million lots those tabs then read no lot they do not list.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_open_expiry ON inventory_lots "
+                                      "(tenant_id, expiry_date, product_id, warehouse_id, qty_remaining, unit_cost, batch_number) "
+                                      "WHERE qty_remaining > 0"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_movements_reference ON stock_movements (reference_id)"));
     executor().execute(

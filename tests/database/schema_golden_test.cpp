@@ -78,6 +78,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_general_ledger_lines_entry|CREATE INDEX idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
+        "index|idx_inventory_lots_open_expiry|CREATE INDEX idx_inventory_lots_open_expiry ON inventory_lots "
+        "(tenant_id, expiry_date, product_id, warehouse_id, qty_remaining, unit_cost, batch_number) WHERE qty_remaining > 0",
         "index|idx_inventory_lots_open_order|CREATE INDEX idx_inventory_lots_open_order ON inventory_lots "
         "(product_id, warehouse_id, received_at, created_at) WHERE qty_remaining > 0",
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",

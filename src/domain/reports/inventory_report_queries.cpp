@@ -2,9 +2,12 @@
 
 #include "database/app_database.h"
 #include "database/stock_month_totals.h"
+#include "domain/reports/expiry_classification.h"
 #include "domain/reports/report_format.h"
+#include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -552,6 +555,218 @@ std::vector<WarehouseStockRow> loadOutOfStock(AppDatabase& db, const QString& te
                                dateOrNone(row[kProductColumnCount + 4])};
         if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::OutOfStock)
             rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+namespace {
+
+// The newest movement of the product that moved it out for good: a sale on an invoice that was
+// not cancelled since (cancelling keeps the sale's movement and adds its reversal), or the
+// output of a production run. Read newest first along the product's index.
+QString lastMovementSql(bool oneWarehouse)
+{
+    return QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id "
+                          "AND m.movement_type IN ('sale','production')")
+           + (oneWarehouse ? QStringLiteral(" AND m.warehouse_id = ?") : QString())
+           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
+                            "AND si.payment_status = 'cancelled') ORDER BY m.movement_date DESC LIMIT 1)");
+}
+
+// A product read as id, SKU, barcode, name and category, in that order.
+StockProductRow codedProductOf(const std::vector<SqlValue>& row)
+{
+    StockProductRow product;
+    product.id = row[0].toText();
+    product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), product.id);
+    product.name = row[3].toText();
+    product.category = row[4].toText();
+    return product;
+}
+
+IdleStockRow idleRowOf(const std::vector<SqlValue>& row)
+{
+    IdleStockRow line;
+    line.product = codedProductOf(row);
+    line.warehouse = row[5].toText();
+    line.quantity = row[6].toReal();
+    line.product.cost = row[7].toReal();
+    line.lastMovement = dateOrNone(row[8]);
+    line.createdAt = QDateTime::fromSecsSinceEpoch(row[9].toInt());
+    return line;
+}
+
+} // namespace
+
+std::vector<IdleStockRow> loadSlowMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                         const QDateTime& cutoff)
+{
+    const bool oneWarehouse = values.warehouseId.has_value();
+    SqlArgs args;
+    // With a warehouse the stock beside the date is that warehouse's, not the product's overall.
+    QString quantity = QStringLiteral("p.quantity");
+    if (oneWarehouse) {
+        quantity = QStringLiteral("(SELECT TOTAL(s.quantity) FROM product_warehouse_stock s WHERE s.product_id = p.id "
+                                  "AND s.warehouse_id = ?)");
+        args = {SqlValue(*values.warehouseId), SqlValue(*values.warehouseId)};
+    }
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    args.push_back(SqlValue(cutoff.toSecsSinceEpoch()));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT * FROM (SELECT p.id, p.sku, p.barcode, p.name_en AS name, COALESCE(c.name_en,'—'), '', ") + quantity
+            + QStringLiteral(" AS qty, p.purchase_price, ") + lastMovementSql(oneWarehouse)
+            + QStringLiteral(" AS last, p.created_at FROM products p LEFT JOIN categories c ON c.id = p.category_id ") + filter.where()
+            + QStringLiteral(") WHERE qty > 0 AND (last IS NULL OR last <= ?) ORDER BY name, id"),
+        args);
+    std::vector<IdleStockRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows)
+        rows.push_back(idleRowOf(row));
+    return rows;
+}
+
+std::vector<IdleStockRow> loadNonMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                        const QDateTime& cutoff)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    // A product without a record in the chosen warehouse holds nothing there.
+    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    SqlArgs args = filter.variables();
+    args.push_back(SqlValue(kOutOfStockAtMost));
+    args.push_back(SqlValue(cutoff.toSecsSinceEpoch()));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT * FROM (SELECT p.id, p.sku, p.barcode, p.name_en AS name, COALESCE(c.name_en,'—'), "
+                       "COALESCE(w.name_en,'—') AS warehouse, COALESCE(s.quantity, p.quantity) AS qty, p.purchase_price, ")
+            + lastMovementSql(false)
+            + QStringLiteral(" AS last, p.created_at AS created, s.warehouse_id AS wid FROM products p "
+                             "LEFT JOIN categories c ON c.id = p.category_id "
+                             "LEFT JOIN product_warehouse_stock s ON s.product_id = p.id LEFT JOIN warehouses w ON w.id = s.warehouse_id ")
+            + filter.where()
+            + QStringLiteral(") WHERE qty > ? AND COALESCE(last, created) <= ? ORDER BY name, id, warehouse, wid"),
+        args);
+    std::vector<IdleStockRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows)
+        rows.push_back(idleRowOf(row));
+    return rows;
+}
+
+std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    // A line without a usable factor counts in the unit it was sold in, as the sale did.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT i.product_id, p.sku, p.barcode, i.name_en, COALESCE(c.name_en,'—'), p.quantity, "
+                       "COALESCE(SUM(i.quantity * CASE WHEN i.unit_factor > 0 THEN i.unit_factor ELSE 1 END),0) AS qty, "
+                       "COALESCE(SUM(i.total * COALESCE(s.exchange_rate_at_invoice,1)),0), COUNT(DISTINCT s.id) AS txns "
+                       "FROM sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id JOIN products p ON p.id = i.product_id "
+                       "LEFT JOIN categories c ON c.id = p.category_id ")
+            + filter.where() + QStringLiteral(" GROUP BY i.product_id HAVING txns >= 4 ORDER BY qty DESC, i.product_id"),
+        filter.variables());
+    std::vector<FastMovingRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        FastMovingRow line;
+        line.product = codedProductOf(row);
+        line.stock = row[5].toReal();
+        line.quantity = row[6].toReal();
+        line.revenue = row[7].toReal();
+        line.invoices = static_cast<int>(row[8].toInt());
+        rows.push_back(std::move(line));
+    }
+    return rows;
+}
+
+int fastMovingDayCount(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+{
+    if (!from || !to)
+        return 30;
+    const qint64 days = from->secsTo(*to) / 86400 + 1;
+    return static_cast<int>(std::clamp<qint64>(days, 1, 100000));
+}
+
+std::vector<BatchStockRow> loadBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("l.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("l.product_id"), values.productId);
+    filter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
+    // A lot at or below nothing holds no stock and no value, as in the stock balance.
+    filter.add(QStringLiteral("l.qty_remaining > 0"));
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT COALESCE(l.batch_number,'') AS batch, SUM(l.qty_remaining), SUM(l.qty_remaining * l.unit_cost), "
+                       "MAX(COALESCE(l.expiry_date, p.expiry_date)) FROM inventory_lots l JOIN products p ON p.id = l.product_id ")
+            + filter.where()
+            + QStringLiteral(" GROUP BY l.product_id, l.warehouse_id, COALESCE(l.batch_number,'') HAVING SUM(l.qty_remaining) > 0 "
+                             "ORDER BY MIN(p.name_en), batch, l.product_id, l.warehouse_id"),
+        filter.variables());
+    std::vector<BatchStockRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows)
+        rows.push_back({row[0].toText(), row[1].toReal(), row[2].toReal(), dateOrNone(row[3])});
+    return rows;
+}
+
+std::vector<ExpiryRow> loadExpiryRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const QDate& today)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("l.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("l.product_id"), values.productId);
+    filter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
+    filter.eq(QStringLiteral("p.manufacturer_id"), values.manufacturerId);
+    filter.add(QStringLiteral("p.is_deleted = 0 AND l.qty_remaining > 0 AND COALESCE(l.expiry_date, p.expiry_date) IS NOT NULL"));
+    // A window starts at most 31 days a month before its expiry day, so a lot expiring later
+    // than that after today is fine and never read; two days more cover the hours a local day
+    // can be off. classifyExpiryDay decides for those read.
+    const SqlValue midnight(QDateTime(today, QTime(0, 0)).toSecsSinceEpoch());
+    filter.add(QStringLiteral("COALESCE(l.expiry_date, p.expiry_date) < ? + "
+                              "(MAX(COALESCE(p.expiry_alert_months, 1), 0) * 31 + 2) * 86400"),
+               {midnight});
+    // The same bound for the widest window of any product, on the lots' own dates: it narrows
+    // their index before any product is looked up.
+    filter.add(QStringLiteral("(l.expiry_date IS NULL OR l.expiry_date < ? + (MAX(COALESCE((SELECT MAX(COALESCE(expiry_alert_months, 1)) "
+                              "FROM products WHERE tenant_id = ?), 0), 0) * 31 + 2) * 86400)"),
+               {midnight, SqlValue(tenantId)});
+    // The lots that hold stock first, along their own index (it carries all that is read of a
+    // lot), then each one's product.
+    const ReportLocalDay localDay(std::nullopt, std::nullopt);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT p.id, p.sku, p.barcode, p.name_en, COALESCE(c.name_en,'—'), COALESCE(b.name_en,'—'), "
+                       "COALESCE(mf.name_en,'—'), COALESCE(u.name_en,''), COALESCE(l.batch_number,''), l.qty_remaining, l.unit_cost, ")
+            + localDay.sql(QStringLiteral("COALESCE(l.expiry_date, p.expiry_date)"))
+            + QStringLiteral(", p.expiry_alert_months "
+                       "FROM inventory_lots l CROSS JOIN products p ON p.id = l.product_id LEFT JOIN categories c ON c.id = p.category_id "
+                       "LEFT JOIN brands b ON b.id = p.brand_id LEFT JOIN manufacturers mf ON mf.id = p.manufacturer_id "
+                       "LEFT JOIN units u ON u.id = p.unit_id ")
+            + filter.where(),
+        filter.variables());
+    std::vector<ExpiryRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        const QDate expiry = QDate::fromString(localDay.text(row[11]), Qt::ISODate);
+        const std::optional<int> months = row[12].isNull() ? std::nullopt : std::optional<int>(static_cast<int>(row[12].toInt()));
+        const ExpiryClassification classified = classifyExpiryDay(months, expiry, today);
+        if (!classified.expired() && !classified.nearExpiry())
+            continue;
+        const double quantity = row[9].toReal();
+        rows.push_back({_itemCode(textOrNone(row[1]), textOrNone(row[2]), row[0].toText()), row[3].toText(), row[4].toText(),
+                        row[5].toText(), row[6].toText(), row[7].toText(), row[8].toText(), quantity, quantity * row[10].toReal(),
+                        expiry, classified.daysLeft, classified.inAlertWindow});
     }
     return rows;
 }

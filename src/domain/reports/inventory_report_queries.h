@@ -265,3 +265,79 @@ std::vector<WarehouseStockRow> loadLowStock(AppDatabase& db, const QString& tena
 // they were last bought and last sold (sales that were cancelled do not count).
 std::vector<WarehouseStockRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                                               const std::optional<QString>& supplierId);
+
+// A product in stock that has not moved for a while: neither sold (on an invoice that stands)
+// nor produced since its last such movement, or, for the non-moving list, since it was made.
+struct IdleStockRow {
+    StockProductRow product;
+    QString warehouse;  // the non-moving list's stock record, "—" without one
+    double quantity = 0; // base units
+    std::optional<QDateTime> lastMovement;
+    QDateTime createdAt;
+
+    bool operator==(const IdleStockRow&) const = default;
+};
+
+// The products not deleted with more than nothing on hand whose last sale or production is at
+// or before the cutoff, or never was, by name. With a warehouse chosen both the quantity and the
+// last movement are that warehouse's.
+std::vector<IdleStockRow> loadSlowMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                         const QDateTime& cutoff);
+// Per product and stock record, more than 0.0001 on hand, whose last sale or production
+// anywhere (else its creation) is at or before the cutoff, by name and warehouse. With a
+// warehouse chosen only that warehouse's records.
+std::vector<IdleStockRow> loadNonMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                        const QDateTime& cutoff);
+
+// A product sold on at least four invoices that stand within the range.
+struct FastMovingRow {
+    StockProductRow product; // name as written on one of its invoice lines
+    double stock = 0;        // the product's overall quantity
+    double quantity = 0;     // sold, base units
+    double revenue = 0;      // base currency
+    int invoices = 0;
+
+    bool operator==(const FastMovingRow&) const = default;
+};
+
+// Most sold first; the invoice's warehouse narrows, not the line's.
+std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+// The days a range's daily average divides by: 30 without both ends, else its days counted
+// from the start through the end day, held between 1 and 100,000.
+int fastMovingDayCount(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+
+// One batch of one product in one warehouse that still holds stock.
+struct BatchStockRow {
+    QString batch; // "" for the lots without a batch number
+    double quantity = 0;
+    double value = 0; // at the lots' cost
+    // The latest expiry of its lots (a lot's own, else its product's); none without any.
+    std::optional<QDateTime> expiry;
+
+    bool operator==(const BatchStockRow&) const = default;
+};
+
+// By product name and then batch.
+std::vector<BatchStockRow> loadBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+
+// A lot with stock and an expiry date (its own, else its product's), classified on a day.
+struct ExpiryRow {
+    QString code;
+    QString name;
+    QString category;     // "—" without one
+    QString brand;        // "—" without one
+    QString manufacturer; // "—" without one
+    QString unit;         // the base unit's name, "" without one
+    QString batch;        // "" without one
+    double quantity = 0;
+    double value = 0;     // at the lot's cost
+    QDate expiry;         // the local day
+    int daysLeft = 0;
+    bool inAlertWindow = false;
+
+    bool operator==(const ExpiryRow&) const = default;
+};
+
+// The lots that are expired or within their window on that day, in no order: every condition
+// in SQL, the classification classifyExpiry's.
+std::vector<ExpiryRow> loadExpiryRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter, const QDate& today);

@@ -6,8 +6,13 @@
 #include "domain/settings/feature_flags.h"
 #include "ui/state/stock_movement_meta.h"
 
+#include <QMutex>
+#include <QTimeZone>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QPixmap>
+
+#include <algorithm>
 
 namespace {
 
@@ -466,6 +471,11 @@ ReportModel stockTransferModel(const std::vector<StockTransferLine>& lines, cons
     return model;
 }
 
+// The tabs of idle and fast stock, batches and expiry, on the screen's own chips.
+static QList<ReportTabSpec> movementAndLotTabs(const ReportFilterSpec& warehouse, const ReportFilterSpec& item,
+                                               const ReportFilterSpec& category, const ReportFilterSpec& brand,
+                                               const ReportFilterSpec& manufacturer, const QSet<QString>& productTables);
+
 QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches)
 {
     const auto lookup = [](const char* id, const char* label, const char* list, std::function<bool()> offered = {}) {
@@ -594,31 +604,8 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
                             });
     out.emptyKey = QStringLiteral("noOutOfStockItems");
 
-    // The tabs still to come hold their place, their label and their chooser's key.
-    const auto later = [](const char* id, const char* label, const char* columnsKey, bool readsPeriod = true) {
-        ReportTabSpec tab;
-        tab.id = QString::fromLatin1(id);
-        tab.labelKey = QString::fromLatin1(label);
-        tab.columnsKey = QString::fromLatin1(columnsKey);
-        tab.readsPeriod = readsPeriod;
-        tab.comingSoon = true;
-        return tab;
-    };
-    return {balance,
-            ledger,
-            transfer,
-            availability,
-            byWarehouse,
-            byCategory,
-            adjustments,
-            low,
-            out,
-            later("slow_moving", "slowMovingReport", "rep_cols_inventory_slow_moving"),
-            later("fast_moving", "fastMovingReport", "rep_cols_inventory_fast_moving"),
-            later("non_moving", "nonMovingReport", "rep_cols_inventory_non_moving"),
-            later("batch_wise", "batchWiseItemReport", "rep_cols_inventory_batch_wise_v4", false),
-            later("near_expiry", "nearExpiryStockReport", "rep_cols_inventory_near_expiry_v2", false),
-            later("expired_stock", "expiredStockReport", "rep_cols_inventory_expired_stock_v2", false)};
+    return QList<ReportTabSpec>{balance, ledger, transfer, availability, byWarehouse, byCategory, adjustments, low, out}
+           + movementAndLotTabs(warehouse, item, category, brand, manufacturer, productTables);
 }
 
 QList<ReportTabSpec> presentInventoryTabs(const QList<ReportTabSpec>& tabs, const InventoryReportSwitches& switches)
@@ -644,4 +631,361 @@ ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switc
     spec.tabs = presentInventoryTabs(inventoryReportTabs(switches), switches);
     spec.lookups = &loadInventoryReportLookups;
     return spec;
+}
+
+namespace {
+
+// Whole days of 24 hours from then to now, the part of a day left over dropped.
+qint64 wholeDaysBetween(const QDateTime& then, const QDateTime& now)
+{
+    return then.secsTo(now) / 86400;
+}
+
+QString unitSuffixed(const QString& quantity, const QString& unit)
+{
+    return unit.isEmpty() ? quantity : quantity + QLatin1Char(' ') + unit;
+}
+
+// A calendar day as a date cell's moment: fixed to UTC, so that tens of thousands of cells need
+// no conversion to local time (each one a look at the zone files) and show the same day.
+QDateTime dayCellMoment(const QDate& day)
+{
+    return QDateTime(day, QTime(0, 0), Qt::UTC);
+}
+
+// Near-expiry and expired lots alike: the product columns the switches show, then quantity with
+// unit, batch, value and expiry day.
+ReportModel expiryModel(const std::vector<ExpiryRow>& rows, const InventoryProductColumns& shown, bool withDays,
+                        const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 3)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 2);
+    if (shown.brand)
+        model.columns << flexColumn(tr, "brand", 2);
+    if (shown.manufacturer)
+        model.columns << flexColumn(tr, "company", 2);
+    model.columns << flexColumn(tr, "availableQuantity", 2, ReportSortKind::Number) << flexColumn(tr, "batchNumber", 2)
+                  << flexColumn(tr, "availableQuantityValue", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "expiryDate", 2, ReportSortKind::Date);
+    if (withDays)
+        model.columns << flexColumn(tr, "daysUntilExpiry", 2, ReportSortKind::Number);
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    double quantity = 0, value = 0;
+    bool oneUnit = true;
+    for (const ExpiryRow& row : rows) {
+        QList<ReportCell> cells{ReportCell::ofText(row.code), ReportCell::ofText(row.name)};
+        if (shown.category)
+            cells << ReportCell::ofText(row.category);
+        if (shown.brand)
+            cells << ReportCell::ofText(row.brand);
+        if (shown.manufacturer)
+            cells << ReportCell::ofText(row.manufacturer);
+        cells << ReportCell::ofNumber(row.quantity, unitSuffixed(fmtQty(row.quantity), row.unit))
+              << ReportCell::ofText(row.batch.isEmpty() ? noBatch : row.batch) << ReportCell::ofMoney(row.value)
+              << ReportCell::ofDate(dayCellMoment(row.expiry));
+        if (withDays)
+            cells << ReportCell::ofNumber(row.daysLeft, QString::number(row.daysLeft));
+        model.addRow(std::move(cells));
+        quantity += row.quantity;
+        value += row.value;
+        oneUnit = oneUnit && row.unit == rows.front().unit;
+    }
+    // Quantities of different units do not add up: then the lots are counted instead.
+    const QString lots = tr(QStringLiteral("lotCount")).replace(QStringLiteral("{count}"), QString::number(rows.size()));
+    const ReportCell quantityCell = oneUnit && !rows.empty()
+                                        ? ReportCell::ofNumber(quantity, unitSuffixed(fmtQty(quantity), rows.front().unit))
+                                        : ReportCell::ofNumber(static_cast<double>(rows.size()), lots);
+    if (!rows.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        QList<ReportCell> totals{empty, ReportCell::ofText(tr(QStringLiteral("total")))};
+        for (bool column : {shown.category, shown.brand, shown.manufacturer}) {
+            if (column)
+                totals << empty;
+        }
+        totals << quantityCell << empty << ReportCell::ofMoney(value) << empty;
+        if (withDays)
+            totals << empty;
+        model.setTotals(std::move(totals));
+    }
+    using Tone = ReportTile::Tone;
+    const Tone tone = withDays ? Tone::Neutral : Tone::Negative;
+    model.tiles = {{tr(oneUnit ? QStringLiteral("availableQuantity") : QStringLiteral("numberOfLots")), quantityCell, tone},
+                   {tr(QStringLiteral("availableQuantityValue")), ReportCell::ofMoney(value), withDays ? Tone::Positive : Tone::Negative}};
+    return model;
+}
+
+} // namespace
+
+ReportModel slowMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
+                            const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("slowMovingReport"));
+    model.pdfFileName = QStringLiteral("Slow_Moving_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 3)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 2);
+    model.columns << flexColumn(tr, "currentStock", 2, ReportSortKind::Number) << flexColumn(tr, "cost", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "lastMovementDate", 2, ReportSortKind::Date)
+                  << flexColumn(tr, "daysWithoutMovement", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "stockValue", 2, ReportSortKind::Number);
+    const QString never = tr(QStringLiteral("never"));
+    double value = 0;
+    for (const IdleStockRow& row : rows) {
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        cells << ReportCell::ofQty(row.quantity) << ReportCell::ofMoney(row.product.cost);
+        if (row.lastMovement) {
+            const qint64 days = wholeDaysBetween(*row.lastMovement, now);
+            cells << ReportCell::ofDate(*row.lastMovement) << ReportCell::ofNumber(static_cast<double>(days), QString::number(days));
+        } else {
+            cells << ReportCell::ofText(never) << ReportCell::ofText(QStringLiteral("—"));
+        }
+        cells << ReportCell::ofMoney(row.quantity * row.product.cost);
+        model.addRow(std::move(cells));
+        value += row.quantity * row.product.cost;
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("slowMovingReport")), ReportCell::ofNumber(static_cast<double>(rows.size())), Tone::Neutral},
+                   {tr(QStringLiteral("stockValue")), ReportCell::ofMoney(value), Tone::Neutral}};
+    return model;
+}
+
+ReportModel fastMovingModel(const std::vector<FastMovingRow>& rows, int dayCount, const InventoryProductColumns& shown,
+                            const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("fastMovingReport"));
+    model.pdfFileName = QStringLiteral("Fast_Moving_Report.pdf");
+    model.columns = {number(tr, "rank", 60), text(tr, "itemCode", 90), text(tr, "itemName", 150)};
+    if (shown.category)
+        model.columns << text(tr, "category", 100);
+    model.columns << number(tr, "quantitySold", 90) << number(tr, "salesAmount", 100) << number(tr, "numberOfTransactions", 100)
+                  << number(tr, "averageDailySales", 110) << number(tr, "currentStock", 90);
+    // The rank reads as text at the start of the row, so it stays left like the code beside it.
+    model.columns.first().numeric = false;
+    const int days = std::max(1, dayCount);
+    double quantity = 0, revenue = 0;
+    int rank = 0;
+    for (const FastMovingRow& row : rows) {
+        ++rank;
+        QList<ReportCell> cells{ReportCell::ofNumber(rank, QString::number(rank)), ReportCell::ofText(row.product.code),
+                                ReportCell::ofText(row.product.name)};
+        if (shown.category)
+            cells << ReportCell::ofText(row.product.category);
+        cells << ReportCell::ofQty(row.quantity) << ReportCell::ofMoney(row.revenue)
+              << ReportCell::ofNumber(row.invoices, QString::number(row.invoices)) << ReportCell::ofQty(row.quantity / days)
+              << ReportCell::ofQty(row.stock);
+        model.addRow(std::move(cells));
+        quantity += row.quantity;
+        revenue += row.revenue;
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("fastMovingReport")), ReportCell::ofNumber(static_cast<double>(rows.size())), Tone::Positive},
+                   {tr(QStringLiteral("quantitySold")), ReportCell::ofQty(quantity), Tone::Neutral},
+                   {tr(QStringLiteral("salesAmount")), ReportCell::ofMoney(revenue), Tone::Positive}};
+    return model;
+}
+
+ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
+                           const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("nonMovingReport"));
+    model.pdfFileName = QStringLiteral("Non_Moving_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 3)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 2);
+    model.columns << flexColumn(tr, "warehouse", 2) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "stockValue", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "lastTransactionDate", 2, ReportSortKind::Date)
+                  << flexColumn(tr, "daysInactive", 2, ReportSortKind::Number);
+    double value = 0;
+    for (const IdleStockRow& row : rows) {
+        // Never sold nor produced: idle since it was made.
+        const QDateTime last = row.lastMovement.value_or(row.createdAt);
+        const qint64 days = wholeDaysBetween(last, now);
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        cells << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity)
+              << ReportCell::ofMoney(row.quantity * row.product.cost) << ReportCell::ofDate(last)
+              << ReportCell::ofNumber(static_cast<double>(days), QString::number(days));
+        model.addRow(std::move(cells));
+        value += row.quantity * row.product.cost;
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("nonMovingReport")), ReportCell::ofNumber(static_cast<double>(rows.size())), Tone::Negative},
+                   {tr(QStringLiteral("stockValue")), ReportCell::ofMoney(value), Tone::Neutral}};
+    return model;
+}
+
+ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("batchWiseItemReport"));
+    model.pdfFileName = QStringLiteral("Batch_Wise_Item_Report.pdf");
+    model.columns = {flexColumn(tr, "srNo", 1), flexColumn(tr, "batchNumber", 3), flexColumn(tr, "expiryDate", 2, ReportSortKind::Date),
+                     flexColumn(tr, "availableQuantity", 2, ReportSortKind::Number),
+                     flexColumn(tr, "availableQuantityValue", 2, ReportSortKind::Number)};
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    double quantity = 0, value = 0;
+    int n = 0;
+    for (const BatchStockRow& row : rows) {
+        ++n;
+        model.addRow({ReportCell::ofNumber(n, QString::number(n)), ReportCell::ofText(row.batch.isEmpty() ? noBatch : row.batch),
+                      dateOrDash(row.expiry), ReportCell::ofQty(row.quantity), ReportCell::ofMoney(row.value)});
+        quantity += row.quantity;
+        value += row.value;
+    }
+    if (!rows.empty()) {
+        const ReportCell empty = ReportCell::ofText({});
+        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, ReportCell::ofQty(quantity),
+                         ReportCell::ofMoney(value)});
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("availableQuantity")), ReportCell::ofQty(quantity), Tone::Neutral},
+                   {tr(QStringLiteral("availableQuantityValue")), ReportCell::ofMoney(value), Tone::Positive}};
+    return model;
+}
+
+ReportModel nearExpiryModel(std::vector<ExpiryRow> rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    std::erase_if(rows, [](const ExpiryRow& row) { return row.daysLeft < 0 || !row.inAlertWindow; });
+    std::stable_sort(rows.begin(), rows.end(), [](const ExpiryRow& a, const ExpiryRow& b) { return a.daysLeft < b.daysLeft; });
+    ReportModel model = expiryModel(rows, shown, true, tr);
+    model.title = tr(QStringLiteral("nearExpiryStockReport"));
+    model.pdfFileName = QStringLiteral("Near_Expiry_Stock_Report.pdf");
+    return model;
+}
+
+ReportModel expiredStockModel(std::vector<ExpiryRow> rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    std::erase_if(rows, [](const ExpiryRow& row) { return row.daysLeft >= 0; });
+    std::stable_sort(rows.begin(), rows.end(), [](const ExpiryRow& a, const ExpiryRow& b) { return a.daysLeft < b.daysLeft; });
+    ReportModel model = expiryModel(rows, shown, false, tr);
+    model.title = tr(QStringLiteral("expiredStockReport"));
+    model.pdfFileName = QStringLiteral("Expired_Stock_Report.pdf");
+    return model;
+}
+
+struct ExpiryRowsCache::Held {
+    QMutex mutex;
+    QString key;
+    // What the file had been through when the rows were read: its writes on this connection and
+    // the commits of any other.
+    QString stamp;
+    std::vector<ExpiryRow> rows;
+};
+
+ExpiryRowsCache::ExpiryRowsCache()
+    : m_held(std::make_unique<Held>())
+{
+}
+
+ExpiryRowsCache::~ExpiryRowsCache() = default;
+
+std::vector<ExpiryRow> ExpiryRowsCache::rows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                             const QDate& today)
+{
+    const auto part = [](const std::optional<QString>& value) { return value ? QLatin1Char('=') + *value : QString(); };
+    const QString key = QStringList{tenantId, today.toString(Qt::ISODate), part(filter.productId), part(filter.warehouseId),
+                                    part(filter.categoryId), part(filter.brandId), part(filter.manufacturerId)}
+                            .join(QLatin1Char('\x1f'));
+    QString stamp;
+    try {
+        const SqlResult result
+            = db.customSelect(QStringLiteral("SELECT total_changes(), (SELECT data_version FROM pragma_data_version())"));
+        if (!result.empty())
+            stamp = result.rows.front()[0].toText() + QLatin1Char('/') + result.rows.front()[1].toText();
+    } catch (const std::exception&) {
+        // A connection that cannot tell its writes keeps nothing: each tab reads for itself.
+    }
+    QMutexLocker lock(&m_held->mutex);
+    if (!stamp.isEmpty() && m_held->key == key && m_held->stamp == stamp)
+        return m_held->rows;
+    std::vector<ExpiryRow> read = loadExpiryRows(db, tenantId, filter, today);
+    m_held->key = stamp.isEmpty() ? QString() : key;
+    m_held->stamp = stamp;
+    m_held->rows = read;
+    return read;
+}
+
+static QList<ReportTabSpec> movementAndLotTabs(const ReportFilterSpec& warehouse, const ReportFilterSpec& item,
+                                               const ReportFilterSpec& category, const ReportFilterSpec& brand,
+                                               const ReportFilterSpec& manufacturer, const QSet<QString>& productTables)
+{
+    const auto dayCount = [](const char* id, const char* label, int days) {
+        ReportFilterSpec count{QString::fromLatin1(id), QString::fromLatin1(label), {}, {}, {}};
+        count.countDefault = days;
+        count.countUnitKey = QStringLiteral("days");
+        return count;
+    };
+    const auto days = [](const ReportParams& params, const char* id, int fallback) {
+        const std::optional<int> chosen = parseReportCount(params.choice(QString::fromLatin1(id)).value_or(QString()));
+        return chosen.value_or(fallback);
+    };
+    const auto tab = [](const char* id, const char* label, const char* columnsKey, QList<ReportFilterSpec> filters, QSet<QString> tables,
+                        std::function<ReportModel(AppDatabase&, const ReportParams&)> compute) {
+        ReportTabSpec spec;
+        spec.id = QString::fromLatin1(id);
+        spec.labelKey = QString::fromLatin1(label);
+        spec.columnsKey = QString::fromLatin1(columnsKey);
+        spec.filters = std::move(filters);
+        spec.tables = std::move(tables);
+        spec.compute = std::move(compute);
+        return spec;
+    };
+    // Cancelling an invoice changes whether its sale counts as movement.
+    const QSet<QString> movementTables = productTables
+                                         + QSet<QString>{QStringLiteral("stock_movements"), QStringLiteral("sales_invoices"),
+                                                         QStringLiteral("product_warehouse_stock")};
+
+    ReportTabSpec slow = tab("slow_moving", "slowMovingReport", "rep_cols_inventory_slow_moving",
+                             {warehouse, category, dayCount("slowDays", "daysWithoutMovement", 60)}, movementTables,
+                             [days](AppDatabase& db, const ReportParams& params) {
+                                 const QDateTime cutoff = params.now.addSecs(-qint64(days(params, "slowDays", 60)) * 86400);
+                                 return slowMovingModel(loadSlowMoving(db, params.tenant, inventoryReportFilterOf(params), cutoff),
+                                                        params.now, loadInventoryProductColumns(db), params.tr);
+                             });
+    ReportTabSpec fast = tab("fast_moving", "fastMovingReport", "rep_cols_inventory_fast_moving", {warehouse, category},
+                             productTables + QSet<QString>{QStringLiteral("sales_invoices"), QStringLiteral("sales_invoice_items")},
+                             [](AppDatabase& db, const ReportParams& params) {
+                                 return fastMovingModel(loadFastMoving(db, params.tenant, inventoryReportFilterOf(params)),
+                                                        fastMovingDayCount(params.from, params.to), loadInventoryProductColumns(db),
+                                                        params.tr);
+                             });
+    fast.emptyKey = QStringLiteral("noData");
+    ReportTabSpec non = tab("non_moving", "nonMovingReport", "rep_cols_inventory_non_moving",
+                            {warehouse, category, dayCount("nonMovingDays", "inactiveDays", 90)}, movementTables,
+                            [days](AppDatabase& db, const ReportParams& params) {
+                                const QDateTime cutoff = params.now.addSecs(-qint64(days(params, "nonMovingDays", 90)) * 86400);
+                                return nonMovingModel(loadNonMoving(db, params.tenant, inventoryReportFilterOf(params), cutoff),
+                                                      params.now, loadInventoryProductColumns(db), params.tr);
+                            });
+
+    const QSet<QString> lotTables{QStringLiteral("inventory_lots"), QStringLiteral("products")};
+    ReportTabSpec batch = tab("batch_wise", "batchWiseItemReport", "rep_cols_inventory_batch_wise_v4", {item, warehouse}, lotTables,
+                              [](AppDatabase& db, const ReportParams& params) {
+                                  return batchWiseModel(loadBatchWiseStock(db, params.tenant, inventoryReportFilterOf(params)), params.tr);
+                              });
+    batch.readsPeriod = false;
+
+    // Both expiry tabs list classes of the same lots: what one read the other takes.
+    const auto cache = std::make_shared<ExpiryRowsCache>();
+    const QSet<QString> expiryTables = productTables + lotTables + QSet<QString>{QStringLiteral("manufacturers")};
+    const QList<ReportFilterSpec> expiryFilters{item, warehouse, category, brand, manufacturer};
+    const auto expiryRows = [cache](AppDatabase& db, const ReportParams& params) {
+        return cache->rows(db, params.tenant, inventoryReportFilterOf(params), params.now.toLocalTime().date());
+    };
+    ReportTabSpec near = tab("near_expiry", "nearExpiryStockReport", "rep_cols_inventory_near_expiry_v2", expiryFilters, expiryTables,
+                             [expiryRows](AppDatabase& db, const ReportParams& params) {
+                                 return nearExpiryModel(expiryRows(db, params), loadInventoryProductColumns(db), params.tr);
+                             });
+    near.readsPeriod = false;
+    ReportTabSpec expired = tab("expired_stock", "expiredStockReport", "rep_cols_inventory_expired_stock_v2", expiryFilters,
+                                expiryTables, [expiryRows](AppDatabase& db, const ReportParams& params) {
+                                    return expiredStockModel(expiryRows(db, params), loadInventoryProductColumns(db), params.tr);
+                                });
+    expired.readsPeriod = false;
+    return {slow, fast, non, batch, near, expired};
 }

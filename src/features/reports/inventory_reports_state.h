@@ -6,7 +6,9 @@
 #include "ui/state/report_tab_declaration.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class AppDatabase;
 
@@ -71,7 +73,7 @@ ReportModel lowStockModel(const std::vector<WarehouseStockRow>& rows, const Inve
 ReportModel outOfStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& columns,
                             const TranslateFunction& tr);
 
-// Every inventory tab in tab order, the ones not built yet coming soon; the batch and
+// Every inventory tab in tab order; the batch and
 // expiry tabs come whatever the switches say (see presentInventoryTabs).
 QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches);
 // The tabs the switches show now: the twelve fixed ones, then batch-wise with use_batch, then
@@ -79,3 +81,36 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
 QList<ReportTabSpec> presentInventoryTabs(const QList<ReportTabSpec>& tabs, const InventoryReportSwitches& switches);
 // The screen: its title, its icon, the present tabs and the lookups.
 ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switches);
+
+// Products idle since the cutoff: a row each with its stock at purchase price, the day of its
+// last sale or production ("never" without one) and the whole days since then, counted to now.
+ReportModel slowMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& columns,
+                            const TranslateFunction& tr);
+// The most sold products ranked, with the daily average over the day count.
+ReportModel fastMovingModel(const std::vector<FastMovingRow>& rows, int dayCount, const InventoryProductColumns& columns,
+                            const TranslateFunction& tr);
+// Per product and warehouse, stock with no sale or production (or creation) since the cutoff.
+ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& columns,
+                           const TranslateFunction& tr);
+// A row per batch on hand, numbered, with the totals row and two tiles.
+ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr);
+// The lots within their window and not expired, soonest first.
+ReportModel nearExpiryModel(std::vector<ExpiryRow> rows, const InventoryProductColumns& columns, const TranslateFunction& tr);
+// The lots past their expiry day, longest expired first.
+ReportModel expiredStockModel(std::vector<ExpiryRow> rows, const InventoryProductColumns& columns, const TranslateFunction& tr);
+
+// The expiry tabs' lots, read once for a tenant, filter and day and handed to both tabs; a
+// write to the file since makes them read again. Safe to use from any thread.
+class ExpiryRowsCache {
+public:
+    ExpiryRowsCache();
+    ~ExpiryRowsCache();
+    ExpiryRowsCache(const ExpiryRowsCache&) = delete;
+    ExpiryRowsCache& operator=(const ExpiryRowsCache&) = delete;
+
+    std::vector<ExpiryRow> rows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter, const QDate& today);
+
+private:
+    struct Held;
+    std::unique_ptr<Held> m_held;
+};

@@ -110,3 +110,12 @@ QList<ReportFilterOption> readReportOptions(AppDatabase& db, const QString& sql,
         options.append({row[1].toText(), row[0].toText()});
     return options;
 }
+
+std::optional<int> parseReportCount(const QString& text)
+{
+    bool ok = false;
+    const int count = text.trimmed().toInt(&ok);
+    if (!ok || count <= 0)
+        return std::nullopt;
+    return count;
+}

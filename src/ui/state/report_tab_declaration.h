@@ -53,9 +53,18 @@ struct ReportFilterSpec {
     // Whether the chip is offered (a feature switch); none: always. A chip not offered narrows
     // nothing, whatever was picked before.
     std::function<bool()> offered;
+    // A whole-number entry in place of a list (a count of days): the count the screen starts
+    // with and the word after it. Only a whole number above zero is taken.
+    std::optional<int> countDefault = std::nullopt;
+    QString countUnitKey = {};
 
     bool isOffered() const { return !offered || offered(); }
+    bool isCount() const { return countDefault.has_value(); }
 };
+
+// What a count entry takes: a whole number above zero; anything else (empty, 0, negative,
+// letters, a fraction) changes nothing.
+std::optional<int> parseReportCount(const QString& text);
 
 // What a tab with its own paper is printed from, taken on the interface thread at the tap.
 struct ReportPrintRequest {

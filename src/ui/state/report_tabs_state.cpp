@@ -78,6 +78,8 @@ ReportParams ReportTabsState::params(int tab, ReportParams base) const
             continue;
         if (const std::optional<QString> value = choice(filter.id))
             base.choices.insert(filter.id, *value);
+        else if (filter.isCount())
+            base.choices.insert(filter.id, QString::number(*filter.countDefault));
     }
     return base;
 }

@@ -14,6 +14,7 @@
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/report_column_filter.h"
+#include "ui/widgets/report_count_entry.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_page.h"
@@ -36,6 +37,7 @@ struct ReportTabsScreen::TabWidgets {
     QWidget* page = nullptr; // owns the tab's computations
     ReportDateFilter* dates = nullptr;
     QHash<QString, ReportFilterDropdown*> chips;
+    QHash<QString, ReportCountEntry*> counts;
     ReportColumnFilter* columns = nullptr;
     QStackedWidget* body = nullptr;
     QWidget* progress = nullptr;
@@ -252,6 +254,16 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     for (const ReportFilterSpec& filter : spec.filters) {
         if (!filter.isOffered())
             continue;
+        if (filter.isCount()) {
+            const std::optional<QString> chosen = m_state.choice(filter.id);
+            auto* entry = new ReportCountEntry(
+                text(filter.labelKey), chosen ? chosen->toInt() : *filter.countDefault, text(filter.countUnitKey),
+                [this, id = filter.id](int count) { choose(id, QString::number(count)); }, content);
+            entry->setObjectName(filter.id);
+            w.counts.insert(filter.id, entry);
+            bar->addWidget(entry);
+            continue;
+        }
         auto* chip = new ReportFilterDropdown(
             text(filter.labelKey), m_state.choice(filter.id), m_state.options(filter, [this](const QString& key) { return text(key); }),
             [this, id = filter.id](std::optional<QString> value) { choose(id, std::move(value)); }, std::nullopt, content);
@@ -409,6 +421,8 @@ void ReportTabsScreen::choose(const QString& filterId, std::optional<QString> va
     for (TabWidgets* w : std::as_const(m_tabs)) {
         if (ReportFilterDropdown* chip = w->chips.value(filterId))
             chip->setValue(m_state.choice(filterId));
+        if (ReportCountEntry* entry = w->counts.value(filterId); entry && m_state.choice(filterId))
+            entry->setValue(m_state.choice(filterId)->toInt());
     }
     renderAll();
     computeShown();
@@ -615,6 +629,11 @@ ReportDateFilter* ReportTabsScreen::dateFilter(int tab) const
 ReportFilterDropdown* ReportTabsScreen::filterChip(int tab, const QString& filterId) const
 {
     return m_tabs[tab]->chips.value(filterId);
+}
+
+ReportCountEntry* ReportTabsScreen::countEntry(int tab, const QString& filterId) const
+{
+    return m_tabs[tab]->counts.value(filterId);
 }
 
 ReportColumnFilter* ReportTabsScreen::columnFilter(int tab) const

@@ -18,6 +18,7 @@ class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
 class ReportColumnFilter;
+class ReportCountEntry;
 class ReportDateFilter;
 class ReportExportButton;
 class ReportFilterDropdown;
@@ -47,6 +48,7 @@ public:
     ReportTable* table(int tab) const;
     ReportDateFilter* dateFilter(int tab) const;
     ReportFilterDropdown* filterChip(int tab, const QString& filterId) const;
+    ReportCountEntry* countEntry(int tab, const QString& filterId) const;
     ReportColumnFilter* columnFilter(int tab) const;
     ReportPrintButton* printButton(int tab) const;
     ReportExportButton* exportButton(int tab) const;

@@ -7,6 +7,7 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
+#include "database/sqlite_executor.h"
 #include "base/reference_labels.h"
 #include "domain/reports/report_format.h"
 #include "features/reports/reports_screens.h"
@@ -15,14 +16,19 @@
 #include "ui/widgets/floating_panel.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_column_filter.h"
+#include "ui/widgets/report_count_entry.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_table.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 #include <ostream>
 #include <stdexcept>
@@ -128,6 +134,8 @@ protected:
         env.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         env.workingYear = [year] { return year; };
         env.noReportingYear = [] { return false; };
+        if (clock)
+            env.clock = clock;
         env.run = [this](QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
                          ReportEnvironment::Failed failed) {
             owners.push_back(owner ? owner->objectName() : QString());
@@ -173,6 +181,8 @@ protected:
     }
 
     PermissionState rights;
+    // The screen's clock; none: the wall clock.
+    std::function<QDateTime()> clock;
     std::vector<std::function<void()>> pending;
     QStringList owners;
     std::vector<ReportPreviewRequest> previews;
@@ -210,7 +220,7 @@ QString t(const char* key)
 
 } // namespace
 
-TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndTheUnbuiltOnesSayTheyAreComing)
+TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndEveryOneIsBuilt)
 {
     struct Case {
         const char* batch;
@@ -232,10 +242,12 @@ TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndTheU
         EXPECT_EQ(screen->state().tab(2).id, QStringLiteral("stock_transfer"));
         EXPECT_EQ((QStringList{screen->state().tab(c.count - 2).id, screen->state().tab(c.count - 1).id}), c.lastIds);
         EXPECT_EQ(screen->shownBody(0), QStringLiteral("table"));
+        for (int tab = 0; tab < c.count; ++tab)
+            EXPECT_TRUE(screen->state().tab(tab).built()) << screen->state().tab(tab).id.toStdString();
         screen->selectTab(QStringLiteral("slow_moving"));
+        EXPECT_EQ(started(), QStringList{QStringLiteral("tab_slow_moving")}) << "the tab shown computes";
         deliver();
-        EXPECT_EQ(screen->shownBody(9), QStringLiteral("comingSoon"));
-        EXPECT_TRUE(started().isEmpty()) << "a tab still to come computes nothing";
+        EXPECT_EQ(screen->shownBody(9), QStringLiteral("table"));
     }
     run(QStringLiteral("DELETE FROM pos_settings"), {});
     registerReportsScreens({});
@@ -1001,4 +1013,165 @@ TEST_F(InventoryStockTabsTest, AHiddenWarehouseColumnIsRememberedByItsName)
     useLanguageForTest(QStringLiteral("en"));
     EXPECT_TRUE(labels.contains(QStringLiteral("Main")));
     EXPECT_FALSE(labels.contains(QStringLiteral("Shop"))) << "the business's name is the same in every language";
+}
+
+namespace {
+
+// The shop seen on 31 March 2025 at noon, every product holding 5: dates sold on 1 March at noon
+// (thirty days before), cashews on 4 March, the others never. Lots expiring: almonds (brand
+// Kabul) in Main in 10 days and in the shop 5 days ago, cashews 1.5 kg in Main in 3 days.
+class InventoryIdleAndLotTabsTest : public InventoryReportsScreenTest {
+protected:
+    void SetUp() override
+    {
+        InventoryReportsScreenTest::SetUp();
+        clock = [] { return QDateTime(QDate(2025, 3, 31), QTime(12, 0)); };
+        run(QStringLiteral("UPDATE products SET quantity = 5"), {});
+        move("dates", "w2", "sale", -1, at(1));
+        run(QStringLiteral("UPDATE inventory_lots SET expiry_date = ?, batch_number = 'A-7' WHERE id = 'l1'"),
+            {QDateTime(QDate(2025, 4, 10), QTime(8, 0)).toSecsSinceEpoch()});
+        run(QStringLiteral("UPDATE inventory_lots SET expiry_date = ? WHERE id = 'l2'"),
+            {QDateTime(QDate(2025, 3, 26), QTime(8, 0)).toSecsSinceEpoch()});
+        run(QStringLiteral("UPDATE products SET unit_id = 'kg' WHERE id = 'cashews'"), {});
+        run(QStringLiteral("INSERT INTO units (id, tenant_id, name_en, is_active) VALUES ('kg', ?1, 'Kilogram', 1)"));
+        run(QStringLiteral("INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, received_at, "
+                           "reference_type, expiry_date) VALUES ('l3', ?1, 'cashews', 'w1', 1.5, 10, 0, 'purchase_invoice', ?2)"),
+            {kTenant, QDateTime(QDate(2025, 4, 3), QTime(8, 0)).toSecsSinceEpoch()});
+        setting("use_batch", "true");
+        setting("use_expiry", "true");
+    }
+    int tabOf(const InventoryReportsScreen& screen, const char* id) { return reportTabIndex(screen.state().tabs(), QString::fromLatin1(id)); }
+    QStringList names(const ReportTable& table)
+    {
+        QStringList list;
+        for (const QStringList& row : shownRows(table))
+            list << row.value(1);
+        return list;
+    }
+    int lotReads()
+    {
+        sqlite3* handle = dynamic_cast<SqliteExecutor&>(connection()).handle();
+        int runs = 0;
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement; statement = sqlite3_next_stmt(handle, statement))
+            if (QString::fromUtf8(sqlite3_sql(statement)).contains(QStringLiteral("FROM inventory_lots")))
+                runs += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_RUN, 0);
+        return runs;
+    }
+};
+
+} // namespace
+
+TEST_F(InventoryIdleAndLotTabsTest, TheDayCountTakesOnlyAWholeNumberAboveZeroConfirmedWithEnter)
+{
+    const auto screen = open();
+    screen->selectTab(QStringLiteral("slow_moving"));
+    deliver();
+    const int tab = tabOf(*screen, "slow_moving");
+    ASSERT_EQ(screen->shownBody(tab), QStringLiteral("table"));
+    ReportCountEntry* days = screen->countEntry(tab, QStringLiteral("slowDays"));
+    ASSERT_NE(days, nullptr);
+    EXPECT_EQ(days->entry()->text(), QStringLiteral("60"));
+    const QStringList sixty{QStringLiteral("Almonds"), QStringLiteral("Bolts"), QStringLiteral("Figs")};
+    EXPECT_EQ(names(*screen->table(tab)), sixty) << "dates and cashews were sold within sixty days";
+    started();
+
+    struct Case {
+        const char* typed;
+        QString shown;
+        bool computes;
+        QStringList names;
+    };
+    const QStringList thirty{QStringLiteral("Almonds"), QStringLiteral("Bolts"), QStringLiteral("Dates"), QStringLiteral("Figs")};
+    const Case cases[] = {{"0", QStringLiteral("60"), false, sixty},   {"-3", QStringLiteral("60"), false, sixty},
+                          {"ten", QStringLiteral("60"), false, sixty}, {"", QStringLiteral("60"), false, sixty},
+                          {"2.5", QStringLiteral("60"), false, sixty}, {"30", QStringLiteral("30"), true, thirty}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        days->entry()->setText(QString::fromLatin1(c.typed));
+        QTest::keyClick(days->entry(), Qt::Key_Return);
+        EXPECT_EQ(days->entry()->text(), c.shown);
+        EXPECT_EQ(started().size(), c.computes ? 1 : 0);
+        deliver();
+        EXPECT_EQ(names(*screen->table(tab)), c.names);
+    }
+    // Thirty days to the second: the sale of 1 March at noon lists dates with 30 idle days.
+    EXPECT_EQ(shownRows(*screen->table(tab))[2].mid(5, 2), (QStringList{QStringLiteral("01/03/2025"), QStringLiteral("30")}));
+    days->entry()->setText(QStringLiteral("45"));
+    screen->selectTab(QStringLiteral("non_moving"));
+    EXPECT_EQ(days->entry()->text(), QStringLiteral("45")) << "typed and not confirmed: nothing taken";
+    EXPECT_EQ(screen->countEntry(tabOf(*screen, "non_moving"), QStringLiteral("nonMovingDays"))->entry()->text(), QStringLiteral("90"));
+}
+
+TEST_F(InventoryIdleAndLotTabsTest, TheExpiryTabsShareOneReadOfTheLotsAndFollowTheBrandSwitch)
+{
+    setting("show_brand", "true");
+    {
+        const auto screen = open();
+        ASSERT_EQ(screen->tabCount(), 15);
+        const int near = tabOf(*screen, "near_expiry");
+        const int expired = tabOf(*screen, "expired_stock");
+        const int before = lotReads();
+        screen->selectTab(QStringLiteral("near_expiry"));
+        deliver();
+        ASSERT_EQ(screen->shownBody(near), QStringLiteral("table"));
+        EXPECT_EQ(shownLabels(*screen->table(near)),
+                  (QStringList{t("itemCode"), t("itemName"), t("category"), t("brand"), t("availableQuantity"), t("batchNumber"),
+                               t("availableQuantityValue"), t("expiryDate"), t("daysUntilExpiry")}));
+        EXPECT_EQ(shownRows(*screen->table(near)),
+                  (QList<QStringList>{{shortRefCode(QStringLiteral("cashews")), "Cashews", "Nuts", "—", "1.50 Kilogram", t("noBatch"),
+                                       "15.00", "03/04/2025", "3"},
+                                      {"AL-1", "Almonds", "Nuts", "Kabul", "12 Piece", "A-7", "24.00", "10/04/2025", "10"}}));
+        EXPECT_EQ(screen->tiles(near).first(), (QPair<QString, QString>{t("numberOfLots"), QStringLiteral("2 lots")}));
+        screen->selectTab(QStringLiteral("expired_stock"));
+        EXPECT_EQ(started().size(), 2) << "each tab computes when first shown";
+        deliver();
+        EXPECT_EQ(lotReads() - before, 1) << "the expired tab takes the lots the near-expiry tab read";
+        EXPECT_EQ(shownRows(*screen->table(expired)),
+                  (QList<QStringList>{{"AL-1", "Almonds", "Nuts", "Kabul", "12 Piece", t("noBatch"), "24.00", "26/03/2025"}}));
+        EXPECT_EQ(screen->tiles(expired).first(), (QPair<QString, QString>{t("availableQuantity"), QStringLiteral("12 Piece")}));
+        EXPECT_TRUE(screen->printButton(expired)->isEnabled());
+
+        screen->choose(QStringLiteral("brand"), QStringLiteral("kabul"));
+        deliver();
+        EXPECT_EQ(lotReads() - before, 2) << "a new filter is read once";
+        EXPECT_EQ(names(*screen->table(expired)), QStringList{QStringLiteral("Almonds")});
+        screen->choose(QStringLiteral("warehouse"), QStringLiteral("w2"));
+        screen->selectTab(QStringLiteral("near_expiry"));
+        deliver();
+        EXPECT_TRUE(shownRows(*screen->table(near)).isEmpty());
+        EXPECT_FALSE(screen->printButton(near)->isEnabled()) << "nothing listed, nothing to print";
+    }
+    run(QStringLiteral("UPDATE pos_settings SET setting_value = 'false' WHERE setting_key = 'show_brand'"), {});
+    const auto screen = open();
+    const int near = tabOf(*screen, "near_expiry");
+    screen->selectTab(QStringLiteral("near_expiry"));
+    deliver();
+    EXPECT_EQ(screen->filterChip(near, QStringLiteral("brand")), nullptr);
+    ASSERT_NE(screen->filterChip(near, QStringLiteral("item")), nullptr);
+    EXPECT_FALSE(shownLabels(*screen->table(near)).contains(t("brand")));
+    EXPECT_FALSE(shownLabels(*screen->table(near)).contains(t("company")));
+}
+
+TEST_F(InventoryIdleAndLotTabsTest, TheLotTabsSpeakDari)
+{
+    useLanguageForTest(QStringLiteral("fa"));
+    const auto screen = open();
+    const int batch = tabOf(*screen, "batch_wise");
+    const int near = tabOf(*screen, "near_expiry");
+    screen->selectTab(QStringLiteral("batch_wise"));
+    deliver();
+    const QStringList batches = shownRows(*screen->table(batch)).value(0);
+    screen->selectTab(QStringLiteral("near_expiry"));
+    deliver();
+    const QList<QPair<QString, QString>> tiles = screen->tiles(near);
+    const QStringList labels = shownLabels(*screen->table(near));
+    const QString noBatch = shownRows(*screen->table(near)).value(0).value(4);
+    useLanguageForTest(QStringLiteral("en"));
+    EXPECT_EQ(batches, (QStringList{"1", BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("noBatch")),
+                                    "26/03/2025", "12", "24.00"}))
+        << "the shop's almonds come before batch A-7 of Main";
+    EXPECT_EQ(noBatch, BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("noBatch")));
+    EXPECT_EQ(tiles.first(), (QPair<QString, QString>{QStringLiteral("تعداد لات‌ها"), QStringLiteral("2 لات")}));
+    for (const QString& label : labels)
+        EXPECT_FALSE(label.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << label.toStdString();
 }

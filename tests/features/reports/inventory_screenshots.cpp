@@ -1,7 +1,7 @@
-// Draws the inventory reports screen's stock balance, stock ledger, transfer and coming-soon tabs
-// in English and Dari over a small encrypted business file, and renders the printed stock
-// balance, into the folder given as the first argument (default /tmp/shots-inventory), for a
-// look by eye.
+// Draws every tab of the inventory reports screen, batches and expiry switched on, in English and
+// Dari over a small encrypted business file seen on 20 April 2025, and renders the printed stock
+// balance, by category and near-expiry stock, into the folder given as the first argument
+// (default /tmp/shots-inventory), for a look by eye.
 #include "support/screenshot_language.h"
 
 #include "database/app_database.h"
@@ -95,6 +95,25 @@ void seed(AppDatabase& db)
                                       "GROUP BY product_id, warehouse_id"));
     db.customStatement(QStringLiteral("UPDATE products SET purchase_price = 400, quantity = COALESCE((SELECT TOTAL(s.quantity) FROM "
                                       "product_warehouse_stock s WHERE s.product_id = products.id), 0)"));
+    // Batches with expiry dates, one lot without a batch, and the sales the fast-moving tab ranks.
+    const qint64 april20 = QDateTime(QDate(2025, 4, 20), QTime(9, 0)).toSecsSinceEpoch();
+    db.customStatement(QStringLiteral("UPDATE inventory_lots SET batch_number = 'ALM-2503', expiry_date = ? WHERE id = 'l1'"),
+                       {april20 + 25 * 86400});
+    db.customStatement(QStringLiteral("UPDATE inventory_lots SET batch_number = 'ALM-2411', expiry_date = ? WHERE id = 'l2'"),
+                       {april20 - 12 * 86400});
+    db.customStatement(QStringLiteral("UPDATE inventory_lots SET expiry_date = ? WHERE id = 'l3'"), {april20 + 6 * 86400});
+    db.customStatement(QStringLiteral("UPDATE products SET expiry_alert_months = 2"));
+    run(QStringLiteral("INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, received_at, "
+                       "reference_type, batch_number, expiry_date) VALUES ('l4', ?1, 'raisins', 'w1', 7, 300, 0, 'purchase_invoice', "
+                       "'KSH-01', 1740000000)"));
+    for (int n = 1; n <= 5; ++n) {
+        db.customStatement(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, warehouse_id) "
+                                          "VALUES (?, ?, ?, ?, 'w1')"),
+                           {QStringLiteral("si%1").arg(n), kTenant, QStringLiteral("S-%1").arg(n), april20 - n * 3 * 86400});
+        db.customStatement(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, "
+                                          "total) VALUES (?, ?, 'almonds', 'Almonds 1kg', ?, 520, ?)"),
+                           {QStringLiteral("sii%1").arg(n), QStringLiteral("si%1").arg(n), 2 * n, 1040 * n});
+    }
     run(QStringLiteral("INSERT INTO users (id, tenant_id, name) VALUES ('u1', ?1, 'Nazir Ahmad')"));
     run(QStringLiteral("INSERT INTO stock_adjustments (id, tenant_id, warehouse_id, adjustment_no, adjustment_date, adjustment_type, "
                        "reason, status, created_by_user_id) VALUES ('a1', ?1, 'w1', 'ADJ-0001', 1742108400, 'damage', 'Torn bags', "
@@ -139,12 +158,13 @@ int main(int argc, char** argv)
             QTimer::singleShot(0, owner, [db, compute, done] { done(compute(*db)); });
         };
         env.preview = [&printed](QWidget*, const ReportPreviewRequest& request) { printed = request; };
+        env.clock = [] { return QDateTime(QDate(2025, 4, 20), QTime(12, 0)); };
         InventoryReportSwitches switches;
         switches.showCategory = [] { return true; };
         switches.showBrand = [] { return false; };
         switches.showManufacturer = [] { return false; };
-        switches.useBatch = [] { return false; };
-        switches.useExpiry = [] { return false; };
+        switches.useBatch = [] { return true; };
+        switches.useExpiry = [] { return true; };
         InventoryReportsScreen screen(env, inventoryReportsScreenSpec(switches));
         // The content beside an open sidebar on a 1366 x 768 screen.
         screen.resize(1100, 700);
@@ -182,8 +202,18 @@ int main(int argc, char** argv)
             std::printf("%s %s (%d page)\n", pdf.render(0, 1.5).save(file) ? "wrote" : "could not write", qPrintable(file),
                         pdf.pageCount());
         }
-        screen.selectTab(QStringLiteral("slow_moving"));
-        save(screen, folder, QStringLiteral("coming_soon_%1.png").arg(code));
+        for (const char* tab : {"slow_moving", "fast_moving", "non_moving", "batch_wise", "near_expiry", "expired_stock"}) {
+            screen.selectTab(QString::fromLatin1(tab));
+            save(screen, folder, QStringLiteral("%1_%2.png").arg(QString::fromLatin1(tab), code));
+        }
+        printed.reset();
+        screen.printButton(13)->click();
+        if (printed) {
+            const PdfReadBack pdf(printed->prepare(code, a4PageFormat())());
+            const QString file = QDir(folder).filePath(QStringLiteral("near_expiry_pdf_%1.png").arg(code));
+            std::printf("%s %s (%d page)\n", pdf.render(0, 1.5).save(file) ? "wrote" : "could not write", qPrintable(file),
+                        pdf.pageCount());
+        }
     }
     return 0;
 }
