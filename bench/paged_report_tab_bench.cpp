@@ -1,8 +1,8 @@
 // A report tab read a page at a time over a million invoice lines, as the report screen handles
 // it: the tab's figures and its first page in one job, then the table filled (goal: 0.2 s); a page
 // change; and every row read in turn for the print and the CSV. The tab's SQL here is the
-// simplest there is (a count and a sum, one page by rowid), so the figures are the frame's with
-// the least a real tab reads. PAGED_REPORT_BENCH_LINES resizes the book.
+// simplest there is (a count, one page by rowid), so the figures are the frame's with the least
+// a real tab reads. PAGED_REPORT_BENCH_LINES resizes the book.
 #include "bench_business.h"
 #include "ui/state/report_tabs_state.h"
 #include "ui/widgets/report_table.h"
@@ -54,27 +54,23 @@ ReportTabSpec invoiceLinesTab()
 {
     ReportTabSpec tab;
     tab.id = QStringLiteral("lines");
-    tab.compute = [](AppDatabase& db, const ReportParams& params) {
-        const SqlResult sums = db.customSelect(QStringLiteral("SELECT count(*), total(i.total) FROM sales_invoice_items i "
-                                                              "WHERE i.invoice_id IN (SELECT id FROM sales_invoices WHERE tenant_id = ?)"),
-                                               {params.tenant});
+    tab.compute = [](AppDatabase& db, const ReportParams&) {
+        const double count = db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoice_items")).scalar().toReal();
         ReportModel model;
         model.columns = {{QStringLiteral("Invoice"), 2},
                          {QStringLiteral("Product"), 4},
                          {QStringLiteral("Quantity"), 1, true},
                          {QStringLiteral("Amount"), 2, true}};
-        model.pagedRowCount = static_cast<int>(sums.rows[0][0].toInt());
-        model.tiles = {{QStringLiteral("Lines"), ReportCell::ofNumber(sums.rows[0][0].toReal())},
-                       {QStringLiteral("Sales"), ReportCell::ofMoney(sums.rows[0][1].toReal())}};
+        model.pagedRowCount = static_cast<int>(count);
+        model.tiles = {{QStringLiteral("Lines"), ReportCell::ofNumber(count)}};
         model.setTotals({ReportCell::ofText(QStringLiteral("Total")), ReportCell::ofText({}), ReportCell::ofText({}),
-                         ReportCell::ofMoney(sums.rows[0][1].toReal())});
+                         ReportCell::ofNumber(count)});
         return model;
     };
-    tab.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
-        const SqlResult result = db.customSelect(
-            QStringLiteral("SELECT s.invoice_number, i.name_en, i.quantity, i.total FROM sales_invoice_items i "
-                           "JOIN sales_invoices s ON s.id = i.invoice_id WHERE s.tenant_id = ? ORDER BY i.rowid LIMIT ? OFFSET ?"),
-            {params.tenant, request.limit, request.offset});
+    tab.page = [](AppDatabase& db, const ReportParams&, const ReportPageRequest& request) {
+        const SqlResult result = db.customSelect(QStringLiteral("SELECT invoice_id, name_en, quantity, total FROM sales_invoice_items "
+                                                                "ORDER BY rowid LIMIT ? OFFSET ?"),
+                                                 {request.limit, request.offset});
         QList<ReportRow> rows;
         for (const std::vector<SqlValue>& row : result.rows)
             rows.append({{ReportCell::ofText(row[0].toText()), ReportCell::ofText(row[1].toText()), ReportCell::ofQty(row[2].toReal()),
@@ -122,6 +118,17 @@ void FirstPageOfAPagedTab(benchmark::State& state)
     state.counters["shown"] = static_cast<double>(shown.table->shownRows().size());
 }
 BENCHMARK(FirstPageOfAPagedTab)->Unit(benchmark::kMillisecond);
+
+// The frame's own part: a page read already, put into the table.
+void PageIntoTheTable(benchmark::State& state)
+{
+    Book& b = book();
+    const ReportPagedAnswer answer = readReportFirstPage(invoiceLinesTab(), *b.db, params(), {});
+    ShownTable shown;
+    for (auto _ : state)
+        shown.show(answer);
+}
+BENCHMARK(PageIntoTheTable)->Unit(benchmark::kMillisecond);
 
 // A chip of the pager: one page read at its offset, then the table.
 void AnotherPageOfAPagedTab(benchmark::State& state)
