@@ -96,8 +96,7 @@ protected:
         const QString column = columns.value(request.sortLabel.value_or(QString()), QStringLiteral("account_code"));
         SqlArgs args;
         const QString where = condition(params, args);
-        args.push_back(request.limit);
-        args.push_back(request.offset);
+        args.insert(args.end(), {SqlValue(request.limit), SqlValue(request.offset)});
         const SqlResult result = db.customSelect(QStringLiteral("SELECT account_code, name_en FROM coa_accounts WHERE %1 "
                                                                 "ORDER BY %2 %3, id LIMIT ? OFFSET ?")
                                                      .arg(where, column, request.ascending ? u"ASC" : u"DESC"),
@@ -405,4 +404,46 @@ TEST_F(PagedReportTabTest, AFailedComputationOrPageShowsTheTabsErrorAndTheRetryR
     EXPECT_EQ(requests.back(), pageAt(15)) << "the page that failed";
     EXPECT_EQ(firstColumn(*screen.table(0)), codes(15, 29));
     EXPECT_EQ(computeCalls, 3);
+}
+
+// The first read lands on a page there is, at a page's start; a report without rows reads no
+// page; a computation that forgets the count is an error of the tab, not an empty table.
+TEST_F(PagedReportTabTest, TheFirstReadIsOfAPageThereIsAndNeedsTheCount)
+{
+    ReportTabSpec tab = spec().tabs[0];
+    ReportParams params;
+    params.tenant = kTenant;
+    const struct {
+        int offset;
+        std::optional<QString> type;
+        int read;
+        int rows;
+    } cases[] = {
+        {0, std::nullopt, 0, 15},
+        {17, std::nullopt, 15, 15},
+        {45, std::nullopt, 30, 10},
+        {15, QStringLiteral("income"), 0, 10},
+        {-3, std::nullopt, 0, 15},
+    };
+    for (const auto& c : cases) {
+        params.choices.clear();
+        if (c.type)
+            params.choices.insert(QStringLiteral("type"), *c.type);
+        const ReportPagedAnswer answer = readReportFirstPage(tab, db(), params, pageAt(c.offset, QStringLiteral("Code")));
+        EXPECT_EQ(answer.request, pageAt(c.read, QStringLiteral("Code"))) << c.offset;
+        EXPECT_EQ(requests.back(), answer.request) << c.offset;
+        EXPECT_EQ(answer.model.rows().size(), c.rows) << c.offset;
+        ASSERT_TRUE(answer.model.totals()) << "the figures' totals stay beside the page's rows";
+        EXPECT_EQ(answer.model.totals()->at(2).value, c.type ? 10 : 40);
+    }
+
+    requests.clear();
+    params.choices = {{QStringLiteral("type"), QStringLiteral("liability")}};
+    const ReportPagedAnswer none = readReportFirstPage(tab, db(), params, pageAt(30));
+    EXPECT_TRUE(requests.isEmpty());
+    EXPECT_EQ(none.request, pageAt(0));
+    EXPECT_EQ(none.model.pagedRowCount, 0);
+
+    tab.compute = [](AppDatabase&, const ReportParams&) { return ReportModel{}; };
+    EXPECT_THROW(readReportFirstPage(tab, db(), params, {}), std::logic_error);
 }
