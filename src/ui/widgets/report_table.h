@@ -20,7 +20,8 @@ class _ReportRow;
 // The one table of every report: hides the columns the user chose to hide, sorts by a clicked
 // header, shows 15 rows a page with a pager, stripes and highlights rows, shows the totals row
 // and an empty state, and fits its columns to narrow windows. Only the shown page's rows are
-// built; sorting moves row positions, never rows.
+// built; sorting moves row positions, never rows. A report read a page at a time is paged and
+// sorted by whoever reads its pages.
 class ReportTable : public QFrame {
     Q_OBJECT
 public:

@@ -618,12 +618,16 @@ void ReportTabsScreen::withEveryRow(int tab, std::function<void(std::shared_ptr<
     const ReportPageRequest order = m_state.shownPage(tab);
     const int total = model->pagedRowCount.value_or(0);
     const QPointer<ReportTabsScreen> self(this);
+    // One read at a time: print and export wait for it.
+    m_tabs[tab]->print->setEnabled(false);
+    m_tabs[tab]->exporter->setEnabled(false);
     m_env.run(
         m_tabs[tab]->everyRowReads,
         [spec, params, order, total](AppDatabase& db) -> std::any { return readEveryReportPage(spec, db, params, order, total, reportEveryRowPageSize(total)); },
-        [self, model, done = std::move(done)](std::any rows) {
+        [self, tab, model, done = std::move(done)](std::any rows) {
             if (!self)
                 return;
+            self->render(tab);
             auto every = std::make_shared<const ReportModel>(
                 withReportRows(*model, std::any_cast<QList<ReportRow>>(std::move(rows))));
             QList<int> order;
@@ -631,9 +635,11 @@ void ReportTabsScreen::withEveryRow(int tab, std::function<void(std::shared_ptr<
                 order.append(row);
             done(every, order);
         },
-        [self](const QString& error) {
-            if (self)
-                AppNotify::error(kv::t(QStringLiteral("couldNotLoadReport"), {{QStringLiteral("error"), error}}));
+        [self, tab](const QString& error) {
+            if (!self)
+                return;
+            self->render(tab);
+            AppNotify::error(kv::t(QStringLiteral("couldNotLoadReport"), {{QStringLiteral("error"), error}}));
         });
 }
 

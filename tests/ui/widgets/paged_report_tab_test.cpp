@@ -10,6 +10,7 @@
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_table.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -336,7 +337,11 @@ TEST_F(PagedReportTabTest, PrintAndExportReadEveryPageInTheShownOrderWithoutTheH
 
     screen.exportTabTo(0, path(QString()));
     ASSERT_EQ(pending.size(), 1u) << "the rows are read off the interface thread";
+    EXPECT_FALSE(screen.printButton(0)->isEnabled()) << "one read of every row at a time";
+    EXPECT_FALSE(screen.exportButton(0)->isEnabled());
     deliver();
+    EXPECT_TRUE(screen.printButton(0)->isEnabled());
+    EXPECT_TRUE(screen.exportButton(0)->isEnabled());
     EXPECT_EQ(requests.back(), (ReportPageRequest{0, 2000, QStringLiteral("Name"), true}));
     QFile csv(path(QStringLiteral("Accounts.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
@@ -360,6 +365,15 @@ TEST_F(PagedReportTabTest, PrintAndExportReadEveryPageInTheShownOrderWithoutTheH
     const QString text = pdf.compactTextOfAll();
     EXPECT_EQ(missingInOrder(text, codes(39, 0)), QString());
     EXPECT_FALSE(text.contains(QStringLiteral("N60"))) << "a hidden column stays off the paper";
+
+    // A failed read tells the user, writes nothing and leaves the tab as it was.
+    failPage = true;
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("again"))));
+    screen.exportTabTo(0, path(QStringLiteral("again")));
+    deliver();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("again/Accounts.csv"))));
+    EXPECT_EQ(screen.shownBody(0), QStringLiteral("table"));
+    EXPECT_TRUE(screen.exportButton(0)->isEnabled());
 
     // Read in pages of their own size, in order, up to a page that comes back short.
     requests.clear();
