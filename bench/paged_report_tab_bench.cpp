@@ -34,11 +34,11 @@ struct Book : BenchBusiness {
                                                "INSERT INTO sales_invoices (id, tenant_id, invoice_number, total, invoice_date) "
                                                "SELECT 's' || i, ?, 'INV-' || i, 400, 1700000000 + i * 360 FROM n"),
                                 {lineCount() / kLinesPerInvoice, tenant});
-            db->customStatement(
-                QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) "
-                               "SELECT s.id || '-' || k.v, s.id, 'p' || ((s.rowid + k.v) % 200), 'Product ' || ((s.rowid + k.v) % 200), "
-                               "1 + k.v, 100, 100 * (1 + k.v) FROM sales_invoices s, (SELECT 0 AS v UNION ALL SELECT 1 UNION ALL "
-                               "SELECT 2 UNION ALL SELECT 3) k"));
+            db->customStatement(QStringLiteral(
+                "INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) "
+                "SELECT s.id || '-' || k.v, s.id, 'p' || ((s.rowid + k.v) % 200), 'Product ' || ((s.rowid + k.v) % 200), "
+                "1 + k.v, 100, 100 * (1 + k.v) FROM sales_invoices s, (SELECT 0 AS v UNION ALL SELECT 1 UNION ALL "
+                "SELECT 2 UNION ALL SELECT 3) k"));
         });
         db->customStatement(QStringLiteral("ANALYZE"));
     }
@@ -68,13 +68,14 @@ ReportTabSpec invoiceLinesTab()
         return model;
     };
     tab.page = [](AppDatabase& db, const ReportParams&, const ReportPageRequest& request) {
-        const SqlResult result = db.customSelect(QStringLiteral("SELECT invoice_id, name_en, quantity, total FROM sales_invoice_items "
-                                                                "ORDER BY rowid LIMIT ? OFFSET ?"),
-                                                 {request.limit, request.offset});
+        const SqlResult result
+            = db.customSelect(QStringLiteral("SELECT invoice_id, name_en, quantity, total FROM sales_invoice_items "
+                                             "ORDER BY rowid LIMIT ? OFFSET ?"),
+                              {request.limit, request.offset});
         QList<ReportRow> rows;
         for (const std::vector<SqlValue>& row : result.rows)
-            rows.append({{ReportCell::ofText(row[0].toText()), ReportCell::ofText(row[1].toText()), ReportCell::ofQty(row[2].toReal()),
-                          ReportCell::ofMoney(row[3].toReal())}});
+            rows.append({{ReportCell::ofText(row[0].toText()), ReportCell::ofText(row[1].toText()),
+                          ReportCell::ofQty(row[2].toReal()), ReportCell::ofMoney(row[3].toReal())}});
         return rows;
     };
     return tab;

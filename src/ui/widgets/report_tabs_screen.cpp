@@ -623,13 +623,15 @@ void ReportTabsScreen::withEveryRow(int tab, std::function<void(std::shared_ptr<
     m_tabs[tab]->exporter->setEnabled(false);
     m_env.run(
         m_tabs[tab]->everyRowReads,
-        [spec, params, order, total](AppDatabase& db) -> std::any { return readEveryReportPage(spec, db, params, order, total, reportEveryRowPageSize(total)); },
+        [spec, params, order, total](AppDatabase& db) -> std::any {
+            return readEveryReportPage(spec, db, params, order, total, reportEveryRowPageSize(total));
+        },
         [self, tab, model, done = std::move(done)](std::any rows) {
             if (!self)
                 return;
             self->render(tab);
-            auto every = std::make_shared<const ReportModel>(
-                withReportRows(*model, std::any_cast<QList<ReportRow>>(std::move(rows))));
+            auto every
+                = std::make_shared<const ReportModel>(withReportRows(*model, std::any_cast<QList<ReportRow>>(std::move(rows))));
             QList<int> order;
             for (int row = 0; row < every->rows().size(); ++row)
                 order.append(row);
@@ -657,7 +659,8 @@ void ReportTabsScreen::printTab(int tab)
     const bool rows = spec.paged() ? model && model->pagedRowCount.value_or(0) > 0 : model && !model->rows().isEmpty();
     if (!rows || !spec.printable)
         return;
-    withEveryRow(tab, [this, tab](std::shared_ptr<const ReportModel> every, const QList<int>& order) { printRows(tab, every, order); });
+    withEveryRow(
+        tab, [this, tab](std::shared_ptr<const ReportModel> every, const QList<int>& order) { printRows(tab, every, order); });
 }
 
 void ReportTabsScreen::printRows(int tab, std::shared_ptr<const ReportModel> model, const QList<int>& order)

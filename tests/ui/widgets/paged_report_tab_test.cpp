@@ -71,8 +71,8 @@ protected:
         }
         SqlArgs args;
         const QString where = condition(params, args);
-        const int count
-            = static_cast<int>(db.customSelect(QStringLiteral("SELECT count(*) FROM coa_accounts WHERE ") + where, args).scalar().toInt());
+        const int count = static_cast<int>(
+            db.customSelect(QStringLiteral("SELECT count(*) FROM coa_accounts WHERE ") + where, args).scalar().toInt());
         ReportModel model;
         model.title = QStringLiteral("Accounts");
         model.pdfFileName = QStringLiteral("Accounts.pdf");
@@ -113,8 +113,10 @@ protected:
         ReportTabSpec accounts;
         accounts.id = QStringLiteral("accounts");
         accounts.labelKey = QStringLiteral("accounts");
-        accounts.filters = {{QStringLiteral("type"), QStringLiteral("accountType"),
-                             {{QStringLiteral("Asset"), QStringLiteral("asset")}, {QStringLiteral("Income"), QStringLiteral("income")}}}};
+        accounts.filters
+            = {{QStringLiteral("type"),
+                QStringLiteral("accountType"),
+                {{QStringLiteral("Asset"), QStringLiteral("asset")}, {QStringLiteral("Income"), QStringLiteral("income")}}}};
         accounts.compute = [this](AppDatabase& db, const ReportParams& params) { return figures(db, params); };
         accounts.page = [this](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
             return page(db, params, request);
@@ -345,8 +347,9 @@ TEST_F(PagedReportTabTest, PrintAndExportReadEveryPageInTheShownOrderWithoutTheH
     EXPECT_EQ(requests.back(), (ReportPageRequest{0, 2000, QStringLiteral("Name"), true}));
     QFile csv(path(QStringLiteral("Accounts.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(csv.readAll()).remove(QChar(0xFEFF)).split(QRegularExpression(QStringLiteral("\r?\n")),
-                                                                                      Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(csv.readAll())
+                                  .remove(QChar(0xFEFF))
+                                  .split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + kAccounts + 1) << "heading, every row, totals";
     EXPECT_EQ(lines.front(), QStringLiteral("Code,Count"));
     QStringList shown;
@@ -433,10 +436,7 @@ TEST_F(PagedReportTabTest, TheFirstReadIsOfAPageThereIsAndNeedsTheCount)
         int read;
         int rows;
     } cases[] = {
-        {0, std::nullopt, 0, 15},
-        {17, std::nullopt, 15, 15},
-        {45, std::nullopt, 30, 10},
-        {15, QStringLiteral("income"), 0, 10},
+        {0, std::nullopt, 0, 15},  {17, std::nullopt, 15, 15}, {45, std::nullopt, 30, 10}, {15, QStringLiteral("income"), 0, 10},
         {-3, std::nullopt, 0, 15},
     };
     for (const auto& c : cases) {
