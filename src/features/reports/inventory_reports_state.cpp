@@ -88,6 +88,21 @@ QList<ReportCell> warehouseStockCells(const WarehouseStockRow& row, bool categor
     return productCells(row.product, category) << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity);
 }
 
+// The sortable columns of the paged lists, by their label keys.
+const QStringList kAvailabilitySortKeys{QStringLiteral("itemCode"),       QStringLiteral("itemName"),     QStringLiteral("category"),
+                                        QStringLiteral("availableStock"), QStringLiteral("reorderLevel"), QStringLiteral("stockStatus")};
+const QStringList kByWarehouseSortKeys{QStringLiteral("itemCode"), QStringLiteral("itemName"),          QStringLiteral("category"),
+                                       QStringLiteral("unit"),     QStringLiteral("cost"),              QStringLiteral("availableQuantity"),
+                                       QStringLiteral("stockValue")};
+const QStringList kByCategorySortKeys{QStringLiteral("category"), QStringLiteral("itemCode"), QStringLiteral("itemName"),
+                                      QStringLiteral("unit"),     QStringLiteral("quantity"), QStringLiteral("unitCost"),
+                                      QStringLiteral("totalValue")};
+const QStringList kLowStockSortKeys{QStringLiteral("itemCode"),  QStringLiteral("itemName"),        QStringLiteral("category"),
+                                    QStringLiteral("warehouse"), QStringLiteral("currentQuantity"), QStringLiteral("reorderLevel")};
+const QStringList kOutOfStockSortKeys{QStringLiteral("itemCode"),        QStringLiteral("itemName"),         QStringLiteral("category"),
+                                      QStringLiteral("warehouse"),       QStringLiteral("currentQuantity"), QStringLiteral("lastPurchaseDate"),
+                                      QStringLiteral("lastSalesDate")};
+
 const QString kStatusValues[] = {QStringLiteral("in_stock"), QStringLiteral("low_stock"), QStringLiteral("out_of_stock")};
 
 // A closed box, the inventory reports' mark.
@@ -486,20 +501,39 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
     // Their period chip is shown as on every stock tab; only the adjustments read it.
     ReportTabSpec availability = tab("stock_availability", "stockAvailabilityReport", "rep_cols_inventory_stock_availability",
                                      {item, category, brand, status}, productTables, [](AppDatabase& db, const ReportParams& params) {
-                                         return stockAvailabilityModel(
-                                             loadStockAvailability(db, params.tenant, inventoryReportFilterOf(params)),
-                                             stockStatusChoice(params), loadInventoryProductColumns(db), params.tr);
+                                         return stockAvailabilityHead(countStockAvailability(db, params.tenant, inventoryReportFilterOf(params)),
+                                                                      stockStatusChoice(params), loadInventoryProductColumns(db), params.tr);
                                      });
+    availability.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        const InventoryPage page = inventoryPageOf(request, kAvailabilitySortKeys, params.tr);
+        return stockAvailabilityRows(
+            loadStockAvailabilityPage(db, params.tenant, inventoryReportFilterOf(params), stockStatusChoice(params), page),
+            loadInventoryProductColumns(db), params.tr);
+    };
     ReportTabSpec byWarehouse = tab("stock_by_warehouse", "stockByWarehouseReport", "rep_cols_inventory_by_warehouse",
                                     {warehouse, item, unit, category}, stockTables, [](AppDatabase& db, const ReportParams& params) {
-                                        return stockByWarehouseModel(loadStockByWarehouse(db, params.tenant, inventoryReportFilterOf(params)),
-                                                                     loadInventoryProductColumns(db), params.tr);
+                                        const InventoryReportFilter filter = inventoryReportFilterOf(params);
+                                        return stockByWarehouseHead(loadStockByWarehouseHead(db, params.tenant, filter),
+                                                                    countStockByWarehouse(db, params.tenant, filter),
+                                                                    loadInventoryProductColumns(db), params.tr);
                                     });
+    byWarehouse.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        const InventoryReportFilter filter = inventoryReportFilterOf(params);
+        StockByWarehouseReport report = loadStockByWarehouseHead(db, params.tenant, filter);
+        report.rows = loadStockByWarehousePage(db, params.tenant, filter,
+                                               inventoryPageOf(request, kByWarehouseSortKeys, params.tr, report.warehouses));
+        return stockByWarehouseRows(report, loadInventoryProductColumns(db));
+    };
     ReportTabSpec byCategory = tab("stock_by_category", "stockByCategoryReport", "rep_cols_inventory_by_category",
                                    {category, warehouse, unit}, stockTables, [](AppDatabase& db, const ReportParams& params) {
-                                       return stockByCategoryModel(loadStockByCategory(db, params.tenant, inventoryReportFilterOf(params)),
-                                                                   loadInventoryProductColumns(db), params.tr);
+                                       return stockByCategoryHead(sumStockByCategory(db, params.tenant, inventoryReportFilterOf(params)),
+                                                                  loadInventoryProductColumns(db), params.tr);
                                    });
+    byCategory.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return stockByCategoryRows(loadStockByCategoryPage(db, params.tenant, inventoryReportFilterOf(params),
+                                                           inventoryPageOf(request, kByCategorySortKeys, params.tr)),
+                                   loadInventoryProductColumns(db));
+    };
     ReportTabSpec adjustments = tab(
         "stock_adjustment", "stockAdjustmentReport", "rep_cols_inventory_stock_adjustment", {warehouse, item, adjustmentType},
         {QStringLiteral("stock_adjustments"), QStringLiteral("stock_adjustment_items"), QStringLiteral("warehouses"),
@@ -512,20 +546,34 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
     const QSet<QString> purchaseTables{QStringLiteral("purchase_invoices"), QStringLiteral("purchase_invoice_items")};
     ReportTabSpec low = tab("low_stock", "lowStockReport", "rep_cols_inventory_low_stock", {warehouse, category, supplier, item},
                             stockTables + purchaseTables, [](AppDatabase& db, const ReportParams& params) {
-                                return lowStockModel(loadLowStock(db, params.tenant, inventoryReportFilterOf(params),
+                                return lowStockHead(countLowStock(db, params.tenant, inventoryReportFilterOf(params),
                                                                   params.choice(QStringLiteral("supplier"))),
-                                                     loadInventoryProductColumns(db), params.tr);
+                                                    loadInventoryProductColumns(db), params.tr);
                             });
+    low.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return lowStockRows(loadLowStockPage(db, params.tenant, inventoryReportFilterOf(params), params.choice(QStringLiteral("supplier")),
+                                             inventoryPageOf(request, kLowStockSortKeys, params.tr)),
+                            loadInventoryProductColumns(db));
+    };
     low.emptyKey = QStringLiteral("noLowStockItems");
     ReportTabSpec out = tab("out_of_stock", "outOfStockReport", "rep_cols_inventory_out_of_stock", {warehouse, category, supplier},
                             stockTables + purchaseTables
                                 + QSet<QString>{QStringLiteral("stock_movements"), QStringLiteral("sales_invoices")},
                             [](AppDatabase& db, const ReportParams& params) {
-                                return outOfStockModel(loadOutOfStock(db, params.tenant, inventoryReportFilterOf(params),
+                                return outOfStockHead(countOutOfStock(db, params.tenant, inventoryReportFilterOf(params),
                                                                       params.choice(QStringLiteral("supplier"))),
-                                                       loadInventoryProductColumns(db), params.tr);
+                                                      loadInventoryProductColumns(db), params.tr);
                             });
+    out.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return outOfStockRows(loadOutOfStockPage(db, params.tenant, inventoryReportFilterOf(params),
+                                                 params.choice(QStringLiteral("supplier")),
+                                                 inventoryPageOf(request, kOutOfStockSortKeys, params.tr)),
+                              loadInventoryProductColumns(db));
+    };
     out.emptyKey = QStringLiteral("noOutOfStockItems");
+    // The lists of current stock print no period: the period does not narrow them.
+    for (ReportTabSpec* current : {&availability, &byWarehouse, &byCategory, &low, &out})
+        current->printsPeriod = false;
 
     // The tabs still to come hold their place, their label and their chooser's key.
     const auto later = [](const char* id, const char* label, const char* columnsKey, bool readsPeriod = true) {

@@ -1244,3 +1244,53 @@ TEST_F(InventoryStockTabsTest, EachTabHandsThePrintItsColumnsWeights)
         EXPECT_EQ(weights, c.weights);
     }
 }
+
+TEST_F(InventoryStockTabsTest, TheLowStockTabShowsItsPagesAndItsSortAsReadInSqlAndPrintsEveryRow)
+{
+    // Twenty more low products, so that the list runs over two pages.
+    run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                       "INSERT INTO products (id, tenant_id, name_en, low_quantity_threshold, quantity) "
+                       "SELECT 'zest-' || i, ?1, 'Zest ' || printf('%02d', i), 5, 1 + i % 5 FROM n"));
+    const ReportModel whole = lowStockModel(loadLowStock(db(), kTenant, {}, std::nullopt), {}, english);
+    ASSERT_EQ(whole.rows().size(), 27);
+    const auto wholeRows = [&whole](int from, int to) {
+        QList<QStringList> rows;
+        for (int row = from; row <= to; ++row)
+            rows << whole.rowTexts(row, {}, {});
+        return rows;
+    };
+    FiscalYear year;
+    year.id = QStringLiteral("fy");
+    year.startDate = at(1, 0);
+    year.endDate = at(31, 0);
+    const auto screen = open(year);
+    screen->selectTab(QStringLiteral("low_stock"));
+    deliver();
+    ReportTable& table = *screen->table(7);
+    ASSERT_TRUE(table.paged());
+    ASSERT_NE(table.pager(), nullptr);
+    EXPECT_EQ(table.pager()->rangeText(), QStringLiteral("1–15 / 27"));
+    EXPECT_EQ(shownRows(table), wholeRows(0, 14));
+    EXPECT_EQ(screen->tiles(7).value(0).second, QStringLiteral("27")) << "the tile counts every row, not the page's";
+    table._goToPage(1);
+    deliver();
+    EXPECT_EQ(shownRows(table), wholeRows(15, 26));
+
+    table._onHeaderTap(t("currentQuantity"));
+    deliver();
+    InventoryPage sorted;
+    sorted.sortKey = QStringLiteral("currentQuantity");
+    EXPECT_EQ(shownRows(table), texts(lowStockModel(loadLowStockPage(db(), kTenant, {}, std::nullopt, sorted), {}, english)));
+    EXPECT_EQ(shownRows(table).value(0).value(1), QStringLiteral("Mango")) << "the least quantity first";
+
+    screen->printButton(7)->click();
+    deliver();
+    ASSERT_EQ(previews.size(), 1u);
+    testTheme();
+    const PdfReadBack pdf(previews[0].prepare(QStringLiteral("en"), PageFormat{841.89, 595.28, 36, 36, 36, 36})());
+    ASSERT_TRUE(pdf.ready());
+    const QString text = pdf.compactTextOfAll();
+    for (const char* name : {"Bolts", "Honey", "Zest01", "Zest20", "Mango"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(text.contains(fmtDate(at(1)))) << "a list of current stock prints no period";
+}
