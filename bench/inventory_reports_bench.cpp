@@ -382,6 +382,82 @@ void BM_NonMoving(benchmark::State& state)
         benchmark::DoNotOptimize(nonMovingModel(loadNonMoving(db, tenant, {}, now.addDays(-90)), now, {}, tr));
 }
 
+// The same tabs as the screen reads them: the head (counts, tiles and totals) and the first page
+// in SQL; then a page far down the list sorted by a figure, as a tap on a column title asks.
+InventoryPage firstPage()
+{
+    return {};
+}
+InventoryPage deepSortedPage(const char* key)
+{
+    InventoryPage page;
+    page.offset = 20000;
+    page.sortKey = QString::fromLatin1(key);
+    page.ascending = false;
+    return page;
+}
+
+void BM_StockAvailabilityPaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stockAvailabilityHead(countStockAvailability(db, tenant, {}), std::nullopt, {}, tr));
+        benchmark::DoNotOptimize(stockAvailabilityRows(loadStockAvailabilityPage(db, tenant, {}, std::nullopt, firstPage()), {}, tr));
+    }
+}
+
+void BM_StockByWarehousePaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state) {
+        StockByWarehouseReport report = loadStockByWarehouseHead(db, tenant, {});
+        benchmark::DoNotOptimize(stockByWarehouseHead(report, countStockByWarehouse(db, tenant, {}), {}, tr));
+        report.rows = loadStockByWarehousePage(db, tenant, {}, firstPage());
+        benchmark::DoNotOptimize(stockByWarehouseRows(report, {}));
+    }
+}
+
+void BM_StockByCategoryPaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stockByCategoryHead(sumStockByCategory(db, tenant, {}), {}, tr));
+        benchmark::DoNotOptimize(stockByCategoryRows(loadStockByCategoryPage(db, tenant, {}, firstPage()), {}));
+    }
+}
+
+void BM_LowStockPaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lowStockHead(countLowStock(db, tenant, {}, std::nullopt), {}, tr));
+        benchmark::DoNotOptimize(lowStockRows(loadLowStockPage(db, tenant, {}, std::nullopt, firstPage()), {}));
+    }
+}
+
+void BM_OutOfStockPaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(outOfStockHead(countOutOfStock(db, tenant, {}, std::nullopt), {}, tr));
+        benchmark::DoNotOptimize(outOfStockRows(loadOutOfStockPage(db, tenant, {}, std::nullopt, firstPage()), {}));
+    }
+}
+
+void BM_StockByWarehouseSortedDeepPage(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadStockByWarehousePage(db, tenant, {}, deepSortedPage("stockValue")));
+}
+
+void BM_OutOfStockSortedByLastSaleDeepPage(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadOutOfStockPage(db, tenant, {}, std::nullopt, deepSortedPage("lastSalesDate")));
+}
+
 } // namespace
 
 BENCHMARK(BM_StockAvailability)->Unit(benchmark::kMillisecond);
@@ -403,6 +479,13 @@ BENCHMARK(BM_BothExpiryTabsOneRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchWiseLots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlowMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonMoving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockAvailabilityPaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockByWarehousePaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockByCategoryPaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LowStockPaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutOfStockPaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockByWarehouseSortedDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutOfStockSortedByLastSaleDeepPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -527,6 +527,13 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_estimates_status ON estimates (tenant_id, status, estimate_date)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_adjustments_day ON stock_adjustments "
                                       "(tenant_id, adjustment_type, adjustment_date, total_value_impact)"));
+    // The stock report tabs read a page of products in name order and count and sum the whole
+    // catalogue's stock: measured over 10^5 products, every page otherwise read and sorted the
+    // whole catalogue, and every count and sum read the wide product rows and the stock rows.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_report_name ON products (tenant_id, is_deleted, "
+                                      "name_en, id, category_id, purchase_price, quantity, low_quantity_threshold)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_warehouse_stock_quantity ON product_warehouse_stock "
+                                      "(product_id, warehouse_id, quantity)"));
 }
 
 void AppDatabase::createProductSearchIndex()

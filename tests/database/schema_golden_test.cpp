@@ -112,6 +112,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_product_prices_product|CREATE INDEX idx_product_prices_product ON product_prices (product_id)",
         "index|idx_product_warehouse_stock_product|CREATE INDEX idx_product_warehouse_stock_product ON product_warehouse_stock "
         "(product_id, warehouse_id)",
+        "index|idx_product_warehouse_stock_quantity|CREATE INDEX idx_product_warehouse_stock_quantity ON product_warehouse_stock "
+        "(product_id, warehouse_id, quantity)",
         "index|idx_products_list_expiry|CREATE INDEX idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
         "expiry_alert_months)",
         "index|idx_products_list_low|CREATE INDEX idx_products_list_low ON products (tenant_id, is_deleted) "
@@ -120,6 +122,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_products_list_status|CREATE INDEX idx_products_list_status ON products (tenant_id, is_deleted, is_active, "
         "quantity, "
         "low_quantity_threshold, expiry_date, expiry_alert_months)",
+        "index|idx_products_report_name|CREATE INDEX idx_products_report_name ON products (tenant_id, is_deleted, name_en, id, "
+        "category_id, purchase_price, quantity, low_quantity_threshold)",
         "index|idx_purchase_invoice_items_invoice|CREATE INDEX idx_purchase_invoice_items_invoice ON purchase_invoice_items "
         "(invoice_id)",
         "index|idx_purchase_invoice_items_unreceived|CREATE INDEX idx_purchase_invoice_items_unreceived ON "

@@ -82,11 +82,24 @@ void supplierClause(ReportSqlFilter& filter, const std::optional<QString>& suppl
                    {SqlValue(*supplierId)});
 }
 
-// The stock of each product per warehouse record, or its own quantity without one; a chosen
-// warehouse narrows the join, and with narrowWhere also the rows.
-SqlResult warehouseStockRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
-                             const std::optional<QString>& supplierId, bool narrowWhere, const QString& extraColumns,
-                             const QString& condition, const SqlArgs& conditionArgs)
+// A statement's text and the values bound to its placeholders, in their order.
+struct BoundSql {
+    QString sql;
+    SqlArgs args;
+
+    BoundSql& operator+=(const BoundSql& more)
+    {
+        sql += more.sql;
+        args.insert(args.end(), more.args.begin(), more.args.end());
+        return *this;
+    }
+};
+
+// The FROM and WHERE of the stock of each product per warehouse record, or its own quantity
+// without one; a chosen warehouse narrows the join, and with narrowWhere also the rows. Only
+// with names are the category, unit and warehouse joined.
+BoundSql warehouseStockFrom(const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId,
+                            bool narrowWhere, bool names, const QString& condition, const SqlArgs& conditionArgs)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("p.tenant_id"), tenantId);
@@ -97,26 +110,92 @@ SqlResult warehouseStockRows(AppDatabase& db, const QString& tenantId, const Inv
     supplierClause(filter, supplierId);
     filter.add(QStringLiteral("p.is_deleted = 0"));
     filter.add(condition, conditionArgs);
-    SqlArgs args;
-    if (values.warehouseId)
-        args.push_back(SqlValue(*values.warehouseId));
-    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
-    // Rows of one product follow the warehouses' names, so two runs list them alike.
-    return db.customSelect(QStringLiteral("SELECT ") + kProductColumns
-                               + QStringLiteral(", COALESCE(w.name_en,'—'), COALESCE(s.quantity, p.quantity), p.low_quantity_threshold")
-                               + extraColumns + QStringLiteral(" FROM products p ") + kProductJoins
-                               + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id")
-                               + (values.warehouseId ? QStringLiteral(" AND s.warehouse_id = ?") : QString())
-                               + QStringLiteral(" LEFT JOIN warehouses w ON w.id = s.warehouse_id ") + filter.where()
-                               + QStringLiteral(" ORDER BY p.name_en, p.id, w.name_en, s.warehouse_id"),
-                           args);
+    BoundSql from{QStringLiteral(" FROM products p ") + (names ? kProductJoins : QString())
+                      + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id"),
+                  {}};
+    if (values.warehouseId) {
+        from.sql += QStringLiteral(" AND s.warehouse_id = ?");
+        from.args.push_back(SqlValue(*values.warehouseId));
+    }
+    if (names)
+        from.sql += QStringLiteral(" LEFT JOIN warehouses w ON w.id = s.warehouse_id");
+    from += BoundSql{u' ' + filter.where(), filter.variables()};
+    return from;
 }
+
+const QString kWarehouseStockColumns
+    = QStringLiteral(", COALESCE(w.name_en,'—'), COALESCE(s.quantity, p.quantity), p.low_quantity_threshold");
+
+// The stock of each product per warehouse record, or its own quantity without one; a chosen
+// warehouse narrows the join, and with narrowWhere also the rows.
+SqlResult warehouseStockRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                             const std::optional<QString>& supplierId, bool narrowWhere, const QString& extraColumns,
+                             const QString& condition, const SqlArgs& conditionArgs)
+{
+    const BoundSql from = warehouseStockFrom(tenantId, values, supplierId, narrowWhere, true, condition, conditionArgs);
+    // Rows of one product follow the warehouses' names, so two runs list them alike.
+    return db.customSelect(QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns + extraColumns + from.sql
+                               + QStringLiteral(" ORDER BY p.name_en, p.id, w.name_en, s.warehouse_id"),
+                           from.args);
+}
+
+// The last purchase and the last sale of p from the movements, newest first along the product's
+// index; a sale of an invoice cancelled since is no sale.
+const QString kLastPurchaseSql
+    = QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'purchase' "
+                     "AND m.qty_delta > 0 ORDER BY m.movement_date DESC LIMIT 1)");
+const QString kLastSaleSql = QStringLiteral(
+    "(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'sale' AND m.qty_delta < 0 "
+    "AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id AND si.payment_status = 'cancelled') "
+    "ORDER BY m.movement_date DESC LIMIT 1)");
 
 std::optional<QDateTime> dateOrNone(const SqlValue& value)
 {
     if (value.isNull())
         return std::nullopt;
     return QDateTime::fromSecsSinceEpoch(value.toInt());
+}
+
+ReportSqlFilter availabilityFilter(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.id"), values.productId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    return filter;
+}
+
+// No unit and no price on the availability: only what it shows is read.
+const QString kAvailabilitySelect
+    = QStringLiteral("SELECT p.id, p.sku, p.barcode, p.name_en, COALESCE(c.name_en,'—'), p.quantity, p.low_quantity_threshold "
+                     "FROM products p LEFT JOIN categories c ON c.id = p.category_id ");
+
+StockAvailabilityRow availabilityRowOf(const std::vector<SqlValue>& row)
+{
+    StockAvailabilityRow line;
+    line.product.id = row[0].toText();
+    line.product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), line.product.id);
+    line.product.name = row[3].toText();
+    line.product.category = row[4].toText();
+    line.quantity = row[5].toReal();
+    line.reorderLevel = row[6].toReal();
+    return line;
+}
+
+// A low or out-of-stock row of a statement that reads the product and warehouse stock columns,
+// then the two dates when it has them.
+WarehouseStockRow warehouseStockRowOf(const SqlResult& result, std::size_t index, bool dates)
+{
+    const auto& row = result.rows[index];
+    WarehouseStockRow line{productOf(result, index, std::nullopt), row[kProductColumnCount].toText(),
+                           row[kProductColumnCount + 1].toReal(), row[kProductColumnCount + 2].toReal(), std::nullopt, std::nullopt};
+    if (dates) {
+        line.lastPurchase = dateOrNone(row[kProductColumnCount + 3]);
+        line.lastSale = dateOrNone(row[kProductColumnCount + 4]);
+    }
+    return line;
 }
 
 } // namespace
@@ -388,30 +467,13 @@ std::vector<StockTransferLine> loadStockTransfers(AppDatabase& db, const QString
 
 std::vector<StockAvailabilityRow> loadStockAvailability(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
 {
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
-    filter.eq(QStringLiteral("p.id"), values.productId);
-    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
-    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
-    filter.add(QStringLiteral("p.is_deleted = 0"));
-    // No unit and no price on this tab: only what it shows is read.
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT p.id, p.sku, p.barcode, p.name_en, COALESCE(c.name_en,'—'), p.quantity, p.low_quantity_threshold "
-                       "FROM products p LEFT JOIN categories c ON c.id = p.category_id ")
-            + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
-        filter.variables());
+    const ReportSqlFilter filter = availabilityFilter(tenantId, values);
+    const SqlResult result = db.customSelect(kAvailabilitySelect + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
+                                             filter.variables());
     std::vector<StockAvailabilityRow> rows;
     rows.reserve(result.rows.size());
-    for (const auto& row : result.rows) {
-        StockAvailabilityRow line;
-        line.product.id = row[0].toText();
-        line.product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), line.product.id);
-        line.product.name = row[3].toText();
-        line.product.category = row[4].toText();
-        line.quantity = row[5].toReal();
-        line.reorderLevel = row[6].toReal();
-        rows.push_back(std::move(line));
-    }
+    for (const auto& row : result.rows)
+        rows.push_back(availabilityRowOf(row));
     return rows;
 }
 
@@ -519,10 +581,7 @@ std::vector<WarehouseStockRow> loadLowStock(AppDatabase& db, const QString& tena
         {SqlValue(kOutOfStockAtMost)});
     std::vector<WarehouseStockRow> rows;
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
-        const auto& row = result.rows[i];
-        WarehouseStockRow line{productOf(result, i, std::nullopt), row[kProductColumnCount].toText(),
-                               row[kProductColumnCount + 1].toReal(), row[kProductColumnCount + 2].toReal(), std::nullopt,
-                               std::nullopt};
+        WarehouseStockRow line = warehouseStockRowOf(result, i, false);
         if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::LowStock)
             rows.push_back(std::move(line));
     }
@@ -534,25 +593,12 @@ std::vector<WarehouseStockRow> loadOutOfStock(AppDatabase& db, const QString& te
 {
     InventoryReportFilter narrowed = values;
     narrowed.productId.reset();
-    // The last purchase and the last sale from the movements, newest first along the product's
-    // index; a sale of an invoice cancelled since is no sale.
-    const QString dates = QStringLiteral(
-        ", (SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'purchase' "
-        "AND m.qty_delta > 0 ORDER BY m.movement_date DESC LIMIT 1), "
-        "(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'sale' AND m.qty_delta < 0 "
-        "AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id AND si.payment_status = 'cancelled') "
-        "ORDER BY m.movement_date DESC LIMIT 1)");
+    const QString dates = u',' + kLastPurchaseSql + u',' + kLastSaleSql;
     const SqlResult result = warehouseStockRows(db, tenantId, narrowed, supplierId, false, dates,
                                                 QStringLiteral("COALESCE(s.quantity, p.quantity) <= ?"), {SqlValue(kOutOfStockAtMost)});
     std::vector<WarehouseStockRow> rows;
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
-        const auto& row = result.rows[i];
-        WarehouseStockRow line{productOf(result, i, std::nullopt),
-                               row[kProductColumnCount].toText(),
-                               row[kProductColumnCount + 1].toReal(),
-                               row[kProductColumnCount + 2].toReal(),
-                               dateOrNone(row[kProductColumnCount + 3]),
-                               dateOrNone(row[kProductColumnCount + 4])};
+        WarehouseStockRow line = warehouseStockRowOf(result, i, true);
         if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::OutOfStock)
             rows.push_back(std::move(line));
     }
@@ -768,5 +814,384 @@ std::vector<ExpiryRow> loadExpiryRows(AppDatabase& db, const QString& tenantId, 
                         row[5].toText(), row[6].toText(), row[7].toText(), row[8].toText(), quantity, quantity * row[10].toReal(),
                         expiry, classified.daysLeft, classified.inAlertWindow});
     }
+    return rows;
+}
+
+namespace {
+
+const QString kItemCodeSql
+    = QStringLiteral("COALESCE(NULLIF(p.sku,''), NULLIF(p.barcode,''), upper(substr(replace(p.id,'-',''), -8)))");
+const QString kCategorySql = QStringLiteral("COALESCE(c.name_en,'—')");
+const QString kUnitSql = QStringLiteral("COALESCE(u.name_en,'—')");
+const QString kShelfQuantitySql = QStringLiteral("COALESCE(s.quantity, p.quantity)");
+
+// Base units in one of the chosen unit, as reportUnitFactor reads them.
+BoundSql unitFactorSql(const std::optional<QString>& unitId)
+{
+    if (!unitId)
+        return {QStringLiteral("1"), {}};
+    const SqlValue unit(*unitId);
+    return {QStringLiteral("(CASE WHEN p.unit_id = ? THEN 1 WHEN p.unit2_id = ? AND p.unit2_factor > 0 THEN p.unit2_factor "
+                           "WHEN p.unit3_id = ? AND p.unit3_factor > 0 THEN p.unit3_factor ELSE 1 END)"),
+            {unit, unit, unit}};
+}
+
+BoundSql operator+(BoundSql a, const BoundSql& b)
+{
+    a += b;
+    return a;
+}
+BoundSql sqlText(const QString& text)
+{
+    return {text, {}};
+}
+
+// A list's sortable columns: label key and what SQL orders it by.
+using SortColumns = std::vector<std::pair<QString, BoundSql>>;
+
+// The chosen column first, then the list's own order; then the page's place.
+BoundSql pageOrder(const SortColumns& columns, const InventoryPage& page, const QString& ownOrder)
+{
+    BoundSql order = sqlText(QStringLiteral(" ORDER BY "));
+    for (const auto& [key, sql] : columns)
+        if (page.sortKey == key) {
+            order += sql;
+            order.sql += page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ");
+            break;
+        }
+    order.sql += ownOrder + QStringLiteral(" LIMIT ? OFFSET ?");
+    order.args.push_back(SqlValue(std::max(0, page.limit)));
+    order.args.push_back(SqlValue(std::max(0, page.offset)));
+    return order;
+}
+
+// "?, ?, ?" and the ids bound to them.
+BoundSql idList(const QStringList& ids)
+{
+    BoundSql list;
+    for (const QString& id : ids) {
+        list.sql += list.args.empty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        list.args.push_back(SqlValue(id));
+    }
+    return list;
+}
+
+// A product's quantity over its stock rows, one warehouse's when given.
+BoundSql productQuantitySql(const std::optional<QString>& warehouseId)
+{
+    BoundSql sql = sqlText(QStringLiteral("(SELECT TOTAL(s.quantity) FROM product_warehouse_stock s WHERE s.product_id = p.id"));
+    if (warehouseId) {
+        sql.sql += QStringLiteral(" AND s.warehouse_id = ?");
+        sql.args.push_back(SqlValue(*warehouseId));
+    }
+    sql.sql += u')';
+    return sql;
+}
+
+// The products not deleted of the unit and category chosen, and of the item when it narrows.
+ReportSqlFilter unitProductFilter(const QString& tenantId, const InventoryReportFilter& values, bool byItem)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    if (byItem)
+        filter.eq(QStringLiteral("p.id"), values.productId);
+    applyUnitConvFilter(filter, values.unitId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    return filter;
+}
+
+ReportSqlFilter byWarehouseFilter(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter = unitProductFilter(tenantId, values, true);
+    // Only products holding something somewhere, looked up per product as the products are read
+    // in name order.
+    filter.add(QStringLiteral("(SELECT 1 FROM product_warehouse_stock s WHERE s.product_id = p.id AND s.quantity <> 0 LIMIT 1) IS NOT NULL"));
+    return filter;
+}
+
+ReportSqlFilter byCategoryFilter(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter = unitProductFilter(tenantId, values, false);
+    // With a warehouse only the products with a stock record there.
+    if (values.warehouseId)
+        filter.add(QStringLiteral("p.id IN (SELECT s.product_id FROM product_warehouse_stock s WHERE s.warehouse_id = ?)"),
+                   {SqlValue(*values.warehouseId)});
+    return filter;
+}
+
+QStringList productIdsOf(const SqlResult& result)
+{
+    QStringList ids;
+    for (const auto& row : result.rows)
+        ids << row[0].toText();
+    return ids;
+}
+
+int countOf(AppDatabase& db, const BoundSql& from)
+{
+    return static_cast<int>(db.customSelect(QStringLiteral("SELECT COUNT(*)") + from.sql, from.args).scalar().toInt());
+}
+
+const QString kWarehouseStockOrder = QStringLiteral("p.name_en, p.id, w.name_en, s.warehouse_id, s.id");
+
+const BoundSql kLowCondition{QStringLiteral("p.low_quantity_threshold > 0 AND ")
+                                 + stockStatusSql(kShelfQuantitySql, QStringLiteral("p.low_quantity_threshold")) + QStringLiteral(" = 1"),
+                             {}};
+const BoundSql kOutCondition{stockStatusSql(kShelfQuantitySql, QStringLiteral("p.low_quantity_threshold")) + QStringLiteral(" = 2"), {}};
+
+InventoryReportFilter outOfStockFilter(const InventoryReportFilter& values)
+{
+    // The item chosen on other tabs does not narrow this one.
+    InventoryReportFilter narrowed = values;
+    narrowed.productId.reset();
+    return narrowed;
+}
+
+// The columns a low or out-of-stock list sorts by before its own ones.
+SortColumns warehouseStockSorts()
+{
+    return {{QStringLiteral("itemCode"), sqlText(kItemCodeSql)},
+            {QStringLiteral("itemName"), sqlText(QStringLiteral("p.name_en"))},
+            {QStringLiteral("category"), sqlText(kCategorySql)},
+            {QStringLiteral("warehouse"), sqlText(QStringLiteral("COALESCE(w.name_en,'—')"))},
+            {QStringLiteral("currentQuantity"), sqlText(kShelfQuantitySql)}};
+}
+
+std::vector<WarehouseStockRow> warehouseStockPage(AppDatabase& db, const BoundSql& from, const SortColumns& sorts, const InventoryPage& page)
+{
+    const BoundSql statement
+        = sqlText(QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns) + from + pageOrder(sorts, page, kWarehouseStockOrder);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    std::vector<WarehouseStockRow> rows;
+    for (std::size_t i = 0; i < result.rows.size(); ++i)
+        rows.push_back(warehouseStockRowOf(result, i, false));
+    return rows;
+}
+
+} // namespace
+
+QString stockStatusSql(const QString& quantity, const QString& reorderLevel)
+{
+    return QStringLiteral("(CASE WHEN COALESCE(%1, 0) <= %3 THEN 2 WHEN COALESCE(%1, 0) > COALESCE(%2, 0) THEN 0 ELSE 1 END)")
+        .arg(quantity, reorderLevel, QString::number(kOutOfStockAtMost, 'g', 17));
+}
+
+int StockStatusCounts::of(StockStatus status) const
+{
+    switch (status) {
+    case StockStatus::InStock:
+        return inStock;
+    case StockStatus::LowStock:
+        return lowStock;
+    case StockStatus::OutOfStock:
+        break;
+    }
+    return outOfStock;
+}
+
+StockStatusCounts countStockAvailability(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    const ReportSqlFilter filter = availabilityFilter(tenantId, values);
+    StockStatusCounts counts;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT ")
+                                               + stockStatusSql(QStringLiteral("p.quantity"), QStringLiteral("p.low_quantity_threshold"))
+                                               + QStringLiteral(", COUNT(*) FROM products p ") + filter.where()
+                                               + QStringLiteral(" GROUP BY 1"),
+                                           filter.variables())
+                               .rows) {
+        const int count = static_cast<int>(row[1].toInt());
+        switch (row[0].toInt()) {
+        case 0:
+            counts.inStock = count;
+            break;
+        case 1:
+            counts.lowStock = count;
+            break;
+        default:
+            counts.outOfStock = count;
+        }
+    }
+    return counts;
+}
+
+std::vector<StockAvailabilityRow> loadStockAvailabilityPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                            std::optional<StockStatus> status, const InventoryPage& page)
+{
+    const QString statusSql = stockStatusSql(QStringLiteral("p.quantity"), QStringLiteral("p.low_quantity_threshold"));
+    ReportSqlFilter filter = availabilityFilter(tenantId, values);
+    if (status)
+        filter.add(statusSql + QStringLiteral(" = ?"), {SqlValue(static_cast<int>(*status))});
+    const SortColumns sorts{{QStringLiteral("itemCode"), sqlText(kItemCodeSql)},
+                            {QStringLiteral("itemName"), sqlText(QStringLiteral("p.name_en"))},
+                            {QStringLiteral("category"), sqlText(kCategorySql)},
+                            {QStringLiteral("availableStock"), sqlText(QStringLiteral("p.quantity"))},
+                            {QStringLiteral("reorderLevel"), sqlText(QStringLiteral("p.low_quantity_threshold"))},
+                            {QStringLiteral("stockStatus"), sqlText(statusSql)}};
+    const BoundSql statement = BoundSql{kAvailabilitySelect + filter.where(), filter.variables()}
+                               + pageOrder(sorts, page, QStringLiteral("p.name_en, p.id"));
+    std::vector<StockAvailabilityRow> rows;
+    for (const auto& row : db.customSelect(statement.sql, statement.args).rows)
+        rows.push_back(availabilityRowOf(row));
+    return rows;
+}
+
+StockByWarehouseReport loadStockByWarehouseHead(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    StockByWarehouseReport report;
+    report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
+    report.unitName = activeUnitName(db, values.unitId);
+    return report;
+}
+
+int countStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    const ReportSqlFilter filter = byWarehouseFilter(tenantId, values);
+    return countOf(db, {QStringLiteral(" FROM products p ") + filter.where(), filter.variables()});
+}
+
+std::vector<StockByWarehouseRow> loadStockByWarehousePage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                          const InventoryPage& page)
+{
+    const ReportSqlFilter filter = byWarehouseFilter(tenantId, values);
+    const BoundSql factor = unitFactorSql(values.unitId);
+    const BoundSql total = productQuantitySql(std::nullopt);
+    SortColumns sorts{{QStringLiteral("itemCode"), sqlText(kItemCodeSql)},
+                      {QStringLiteral("itemName"), sqlText(QStringLiteral("p.name_en"))},
+                      {QStringLiteral("category"), sqlText(kCategorySql)},
+                      {QStringLiteral("unit"), sqlText(kUnitSql)},
+                      {QStringLiteral("cost"), sqlText(QStringLiteral("p.purchase_price * ")) + factor},
+                      {QStringLiteral("availableQuantity"), total + sqlText(QStringLiteral(" / ")) + factor},
+                      {QStringLiteral("stockValue"), total + sqlText(QStringLiteral(" * p.purchase_price"))}};
+    const QString warehousePrefix = QStringLiteral("warehouse:");
+    if (page.sortKey && page.sortKey->startsWith(warehousePrefix))
+        sorts.push_back({*page.sortKey, productQuantitySql(page.sortKey->mid(warehousePrefix.size())) + sqlText(QStringLiteral(" / ")) + factor});
+    const BoundSql statement
+        = BoundSql{QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ") + kProductJoins + filter.where(),
+                   filter.variables()}
+          + pageOrder(sorts, page, QStringLiteral("p.name_en, p.id"));
+    const SqlResult products = db.customSelect(statement.sql, statement.args);
+    std::vector<StockByWarehouseRow> rows;
+    QHash<QString, std::size_t> rowOf;
+    for (std::size_t i = 0; i < products.rows.size(); ++i) {
+        rowOf.insert(products.rows[i][0].toText(), rows.size());
+        rows.push_back({productOf(products, i, values.unitId), 0, {}});
+    }
+    if (rows.empty())
+        return rows;
+    // The stock of the page's products only.
+    const BoundSql ids = idList(productIdsOf(products));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT product_id, warehouse_id, quantity FROM product_warehouse_stock "
+                                                          "WHERE quantity <> 0 AND product_id IN (")
+                                               + ids.sql + u')',
+                                           ids.args)
+                               .rows) {
+        StockByWarehouseRow& line = rows[rowOf.value(row[0].toText())];
+        line.byWarehouse[row[1].toText()] += row[2].toReal();
+        line.total += row[2].toReal();
+    }
+    return rows;
+}
+
+StockByCategoryTotals sumStockByCategory(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    const ReportSqlFilter filter = byCategoryFilter(tenantId, values);
+    // The value of a row is its base quantity at the purchase price, whatever the unit.
+    const BoundSql statement = sqlText(QStringLiteral("SELECT COUNT(*), TOTAL(")) + productQuantitySql(values.warehouseId)
+                               + BoundSql{QStringLiteral(" * p.purchase_price) FROM products p ") + filter.where(), filter.variables()};
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    return {static_cast<int>(result.rows.front()[0].toInt()), result.rows.front()[1].toReal()};
+}
+
+StockByCategoryReport loadStockByCategoryPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                              const InventoryPage& page)
+{
+    StockByCategoryReport report;
+    report.unitName = activeUnitName(db, values.unitId);
+    const ReportSqlFilter filter = byCategoryFilter(tenantId, values);
+    const BoundSql factor = unitFactorSql(values.unitId);
+    const BoundSql quantity = productQuantitySql(values.warehouseId);
+    const SortColumns sorts{{QStringLiteral("category"), sqlText(kCategorySql)},
+                            {QStringLiteral("itemCode"), sqlText(kItemCodeSql)},
+                            {QStringLiteral("itemName"), sqlText(QStringLiteral("p.name_en"))},
+                            {QStringLiteral("unit"), sqlText(kUnitSql)},
+                            {QStringLiteral("quantity"), quantity + sqlText(QStringLiteral(" / ")) + factor},
+                            {QStringLiteral("unitCost"), sqlText(QStringLiteral("p.purchase_price * ")) + factor},
+                            {QStringLiteral("totalValue"), quantity + sqlText(QStringLiteral(" * p.purchase_price"))}};
+    // The page's ids first, sorted over the index and the category names alone; then only their
+    // rows are read whole.
+    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + kProductJoins + filter.where(), filter.variables()}
+                             + pageOrder(sorts, page, kCategorySql + QStringLiteral(", p.name_en, p.id"));
+    QStringList ids;
+    for (const auto& row : db.customSelect(ordered.sql, ordered.args).rows)
+        ids << row[0].toText();
+    if (ids.isEmpty())
+        return report;
+    const BoundSql whole = sqlText(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ") + kProductJoins
+                                   + QStringLiteral("WHERE p.id IN ("))
+                           + idList(ids) + sqlText(QStringLiteral(")"));
+    SqlResult products = db.customSelect(whole.sql, whole.args);
+    std::sort(products.rows.begin(), products.rows.end(),
+              [&ids](const auto& a, const auto& b) { return ids.indexOf(a[0].toText()) < ids.indexOf(b[0].toText()); });
+    QHash<QString, double> quantities;
+    BoundSql sums = sqlText(QStringLiteral("SELECT s.product_id, TOTAL(s.quantity) FROM product_warehouse_stock s WHERE s.product_id IN ("))
+                    + idList(productIdsOf(products)) + sqlText(QStringLiteral(")"));
+    if (values.warehouseId)
+        sums += BoundSql{QStringLiteral(" AND s.warehouse_id = ?"), {SqlValue(*values.warehouseId)}};
+    sums.sql += QStringLiteral(" GROUP BY s.product_id");
+    for (const auto& row : db.customSelect(sums.sql, sums.args).rows)
+        quantities.insert(row[0].toText(), row[1].toReal());
+    for (std::size_t i = 0; i < products.rows.size(); ++i) {
+        StockProductRow product = productOf(products, i, values.unitId);
+        const double onHand = quantities.value(product.id);
+        report.rows.push_back({std::move(product), onHand});
+    }
+    return report;
+}
+
+int countLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId)
+{
+    return countOf(db, warehouseStockFrom(tenantId, values, supplierId, true, false, kLowCondition.sql, kLowCondition.args));
+}
+
+std::vector<WarehouseStockRow> loadLowStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                const std::optional<QString>& supplierId, const InventoryPage& page)
+{
+    SortColumns sorts = warehouseStockSorts();
+    sorts.push_back({QStringLiteral("reorderLevel"), sqlText(QStringLiteral("p.low_quantity_threshold"))});
+    return warehouseStockPage(db, warehouseStockFrom(tenantId, values, supplierId, true, true, kLowCondition.sql, kLowCondition.args),
+                              sorts, page);
+}
+
+int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const std::optional<QString>& supplierId)
+{
+    return countOf(db,
+                   warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, false, kOutCondition.sql, kOutCondition.args));
+}
+
+std::vector<WarehouseStockRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                  const std::optional<QString>& supplierId, const InventoryPage& page)
+{
+    SortColumns sorts = warehouseStockSorts();
+    sorts.push_back({QStringLiteral("lastPurchaseDate"), sqlText(kLastPurchaseSql)});
+    sorts.push_back({QStringLiteral("lastSalesDate"), sqlText(kLastSaleSql)});
+    std::vector<WarehouseStockRow> rows = warehouseStockPage(
+        db, warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, true, kOutCondition.sql, kOutCondition.args), sorts,
+        page);
+    if (rows.empty())
+        return rows;
+    // The dates of the page's products only, each one look-up along the product's movements.
+    QStringList productIds;
+    for (const WarehouseStockRow& row : rows)
+        productIds << row.product.id;
+    const BoundSql ids = idList(productIds);
+    QHash<QString, std::pair<std::optional<QDateTime>, std::optional<QDateTime>>> dates;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT p.id, ") + kLastPurchaseSql + u',' + kLastSaleSql
+                                               + QStringLiteral(" FROM products p WHERE p.id IN (") + ids.sql + u')',
+                                           ids.args)
+                               .rows)
+        dates.insert(row[0].toText(), {dateOrNone(row[1]), dateOrNone(row[2])});
+    for (WarehouseStockRow& row : rows)
+        std::tie(row.lastPurchase, row.lastSale) = dates.value(row.product.id);
     return rows;
 }

@@ -341,3 +341,60 @@ struct ExpiryRow {
 // The lots that are expired or within their window on that day, in no order: every condition
 // in SQL, the classification classifyExpiry's.
 std::vector<ExpiryRow> loadExpiryRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter, const QDate& today);
+
+// One page of a stock list read in SQL: where it starts, how many rows, and the column it is
+// sorted by (the column's label key, or "warehouse:" and the warehouse id for a warehouse
+// column; none: the list's own order). Rows equal in that column keep the list's own order,
+// which ends in ids, so pages never overlap.
+struct InventoryPage {
+    int offset = 0;
+    int limit = 15;
+    std::optional<QString> sortKey;
+    bool ascending = true;
+};
+
+// stockStatusOf as an SQL expression over two expressions: 0 in stock, 1 low, 2 out, the order
+// of StockStatus.
+QString stockStatusSql(const QString& quantity, const QString& reorderLevel);
+
+struct StockStatusCounts {
+    int inStock = 0;
+    int lowStock = 0;
+    int outOfStock = 0;
+
+    int of(StockStatus status) const;
+    bool operator==(const StockStatusCounts&) const = default;
+};
+
+// The availability's products counted per status, whatever status is shown.
+StockStatusCounts countStockAvailability(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+// One page of the availability's products, of one status when given.
+std::vector<StockAvailabilityRow> loadStockAvailabilityPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                                            std::optional<StockStatus> status, const InventoryPage& page);
+
+// The stock by warehouse without rows: its warehouse columns and unit, and how many products it lists.
+StockByWarehouseReport loadStockByWarehouseHead(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+int countStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+// One page of its products with their quantity in every warehouse.
+std::vector<StockByWarehouseRow> loadStockByWarehousePage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                                          const InventoryPage& page);
+
+// How many products the stock by category lists and their value at purchase price.
+struct StockByCategoryTotals {
+    int rows = 0;
+    double value = 0;
+};
+StockByCategoryTotals sumStockByCategory(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+// One page of its products with their quantity; the unit's name as the whole list has it.
+StockByCategoryReport loadStockByCategoryPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                              const InventoryPage& page);
+
+// The low and out-of-stock lists counted, and one page of each (the out-of-stock one with the
+// last purchase and sale of the page's products only).
+int countLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter, const std::optional<QString>& supplierId);
+std::vector<WarehouseStockRow> loadLowStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                                const std::optional<QString>& supplierId, const InventoryPage& page);
+int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                    const std::optional<QString>& supplierId);
+std::vector<WarehouseStockRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                                  const std::optional<QString>& supplierId, const InventoryPage& page);

@@ -65,6 +65,49 @@ ReportCell dateOrDash(const std::optional<QDateTime>& date)
     return date ? ReportCell::ofDate(*date) : ReportCell::ofText(QStringLiteral("—"));
 }
 
+// A paged list's head holding every row, as a tab computed whole shows it.
+ReportModel withAllRows(ReportModel head, const QList<ReportRow>& rows)
+{
+    head.pagedRowCount.reset();
+    for (const ReportRow& row : rows)
+        head.addRow(row.cells, row.key);
+    return head;
+}
+
+// A list of one row per product and warehouse: its title, columns and count tile.
+ReportModel warehouseListHead(const TranslateFunction& tr, const char* title, const QString& pdfFileName, QList<ReportColumn> columns,
+                              ReportTile tile, int rowCount)
+{
+    ReportModel model;
+    model.title = tr(QString::fromLatin1(title));
+    model.pdfFileName = pdfFileName;
+    model.columns = std::move(columns);
+    model.tiles = {std::move(tile)};
+    model.pagedRowCount = rowCount;
+    return model;
+}
+
+// How such a row begins: the product, the warehouse and the quantity there.
+QList<ReportCell> warehouseStockCells(const WarehouseStockRow& row, bool category)
+{
+    return productCells(row.product, category) << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity);
+}
+
+// The sortable columns of the paged lists, by their label keys.
+const QStringList kAvailabilitySortKeys{QStringLiteral("itemCode"),       QStringLiteral("itemName"),     QStringLiteral("category"),
+                                        QStringLiteral("availableStock"), QStringLiteral("reorderLevel"), QStringLiteral("stockStatus")};
+const QStringList kByWarehouseSortKeys{QStringLiteral("itemCode"), QStringLiteral("itemName"),          QStringLiteral("category"),
+                                       QStringLiteral("unit"),     QStringLiteral("cost"),              QStringLiteral("availableQuantity"),
+                                       QStringLiteral("stockValue")};
+const QStringList kByCategorySortKeys{QStringLiteral("category"), QStringLiteral("itemCode"), QStringLiteral("itemName"),
+                                      QStringLiteral("unit"),     QStringLiteral("quantity"), QStringLiteral("unitCost"),
+                                      QStringLiteral("totalValue")};
+const QStringList kLowStockSortKeys{QStringLiteral("itemCode"),  QStringLiteral("itemName"),        QStringLiteral("category"),
+                                    QStringLiteral("warehouse"), QStringLiteral("currentQuantity"), QStringLiteral("reorderLevel")};
+const QStringList kOutOfStockSortKeys{QStringLiteral("itemCode"),        QStringLiteral("itemName"),         QStringLiteral("category"),
+                                      QStringLiteral("warehouse"),       QStringLiteral("currentQuantity"), QStringLiteral("lastPurchaseDate"),
+                                      QStringLiteral("lastSalesDate")};
+
 const QString kStatusValues[] = {QStringLiteral("in_stock"), QStringLiteral("low_stock"), QStringLiteral("out_of_stock")};
 
 // A closed box, the inventory reports' mark.
@@ -217,96 +260,31 @@ ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<St
 ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows, std::optional<StockStatus> status,
                                    const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
-    ReportModel model;
-    model.title = tr(QStringLiteral("stockAvailabilityReport"));
-    model.pdfFileName = QStringLiteral("Stock_Availability_Report.pdf");
-    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
-    if (shown.category)
-        model.columns << flexColumn(tr, "category", 3);
-    model.columns << flexColumn(tr, "availableStock", 2, ReportSortKind::Number) << flexColumn(tr, "reorderLevel", 2, ReportSortKind::Number)
-                  << flexColumn(tr, "stockStatus", 2);
-    int counts[3] = {0, 0, 0};
+    StockStatusCounts counts;
+    std::vector<StockAvailabilityRow> kept;
     for (const StockAvailabilityRow& row : rows) {
         const StockStatus rowStatus = stockStatusOf(row.quantity, row.reorderLevel);
-        ++counts[static_cast<int>(rowStatus)];
-        if (status && rowStatus != *status)
-            continue;
-        QList<ReportCell> cells = productCells(row.product, shown.category);
-        const ReportCellTone tone = rowStatus == StockStatus::InStock    ? ReportCellTone::Good
-                                    : rowStatus == StockStatus::LowStock ? ReportCellTone::Warning
-                                                                         : ReportCellTone::Bad;
-        cells << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel)
-              << ReportCell::ofText(tr(statusKey(rowStatus))).toned(tone);
-        model.addRow(std::move(cells));
+        ++(rowStatus == StockStatus::InStock ? counts.inStock : rowStatus == StockStatus::LowStock ? counts.lowStock : counts.outOfStock);
+        if (!status || rowStatus == *status)
+            kept.push_back(row);
     }
-    using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("inStock")), ReportCell::ofNumber(counts[0]), Tone::Positive},
-                   {tr(QStringLiteral("lowStock")), ReportCell::ofNumber(counts[1]), Tone::Neutral},
-                   {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(counts[2]), Tone::Negative}};
-    return model;
+    return withAllRows(stockAvailabilityHead(counts, status, shown, tr), stockAvailabilityRows(kept, shown, tr));
 }
 
 ReportModel stockByWarehouseModel(const StockByWarehouseReport& report, const InventoryProductColumns& shown,
                                   const TranslateFunction& tr)
 {
-    ReportModel model;
-    model.title = tr(QStringLiteral("stockByWarehouseReport"));
-    model.pdfFileName = QStringLiteral("Stock_By_Warehouse_Report.pdf");
-    model.columns = {text(tr, "itemCode", 90), text(tr, "itemName", 150)};
-    if (shown.category)
-        model.columns << text(tr, "category", 100);
-    model.columns << text(tr, "unit", 70) << number(tr, "cost", 90) << number(tr, "availableQuantity", 100)
-                  << number(tr, "stockValue", 110);
-    for (const StockBalanceWarehouse& warehouse : report.warehouses)
-        model.columns << column(warehouse.name, 100, ReportSortKind::Number);
-    for (const StockByWarehouseRow& row : report.rows) {
-        const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
-        QList<ReportCell> cells = productCells(row.product, shown.category);
-        // The value is the base quantity at the purchase price, whatever the unit.
-        cells << ReportCell::ofText(report.unitName.value_or(row.product.unit)) << ReportCell::ofMoney(row.product.cost * factor)
-              << ReportCell::ofQty(row.total / factor) << ReportCell::ofMoney(row.total * row.product.cost);
-        for (const StockBalanceWarehouse& warehouse : report.warehouses)
-            cells << ReportCell::ofQty(row.byWarehouse.value(warehouse.id) / factor);
-        model.addRow(std::move(cells));
-    }
-    return model;
+    return withAllRows(stockByWarehouseHead(report, static_cast<int>(report.rows.size()), shown, tr), stockByWarehouseRows(report, shown));
 }
 
 ReportModel stockByCategoryModel(const StockByCategoryReport& report, const InventoryProductColumns& shown,
                                  const TranslateFunction& tr)
 {
-    ReportModel model;
-    model.title = tr(QStringLiteral("stockByCategoryReport"));
-    model.pdfFileName = QStringLiteral("Stock_By_Category_Report.pdf");
-    if (shown.category)
-        model.columns << flexColumn(tr, "category", 3);
-    model.columns << flexColumn(tr, "itemCode", 2) << flexColumn(tr, "itemName", 4) << flexColumn(tr, "unit", 2)
-                  << flexColumn(tr, "quantity", 2, ReportSortKind::Number) << flexColumn(tr, "unitCost", 2, ReportSortKind::Number)
-                  << flexColumn(tr, "totalValue", 2, ReportSortKind::Number);
-    double sum = 0;
-    for (const StockByCategoryRow& row : report.rows) {
-        const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
-        const double value = row.quantity * row.product.cost;
-        QList<ReportCell> cells;
-        if (shown.category)
-            cells << ReportCell::ofText(row.product.category);
-        cells << ReportCell::ofText(row.product.code) << ReportCell::ofText(row.product.name)
-              << ReportCell::ofText(report.unitName.value_or(row.product.unit)) << ReportCell::ofQty(row.quantity / factor)
-              << ReportCell::ofMoney(row.product.cost * factor) << ReportCell::ofMoney(value);
-        model.addRow(std::move(cells));
-        sum += value;
-    }
-    if (!report.rows.empty()) {
-        const ReportCell empty = ReportCell::ofText({});
-        QList<ReportCell> totals;
-        if (shown.category)
-            totals << empty;
-        totals << empty << empty << ReportCell::ofText(tr(QStringLiteral("total"))) << empty << empty << ReportCell::ofMoney(sum);
-        model.setTotals(std::move(totals));
-    }
-    // The stock balance values at the lots' cost; this value is the purchase price.
-    model.tiles = {{tr(QStringLiteral("valueAtPurchasePrice")), ReportCell::ofMoney(sum), ReportTile::Tone::Positive}};
-    return model;
+    StockByCategoryTotals totals;
+    totals.rows = static_cast<int>(report.rows.size());
+    for (const StockByCategoryRow& row : report.rows)
+        totals.value += row.quantity * row.product.cost;
+    return withAllRows(stockByCategoryHead(totals, shown, tr), stockByCategoryRows(report, shown));
 }
 
 ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, const InventoryProductColumns& shown,
@@ -347,42 +325,12 @@ ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, 
 
 ReportModel lowStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
-    ReportModel model;
-    model.title = tr(QStringLiteral("lowStockReport"));
-    model.pdfFileName = QStringLiteral("Low_Stock_Report.pdf");
-    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
-    if (shown.category)
-        model.columns << flexColumn(tr, "category", 3);
-    model.columns << flexColumn(tr, "warehouse", 3) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
-                  << flexColumn(tr, "reorderLevel", 2, ReportSortKind::Number);
-    for (const WarehouseStockRow& row : rows) {
-        QList<ReportCell> cells = productCells(row.product, shown.category);
-        cells << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel);
-        model.addRow(std::move(cells));
-    }
-    model.tiles = {{tr(QStringLiteral("lowStock")), ReportCell::ofNumber(static_cast<double>(rows.size())), ReportTile::Tone::Neutral}};
-    return model;
+    return withAllRows(lowStockHead(static_cast<int>(rows.size()), shown, tr), lowStockRows(rows, shown));
 }
 
 ReportModel outOfStockModel(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
-    ReportModel model;
-    model.title = tr(QStringLiteral("outOfStockReport"));
-    model.pdfFileName = QStringLiteral("Out_Of_Stock_Report.pdf");
-    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 3)};
-    if (shown.category)
-        model.columns << flexColumn(tr, "category", 2);
-    model.columns << flexColumn(tr, "warehouse", 2) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
-                  << flexColumn(tr, "lastPurchaseDate", 2, ReportSortKind::Date) << flexColumn(tr, "lastSalesDate", 2, ReportSortKind::Date);
-    for (const WarehouseStockRow& row : rows) {
-        QList<ReportCell> cells = productCells(row.product, shown.category);
-        cells << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity) << dateOrDash(row.lastPurchase)
-              << dateOrDash(row.lastSale);
-        model.addRow(std::move(cells));
-    }
-    model.tiles = {
-        {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(static_cast<double>(rows.size())), ReportTile::Tone::Negative}};
-    return model;
+    return withAllRows(outOfStockHead(static_cast<int>(rows.size()), shown, tr), outOfStockRows(rows, shown));
 }
 
 ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const InventoryProductColumns& shown,
@@ -563,20 +511,39 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
     // Their period chip is shown as on every stock tab; only the adjustments read it.
     ReportTabSpec availability = tab("stock_availability", "stockAvailabilityReport", "rep_cols_inventory_stock_availability",
                                      {item, category, brand, status}, productTables, [](AppDatabase& db, const ReportParams& params) {
-                                         return stockAvailabilityModel(
-                                             loadStockAvailability(db, params.tenant, inventoryReportFilterOf(params)),
-                                             stockStatusChoice(params), loadInventoryProductColumns(db), params.tr);
+                                         return stockAvailabilityHead(countStockAvailability(db, params.tenant, inventoryReportFilterOf(params)),
+                                                                      stockStatusChoice(params), loadInventoryProductColumns(db), params.tr);
                                      });
+    availability.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        const InventoryPage page = inventoryPageOf(request, kAvailabilitySortKeys, params.tr);
+        return stockAvailabilityRows(
+            loadStockAvailabilityPage(db, params.tenant, inventoryReportFilterOf(params), stockStatusChoice(params), page),
+            loadInventoryProductColumns(db), params.tr);
+    };
     ReportTabSpec byWarehouse = tab("stock_by_warehouse", "stockByWarehouseReport", "rep_cols_inventory_by_warehouse",
                                     {warehouse, item, unit, category}, stockTables, [](AppDatabase& db, const ReportParams& params) {
-                                        return stockByWarehouseModel(loadStockByWarehouse(db, params.tenant, inventoryReportFilterOf(params)),
-                                                                     loadInventoryProductColumns(db), params.tr);
+                                        const InventoryReportFilter filter = inventoryReportFilterOf(params);
+                                        return stockByWarehouseHead(loadStockByWarehouseHead(db, params.tenant, filter),
+                                                                    countStockByWarehouse(db, params.tenant, filter),
+                                                                    loadInventoryProductColumns(db), params.tr);
                                     });
+    byWarehouse.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        const InventoryReportFilter filter = inventoryReportFilterOf(params);
+        StockByWarehouseReport report = loadStockByWarehouseHead(db, params.tenant, filter);
+        report.rows = loadStockByWarehousePage(db, params.tenant, filter,
+                                               inventoryPageOf(request, kByWarehouseSortKeys, params.tr, report.warehouses));
+        return stockByWarehouseRows(report, loadInventoryProductColumns(db));
+    };
     ReportTabSpec byCategory = tab("stock_by_category", "stockByCategoryReport", "rep_cols_inventory_by_category",
                                    {category, warehouse, unit}, stockTables, [](AppDatabase& db, const ReportParams& params) {
-                                       return stockByCategoryModel(loadStockByCategory(db, params.tenant, inventoryReportFilterOf(params)),
-                                                                   loadInventoryProductColumns(db), params.tr);
+                                       return stockByCategoryHead(sumStockByCategory(db, params.tenant, inventoryReportFilterOf(params)),
+                                                                  loadInventoryProductColumns(db), params.tr);
                                    });
+    byCategory.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return stockByCategoryRows(loadStockByCategoryPage(db, params.tenant, inventoryReportFilterOf(params),
+                                                           inventoryPageOf(request, kByCategorySortKeys, params.tr)),
+                                   loadInventoryProductColumns(db));
+    };
     ReportTabSpec adjustments = tab(
         "stock_adjustment", "stockAdjustmentReport", "rep_cols_inventory_stock_adjustment", {warehouse, item, adjustmentType},
         {QStringLiteral("stock_adjustments"), QStringLiteral("stock_adjustment_items"), QStringLiteral("warehouses"),
@@ -589,20 +556,34 @@ QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches
     const QSet<QString> purchaseTables{QStringLiteral("purchase_invoices"), QStringLiteral("purchase_invoice_items")};
     ReportTabSpec low = tab("low_stock", "lowStockReport", "rep_cols_inventory_low_stock", {warehouse, category, supplier, item},
                             stockTables + purchaseTables, [](AppDatabase& db, const ReportParams& params) {
-                                return lowStockModel(loadLowStock(db, params.tenant, inventoryReportFilterOf(params),
+                                return lowStockHead(countLowStock(db, params.tenant, inventoryReportFilterOf(params),
                                                                   params.choice(QStringLiteral("supplier"))),
-                                                     loadInventoryProductColumns(db), params.tr);
+                                                    loadInventoryProductColumns(db), params.tr);
                             });
+    low.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return lowStockRows(loadLowStockPage(db, params.tenant, inventoryReportFilterOf(params), params.choice(QStringLiteral("supplier")),
+                                             inventoryPageOf(request, kLowStockSortKeys, params.tr)),
+                            loadInventoryProductColumns(db));
+    };
     low.emptyKey = QStringLiteral("noLowStockItems");
     ReportTabSpec out = tab("out_of_stock", "outOfStockReport", "rep_cols_inventory_out_of_stock", {warehouse, category, supplier},
                             stockTables + purchaseTables
                                 + QSet<QString>{QStringLiteral("stock_movements"), QStringLiteral("sales_invoices")},
                             [](AppDatabase& db, const ReportParams& params) {
-                                return outOfStockModel(loadOutOfStock(db, params.tenant, inventoryReportFilterOf(params),
+                                return outOfStockHead(countOutOfStock(db, params.tenant, inventoryReportFilterOf(params),
                                                                       params.choice(QStringLiteral("supplier"))),
-                                                       loadInventoryProductColumns(db), params.tr);
+                                                      loadInventoryProductColumns(db), params.tr);
                             });
+    out.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return outOfStockRows(loadOutOfStockPage(db, params.tenant, inventoryReportFilterOf(params),
+                                                 params.choice(QStringLiteral("supplier")),
+                                                 inventoryPageOf(request, kOutOfStockSortKeys, params.tr)),
+                              loadInventoryProductColumns(db));
+    };
     out.emptyKey = QStringLiteral("noOutOfStockItems");
+    // The lists of current stock print no period: the period does not narrow them.
+    for (ReportTabSpec* current : {&availability, &byWarehouse, &byCategory, &low, &out})
+        current->printsPeriod = false;
 
     return QList<ReportTabSpec>{balance, ledger, transfer, availability, byWarehouse, byCategory, adjustments, low, out}
            + movementAndLotTabs(warehouse, item, category, brand, manufacturer, productTables);
@@ -988,4 +969,173 @@ static QList<ReportTabSpec> movementAndLotTabs(const ReportFilterSpec& warehouse
                                 });
     expired.readsPeriod = false;
     return {slow, fast, non, batch, near, expired};
+}
+
+InventoryPage inventoryPageOf(const ReportPageRequest& request, const QStringList& sortKeys, const TranslateFunction& tr,
+                              const std::vector<StockBalanceWarehouse>& warehouses)
+{
+    InventoryPage page;
+    page.offset = request.offset;
+    page.limit = request.limit;
+    page.ascending = request.ascending;
+    if (!request.sortLabel)
+        return page;
+    for (const QString& key : sortKeys)
+        if (tr(key) == *request.sortLabel) {
+            page.sortKey = key;
+            return page;
+        }
+    for (const StockBalanceWarehouse& warehouse : warehouses)
+        if (warehouse.name == *request.sortLabel) {
+            page.sortKey = QStringLiteral("warehouse:") + warehouse.id;
+            return page;
+        }
+    return page;
+}
+
+ReportModel stockAvailabilityHead(const StockStatusCounts& counts, std::optional<StockStatus> status,
+                                  const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockAvailabilityReport"));
+    model.pdfFileName = QStringLiteral("Stock_Availability_Report.pdf");
+    model.columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 3);
+    model.columns << flexColumn(tr, "availableStock", 2, ReportSortKind::Number) << flexColumn(tr, "reorderLevel", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "stockStatus", 2);
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("inStock")), ReportCell::ofNumber(counts.inStock), Tone::Positive},
+                   {tr(QStringLiteral("lowStock")), ReportCell::ofNumber(counts.lowStock), Tone::Neutral},
+                   {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(counts.outOfStock), Tone::Negative}};
+    model.pagedRowCount = status ? counts.of(*status) : counts.inStock + counts.lowStock + counts.outOfStock;
+    return model;
+}
+
+QList<ReportRow> stockAvailabilityRows(const std::vector<StockAvailabilityRow>& rows, const InventoryProductColumns& shown,
+                                       const TranslateFunction& tr)
+{
+    QList<ReportRow> list;
+    for (const StockAvailabilityRow& row : rows) {
+        const StockStatus rowStatus = stockStatusOf(row.quantity, row.reorderLevel);
+        const ReportCellTone tone = rowStatus == StockStatus::InStock    ? ReportCellTone::Good
+                                    : rowStatus == StockStatus::LowStock ? ReportCellTone::Warning
+                                                                         : ReportCellTone::Bad;
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        cells << ReportCell::ofQty(row.quantity) << ReportCell::ofQty(row.reorderLevel)
+              << ReportCell::ofText(tr(statusKey(rowStatus))).toned(tone);
+        list.append({std::move(cells), std::nullopt});
+    }
+    return list;
+}
+
+ReportModel stockByWarehouseHead(const StockByWarehouseReport& head, int rowCount, const InventoryProductColumns& shown,
+                                 const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockByWarehouseReport"));
+    model.pdfFileName = QStringLiteral("Stock_By_Warehouse_Report.pdf");
+    model.columns = {text(tr, "itemCode", 90), text(tr, "itemName", 150)};
+    if (shown.category)
+        model.columns << text(tr, "category", 100);
+    model.columns << text(tr, "unit", 70) << number(tr, "cost", 90) << number(tr, "availableQuantity", 100)
+                  << number(tr, "stockValue", 110);
+    for (const StockBalanceWarehouse& warehouse : head.warehouses)
+        model.columns << column(warehouse.name, 100, ReportSortKind::Number);
+    model.pagedRowCount = rowCount;
+    return model;
+}
+
+QList<ReportRow> stockByWarehouseRows(const StockByWarehouseReport& report, const InventoryProductColumns& shown)
+{
+    QList<ReportRow> list;
+    for (const StockByWarehouseRow& row : report.rows) {
+        const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
+        QList<ReportCell> cells = productCells(row.product, shown.category);
+        // The value is the base quantity at the purchase price, whatever the unit.
+        cells << ReportCell::ofText(report.unitName.value_or(row.product.unit)) << ReportCell::ofMoney(row.product.cost * factor)
+              << ReportCell::ofQty(row.total / factor) << ReportCell::ofMoney(row.total * row.product.cost);
+        for (const StockBalanceWarehouse& warehouse : report.warehouses)
+            cells << ReportCell::ofQty(row.byWarehouse.value(warehouse.id) / factor);
+        list.append({std::move(cells), std::nullopt});
+    }
+    return list;
+}
+
+ReportModel stockByCategoryHead(const StockByCategoryTotals& totals, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QStringLiteral("stockByCategoryReport"));
+    model.pdfFileName = QStringLiteral("Stock_By_Category_Report.pdf");
+    if (shown.category)
+        model.columns << flexColumn(tr, "category", 3);
+    model.columns << flexColumn(tr, "itemCode", 2) << flexColumn(tr, "itemName", 4) << flexColumn(tr, "unit", 2)
+                  << flexColumn(tr, "quantity", 2, ReportSortKind::Number) << flexColumn(tr, "unitCost", 2, ReportSortKind::Number)
+                  << flexColumn(tr, "totalValue", 2, ReportSortKind::Number);
+    if (totals.rows > 0) {
+        const ReportCell empty = ReportCell::ofText({});
+        QList<ReportCell> cells;
+        if (shown.category)
+            cells << empty;
+        cells << empty << empty << ReportCell::ofText(tr(QStringLiteral("total"))) << empty << empty << ReportCell::ofMoney(totals.value);
+        model.setTotals(std::move(cells));
+    }
+    // The stock balance values at the lots' cost; this value is the purchase price.
+    model.tiles = {{tr(QStringLiteral("valueAtPurchasePrice")), ReportCell::ofMoney(totals.value), ReportTile::Tone::Positive}};
+    model.pagedRowCount = totals.rows;
+    return model;
+}
+
+QList<ReportRow> stockByCategoryRows(const StockByCategoryReport& report, const InventoryProductColumns& shown)
+{
+    QList<ReportRow> list;
+    for (const StockByCategoryRow& row : report.rows) {
+        const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
+        QList<ReportCell> cells;
+        if (shown.category)
+            cells << ReportCell::ofText(row.product.category);
+        cells << ReportCell::ofText(row.product.code) << ReportCell::ofText(row.product.name)
+              << ReportCell::ofText(report.unitName.value_or(row.product.unit)) << ReportCell::ofQty(row.quantity / factor)
+              << ReportCell::ofMoney(row.product.cost * factor) << ReportCell::ofMoney(row.quantity * row.product.cost);
+        list.append({std::move(cells), std::nullopt});
+    }
+    return list;
+}
+
+ReportModel lowStockHead(int rowCount, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    QList<ReportColumn> columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
+    if (shown.category)
+        columns << flexColumn(tr, "category", 3);
+    columns << flexColumn(tr, "warehouse", 3) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
+            << flexColumn(tr, "reorderLevel", 2, ReportSortKind::Number);
+    return warehouseListHead(tr, "lowStockReport", QStringLiteral("Low_Stock_Report.pdf"), std::move(columns),
+                             {tr(QStringLiteral("lowStock")), ReportCell::ofNumber(rowCount), ReportTile::Tone::Neutral}, rowCount);
+}
+
+QList<ReportRow> lowStockRows(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& shown)
+{
+    QList<ReportRow> list;
+    for (const WarehouseStockRow& row : rows)
+        list.append({warehouseStockCells(row, shown.category) << ReportCell::ofQty(row.reorderLevel), std::nullopt});
+    return list;
+}
+
+ReportModel outOfStockHead(int rowCount, const InventoryProductColumns& shown, const TranslateFunction& tr)
+{
+    QList<ReportColumn> columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 3)};
+    if (shown.category)
+        columns << flexColumn(tr, "category", 2);
+    columns << flexColumn(tr, "warehouse", 2) << flexColumn(tr, "currentQuantity", 2, ReportSortKind::Number)
+            << flexColumn(tr, "lastPurchaseDate", 2, ReportSortKind::Date) << flexColumn(tr, "lastSalesDate", 2, ReportSortKind::Date);
+    return warehouseListHead(tr, "outOfStockReport", QStringLiteral("Out_Of_Stock_Report.pdf"), std::move(columns),
+                             {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(rowCount), ReportTile::Tone::Negative}, rowCount);
+}
+
+QList<ReportRow> outOfStockRows(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& shown)
+{
+    QList<ReportRow> list;
+    for (const WarehouseStockRow& row : rows)
+        list.append({warehouseStockCells(row, shown.category) << dateOrDash(row.lastPurchase) << dateOrDash(row.lastSale), std::nullopt});
+    return list;
 }

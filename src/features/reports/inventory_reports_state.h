@@ -114,3 +114,24 @@ private:
     struct Held;
     std::unique_ptr<Held> m_held;
 };
+
+// The page a table asks for, as the stock lists read it: the sorted column's label found among
+// the label keys (translated by tr) or the warehouses' names.
+InventoryPage inventoryPageOf(const ReportPageRequest& request, const QStringList& sortKeys, const TranslateFunction& tr,
+                              const std::vector<StockBalanceWarehouse>& warehouses = {});
+
+// The paged stock lists: each head gives the columns, tiles, totals and the number of rows of the
+// whole list, without rows; each rows function gives the cells of one page read.
+ReportModel stockAvailabilityHead(const StockStatusCounts& counts, std::optional<StockStatus> status,
+                                  const InventoryProductColumns& columns, const TranslateFunction& tr);
+QList<ReportRow> stockAvailabilityRows(const std::vector<StockAvailabilityRow>& rows, const InventoryProductColumns& columns,
+                                       const TranslateFunction& tr);
+ReportModel stockByWarehouseHead(const StockByWarehouseReport& head, int rowCount, const InventoryProductColumns& columns,
+                                 const TranslateFunction& tr);
+QList<ReportRow> stockByWarehouseRows(const StockByWarehouseReport& report, const InventoryProductColumns& columns);
+ReportModel stockByCategoryHead(const StockByCategoryTotals& totals, const InventoryProductColumns& columns, const TranslateFunction& tr);
+QList<ReportRow> stockByCategoryRows(const StockByCategoryReport& report, const InventoryProductColumns& columns);
+ReportModel lowStockHead(int rowCount, const InventoryProductColumns& columns, const TranslateFunction& tr);
+QList<ReportRow> lowStockRows(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& columns);
+ReportModel outOfStockHead(int rowCount, const InventoryProductColumns& columns, const TranslateFunction& tr);
+QList<ReportRow> outOfStockRows(const std::vector<WarehouseStockRow>& rows, const InventoryProductColumns& columns);

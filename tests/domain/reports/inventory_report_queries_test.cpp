@@ -387,3 +387,28 @@ TEST_F(InventoryReportQueriesTest, TheKeptMonthTotalsMatchTheRowsAtEveryCut)
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM stock_month_totals WHERE moves <= 0")).scalar().toInt(), 0)
         << "an emptied month goes";
 }
+
+TEST_F(InventoryReportQueriesTest, TheStatusRuleReadsAlikeInSqlAndInCode)
+{
+    struct Case {
+        SqlValue quantity;
+        SqlValue level;
+        StockStatus status;
+    };
+    const Case cases[] = {{5.0, 5.0, StockStatus::LowStock},        {5.0001, 5.0, StockStatus::InStock},
+                          {0.0, 5.0, StockStatus::OutOfStock},      {-2.0, 5.0, StockStatus::OutOfStock},
+                          {0.0001, 5.0, StockStatus::OutOfStock},   {0.00010001, 5.0, StockStatus::LowStock},
+                          {0.0002, 5.0, StockStatus::LowStock},     {1.0, 0.0, StockStatus::InStock},
+                          {0.0, 0.0, StockStatus::OutOfStock},      {2.0, -1.0, StockStatus::InStock},
+                          {SqlValue(), 5.0, StockStatus::OutOfStock}, {3.0, SqlValue(), StockStatus::InStock},
+                          {qint64(5), qint64(5), StockStatus::LowStock}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity.isNull() ? std::string("NULL") : std::to_string(c.quantity.toReal()));
+        EXPECT_EQ(stockStatusOf(c.quantity.toReal(), c.level.toReal()), c.status);
+        const SqlValue sql = db().customSelect(QStringLiteral("SELECT ") + stockStatusSql(QStringLiteral("q"), QStringLiteral("t"))
+                                                   + QStringLiteral(" FROM (SELECT ? AS q, ? AS t)"),
+                                               {c.quantity, c.level})
+                                 .scalar();
+        EXPECT_EQ(sql.toInt(), static_cast<int>(c.status));
+    }
+}

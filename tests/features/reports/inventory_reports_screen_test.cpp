@@ -1,6 +1,7 @@
 #include "features/reports/inventory_reports_screen.h"
 
 #include "print/pdf_read_back.h"
+#include "print/report_pdf.h"
 #include "support/business_file.h"
 
 #include "base/localization/builtin_catalogue.h"
@@ -1174,4 +1175,295 @@ TEST_F(InventoryIdleAndLotTabsTest, TheLotTabsSpeakDari)
     EXPECT_EQ(tiles.first(), (QPair<QString, QString>{QStringLiteral("تعداد لات‌ها"), QStringLiteral("2 لات")}));
     for (const QString& label : labels)
         EXPECT_FALSE(label.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << label.toStdString();
+}
+
+namespace {
+
+// A stock list read a page at a time next to the same list read whole.
+struct PagedList {
+    std::string name;
+    std::function<ReportModel()> whole;
+    std::function<ReportModel()> head;
+    std::function<QList<ReportRow>(const InventoryPage&)> page;
+    QStringList sortKeys;
+};
+
+QStringList tileTexts(const ReportModel& model)
+{
+    QStringList list;
+    for (const ReportTile& tile : model.tiles)
+        list << tile.label + u'=' + tile.value.shownText({});
+    return list;
+}
+
+QStringList rowTexts(const QList<ReportRow>& rows, int row)
+{
+    QStringList texts;
+    for (const ReportCell& cell : rows[row].cells)
+        texts << cell.shownText({});
+    return texts;
+}
+
+// Whether a is ordered before b or with it by the cell's own figure, date or text, as SQL
+// orders them; a status by its order (in, low, out), told by its tone.
+int compareCells(const ReportCell& a, const ReportCell& b)
+{
+    if (a.tone && b.tone)
+        return static_cast<int>(*a.tone) - static_cast<int>(*b.tone);
+    if (a.isFigure() && b.isFigure())
+        return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+    if (a.kind == ReportCell::Kind::Date && b.kind == ReportCell::Kind::Date)
+        return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
+    // No date ("—") before any date, as NULL sorts first.
+    if (a.kind == ReportCell::Kind::Date || b.kind == ReportCell::Kind::Date)
+        return a.kind == ReportCell::Kind::Date ? 1 : -1;
+    return a.text.compare(b.text);
+}
+
+} // namespace
+
+TEST_F(InventoryStockTabsTest, EveryPagedListReadsPageByPageWhatTheWholeListShows)
+{
+    // Kiwi bought from Karim; figs bought, sold, and sold again on an invoice cancelled since.
+    auto invoice = PurchaseInvoicesCompanion::insert(QStringLiteral("p1"), kTenant, QStringLiteral("P-1"));
+    invoice.supplierId = QStringLiteral("s1");
+    db().purchaseInvoices().insert(invoice);
+    db().purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(QStringLiteral("p1-1"), QStringLiteral("p1"),
+                                                                             QStringLiteral("kiwi"), QStringLiteral("Kiwi"), 1, 1, 1));
+    run(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, payment_status, invoice_date) VALUES "
+                       "('s1', ?1, 'S-1', 'paid', 0), ('s2', ?1, 'S-2', 'cancelled', 0)"));
+    move("figs", "w1", "purchase", 3, at(2));
+    move("figs", "w1", "sale", -3, at(8), QStringLiteral("sale-1"));
+    move("figs", "w1", "sale", -1, at(9), QStringLiteral("sale-2"));
+    move("grapes", "w2", "sale", -2, at(11), QStringLiteral("sale-3"));
+    db().customStatement(QStringLiteral("UPDATE stock_movements SET reference_id = CASE id WHEN 'sale-2' THEN 's2' ELSE 's1' END "
+                                        "WHERE id IN ('sale-1', 'sale-2', 'sale-3')"));
+    // A product of another tenant holding stock, and one with a barcode and no SKU.
+    run(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, quantity) VALUES ('other', 't2', 'Apricots', 0)"), {});
+    run(QStringLiteral("INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity) VALUES ('o1', 'other', 'w1', 4)"),
+        {});
+    run(QStringLiteral("UPDATE products SET barcode = '6001' WHERE id = 'honey'"), {});
+
+    InventoryProductColumns shown;
+    InventoryProductColumns noCategory;
+    noCategory.category = false;
+    std::vector<PagedList> lists;
+    const auto filterOf = [](std::optional<QString> warehouse, std::optional<QString> unit, std::optional<QString> category,
+                             std::optional<QString> item) {
+        InventoryReportFilter filter;
+        filter.warehouseId = std::move(warehouse);
+        filter.unitId = std::move(unit);
+        filter.categoryId = std::move(category);
+        filter.productId = std::move(item);
+        return filter;
+    };
+    const std::optional<QString> none;
+    const QString nuts = QStringLiteral("nuts");
+    for (const auto& status : {std::optional<StockStatus>(), std::optional<StockStatus>(StockStatus::InStock),
+                               std::optional<StockStatus>(StockStatus::LowStock), std::optional<StockStatus>(StockStatus::OutOfStock)})
+        for (const InventoryReportFilter& filter : {filterOf(none, none, none, none), filterOf(none, none, nuts, none),
+                                                    filterOf(none, none, none, QStringLiteral("bolts"))})
+            lists.push_back({"availability " + std::to_string(status ? static_cast<int>(*status) : -1),
+                             [=, this] { return stockAvailabilityModel(loadStockAvailability(db(), kTenant, filter), status, shown, english); },
+                             [=, this] { return stockAvailabilityHead(countStockAvailability(db(), kTenant, filter), status, shown, english); },
+                             [=, this](const InventoryPage& page) {
+                                 return stockAvailabilityRows(loadStockAvailabilityPage(db(), kTenant, filter, status, page), shown,
+                                                              english);
+                             },
+                             {"itemCode", "itemName", "category", "availableStock", "reorderLevel", "stockStatus"}});
+    for (const InventoryReportFilter& filter :
+         {filterOf(none, none, none, none), filterOf(QStringLiteral("w1"), none, none, none), filterOf(none, QStringLiteral("box"), none, none),
+          filterOf(none, QStringLiteral("pc"), none, none), filterOf(none, none, nuts, none), filterOf(none, none, none, QStringLiteral("kiwi"))}) {
+        lists.push_back({"by warehouse",
+                         [=, this] { return stockByWarehouseModel(loadStockByWarehouse(db(), kTenant, filter), shown, english); },
+                         [=, this] {
+                             return stockByWarehouseHead(loadStockByWarehouseHead(db(), kTenant, filter),
+                                                         countStockByWarehouse(db(), kTenant, filter), shown, english);
+                         },
+                         [=, this](const InventoryPage& page) {
+                             StockByWarehouseReport report = loadStockByWarehouseHead(db(), kTenant, filter);
+                             report.rows = loadStockByWarehousePage(db(), kTenant, filter, page);
+                             return stockByWarehouseRows(report, shown);
+                         },
+                         {"itemCode", "itemName", "category", "unit", "cost", "availableQuantity", "stockValue", "warehouse:w1",
+                          "warehouse:w2"}});
+        lists.push_back({"by category",
+                         [=, this] { return stockByCategoryModel(loadStockByCategory(db(), kTenant, filter), noCategory, english); },
+                         [=, this] { return stockByCategoryHead(sumStockByCategory(db(), kTenant, filter), noCategory, english); },
+                         [=, this](const InventoryPage& page) {
+                             return stockByCategoryRows(loadStockByCategoryPage(db(), kTenant, filter, page), noCategory);
+                         },
+                         {"category", "itemCode", "itemName", "unit", "quantity", "unitCost", "totalValue"}});
+    }
+    for (const std::optional<QString>& supplier : {none, std::optional<QString>(QStringLiteral("s1"))})
+        for (const InventoryReportFilter& filter : {filterOf(none, none, none, none), filterOf(QStringLiteral("w1"), none, none, none),
+                                                    filterOf(QStringLiteral("w2"), none, none, none), filterOf(none, none, nuts, none),
+                                                    filterOf(none, none, none, QStringLiteral("kiwi"))}) {
+            lists.push_back({"low stock",
+                             [=, this] { return lowStockModel(loadLowStock(db(), kTenant, filter, supplier), shown, english); },
+                             [=, this] { return lowStockHead(countLowStock(db(), kTenant, filter, supplier), shown, english); },
+                             [=, this](const InventoryPage& page) {
+                                 return lowStockRows(loadLowStockPage(db(), kTenant, filter, supplier, page), shown);
+                             },
+                             {"itemCode", "itemName", "category", "warehouse", "currentQuantity", "reorderLevel"}});
+            lists.push_back({"out of stock",
+                             [=, this] { return outOfStockModel(loadOutOfStock(db(), kTenant, filter, supplier), shown, english); },
+                             [=, this] { return outOfStockHead(countOutOfStock(db(), kTenant, filter, supplier), shown, english); },
+                             [=, this](const InventoryPage& page) {
+                                 return outOfStockRows(loadOutOfStockPage(db(), kTenant, filter, supplier, page), shown);
+                             },
+                             {"itemCode", "itemName", "category", "warehouse", "currentQuantity", "lastPurchaseDate", "lastSalesDate"}});
+        }
+
+    int nonEmpty = 0;
+    for (const PagedList& list : lists) {
+        SCOPED_TRACE(list.name);
+        const ReportModel whole = list.whole();
+        const ReportModel head = list.head();
+        EXPECT_EQ(head.columns, whole.columns);
+        EXPECT_EQ(tileTexts(head), tileTexts(whole));
+        EXPECT_EQ(head.totalsTexts({}, {}), whole.totalsTexts({}, {}));
+        EXPECT_TRUE(head.rows().isEmpty());
+        ASSERT_EQ(head.pagedRowCount, std::optional<int>(static_cast<int>(whole.rows().size())));
+        nonEmpty += whole.rows().isEmpty() ? 0 : 1;
+        // Page by page in the list's own order: the whole list's rows, each once.
+        for (int size : {1, 4, 15, 1000}) {
+            SCOPED_TRACE(size);
+            QList<ReportRow> rows;
+            for (int offset = 0; offset < *head.pagedRowCount; offset += size)
+                rows += list.page({offset, size, std::nullopt, true});
+            EXPECT_EQ(rows, whole.rows());
+            EXPECT_TRUE(list.page({*head.pagedRowCount, size, std::nullopt, true}).isEmpty()) << "past the end";
+        }
+        // Sorted by each column both ways: the same rows, in that column's order.
+        for (int k = 0; k < list.sortKeys.size(); ++k)
+            for (bool ascending : {true, false}) {
+                SCOPED_TRACE(list.sortKeys[k].toStdString() + (ascending ? " up" : " down"));
+                QList<ReportRow> rows;
+                for (int offset = 0; offset < *head.pagedRowCount; offset += 4)
+                    rows += list.page({offset, 4, list.sortKeys[k], ascending});
+                ASSERT_EQ(rows.size(), whole.rows().size());
+                QStringList sortedTexts, wholeTexts;
+                for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+                    sortedTexts << rowTexts(rows, row).join(u'|');
+                    wholeTexts << rowTexts(whole.rows(), row).join(u'|');
+                }
+                std::sort(sortedTexts.begin(), sortedTexts.end());
+                std::sort(wholeTexts.begin(), wholeTexts.end());
+                EXPECT_EQ(sortedTexts, wholeTexts);
+                const QString label = list.sortKeys[k].startsWith(u"warehouse:")
+                                          ? (list.sortKeys[k].endsWith(u"w1") ? QStringLiteral("Main") : QStringLiteral("Shop"))
+                                          : english(list.sortKeys[k]);
+                int at = -1;
+                for (int c = 0; c < head.columns.size(); ++c)
+                    if (head.columns[c].label == label)
+                        at = c;
+                if (at < 0)
+                    continue; // a warehouse not shown, or the category switched off
+                for (int row = 1; row < static_cast<int>(rows.size()); ++row) {
+                    const int order = compareCells(rows[row - 1].cells[at], rows[row].cells[at]);
+                    EXPECT_TRUE(ascending ? order <= 0 : order >= 0) << rowTexts(rows, row - 1).join(u'|').toStdString() << " then "
+                                                                     << rowTexts(rows, row).join(u'|').toStdString();
+                }
+            }
+    }
+    EXPECT_GE(nonEmpty, 30) << "most cases list something";
+}
+
+TEST_F(InventoryStockTabsTest, ATableSortedByAColumnTitleReadsThatColumnsKey)
+{
+    const std::vector<StockBalanceWarehouse> warehouses{{QStringLiteral("w1"), QStringLiteral("Main")},
+                                                        {QStringLiteral("w2"), QStringLiteral("Shop")}};
+    const QStringList keys{QStringLiteral("itemName"), QStringLiteral("stockValue")};
+    struct Case {
+        std::optional<QString> label;
+        std::optional<QString> key;
+    };
+    const Case cases[] = {{std::nullopt, std::nullopt},
+                          {t("itemName"), QStringLiteral("itemName")},
+                          {t("stockValue"), QStringLiteral("stockValue")},
+                          {QStringLiteral("Shop"), QStringLiteral("warehouse:w2")},
+                          {t("category"), std::nullopt}};
+    for (const Case& c : cases) {
+        const InventoryPage page = inventoryPageOf({30, 15, c.label, false}, keys, english, warehouses);
+        EXPECT_EQ(page.sortKey, c.key) << c.label.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(std::tie(page.offset, page.limit, page.ascending), std::make_tuple(30, 15, false));
+    }
+}
+
+TEST_F(InventoryStockTabsTest, EachTabHandsThePrintItsColumnsWeights)
+{
+    InventoryProductColumns batches;
+    batches.batch = true;
+    StockByWarehouseReport warehouses;
+    warehouses.warehouses = {{QStringLiteral("w1"), QStringLiteral("Main")}, {QStringLiteral("w2"), QStringLiteral("Shop")}};
+    const struct {
+        const char* tab;
+        ReportModel model;
+        QList<int> weights;
+    } cases[] = {
+        {"availability", stockAvailabilityHead({}, std::nullopt, {}, english), {2, 4, 3, 2, 2, 2}},
+        {"by warehouse", stockByWarehouseHead(warehouses, 0, {}, english), {9, 15, 10, 7, 9, 10, 11, 10, 10}},
+        {"by category", stockByCategoryHead({}, {}, english), {3, 2, 4, 2, 2, 2, 2}},
+        {"adjustments", stockAdjustmentModel({}, batches, english), {11, 9, 9, 14, 12, 11, 10, 10, 10, 10, 12, 10}},
+        {"low stock", lowStockHead(0, {}, english), {2, 4, 3, 3, 2, 2}},
+        {"out of stock", outOfStockHead(0, {}, english), {2, 3, 2, 2, 2, 2, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        QList<int> weights;
+        for (const ReportPdfColumn& column : ReportPdfBuilder2::fromModel(c.model, {}, {}, std::nullopt).columns)
+            weights << column.flex;
+        EXPECT_EQ(weights, c.weights);
+    }
+}
+
+TEST_F(InventoryStockTabsTest, TheLowStockTabShowsItsPagesAndItsSortAsReadInSqlAndPrintsEveryRow)
+{
+    // Twenty more low products, so that the list runs over two pages.
+    run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                       "INSERT INTO products (id, tenant_id, name_en, low_quantity_threshold, quantity) "
+                       "SELECT 'zest-' || i, ?1, 'Zest ' || printf('%02d', i), 5, 1 + i % 5 FROM n"));
+    const ReportModel whole = lowStockModel(loadLowStock(db(), kTenant, {}, std::nullopt), {}, english);
+    ASSERT_EQ(whole.rows().size(), 27);
+    const auto wholeRows = [&whole](int from, int to) {
+        QList<QStringList> rows;
+        for (int row = from; row <= to; ++row)
+            rows << whole.rowTexts(row, {}, {});
+        return rows;
+    };
+    FiscalYear year;
+    year.id = QStringLiteral("fy");
+    year.startDate = at(1, 0);
+    year.endDate = at(31, 0);
+    const auto screen = open(year);
+    screen->selectTab(QStringLiteral("low_stock"));
+    deliver();
+    ReportTable& table = *screen->table(7);
+    ASSERT_TRUE(table.paged());
+    ASSERT_NE(table.pager(), nullptr);
+    EXPECT_EQ(table.pager()->rangeText(), QStringLiteral("1–15 / 27"));
+    EXPECT_EQ(shownRows(table), wholeRows(0, 14));
+    EXPECT_EQ(screen->tiles(7).value(0).second, QStringLiteral("27")) << "the tile counts every row, not the page's";
+    table._goToPage(1);
+    deliver();
+    EXPECT_EQ(shownRows(table), wholeRows(15, 26));
+
+    table._onHeaderTap(t("currentQuantity"));
+    deliver();
+    InventoryPage sorted;
+    sorted.sortKey = QStringLiteral("currentQuantity");
+    EXPECT_EQ(shownRows(table), texts(lowStockModel(loadLowStockPage(db(), kTenant, {}, std::nullopt, sorted), {}, english)));
+    EXPECT_EQ(shownRows(table).value(0).value(1), QStringLiteral("Mango")) << "the least quantity first";
+
+    screen->printButton(7)->click();
+    deliver();
+    ASSERT_EQ(previews.size(), 1u);
+    testTheme();
+    const PdfReadBack pdf(previews[0].prepare(QStringLiteral("en"), PageFormat{841.89, 595.28, 36, 36, 36, 36})());
+    ASSERT_TRUE(pdf.ready());
+    const QString text = pdf.compactTextOfAll();
+    for (const char* name : {"Bolts", "Honey", "Zest01", "Zest20", "Mango"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(text.contains(fmtDate(at(1)))) << "a list of current stock prints no period";
 }

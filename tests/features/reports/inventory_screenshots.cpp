@@ -114,6 +114,13 @@ void seed(AppDatabase& db)
                                           "total) VALUES (?, ?, 'almonds', 'Almonds 1kg', ?, 520, ?)"),
                            {QStringLiteral("sii%1").arg(n), QStringLiteral("si%1").arg(n), 2 * n, 1040 * n});
     }
+    // Twenty more products, half of them empty, so that the stock lists read more than one page.
+    run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                       "INSERT INTO products (id, tenant_id, name_en, sku, category_id, unit_id, purchase_price, quantity, "
+                       "low_quantity_threshold) SELECT 'spice-' || i, ?1, 'Spice ' || printf('%02d', i), 'SP-' || printf('%03d', i), "
+                       "'tea', 'pc', 25, CASE WHEN i % 2 = 0 THEN 0 ELSE i END, 8 FROM n"));
+    db.customStatement(QStringLiteral("INSERT INTO product_warehouse_stock (id, product_id, warehouse_id, quantity) SELECT "
+                                      "id || '-w1', id, 'w1', quantity FROM products WHERE id LIKE 'spice-%'"));
     run(QStringLiteral("INSERT INTO users (id, tenant_id, name) VALUES ('u1', ?1, 'Nazir Ahmad')"));
     run(QStringLiteral("INSERT INTO stock_adjustments (id, tenant_id, warehouse_id, adjustment_no, adjustment_date, adjustment_type, "
                        "reason, status, created_by_user_id) VALUES ('a1', ?1, 'w1', 'ADJ-0001', 1742108400, 'damage', 'Torn bags', "
@@ -196,6 +203,8 @@ int main(int argc, char** argv)
         }
         printed.reset();
         screen.printButton(5)->click();
+        // A list read a page at a time is read whole for the print off the interface thread.
+        settle();
         if (printed) {
             const PdfReadBack pdf(printed->prepare(code, a4PageFormat())());
             const QString file = QDir(folder).filePath(QStringLiteral("by_category_pdf_%1.png").arg(code));

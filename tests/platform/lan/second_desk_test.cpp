@@ -18,6 +18,7 @@
 #include "platform/business_files/active_account.h"
 #include "support/temp_folder.h"
 #include "ui/state/report_tab_declaration.h"
+#include "ui/state/report_tabs_state.h"
 #include "ui/state/returns_list_state.h"
 
 #include <functional>
@@ -144,8 +145,10 @@ TEST_F(SecondDeskTest, EveryRegisteredReportTabComputesOnTheSecondDeskAsOnTheHos
                 continue; // the financial statements read their book below
             ++tabs;
             const ReportParams p = params();
-            expectSameOnBothDesks(screen + u'/' + tab.id, [&](AppDatabase& db) { return modelText(tab.compute(db, p)); });
-            withRows += host->business()->call([&](AppDatabase& db) { return tab.compute(db, p).rows().isEmpty() ? 0 : 1; });
+            // A tab read a page at a time shows its figures with its first page.
+            const auto shown = [&](AppDatabase& db) { return tab.paged() ? readReportFirstPage(tab, db, p, {}).model : tab.compute(db, p); };
+            expectSameOnBothDesks(screen + u'/' + tab.id, [&](AppDatabase& db) { return modelText(shown(db)); });
+            withRows += host->business()->call([&](AppDatabase& db) { return shown(db).rows().isEmpty() ? 0 : 1; });
         }
     }
     EXPECT_GT(tabs, 0);
