@@ -11,11 +11,13 @@
 
 #include <functional>
 
-inline int runPrintBenchmarks(int argc, char** argv, const std::function<void()>& afterRun = {})
+// A benchmark that shows widgets runs under a QApplication.
+template <class Application = QGuiApplication>
+int runPrintBenchmarks(int argc, char** argv, const std::function<void()>& afterRun = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    Application app(argc, argv);
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_BENCH_ASSET_DIR));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -2,39 +2,11 @@
 // laid out with columns measured in the print font and written to PDF bytes, as the preview's
 // worker makes it. The fonts are registered before the first iteration.
 #include "print_bench_main.h"
-#include "print/report_pdf.h"
-
+#include "report_pdf_ledger.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-ReportPdfBuilder2 ledgerOf(int rows, const QString& language)
-{
-    ReportPdfBuilder2 builder;
-    builder.theme = ReportPdfTheme::create();
-    builder.languageCode = language;
-    builder.title = QStringLiteral("General Ledger");
-    builder.letterhead.businessName = QStringLiteral("Kabul Traders");
-    builder.meta = {{QStringLiteral("Date Range"), QStringLiteral("01/01/2026 – 31/12/2026")},
-                    {QStringLiteral("Currency"), QStringLiteral("AFN")}};
-    builder.columns = {{2, QStringLiteral("Date"), false},         {2, QStringLiteral("Journal Number"), false},
-                       {3, QStringLiteral("Reference Number"), false}, {2, QStringLiteral("Account Code"), false},
-                       {3, QStringLiteral("Account Name"), false},  {4, QStringLiteral("Description"), false},
-                       {2, QStringLiteral("Debit"), true},          {2, QStringLiteral("Credit"), true},
-                       {2, QStringLiteral("Running Balance"), true}};
-    for (int i = 0; i < rows; ++i)
-        builder.rows.append({QStringLiteral("%1/%2/2026").arg(i % 28 + 1, 2, 10, QLatin1Char('0')).arg(i % 12 + 1, 2, 10, QLatin1Char('0')),
-                             QStringLiteral("%1").arg(0x1A2B3C00 + i, 8, 16, QLatin1Char('0')).toUpper(),
-                             QStringLiteral("Sale Invoice #%1").arg(9000 + i), QStringLiteral("1200-%1").arg(i % 40),
-                             QStringLiteral("Customer %1").arg(i % 300),
-                             QStringLiteral("Goods sold on credit, invoice %1").arg(9000 + i),
-                             QStringLiteral("AFN %1.%2").arg(100 + i * 7).arg(i % 90 + 10), QStringLiteral("—"),
-                             QStringLiteral("AFN -%1.47").arg(47901 + i * 3)});
-    builder.footer = QStringList{QStringLiteral("Total"), {}, {}, {}, {}, {}, QStringLiteral("AFN 98765432.10"),
-                                 QStringLiteral("AFN 0.00"), {}};
-    return builder;
-}
 
 PageFormat a4()
 {
@@ -43,7 +15,7 @@ PageFormat a4()
 
 void BM_ReportPdf(benchmark::State& state, const char* language)
 {
-    const ReportPdfBuilder2 builder = ledgerOf(int(state.range(0)), QString::fromLatin1(language));
+    const ReportPdfBuilder2 builder = benchLedgerReport(int(state.range(0)), QString::fromLatin1(language));
     qsizetype bytes = 0;
     for (auto _ : state) {
         const QByteArray pdf = builder.build(a4());

@@ -177,19 +177,25 @@ private:
     }
 
     // Beside a right-to-left letter (a Dari word, the Afghani sign) the reading order would set
-    // "-" and "+" apart from the digits after them; each signed number is embedded as a
-    // left-to-right run (the writer's fonts know the embedding marks, not the isolates).
+    // "-" and "+" apart from the digits after them, and in a left-to-right print would put the
+    // figure after a right-to-left currency sign typed before it ("؋ 120.00"); each such number
+    // is embedded as a left-to-right run (the writer's fonts know the embedding marks, not the
+    // isolates).
     const QString& shownText() const
     {
         if (!m_isolated) {
             const bool mixed = std::any_of(m_text.cbegin(), m_text.cend(), [](QChar c) {
                 return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
             });
+            static const QRegularExpression afterSign(QStringLiteral("(\\p{Sc}\\s*)([-+\\x{2212}]?\\d[\\d,.]*)"));
             // Not a hyphen inside a date or a code: the sign stands after no letter or digit.
-            static const QRegularExpression signedNumber(QStringLiteral("(?<![\\p{L}\\p{N}])([-+\\x{2212}]\\d[\\d,.]*)"));
+            static const QRegularExpression signedNumber(
+                QStringLiteral("(?<![\\p{L}\\p{N}\\x{202A}])([-+\\x{2212}]\\d[\\d,.]*)"));
             QString isolated = m_text;
-            if (mixed && isolated.contains(signedNumber))
+            if (mixed) {
+                isolated.replace(afterSign, QStringLiteral("\\1\u202A\\2\u202C"));
                 isolated.replace(signedNumber, QStringLiteral("\u202A\\1\u202C"));
+            }
             m_isolated = std::move(isolated);
         }
         return *m_isolated;
@@ -716,6 +722,11 @@ public:
         double total = 0;
         for (int c = 0; c < m_columns; ++c) {
             const ColumnWidth width = m_options.widths.value(c);
+            if (width.kind == ColumnWidth::Kind::Tight || width.kind == ColumnWidth::Kind::Shared) {
+                const Needs needs = needsOf(context, c);
+                total += needs.widest + needs.padding;
+                continue;
+            }
             total += width.kind == ColumnWidth::Kind::Fixed ? width.value
                 : width.kind == ColumnWidth::Kind::Fitted                  ? fittedWidth(context, c)
                                                                            : contentWidth(context, c);
@@ -759,7 +770,7 @@ public:
         double y = box.top();
         for (int r = first; r < last; ++r) {
             const TableRow& row = m_rows[r];
-            const Sides& pad = row.padding.value_or(m_options.cellPadding);
+            const Sides pad = innerSpace(row);
             const double h = rowHeight(context, widths, r);
             const QRectF rowRect(box.left(), y, box.width(), h);
             if (row.fill)
@@ -826,10 +837,166 @@ private:
         return widest;
     }
 
+    // The row's inner space, its sides narrowed as the widths were made.
+    Sides innerSpace(const TableRow& row) const
+    {
+        Sides pad = row.padding.value_or(m_options.cellPadding);
+        pad.left *= m_paddingKept;
+        pad.right *= m_paddingKept;
+        return pad;
+    }
+
     double padding(const TableRow& row) const
     {
         const Sides& pad = row.padding.value_or(m_options.cellPadding);
         return pad.left + pad.right;
+    }
+
+    // What a tight or shared column asks for, without inner space: its body rows' longest
+    // unbroken text, its header rows' longest word, its widest cell; and the most inner space
+    // (both sides) a row of it has.
+    struct Needs {
+        bool shared = false;
+        double share = 0;
+        double body = 0;
+        double header = 0;
+        double widest = 0;
+        double padding = 0;
+        double least() const { return std::max(body, header); }
+        // The width at which its widest text takes two lines at most.
+        double comfortable() const { return shared ? std::max(least(), std::min(widest, widest / 2 + least() / 2)) : least(); }
+    };
+
+    Needs needsOf(const Context& context, int column) const
+    {
+        Needs needs;
+        const ColumnWidth spec = m_options.widths.value(column);
+        needs.shared = spec.kind == ColumnWidth::Kind::Shared;
+        needs.share = std::max(0.0, spec.value);
+        for (int r = 0; r < rowCount(); ++r) {
+            const TableRow& row = m_rows[r];
+            if (column >= row.cells.size() || !row.cells[column].content)
+                continue;
+            const Node& cell = row.cells[column].content;
+            double& least = r < m_options.headerRows ? needs.header : needs.body;
+            least = std::max(least, cell->minimumWidth(context));
+            needs.widest = std::max(needs.widest, cell->naturalWidth(context));
+            needs.padding = std::max(needs.padding, padding(row));
+        }
+        needs.widest = needs.shared ? std::max(needs.widest, needs.least()) : needs.least();
+        return needs;
+    }
+
+    // Tight and shared columns in the room given; returns the room they took and sets the
+    // share of their inner space the table keeps. They fill the room when fill is set
+    // (nothing else would take what they leave).
+    double shareColumns(const Context& context, std::vector<double>& widths, double room, bool fill) const
+    {
+        std::vector<int> group;
+        std::vector<Needs> needs;
+        for (int c = 0; c < m_columns; ++c) {
+            const ColumnWidth::Kind kind = m_options.widths.value(c).kind;
+            if (kind != ColumnWidth::Kind::Tight && kind != ColumnWidth::Kind::Shared)
+                continue;
+            group.push_back(c);
+            needs.push_back(needsOf(context, c));
+        }
+        if (group.empty())
+            return 0;
+        room = std::max(0.0, room);
+        double paddings = 0;
+        double comfortable = 0;
+        for (const Needs& n : needs) {
+            paddings += n.padding;
+            comfortable += n.comfortable();
+        }
+        // The inner space gives way (down to a third) before the words of a crowded table wrap
+        // into more than two lines.
+        constexpr double kLeastPadding = 1.0 / 3;
+        double keep = 1;
+        if (comfortable + paddings > room && paddings > 0)
+            keep = std::clamp((room - comfortable) / paddings, kLeastPadding, 1.0);
+        m_paddingKept = keep;
+
+        double bodySum = 0;
+        double leastSum = 0;
+        for (const Needs& n : needs) {
+            bodySum += n.body + keep * n.padding;
+            leastSum += n.least() + keep * n.padding;
+        }
+        if (leastSum > room) {
+            // The header rows' words give way first, alike; then every column, its figures
+            // drawn smaller rather than split.
+            const double headerPart = leastSum - bodySum;
+            for (size_t i = 0; i < group.size(); ++i) {
+                const Needs& n = needs[i];
+                const double body = n.body + keep * n.padding;
+                widths[size_t(group[i])] = bodySum <= room
+                    ? body + (headerPart > 0 ? (n.least() - n.body) * (room - bodySum) / headerPart : 0)
+                    : (bodySum > 0 ? body * room / bodySum : 0);
+            }
+            return room;
+        }
+        // Tight columns at their least; the shared ones take the rest by their shares, each
+        // held between its longest word and its widest cell.
+        double sharedRoom = room;
+        double sharedWidest = 0;
+        double shares = 0;
+        std::vector<size_t> sharedAt;
+        for (size_t i = 0; i < group.size(); ++i) {
+            const Needs& n = needs[i];
+            if (!n.shared) {
+                widths[size_t(group[i])] = n.least() + keep * n.padding;
+                sharedRoom -= widths[size_t(group[i])];
+                continue;
+            }
+            sharedAt.push_back(i);
+            sharedWidest += n.widest + keep * n.padding;
+            shares += n.share;
+        }
+        if (sharedAt.empty()) {
+            if (!fill)
+                return room - sharedRoom;
+            // Figures only: the room left is shared by how wide they are.
+            const double taken = room - sharedRoom;
+            for (int c : group)
+                widths[size_t(c)] += taken > 0 ? sharedRoom * widths[size_t(c)] / taken : sharedRoom / double(group.size());
+            return room;
+        }
+        if (sharedWidest <= sharedRoom) {
+            const double extra = fill ? sharedRoom - sharedWidest : 0;
+            for (size_t i : sharedAt)
+                widths[size_t(group[i])] = needs[i].widest + keep * needs[i].padding
+                    + (shares > 0 ? extra * needs[i].share / shares : extra / double(sharedAt.size()));
+            return room - sharedRoom + sharedWidest + extra;
+        }
+        // The one level at which the shares, each held to its bounds, add up to the room.
+        const auto widthAt = [&](size_t i, double level) {
+            const Needs& n = needs[i];
+            return std::clamp(level * n.share, n.least(), n.widest) + keep * n.padding;
+        };
+        const auto total = [&](double level) {
+            double sum = 0;
+            for (size_t i : sharedAt)
+                sum += widthAt(i, level);
+            return sum;
+        };
+        double low = 0;
+        double high = 1;
+        while (total(high) < sharedRoom && high < 1e9)
+            high *= 2;
+        for (int step = 0; step < 60; ++step) {
+            const double middle = (low + high) / 2;
+            (total(middle) < sharedRoom ? low : high) = middle;
+        }
+        double sum = 0;
+        for (size_t i : sharedAt) {
+            widths[size_t(group[i])] = widthAt(i, low);
+            sum += widths[size_t(group[i])];
+        }
+        // What the search leaves over (a hair) goes to the first shared column.
+        widths[size_t(group[sharedAt.front()])] += std::max(0.0, sharedRoom - sum);
+        return room;
     }
 
     // Fitted columns between their longest word and their widest cell, in the room left.
@@ -870,6 +1037,7 @@ private:
         if (width == m_widthsFor && int(m_widths.size()) == m_columns)
             return m_widths;
         std::vector<double> widths(m_columns, 0);
+        m_paddingKept = 1;
         double taken = 0;
         double shares = 0;
         bool anyFitted = false;
@@ -883,6 +1051,8 @@ private:
                 anyFitted = true;
                 continue;
             }
+            if (spec.kind == ColumnWidth::Kind::Tight || spec.kind == ColumnWidth::Kind::Shared)
+                continue;
             widths[c] = spec.kind == ColumnWidth::Kind::Fixed ? spec.value : contentWidth(context, c);
             taken += widths[c];
         }
@@ -893,6 +1063,8 @@ private:
             taken = width;
         }
         double left = width - taken;
+        left -= shareColumns(context, widths, left, !anyFitted && shares <= 0);
+        left = std::max(0.0, left);
         if (anyFitted && shares <= 0) {
             fitColumns(context, widths, left);
             left = 0;
@@ -921,7 +1093,7 @@ private:
     double rowHeight(const Context& context, const std::vector<double>& widths, int r) const
     {
         const TableRow& row = m_rows[r];
-        const Sides& pad = row.padding.value_or(m_options.cellPadding);
+        const Sides pad = innerSpace(row);
         double tallest = 0;
         for (int c = 0; c < std::min(m_columns, int(row.cells.size())); ++c) {
             if (row.cells[c].content)
@@ -936,6 +1108,8 @@ private:
     int m_columns = 0;
     mutable std::vector<double> m_widths;
     mutable double m_widthsFor = -1;
+    // The share of the rows' inner space at the sides that the widths were made with.
+    mutable double m_paddingKept = 1;
 };
 
 double TableRows::naturalWidth(const Context& context) const

@@ -181,14 +181,24 @@ Node byWidth(std::function<Node(double width)> build);
 // fitted: between its longest word and its widest cell, as the room allows (the fitted columns
 // share what is left by how much more they would take; when even their longest words do not
 // fit, every fitted column is narrowed alike and its unwrappable texts are drawn smaller).
+//
+// Tight and shared columns are laid out together, in the room the fixed and widest-cell
+// columns leave. A tight column (figures, dates, codes) is as wide as its widest unbroken
+// text, no wider; a shared column (words) takes the rest in proportion to its share, never
+// narrower than its longest word nor wider than its widest cell unless nothing else can take
+// the room. Where the longest texts do not fit, the header rows' words are drawn smaller
+// first; only when the rows themselves do not fit is every column narrowed alike, its
+// unwrappable texts drawn smaller.
 struct ColumnWidth {
-    enum class Kind { Flex, Intrinsic, Fixed, Fitted };
+    enum class Kind { Flex, Intrinsic, Fixed, Fitted, Tight, Shared };
     Kind kind = Kind::Flex;
     double value = 1;
     static ColumnWidth flex(double share = 1) { return {Kind::Flex, share}; }
     static ColumnWidth intrinsic() { return {Kind::Intrinsic, 0}; }
     static ColumnWidth fixed(double points) { return {Kind::Fixed, points}; }
     static ColumnWidth fitted() { return {Kind::Fitted, 0}; }
+    static ColumnWidth tight() { return {Kind::Tight, 0}; }
+    static ColumnWidth shared(double share = 1) { return {Kind::Shared, share}; }
     bool operator==(const ColumnWidth&) const = default;
 };
 // Columns without an entry take a share of 1.

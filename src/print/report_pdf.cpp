@@ -146,9 +146,10 @@ pdf::Node ReportPdfBuilder2::table(bool rtl) const
         body.append({rtlCells(totals.cells, rtl), totals.fill, style.totalsPadding, std::nullopt});
     }
     pdf::TableOptions options;
-    // Each column as wide as its content measured in the print font, the room left shared.
+    // Figures as wide as their widest text in the print font; the words take the room left by
+    // their columns' shares.
     for (int j = 0; j < count; ++j)
-        options.widths.insert(j, pdf::ColumnWidth::fitted());
+        options.widths.insert(j, figure[j] ? pdf::ColumnWidth::tight() : pdf::ColumnWidth::shared(std::max(1, columns[j].flex)));
     options.widths = rtlColumnWidths(options.widths, count, rtl);
     options.borders.horizontal = style.rowRule;
     options.borders.bottom = style.bottomRule;

@@ -197,3 +197,87 @@ TEST(PdfLayout, PagesOfTheirOwnFormatFollowEachOther)
     EXPECT_FALSE(pdf.find(0, QStringLiteral("On A5")).isNull());
     EXPECT_FALSE(pdf.find(1, QStringLiteral("On a roll")).isNull());
 }
+
+// A table of a tight date, two shared texts (shares 1 and 3) and a tight amount, all set at the
+// start of their cells, on a page of the given width.
+struct SharedTable {
+    QString text;
+    QRectF date, name, description, amount;
+    // Each column's width, from where its text starts to where the next one's does.
+    double dateColumn() const { return name.left() - date.left(); }
+    double nameColumn() const { return description.left() - name.left(); }
+    double descriptionColumn() const { return amount.left() - description.left(); }
+};
+
+SharedTable sharedTable(double pageWidth, const QString& name, const QString& description)
+{
+    const pdf::TextStyle figure{.size = 9, .wrap = false};
+    const pdf::TextStyle words{.size = 9, .wrap = true, .breakWords = false};
+    QList<pdf::TableRow> rows{{{pdf::text(QStringLiteral("31/12/2026"), figure), pdf::text(name, words),
+                                pdf::text(description, words), pdf::text(QStringLiteral("1,234,567.89"), figure)}}};
+    pdf::Document document(testTheme());
+    const PageFormat format{pageWidth, 841.89, 36, 36, 36, 36};
+    document.addFlow(format, {pdf::table(rows, {.widths = {{0, pdf::ColumnWidth::tight()},
+                                                           {1, pdf::ColumnWidth::shared(1)},
+                                                           {2, pdf::ColumnWidth::shared(3)},
+                                                           {3, pdf::ColumnWidth::tight()}},
+                                                .cellPadding = pdf::Sides::symmetric(6, 4)})});
+    const PdfReadBack pdf(document.save());
+    return {pdf.text(0), pdf.find(0, QStringLiteral("31/12/2026")), pdf.find(0, name), pdf.find(0, description),
+            pdf.find(0, QStringLiteral("1,234,567.89"))};
+}
+
+TEST(PdfLayout, TightColumnsHoldTheirFiguresWholeAndSharedOnesTakeTheRestByTheirShares)
+{
+    const QString name = QStringLiteral("Karimi Brothers Trading Company of Kabul");
+    const QString description = QStringLiteral("Goods sold on credit to the customer for the second quarter of the year, "
+                                               "delivered to the warehouse in Herat by road");
+    // Room for everything on one line: the figures keep their own width, the rest goes to the
+    // shared columns, three parts to one.
+    const SharedTable roomy = sharedTable(1400, name, description);
+    ASSERT_FALSE(roomy.date.isNull() || roomy.name.isNull() || roomy.description.isNull() || roomy.amount.isNull());
+    EXPECT_NEAR(roomy.dateColumn(), roomy.date.width() + 12, 1.5) << "a tight column is its figure and its inner space";
+    EXPECT_NEAR(roomy.name.height(), roomy.date.height() + 2.5, 2.5) << "the name on one line";
+    const double nameExtra = roomy.nameColumn() - 12 - roomy.name.width();
+    const double descriptionExtra = roomy.descriptionColumn() - 12 - roomy.description.width();
+    ASSERT_GT(nameExtra, 10);
+    EXPECT_NEAR(descriptionExtra / nameExtra, 3, 0.15);
+
+    // On A4 the texts wrap at their spaces and share the room three to one; the figures stay as
+    // they were, whole and at their size.
+    const SharedTable a4 = sharedTable(595.28, name, description);
+    ASSERT_FALSE(a4.date.isNull() || a4.name.isNull() || a4.description.isNull() || a4.amount.isNull());
+    EXPECT_GT(a4.description.height(), 2 * a4.date.height()) << "the description wraps";
+    EXPECT_NEAR(a4.date.width(), roomy.date.width(), 0.3);
+    EXPECT_NEAR(a4.amount.width(), roomy.amount.width(), 0.3);
+    EXPECT_NEAR(a4.amount.height(), roomy.amount.height(), 0.3);
+    // The inner space narrows a little for the words: the date column is its date and that.
+    const double inner = a4.dateColumn() - a4.date.width();
+    EXPECT_LT(inner, 12);
+    EXPECT_GT(inner, 4);
+    EXPECT_NEAR((a4.descriptionColumn() - inner) / (a4.nameColumn() - inner), 3, 0.1);
+    EXPECT_NEAR(a4.amount.right() + 6, 595.28 - 36, 1.5) << "the table fills the width";
+
+    // A page too narrow for the figures themselves: they are drawn smaller, never split.
+    const SharedTable narrow = sharedTable(200, name, description);
+    ASSERT_FALSE(narrow.date.isNull() || narrow.amount.isNull()) << narrow.text.toStdString();
+    EXPECT_LT(narrow.amount.height(), roomy.amount.height() - 0.5);
+    EXPECT_LT(narrow.amount.right(), 200 - 36 + 0.5);
+}
+
+TEST(PdfLayout, ARightToLeftCurrencySignStaysBeforeItsFigureInALeftToRightPrint)
+{
+    pdf::Document document(testTheme());
+    document.addFlow(a4PageFormat(), {pdf::text(QStringLiteral("؋ 120.00")), pdf::text(QStringLiteral("؋ -47,901.47"))});
+    const PdfReadBack pdf(document.save());
+    for (const QString& figure : {QStringLiteral("120.00"), QStringLiteral("-47,901.47")}) {
+        SCOPED_TRACE(figure.toStdString());
+        const QRectF digits = pdf.find(0, figure);
+        // The reader gives the sign with its figure; the box of both reaches past the digits on
+        // the side the sign is drawn.
+        const QRectF both = pdf.find(0, QStringLiteral("؋") + figure);
+        ASSERT_FALSE(digits.isNull() || both.isNull()) << pdf.text(0).toStdString();
+        EXPECT_LT(both.left(), digits.left() - 3) << "the sign drawn to the left of its figure";
+        EXPECT_NEAR(both.right(), digits.right(), 0.5);
+    }
+}

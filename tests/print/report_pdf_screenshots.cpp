@@ -2,7 +2,11 @@
 // given as the first argument (default /tmp/shots-report-pdf), for a look by eye; then shows a
 // 60-row report tab in the print preview, while it is made and once it is shown, in both.
 // Last it writes a 10,000-row general ledger with one column hidden, in both, as PDF files
-// (ledger_en.pdf, ledger_fa.pdf) for a look at its first, middle and last pages.
+// (ledger_en.pdf, ledger_fa.pdf) for a look at its first, middle and last pages, and a book's
+// general ledger of 3,800 lines as the ledger tab prints it (book_ledger_en.pdf, book_ledger_fa.pdf).
+#include "base/localization/builtin_catalogue.h"
+#include "domain/reports/report_format.h"
+#include "print/ledger_report_pdf.h"
 #include "print/pdf_fonts.h"
 #include "print/report_pdf.h"
 #include "support/screenshot_language.h"
@@ -108,6 +112,49 @@ void ledgerPdf(const QString& folder, bool dari)
     std::printf("%s %s (%d pages)\n", ok ? "wrote" : "could not write", qPrintable(file), PdfReadBack(pdf).pageCount());
 }
 
+// The ledger tab's print of a book's lines: names and descriptions as a Dari or an English
+// user types them, the afghani sign before each amount, the totals of the whole book.
+void bookLedgerPdf(const QString& folder, bool dari)
+{
+    const QString code = dari ? QStringLiteral("fa") : QStringLiteral("en");
+    const QStringList names = dari ? QStringList{QStringLiteral("شرکت تجارتی برادران کریمی"), QStringLiteral("احمد شاه"),
+                                                 QStringLiteral("بانک کابل"), QStringLiteral("صندوق")}
+                                   : QStringList{QStringLiteral("Karimi Brothers Trading"), QStringLiteral("Ahmad Shah"),
+                                                 QStringLiteral("Kabul Bank"), QStringLiteral("Cash")};
+    const QStringList descriptions = dari ? QStringList{QStringLiteral("فروش نسیه، فاکتور %1"),
+                                                        QStringLiteral("دریافت نقد بابت فاکتور %1"),
+                                                        QStringLiteral("برگشت اجناس %1")}
+                                          : QStringList{QStringLiteral("Goods sold on credit, invoice %1"),
+                                                        QStringLiteral("Payment received in cash for invoice %1"),
+                                                        QStringLiteral("Refund of returned goods %1")};
+    std::vector<GeneralLedgerRow> rows;
+    for (int i = 0; i < 3800; ++i) {
+        const double debit = i % 3 == 1 ? 0 : 1000 + (i % 500) * 137.25;
+        rows.push_back({QStringLiteral("1200-%1").arg(i % 4), names[i % 4], debit > 0 ? 0 : 250.5 + i % 700,
+                        QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 0)), debit, descriptions[i % 3].arg(9000 + i),
+                        QStringLiteral("%1").arg(0x3C4D5E00 + i, 8, 16, QLatin1Char('0')).toUpper(),
+                        QStringLiteral("%1 #%2").arg(dari ? QStringLiteral("فاکتور فروش") : QStringLiteral("Sale Invoice"))
+                            .arg(QStringLiteral("%1").arg(0x7A000 + i, 8, 16, QLatin1Char('0')).toUpper()),
+                        -(47901.47 + i * 3)});
+    }
+    const ReportPdfTheme theme = ReportPdfTheme::create(testTheme());
+    const PdfLookup lookup = [code](const QString& key) {
+        const QString text = BuiltinCatalogue::instance().ownText(code, key);
+        return text.isEmpty() ? key : text;
+    };
+    pdf::Document document(theme.font, dari ? Qt::RightToLeft : Qt::LeftToRight);
+    PrintLetterhead letterhead;
+    letterhead.businessName = dari ? QStringLiteral("شرکت تجارتی کابل") : QStringLiteral("Kabul Trading Company");
+    buildGeneralLedgerPdf(document, theme, rows, [](double amount) { return QStringLiteral("؋ ") + fmtMoney(amount); },
+                          {{lookup(QStringLiteral("currency")), QStringLiteral("AFN (؋)")}}, QColor(0xE5, 0xE7, 0xEB),
+                          a4PageFormat(), lookup, letterhead, dari);
+    const QByteArray pdf = document.save();
+    const QString file = QDir(folder).filePath(QStringLiteral("book_ledger_%1.pdf").arg(code));
+    QFile out(file);
+    const bool ok = out.open(QIODevice::WriteOnly) && out.write(pdf) == pdf.size();
+    std::printf("%s %s (%d pages)\n", ok ? "wrote" : "could not write", qPrintable(file), PdfReadBack(pdf).pageCount());
+}
+
 void previewShots(const QString& folder, bool dari)
 {
     const QString code = dari ? QStringLiteral("fa") : QStringLiteral("en");
@@ -192,5 +239,7 @@ int main(int argc, char** argv)
         previewShots(folder, dari);
     for (const bool dari : {false, true})
         ledgerPdf(folder, dari);
+    for (const bool dari : {false, true})
+        bookLedgerPdf(folder, dari);
     return 0;
 }

@@ -1,8 +1,15 @@
 #include "print/report_pdf.h"
 
+#include "base/localization/builtin_catalogue.h"
+#include "domain/reports/report_format.h"
+#include "print/ledger_report_pdf.h"
+#include "print/pdf_fonts.h"
+
 #include "pdf_read_back.h"
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace {
 
@@ -135,6 +142,133 @@ TEST(ReportPdf, EveryFigureOfAThreeHundredRowLedgerPrintsWholeInEnglishAndDari)
         // The texts wrap at their spaces: the description's words stay whole.
         EXPECT_TRUE(pdf.compactText(0).contains(QStringLiteral("Goodssoldoncredit")));
     }
+}
+
+// A general ledger as the ledger tab prints it: nine columns on A4 portrait, the afghani sign
+// before each amount, descriptions of several words and the wide totals of a long book.
+std::vector<GeneralLedgerRow> bookLedger(int n)
+{
+    static const QStringList names{QStringLiteral("Karimi Brothers Trading"), QStringLiteral("Ahmad Shah"),
+                                   QStringLiteral("Kabul Bank"), QStringLiteral("Cash")};
+    static const QStringList descriptions{QStringLiteral("Goods sold on credit, invoice %1"),
+                                          QStringLiteral("Payment received in cash for invoice %1"),
+                                          QStringLiteral("Refund of returned goods %1")};
+    std::vector<GeneralLedgerRow> rows;
+    for (int i = 0; i < n; ++i) {
+        const double debit = i % 3 == 1 ? 0 : 1000 + i * 137.25;
+        rows.push_back({QStringLiteral("1200-%1").arg(i % 4), names[i % 4], debit > 0 ? 0 : 250.5 + i,
+                        QDateTime(QDate(2026, 1, 1).addDays(i % 365), QTime(9, 0)), debit,
+                        descriptions[i % 3].arg(9000 + i), QStringLiteral("%1").arg(0x3C4D5E00 + i, 8, 16, QLatin1Char('0')).toUpper(),
+                        QStringLiteral("Sale Invoice #") + QStringLiteral("%1").arg(0x7A000 + i, 8, 16, QLatin1Char('0')).toUpper(),
+                        -(47901.47 + i * 3)});
+    }
+    return rows;
+}
+
+QByteArray bookLedgerPdf(const std::vector<GeneralLedgerRow>& rows, const QString& language, const QSet<QString>& hidden = {})
+{
+    const ReportPdfTheme theme = ReportPdfTheme::create(testTheme());
+    const PdfLookup lookup = [language](const QString& key) {
+        const QString text = BuiltinCatalogue::instance().ownText(language, key);
+        return text.isEmpty() ? key : text;
+    };
+    const bool rtl = isRtlPrintLanguage(language);
+    pdf::Document document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    buildGeneralLedgerPdf(document, theme, rows, [](double amount) { return QStringLiteral("؋ ") + fmtMoney(amount); }, {},
+                          QColor(0xE5, 0xE7, 0xEB), a4PageFormat(), lookup, PrintLetterhead{}, rtl,
+                          QDateTime(QDate(2026, 3, 5), QTime(9, 7)), hidden);
+    return document.save();
+}
+
+// A date in the rows' own print style, on one line and on two: how high its glyphs stand and
+// how far one line is below the one before.
+struct BodyLine {
+    double glyphs = 0;
+    double pitch = 0;
+};
+BodyLine bodyLineOf(const QString& date)
+{
+    const ReportPdfTheme theme = ReportPdfTheme::create(testTheme());
+    pdf::Document document(theme.font);
+    document.addFlow(a4PageFormat(), {pdf::text(date + QLatin1Char('\n') + date, theme.body)});
+    const PdfReadBack pdf(document.save());
+    const double glyphs = pdf.find(0, date).height();
+    return {glyphs, pdf.find(0, date + date).height() - glyphs};
+}
+
+TEST(ReportPdf, ALedgerOnPortraitA4GivesItsWordsTheRoomItsFiguresLeave)
+{
+    const std::vector<GeneralLedgerRow> rows = bookLedger(300);
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("fa")}) {
+        SCOPED_TRACE(language.toStdString());
+        const PdfReadBack pdf(bookLedgerPdf(rows, language));
+        ASSERT_TRUE(pdf.ready());
+        // Rows a page: each journal number once, on the page that holds its row.
+        QStringList pages;
+        for (int page = 0; page < pdf.pageCount(); ++page)
+            pages << pdf.compactText(page);
+        QList<int> perPage(pdf.pageCount(), 0);
+        for (const GeneralLedgerRow& row : rows)
+            for (int page = 0; page < pdf.pageCount(); ++page)
+                perPage[page] += int(pages[page].count(row.journalNo));
+        EXPECT_EQ(std::accumulate(perPage.begin(), perPage.end(), 0), 300) << "every journal number once";
+        for (int page = 1; page + 1 < pdf.pageCount(); ++page)
+            EXPECT_GE(perPage[page], language == QStringLiteral("en") ? 15 : 16) << "rows on page " << page + 1;
+
+        // The figures at the print style's size, and the descriptions at two words a line or
+        // more: none stands a word a line.
+        const QString firstDate = fmtDate(rows[size_t(perPage[0])].date);
+        const BodyLine line = bodyLineOf(firstDate);
+        const QRectF date = pdf.find(1, firstDate);
+        ASSERT_FALSE(date.isNull());
+        EXPECT_NEAR(date.height(), line.glyphs, 0.3) << "a date drawn at its size";
+        int looked = 0;
+        for (int i = perPage[0]; i < perPage[0] + perPage[1]; ++i) {
+            const QString& text = rows[size_t(i)].description;
+            const QRectF description = pdf.find(1, text);
+            ASSERT_FALSE(description.isNull()) << text.toStdString();
+            const int words = int(text.split(QLatin1Char(' ')).size());
+            const int lines = 1 + int(std::lround((description.height() - line.glyphs) / line.pitch));
+            EXPECT_LE(lines, (words + 1) / 2) << text.toStdString() << " on " << lines << " lines";
+            ++looked;
+        }
+        EXPECT_GT(looked, 0);
+
+        // The totals, the widest figures, whole on the last page and as large as a row's.
+        const QString all = pages.join(QString());
+        const int last = pdf.pageCount() - 1;
+        double debit = 0;
+        double credit = 0;
+        for (const GeneralLedgerRow& row : rows) {
+            debit += row.debit;
+            credit += row.credit;
+            for (const QString& figure : {fmtMoney(row.runningBalance), fmtDate(row.date), row.accountCode})
+                EXPECT_TRUE(all.contains(figure)) << figure.toStdString() << " whole";
+        }
+        const QRectF total = pdf.find(last, fmtMoney(debit));
+        const QRectF totalCredit = pdf.find(last, fmtMoney(credit));
+        const QRectF balance = pdf.find(last, fmtMoney(rows.back().runningBalance));
+        ASSERT_FALSE(total.isNull() || totalCredit.isNull() || balance.isNull()) << pdf.text(last).toStdString();
+        EXPECT_NEAR(total.height(), balance.height(), 0.3) << "the total drawn at the rows' size";
+        EXPECT_NEAR(totalCredit.height(), balance.height(), 0.3);
+    }
+}
+
+TEST(ReportPdf, ALedgerWithAHiddenColumnLeavesItOutAndGivesItsRoomToTheWords)
+{
+    const std::vector<GeneralLedgerRow> rows = bookLedger(120);
+    const PdfReadBack shown(bookLedgerPdf(rows, QStringLiteral("en")));
+    const PdfReadBack hidden(bookLedgerPdf(rows, QStringLiteral("en"), {QStringLiteral("referenceNumber")}));
+    const QString text = hidden.compactTextOfAll();
+    EXPECT_FALSE(text.contains(QStringLiteral("REFERENCENUMBER")));
+    EXPECT_FALSE(text.contains(QString(rows[0].referenceNo).remove(QLatin1Char(' '))));
+    EXPECT_TRUE(shown.compactTextOfAll().contains(QStringLiteral("REFERENCENUMBER")));
+    EXPECT_LE(hidden.pageCount(), shown.pageCount());
+    // The description column is wider without the reference beside it.
+    const QRectF wide = hidden.find(0, rows[1].description);
+    const QRectF narrow = shown.find(0, rows[1].description);
+    ASSERT_FALSE(wide.isNull() || narrow.isNull());
+    EXPECT_LE(wide.height(), narrow.height());
 }
 
 TEST(ReportPdf, LandscapeSpreadsTheColumnsAndTakesMorePages)

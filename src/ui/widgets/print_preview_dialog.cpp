@@ -31,6 +31,7 @@
 #include <QPromise>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QThread>
 #include <QThreadPool>
 #include <QToolButton>
 #include <QUrl>
@@ -38,8 +39,26 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 namespace {
+
+// The finished bytes read into a document on the worker that made them, each page's size read
+// once there (the reader keeps them, so the view's layout of hundreds of pages costs the
+// interface thread little), then handed to the interface thread's care. Dropped unused it is
+// deleted there too.
+std::shared_ptr<QPdfDocument> openOnWorker(const QByteArray& bytes, QThread* owner)
+{
+    auto* document = new QPdfDocument;
+    auto* buffer = new QBuffer(document);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    document->load(buffer);
+    for (int page = 0; page < document->pageCount(); ++page)
+        document->pagePointSize(page);
+    document->moveToThread(owner);
+    return std::shared_ptr<QPdfDocument>(document, [](QPdfDocument* done) { done->deleteLater(); });
+}
 
 PageFormat turned(PageFormat format, bool landscape)
 {
@@ -106,7 +125,8 @@ PrintPreviewDialog::PrintPreviewDialog(BuildPdf buildPdf, const QIcon& icon, con
     , m_shareHandler(openContainingFolder)
 {
     setWindowTitle(title);
-    m_document = new QPdfDocument(this);
+    m_ownDocument = new QPdfDocument(this);
+    m_document = m_ownDocument;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -373,6 +393,7 @@ void PrintPreviewDialog::renderInBackground(const PageFormat& format, const QStr
     struct Made {
         QByteArray bytes;
         QString error;
+        std::shared_ptr<QPdfDocument> document;
     };
     auto* watcher = new QFutureWatcher<Made>(this);
     connect(watcher, &QFutureWatcher<Made>::finished, this, [this, watcher, request = m_request] {
@@ -381,15 +402,17 @@ void PrintPreviewDialog::renderInBackground(const PageFormat& format, const QStr
         if (request != m_request)
             return;
         const Made made = watcher->result();
-        showResult(made.bytes, made.error);
+        showResult(made.bytes, made.error, made.document);
     });
     auto promise = std::make_shared<QPromise<Made>>();
     watcher->setFuture(promise->future());
     promise->start();
-    QThreadPool::globalInstance()->start([promise, job = std::move(job)] {
+    QThreadPool::globalInstance()->start([promise, job = std::move(job), owner = thread()] {
         Made made;
         try {
             made.bytes = job ? job() : QByteArray();
+            if (!made.bytes.isEmpty())
+                made.document = openOnWorker(made.bytes, owner);
         } catch (const std::exception& error) {
             made.error = exceptionText(error);
         } catch (...) {
@@ -415,7 +438,7 @@ void PrintPreviewDialog::showLoading()
     m_save->setEnabled(false);
 }
 
-void PrintPreviewDialog::showResult(QByteArray bytes, const QString& error)
+void PrintPreviewDialog::showResult(QByteArray bytes, const QString& error, std::shared_ptr<QPdfDocument> opened)
 {
     m_loading = false;
     m_loadingLabel->hide();
@@ -440,6 +463,22 @@ void PrintPreviewDialog::showResult(QByteArray bytes, const QString& error)
     m_save->setEnabled(m_failureText.isEmpty());
     m_document->close();
     m_buffer.close();
+    // A document shown before stays, closed, until the dialog goes: the view's renderer may
+    // still hold a request for it.
+    if (m_opened) {
+        m_opened->close();
+        if (auto* buffer = m_opened->findChild<QBuffer*>())
+            buffer->setData(QByteArray());
+        m_retired.push_back(std::exchange(m_opened, {}));
+    }
+    if (opened && !m_bytes.isEmpty()) {
+        m_document = opened.get();
+        m_opened = std::move(opened);
+        m_view->setDocument(m_document);
+        return;
+    }
+    m_document = m_ownDocument;
+    m_view->setDocument(m_document);
     m_buffer.setData(m_bytes);
     m_buffer.open(QIODevice::ReadOnly);
     m_document->load(&m_buffer);

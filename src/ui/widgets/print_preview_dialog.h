@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class AppDatabase;
 class QComboBox;
@@ -104,7 +105,8 @@ private:
     void render();
     void renderInBackground(const PageFormat& format, const QString& language);
     // Shows the made document, or its failure: an error, or no bytes at all.
-    void showResult(QByteArray bytes, const QString& error);
+    // A document the worker has already read from the bytes is shown as it is.
+    void showResult(QByteArray bytes, const QString& error, std::shared_ptr<QPdfDocument> opened = {});
     void showLoading();
     void chooseMargins();
     void saveWithDialog();
@@ -145,7 +147,11 @@ private:
     QToolButton* m_orientation = nullptr;
     QToolButton* m_print = nullptr;
     QToolButton* m_save = nullptr;
+    // The shown document: the dialog's own, read here, or one read on the worker.
     QPdfDocument* m_document = nullptr;
+    QPdfDocument* m_ownDocument = nullptr;
+    std::shared_ptr<QPdfDocument> m_opened;
+    std::vector<std::shared_ptr<QPdfDocument>> m_retired;
     QPdfView* m_view = nullptr;
     QLabel* m_failure = nullptr;
     QLabel* m_loadingLabel = nullptr;

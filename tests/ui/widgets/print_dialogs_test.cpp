@@ -8,6 +8,7 @@
 #include "support/wait.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
@@ -279,6 +280,40 @@ TEST_F(PrintPreviewTest, AShareMadeInTheBackgroundIsMadeOnAWorkerAndHandedOnHere
         EXPECT_NEAR(shared.pagePointSize(0).width(), a4PageFormat().width, 0.5);
         QFile::remove(*done);
     }
+}
+
+TEST_F(PrintPreviewTest, ADocumentMadeInTheBackgroundArrivesReadAndALaterOneTakesItsPlace)
+{
+    Renders renders;
+    PrintPreviewOptions options = invoiceOptions();
+    options.prepareInBackground = [](const PageFormat& format, const QString& language) -> PdfJob {
+        return [format, language] { return onePagePdf(format, language); };
+    };
+    auto dialog = open(renders, std::move(options));
+    ASSERT_TRUE(processEventsUntil([&] { return !dialog->isLoading(); }));
+    // Read on the worker and handed over: ready and paged in the pass that shows it.
+    QPdfDocument* first = dialog->document();
+    EXPECT_EQ(first->status(), QPdfDocument::Status::Ready);
+    EXPECT_EQ(first->pageCount(), 1);
+    EXPECT_EQ(first->thread(), QThread::currentThread());
+    EXPECT_TRUE(renders.formats.isEmpty()) << "nothing made on the interface thread";
+
+    pick(dialog->findChild<QComboBox*>(QStringLiteral("languageDropdown")), QStringLiteral("ps"));
+    EXPECT_TRUE(dialog->isLoading());
+    ASSERT_TRUE(processEventsUntil([&] { return !dialog->isLoading(); }));
+    QPdfDocument* second = dialog->document();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->status(), QPdfDocument::Status::Ready);
+    EXPECT_EQ(first->status(), QPdfDocument::Status::Null) << "the one shown before is closed";
+    EXPECT_TRUE(second->getAllText(0).text().contains(QStringLiteral("Invoice ps")));
+
+    // What is saved is the document shown.
+    const QString saved = QDir::temp().filePath(QStringLiteral("preview_background_test.pdf"));
+    EXPECT_TRUE(dialog->saveTo(saved));
+    QPdfDocument written;
+    EXPECT_EQ(written.load(saved), QPdfDocument::Error::None);
+    EXPECT_TRUE(written.getAllText(0).text().contains(QStringLiteral("Invoice ps"))) << "the bytes shown are the bytes saved";
+    QFile::remove(saved);
 }
 
 TEST(PrintMarginDialog, OpensWithTheGivenMarginsAndReturnsWhatWasTyped)
