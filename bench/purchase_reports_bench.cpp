@@ -155,6 +155,89 @@ void computeTab(benchmark::State& state, const QString& id, const ReportParams& 
     state.counters["lines"] = static_cast<double>(lineCount());
 }
 
+// The tabs that list every purchase line, read as a table read a page at a time reads them: the
+// totals and count, then the first page.
+template <typename Totals, typename Page>
+void pagedTab(benchmark::State& state, Totals totals, Page page)
+{
+    Book& b = book();
+    const ReportParams p = params(state);
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        rows = totals(*b.db, p).pagedRowCount.value_or(0);
+        benchmark::DoNotOptimize(page(*b.db, p, ReportPageRequest{}));
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+ReportModel orderTotals(AppDatabase& db, const ReportParams& p)
+{
+    return purchaseOrderPagedModel(loadPurchaseOrderTotals(db, p.tenant, purchaseReportFilterOf(p)), p.tr);
+}
+QList<ReportRow> orderPage(AppDatabase& db, const ReportParams& p, const ReportPageRequest& request)
+{
+    return purchaseOrderRows(loadPurchaseOrderPage(db, p.tenant, purchaseReportFilterOf(p), purchaseOrderPageOf(request, p.tr)),
+                             p.tr);
+}
+ReportModel productSupplierTotals(AppDatabase& db, const ReportParams& p)
+{
+    return purchaseByProductSupplierPagedModel(loadPurchaseProductSupplierTotals(db, p.tenant, purchaseReportFilterOf(p)), p.tr);
+}
+QList<ReportRow> productSupplierPage(AppDatabase& db, const ReportParams& p, const ReportPageRequest& request)
+{
+    return purchaseByProductSupplierRows(
+        loadPurchaseProductSupplierPage(db, p.tenant, purchaseReportFilterOf(p), purchaseByProductSupplierPageOf(request, p.tr)),
+        p.tr);
+}
+
+void orderTabPaged(benchmark::State& state)
+{
+    pagedTab(state, &orderTotals, &orderPage);
+}
+BENCHMARK(orderTabPaged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void byProductSupplierTabPaged(benchmark::State& state)
+{
+    pagedTab(state, &productSupplierTotals, &productSupplierPage);
+}
+BENCHMARK(byProductSupplierTabPaged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One page: the first sorted by a column either way, or one deep in the list.
+template <typename Page>
+void pageOf(benchmark::State& state, Page page, const ReportPageRequest& request)
+{
+    Book& b = book();
+    const ReportParams p = params(state);
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = page(*b.db, p, request).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void orderPageBySupplier(benchmark::State& state)
+{
+    pageOf(state, &orderPage, {0, 15, QStringLiteral("supplier"), state.range(1) == 1});
+}
+BENCHMARK(orderPageBySupplier)->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+void orderPageDeep(benchmark::State& state)
+{
+    pageOf(state, &orderPage, {150000, 15, std::nullopt, true});
+}
+BENCHMARK(orderPageDeep)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void productSupplierPageByNet(benchmark::State& state)
+{
+    pageOf(state, &productSupplierPage, {0, 15, QStringLiteral("netPurchase"), false});
+}
+BENCHMARK(productSupplierPageByNet)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void productSupplierPageByProduct(benchmark::State& state)
+{
+    pageOf(state, &productSupplierPage, {0, 15, QStringLiteral("productName"), true});
+}
+BENCHMARK(productSupplierPageByProduct)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void summaryTab(benchmark::State& state)
 {
     computeTab(state, QStringLiteral("purchase_summary"), params(state));

@@ -124,6 +124,43 @@ TEST(PurchaseReportModels, ByProductAndSupplierNamesMissingBatchesAndTotalsUnder
     EXPECT_FALSE(purchaseByProductSupplierModel({}, kKeys).totals().has_value());
 }
 
+// Read a page at a time, a tab shows the same frame as whole: tiles and totals of the totals,
+// the count and no rows; a page request's sort label (as shown, translated) picks the column.
+TEST(PurchaseReportModels, PagedTabsShowTheTotalsAndCountAndSortByTheShownLabel)
+{
+    const ReportModel orders = purchaseOrderPagedModel({350000, 700000.5, 1234.5}, kKeys);
+    EXPECT_TRUE(orders.rows().isEmpty());
+    EXPECT_EQ(orders.pagedRowCount, 350000);
+    EXPECT_EQ(tiles(orders), (QList<QPair<QString, QString>>{{"totalQuantity", "700000.50"}, {"totalAmount", "$1,234.50"}}));
+    EXPECT_EQ(orders.columns, purchaseOrderModel({}, kKeys).columns);
+
+    const ReportModel lines = purchaseByProductSupplierPagedModel({2, 240, 182}, kKeys);
+    EXPECT_EQ(lines.pagedRowCount, 2);
+    EXPECT_EQ(totals(lines), (QStringList{"", "", "", "", "", "", "", "", "", "", "total", "$240.00", "$182.00"}));
+    EXPECT_EQ(tiles(lines),
+              (QList<QPair<QString, QString>>{{"lines", "2"}, {"totalPurchaseAmount", "$240.00"}, {"netPurchase", "$182.00"}}));
+    EXPECT_FALSE(purchaseByProductSupplierPagedModel({}, kKeys).totals().has_value()) << "no lines, no totals row";
+
+    const TranslateFunction dari = [](const QString& key) { return QStringLiteral("fa:") + key; };
+    struct Case {
+        std::optional<QString> label;
+        std::optional<PurchaseOrderColumn> column;
+    };
+    const Case cases[] = {{std::nullopt, std::nullopt},
+                          {QStringLiteral("fa:supplier"), PurchaseOrderColumn::supplier},
+                          {QStringLiteral("fa:receivedQuantity"), PurchaseOrderColumn::quantity},
+                          {QStringLiteral("fa:status"), std::nullopt},
+                          {QStringLiteral("supplier"), std::nullopt}};
+    for (const Case& c : cases) {
+        const auto page = purchaseOrderPageOf({30, 15, c.label, false}, dari);
+        EXPECT_EQ(page.sortBy, c.column) << c.label.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(page.offset, 30);
+        EXPECT_FALSE(page.ascending);
+    }
+    EXPECT_EQ(purchaseByProductSupplierPageOf({0, 15, QStringLiteral("fa:netPurchase"), true}, dari).sortBy,
+              PurchaseProductSupplierColumn::net);
+}
+
 TEST(PurchaseReportModels, ByProductTotalsTheAmountAndTheNet)
 {
     const std::vector<PurchaseProductRow> rows{
