@@ -27,16 +27,23 @@ QString sums(const QString& line, const QString& invoice, const QString& sign)
         .arg(sign, line, rate);
 }
 
-// Adds what the select gives to its rows; a row whose last line went is set to exactly zero.
-QString upsert(const QString& select)
+// Adds what the select gives to the table's rows of its key; the summed columns of a row whose
+// last line went are set to exactly zero.
+QString upsertInto(const QString& table, const QString& columns, const QString& key, std::initializer_list<const char*> summed,
+                   const QString& select)
 {
     QString update = QStringLiteral("lines = lines + excluded.lines");
-    for (const char* column : {"base_quantity", "line_total", "gross", "discount"})
+    for (const char* column : summed)
         update += QStringLiteral(", %1 = CASE WHEN lines + excluded.lines = 0 THEN 0.0 ELSE %1 + excluded.%1 END")
                       .arg(QLatin1String(column));
-    return QStringLiteral("INSERT INTO purchase_line_day_totals (%1) %2 ON CONFLICT (tenant_id, day, warehouse_id, has_product, "
-                          "category_id) DO UPDATE SET %3;")
-        .arg(kColumns, select, update);
+    return QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4) DO UPDATE SET %5;").arg(table, columns, select, key, update);
+}
+
+QString upsert(const QString& select)
+{
+    return upsertInto(kPurchaseLineDayTotalsTable, kColumns,
+                      QStringLiteral("tenant_id, day, warehouse_id, has_product, category_id"),
+                      {"base_quantity", "line_total", "gross", "discount"}, select);
 }
 
 // One line (NEW or OLD), under its invoice's day and warehouse and its product's category.
@@ -151,6 +158,119 @@ TriggerKeptTable definition(int offset)
         {}};
 }
 
+// The product sums: each line under its invoice's day and its month, its warehouse and supplier,
+// its product and the name it was bought under.
+const QString kProductColumns = QStringLiteral("tenant_id, zone_offset, span, bucket, warehouse_id, supplier_id, product_id, "
+                                               "name_en, lines, base_quantity, amount");
+
+QString bucketOf(const QString& invoice, int offset, int span)
+{
+    const QString day = dayOf(invoice, offset);
+    return span == 0 ? day : QStringLiteral("CAST(strftime('%Y%m', %1 * 86400, 'unixepoch') AS INTEGER)").arg(day);
+}
+
+QString productSums(const QString& line, const QString& invoice, const QString& sign)
+{
+    return QStringLiteral("%1count(*), %1total(%2.quantity * %2.unit_factor), "
+                          "%1total(%2.quantity * %2.unit_price * coalesce(%3.exchange_rate_at_invoice, 1))")
+        .arg(sign, line, invoice);
+}
+
+QString productUpsert(const QString& select)
+{
+    return upsertInto(kPurchaseProductDayTotalsTable, kProductColumns,
+                      QStringLiteral("tenant_id, span, bucket, warehouse_id, supplier_id, product_id, name_en"),
+                      {"base_quantity", "amount"}, select);
+}
+
+// One line (NEW or OLD) under both spans.
+QString productLine(const QString& line, const QString& sign, int offset)
+{
+    QString statements;
+    for (int span : {0, 1})
+        statements += productUpsert(QStringLiteral("SELECT p.tenant_id, %1, %2, %3, coalesce(p.warehouse_id, ''), "
+                                                   "coalesce(p.supplier_id, ''), %4.product_id, %4.name_en, %5 FROM "
+                                                   "purchase_invoices p WHERE p.id = %4.invoice_id GROUP BY 1, 3, 4, 5, 6, 7, 8")
+                                        .arg(offset)
+                                        .arg(span)
+                                        .arg(bucketOf(QStringLiteral("p"), offset, span), line,
+                                             productSums(line, QStringLiteral("p"), sign)))
+                      + u' ';
+    return statements.trimmed();
+}
+
+// The lines of one invoice (NEW or OLD) under both spans, when the condition holds.
+QString productInvoice(const QString& invoice, const QString& sign, int offset, const QString& condition = QStringLiteral("1"))
+{
+    QString statements;
+    for (int span : {0, 1})
+        statements += productUpsert(QStringLiteral("SELECT %1.tenant_id, %2, %3, %4, coalesce(%1.warehouse_id, ''), "
+                                                   "coalesce(%1.supplier_id, ''), i.product_id, i.name_en, %5 FROM "
+                                                   "purchase_invoice_items i WHERE i.invoice_id = %1.id AND (%6) GROUP BY 1, 3, "
+                                                   "4, 5, 6, 7, 8")
+                                        .arg(invoice)
+                                        .arg(offset)
+                                        .arg(span)
+                                        .arg(bucketOf(invoice, offset, span), productSums(QStringLiteral("i"), invoice, sign),
+                                             condition))
+                      + u' ';
+    return statements.trimmed();
+}
+
+TriggerKeptTable productDefinition(int offset)
+{
+    const QString prefix = QStringLiteral("purchase_product_day_totals_");
+    const QString changed = QStringLiteral(
+        "OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.invoice_date IS NOT NEW.invoice_date OR "
+        "OLD.warehouse_id IS NOT NEW.warehouse_id OR OLD.supplier_id IS NOT NEW.supplier_id OR OLD.exchange_rate_at_invoice "
+        "IS NOT NEW.exchange_rate_at_invoice");
+    const QString newRow = QStringLiteral("NEW");
+    const QString oldRow = QStringLiteral("OLD");
+    const QString minus = QStringLiteral("-");
+    std::vector<KeptTrigger> triggers{
+        {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
+         productLine(newRow, {}, offset)},
+        {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
+         productLine(oldRow, minus, offset)},
+        {prefix + QStringLiteral("line_update"),
+         QStringLiteral("AFTER UPDATE OF invoice_id, product_id, name_en, quantity, unit_price, unit_factor ON "
+                        "purchase_invoice_items"),
+         productLine(oldRow, minus, offset) + u' ' + productLine(newRow, {}, offset)},
+        {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
+         productInvoice(newRow, {}, offset)},
+        {prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"),
+         productInvoice(oldRow, minus, offset)},
+        {prefix + QStringLiteral("invoice_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, supplier_id, exchange_rate_at_invoice ON "
+                        "purchase_invoices"),
+         productInvoice(oldRow, minus, offset, changed) + u' ' + productInvoice(newRow, {}, offset, changed)},
+    };
+    return TriggerKeptTable{
+        kPurchaseProductDayTotalsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
+                       "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, supplier_id TEXT NOT "
+                       "NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity "
+                       "REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, "
+                       "warehouse_id, supplier_id, product_id, name_en))"),
+        std::move(triggers),
+        [offset](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM purchase_product_day_totals"));
+            for (int span : {0, 1})
+                db.executor().execute(
+                    QStringLiteral("INSERT INTO purchase_product_day_totals (%1) SELECT p.tenant_id, %2, %3, %4, "
+                                   "coalesce(p.warehouse_id, ''), coalesce(p.supplier_id, ''), i.product_id, i.name_en, %5 FROM "
+                                   "purchase_invoice_items i JOIN purchase_invoices p ON p.id = i.invoice_id GROUP BY 1, 3, 4, "
+                                   "5, 6, 7, 8")
+                        .arg(kProductColumns)
+                        .arg(offset)
+                        .arg(span)
+                        .arg(bucketOf(QStringLiteral("p"), offset, span),
+                             productSums(QStringLiteral("i"), QStringLiteral("p"), QString())));
+        },
+        QStringLiteral("the purchase reports' product sums were incomplete and were taken again"),
+        {}};
+}
+
 } // namespace
 
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db)
@@ -164,10 +284,13 @@ std::optional<int> purchaseLineDaysOffset(AppDatabase& db)
 void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
 {
     // Triggers made for another offset read as stale, so the sums are taken again by today's.
-    ensureTriggerKeptTable(db, definition(QDateTime::currentDateTime().offsetFromUtc()), rebuild);
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    ensureTriggerKeptTable(db, definition(offset), rebuild);
+    ensureTriggerKeptTable(db, productDefinition(offset), rebuild);
 }
 
 void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
 {
     dropKeptTriggers(db, definition(0));
+    dropKeptTriggers(db, productDefinition(0));
 }

@@ -16,10 +16,15 @@ class AppDatabase;
 // every change, whoever writes; not in the registry, so never synchronised or exported.
 inline const QString kPurchaseLineDayTotalsTable = QStringLiteral("purchase_line_day_totals");
 
+// The same lines summed per tenant, warehouse, supplier, product and the name they were bought
+// under, per kept day (span 0, the day as above) and per month of those days (span 1, the month as
+// yyyymm): a period's purchases per product or supplier read whole months and the days beside them.
+inline const QString kPurchaseProductDayTotalsTable = QStringLiteral("purchase_product_day_totals");
+
 // The offset (seconds east of UTC) the kept days are shifted by; none while no line is kept.
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db);
 
-// Creates the table and its triggers where missing or made for another time zone offset; then,
+// Creates the tables and their triggers where missing or made for another time zone offset; then,
 // or when rebuild is set, the sums are taken again from the lines.
 void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild);
 // Drops its triggers before a table they watch is rebuilt.

@@ -37,6 +37,24 @@ protected:
                                    "base_quantity, line_total, gross, discount FROM purchase_line_day_totals WHERE lines <> 0 "
                                    "ORDER BY 1, 3, 4, 5, 6"));
     }
+    QStringList keptProducts()
+    {
+        return rows(QStringLiteral("SELECT tenant_id, zone_offset, span, bucket, warehouse_id, supplier_id || '|' || product_id "
+                                   "|| '|' || name_en, lines, base_quantity, amount FROM purchase_product_day_totals WHERE lines "
+                                   "<> 0 ORDER BY 1, 3, 4, 5, 6"));
+    }
+    QStringList recountedProducts()
+    {
+        const QString day = QStringLiteral("(p.invoice_date + 16200) / 86400");
+        return rows(QStringLiteral("SELECT p.tenant_id, 16200, s.span, CASE s.span WHEN 0 THEN %1 ELSE CAST(strftime('%Y%m', "
+                                   "%1 * 86400, 'unixepoch') AS INTEGER) END, coalesce(p.warehouse_id, ''), "
+                                   "coalesce(p.supplier_id, '') || '|' || i.product_id || '|' || i.name_en, count(*), "
+                                   "total(i.quantity * i.unit_factor), total(i.quantity * i.unit_price * "
+                                   "coalesce(p.exchange_rate_at_invoice, 1)) FROM purchase_invoice_items i JOIN purchase_invoices "
+                                   "p ON p.id = i.invoice_id, (SELECT 0 AS span UNION ALL SELECT 1) s GROUP BY 1, 3, 4, 5, 6 "
+                                   "ORDER BY 1, 3, 4, 5, 6")
+                        .arg(day));
+    }
     QStringList recounted()
     {
         const QString rate = QStringLiteral("coalesce(p.exchange_rate_at_invoice, 1)");
@@ -61,6 +79,7 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
     const auto date = [&] { return start + qint64(pick(10 * 86400)); };
     const auto warehouse = [&]() -> SqlValue { return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("w%1").arg(pick(2))); };
     const auto rate = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(1 + pick(80) / 4.0); };
+    const auto supplier = [&]() -> SqlValue { return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("s%1").arg(pick(3))); };
     const auto category = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("c%1").arg(pick(3))); };
     int made = 0;
     const auto anyId = [&](const QString& table) {
@@ -77,9 +96,9 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                 case 0:
                 case 1:
                     exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, warehouse_id, "
-                                        "exchange_rate_at_invoice, invoice_date) VALUES (?, ?, 'PUR', ?, ?, ?)"),
+                                        "exchange_rate_at_invoice, invoice_date, supplier_id) VALUES (?, ?, 'PUR', ?, ?, ?, ?)"),
                          {QStringLiteral("b%1").arg(made), pick(4) == 0 ? QStringLiteral("t2") : QStringLiteral("t1"), warehouse(),
-                          rate(), date()});
+                          rate(), date(), supplier()});
                     break;
                 case 2:
                 case 3:
@@ -95,14 +114,15 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                     break;
                 }
                 case 5:
-                    exec(QStringLiteral("UPDATE purchase_invoice_items SET quantity = ?, unit_price = unit_price + 1, product_id = ? "
-                                        "WHERE id = ?"),
-                         {pick(7), QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("purchase_invoice_items"))});
+                    exec(QStringLiteral("UPDATE purchase_invoice_items SET quantity = ?, unit_price = unit_price + 1, product_id = ?, "
+                                        "name_en = ? WHERE id = ?"),
+                         {pick(7), QStringLiteral("p%1").arg(pick(14)), pick(2) == 0 ? QStringLiteral("L") : QStringLiteral("M"),
+                          anyId(QStringLiteral("purchase_invoice_items"))});
                     break;
                 case 6:
-                    exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = ?, warehouse_id = ?, exchange_rate_at_invoice = ? "
-                                        "WHERE id = ?"),
-                         {date(), warehouse(), rate(), anyId(QStringLiteral("purchase_invoices"))});
+                    exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = ?, warehouse_id = ?, exchange_rate_at_invoice = ?, "
+                                        "supplier_id = ? WHERE id = ?"),
+                         {date(), warehouse(), rate(), supplier(), anyId(QStringLiteral("purchase_invoices"))});
                     break;
                 case 7:
                     // A save that writes every column again changes nothing.
@@ -140,6 +160,8 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
             }
         });
         ASSERT_EQ(kept().join(u'\n').toStdString(), recounted().join(u'\n').toStdString()) << "after round " << round;
+        ASSERT_EQ(keptProducts().join(u'\n').toStdString(), recountedProducts().join(u'\n').toStdString())
+            << "after round " << round;
     }
     EXPECT_EQ(purchaseLineDaysOffset(db()), 16200);
 }

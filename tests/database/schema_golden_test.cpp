@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              120); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line sums
+              121); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line and product sums
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -227,6 +227,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, line_total REAL NOT NULL DEFAULT 0.0, "
         "gross REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, warehouse_id, "
         "has_product, category_id))",
+        "table|purchase_product_day_totals|CREATE TABLE purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset "
+        "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, supplier_id TEXT NOT "
+        "NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL "
+        "DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, supplier_id, "
+        "product_id, name_en))",
         "table|return_day_counts|CREATE TABLE return_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT "
         "NULL, day INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, returned_total REAL NOT NULL "
         "DEFAULT 0.0, credit_notes INTEGER NOT NULL DEFAULT 0, credit_note_total REAL NOT NULL DEFAULT 0.0, "
@@ -315,6 +320,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|purchase_line_day_totals_product_delete|products",
         "trigger|purchase_line_day_totals_product_insert|products",
         "trigger|purchase_line_day_totals_product_update|products",
+        "trigger|purchase_product_day_totals_invoice_delete|purchase_invoices",
+        "trigger|purchase_product_day_totals_invoice_insert|purchase_invoices",
+        "trigger|purchase_product_day_totals_invoice_update|purchase_invoices",
+        "trigger|purchase_product_day_totals_line_delete|purchase_invoice_items",
+        "trigger|purchase_product_day_totals_line_insert|purchase_invoice_items",
+        "trigger|purchase_product_day_totals_line_update|purchase_invoice_items",
         "trigger|return_day_counts_purchase_delete|purchase_returns",
         "trigger|return_day_counts_purchase_insert|purchase_returns",
         "trigger|return_day_counts_purchase_update|purchase_returns",

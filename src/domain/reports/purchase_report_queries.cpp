@@ -78,6 +78,10 @@ struct LineScope {
     bool joinsProducts = false;
 };
 
+// The lines of the product tabs: the product and category filters apply, lines of a product
+// that is gone drop out.
+const LineScope kProductLinesScope{true, true, true};
+
 struct LineSums {
     qint64 lines = 0;
     double baseQuantity = 0;
@@ -141,9 +145,10 @@ struct KeptDays {
     int offset = 0;
     WholeDays days;
 };
-std::optional<KeptDays> keptDaysFor(AppDatabase& db, const PurchaseReportFilter& values, const LineScope& scope)
+std::optional<KeptDays> keptDaysFor(AppDatabase& db, const PurchaseReportFilter& values, const LineScope& scope,
+                                    bool keptBySupplierAndProduct = false)
 {
-    if (values.supplierId || (scope.product && values.productId))
+    if (!keptBySupplierAndProduct && (values.supplierId || (scope.product && values.productId)))
         return std::nullopt;
     const std::optional<int> offset = purchaseLineDaysOffset(db);
     if (!offset)
@@ -209,6 +214,80 @@ LineSums lineSums(AppDatabase& db, const QString& tenantId, const PurchaseReport
         if (edge)
             addDirectLineSums(sums, db, tenantId, values, scope, edge->first, edge->second);
     return sums;
+}
+
+// The kept product sums that cover the whole days of the period: whole months from the monthly
+// rows, the days beside them from the daily ones.
+struct BucketRange {
+    int span = 0; // 0: days, 1: months (yyyymm)
+    qint64 first = 0;
+    qint64 last = 0;
+};
+std::vector<BucketRange> bucketRanges(qint64 firstDay, qint64 lastDay)
+{
+    const QDate epoch(1970, 1, 1);
+    const QDate first = epoch.addDays(firstDay);
+    const QDate last = epoch.addDays(lastDay);
+    const QDate monthsFrom = first.day() == 1 ? first : QDate(first.year(), first.month(), 1).addMonths(1);
+    const QDate monthsTo = last.addDays(1).day() == 1 ? last : QDate(last.year(), last.month(), 1).addDays(-1);
+    if (monthsFrom > monthsTo)
+        return {{0, firstDay, lastDay}};
+    const auto month = [](const QDate& date) { return qint64(date.year() * 100 + date.month()); };
+    std::vector<BucketRange> ranges;
+    if (firstDay < epoch.daysTo(monthsFrom))
+        ranges.push_back({0, firstDay, epoch.daysTo(monthsFrom) - 1});
+    ranges.push_back({1, month(monthsFrom), month(monthsTo)});
+    if (epoch.daysTo(monthsTo) < lastDay)
+        ranges.push_back({0, epoch.daysTo(monthsTo) + 1, lastDay});
+    return ranges;
+}
+
+struct ProductKept {
+    std::vector<BucketRange> ranges;
+    PeriodEdges edges;
+};
+// None when nothing is kept (no line at all, or the lines are read whole anyway).
+std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
+{
+    std::optional<KeptDays> kept = keptDaysFor(db, values, kProductLinesScope, true);
+    if (!kept)
+        return std::nullopt;
+    // An open end reaches the first or last day kept.
+    const auto bound = [&](const char* which) {
+        return db.customSelect(QStringLiteral("SELECT %1(bucket) FROM purchase_product_day_totals WHERE tenant_id = ? AND span = 0")
+                                   .arg(QLatin1String(which)),
+                               {SqlValue(tenantId)})
+            .scalar();
+    };
+    ProductKept result;
+    result.edges = edgesOf(values, *kept);
+    if (!values.from || !values.to) {
+        const SqlValue first = bound("min");
+        if (first.isNull())
+            return result;
+        if (!values.from)
+            kept->days.first = first.toInt();
+        if (!values.to)
+            kept->days.last = bound("max").toInt();
+    }
+    if (kept->days.first <= kept->days.last)
+        result.ranges = bucketRanges(kept->days.first, kept->days.last);
+    return result;
+}
+
+ReportSqlFilter productBucketConditions(const QString& tenantId, const PurchaseReportFilter& values, const BucketRange& range,
+                                        bool products)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("b.tenant_id"), tenantId);
+    filter.add(QStringLiteral("b.span = ?"), {SqlValue(qint64(range.span))});
+    filter.add(QStringLiteral("b.bucket BETWEEN ? AND ?"), {SqlValue(range.first), SqlValue(range.last)});
+    filter.eq(QStringLiteral("b.supplier_id"), values.supplierId);
+    if (products) {
+        filter.eq(QStringLiteral("b.warehouse_id"), values.warehouseId);
+        filter.eq(QStringLiteral("b.product_id"), values.productId);
+    }
+    return filter;
 }
 
 } // namespace
@@ -482,10 +561,10 @@ SqlResult returnsOfCountedInvoices(AppDatabase& db, const QString& tenantId, con
     args.insert(args.end(), invoices.variables().begin(), invoices.variables().end());
     return db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(ri.quantity), 0), COALESCE(SUM(ri.line_total * %2), 0) "
                                           "FROM purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id "
-                                          "WHERE r.status != 'cancelled' AND r.tenant_id = ? AND r.original_invoice_id IN "
-                                          "(SELECT p.id FROM purchase_invoices p ")
+                                          "WHERE r.status != 'cancelled' AND r.tenant_id = ? AND EXISTS "
+                                          "(SELECT 1 FROM purchase_invoices p ")
                                    .arg(keys, kReturnRate)
-                               + invoices.where() + QStringLiteral(") GROUP BY ") + keys,
+                               + invoices.where() + QStringLiteral(" AND p.id = r.original_invoice_id) GROUP BY ") + keys,
                            args);
 }
 
@@ -508,26 +587,51 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
     invoices.eq(QStringLiteral("p.tenant_id"), tenantId);
     invoices.dateRange(QStringLiteral("p.invoice_date"), values.from, values.to);
     invoices.eq(QStringLiteral("p.supplier_id"), values.supplierId);
-    // The products counted per supplier do not depend on the group.
-    ReportSqlFilter items = invoices;
+    // A group keeps the invoices of its suppliers' accounts; an invoice without one is in none.
     if (values.supplierGroupId)
-        invoices.add(QStringLiteral("a.group_id = ?"), {SqlValue(*values.supplierGroupId)});
+        invoices.add(QStringLiteral("p.supplier_id IN (SELECT a.id FROM accounts a WHERE a.group_id = ?)"),
+                     {SqlValue(*values.supplierGroupId)});
+    // Summed from the invoice index first, so that each supplier's account is read once.
     const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral(
-            "SELECT p.supplier_id, a.name, COUNT(*), COALESCE(SUM(p.discount_amount * %1), 0), "
-            "COALESCE(SUM(p.tax_amount * %1), 0), COALESCE(SUM(p.total * %1), 0), COALESCE(SUM(p.amount_paid * %1), 0) "
-            "FROM purchase_invoices p LEFT JOIN accounts a ON a.id = p.supplier_id ")
+        QStringLiteral("SELECT g.supplier_id, a.name, g.n, g.discount, g.tax, g.total, g.paid FROM (SELECT p.supplier_id AS "
+                       "supplier_id, COUNT(*) AS n, COALESCE(SUM(p.discount_amount * %1), 0) AS discount, "
+                       "COALESCE(SUM(p.tax_amount * %1), 0) AS tax, COALESCE(SUM(p.total * %1), 0) AS total, "
+                       "COALESCE(SUM(p.amount_paid * %1), 0) AS paid FROM purchase_invoices p ")
                 .arg(kInvoiceRate)
-            + invoices.where() + QStringLiteral(" GROUP BY p.supplier_id ORDER BY 6 DESC"),
+            + invoices.where()
+            + QStringLiteral(" GROUP BY p.supplier_id) g LEFT JOIN accounts a ON a.id = g.supplier_id ORDER BY g.total DESC"),
         invoices.variables());
-    const SqlResult itemRows
-        = db.customSelect(QStringLiteral("SELECT p.supplier_id, COUNT(DISTINCT i.product_id) FROM purchase_invoices p "
-                                         "CROSS JOIN purchase_invoice_items i ON i.invoice_id = p.id ")
-                              + items.where() + QStringLiteral(" GROUP BY p.supplier_id"),
-                          items.variables());
+    // The distinct products of each supplier, whatever its group: the pairs of the kept product
+    // sums' whole months and days, and of the lines of the rest of the period.
+    QSet<std::pair<QString, QString>> pairs;
+    const auto addPairs = [&pairs](const SqlResult& result) {
+        for (const auto& row : result.rows)
+            pairs.insert({row[0].isNull() ? QString() : row[0].toText(), row[1].toText()});
+    };
+    const auto addLinePairs = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        const ReportSqlFilter lines = lineConditions(tenantId, PurchaseReportFilter{values.from, values.to, values.supplierId},
+                                                     LineScope{}, from, to);
+        addPairs(db.customSelect(QStringLiteral("SELECT DISTINCT p.supplier_id, i.product_id ") + linesSource(LineScope{})
+                                     + lines.where(),
+                                 lines.variables()));
+    };
+    if (const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values)) {
+        for (const BucketRange& range : kept->ranges) {
+            const ReportSqlFilter filter = productBucketConditions(tenantId, values, range, false);
+            addPairs(db.customSelect(QStringLiteral("SELECT DISTINCT NULLIF(b.supplier_id, ''), b.product_id FROM "
+                                                    "purchase_product_day_totals b ")
+                                         + filter.where() + QStringLiteral(" AND b.lines > 0"),
+                                     filter.variables()));
+        }
+        for (const auto& edge : {kept->edges.before, kept->edges.after})
+            if (edge)
+                addLinePairs(edge->first, edge->second);
+    } else {
+        addLinePairs(firstSecond(values), lastSecond(values));
+    }
     QHash<QString, qint64> products;
-    for (const auto& row : itemRows.rows)
-        products.insert(row[0].isNull() ? QString() : row[0].toText(), row[1].toInt());
+    for (const auto& pair : std::as_const(pairs))
+        ++products[pair.first];
 
     std::vector<PurchaseSupplierRow> rows;
     rows.reserve(invoiceRows.rows.size());
@@ -617,7 +721,7 @@ std::vector<PurchaseProductSupplierLine> loadPurchasesByProductSupplier(AppDatab
 
 namespace {
 
-const LineScope kProductLines{true, true, true};
+const LineScope kProductLines = kProductLinesScope;
 
 // The returns (not cancelled) of each invoice and product, in the base currency at each return's rate.
 const QString kReturnedPairs = QStringLiteral(
@@ -823,16 +927,76 @@ double PurchaseProductRow::averagePrice() const
 std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QString& tenantId,
                                                        const PurchaseReportFilter& values)
 {
-    const ReportSqlFilter filter = productLineConditions(tenantId, values);
-    const SqlResult productRows = db.customSelect(
-        QStringLiteral(
-            "SELECT i.product_id, MIN(i.name_en), pr.sku, pr.barcode, c.name_en, COALESCE(SUM(i.quantity * i.unit_factor), 0), "
-            "COALESCE(SUM(i.quantity * i.unit_price * %1), 0) "
-            "FROM purchase_invoices p CROSS JOIN purchase_invoice_items i ON i.invoice_id = p.id "
-            "JOIN products pr ON pr.id = i.product_id LEFT JOIN categories c ON c.id = pr.category_id ")
-                .arg(kInvoiceRate)
-            + filter.where() + QStringLiteral(" GROUP BY i.product_id ORDER BY 7 DESC"),
-        filter.variables());
+    // Per product: its name, code columns, category, base units, amount and line count. Whole
+    // months and days come from the kept product sums, the rest of the period from the lines.
+    struct Bought {
+        SqlValue name, sku, barcode, category;
+        double quantity = 0;
+        double amount = 0;
+        qint64 lines = 0;
+    };
+    QHash<QString, Bought> bought;
+    QStringList order;
+    const auto add = [&](const SqlResult& result) {
+        for (const auto& row : result.rows) {
+            const QString id = row[0].toText();
+            auto found = bought.find(id);
+            if (found == bought.end()) {
+                order << id;
+                found = bought.insert(id, {});
+            }
+            if (!row[1].isNull() && (found->name.isNull() || row[1].toText() < found->name.toText()))
+                found->name = row[1];
+            found->sku = row[2];
+            found->barcode = row[3];
+            found->category = row[4];
+            found->quantity += row[5].toReal();
+            found->amount += row[6].toReal();
+            found->lines += row[7].toInt();
+        }
+    };
+    const QString fromLines = QStringLiteral(
+        "SELECT i.product_id, MIN(i.name_en), pr.sku, pr.barcode, c.name_en, total(i.quantity * i.unit_factor), "
+        "total(i.quantity * i.unit_price * %1), count(*) FROM purchase_invoices p CROSS JOIN purchase_invoice_items i ON "
+        "i.invoice_id = p.id JOIN products pr ON pr.id = i.product_id LEFT JOIN categories c ON c.id = pr.category_id ")
+                                  .arg(kInvoiceRate);
+    const auto addLines = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        const ReportSqlFilter filter = lineConditions(tenantId, values, kProductLinesScope, from, to);
+        add(db.customSelect(fromLines + filter.where() + QStringLiteral(" GROUP BY i.product_id"), filter.variables()));
+    };
+    if (const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values)) {
+        for (const BucketRange& range : kept->ranges) {
+            const ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
+            // Summed first, so that each product is looked up once.
+            add(db.customSelect(QStringLiteral("SELECT g.product_id, g.name, pr.sku, pr.barcode, c.name_en, g.quantity, g.amount, "
+                                               "g.lines FROM (SELECT b.product_id, MIN(CASE WHEN b.lines > 0 THEN b.name_en END) "
+                                               "AS name, total(b.base_quantity) AS quantity, total(b.amount) AS amount, "
+                                               "total(b.lines) AS lines FROM purchase_product_day_totals b ")
+                                    + filter.where()
+                                    + QStringLiteral(" GROUP BY b.product_id) g JOIN products pr ON pr.id = g.product_id LEFT JOIN "
+                                                     "categories c ON c.id = pr.category_id")
+                                    + (values.categoryId ? QStringLiteral(" WHERE pr.category_id = ?") : QString()),
+                                [&] {
+                                    SqlArgs args = filter.variables();
+                                    if (values.categoryId)
+                                        args.push_back(SqlValue(*values.categoryId));
+                                    return args;
+                                }()));
+        }
+        for (const auto& edge : {kept->edges.before, kept->edges.after})
+            if (edge)
+                addLines(edge->first, edge->second);
+    } else {
+        addLines(firstSecond(values), lastSecond(values));
+    }
+    // Largest amount first; equal amounts in the order of the products' ids.
+    std::vector<std::pair<QString, const Bought*>> listed;
+    for (const QString& id : std::as_const(order))
+        if (const Bought& product = bought[id]; product.lines > 0)
+            listed.push_back({id, &product});
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return a.second->amount != b.second->amount ? a.second->amount > b.second->amount : a.first < b.first;
+    });
 
     // A return belongs to the goods it gives back: those of the invoices counted above.
     const SqlResult returnRows = returnsOfCountedInvoices(db, tenantId, values, QStringLiteral("ri.product_id"));
@@ -841,17 +1005,17 @@ std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QS
         returned.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
 
     std::vector<PurchaseProductRow> rows;
-    rows.reserve(productRows.rows.size());
-    for (const auto& row : productRows.rows) {
+    rows.reserve(listed.size());
+    for (const auto& [id, bought] : listed) {
         PurchaseProductRow product;
-        product.productId = row[0].toText();
-        product.name = row[1].toText();
-        const QString sku = row[2].isNull() ? QString() : row[2].toText();
-        const QString barcode = row[3].isNull() ? QString() : row[3].toText();
+        product.productId = id;
+        product.name = bought->name.toText();
+        const QString sku = bought->sku.isNull() ? QString() : bought->sku.toText();
+        const QString barcode = bought->barcode.isNull() ? QString() : bought->barcode.toText();
         product.code = !sku.isEmpty() ? sku : !barcode.isEmpty() ? barcode : shortRefCode(product.productId);
-        product.category = textOr(row[4], kDash);
-        product.quantity = row[5].toReal();
-        product.amount = row[6].toReal();
+        product.category = textOr(bought->category, kDash);
+        product.quantity = bought->quantity;
+        product.amount = bought->amount;
         const LineShare back = returned.value(product.productId);
         product.returnedQuantity = back.quantity;
         product.returnedAmount = back.amount;

@@ -45,7 +45,7 @@ protected:
                                     "exchange_rate_at_invoice, invoice_date) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                      {invoice, pick(12) == 0 ? QStringLiteral("t2") : kTenant, QStringLiteral("PUR-%1").arg(pick(400)),
                       maybe(5, QStringLiteral("s%1").arg(pick(5))), maybe(5, QStringLiteral("w%1").arg(pick(2))),
-                      maybe(2, 1 + pick(40) / 8.0), start + qint64(pick(30 * 86400))});
+                      maybe(2, 1 + pick(40) / 8.0), start + qint64(pick(75 * 86400))});
                 for (int k = 0, lines = 1 + pick(4); k < lines; ++k) {
                     // A product now and then twice on one invoice, and one that is gone.
                     const QString product = pick(15) == 0 ? QStringLiteral("gone") : QStringLiteral("p%1").arg(pick(10));
@@ -68,7 +68,7 @@ protected:
                                         "exchange_rate_at_return, status, return_date) VALUES (?, 't1', ?, ?, ?, ?, ?)"),
                          {back, back, maybe(8, invoice), maybe(2, 1 + pick(40) / 8.0),
                           pick(5) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"),
-                          start + qint64(pick(40 * 86400))});
+                          start + qint64(pick(85 * 86400))});
                     exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
                                         "line_total) SELECT ? || '-' || rowid, ?, product_id, 'P', 1 + rowid % 3, unit_price "
                                         "FROM purchase_invoice_items WHERE invoice_id = ? AND rowid % 2 = 0"),
@@ -81,7 +81,7 @@ protected:
     PurchaseReportFilter randomFilter()
     {
         PurchaseReportFilter filter;
-        const auto day = [this] { return kFirstDay.addDays(pick(32)); };
+        const auto day = [this] { return kFirstDay.addDays(pick(80)); };
         switch (pick(4)) {
         case 0:
             break;
@@ -94,7 +94,7 @@ protected:
             break;
         }
         if (pick(4) != 0)
-            filter.to = QDateTime(filter.from ? filter.from->date().addDays(pick(20)) : day(), QTime(0, 0));
+            filter.to = QDateTime(filter.from ? filter.from->date().addDays(pick(50)) : day(), QTime(0, 0));
         if (pick(4) == 0)
             filter.warehouseId = QStringLiteral("w%1").arg(pick(2));
         if (pick(5) == 0)
@@ -173,17 +173,49 @@ TEST_F(PurchaseReportPagesTest, PagesAndTotalsEqualTheWholeListsForRandomFilters
     }
 }
 
-TEST_F(PurchaseReportPagesTest, TheSummaryFromTheKeptDaysEqualsTheOneFromTheLines)
+std::string text(const std::vector<PurchaseProductRow>& rows)
+{
+    std::string out;
+    for (const PurchaseProductRow& row : rows)
+        out += QStringLiteral("%1 %2 %3 %4 q%5 a%6 r%7 %8\n")
+                   .arg(row.productId, row.name, row.code, row.category)
+                   .arg(row.quantity, 0, 'f', 6)
+                   .arg(row.amount, 0, 'f', 6)
+                   .arg(row.returnedQuantity, 0, 'f', 6)
+                   .arg(row.returnedAmount, 0, 'f', 6)
+                   .toStdString();
+    return out;
+}
+
+std::string text(const std::vector<PurchaseSupplierRow>& rows)
+{
+    std::string out;
+    for (const PurchaseSupplierRow& row : rows)
+        out += QStringLiteral("%1 %2 n%3 p%4 t%5\n")
+                   .arg(row.supplierId.value_or(QStringLiteral("none")), row.name)
+                   .arg(row.invoices)
+                   .arg(row.products)
+                   .arg(row.total, 0, 'f', 6)
+                   .toStdString();
+    return out;
+}
+
+// The summary, by-product and by-supplier figures read from the kept sums equal those read from
+// the lines alone, which is how a file without kept sums reads them.
+TEST_F(PurchaseReportPagesTest, FiguresFromTheKeptSumsEqualThoseFromTheLines)
 {
     seedBook(testSeed("KESTROVAN_PURCHASE_PAGES_SEED", 20261219ULL) + 1);
     std::vector<PurchaseReportFilter> filters;
     std::vector<PurchaseSummary> kept;
+    std::vector<std::string> keptProducts, keptSuppliers;
     for (int round = 0; round < 40; ++round) {
         filters.push_back(randomFilter());
         kept.push_back(loadPurchaseSummary(db(), kTenant, filters.back()));
+        keptProducts.push_back(text(loadPurchasesByProduct(db(), kTenant, filters.back())));
+        keptSuppliers.push_back(text(loadPurchasesBySupplier(db(), kTenant, filters.back())));
     }
-    // Without kept sums every figure is read from the lines themselves.
     exec(QStringLiteral("DELETE FROM purchase_line_day_totals"));
+    exec(QStringLiteral("DELETE FROM purchase_product_day_totals"));
     ASSERT_EQ(purchaseLineDaysOffset(db()), std::nullopt);
     for (std::size_t i = 0; i < filters.size(); ++i) {
         SCOPED_TRACE(describe(filters[i]));
@@ -196,6 +228,8 @@ TEST_F(PurchaseReportPagesTest, TheSummaryFromTheKeptDaysEqualsTheOneFromTheLine
             expectNear(kept[i].days[d].net, direct.days[d].net, "net of " + direct.days[d].day.toStdString());
         }
         expectNear(kept[i].totals.quantity, direct.totals.quantity, "total quantity");
+        EXPECT_EQ(keptProducts[i], text(loadPurchasesByProduct(db(), kTenant, filters[i])));
+        EXPECT_EQ(keptSuppliers[i], text(loadPurchasesBySupplier(db(), kTenant, filters[i])));
     }
 }
 
