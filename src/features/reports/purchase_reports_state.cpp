@@ -537,8 +537,14 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
     orders.labelKey = QStringLiteral("purchaseOrderReport");
     orders.filters = {supplier, item, warehouse};
     orders.columnsKey = QStringLiteral("rep_cols_purchase_po_report");
+    // Every purchase line of the period: the totals once, the rows a page at a time.
     orders.compute = [](AppDatabase& db, const ReportParams& params) {
-        return purchaseOrderModel(loadPurchaseOrderLines(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
+        return purchaseOrderPagedModel(loadPurchaseOrderTotals(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
+    };
+    orders.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return purchaseOrderRows(loadPurchaseOrderPage(db, params.tenant, purchaseReportFilterOf(params),
+                                                       purchaseOrderPageOf(request, params.tr)),
+                                 params.tr);
     };
 
     // Its chips set the values the other tabs read; it reads none and touches no table.
@@ -585,8 +591,13 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
     byProductSupplier.emptyKey = QStringLiteral("noData");
     byProductSupplier.offColumns = offColumns;
     byProductSupplier.compute = [](AppDatabase& db, const ReportParams& params) {
-        return purchaseByProductSupplierModel(loadPurchasesByProductSupplier(db, params.tenant, purchaseReportFilterOf(params)),
-                                              params.tr);
+        return purchaseByProductSupplierPagedModel(
+            loadPurchaseProductSupplierTotals(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
+    };
+    byProductSupplier.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return purchaseByProductSupplierRows(loadPurchaseProductSupplierPage(db, params.tenant, purchaseReportFilterOf(params),
+                                                                             purchaseByProductSupplierPageOf(request, params.tr)),
+                                             params.tr);
     };
 
     ReportTabSpec byProduct;
