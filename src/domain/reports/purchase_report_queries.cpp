@@ -814,11 +814,12 @@ loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const 
     SqlArgs args;
     // Sorted by what the returns give a line, its share is worked out for every line first.
     if (sortsByReturns(page.sortBy)) {
-        const QString weight = QStringLiteral("max(i.quantity * i.unit_factor, 0)");
-        const QString pair = QStringLiteral("OVER (PARTITION BY i.invoice_id, i.product_id)");
-        const QString share = QStringLiteral("CASE WHEN b.invoice_id IS NULL THEN 0.0 WHEN sum(%1) %2 > 0 THEN %1 / sum(%1) %2 "
-                                             "ELSE 1.0 / count(*) %2 END")
-                                  .arg(weight, pair);
+        // Only a returned invoice and product reads its lines' weights.
+        const QString share = QStringLiteral(
+            "CASE WHEN b.invoice_id IS NULL THEN 0.0 ELSE (SELECT CASE WHEN total(max(x.quantity * x.unit_factor, 0)) > 0 THEN "
+            "max(i.quantity * i.unit_factor, 0) / total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM "
+            "purchase_invoice_items x JOIN products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id AND "
+            "x.product_id = i.product_id) END");
         columns += QStringLiteral(", COALESCE(b.quantity, 0) * (%1) AS returned_quantity, COALESCE(b.amount, 0) * (%1) AS "
                                   "returned_amount")
                        .arg(share);
