@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "support/business_file.h"
+#include "ui/state/report_tabs_state.h"
 
 #include <gtest/gtest.h>
 
@@ -246,3 +247,42 @@ TEST_F(PurchaseReportLookupsTest, SupplierGroupsReadInTheInterfaceLanguageWithTh
     EXPECT_EQ(loadPurchaseReportLookups(db(), params).value(QStringLiteral("supplierGroups")).first().label,
               QStringLiteral("Importers"));
 }
+
+namespace {
+
+// The tabs read a page at a time, as the print and the CSV read them (every page in turn, in the
+// shown order), hold the rows the whole read gives, and their computation counts them.
+TEST_F(PurchaseReportLookupsTest, PagedTabsReadEveryPageAsTheWholeReadGivesIt)
+{
+    db().products().insert(ProductsCompanion::insert(QStringLiteral("phone"), kTenant, QStringLiteral("Phone")));
+    for (int i = 0; i < 23; ++i) {
+        const QString id = QStringLiteral("P%1").arg(i);
+        auto invoice = PurchaseInvoicesCompanion::insert(id, kTenant, id);
+        invoice.invoiceDate = at(1 + i % 9);
+        db().purchaseInvoices().insert(invoice);
+        for (int k = 0; k < 2; ++k)
+            db().purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(
+                id + QString::number(k), id, QStringLiteral("phone"), QStringLiteral("Phone"), 1 + k + i % 4, 10, 10));
+    }
+    ReportParams params;
+    params.tenant = kTenant;
+    params.tr = kKeys;
+    const QList<ReportTabSpec> tabs = purchaseReportTabs({[] { return true; }});
+    const auto expectWhole = [&](const char* id, const ReportModel& whole) {
+        SCOPED_TRACE(id);
+        const ReportTabSpec& tab = *findReportTab(tabs, QString::fromLatin1(id));
+        ASSERT_TRUE(tab.paged());
+        const ReportModel figures = tab.compute(db(), params);
+        EXPECT_EQ(figures.pagedRowCount, 46);
+        EXPECT_TRUE(figures.rows().isEmpty());
+        EXPECT_EQ(figures.tiles, whole.tiles);
+        EXPECT_EQ(figures.totals(), whole.totals());
+        EXPECT_EQ(readEveryReportPage(tab, db(), params, {}, 46, 7), whole.rows());
+    };
+    const PurchaseReportFilter all = purchaseReportFilterOf(params);
+    expectWhole("purchase_po_report", purchaseOrderModel(loadPurchaseOrderLines(db(), kTenant, all), kKeys));
+    expectWhole("purchase_by_product_supplier",
+                purchaseByProductSupplierModel(loadPurchasesByProductSupplier(db(), kTenant, all), kKeys));
+}
+
+} // namespace
