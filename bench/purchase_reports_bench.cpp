@@ -3,6 +3,7 @@
 // whole book, and the landed cost of one invoice of 500 lines received in 40 transits (goal:
 // 50 ms). PURCHASE_REPORTS_BENCH_LINES resizes the book.
 #include "bench_business.h"
+#include "database/purchase_line_day_totals.h"
 #include "features/reports/purchase_reports_state.h"
 
 #include <benchmark/benchmark.h>
@@ -149,11 +150,55 @@ void computeTab(benchmark::State& state, const QString& id, const ReportParams& 
     Book& b = book();
     const ReportTabSpec& spec = tab(id);
     qsizetype rows = 0;
-    for (auto _ : state)
-        rows = spec.compute(*b.db, p).rows().size();
+    // A tab read a page at a time shows its figures and its first page; rows counts the whole list.
+    for (auto _ : state) {
+        const ReportModel model = spec.compute(*b.db, p);
+        if (spec.paged()) {
+            benchmark::DoNotOptimize(spec.page(*b.db, p, ReportPageRequest{}));
+            rows = model.pagedRowCount.value_or(0);
+        } else {
+            rows = model.rows().size();
+        }
+    }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["lines"] = static_cast<double>(lineCount());
 }
+
+// One page: the first sorted by a column either way, or one deep in the list.
+void pageOf(benchmark::State& state, const QString& id, const ReportPageRequest& request)
+{
+    Book& b = book();
+    const ReportTabSpec& spec = tab(id);
+    const ReportParams p = params(state);
+    qsizetype rows = 0;
+    for (auto _ : state)
+        rows = spec.page(*b.db, p, request).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void orderPageBySupplier(benchmark::State& state)
+{
+    pageOf(state, QStringLiteral("purchase_po_report"), {0, 15, QStringLiteral("supplier"), state.range(1) == 1});
+}
+BENCHMARK(orderPageBySupplier)->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+void orderPageDeep(benchmark::State& state)
+{
+    pageOf(state, QStringLiteral("purchase_po_report"), {150000, 15, std::nullopt, true});
+}
+BENCHMARK(orderPageDeep)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void productSupplierPageByNet(benchmark::State& state)
+{
+    pageOf(state, QStringLiteral("purchase_by_product_supplier"), {0, 15, QStringLiteral("netPurchase"), false});
+}
+BENCHMARK(productSupplierPageByNet)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void productSupplierPageByProduct(benchmark::State& state)
+{
+    pageOf(state, QStringLiteral("purchase_by_product_supplier"), {0, 15, QStringLiteral("productName"), true});
+}
+BENCHMARK(productSupplierPageByProduct)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void summaryTab(benchmark::State& state)
 {
@@ -205,7 +250,7 @@ void landedCostTab(benchmark::State& state)
 }
 BENCHMARK(landedCostTab)->Arg(0)->Unit(benchmark::kMillisecond);
 
-// The reads alone, without the table: what SQL and the rows' reading cost of each tab.
+// The whole lists read line by line, as the tabs read them before they read a page at a time.
 template <typename Load>
 void readOnly(benchmark::State& state, Load load)
 {
@@ -228,6 +273,16 @@ void byProductSupplierRead(benchmark::State& state)
     readOnly(state, &loadPurchasesByProductSupplier);
 }
 BENCHMARK(byProductSupplierRead)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the first opening of a file without the kept sums (or opened in another zone) spends
+// summing every line again.
+void recountKeptSums(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state)
+        b.db->transaction([&] { ensurePurchaseLineDayTotals(*b.db, true); });
+}
+BENCHMARK(recountKeptSums)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

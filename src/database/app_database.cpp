@@ -8,6 +8,7 @@
 #include "database/estimate_day_totals.h"
 #include "database/invoice_day_counts.h"
 #include "database/journal_entry_sides.h"
+#include "database/purchase_line_day_totals.h"
 #include "database/return_day_counts.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
@@ -142,6 +143,7 @@ void AppDatabase::migrate()
         ensureEstimateDayTotals(*this, stored != kSchemaVersion);
         ensureJournalEntrySides(*this, stored != kSchemaVersion);
         ensureReturnDayCounts(*this, stored != kSchemaVersion);
+        ensurePurchaseLineDayTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -291,6 +293,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropStockMonthTotalsTriggers(*this);
     if (table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("purchase_returns"))
         dropReturnDayCountsTriggers(*this);
+    if (table.sqlName == QLatin1String("purchase_invoices") || table.sqlName == QLatin1String("purchase_invoice_items")
+        || table.sqlName == QLatin1String("products"))
+        dropPurchaseLineDayTotalsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;
@@ -383,11 +388,24 @@ void AppDatabase::createIndexes()
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_return_items_purchase ON purchase_return_items (return_id)"));
     // The purchase reports: the batches a purchase line's own lots carry, and an invoice's transit
-    // receipts for its landed cost.
+    // receipts for its landed cost, summed per line from the index alone (measured on an invoice of
+    // 500 lines in 40 transits), and the expenses of those transits.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_reference ON inventory_lots "
                                       "(reference_id, product_id)"));
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_transit_items_invoice"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_transit_items_invoice_costs ON transit_items "
+                                      "(purchase_invoice_id, purchase_item_id, transit_id, unit_cost_base, "
+                                      "real_unit_cost_base, received_qty_base)"));
     executor().execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_transit_items_invoice ON transit_items (purchase_invoice_id)"));
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_transit_expenses_transit ON transit_expenses (transit_id)"));
+    // A period's purchase invoices with every figure the purchase summary and the by-supplier
+    // tab sum, read from the index alone; and a product's purchase lines, which the kept line
+    // sums move when the product's category changes and the product filters read.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoices_report ON purchase_invoices "
+                                      "(tenant_id, invoice_date, supplier_id, warehouse_id, exchange_rate_at_invoice, subtotal, "
+                                      "discount_amount, tax_amount, total, amount_paid)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_product ON purchase_invoice_items (product_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(

@@ -30,8 +30,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
-    // totals, the journal list's sides and their day counts, and the returns lists' counts.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 23);
+    // totals, the journal list's sides and their day counts, the returns lists' counts and the
+    // purchase reports' line and product sums.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 25);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -47,7 +48,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),
                            QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals"),
                            QStringLiteral("journal_entry_sides"), QStringLiteral("journal_side_days"),
-                           QStringLiteral("return_day_counts")}));
+                           QStringLiteral("return_day_counts"), QStringLiteral("purchase_line_day_totals"),
+                           QStringLiteral("purchase_product_day_totals")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -114,10 +116,12 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_products_list_status"),
                            QStringLiteral("idx_products_report_name"),
                            QStringLiteral("idx_purchase_invoice_items_invoice"),
+                           QStringLiteral("idx_purchase_invoice_items_product"),
                            QStringLiteral("idx_purchase_invoice_items_unreceived"),
                            QStringLiteral("idx_purchase_invoices_list_date"),
                            QStringLiteral("idx_purchase_invoices_list_order"),
                            QStringLiteral("idx_purchase_invoices_list_status"),
+                           QStringLiteral("idx_purchase_invoices_report"),
                            QStringLiteral("idx_purchase_invoices_supplier"),
                            QStringLiteral("idx_purchase_returns_invoice"),
                            QStringLiteral("idx_purchase_returns_list"),
@@ -138,7 +142,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_reference"),
                            QStringLiteral("idx_sync_records_status"),
-                           QStringLiteral("idx_transit_items_invoice")}));
+                           QStringLiteral("idx_transit_expenses_transit"), QStringLiteral("idx_transit_items_invoice_costs")}));
     EXPECT_EQ(scalar(QStringLiteral("PRAGMA user_version")), 92);
 }
 

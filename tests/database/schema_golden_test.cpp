@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              119); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts
+              121); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line and product sums
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -126,6 +126,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "category_id, purchase_price, quantity, low_quantity_threshold)",
         "index|idx_purchase_invoice_items_invoice|CREATE INDEX idx_purchase_invoice_items_invoice ON purchase_invoice_items "
         "(invoice_id)",
+        "index|idx_purchase_invoice_items_product|CREATE INDEX idx_purchase_invoice_items_product ON purchase_invoice_items "
+        "(product_id)",
         "index|idx_purchase_invoice_items_unreceived|CREATE INDEX idx_purchase_invoice_items_unreceived ON "
         "purchase_invoice_items (invoice_id) WHERE received_qty = 0 AND quantity > 0",
         "index|idx_purchase_invoices_list_date|CREATE INDEX idx_purchase_invoices_list_date ON purchase_invoices (tenant_id, "
@@ -134,6 +136,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lower(invoice_number), invoice_date)",
         "index|idx_purchase_invoices_list_status|CREATE INDEX idx_purchase_invoices_list_status ON purchase_invoices (tenant_id, "
         "payment_status, invoice_date)",
+        "index|idx_purchase_invoices_report|CREATE INDEX idx_purchase_invoices_report ON purchase_invoices (tenant_id, "
+        "invoice_date, supplier_id, warehouse_id, exchange_rate_at_invoice, subtotal, discount_amount, tax_amount, total, "
+        "amount_paid)",
         "index|idx_purchase_invoices_supplier|CREATE INDEX idx_purchase_invoices_supplier ON purchase_invoices (tenant_id, "
         "supplier_id, invoice_date)",
         "index|idx_purchase_returns_invoice|CREATE INDEX idx_purchase_returns_invoice ON purchase_returns "
@@ -168,7 +173,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "movement_date, created_at)",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
         "index|idx_sync_records_status|CREATE INDEX idx_sync_records_status ON sync_records (status, created_at)",
-        "index|idx_transit_items_invoice|CREATE INDEX idx_transit_items_invoice ON transit_items (purchase_invoice_id)",
+        "index|idx_transit_expenses_transit|CREATE INDEX idx_transit_expenses_transit ON transit_expenses (transit_id)",
+        "index|idx_transit_items_invoice_costs|CREATE INDEX idx_transit_items_invoice_costs ON transit_items "
+        "(purchase_invoice_id, purchase_item_id, transit_id, unit_cost_base, real_unit_cost_base, received_qty_base)",
         "table|account_list_counts|CREATE TABLE account_list_counts (tenant_id TEXT NOT NULL, type TEXT NOT NULL, "
         "is_blocked INTEGER NOT NULL, listed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, type, is_blocked))",
         "table|accounts_search|CREATE VIRTUAL TABLE accounts_search USING fts5(name, phone, email, content = 'accounts', "
@@ -221,6 +228,16 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|products_search_data|CREATE TABLE 'products_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|products_search_idx|CREATE TABLE 'products_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|purchase_line_day_totals|CREATE TABLE purchase_line_day_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER "
+        "NOT NULL, day INTEGER NOT NULL, warehouse_id TEXT NOT NULL, has_product INTEGER NOT NULL, category_id TEXT NOT NULL, "
+        "lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, line_total REAL NOT NULL DEFAULT 0.0, "
+        "gross REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, warehouse_id, "
+        "has_product, category_id))",
+        "table|purchase_product_day_totals|CREATE TABLE purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset "
+        "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, supplier_id TEXT NOT "
+        "NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL "
+        "DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, supplier_id, "
+        "product_id, name_en))",
         "table|return_day_counts|CREATE TABLE return_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT "
         "NULL, day INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, returned_total REAL NOT NULL "
         "DEFAULT 0.0, credit_notes INTEGER NOT NULL DEFAULT 0, credit_note_total REAL NOT NULL DEFAULT 0.0, "
@@ -300,6 +317,21 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|products_search_delete|products",
         "trigger|products_search_insert|products",
         "trigger|products_search_update|products",
+        "trigger|purchase_line_day_totals_invoice_delete|purchase_invoices",
+        "trigger|purchase_line_day_totals_invoice_insert|purchase_invoices",
+        "trigger|purchase_line_day_totals_invoice_update|purchase_invoices",
+        "trigger|purchase_line_day_totals_line_delete|purchase_invoice_items",
+        "trigger|purchase_line_day_totals_line_insert|purchase_invoice_items",
+        "trigger|purchase_line_day_totals_line_update|purchase_invoice_items",
+        "trigger|purchase_line_day_totals_product_delete|products",
+        "trigger|purchase_line_day_totals_product_insert|products",
+        "trigger|purchase_line_day_totals_product_update|products",
+        "trigger|purchase_product_day_totals_invoice_delete|purchase_invoices",
+        "trigger|purchase_product_day_totals_invoice_insert|purchase_invoices",
+        "trigger|purchase_product_day_totals_invoice_update|purchase_invoices",
+        "trigger|purchase_product_day_totals_line_delete|purchase_invoice_items",
+        "trigger|purchase_product_day_totals_line_insert|purchase_invoice_items",
+        "trigger|purchase_product_day_totals_line_update|purchase_invoice_items",
         "trigger|return_day_counts_purchase_delete|purchase_returns",
         "trigger|return_day_counts_purchase_insert|purchase_returns",
         "trigger|return_day_counts_purchase_update|purchase_returns",

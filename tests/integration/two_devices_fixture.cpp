@@ -157,6 +157,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("journal_entry_sides"),
         QStringLiteral("journal_side_days"),
         QStringLiteral("return_day_counts"),
+        QStringLiteral("purchase_line_day_totals"),
+        QStringLiteral("purchase_product_day_totals"),
         QStringLiteral("product_imei_status_counts"),
         // The full-text indexes of the account and product searches, kept by triggers.
         QStringLiteral("accounts_search"),

@@ -1,6 +1,8 @@
 #include "domain/reports/purchase_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/ledger_day_totals.h"
+#include "database/purchase_line_day_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
@@ -56,6 +58,238 @@ QString textOr(const SqlValue& value, const QString& fallback)
     return value.isNull() ? fallback : value.toText();
 }
 
+// The first and last second of the period, as the report filters bind them.
+std::optional<qint64> firstSecond(const PurchaseReportFilter& values)
+{
+    return values.from ? std::optional<qint64>(values.from->toSecsSinceEpoch()) : std::nullopt;
+}
+std::optional<qint64> lastSecond(const PurchaseReportFilter& values)
+{
+    if (!values.to)
+        return std::nullopt;
+    return QDateTime(values.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+}
+
+// Which of the screen's filters narrow a tab's lines beyond the period, warehouse and supplier,
+// and whether lines whose product is gone drop out.
+struct LineScope {
+    bool product = false;
+    bool category = false;
+    bool joinsProducts = false;
+};
+
+// The lines of the product tabs: the product and category filters apply, lines of a product
+// that is gone drop out.
+const LineScope kProductLinesScope{true, true, true};
+
+struct LineSums {
+    qint64 lines = 0;
+    double baseQuantity = 0;
+    double lineTotal = 0;
+    double gross = 0;
+    double discount = 0;
+
+    void add(const std::vector<SqlValue>& row)
+    {
+        lines += row[0].toInt();
+        baseQuantity += row[1].toReal();
+        lineTotal += row[2].toReal();
+        gross += row[3].toReal();
+        discount += row[4].toReal();
+    }
+};
+
+// The lines of the tenant's invoices dated from..to (seconds, both included; none: open) that the
+// tab's filters keep.
+ReportSqlFilter lineConditions(const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope,
+                               std::optional<qint64> from, std::optional<qint64> to)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    if (from)
+        filter.add(QStringLiteral("p.invoice_date >= ?"), {SqlValue(*from)});
+    if (to)
+        filter.add(QStringLiteral("p.invoice_date <= ?"), {SqlValue(*to)});
+    filter.eq(QStringLiteral("p.warehouse_id"), values.warehouseId);
+    filter.eq(QStringLiteral("p.supplier_id"), values.supplierId);
+    if (scope.product)
+        filter.eq(QStringLiteral("i.product_id"), values.productId);
+    if (scope.category)
+        filter.eq(QStringLiteral("pr.category_id"), values.categoryId);
+    return filter;
+}
+
+QString linesSource(const LineScope& scope)
+{
+    return QStringLiteral("FROM purchase_invoices p CROSS JOIN purchase_invoice_items i ON i.invoice_id = p.id ")
+           + (scope.joinsProducts ? QStringLiteral("JOIN products pr ON pr.id = i.product_id ") : QString());
+}
+
+const QString kLineSums = QStringLiteral(
+    "count(*), total(i.quantity * i.unit_factor), total(i.total * COALESCE(p.exchange_rate_at_invoice, 1)), "
+    "total(i.quantity * i.unit_price * COALESCE(p.exchange_rate_at_invoice, 1)), "
+    "total(i.quantity * i.unit_price * i.discount_rate / 100.0 * COALESCE(p.exchange_rate_at_invoice, 1))");
+
+void addDirectLineSums(LineSums& sums, AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                       const LineScope& scope, std::optional<qint64> from, std::optional<qint64> to)
+{
+    const ReportSqlFilter filter = lineConditions(tenantId, values, scope, from, to);
+    const SqlResult rows = db.customSelect(QStringLiteral("SELECT ") + kLineSums + u' ' + linesSource(scope) + filter.where(),
+                                           filter.variables());
+    sums.add(rows.rows.front());
+}
+
+// The kept days that lie whole inside the period, for filters the kept sums can answer (no
+// supplier, no product); none when they cannot, or when no day fits.
+struct KeptDays {
+    int offset = 0;
+    WholeDays days;
+};
+std::optional<KeptDays> keptDaysFor(AppDatabase& db, const PurchaseReportFilter& values, const LineScope& scope,
+                                    bool keptBySupplierAndProduct = false)
+{
+    if (!keptBySupplierAndProduct && (values.supplierId || (scope.product && values.productId)))
+        return std::nullopt;
+    const std::optional<int> offset = purchaseLineDaysOffset(db);
+    if (!offset)
+        return std::nullopt;
+    const std::optional<qint64> from = firstSecond(values);
+    const std::optional<qint64> to = lastSecond(values);
+    const WholeDays days = wholeDaysWithin(from ? std::optional<qint64>(*from + *offset) : std::nullopt,
+                                           to ? std::optional<qint64>(*to + *offset) : std::nullopt);
+    if (days.empty())
+        return std::nullopt;
+    return KeptDays{*offset, days};
+}
+
+// The kept rows of those days that the filters keep.
+ReportSqlFilter keptConditions(const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope,
+                               const WholeDays& days)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("tenant_id"), tenantId);
+    filter.add(QStringLiteral("day BETWEEN ? AND ?"), {SqlValue(days.first), SqlValue(days.last)});
+    filter.eq(QStringLiteral("warehouse_id"), values.warehouseId);
+    if (scope.joinsProducts)
+        filter.add(QStringLiteral("has_product = 1"));
+    if (scope.category)
+        filter.eq(QStringLiteral("category_id"), values.categoryId);
+    return filter;
+}
+
+// The seconds of the period outside the kept days: before the first and after the last.
+struct PeriodEdges {
+    std::optional<std::pair<qint64, qint64>> before;
+    std::optional<std::pair<qint64, qint64>> after;
+};
+PeriodEdges edgesOf(const PurchaseReportFilter& values, const KeptDays& kept)
+{
+    PeriodEdges edges;
+    const std::optional<qint64> from = firstSecond(values);
+    const std::optional<qint64> to = lastSecond(values);
+    if (from && *from < kept.days.first * 86400 - kept.offset)
+        edges.before = std::pair{*from, kept.days.first * 86400 - kept.offset - 1};
+    if (to && *to >= (kept.days.last + 1) * 86400 - kept.offset)
+        edges.after = std::pair{(kept.days.last + 1) * 86400 - kept.offset, *to};
+    return edges;
+}
+
+// What the period's lines add up to: whole days from the kept sums, the rest from the lines.
+LineSums lineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope)
+{
+    LineSums sums;
+    const std::optional<KeptDays> kept = keptDaysFor(db, values, scope);
+    if (!kept) {
+        addDirectLineSums(sums, db, tenantId, values, scope, firstSecond(values), lastSecond(values));
+        return sums;
+    }
+    const ReportSqlFilter filter = keptConditions(tenantId, values, scope, kept->days);
+    sums.add(db.customSelect(QStringLiteral("SELECT total(lines), total(base_quantity), total(line_total), total(gross), "
+                                            "total(discount) FROM purchase_line_day_totals ")
+                                 + filter.where(),
+                             filter.variables())
+                 .rows.front());
+    const PeriodEdges edges = edgesOf(values, *kept);
+    for (const auto& edge : {edges.before, edges.after})
+        if (edge)
+            addDirectLineSums(sums, db, tenantId, values, scope, edge->first, edge->second);
+    return sums;
+}
+
+// The kept product sums that cover the whole days of the period: whole months from the monthly
+// rows, the days beside them from the daily ones.
+struct BucketRange {
+    int span = 0; // 0: days, 1: months (yyyymm)
+    qint64 first = 0;
+    qint64 last = 0;
+};
+std::vector<BucketRange> bucketRanges(qint64 firstDay, qint64 lastDay)
+{
+    const QDate epoch(1970, 1, 1);
+    const QDate first = epoch.addDays(firstDay);
+    const QDate last = epoch.addDays(lastDay);
+    const QDate monthsFrom = first.day() == 1 ? first : QDate(first.year(), first.month(), 1).addMonths(1);
+    const QDate monthsTo = last.addDays(1).day() == 1 ? last : QDate(last.year(), last.month(), 1).addDays(-1);
+    if (monthsFrom > monthsTo)
+        return {{0, firstDay, lastDay}};
+    const auto month = [](const QDate& date) { return qint64(date.year() * 100 + date.month()); };
+    std::vector<BucketRange> ranges;
+    if (firstDay < epoch.daysTo(monthsFrom))
+        ranges.push_back({0, firstDay, epoch.daysTo(monthsFrom) - 1});
+    ranges.push_back({1, month(monthsFrom), month(monthsTo)});
+    if (epoch.daysTo(monthsTo) < lastDay)
+        ranges.push_back({0, epoch.daysTo(monthsTo) + 1, lastDay});
+    return ranges;
+}
+
+struct ProductKept {
+    std::vector<BucketRange> ranges;
+    PeriodEdges edges;
+};
+// None when nothing is kept (no line at all, or the lines are read whole anyway).
+std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
+{
+    std::optional<KeptDays> kept = keptDaysFor(db, values, kProductLinesScope, true);
+    if (!kept)
+        return std::nullopt;
+    // An open end reaches the first or last day kept.
+    const auto bound = [&](const char* which) {
+        return db.customSelect(QStringLiteral("SELECT %1(bucket) FROM purchase_product_day_totals WHERE tenant_id = ? AND span = 0")
+                                   .arg(QLatin1String(which)),
+                               {SqlValue(tenantId)})
+            .scalar();
+    };
+    ProductKept result;
+    result.edges = edgesOf(values, *kept);
+    if (!values.from || !values.to) {
+        const SqlValue first = bound("min");
+        if (first.isNull())
+            return result;
+        if (!values.from)
+            kept->days.first = first.toInt();
+        if (!values.to)
+            kept->days.last = bound("max").toInt();
+    }
+    if (kept->days.first <= kept->days.last)
+        result.ranges = bucketRanges(kept->days.first, kept->days.last);
+    return result;
+}
+
+ReportSqlFilter productBucketConditions(const QString& tenantId, const PurchaseReportFilter& values, const BucketRange& range,
+                                        bool products)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("b.tenant_id"), tenantId);
+    filter.add(QStringLiteral("b.span = ?"), {SqlValue(qint64(range.span))});
+    filter.add(QStringLiteral("b.bucket BETWEEN ? AND ?"), {SqlValue(range.first), SqlValue(range.last)});
+    filter.eq(QStringLiteral("b.supplier_id"), values.supplierId);
+    if (products) {
+        filter.eq(QStringLiteral("b.warehouse_id"), values.warehouseId);
+        filter.eq(QStringLiteral("b.product_id"), values.productId);
+    }
+    return filter;
+}
+
 } // namespace
 
 PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
@@ -78,18 +312,34 @@ PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, co
         invoices.variables());
 
     // Base units of the lines; a line whose product is gone has no category and counts nowhere.
-    ReportSqlFilter lines;
-    invoiceConditions(lines, tenantId, values);
-    lines.eq(QStringLiteral("pr.category_id"), values.categoryId);
-    const SqlResult lineRows = db.customSelect(
-        QStringLiteral("SELECT ") + local.sql(QStringLiteral("p.invoice_date"))
-            + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_factor), 0) FROM purchase_invoices p "
-                             "CROSS JOIN purchase_invoice_items i ON i.invoice_id = p.id JOIN products pr ON pr.id = i.product_id ")
-            + lines.where() + QStringLiteral(" GROUP BY d"),
-        lines.variables());
+    // Whole local days come from the kept sums when they were kept for this zone's offset.
     QHash<QString, double> quantity;
-    for (const auto& row : lineRows.rows)
-        quantity.insert(local.text(row[0]), row[1].toReal());
+    const LineScope summaryLines{false, true, true};
+    const auto addLineDays = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        const ReportSqlFilter lines = lineConditions(tenantId, values, summaryLines, from, to);
+        const SqlResult lineRows = db.customSelect(
+            QStringLiteral("SELECT ") + local.sql(QStringLiteral("p.invoice_date"))
+                + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_factor), 0) ") + linesSource(summaryLines)
+                + lines.where() + QStringLiteral(" GROUP BY d"),
+            lines.variables());
+        for (const auto& row : lineRows.rows)
+            quantity[local.text(row[0])] += row[1].toReal();
+    };
+    const std::optional<KeptDays> kept = keptDaysFor(db, values, summaryLines);
+    if (kept && local.offset() == kept->offset) {
+        const ReportSqlFilter filter = keptConditions(tenantId, values, summaryLines, kept->days);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT day, total(base_quantity) FROM purchase_line_day_totals ")
+                                                   + filter.where() + QStringLiteral(" GROUP BY day"),
+                                               filter.variables())
+                                   .rows)
+            quantity[local.text(row[0])] += row[1].toReal();
+        const PeriodEdges edges = edgesOf(values, *kept);
+        for (const auto& edge : {edges.before, edges.after})
+            if (edge)
+                addLineDays(edge->first, edge->second);
+    } else {
+        addLineDays(firstSecond(values), lastSecond(values));
+    }
 
     // The returns obey the warehouse and the category as the invoices do: those of the chosen
     // warehouse's purchases, and those with a line of the chosen category.
@@ -153,6 +403,77 @@ std::vector<PurchaseOrderLine> loadPurchaseOrderLines(AppDatabase& db, const QSt
                 .arg(kInvoiceRate)
             + filter.where() + QStringLiteral(" ORDER BY p.invoice_date DESC, i.rowid"),
         filter.variables());
+    std::vector<PurchaseOrderLine> lines;
+    lines.reserve(result.rows.size());
+    LocalMoments moments;
+    for (const auto& row : result.rows)
+        lines.push_back({row[0].toText(), moments.at(row[1].toInt()), textOr(row[2], QStringLiteral("—")), row[3].toText(),
+                         row[4].toReal(), row[5].toReal(), row[6].toReal()});
+    return lines;
+}
+
+namespace {
+
+// The ORDER BY of a page: the column's key, then the tab's own order, whose last key is unique.
+template <typename Column>
+QString pageOrder(const PurchaseLinePage<Column>& page, QString (*keyOf)(Column))
+{
+    const QString own = QStringLiteral("p.invoice_date DESC, i.rowid");
+    if (!page.sortBy)
+        return own;
+    return keyOf(*page.sortBy) + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
+}
+
+QString orderKey(PurchaseOrderColumn column)
+{
+    using C = PurchaseOrderColumn;
+    switch (column) {
+    case C::number:
+        return QStringLiteral("lower(p.invoice_number)");
+    case C::date:
+        return QStringLiteral("p.invoice_date");
+    case C::supplier:
+        return QStringLiteral("lower(COALESCE(a.name, '—'))");
+    case C::item:
+        return QStringLiteral("lower(i.name_en)");
+    case C::quantity:
+        return QStringLiteral("i.quantity * i.unit_factor");
+    case C::unitPrice:
+        return QStringLiteral("i.unit_price * ") + kInvoiceRate;
+    case C::total:
+        return QStringLiteral("i.total * ") + kInvoiceRate;
+    }
+    return QStringLiteral("p.invoice_date");
+}
+
+SqlArgs withPage(SqlArgs args, int limit, int offset)
+{
+    args.push_back(SqlValue(qint64(std::max(0, limit))));
+    args.push_back(SqlValue(qint64(std::max(0, offset))));
+    return args;
+}
+
+const LineScope kOrderLines{true, false, false};
+
+} // namespace
+
+PurchaseOrderTotals loadPurchaseOrderTotals(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
+{
+    const LineSums sums = lineSums(db, tenantId, values, kOrderLines);
+    return {sums.lines, sums.baseQuantity, sums.lineTotal};
+}
+
+std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                                     const PurchaseLinePage<PurchaseOrderColumn>& page)
+{
+    const ReportSqlFilter filter = lineConditions(tenantId, values, kOrderLines, firstSecond(values), lastSecond(values));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT p.invoice_number, p.invoice_date, a.name, i.name_en, i.quantity * i.unit_factor, "
+                       "i.unit_price * %1, i.total * %1 ")
+                .arg(kInvoiceRate)
+            + linesSource(kOrderLines) + QStringLiteral("LEFT JOIN accounts a ON a.id = p.supplier_id ") + filter.where()
+            + QStringLiteral(" ORDER BY ") + pageOrder(page, &orderKey) + QStringLiteral(" LIMIT ? OFFSET ?"),
+        withPage(filter.variables(), page.limit, page.offset));
     std::vector<PurchaseOrderLine> lines;
     lines.reserve(result.rows.size());
     LocalMoments moments;
@@ -240,10 +561,10 @@ SqlResult returnsOfCountedInvoices(AppDatabase& db, const QString& tenantId, con
     args.insert(args.end(), invoices.variables().begin(), invoices.variables().end());
     return db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(ri.quantity), 0), COALESCE(SUM(ri.line_total * %2), 0) "
                                           "FROM purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id "
-                                          "WHERE r.status != 'cancelled' AND r.tenant_id = ? AND r.original_invoice_id IN "
-                                          "(SELECT p.id FROM purchase_invoices p ")
+                                          "WHERE r.status != 'cancelled' AND r.tenant_id = ? AND EXISTS "
+                                          "(SELECT 1 FROM purchase_invoices p ")
                                    .arg(keys, kReturnRate)
-                               + invoices.where() + QStringLiteral(") GROUP BY ") + keys,
+                               + invoices.where() + QStringLiteral(" AND p.id = r.original_invoice_id) GROUP BY ") + keys,
                            args);
 }
 
@@ -266,26 +587,51 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
     invoices.eq(QStringLiteral("p.tenant_id"), tenantId);
     invoices.dateRange(QStringLiteral("p.invoice_date"), values.from, values.to);
     invoices.eq(QStringLiteral("p.supplier_id"), values.supplierId);
-    // The products counted per supplier do not depend on the group.
-    ReportSqlFilter items = invoices;
+    // A group keeps the invoices of its suppliers' accounts; an invoice without one is in none.
     if (values.supplierGroupId)
-        invoices.add(QStringLiteral("a.group_id = ?"), {SqlValue(*values.supplierGroupId)});
+        invoices.add(QStringLiteral("p.supplier_id IN (SELECT a.id FROM accounts a WHERE a.group_id = ?)"),
+                     {SqlValue(*values.supplierGroupId)});
+    // Summed from the invoice index first, so that each supplier's account is read once.
     const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral(
-            "SELECT p.supplier_id, a.name, COUNT(*), COALESCE(SUM(p.discount_amount * %1), 0), "
-            "COALESCE(SUM(p.tax_amount * %1), 0), COALESCE(SUM(p.total * %1), 0), COALESCE(SUM(p.amount_paid * %1), 0) "
-            "FROM purchase_invoices p LEFT JOIN accounts a ON a.id = p.supplier_id ")
+        QStringLiteral("SELECT g.supplier_id, a.name, g.n, g.discount, g.tax, g.total, g.paid FROM (SELECT p.supplier_id AS "
+                       "supplier_id, COUNT(*) AS n, COALESCE(SUM(p.discount_amount * %1), 0) AS discount, "
+                       "COALESCE(SUM(p.tax_amount * %1), 0) AS tax, COALESCE(SUM(p.total * %1), 0) AS total, "
+                       "COALESCE(SUM(p.amount_paid * %1), 0) AS paid FROM purchase_invoices p ")
                 .arg(kInvoiceRate)
-            + invoices.where() + QStringLiteral(" GROUP BY p.supplier_id ORDER BY 6 DESC"),
+            + invoices.where()
+            + QStringLiteral(" GROUP BY p.supplier_id) g LEFT JOIN accounts a ON a.id = g.supplier_id ORDER BY g.total DESC"),
         invoices.variables());
-    const SqlResult itemRows
-        = db.customSelect(QStringLiteral("SELECT p.supplier_id, COUNT(DISTINCT i.product_id) FROM purchase_invoices p "
-                                         "CROSS JOIN purchase_invoice_items i ON i.invoice_id = p.id ")
-                              + items.where() + QStringLiteral(" GROUP BY p.supplier_id"),
-                          items.variables());
+    // The distinct products of each supplier, whatever its group: the pairs of the kept product
+    // sums' whole months and days, and of the lines of the rest of the period.
+    QSet<std::pair<QString, QString>> pairs;
+    const auto addPairs = [&pairs](const SqlResult& result) {
+        for (const auto& row : result.rows)
+            pairs.insert({row[0].isNull() ? QString() : row[0].toText(), row[1].toText()});
+    };
+    const auto addLinePairs = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        const ReportSqlFilter lines = lineConditions(tenantId, PurchaseReportFilter{values.from, values.to, values.supplierId},
+                                                     LineScope{}, from, to);
+        addPairs(db.customSelect(QStringLiteral("SELECT DISTINCT p.supplier_id, i.product_id ") + linesSource(LineScope{})
+                                     + lines.where(),
+                                 lines.variables()));
+    };
+    if (const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values)) {
+        for (const BucketRange& range : kept->ranges) {
+            const ReportSqlFilter filter = productBucketConditions(tenantId, values, range, false);
+            addPairs(db.customSelect(QStringLiteral("SELECT DISTINCT NULLIF(b.supplier_id, ''), b.product_id FROM "
+                                                    "purchase_product_day_totals b ")
+                                         + filter.where() + QStringLiteral(" AND b.lines > 0"),
+                                     filter.variables()));
+        }
+        for (const auto& edge : {kept->edges.before, kept->edges.after})
+            if (edge)
+                addLinePairs(edge->first, edge->second);
+    } else {
+        addLinePairs(firstSecond(values), lastSecond(values));
+    }
     QHash<QString, qint64> products;
-    for (const auto& row : itemRows.rows)
-        products.insert(row[0].isNull() ? QString() : row[0].toText(), row[1].toInt());
+    for (const auto& pair : std::as_const(pairs))
+        ++products[pair.first];
 
     std::vector<PurchaseSupplierRow> rows;
     rows.reserve(invoiceRows.rows.size());
@@ -373,6 +719,207 @@ std::vector<PurchaseProductSupplierLine> loadPurchasesByProductSupplier(AppDatab
     return lines;
 }
 
+namespace {
+
+const LineScope kProductLines = kProductLinesScope;
+
+// The returns (not cancelled) of each invoice and product, in the base currency at each return's rate.
+const QString kReturnedPairs = QStringLiteral(
+    "SELECT r.original_invoice_id AS invoice_id, ri.product_id AS product_id, total(ri.quantity) AS quantity, "
+    "total(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)) AS amount FROM purchase_return_items ri "
+    "JOIN purchase_returns r ON r.id = ri.return_id WHERE r.status != 'cancelled' AND r.tenant_id = ?");
+
+QString productSupplierKey(PurchaseProductSupplierColumn column)
+{
+    using C = PurchaseProductSupplierColumn;
+    switch (column) {
+    case C::number:
+        return QStringLiteral("lower(number)");
+    case C::date:
+        return QStringLiteral("invoice_date");
+    case C::supplier:
+        return QStringLiteral("lower(COALESCE(supplier, '—'))");
+    case C::product:
+        return QStringLiteral("lower(product)");
+    case C::category:
+        return QStringLiteral("lower(COALESCE(category, '—'))");
+    case C::batches:
+        return QStringLiteral("lower(COALESCE((SELECT GROUP_CONCAT(DISTINCT l.batch_number) FROM inventory_lots l WHERE "
+                              "l.reference_type = 'purchase_invoice' AND l.reference_id = q.invoice_id AND l.product_id = "
+                              "q.product_id), ''))");
+    case C::unitPrice:
+        return QStringLiteral("unit_price");
+    case C::discount:
+        return QStringLiteral("discount");
+    case C::returnedQuantity:
+        return QStringLiteral("returned_quantity");
+    case C::returnedAmount:
+        return QStringLiteral("returned_amount");
+    case C::averagePrice:
+        return QStringLiteral("CASE WHEN abs(quantity) > 0.0001 THEN (gross - discount - returned_amount) / quantity ELSE 0 END");
+    case C::gross:
+        return QStringLiteral("gross");
+    case C::net:
+        return QStringLiteral("gross - discount - returned_amount");
+    }
+    return QStringLiteral("invoice_date");
+}
+
+bool sortsByReturns(const std::optional<PurchaseProductSupplierColumn>& column)
+{
+    using C = PurchaseProductSupplierColumn;
+    return column && (*column == C::returnedQuantity || *column == C::returnedAmount || *column == C::averagePrice
+                      || *column == C::net);
+}
+
+} // namespace
+
+PurchaseProductSupplierTotals loadPurchaseProductSupplierTotals(AppDatabase& db, const QString& tenantId,
+                                                                const PurchaseReportFilter& values)
+{
+    const LineSums sums = lineSums(db, tenantId, values, kProductLines);
+    // The lines of an invoice and product share all its returns, so the returns of every listed
+    // invoice and product add up to what the lines were given of them.
+    const ReportSqlFilter lines = lineConditions(tenantId, values, kProductLines, firstSecond(values), lastSecond(values));
+    SqlArgs args{SqlValue(tenantId)};
+    args.insert(args.end(), lines.variables().begin(), lines.variables().end());
+    const double returned
+        = db.customSelect(QStringLiteral("SELECT total(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)) FROM "
+                                         "purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id WHERE "
+                                         "r.status != 'cancelled' AND r.tenant_id = ? AND EXISTS (SELECT 1 ")
+                              + linesSource(kProductLines) + lines.where()
+                              + QStringLiteral(" AND p.id = r.original_invoice_id AND i.product_id = ri.product_id)"),
+                          args)
+              .scalar()
+              .toReal();
+    return {sums.lines, sums.gross, sums.gross - sums.discount - returned};
+}
+
+std::vector<PurchaseProductSupplierLine>
+loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                const PurchaseLinePage<PurchaseProductSupplierColumn>& page)
+{
+    const ReportSqlFilter filter = lineConditions(tenantId, values, kProductLines, firstSecond(values), lastSecond(values));
+    const QString rate = kInvoiceRate;
+    QString columns = QStringLiteral(
+                          "p.invoice_number AS number, p.invoice_date AS invoice_date, a.name AS supplier, i.name_en AS product, "
+                          "c.name_en AS category, i.unit_price * %1 AS unit_price, "
+                          "i.quantity * i.unit_price * i.discount_rate / 100.0 * %1 AS discount, "
+                          "i.quantity * i.unit_price * %1 AS gross, i.quantity AS quantity, i.quantity * i.unit_factor AS "
+                          "base_quantity, p.id AS invoice_id, i.product_id AS product_id, i.rowid AS line_order")
+                          .arg(rate);
+    QString source = linesSource(kProductLines)
+                     + QStringLiteral("LEFT JOIN categories c ON c.id = pr.category_id LEFT JOIN accounts a ON a.id = "
+                                      "p.supplier_id ");
+    SqlArgs args;
+    // Sorted by what the returns give a line, its share is worked out for every line first.
+    if (sortsByReturns(page.sortBy)) {
+        // Only a returned invoice and product reads its lines' weights.
+        const QString share = QStringLiteral(
+            "CASE WHEN b.invoice_id IS NULL THEN 0.0 ELSE (SELECT CASE WHEN total(max(x.quantity * x.unit_factor, 0)) > 0 THEN "
+            "max(i.quantity * i.unit_factor, 0) / total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM "
+            "purchase_invoice_items x JOIN products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id AND "
+            "x.product_id = i.product_id) END");
+        columns += QStringLiteral(", COALESCE(b.quantity, 0) * (%1) AS returned_quantity, COALESCE(b.amount, 0) * (%1) AS "
+                                  "returned_amount")
+                       .arg(share);
+        source = QStringLiteral("WITH b AS (") + kReturnedPairs + QStringLiteral(" GROUP BY 1, 2) SELECT * FROM (SELECT ")
+                 + columns + u' ' + source
+                 + QStringLiteral("LEFT JOIN b ON b.invoice_id = i.invoice_id AND b.product_id = i.product_id ");
+        args.push_back(SqlValue(tenantId));
+    } else {
+        source = QStringLiteral("SELECT * FROM (SELECT ") + columns + u' ' + source;
+    }
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    QString order = pageOrder(page, &productSupplierKey);
+    order.replace(QStringLiteral("p.invoice_date DESC, i.rowid"), QStringLiteral("invoice_date DESC, line_order"));
+    const SqlResult lineRows = db.customSelect(source + filter.where() + QStringLiteral(") q ORDER BY ") + order
+                                                   + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                               withPage(args, page.limit, page.offset));
+
+    std::vector<PurchaseProductSupplierLine> lines;
+    if (lineRows.rows.empty())
+        return lines;
+    // The page's invoices, for their batches and for the returns and lines they share them over.
+    QStringList marks;
+    SqlArgs invoiceIds;
+    QSet<QString> seen;
+    for (const auto& row : lineRows.rows)
+        if (const QString id = row[10].toText(); !seen.contains(id)) {
+            seen.insert(id);
+            marks << QStringLiteral("?");
+            invoiceIds.push_back(SqlValue(id));
+        }
+    const QString inInvoices = QStringLiteral(" IN (") + marks.join(u',') + u')';
+    const auto pairKey = [](const SqlValue& invoice, const SqlValue& product) {
+        return invoice.toText() + QLatin1Char('|') + product.toText();
+    };
+    QHash<QString, QString> batches;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT l.reference_id, l.product_id, GROUP_CONCAT(DISTINCT "
+                                                          "l.batch_number) FROM inventory_lots l WHERE l.reference_type = "
+                                                          "'purchase_invoice' AND l.reference_id")
+                                               + inInvoices + QStringLiteral(" GROUP BY 1, 2"),
+                                           invoiceIds)
+                               .rows)
+        if (!row[2].isNull())
+            batches.insert(pairKey(row[0], row[1]), row[2].toText());
+    SqlArgs returnArgs{SqlValue(tenantId)};
+    returnArgs.insert(returnArgs.end(), invoiceIds.begin(), invoiceIds.end());
+    QHash<QString, LineShare> returned;
+    for (const auto& row : db.customSelect(kReturnedPairs + QStringLiteral(" AND r.original_invoice_id") + inInvoices
+                                               + QStringLiteral(" GROUP BY 1, 2"),
+                                           returnArgs)
+                               .rows)
+        returned.insert(pairKey(row[0], row[1]), {row[2].toReal(), row[3].toReal()});
+    // Every line of a returned invoice and product, in stored order, as the whole list shares them.
+    QHash<QString, std::vector<std::pair<qint64, double>>> siblings;
+    if (!returned.isEmpty())
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT i.invoice_id, i.product_id, i.rowid, i.quantity * "
+                                                              "i.unit_factor FROM purchase_invoice_items i JOIN products pr ON "
+                                                              "pr.id = i.product_id WHERE i.invoice_id")
+                                                   + inInvoices + QStringLiteral(" ORDER BY i.rowid"),
+                                               invoiceIds)
+                                   .rows)
+            if (const QString key = pairKey(row[0], row[1]); returned.contains(key))
+                siblings[key].push_back({row[2].toInt(), row[3].toReal()});
+
+    lines.reserve(lineRows.rows.size());
+    LocalMoments moments;
+    for (const auto& row : lineRows.rows) {
+        PurchaseProductSupplierLine line;
+        line.invoiceNumber = row[0].toText();
+        line.date = moments.at(row[1].toInt());
+        line.supplier = textOr(row[2], kDash);
+        line.product = row[3].toText();
+        line.category = textOr(row[4], kDash);
+        line.unitPrice = row[5].toReal();
+        line.discount = row[6].toReal();
+        line.gross = row[7].toReal();
+        line.quantity = row[8].toReal();
+        line.baseQuantity = row[9].toReal();
+        const QString key = pairKey(row[10], row[11]);
+        line.batches = batches.value(key);
+        if (returned.contains(key)) {
+            const auto& pairLines = siblings[key];
+            std::vector<double> weights;
+            std::size_t position = 0;
+            for (std::size_t k = 0; k < pairLines.size(); ++k) {
+                weights.push_back(pairLines[k].second);
+                if (pairLines[k].first == row[12].toInt())
+                    position = k;
+            }
+            const LineShare whole = returned.value(key);
+            const std::vector<LineShare> shares = splitByBaseQuantity(weights, whole.quantity, whole.amount);
+            if (position < shares.size()) {
+                line.returnedQuantity = shares[position].quantity;
+                line.returnedAmount = shares[position].amount;
+            }
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 double PurchaseProductRow::averagePrice() const
 {
     return perUnit(amount, quantity);
@@ -381,16 +928,76 @@ double PurchaseProductRow::averagePrice() const
 std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QString& tenantId,
                                                        const PurchaseReportFilter& values)
 {
-    const ReportSqlFilter filter = productLineConditions(tenantId, values);
-    const SqlResult productRows = db.customSelect(
-        QStringLiteral(
-            "SELECT i.product_id, MIN(i.name_en), pr.sku, pr.barcode, c.name_en, COALESCE(SUM(i.quantity * i.unit_factor), 0), "
-            "COALESCE(SUM(i.quantity * i.unit_price * %1), 0) "
-            "FROM purchase_invoices p CROSS JOIN purchase_invoice_items i ON i.invoice_id = p.id "
-            "JOIN products pr ON pr.id = i.product_id LEFT JOIN categories c ON c.id = pr.category_id ")
-                .arg(kInvoiceRate)
-            + filter.where() + QStringLiteral(" GROUP BY i.product_id ORDER BY 7 DESC"),
-        filter.variables());
+    // Per product: its name, code columns, category, base units, amount and line count. Whole
+    // months and days come from the kept product sums, the rest of the period from the lines.
+    struct Bought {
+        SqlValue name, sku, barcode, category;
+        double quantity = 0;
+        double amount = 0;
+        qint64 lines = 0;
+    };
+    QHash<QString, Bought> bought;
+    QStringList order;
+    const auto add = [&](const SqlResult& result) {
+        for (const auto& row : result.rows) {
+            const QString id = row[0].toText();
+            auto found = bought.find(id);
+            if (found == bought.end()) {
+                order << id;
+                found = bought.insert(id, {});
+            }
+            if (!row[1].isNull() && (found->name.isNull() || row[1].toText() < found->name.toText()))
+                found->name = row[1];
+            found->sku = row[2];
+            found->barcode = row[3];
+            found->category = row[4];
+            found->quantity += row[5].toReal();
+            found->amount += row[6].toReal();
+            found->lines += row[7].toInt();
+        }
+    };
+    const QString fromLines = QStringLiteral(
+        "SELECT i.product_id, MIN(i.name_en), pr.sku, pr.barcode, c.name_en, total(i.quantity * i.unit_factor), "
+        "total(i.quantity * i.unit_price * %1), count(*) FROM purchase_invoices p CROSS JOIN purchase_invoice_items i ON "
+        "i.invoice_id = p.id JOIN products pr ON pr.id = i.product_id LEFT JOIN categories c ON c.id = pr.category_id ")
+                                  .arg(kInvoiceRate);
+    const auto addLines = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        const ReportSqlFilter filter = lineConditions(tenantId, values, kProductLinesScope, from, to);
+        add(db.customSelect(fromLines + filter.where() + QStringLiteral(" GROUP BY i.product_id"), filter.variables()));
+    };
+    if (const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values)) {
+        for (const BucketRange& range : kept->ranges) {
+            const ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
+            // Summed first, so that each product is looked up once.
+            add(db.customSelect(QStringLiteral("SELECT g.product_id, g.name, pr.sku, pr.barcode, c.name_en, g.quantity, g.amount, "
+                                               "g.lines FROM (SELECT b.product_id, MIN(CASE WHEN b.lines > 0 THEN b.name_en END) "
+                                               "AS name, total(b.base_quantity) AS quantity, total(b.amount) AS amount, "
+                                               "total(b.lines) AS lines FROM purchase_product_day_totals b ")
+                                    + filter.where()
+                                    + QStringLiteral(" GROUP BY b.product_id) g JOIN products pr ON pr.id = g.product_id LEFT JOIN "
+                                                     "categories c ON c.id = pr.category_id")
+                                    + (values.categoryId ? QStringLiteral(" WHERE pr.category_id = ?") : QString()),
+                                [&] {
+                                    SqlArgs args = filter.variables();
+                                    if (values.categoryId)
+                                        args.push_back(SqlValue(*values.categoryId));
+                                    return args;
+                                }()));
+        }
+        for (const auto& edge : {kept->edges.before, kept->edges.after})
+            if (edge)
+                addLines(edge->first, edge->second);
+    } else {
+        addLines(firstSecond(values), lastSecond(values));
+    }
+    // Largest amount first; equal amounts in the order of the products' ids.
+    std::vector<std::pair<QString, const Bought*>> listed;
+    for (const QString& id : std::as_const(order))
+        if (const Bought& product = bought[id]; product.lines > 0)
+            listed.push_back({id, &product});
+    std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) {
+        return a.second->amount != b.second->amount ? a.second->amount > b.second->amount : a.first < b.first;
+    });
 
     // A return belongs to the goods it gives back: those of the invoices counted above.
     const SqlResult returnRows = returnsOfCountedInvoices(db, tenantId, values, QStringLiteral("ri.product_id"));
@@ -399,17 +1006,17 @@ std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QS
         returned.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
 
     std::vector<PurchaseProductRow> rows;
-    rows.reserve(productRows.rows.size());
-    for (const auto& row : productRows.rows) {
+    rows.reserve(listed.size());
+    for (const auto& [id, bought] : listed) {
         PurchaseProductRow product;
-        product.productId = row[0].toText();
-        product.name = row[1].toText();
-        const QString sku = row[2].isNull() ? QString() : row[2].toText();
-        const QString barcode = row[3].isNull() ? QString() : row[3].toText();
+        product.productId = id;
+        product.name = bought->name.toText();
+        const QString sku = bought->sku.isNull() ? QString() : bought->sku.toText();
+        const QString barcode = bought->barcode.isNull() ? QString() : bought->barcode.toText();
         product.code = !sku.isEmpty() ? sku : !barcode.isEmpty() ? barcode : shortRefCode(product.productId);
-        product.category = textOr(row[4], kDash);
-        product.quantity = row[5].toReal();
-        product.amount = row[6].toReal();
+        product.category = textOr(bought->category, kDash);
+        product.quantity = bought->quantity;
+        product.amount = bought->amount;
         const LineShare back = returned.value(product.productId);
         product.returnedQuantity = back.quantity;
         product.returnedAmount = back.amount;
@@ -445,41 +1052,35 @@ std::vector<LandedCostLine> loadLandedCost(AppDatabase& db, const QString& tenan
         QStringLiteral("SELECT id, name_en, quantity, unit_price, unit_factor, received_qty FROM purchase_invoice_items "
                        "WHERE invoice_id = ? ORDER BY rowid"),
         {SqlValue(invoiceId)});
-    const SqlResult receipts = db.customSelect(
-        QStringLiteral(
-            "SELECT ti.purchase_item_id, ti.unit_cost_base, ti.real_unit_cost_base, ti.received_qty_base, t.transit_number, "
-            "t.transit_date, t.notes, t.id FROM transit_items ti JOIN transits t ON t.id = ti.transit_id "
-            "WHERE ti.purchase_invoice_id = ? ORDER BY t.transit_date, ti.rowid"),
-        {SqlValue(invoiceId)});
+    // The receipts summed per line by the engine, with the line's transits in the order they were
+    // stored: an invoice of 500 lines in 40 transits hands over 500 rows, not 20,000.
+    const QChar separator(0x1f);
+    const auto readReceipts = [&](const QString& condition) {
+        return db.customSelect(
+            QStringLiteral("SELECT purchase_item_id, total(received_qty_base), total(unit_cost_base * received_qty_base), "
+                           "total(real_unit_cost_base * received_qty_base), group_concat(transit_id, char(31) ORDER BY rowid) "
+                           "FROM transit_items WHERE purchase_invoice_id = ?")
+                + condition + QStringLiteral(" GROUP BY purchase_item_id"),
+            {SqlValue(invoiceId)});
+    };
+    SqlResult receipts = readReceipts({});
 
-    // Each transit once, and the receipts by line pointing at their transit.
     struct Transit {
         QString number;
         QString notes;
-        QStringList expenses;
-    };
-    struct Receipt {
-        double buy = 0;
-        double landed = 0;
-        double quantity = 0;
         qint64 date = 0;
-        int transit = 0;
+        QStringList expenses;
+        bool read = false;
     };
+    QHash<QString, Transit> transits;
     QStringList transitIds;
-    QHash<QString, int> transitIndex;
-    std::vector<Transit> transits;
-    QHash<QString, std::vector<Receipt>> receiptsOfLine;
-    for (const auto& row : receipts.rows) {
-        const QString id = row[7].toText();
-        auto found = transitIndex.constFind(id);
-        if (found == transitIndex.constEnd()) {
-            found = transitIndex.insert(id, static_cast<int>(transits.size()));
-            transitIds << id;
-            transits.push_back({row[4].toText(), row[6].isNull() ? QString() : row[6].toText().trimmed(), {}});
-        }
-        receiptsOfLine[row[0].toText()].push_back({row[1].toReal(), row[2].toReal(), row[3].toReal(), row[5].toInt(), *found});
-    }
-    // The expense texts of all the invoice's transits in one read.
+    for (const auto& row : receipts.rows)
+        for (const QString& id : row[4].toText().split(separator, Qt::SkipEmptyParts))
+            if (!transits.contains(id)) {
+                transits.insert(id, {});
+                transitIds << id;
+            }
+    // Every transit of the invoice with its expense texts in one read.
     if (!transitIds.isEmpty()) {
         SqlArgs args;
         QStringList marks;
@@ -487,16 +1088,78 @@ std::vector<LandedCostLine> loadLandedCost(AppDatabase& db, const QString& tenan
             args.push_back(SqlValue(id));
             marks << QStringLiteral("?");
         }
-        const SqlResult rows
-            = db.customSelect(QStringLiteral("SELECT transit_id, description FROM transit_expenses WHERE transit_id IN (")
-                                  + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY rowid"),
-                              args);
+        const SqlResult rows = db.customSelect(
+            QStringLiteral("SELECT t.id, t.transit_number, t.transit_date, t.notes, e.description FROM transits t "
+                           "LEFT JOIN transit_expenses e ON e.transit_id = t.id WHERE t.id IN (")
+                + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY e.rowid"),
+            args);
         for (const auto& row : rows.rows) {
-            const QString text = row[1].isNull() ? QString() : row[1].toText().trimmed();
+            Transit& transit = transits[row[0].toText()];
+            transit.number = row[1].toText();
+            transit.date = row[2].toInt();
+            transit.read = true;
+            transit.notes = row[3].isNull() ? QString() : row[3].toText().trimmed();
+            const QString text = row[4].isNull() ? QString() : row[4].toText().trimmed();
             if (!text.isEmpty())
-                transits[transitIndex.value(row[0].toText())].expenses << text;
+                transit.expenses << text;
         }
+        // A receipt whose transit is gone counts nowhere: read again without those.
+        bool missing = false;
+        for (auto it = transits.begin(); it != transits.end();) {
+            if (it->read) {
+                ++it;
+            } else {
+                missing = true;
+                it = transits.erase(it);
+            }
+        }
+        if (missing)
+            receipts = readReceipts(QStringLiteral(" AND transit_id IN (SELECT id FROM transits)"));
     }
+
+    // What a line's receipts add up to; lines received in the same transits share their text.
+    struct Received {
+        double quantity = 0;
+        double buy = 0;
+        double landed = 0;
+        QString transits;
+    };
+    QHash<QString, Received> receivedOf;
+    for (const auto& row : receipts.rows)
+        receivedOf.insert(row[0].toText(), {row[1].toReal(), row[2].toReal(), row[3].toReal(), row[4].toText()});
+    struct Described {
+        std::optional<qint64> lastDate;
+        QString text;
+    };
+    QHash<QString, Described> describedOf;
+    const auto describe = [&](const QString& ids) -> const Described& {
+        auto found = describedOf.constFind(ids);
+        if (found != describedOf.constEnd())
+            return *found;
+        // The transits of the line by date, those of one date in the order they were stored.
+        QStringList order;
+        for (const QString& id : ids.split(separator, Qt::SkipEmptyParts))
+            if (!order.contains(id) && transits.contains(id))
+                order << id;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](const QString& a, const QString& b) { return transits[a].date < transits[b].date; });
+        Described described;
+        QStringList parts;
+        const auto addPart = [&parts](const QString& part) {
+            if (!part.isEmpty() && !parts.contains(part))
+                parts << part;
+        };
+        for (const QString& id : std::as_const(order)) {
+            const Transit& transit = transits[id];
+            addPart(transit.number);
+            for (const QString& text : transit.expenses)
+                addPart(text);
+            addPart(transit.notes);
+            described.lastDate = transit.date;
+        }
+        described.text = parts.join(QStringLiteral(" · "));
+        return *describedOf.insert(ids, std::move(described));
+    };
 
     lines.reserve(items.rows.size());
     for (const auto& item : items.rows) {
@@ -508,40 +1171,17 @@ std::vector<LandedCostLine> loadLandedCost(AppDatabase& db, const QString& tenan
         const double invoiceUnitCost = item[3].toReal() * rate / line.unitFactor;
         line.buyUnitCost = line.landedUnitCost = invoiceUnitCost;
         line.date = invoiceDate;
-        double quantity = 0, buy = 0, landed = 0;
-        std::optional<qint64> lastReceipt;
-        QStringList parts;
-        QSet<QString> seen;
-        QSet<int> described;
-        const auto addPart = [&](const QString& part) {
-            if (!part.isEmpty() && !seen.contains(part)) {
-                seen.insert(part);
-                parts << part;
+        const auto received = receivedOf.constFind(item[0].toText());
+        if (received != receivedOf.constEnd()) {
+            const Described& described = describe(received->transits);
+            if (described.lastDate)
+                line.date = QDateTime::fromSecsSinceEpoch(*described.lastDate);
+            if (received->quantity > 0.0001) {
+                line.buyUnitCost = received->buy / received->quantity;
+                line.landedUnitCost = received->landed / received->quantity;
             }
-        };
-        for (const Receipt& receipt : receiptsOfLine.value(item[0].toText())) {
-            quantity += receipt.quantity;
-            buy += receipt.buy * receipt.quantity;
-            landed += receipt.landed * receipt.quantity;
-            lastReceipt = receipt.date;
-            // A second receipt of one transit adds no text the first did not.
-            if (described.contains(receipt.transit))
-                continue;
-            described.insert(receipt.transit);
-            const Transit& transit = transits[receipt.transit];
-            addPart(transit.number);
-            for (const QString& text : transit.expenses)
-                addPart(text);
-            addPart(transit.notes);
+            line.description = described.text;
         }
-        // Read as local time once: each reading asks the system for its time zone.
-        if (lastReceipt)
-            line.date = QDateTime::fromSecsSinceEpoch(*lastReceipt);
-        if (quantity > 0.0001) {
-            line.buyUnitCost = buy / quantity;
-            line.landedUnitCost = landed / quantity;
-        }
-        line.description = parts.join(QStringLiteral(" · "));
         lines.push_back(std::move(line));
     }
     return lines;

@@ -62,6 +62,32 @@ struct PurchaseOrderLine {
 // The period's purchase lines newest first.
 std::vector<PurchaseOrderLine> loadPurchaseOrderLines(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& filter);
 
+// One page of a list of purchase lines: where it starts, how long it is and the column it is
+// sorted by (none: newest invoice first); lines that tie keep the order they were stored in.
+template <typename Column>
+struct PurchaseLinePage {
+    int offset = 0;
+    int limit = 15;
+    std::optional<Column> sortBy;
+    bool ascending = true;
+};
+
+// The columns the order lines can be sorted by.
+enum class PurchaseOrderColumn { number, date, supplier, item, quantity, unitPrice, total };
+
+// What the period's order lines add up to.
+struct PurchaseOrderTotals {
+    qint64 lines = 0;
+    double quantity = 0; // base units
+    double total = 0;
+
+    bool operator==(const PurchaseOrderTotals&) const = default;
+};
+PurchaseOrderTotals loadPurchaseOrderTotals(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& filter);
+// One page of the period's order lines, as loadPurchaseOrderLines gives them in its order.
+std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& filter,
+                                                     const PurchaseLinePage<PurchaseOrderColumn>& page);
+
 // One returned line of a purchase return that is not cancelled.
 struct PurchaseReturnLine {
     QString returnNumber;
@@ -133,6 +159,39 @@ struct PurchaseProductSupplierLine {
 // them by their base quantities.
 std::vector<PurchaseProductSupplierLine> loadPurchasesByProductSupplier(AppDatabase& db, const QString& tenantId,
                                                                         const PurchaseReportFilter& filter);
+
+// The columns the lines by product and supplier can be sorted by.
+enum class PurchaseProductSupplierColumn {
+    number,
+    date,
+    supplier,
+    product,
+    category,
+    batches,
+    unitPrice,
+    discount,
+    returnedQuantity,
+    returnedAmount,
+    averagePrice,
+    gross,
+    net
+};
+
+// What the period's lines by product and supplier add up to, their returns shared as above.
+struct PurchaseProductSupplierTotals {
+    qint64 lines = 0;
+    double gross = 0;
+    double net = 0;
+
+    bool operator==(const PurchaseProductSupplierTotals&) const = default;
+};
+PurchaseProductSupplierTotals loadPurchaseProductSupplierTotals(AppDatabase& db, const QString& tenantId,
+                                                                const PurchaseReportFilter& filter);
+// One page of the lines by product and supplier, each with its batches and its share of the
+// returns, as loadPurchasesByProductSupplier gives them in its order.
+std::vector<PurchaseProductSupplierLine>
+loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& filter,
+                                const PurchaseLinePage<PurchaseProductSupplierColumn>& page);
 
 // One product's purchasing in the period; amounts in the base currency.
 struct PurchaseProductRow {

@@ -17,6 +17,8 @@ public:
     QString sql(const QString& column) const;
     // "2025-03-05", from what sql() selected.
     QString text(const SqlValue& value) const;
+    // The zone's offset from UTC over the whole period, in seconds; none when it changes.
+    std::optional<int> offset() const { return m_offset; }
 
 private:
     std::optional<int> m_offset;

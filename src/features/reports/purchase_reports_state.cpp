@@ -154,7 +154,10 @@ ReportModel purchaseSummaryModel(const PurchaseSummary& summary, const Translate
     return model;
 }
 
-ReportModel purchaseOrderModel(const std::vector<PurchaseOrderLine>& lines, const TranslateFunction& tr)
+namespace {
+
+// The order tab without its rows: the columns and the tiles of its totals.
+ReportModel purchaseOrderFrame(const PurchaseOrderTotals& totals, const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("purchaseOrderReport"));
@@ -163,20 +166,85 @@ ReportModel purchaseOrderModel(const std::vector<PurchaseOrderLine>& lines, cons
                      text(tr, "item", 150),                number(tr, "orderedQuantity", 100), number(tr, "receivedQuantity", 100),
                      number(tr, "pendingQuantity", 100),   number(tr, "unitPrice", 90),        number(tr, "totalAmount", 100),
                      text(tr, "status", 90)};
-    const QString received = tr(QStringLiteral("received"));
-    double quantity = 0, total = 0;
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("totalQuantity")), ReportCell::ofQty(totals.quantity), Tone::Neutral},
+                   {tr(QStringLiteral("totalAmount")), ReportCell::ofMoney(totals.total), Tone::Positive}};
+    return model;
+}
+
+// A tab's frame holding every row, or read a page at a time with none.
+ReportModel withRows(ReportModel model, QList<ReportRow> rows)
+{
+    for (ReportRow& row : rows)
+        model.addRow(std::move(row.cells));
+    return model;
+}
+ReportModel pagedOf(ReportModel model, qint64 rows)
+{
+    model.pagedRowCount = static_cast<int>(rows);
+    return model;
+}
+
+// The column of the page's sort label among the labels of these keys; none: the tab's own order.
+template <typename Column>
+PurchaseLinePage<Column> linePageOf(const ReportPageRequest& request, const TranslateFunction& tr,
+                                    const std::vector<std::pair<const char*, Column>>& sortable)
+{
+    PurchaseLinePage<Column> page;
+    page.offset = request.offset;
+    page.limit = request.limit;
+    page.ascending = request.ascending;
+    if (request.sortLabel)
+        for (const auto& [key, column] : sortable)
+            if (tr(QString::fromLatin1(key)) == *request.sortLabel)
+                page.sortBy = column;
+    return page;
+}
+
+} // namespace
+
+ReportModel purchaseOrderModel(const std::vector<PurchaseOrderLine>& lines, const TranslateFunction& tr)
+{
+    PurchaseOrderTotals totals;
     for (const PurchaseOrderLine& line : lines) {
-        model.addRow({ReportCell::ofText(line.orderNumber), ReportCell::ofDate(line.date), ReportCell::ofText(line.supplier),
+        ++totals.lines;
+        totals.quantity += line.quantity;
+        totals.total += line.total;
+    }
+    return withRows(purchaseOrderFrame(totals, tr), purchaseOrderRows(lines, tr));
+}
+
+ReportModel purchaseOrderPagedModel(const PurchaseOrderTotals& totals, const TranslateFunction& tr)
+{
+    return pagedOf(purchaseOrderFrame(totals, tr), totals.lines);
+}
+
+QList<ReportRow> purchaseOrderRows(const std::vector<PurchaseOrderLine>& lines, const TranslateFunction& tr)
+{
+    const QString received = tr(QStringLiteral("received"));
+    QList<ReportRow> rows;
+    rows.reserve(static_cast<qsizetype>(lines.size()));
+    for (const PurchaseOrderLine& line : lines)
+        rows.append({{ReportCell::ofText(line.orderNumber), ReportCell::ofDate(line.date), ReportCell::ofText(line.supplier),
                       ReportCell::ofText(line.item), ReportCell::ofQty(line.quantity), ReportCell::ofQty(line.quantity),
                       ReportCell::ofQty(0), ReportCell::ofMoney(line.unitPrice), ReportCell::ofMoney(line.total),
-                      ReportCell::ofText(received)});
-        quantity += line.quantity;
-        total += line.total;
-    }
-    using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("totalQuantity")), ReportCell::ofQty(quantity), Tone::Neutral},
-                   {tr(QStringLiteral("totalAmount")), ReportCell::ofMoney(total), Tone::Positive}};
-    return model;
+                      ReportCell::ofText(received)},
+                     std::nullopt});
+    return rows;
+}
+
+PurchaseLinePage<PurchaseOrderColumn> purchaseOrderPageOf(const ReportPageRequest& request, const TranslateFunction& tr)
+{
+    using C = PurchaseOrderColumn;
+    return linePageOf<C>(request, tr,
+                         {{"purchaseOrderNumber", C::number},
+                          {"orderDate", C::date},
+                          {"supplier", C::supplier},
+                          {"item", C::item},
+                          {"orderedQuantity", C::quantity},
+                          {"receivedQuantity", C::quantity},
+                          {"unitPrice", C::unitPrice},
+                          {"totalAmount", C::total}});
 }
 
 ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr)
@@ -280,7 +348,10 @@ ReportModel purchaseBySupplierModel(const std::vector<PurchaseSupplierRow>& rows
     return model;
 }
 
-ReportModel purchaseByProductSupplierModel(const std::vector<PurchaseProductSupplierLine>& lines, const TranslateFunction& tr)
+namespace {
+
+// The by-product-and-supplier tab without its rows: the columns, the totals and the tiles.
+ReportModel purchaseByProductSupplierFrame(const PurchaseProductSupplierTotals& totals, const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("purchaseByProductSupplier"));
@@ -298,28 +369,71 @@ ReportModel purchaseByProductSupplierModel(const std::vector<PurchaseProductSupp
                      number(tr, "averagePurchasePrice", 110),
                      number(tr, "totalPurchaseAmount", 120),
                      number(tr, "netPurchase", 110)};
-    const QString noBatch = tr(QStringLiteral("noBatch"));
-    double gross = 0, net = 0;
+    if (totals.lines > 0) {
+        QList<ReportCell> cells(10, ReportCell::ofText({}));
+        cells << ReportCell::ofText(tr(QStringLiteral("total"))) << ReportCell::ofMoney(totals.gross)
+              << ReportCell::ofMoney(totals.net);
+        model.setTotals(cells);
+    }
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("lines")), ReportCell::ofQty(static_cast<double>(totals.lines)), Tone::Neutral},
+                   {tr(QStringLiteral("totalPurchaseAmount")), ReportCell::ofMoney(totals.gross), Tone::Neutral},
+                   {tr(QStringLiteral("netPurchase")), ReportCell::ofMoney(totals.net), Tone::Positive}};
+    return model;
+}
+
+} // namespace
+
+ReportModel purchaseByProductSupplierModel(const std::vector<PurchaseProductSupplierLine>& lines, const TranslateFunction& tr)
+{
+    PurchaseProductSupplierTotals totals;
     for (const PurchaseProductSupplierLine& line : lines) {
-        model.addRow({ReportCell::ofText(line.invoiceNumber), ReportCell::ofDate(line.date), ReportCell::ofText(line.supplier),
+        ++totals.lines;
+        totals.gross += line.gross;
+        totals.net += line.net();
+    }
+    return withRows(purchaseByProductSupplierFrame(totals, tr), purchaseByProductSupplierRows(lines, tr));
+}
+
+ReportModel purchaseByProductSupplierPagedModel(const PurchaseProductSupplierTotals& totals, const TranslateFunction& tr)
+{
+    return pagedOf(purchaseByProductSupplierFrame(totals, tr), totals.lines);
+}
+
+QList<ReportRow> purchaseByProductSupplierRows(const std::vector<PurchaseProductSupplierLine>& lines, const TranslateFunction& tr)
+{
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    QList<ReportRow> rows;
+    rows.reserve(static_cast<qsizetype>(lines.size()));
+    for (const PurchaseProductSupplierLine& line : lines)
+        rows.append({{ReportCell::ofText(line.invoiceNumber), ReportCell::ofDate(line.date), ReportCell::ofText(line.supplier),
                       ReportCell::ofText(line.product), ReportCell::ofText(line.category),
                       ReportCell::ofText(line.batches.isEmpty() ? noBatch : line.batches), ReportCell::ofMoney(line.unitPrice),
                       ReportCell::ofMoney(line.discount), ReportCell::ofQty(line.returnedQuantity),
                       ReportCell::ofMoney(line.returnedAmount), ReportCell::ofMoney(line.averagePrice()),
-                      ReportCell::ofMoney(line.gross), ReportCell::ofMoney(line.net())});
-        gross += line.gross;
-        net += line.net();
-    }
-    if (!lines.empty()) {
-        QList<ReportCell> totals(10, ReportCell::ofText({}));
-        totals << ReportCell::ofText(tr(QStringLiteral("total"))) << ReportCell::ofMoney(gross) << ReportCell::ofMoney(net);
-        model.setTotals(totals);
-    }
-    using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("lines")), ReportCell::ofQty(static_cast<double>(lines.size())), Tone::Neutral},
-                   {tr(QStringLiteral("totalPurchaseAmount")), ReportCell::ofMoney(gross), Tone::Neutral},
-                   {tr(QStringLiteral("netPurchase")), ReportCell::ofMoney(net), Tone::Positive}};
-    return model;
+                      ReportCell::ofMoney(line.gross), ReportCell::ofMoney(line.net())},
+                     std::nullopt});
+    return rows;
+}
+
+PurchaseLinePage<PurchaseProductSupplierColumn> purchaseByProductSupplierPageOf(const ReportPageRequest& request,
+                                                                                const TranslateFunction& tr)
+{
+    using C = PurchaseProductSupplierColumn;
+    return linePageOf<C>(request, tr,
+                         {{"orderNumber", C::number},
+                          {"orderDate", C::date},
+                          {"supplierName", C::supplier},
+                          {"productName", C::product},
+                          {"category", C::category},
+                          {"batchNumber", C::batches},
+                          {"rate", C::unitPrice},
+                          {"discount", C::discount},
+                          {"returned", C::returnedQuantity},
+                          {"returnAmount", C::returnedAmount},
+                          {"averagePurchasePrice", C::averagePrice},
+                          {"totalPurchaseAmount", C::gross},
+                          {"netPurchase", C::net}});
 }
 
 ReportModel purchaseByProductModel(const std::vector<PurchaseProductRow>& rows, const TranslateFunction& tr)
@@ -423,8 +537,14 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
     orders.labelKey = QStringLiteral("purchaseOrderReport");
     orders.filters = {supplier, item, warehouse};
     orders.columnsKey = QStringLiteral("rep_cols_purchase_po_report");
+    // Every purchase line of the period: the totals once, the rows a page at a time.
     orders.compute = [](AppDatabase& db, const ReportParams& params) {
-        return purchaseOrderModel(loadPurchaseOrderLines(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
+        return purchaseOrderPagedModel(loadPurchaseOrderTotals(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
+    };
+    orders.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return purchaseOrderRows(loadPurchaseOrderPage(db, params.tenant, purchaseReportFilterOf(params),
+                                                       purchaseOrderPageOf(request, params.tr)),
+                                 params.tr);
     };
 
     // Its chips set the values the other tabs read; it reads none and touches no table.
@@ -471,8 +591,13 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
     byProductSupplier.emptyKey = QStringLiteral("noData");
     byProductSupplier.offColumns = offColumns;
     byProductSupplier.compute = [](AppDatabase& db, const ReportParams& params) {
-        return purchaseByProductSupplierModel(loadPurchasesByProductSupplier(db, params.tenant, purchaseReportFilterOf(params)),
-                                              params.tr);
+        return purchaseByProductSupplierPagedModel(
+            loadPurchaseProductSupplierTotals(db, params.tenant, purchaseReportFilterOf(params)), params.tr);
+    };
+    byProductSupplier.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return purchaseByProductSupplierRows(loadPurchaseProductSupplierPage(db, params.tenant, purchaseReportFilterOf(params),
+                                                                             purchaseByProductSupplierPageOf(request, params.tr)),
+                                             params.tr);
     };
 
     ReportTabSpec byProduct;

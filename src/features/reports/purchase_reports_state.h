@@ -28,6 +28,11 @@ PurchaseReportFilter purchaseReportFilterOf(const ReportParams& params);
 ReportModel purchaseSummaryModel(const PurchaseSummary& summary, const TranslateFunction& tr);
 // The order tab's table: a row per purchase line, received in full, and two tiles.
 ReportModel purchaseOrderModel(const std::vector<PurchaseOrderLine>& lines, const TranslateFunction& tr);
+// The same read a page at a time: the columns, the tiles of the totals and the count, no rows;
+// the rows of a page; and the page of a request in the tab's columns.
+ReportModel purchaseOrderPagedModel(const PurchaseOrderTotals& totals, const TranslateFunction& tr);
+QList<ReportRow> purchaseOrderRows(const std::vector<PurchaseOrderLine>& lines, const TranslateFunction& tr);
+PurchaseLinePage<PurchaseOrderColumn> purchaseOrderPageOf(const ReportPageRequest& request, const TranslateFunction& tr);
 // The pending orders' frame: its columns and never a row, since every purchase is received.
 ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr);
 // The returns tab's table: a row per returned line, the totals and three tiles.
@@ -38,6 +43,11 @@ ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnLine>& lines, c
 ReportModel purchaseBySupplierModel(const std::vector<PurchaseSupplierRow>& rows, const TranslateFunction& tr);
 // The by-product-and-supplier tab's table: a row per purchase line, the totals and three tiles.
 ReportModel purchaseByProductSupplierModel(const std::vector<PurchaseProductSupplierLine>& lines, const TranslateFunction& tr);
+// The same read a page at a time, as for the order tab.
+ReportModel purchaseByProductSupplierPagedModel(const PurchaseProductSupplierTotals& totals, const TranslateFunction& tr);
+QList<ReportRow> purchaseByProductSupplierRows(const std::vector<PurchaseProductSupplierLine>& lines, const TranslateFunction& tr);
+PurchaseLinePage<PurchaseProductSupplierColumn> purchaseByProductSupplierPageOf(const ReportPageRequest& request,
+                                                                                const TranslateFunction& tr);
 // The by-product tab's table: a row per product, the totals and two tiles.
 ReportModel purchaseByProductModel(const std::vector<PurchaseProductRow>& rows, const TranslateFunction& tr);
 // The landed cost of one invoice: a row per line and the totals, no tiles; a receipt costed

@@ -205,10 +205,11 @@ protected:
                 continue;
             for (const QString& column : QString::fromLatin1(a.columns).split(u' ')) {
                 // Indexes and triggers made at open over a later column did not exist at that version either.
+                // A trigger on another table that reads the column goes too.
                 const SqlResult local = db().customSelect(
-                    QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ? "
-                                   "AND sql LIKE ?"),
-                    {QString::fromLatin1(a.table), QStringLiteral("%") + column + QStringLiteral("%")});
+                    QStringLiteral("SELECT type, name FROM sqlite_master WHERE type IN ('index', 'trigger') AND (tbl_name = ? "
+                                   "OR (type = 'trigger' AND sql LIKE '%' || ? || '%')) AND sql LIKE ?"),
+                    {QString::fromLatin1(a.table), QString::fromLatin1(a.table), QStringLiteral("%") + column + QStringLiteral("%")});
                 for (const auto& row : local.rows)
                     db().customStatement(QStringLiteral("DROP %1 \"%2\"").arg(row[0].toText().toUpper(), row[1].toText()));
                 db().customStatement(

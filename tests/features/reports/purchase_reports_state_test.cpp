@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "support/business_file.h"
+#include "ui/state/report_tabs_state.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,43 @@ TEST(PurchaseReportModels, ByProductAndSupplierNamesMissingBatchesAndTotalsUnder
     EXPECT_FALSE(purchaseByProductSupplierModel({}, kKeys).totals().has_value());
 }
 
+// Read a page at a time, a tab shows the same frame as whole: tiles and totals of the totals,
+// the count and no rows; a page request's sort label (as shown, translated) picks the column.
+TEST(PurchaseReportModels, PagedTabsShowTheTotalsAndCountAndSortByTheShownLabel)
+{
+    const ReportModel orders = purchaseOrderPagedModel({350000, 700000.5, 1234.5}, kKeys);
+    EXPECT_TRUE(orders.rows().isEmpty());
+    EXPECT_EQ(orders.pagedRowCount, 350000);
+    EXPECT_EQ(tiles(orders), (QList<QPair<QString, QString>>{{"totalQuantity", "700000.50"}, {"totalAmount", "$1,234.50"}}));
+    EXPECT_EQ(orders.columns, purchaseOrderModel({}, kKeys).columns);
+
+    const ReportModel lines = purchaseByProductSupplierPagedModel({2, 240, 182}, kKeys);
+    EXPECT_EQ(lines.pagedRowCount, 2);
+    EXPECT_EQ(totals(lines), (QStringList{"", "", "", "", "", "", "", "", "", "", "total", "$240.00", "$182.00"}));
+    EXPECT_EQ(tiles(lines),
+              (QList<QPair<QString, QString>>{{"lines", "2"}, {"totalPurchaseAmount", "$240.00"}, {"netPurchase", "$182.00"}}));
+    EXPECT_FALSE(purchaseByProductSupplierPagedModel({}, kKeys).totals().has_value()) << "no lines, no totals row";
+
+    const TranslateFunction dari = [](const QString& key) { return QStringLiteral("fa:") + key; };
+    struct Case {
+        std::optional<QString> label;
+        std::optional<PurchaseOrderColumn> column;
+    };
+    const Case cases[] = {{std::nullopt, std::nullopt},
+                          {QStringLiteral("fa:supplier"), PurchaseOrderColumn::supplier},
+                          {QStringLiteral("fa:receivedQuantity"), PurchaseOrderColumn::quantity},
+                          {QStringLiteral("fa:status"), std::nullopt},
+                          {QStringLiteral("supplier"), std::nullopt}};
+    for (const Case& c : cases) {
+        const auto page = purchaseOrderPageOf({30, 15, c.label, false}, dari);
+        EXPECT_EQ(page.sortBy, c.column) << c.label.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(page.offset, 30);
+        EXPECT_FALSE(page.ascending);
+    }
+    EXPECT_EQ(purchaseByProductSupplierPageOf({0, 15, QStringLiteral("fa:netPurchase"), true}, dari).sortBy,
+              PurchaseProductSupplierColumn::net);
+}
+
 TEST(PurchaseReportModels, ByProductTotalsTheAmountAndTheNet)
 {
     const std::vector<PurchaseProductRow> rows{
@@ -209,3 +247,42 @@ TEST_F(PurchaseReportLookupsTest, SupplierGroupsReadInTheInterfaceLanguageWithTh
     EXPECT_EQ(loadPurchaseReportLookups(db(), params).value(QStringLiteral("supplierGroups")).first().label,
               QStringLiteral("Importers"));
 }
+
+namespace {
+
+// The tabs read a page at a time, as the print and the CSV read them (every page in turn, in the
+// shown order), hold the rows the whole read gives, and their computation counts them.
+TEST_F(PurchaseReportLookupsTest, PagedTabsReadEveryPageAsTheWholeReadGivesIt)
+{
+    db().products().insert(ProductsCompanion::insert(QStringLiteral("phone"), kTenant, QStringLiteral("Phone")));
+    for (int i = 0; i < 23; ++i) {
+        const QString id = QStringLiteral("P%1").arg(i);
+        auto invoice = PurchaseInvoicesCompanion::insert(id, kTenant, id);
+        invoice.invoiceDate = at(1 + i % 9);
+        db().purchaseInvoices().insert(invoice);
+        for (int k = 0; k < 2; ++k)
+            db().purchaseInvoiceItems().insert(PurchaseInvoiceItemsCompanion::insert(
+                id + QString::number(k), id, QStringLiteral("phone"), QStringLiteral("Phone"), 1 + k + i % 4, 10, 10));
+    }
+    ReportParams params;
+    params.tenant = kTenant;
+    params.tr = kKeys;
+    const QList<ReportTabSpec> tabs = purchaseReportTabs({[] { return true; }});
+    const auto expectWhole = [&](const char* id, const ReportModel& whole) {
+        SCOPED_TRACE(id);
+        const ReportTabSpec& tab = *findReportTab(tabs, QString::fromLatin1(id));
+        ASSERT_TRUE(tab.paged());
+        const ReportModel figures = tab.compute(db(), params);
+        EXPECT_EQ(figures.pagedRowCount, 46);
+        EXPECT_TRUE(figures.rows().isEmpty());
+        EXPECT_EQ(figures.tiles, whole.tiles);
+        EXPECT_EQ(figures.totals(), whole.totals());
+        EXPECT_EQ(readEveryReportPage(tab, db(), params, {}, 46, 7), whole.rows());
+    };
+    const PurchaseReportFilter all = purchaseReportFilterOf(params);
+    expectWhole("purchase_po_report", purchaseOrderModel(loadPurchaseOrderLines(db(), kTenant, all), kKeys));
+    expectWhole("purchase_by_product_supplier",
+                purchaseByProductSupplierModel(loadPurchasesByProductSupplier(db(), kTenant, all), kKeys));
+}
+
+} // namespace

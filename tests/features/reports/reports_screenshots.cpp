@@ -131,11 +131,11 @@ void samplePurchases(AppDatabase& db, const QString& tenant)
     db.accountGroupNames().insert(AccountGroupNamesCompanion::insert(QStringLiteral("g1fa"), QStringLiteral("g1"),
                                                                      QStringLiteral("fa"), QStringLiteral("واردکنندگان")));
     auto karim
-        = AccountsCompanion::insert(QStringLiteral("v1"), tenant, QStringLiteral("vendor"), QStringLiteral("Karim Import"));
+        = AccountsCompanion::insert(QStringLiteral("pv1"), tenant, QStringLiteral("vendor"), QStringLiteral("Karim Import"));
     karim.groupId = std::optional<QString>(QStringLiteral("g1"));
     db.accounts().insert(karim);
     db.accounts().insert(
-        AccountsCompanion::insert(QStringLiteral("v2"), tenant, QStringLiteral("vendor"), QStringLiteral("Nazir Wholesale")));
+        AccountsCompanion::insert(QStringLiteral("pv2"), tenant, QStringLiteral("vendor"), QStringLiteral("Nazir Wholesale")));
     db.categories().insert(CategoriesCompanion::insert(QStringLiteral("c1"), tenant, QStringLiteral("Phones")));
     auto phone = ProductsCompanion::insert(QStringLiteral("phone"), tenant, QStringLiteral("Phone A12"));
     phone.categoryId = std::optional<QString>(QStringLiteral("c1"));
@@ -147,7 +147,7 @@ void samplePurchases(AppDatabase& db, const QString& tenant)
         auto invoice = PurchaseInvoicesCompanion::insert(id, tenant, id);
         invoice.invoiceDate = QDateTime(QDate(2025, 3, 1 + i), QTime(10, 0));
         invoice.supplierId
-            = i % 5 == 4 ? std::nullopt : std::optional<QString>(i % 2 ? QStringLiteral("v1") : QStringLiteral("v2"));
+            = i % 5 == 4 ? std::nullopt : std::optional<QString>(i % 2 ? QStringLiteral("pv1") : QStringLiteral("pv2"));
         invoice.subtotal = 12000.0 + 500 * i;
         invoice.discountAmount = i % 3 ? 0.0 : 200.0;
         invoice.taxAmount = 300.0;
@@ -173,7 +173,7 @@ void samplePurchases(AppDatabase& db, const QString& tenant)
     auto back = PurchaseReturnsCompanion::insert(QStringLiteral("pr1"), tenant, QStringLiteral("PRET-0001"));
     back.returnDate = QDateTime(QDate(2025, 3, 20), QTime(9, 0));
     back.originalInvoiceId = std::optional<QString>(QStringLiteral("PUR-0002"));
-    back.supplierId = std::optional<QString>(QStringLiteral("v1"));
+    back.supplierId = std::optional<QString>(QStringLiteral("pv1"));
     back.supplierName = std::optional<QString>(QStringLiteral("Karim Import"));
     back.returnedTotal = 500.0;
     back.reason = std::optional<QString>(QStringLiteral("Damaged"));

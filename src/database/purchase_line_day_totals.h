@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class AppDatabase;
+
+// The purchase lines summed per tenant, day, warehouse of their invoice and category of their
+// product: the number of lines, their base units, their stored totals, gross amounts and line
+// discounts in the base currency (at the invoice's rate, a missing rate 1). A day is a whole day
+// after the offset from UTC that the system's time zone had when the table was made (kept in
+// every row, so a reader in another zone knows not to take them for its local days); a line whose
+// product is gone is kept apart, as the reports that join the products leave it out, and a line
+// without its invoice counts nowhere. Local derived data kept by triggers in the transaction of
+// every change, whoever writes; not in the registry, so never synchronised or exported.
+inline const QString kPurchaseLineDayTotalsTable = QStringLiteral("purchase_line_day_totals");
+
+// The same lines summed per tenant, warehouse, supplier, product and the name they were bought
+// under, per kept day (span 0, the day as above) and per month of those days (span 1, the month as
+// yyyymm): a period's purchases per product or supplier read whole months and the days beside them.
+inline const QString kPurchaseProductDayTotalsTable = QStringLiteral("purchase_product_day_totals");
+
+// The offset (seconds east of UTC) the kept days are shifted by; none while no line is kept.
+std::optional<int> purchaseLineDaysOffset(AppDatabase& db);
+
+// Creates the tables and their triggers where missing or made for another time zone offset; then,
+// or when rebuild is set, the sums are taken again from the lines.
+void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild);
+// Drops its triggers before a table they watch is rebuilt.
+void dropPurchaseLineDayTotalsTriggers(AppDatabase& db);

@@ -1,0 +1,185 @@
+#include "database/purchase_line_day_totals.h"
+
+#include "support/kabul_business_file.h"
+#include "support/test_seed.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+
+namespace {
+
+// The kept purchase line sums against a recount of the lines themselves, after thousands of
+// random changes to invoices, lines and products, in Kabul's time (4:30 east of UTC), so that a
+// kept day is not a UTC day.
+class PurchaseLineDayTotalsTest : public KabulBusinessFileTest {
+protected:
+    void exec(const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); }
+
+    // The rows by their key, their sums rounded to a millionth (sums kept by adding and taking
+    // away differ from a fresh sum in the last bits).
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        for (const auto& row : db().customSelect(sql).rows) {
+            QStringList cells;
+            for (std::size_t i = 0; i < row.size(); ++i)
+                cells << (i < 6 ? row[i].toText() : QString::number(std::round(row[i].toReal() * 1e6) / 1e6 + 0.0, 'f', 6));
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    QStringList kept()
+    {
+        return rows(QStringLiteral("SELECT tenant_id, zone_offset, day, warehouse_id, has_product, category_id, lines, "
+                                   "base_quantity, line_total, gross, discount FROM purchase_line_day_totals WHERE lines <> 0 "
+                                   "ORDER BY 1, 3, 4, 5, 6"));
+    }
+    QStringList keptProducts()
+    {
+        return rows(QStringLiteral("SELECT tenant_id, zone_offset, span, bucket, warehouse_id, supplier_id || '|' || product_id "
+                                   "|| '|' || name_en, lines, base_quantity, amount FROM purchase_product_day_totals WHERE lines "
+                                   "<> 0 ORDER BY 1, 3, 4, 5, 6"));
+    }
+    QStringList recountedProducts()
+    {
+        const QString day = QStringLiteral("(p.invoice_date + 16200) / 86400");
+        return rows(QStringLiteral("SELECT p.tenant_id, 16200, s.span, CASE s.span WHEN 0 THEN %1 ELSE CAST(strftime('%Y%m', "
+                                   "%1 * 86400, 'unixepoch') AS INTEGER) END, coalesce(p.warehouse_id, ''), "
+                                   "coalesce(p.supplier_id, '') || '|' || i.product_id || '|' || i.name_en, count(*), "
+                                   "total(i.quantity * i.unit_factor), total(i.quantity * i.unit_price * "
+                                   "coalesce(p.exchange_rate_at_invoice, 1)) FROM purchase_invoice_items i JOIN purchase_invoices "
+                                   "p ON p.id = i.invoice_id, (SELECT 0 AS span UNION ALL SELECT 1) s GROUP BY 1, 3, 4, 5, 6 "
+                                   "ORDER BY 1, 3, 4, 5, 6")
+                        .arg(day));
+    }
+    QStringList recounted()
+    {
+        const QString rate = QStringLiteral("coalesce(p.exchange_rate_at_invoice, 1)");
+        return rows(QStringLiteral("SELECT p.tenant_id, 16200, (p.invoice_date + 16200) / 86400, coalesce(p.warehouse_id, ''), "
+                                   "pr.id IS NOT NULL, coalesce(pr.category_id, ''), count(*), total(i.quantity * i.unit_factor), "
+                                   "total(i.total * %1), total(i.quantity * i.unit_price * %1), "
+                                   "total(i.quantity * i.unit_price * i.discount_rate / 100.0 * %1) FROM purchase_invoice_items i "
+                                   "JOIN purchase_invoices p ON p.id = i.invoice_id LEFT JOIN products pr ON pr.id = i.product_id "
+                                   "GROUP BY 1, 3, 4, 5, 6 ORDER BY 1, 3, 4, 5, 6")
+                        .arg(rate));
+    }
+
+};
+
+TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
+{
+    const quint64 seed = testSeed("KESTROVAN_PURCHASE_LINE_SUMS_SEED", 20261219ULL);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<quint64>(n)); };
+    const qint64 start = 1700000000;
+    const auto date = [&] { return start + qint64(pick(10 * 86400)); };
+    const auto warehouse = [&]() -> SqlValue { return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("w%1").arg(pick(2))); };
+    const auto rate = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(1 + pick(80) / 4.0); };
+    const auto supplier = [&]() -> SqlValue { return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("s%1").arg(pick(3))); };
+    const auto category = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("c%1").arg(pick(3))); };
+    int made = 0;
+    const auto anyId = [&](const QString& table) {
+        return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(table)).scalar();
+    };
+    for (int i = 0; i < 12; ++i)
+        exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, category_id) VALUES (?, 't1', 'P', ?)"),
+             {QStringLiteral("p%1").arg(i), category()});
+    for (int round = 0; round < 5; ++round) {
+        db().transaction([&] {
+            for (int step = 0; step < 700; ++step) {
+                ++made;
+                switch (pick(12)) {
+                case 0:
+                case 1:
+                    exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, warehouse_id, "
+                                        "exchange_rate_at_invoice, invoice_date, supplier_id) VALUES (?, ?, 'PUR', ?, ?, ?, ?)"),
+                         {QStringLiteral("b%1").arg(made), pick(4) == 0 ? QStringLiteral("t2") : QStringLiteral("t1"), warehouse(),
+                          rate(), date(), supplier()});
+                    break;
+                case 2:
+                case 3:
+                case 4: {
+                    // Now and then a line before its invoice, as a pull may bring them.
+                    SqlValue invoice = pick(8) == 0 ? SqlValue() : anyId(QStringLiteral("purchase_invoices"));
+                    if (invoice.isNull())
+                        invoice = SqlValue(QStringLiteral("b%1").arg(made + 1));
+                    exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, "
+                                        "unit_price, unit_factor, discount_rate, total) VALUES (?, ?, ?, 'L', ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("l%1").arg(made), invoice, QStringLiteral("p%1").arg(pick(14)), 1 + pick(9), pick(400) / 4.0,
+                          pick(3) == 0 ? 12 : 1, pick(3) * 5, pick(1000) / 8.0});
+                    break;
+                }
+                case 5:
+                    exec(QStringLiteral("UPDATE purchase_invoice_items SET quantity = ?, unit_price = unit_price + 1, product_id = ?, "
+                                        "name_en = ? WHERE id = ?"),
+                         {pick(7), QStringLiteral("p%1").arg(pick(14)), pick(2) == 0 ? QStringLiteral("L") : QStringLiteral("M"),
+                          anyId(QStringLiteral("purchase_invoice_items"))});
+                    break;
+                case 6:
+                    exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = ?, warehouse_id = ?, exchange_rate_at_invoice = ?, "
+                                        "supplier_id = ? WHERE id = ?"),
+                         {date(), warehouse(), rate(), supplier(), anyId(QStringLiteral("purchase_invoices"))});
+                    break;
+                case 7:
+                    // A save that writes every column again changes nothing.
+                    exec(QStringLiteral("UPDATE purchase_invoices SET tenant_id = tenant_id, notes = 'n' WHERE id = ?"),
+                         {anyId(QStringLiteral("purchase_invoices"))});
+                    break;
+                case 8:
+                    exec(pick(2) == 0 ? QStringLiteral("DELETE FROM purchase_invoice_items WHERE id = ?")
+                                      : QStringLiteral("DELETE FROM purchase_invoices WHERE id = ?"),
+                         {anyId(pick(2) == 0 ? QStringLiteral("purchase_invoice_items") : QStringLiteral("purchase_invoices"))});
+                    break;
+                case 9:
+                    exec(QStringLiteral("UPDATE products SET category_id = ?, name_en = 'Q' WHERE id = ?"),
+                         {category(), anyId(QStringLiteral("products"))});
+                    break;
+                case 10:
+                    // A product goes and comes back, or comes under a new id.
+                    if (pick(2) == 0) {
+                        const SqlValue id = anyId(QStringLiteral("products"));
+                        exec(QStringLiteral("DELETE FROM products WHERE id = ?"), {id});
+                        if (!id.isNull() && pick(2) == 0)
+                            exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, category_id) VALUES (?, 't1', 'P', ?)"),
+                                 {id, category()});
+                    } else {
+                        exec(QStringLiteral("INSERT OR IGNORE INTO products (id, tenant_id, name_en, category_id) VALUES (?, 't1', "
+                                            "'P', ?)"),
+                             {QStringLiteral("p%1").arg(pick(14)), category()});
+                    }
+                    break;
+                default:
+                    exec(QStringLiteral("UPDATE OR IGNORE products SET id = ? WHERE id = ?"),
+                         {QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("products"))});
+                    break;
+                }
+            }
+        });
+        ASSERT_EQ(kept().join(u'\n').toStdString(), recounted().join(u'\n').toStdString()) << "after round " << round;
+        ASSERT_EQ(keptProducts().join(u'\n').toStdString(), recountedProducts().join(u'\n').toStdString())
+            << "after round " << round;
+    }
+    EXPECT_EQ(purchaseLineDaysOffset(db()), 16200);
+}
+
+TEST_F(PurchaseLineDayTotalsTest, AFileOpenedInAnotherZoneIsSummedAgainForItsOffset)
+{
+    exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, invoice_date) VALUES ('b1', 't1', 'P', ?)"),
+         {qint64(1700000000 - 1700000000 % 86400 + 80000)});
+    exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) "
+                        "VALUES ('l1', 'b1', 'p', 'L', 2, 5, 10)"));
+    const qint64 utcDay = 1700000000 / 86400;
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT day FROM purchase_line_day_totals")).scalar().toInt(), utcDay + 1)
+        << "22:13 UTC is the next day in Kabul";
+    setZone("UTC");
+    reopen();
+    EXPECT_EQ(purchaseLineDaysOffset(db()), 0);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT day FROM purchase_line_day_totals")).scalar().toInt(), utcDay);
+    EXPECT_EQ(purchaseLineDaysOffset(db()), 0);
+}
+
+} // namespace
