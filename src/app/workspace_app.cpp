@@ -37,6 +37,7 @@
 #include "ui/shell/screen_registry.h"
 #include "ui/shell/text_scale.h"
 #include "ui/theme/theme_mode.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -125,10 +126,11 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     // Screens pick their colours when they are built: a new theme builds the page anew, after
     // the application has taken the theme's palette.
     // A page built since the change already has its colours: building it again would drop what
-    // was typed into it meanwhile.
+    // was typed into it meanwhile. A page holding unsaved input keeps it and its first colours
+    // (the application's palette and sheet follow at once); it is built anew when next shown.
     connect(&themeModePod(), &StateNode::changed, this, [this] {
         QTimer::singleShot(0, this, [this, built = m_pagesBuilt] {
-            if (built == m_pagesBuilt)
+            if (built == m_pagesBuilt && !anyUnsavedInput())
                 showCurrent();
         });
     });

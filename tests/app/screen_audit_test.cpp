@@ -7,6 +7,7 @@
 #include "app/workspace_app.h"
 #include "business_generator.h"
 #include "domain/trade/invoice_numbers.h"
+#include "features/parties/accounts_ledger_screen.h"
 #include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
 #include "platform/router/workspace_routes.h"
@@ -20,9 +21,12 @@
 #include "support/offline_sync.h"
 #include "support/wait.h"
 #include "ui/shell/app_shell.h"
+#include "ui/shell/layout_direction.h"
 #include "ui/shell/sidebar.h"
+#include "ui/theme/app_theme.h"
 #include "ui/theme/theme_mode.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/entry_line_grid.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/tab_hub_shell.h"
 #include "ui/widgets/unsaved_input.h"
@@ -35,13 +39,17 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QStyle>
 #include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -52,7 +60,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -127,6 +137,84 @@ QString describe(const QWidget* widget)
     return QString::fromLatin1(widget->metaObject()->className()) + (name.isEmpty() ? QString() : u'#' + name);
 }
 
+double luminance(QRgb colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a button draws, read from its picture: a label that does not stand out from the
+// button's own background, and an icon drawn far from its label. Only the band through the
+// middle is read, where rounded corners do not reach.
+QStringList buttonDrawingProblems(QAbstractButton* button, QWidget* window)
+{
+    QStringList problems;
+    // As it shows in the window, over what lies behind it; a button scrolled partly out of
+    // sight is left for when it is in sight.
+    if (button->text().trimmed().isEmpty() || button->width() < 12 || button->height() < 12
+        || button->visibleRegion().boundingRect() != button->rect())
+        return problems;
+    const QImage picture = window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size()))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+    const int scale = std::max(1, qRound(picture.devicePixelRatio()));
+    const int left = 3 * scale;
+    const int right = picture.width() - 3 * scale;
+    const int middle = picture.height() / 2;
+    const int top = std::max(0, middle - picture.height() / 4);
+    const int bottom = std::min(picture.height(), middle + picture.height() / 4 + 1);
+    if (right <= left || bottom <= top)
+        return problems;
+    QHash<QRgb, int> counts;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    double strongest = 1.0;
+    std::vector<int> marked;
+    for (int x = left; x < right; ++x) {
+        bool ink = false;
+        for (int y = top; y < bottom; ++y) {
+            const double c = contrast(picture.pixel(x, y), background);
+            strongest = std::max(strongest, c);
+            ink = ink || c > 1.3;
+        }
+        if (ink)
+            marked.push_back(x);
+    }
+    if (strongest < 1.6)
+        problems << QStringLiteral("%1 draws its label \"%2\" in the colour of its own background")
+                        .arg(describe(button), button->text());
+    const auto* push = qobject_cast<QPushButton*>(button);
+    if (push && !push->icon().isNull() && !push->menu() && marked.size() > 1) {
+        int gap = 0;
+        for (size_t i = 1; i < marked.size(); ++i)
+            gap = std::max(gap, marked[i] - marked[i - 1] - 1);
+        if (gap > 24 * scale)
+            problems << QStringLiteral("%1 draws its icon %2 px away from its label \"%3\"")
+                            .arg(describe(button))
+                            .arg(gap / scale)
+                            .arg(button->text());
+    }
+    return problems;
+}
+
 // What is wrong with the window as it stands: its width, unlabeled buttons, characters its
 // fonts cannot draw and, when latinWords is set, English words outside the allowed ones.
 QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& typedWords)
@@ -156,6 +244,7 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
         const QString text = button->text().trimmed();
         if (text.isEmpty() && button->toolTip().trimmed().isEmpty() && button->accessibleName().trimmed().isEmpty())
             problem(QStringLiteral("%1 has no text, tooltip or accessible name").arg(describe(button)));
+        problems << buttonDrawingProblems(button, window);
         checkGlyphs(button, text);
         shownTexts << text;
     }
@@ -186,6 +275,36 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
         if (shownIn(bar, window))
             for (int i = 0; i < bar->count(); ++i)
                 shownTexts << bar->tabText(i);
+    }
+    // Each cell of an entry grid's first line stands under its own heading, in either direction.
+    for (EntryLineGrid* grid : window->findChildren<EntryLineGrid*>()) {
+        if (!shownIn(grid, window) || !grid->header() || !grid->numberLabel(0))
+            continue;
+        const auto shownParts = [](QWidget* holder) {
+            QList<QWidget*> parts;
+            if (QLayout* layout = holder->layout())
+                for (int i = 0; i < layout->count(); ++i)
+                    if (QWidget* part = layout->itemAt(i)->widget(); part && !part->isHidden())
+                        parts << part;
+            return parts;
+        };
+        const QList<QWidget*> heads = shownParts(grid->header());
+        const QList<QWidget*> cells = shownParts(grid->numberLabel(0)->parentWidget());
+        for (qsizetype i = 0; i < std::min(heads.size(), cells.size()); ++i) {
+            const QRect head(heads[i]->mapTo(grid, QPoint(0, 0)), heads[i]->size());
+            const QRect cell(cells[i]->mapTo(grid, QPoint(0, 0)), cells[i]->size());
+            if (std::abs(head.left() - cell.left()) > 2 || std::abs(head.right() - cell.right()) > 2) {
+                const auto* label = qobject_cast<QLabel*>(heads[i]);
+                problem(QStringLiteral("%1's line cell %2 spans %3 to %4 px, its heading \"%5\" %6 to %7 px")
+                            .arg(describe(grid), describe(cells[i]))
+                            .arg(cell.left())
+                            .arg(cell.right())
+                            .arg(label ? label->text() : describe(heads[i]))
+                            .arg(head.left())
+                            .arg(head.right()));
+                break;
+            }
+        }
     }
     for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
         if (!shownIn(view, window) || !view->model())
@@ -250,7 +369,13 @@ protected:
         collectTypedWords(db);
 
         localePod().set(QString::fromLatin1(GetParam()));
+        // As the program dresses its window: the theme's palette and sheet, and the whole
+        // application in the language's direction (a widget's own direction is not enough for
+        // how Qt aligns text beside an icon).
+        applyTheme(*qApp, themeModePod().get());
         m_window = std::make_unique<MainWindow>();
+        QObject::connect(&themeModePod(), &StateNode::changed, m_window.get(), [] { applyTheme(*qApp, themeModePod().get()); });
+        followInterfaceLanguageDirection(m_window.get());
         WorkspaceApp::Hooks hooks;
         hooks.confirmExit = [](QWidget*) { return false; };
         hooks.closeApplication = [] {};
@@ -269,6 +394,9 @@ protected:
         dbProvider().invalidate();
         authStateProvider().invalidate();
         localePod().set(QStringLiteral("en"));
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        qApp->setStyleSheet(QString());
+        qApp->setPalette(QApplication::style()->standardPalette());
         QApplication::processEvents();
         // The database goes before the connection it runs on.
         m_opened.db.reset();
@@ -287,7 +415,8 @@ protected:
     {
         static const QRegularExpression word(QStringLiteral("[A-Za-z]+"));
         const QStringList queries = {
-            QStringLiteral("SELECT name_en FROM products"),    QStringLiteral("SELECT name FROM accounts"),
+            // The system's own accounts (the default cash account) are named by the system, not typed.
+            QStringLiteral("SELECT name_en FROM products"),    QStringLiteral("SELECT name FROM accounts WHERE is_system = 0"),
             QStringLiteral("SELECT name_en FROM warehouses"),  QStringLiteral("SELECT name_en FROM units"),
             QStringLiteral("SELECT name FROM users"),          QStringLiteral("SELECT name_en FROM expense_types"),
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
@@ -376,6 +505,40 @@ protected:
         }
     }
 
+    // The accounts list opens an account in its own place, with no route of its own: one account
+    // of each type is opened from the list shown and looked at.
+    void auditAccountPages(const QString& name)
+    {
+        AccountsLedgerScreen* list = nullptr;
+        for (AccountsLedgerScreen* shown : m_window->findChildren<AccountsLedgerScreen*>())
+            if (shown->isVisible())
+                list = shown;
+        if (!list || m_accountPagesSeen.contains(name))
+            return;
+        m_accountPagesSeen.insert(name);
+        QSet<QString> types;
+        for (const Account& account : m_opened.db->accounts().select(
+                 Query{.where = QStringLiteral("\"is_deleted\" = 0 AND \"is_locked\" = 0"), .orderBy = QStringLiteral("\"id\"")})) {
+            if (types.contains(account.type))
+                continue;
+            types.insert(account.type);
+            const QPointer<AccountsLedgerScreen> alive(list);
+            list->openAccount(account);
+            settle(250);
+            if (!alive || !list->accountPageShown()) {
+                m_problems.append({name, QStringLiteral("the %1 account %2 did not open").arg(account.type, account.id)});
+                return;
+            }
+            audit(name + QStringLiteral(" › account page (") + account.type + u')');
+            QPushButton* back = list->accountPageShown()->findChild<QPushButton*>(QStringLiteral("backButton"));
+            if (back)
+                back->click();
+            settle(150);
+            if (!alive)
+                return;
+        }
+    }
+
     void auditLocation(const QString& location)
     {
         m_workspace->router().go(location);
@@ -384,6 +547,7 @@ protected:
         const QString name = shownAt == location ? location : location + QStringLiteral(" (shown as ") + shownAt + u')';
         audit(name);
         QWidget* page = m_workspace->currentPage();
+        auditAccountPages(name);
         TabHubShell* hub = page ? page->findChild<TabHubShell*>() : nullptr;
         if (!hub && page)
             hub = qobject_cast<TabHubShell*>(page);
@@ -409,6 +573,7 @@ protected:
     std::unique_ptr<MainWindow> m_window;
     WorkspaceApp* m_workspace = nullptr;
     QSet<QString> m_typedWords;
+    QSet<QString> m_accountPagesSeen;
     QList<ScreenProblem> m_problems;
 };
 
@@ -455,6 +620,46 @@ TEST(ScreenAuditChecks, FindATooWideWindowAnUnlabeledButtonAMissingGlyphAndAnEng
     EXPECT_FALSE(has(QStringLiteral("\"Kestrovan\"")));
     EXPECT_EQ(found.size(), 4) << found.join(u'\n').toStdString();
     EXPECT_EQ(auditWindow(&window, false, {}).size(), 3) << "English screens are not read for English words";
+}
+
+// Buttons read from their picture, in a right-to-left application as the program runs in
+// Dari: a wide button's icon apart from its label, and a label in its own background's colour.
+TEST(ScreenAuditChecks, FindAButtonsIconApartFromItsLabelAndALabelThatCannotBeSeen)
+{
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    struct Case {
+        const char* name;
+        const char* sheet;
+        bool withIcon;
+        const char* found; // null: nothing to find
+    };
+    const Case cases[] = {
+        {"an icon without text-align", "background: #10B981; color: #0B1120;", true, "px away from its label"},
+        {"an icon with its label centred", "background: #10B981; color: #0B1120; text-align: center;", true, nullptr},
+        {"a label in the button's colour", "background: #10B981; color: #10B981;", false, "in the colour of its own background"},
+        {"a label that stands out", "background: #0B1120; color: #F1F5F9;", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* button = new QPushButton(QStringLiteral("ایجاد بل"), &window);
+        button->setMinimumHeight(44);
+        if (c.withIcon)
+            button->setIcon(button->style()->standardIcon(QStyle::SP_DialogSaveButton));
+        button->setStyleSheet(QString::fromLatin1(c.sheet));
+        column->addWidget(button);
+        window.resize(1100, 80);
+        window.show();
+        QApplication::processEvents();
+        const QStringList found = buttonDrawingProblems(button, &window);
+        if (c.found) {
+            ASSERT_EQ(found.size(), 1) << c.name << ": " << found.join(u'\n').toStdString();
+            EXPECT_TRUE(found.front().contains(QString::fromLatin1(c.found))) << c.name << ": " << found.front().toStdString();
+        } else {
+            EXPECT_TRUE(found.isEmpty()) << c.name << ": " << found.join(u'\n').toStdString();
+        }
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // Every register's search, typed into one key at a time while the list reads again after each
@@ -522,18 +727,28 @@ TEST_P(ScreenAuditTest, EveryRegistersSearchKeepsEachKeyOfAnInvoiceNumberAndFind
     EXPECT_TRUE(searched.contains(QStringLiteral("PurchasesScreen"))) << "the purchases register was searched";
 }
 
-// A new theme draws the shown page anew; a page the user went to after the change already has
-// its colours and keeps what was typed into it, which the window's close then asks about.
-TEST_P(ScreenAuditTest, ANewThemeRedrawsThePageButNotOneBuiltSinceWithInputTyped)
+// A new theme draws the shown page anew; a page that holds typed input keeps it (and is drawn
+// anew when next shown), and so does a page the user went to after the change, which already
+// has its colours; the window's close then asks about the input.
+TEST_P(ScreenAuditTest, ANewThemeRedrawsThePageButKeepsWhatWasTyped)
 {
     struct Case {
         const char* name;
-        bool goesOn; // to the sale editor after the change, before the redraw comes
+        bool typedBefore; // into the page shown at the change, before it
+        bool goesOn;      // to the sale editor after the change, before the redraw comes
         bool redrawn;
     };
     const Case cases[] = {
-        {"the page shown at the change", false, true},
-        {"a page built after the change", true, false},
+        {"the page shown at the change, nothing typed", false, false, true},
+        {"the page shown at the change, with input typed", true, false, false},
+        {"a page built after the change", false, true, false},
+    };
+    const QString note = QStringLiteral("deliver on Friday");
+    const auto notesOf = [&](const QPointer<QWidget>& page) -> QLineEdit* {
+        for (QLineEdit* edit : m_window->findChildren<QLineEdit*>(QStringLiteral("saleNotes")))
+            if (page && page->isAncestorOf(edit))
+                return edit;
+        return nullptr;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,25 +758,32 @@ TEST_P(ScreenAuditTest, ANewThemeRedrawsThePageButNotOneBuiltSinceWithInputTyped
             m_workspace->router().go(QStringLiteral("/sales/new"));
             settle(150);
         }
+        if (c.typedBefore) {
+            QLineEdit* notes = notesOf(m_workspace->currentPage());
+            ASSERT_TRUE(notes);
+            QTest::keyClicks(notes, note);
+        }
         const ThemeMode before = themeModePod().get();
         themeModePod().set(before == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light);
         if (c.goesOn)
             m_workspace->router().go(QStringLiteral("/sales/new"));
         const QPointer<QWidget> page = m_workspace->currentPage();
-        QLineEdit* notes = nullptr;
-        for (QLineEdit* edit : m_window->findChildren<QLineEdit*>(QStringLiteral("saleNotes")))
-            if (page && page->isAncestorOf(edit))
-                notes = edit;
+        QLineEdit* notes = notesOf(page);
         ASSERT_TRUE(notes);
         const QPointer<QLineEdit> typed = notes;
-        QTest::keyClicks(notes, QStringLiteral("deliver on Friday"));
-        EXPECT_TRUE(anyUnsavedInput()) << "the typed note is unsaved input";
+        if (c.goesOn)
+            QTest::keyClicks(notes, note);
+        const bool holdsInput = c.typedBefore || c.goesOn;
+        EXPECT_EQ(anyUnsavedInput(), holdsInput) << "the typed note is unsaved input";
         settle(300);
         EXPECT_EQ(page.isNull(), c.redrawn);
-        if (!c.redrawn) {
+        if (holdsInput) {
             ASSERT_TRUE(typed);
-            EXPECT_EQ(typed->text(), QStringLiteral("deliver on Friday"));
+            EXPECT_EQ(typed->text(), note);
         }
+        // Left without saving: the next page is drawn in the theme of the moment.
+        if (typed)
+            typed->clear();
         themeModePod().set(before);
         settle(300);
     }

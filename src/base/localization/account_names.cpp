@@ -134,6 +134,11 @@ QString systemName(const QString& storedName, const Translate& tr)
     return storedName;
 }
 
+QString partyAccount(const QString& storedName, bool isSystem, const Translate& tr)
+{
+    return isSystem ? systemName(storedName, tr) : storedName;
+}
+
 QString normalSide(const QString& storedSide)
 {
     const QString side = storedSide.trimmed().toLower();

@@ -22,6 +22,11 @@ QString chartAccount(const QString& code, const QString& storedName, const Trans
 // in the interface language, any other as stored.
 QString systemName(const QString& storedName, const Translate& tr = {});
 
+// A party account's name: the system's own account (the default cash account) shows its
+// standard name in the interface language while it keeps the name it was made with; an account
+// a user made shows as typed, whatever it is called.
+QString partyAccount(const QString& storedName, bool isSystem, const Translate& tr = {});
+
 // "debit" and "credit" as stored, shown in the interface language.
 QString normalSide(const QString& storedSide);
 

@@ -557,6 +557,8 @@ QWidget* JournalScreen::buildList(int width, const std::vector<Currency>& curren
         auto* retry = new QPushButton(t("retry"), empty);
         retry->setObjectName(QStringLiteral("journalRetry"));
         retry->setFlat(true);
+        // A link-like button: the sheet's filled look would draw it dark on the dark page.
+        retry->setProperty("variant", QStringLiteral("text"));
         connect(retry, &QPushButton::clicked, this, [this] {
             m_state.loadPeriodEntries();
             QTimer::singleShot(0, this, [this] { render(); });

@@ -78,8 +78,9 @@ JournalVoucherCard::JournalVoucherCard(JournalScreenState& state, bool narrow, s
     m_date = new QPushButton(form.entryDate, dateBox);
     m_date->setObjectName(QStringLiteral("voucherDate"));
     m_date->setStyleSheet(
-        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 4px; padding: 6px 10px; font-weight: 600; }")
-            .arg(css(m_palette.value(QStringLiteral("bdr")))));
+        QStringLiteral("QPushButton { background: transparent; color: %2; border: 1px solid %1; border-radius: 4px; "
+                       "padding: 6px 10px; font-weight: 600; }")
+            .arg(css(m_palette.value(QStringLiteral("bdr"))), css(m_palette.value(QStringLiteral("txt")))));
     m_hijri = new QPushButton(glHijriLine(form.currentDate(m_state.environment().now())), dateBox);
     m_hijri->setObjectName(QStringLiteral("voucherHijriDate"));
     m_hijri->setFlat(true);

@@ -152,6 +152,8 @@ void AccountDetailScreen::rebuild()
     auto* back = new QPushButton(style()->standardIcon(QStyle::SP_ArrowBack), QString(), m_body);
     back->setObjectName(QStringLiteral("backButton"));
     back->setProperty("variant", QStringLiteral("text"));
+    back->setToolTip(t(QStringLiteral("back")));
+    back->setAccessibleName(back->toolTip());
     connect(back, &QPushButton::clicked, this, [this] {
         if (m_hooks.close)
             m_hooks.close();

@@ -1,5 +1,6 @@
 #include "features/parties/account_detail_state.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
@@ -45,7 +46,7 @@ void AccountDetailState::load()
     }
     const auto present = [](const std::optional<QString>& text) { return text && !text->isEmpty() ? text : std::nullopt; };
     m_info.found = true;
-    m_info.name = row->name;
+    m_info.name = account_names::partyAccount(row->name, row->isSystem);
     m_info.phone = present(row->phone);
     m_info.email = present(row->email);
     m_info.addressLine = present(row->address ? row->address : row->accountNumber);

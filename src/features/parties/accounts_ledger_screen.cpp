@@ -1,5 +1,6 @@
 #include "features/parties/accounts_ledger_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/parties/account_detail_screen.h"
@@ -334,7 +335,8 @@ QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
         markers += themedSheet(QStringLiteral("<span style=\"color:@violet500\">🔒</span>"));
     if (account.isBlocked)
         markers += themedSheet(QStringLiteral("<span style=\"color:@danger\">⛔</span>"));
-    auto* name = new QLabel(markers + QLatin1Char(' ') + account.name.toHtmlEscaped(), row);
+    auto* name = new QLabel(
+        markers + QLatin1Char(' ') + account_names::partyAccount(account.name, account.isSystem).toHtmlEscaped(), row);
     name->setObjectName(QStringLiteral("accountRowName"));
     name->setTextFormat(Qt::RichText);
     name->setStyleSheet(QStringLiteral("font-weight: bold;"));

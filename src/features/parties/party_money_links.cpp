@@ -28,7 +28,7 @@ QWidget* partyMoneyLinkPills(const PartiesEnvironment& env, const QString& accou
         pill->setObjectName(link.titleKey + QStringLiteral("Pill"));
         pill->setCursor(Qt::PointingHandCursor);
         pill->setStyleSheet(
-            themedSheet(QStringLiteral("QPushButton { border: 1px solid @accent; color: @accent; border-radius: 10px; "
+            themedSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid @accent; color: @accent; border-radius: 10px; "
                                        "padding: 5px 14px; font-weight: 600; }")));
         QObject::connect(pill, &QPushButton::clicked, pill, [navigate, location = link.location] { navigate(location); });
         layout->addWidget(pill);

@@ -170,13 +170,14 @@ QWidget* PartyMoneyScreen::partyCard(const QString& balanceLabelKey, bool withCo
     return card;
 }
 
-QLineEdit* PartyMoneyScreen::amountInput(const QString& labelKey, QVBoxLayout* form, const QString& prefix)
+QLineEdit* PartyMoneyScreen::amountInput(const QString& labelKey, QVBoxLayout* form, const std::optional<QString>& fixedPrefix)
 {
     form->addWidget(moneyFieldLabel(labelKey, this));
     auto* row = new QHBoxLayout;
-    auto* mark = new QLabel(prefix, this);
-    mark->setObjectName(QStringLiteral("amountPrefix"));
-    row->addWidget(mark);
+    m_amountPrefix = new QLabel(fixedPrefix.value_or(QString()), this);
+    m_amountPrefix->setObjectName(QStringLiteral("amountPrefix"));
+    m_prefixFollowsCurrency = !fixedPrefix;
+    row->addWidget(m_amountPrefix);
     auto* amount = new QLineEdit(m_state->amountText(), this);
     amount->setObjectName(QStringLiteral("amountInput"));
     amount->setPlaceholderText(QStringLiteral("0.00"));
@@ -205,6 +206,8 @@ void PartyMoneyScreen::currencyRow(QVBoxLayout* form)
         },
         this);
     form->addWidget(m_picker);
+    // The currencies are read live: the amount's symbol follows them.
+    connect(m_picker, &CurrencyPicker::currenciesChanged, this, &PartyMoneyScreen::refresh);
     // The label goes with the picker: nothing to choose with one currency.
     label->setVisible(m_picker->offersChoice());
     connect(m_picker, &CurrencyPicker::choiceOffered, label, &QWidget::setVisible);
@@ -285,6 +288,11 @@ void PartyMoneyScreen::refresh()
         m_preview->setValue(m_state->currencyId(), m_state->previewAmount());
     if (m_picker)
         m_picker->setCurrencyId(m_state->currencyId());
+    if (m_amountPrefix && m_prefixFollowsCurrency && m_picker) {
+        const std::optional<Currency> shown = m_picker->shownCurrency();
+        const QString symbol = !shown ? QString() : shown->symbol.trimmed().isEmpty() ? shown->code : shown->symbol.trimmed();
+        m_amountPrefix->setText(symbol.isEmpty() ? QString() : symbol + u' ');
+    }
     if (m_bankRow) {
         const bool shown = showsBankRow();
         if (shown && !m_liveBanks)

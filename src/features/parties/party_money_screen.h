@@ -62,7 +62,8 @@ protected:
 
     // Parts of the form.
     QWidget* partyCard(const QString& balanceLabelKey, bool withContacts, int nameSize);
-    QLineEdit* amountInput(const QString& labelKey, QVBoxLayout* form, const QString& prefix);
+    // In front of the amount: the given mark, or without one the chosen currency's symbol.
+    QLineEdit* amountInput(const QString& labelKey, QVBoxLayout* form, const std::optional<QString>& fixedPrefix);
     void currencyRow(QVBoxLayout* form);
     // The bank accounts: live when watched, else read afresh at each refresh.
     QWidget* bankAccountRow(const QString& labelKey, const std::optional<QString>& hintKey, bool live);
@@ -86,6 +87,8 @@ private:
     bool m_liveBanks = false;
     CurrencyConversionPreview* m_preview = nullptr;
     CurrencyPicker* m_picker = nullptr;
+    QLabel* m_amountPrefix = nullptr;
+    bool m_prefixFollowsCurrency = false;
     QComboBox* m_banks = nullptr;
     QVBoxLayout* m_layout = nullptr;
 };

@@ -51,7 +51,7 @@ void PartyPaymentScreen::buildForm(QVBoxLayout* form)
     auto* heading = new QLabel(t("paymentDetails"), card);
     heading->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontSubtitle; font-weight: bold;")));
     layout->addWidget(heading);
-    amountInput(QStringLiteral("amountRequired"), layout, QStringLiteral("₨ "));
+    amountInput(QStringLiteral("amountRequired"), layout, std::nullopt);
     currencyRow(layout);
 
     layout->addWidget(moneyFieldLabel(QStringLiteral("paymentMethodRequired"), card));

@@ -177,6 +177,10 @@ void NewPurchaseReturnDialog::render()
     m_invoicePicker->setEnabled(!saving);
     m_bodyLayout->addWidget(m_invoicePicker);
     renderMiddle();
+    // Before an invoice is chosen the picker stays under its caption at the top, with room
+    // below it for its list; spread over the dialog's height it sat at the bottom, its list cut.
+    if (!m_middle)
+        m_bodyLayout->addStretch(1);
     updateTotal();
 }
 

@@ -75,8 +75,8 @@ QPushButton* smallButton(const QString& text, const QString& name, bool primary,
     b->setStyleSheet(
         primary ? themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 6px; "
                                              "padding: 0 10px; } QPushButton:disabled { background: rgba(16,185,129,102); }"))
-                : QStringLiteral("QPushButton { background: palette(alternate-base); border: 1px solid palette(midlight); "
-                                 "border-radius: 6px; padding: 0 10px; }"));
+                : QStringLiteral("QPushButton { background: palette(alternate-base); color: palette(text); "
+                                 "border: 1px solid palette(midlight); border-radius: 6px; padding: 0 10px; }"));
     return b;
 }
 
@@ -275,7 +275,7 @@ QPushButton* WarehouseTransfersScreen::dateButton(const std::optional<QDate>& da
 {
     auto* button = new QPushButton(dayText(day), parent);
     button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; color: %1; }")
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; color: %1; }")
                               .arg(day ? ThemeColors::of(this).text.name() : ThemeColors::of(this).muted.name()));
     return button;
 }
@@ -307,7 +307,7 @@ QWidget* WarehouseTransfersScreen::buildFilters(QWidget* parent)
             else
                 m_state.setFilterTo(*picked);
             button->setText(dayText(picked));
-            button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; color: %1; }")
+            button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; color: %1; }")
                                       .arg(ThemeColors::of(this).text.name()));
         });
         return new TransferFilterField(tr_(key), button, block);

@@ -54,7 +54,7 @@ QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QSpinBox:focus, QDoubleS
 QLineEdit[error="true"] { border-bottom: 1px solid @danger; }
 QLabel[role="fieldLabel"] { color: @muted; font-size: 13px; }
 QPushButton { background: @primary; color: @onPrimary; border: none; border-radius: 0;
-  padding: 12px 20px; font-size: 13px; font-weight: 600; }
+  padding: 12px 20px; font-size: 13px; font-weight: 600; text-align: center; }
 QPushButton:disabled { background: @border; color: @muted; }
 QPushButton[variant="outlined"] { background: transparent; color: @primary; border: 1px solid @primary; }
 QPushButton[variant="text"] { background: transparent; color: @primary; border: none; padding: 6px 8px; }

@@ -48,6 +48,21 @@ void CurrencyPicker::setCurrencies(QList<Currency> currencies)
     rebuild();
     if (offered != offersChoice())
         emit choiceOffered(offersChoice());
+    emit currenciesChanged();
+}
+
+std::optional<Currency> CurrencyPicker::shownCurrency() const
+{
+    std::optional<Currency> base;
+    for (const Currency& currency : m_currencies) {
+        if (currency.isBase) {
+            if (!base)
+                base = currency;
+        } else if (m_currencyId && currency.id == *m_currencyId) {
+            return currency;
+        }
+    }
+    return base;
 }
 
 void CurrencyPicker::rebuild()

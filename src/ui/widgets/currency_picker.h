@@ -28,9 +28,13 @@ public:
     void setCurrencies(QList<Currency> currencies);
     // Whether there is a choice to offer (more than one currency).
     bool offersChoice() const { return m_currencies.size() > 1; }
+    // The currency it shows: the chosen one, else the base; none before the rows are read.
+    std::optional<Currency> shownCurrency() const;
 
 signals:
     void choiceOffered(bool offered);
+    // The currency rows were read or changed.
+    void currenciesChanged();
 
 private:
     void rebuild();

@@ -435,7 +435,6 @@ void DocumentEditorView::refresh()
     m_create->setEnabled(!s.saving);
     m_create->setText(s.saving ? QStringLiteral("…") : createLabel());
     m_create->setIcon(s.saving ? QIcon() : style()->standardIcon(QStyle::SP_DialogSaveButton));
-    // No text-align here: with one, a right-to-left label is drawn apart from its icon.
     m_create->setStyleSheet(s.saving ? m_look.savingCss
                                      : themedSheet(QStringLiteral("background: @accent; color: @onAccent; font-weight: bold;")));
 }

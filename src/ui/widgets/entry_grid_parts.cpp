@@ -10,7 +10,9 @@ QLabel* entryGridHeaderLabel(const QString& text, int width, bool numeric)
     auto* label = new QLabel(text);
     if (width > 0)
         label->setFixedWidth(width);
-    label->setAlignment(Qt::AlignVCenter | (numeric ? Qt::AlignTrailing : Qt::AlignLeading));
+    // Figures are written left to right, so a figure cell ends them at the right in either
+    // direction; its heading stands there too (a Dari heading's own trailing end is the left).
+    label->setAlignment(Qt::AlignVCenter | (numeric ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeading));
     label->setContentsMargins(6, 0, 6, 0);
     label->setStyleSheet(themedSheet(QStringLiteral("font-weight: 600; color: gray; font-size: @fontCaption;")));
     return label;

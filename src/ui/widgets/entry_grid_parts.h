@@ -14,7 +14,7 @@ class QLabel;
 
 // The pieces the entry grids of the sale and purchase editors are built from.
 
-// A column heading: numeric ones stand at the trailing end.
+// A column heading: numeric ones stand at the right, over their figures, in either direction.
 QLabel* entryGridHeaderLabel(const QString& text, int width, bool numeric);
 // A right-aligned number cell of a fixed height (and width when above 0).
 QLineEdit* entryGridNumberField(int width, int height);

@@ -184,6 +184,34 @@ TEST_F(PartyMoneyScreenTest, PickerAndSuggestionFollowTheCurrencies)
     EXPECT_FALSE(single->part<QLabel>(QStringLiteral("currencyLabel"))->isVisibleTo(single.get()));
 }
 
+// The payment's amount carries the symbol of the currency it is in, following each pick, the
+// suggestion and a change of the currency rows; the refund keeps its money mark.
+TEST_F(PartyMoneyScreenTest, ThePaymentAmountShowsTheChosenCurrencysSymbol)
+{
+    seed(QStringLiteral("customer"), customer, usd, 5.0, QStringLiteral("debit"));
+    auto screen = std::make_unique<CustomerPaymentScreen>(pushingEnv(), customer, hooks());
+    auto* prefix = screen->part<QLabel>(QStringLiteral("amountPrefix"));
+    auto* picker = screen->part<CurrencyPicker>(QStringLiteral("currencyPicker"));
+    ASSERT_NE(prefix, nullptr);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(prefix->text(), QStringLiteral("؋ ")) << "the base before the suggestion";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prefix->text(), QStringLiteral("$ ")) << "the suggested dollars";
+    emit picker->activated(picker->findText(QStringLiteral("AFN (base)")));
+    EXPECT_EQ(prefix->text(), QStringLiteral("؋ "));
+    emit picker->activated(picker->findText(QStringLiteral("USD")));
+    EXPECT_EQ(prefix->text(), QStringLiteral("$ "));
+    // A currency without a symbol shows its code; the rows are watched.
+    CurrenciesCompanion blank;
+    blank.symbol = QString();
+    db().currencies().update(blank, QStringLiteral("\"id\" = 'cur-USD'"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prefix->text(), QStringLiteral("USD "));
+
+    auto refund = open<CustomerRefundScreen>(customer);
+    EXPECT_EQ(refund->part<QLabel>(QStringLiteral("amountPrefix"))->text(), QStringLiteral("💵 "));
+}
+
 TEST_F(PartyMoneyScreenTest, CurrencyPickerListsCodesAndReportsTheBaseAsNone)
 {
     addCurrency(QStringLiteral("EUR"), 80.0, false, QStringLiteral("€"), {}, false);

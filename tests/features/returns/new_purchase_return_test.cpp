@@ -267,6 +267,32 @@ TEST_F(NewPurchaseReturnTest, TheDialogRecordsThroughTheServiceAndKeepsEverythin
     }
 }
 
+// Before an invoice is chosen the search stands near the top under its caption, and the list of
+// invoices it opens lies inside the dialog.
+TEST_F(NewPurchaseReturnTest, TheInvoiceSearchStandsAtTheTopWithItsListInsideTheDialog)
+{
+    buy(purchase({line(QStringLiteral("p2"), 10, 10)}, 0, 0, QStringLiteral("credit")));
+    NewPurchaseReturnDialog dialog(env());
+    dialog.show();
+    QApplication::processEvents();
+    auto* picker = dialog.findChild<SearchablePickerField*>(QStringLiteral("invoicePicker"));
+    ASSERT_NE(picker, nullptr);
+    const QRect field(picker->mapTo(&dialog, QPoint(0, 0)), picker->size());
+    EXPECT_LT(field.bottom(), dialog.height() / 3) << "the search at " << field.top() << " of " << dialog.height();
+    picker->setFocus();
+    QTest::keyClicks(picker, QStringLiteral("P"));
+    QApplication::processEvents();
+    bool listShown = false;
+    for (QWidget* panel : dialog.findChildren<QWidget*>(QStringLiteral("floatingPanel"))) {
+        if (!panel->isVisible())
+            continue;
+        listShown = true;
+        const QRect list(panel->mapTo(&dialog, QPoint(0, 0)), panel->size());
+        EXPECT_LE(list.bottom(), dialog.height()) << "the list ends at " << list.bottom() << " of " << dialog.height();
+    }
+    EXPECT_TRUE(listShown);
+}
+
 TEST_F(NewPurchaseReturnTest, ARefundAndItsCancelWriteTheBooksWhole)
 {
     // 10 of p2 at 10 bought on credit; 3 go back as cash into the till, then the return is cancelled.

@@ -55,6 +55,31 @@ TEST_F(SystemNamesTest, StandardAndPostingAccountsShowInTheLanguageWhileUsersNam
     EXPECT_EQ(account_names::systemName(QStringLiteral("Sales Revenue"), pashto), QStringLiteral("د پلور عاید"));
 }
 
+// The default cash account the system made shows its standard name; a user's own account
+// shows as typed even when it bears a standard name.
+TEST_F(SystemNamesTest, TheSystemsOwnPartyAccountShowsInTheLanguageAndAUsersAccountAsTyped)
+{
+    struct Case {
+        const char* name;
+        const char* stored;
+        bool isSystem;
+        const char* dari; // null: shown as stored
+    };
+    const Case cases[] = {
+        {"the default cash account", "Cash", true, "صندوق نقدی"},
+        {"the default cash account renamed", "Main till", true, nullptr},
+        {"a user's account named like it", "Cash", false, nullptr},
+        {"a customer", "Ahmad Khan", false, nullptr},
+    };
+    speak(QStringLiteral("fa"));
+    for (const Case& c : cases) {
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(account_names::partyAccount(stored, c.isSystem), c.dari ? QString::fromUtf8(c.dari) : stored) << c.name;
+    }
+    speak(QStringLiteral("en"));
+    EXPECT_EQ(account_names::partyAccount(QStringLiteral("Cash"), true), QStringLiteral("Cash"));
+}
+
 TEST_F(SystemNamesTest, JournalDescriptionsThePostingsWroteShowInTheLanguageAndTypedOnesStay)
 {
     struct Case {

@@ -3,6 +3,7 @@
 #include "ui/widgets/app_logo_full.h"
 #include "ui/widgets/app_logo_mark.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/entry_grid_parts.h"
 #include "ui/widgets/progress_ring.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/report_page_chip.h"
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +27,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
@@ -424,4 +428,58 @@ TEST(ProgressRing, ABusyButtonShowsOneRingInPlaceOfItsLabelAndGivesTheLabelBack)
     EXPECT_EQ(button->findChildren<ProgressRing*>().size(), 1) << "the ring is made once";
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(presses, 1);
+}
+
+namespace {
+
+// Where a widget draws its ink, from 0 (left edge) to 1 (right edge): the middle of the columns
+// that differ clearly from the ground at its left edge.
+double inkCentre(QWidget& widget)
+{
+    const QImage picture = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int ground = qGray(picture.pixel(2, picture.height() / 2));
+    int first = -1;
+    int last = -1;
+    for (int x = 2; x < picture.width() - 2; ++x)
+        for (int y = 2; y < picture.height() - 2; ++y)
+            if (std::abs(qGray(picture.pixel(x, y)) - ground) > 60) {
+                first = first < 0 ? x : first;
+                last = x;
+                break;
+            }
+    return first < 0 ? -1.0 : (first + last) / 2.0 / picture.width();
+}
+
+} // namespace
+
+// In Dari a figure column's heading stood at the left while its figures stood at the right,
+// so each heading read as the next column's; heading and figures now share their side.
+TEST(EntryGridParts, AFigureHeadingStandsOnTheSideOfItsFiguresInBothDirections)
+{
+    struct Case {
+        const char* name;
+        Qt::LayoutDirection direction;
+        const char* heading;
+    };
+    const Case cases[] = {{"English", Qt::LeftToRight, "Price"}, {"Dari", Qt::RightToLeft, "قیمت"}};
+    for (const Case& c : cases) {
+        QGuiApplication::setLayoutDirection(c.direction);
+        QWidget host;
+        host.setStyleSheet(QStringLiteral("background: white; color: black;"));
+        auto* column = new QVBoxLayout(&host);
+        QLabel* heading = entryGridHeaderLabel(QString::fromUtf8(c.heading), 120, true);
+        heading->setStyleSheet(QStringLiteral("color: black;"));
+        QLineEdit* figure = entryGridNumberField(120, 32);
+        figure->setText(QStringLiteral("600"));
+        column->addWidget(heading);
+        column->addWidget(figure);
+        host.show();
+        QApplication::processEvents();
+        const double head = inkCentre(*heading);
+        const double cell = inkCentre(*figure);
+        ASSERT_GE(head, 0.0) << c.name;
+        ASSERT_GE(cell, 0.0) << c.name;
+        EXPECT_EQ(head > 0.5, cell > 0.5) << c.name << ": heading at " << head << ", figures at " << cell;
+    }
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
