@@ -9,6 +9,7 @@
 #include "database/invoice_day_counts.h"
 #include "database/journal_entry_sides.h"
 #include "database/return_day_counts.h"
+#include "database/sales_product_totals.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
@@ -142,6 +143,7 @@ void AppDatabase::migrate()
         ensureEstimateDayTotals(*this, stored != kSchemaVersion);
         ensureJournalEntrySides(*this, stored != kSchemaVersion);
         ensureReturnDayCounts(*this, stored != kSchemaVersion);
+        ensureSalesProductTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -291,6 +293,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropStockMonthTotalsTriggers(*this);
     if (table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("purchase_returns"))
         dropReturnDayCountsTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
+        || table.sqlName == QLatin1String("stock_movements"))
+        dropSalesProductTotalsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

@@ -1,6 +1,7 @@
 #include "domain/reports/sales_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/sales_product_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
@@ -88,6 +89,56 @@ void forIdChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, co
         for (const auto& values : db.customSelect(sql.arg(marks.join(QLatin1Char(','))), args).rows)
             row(values);
     }
+}
+
+// The seconds a period covers, as the date conditions read it: from its first moment to the
+// last second of its last local day.
+std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const SalesReportFilter& values)
+{
+    std::optional<qint64> from, to;
+    if (values.from)
+        from = values.from->toSecsSinceEpoch();
+    if (values.to)
+        to = QDateTime(values.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+    return {from, to};
+}
+
+// "(span = 32 AND bucket BETWEEN ? AND ?) OR ..." over the kept parts of a period, with its values.
+QString keptBuckets(const SalesKeptParts& parts, SqlArgs& args)
+{
+    QStringList any;
+    const auto add = [&](int span, const std::pair<qint64, qint64>& range) {
+        any << QStringLiteral("(k.span = %1 AND k.bucket BETWEEN ? AND ?)").arg(span);
+        args.push_back(SqlValue(range.first));
+        args.push_back(SqlValue(range.second));
+    };
+    for (const auto& range : parts.blocks)
+        add(32, range);
+    for (const auto& range : parts.days)
+        add(1, range);
+    return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// Each product's returns of the period, in base units and in the base currency, from the chosen
+// warehouse only.
+QHash<QString, QPair<double, double>> productReturns(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    ReportSqlFilter returned;
+    returned.eq(QStringLiteral("r.tenant_id"), tenantId);
+    returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
+    returned.eq(QStringLiteral("ri.product_id"), values.productId);
+    returned.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
+    returned.add(QStringLiteral("r.status != 'cancelled'"));
+    QHash<QString, QPair<double, double>> returns;
+    for (const auto& row : db.customSelect(
+                                 QStringLiteral("SELECT ri.product_id, COALESCE(SUM(ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1)), 0), "
+                                                "COALESCE(SUM(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
+                                                "FROM sales_returns r CROSS JOIN sales_return_items ri ON ri.return_id = r.id ")
+                                     + returned.where() + QStringLiteral(" GROUP BY ri.product_id"),
+                                 returned.variables())
+                              .rows)
+        returns.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+    return returns;
 }
 
 } // namespace
@@ -555,7 +606,7 @@ std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QStri
     return rows;
 }
 
-std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
     ReportSqlFilter sales;
     productLineConditions(sales, tenantId, values);
@@ -574,22 +625,7 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
     if (salesRows.rows.empty())
         return {};
 
-    // Returns in base units and in the base currency, from the chosen warehouse only.
-    ReportSqlFilter returned;
-    returned.eq(QStringLiteral("r.tenant_id"), tenantId);
-    returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
-    returned.eq(QStringLiteral("ri.product_id"), values.productId);
-    returned.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
-    returned.add(QStringLiteral("r.status != 'cancelled'"));
-    QHash<QString, QPair<double, double>> returns;
-    for (const auto& row : db.customSelect(
-                                 QStringLiteral("SELECT ri.product_id, COALESCE(SUM(ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1)), 0), "
-                                                "COALESCE(SUM(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
-                                                "FROM sales_returns r CROSS JOIN sales_return_items ri ON ri.return_id = r.id ")
-                                     + returned.where() + QStringLiteral(" GROUP BY ri.product_id"),
-                                 returned.variables())
-                              .rows)
-        returns.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+    const QHash<QString, QPair<double, double>> returns = productReturns(db, tenantId, values);
 
     ReportSqlFilter movements;
     movements.eq(QStringLiteral("m.tenant_id"), tenantId);
@@ -815,5 +851,129 @@ std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const 
         row.invoiceNumber = values[9].toText();
         rows.push_back(std::move(row));
     }
+    return rows;
+}
+
+std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    // The whole days and blocks of the period from the kept totals, the parts of a day at either
+    // end from the lines and movements themselves; the product narrows by its category and brand.
+    struct Product {
+        QString name, category;
+        std::optional<QString> code;
+        qint64 lines = 0;
+        double quantity = 0, amount = 0, discount = 0, cost = 0;
+    };
+    QHash<QString, Product> products;
+    const auto [from, to] = periodSeconds(values);
+    const SalesKeptParts parts = salesKeptPartsWithin(from, to);
+    // The product columns every read takes: name, category, code.
+    const auto takeProduct = [&products](const std::vector<SqlValue>& row) -> Product& {
+        Product& product = products[row[0].toText()];
+        if (row[1].toText() > product.name)
+            product.name = row[1].toText();
+        product.category = row[2].toText();
+        if (!row[3].isNull())
+            product.code = row[3].toText();
+        return product;
+    };
+    const QString productColumns = QStringLiteral(
+        "COALESCE(MAX(c.name_en), '—'), MAX(CASE WHEN p.is_deleted = 0 THEN COALESCE(NULLIF(p.sku, ''), NULLIF(p.barcode, '')) END)");
+
+    if (!parts.blocks.empty() || !parts.days.empty()) {
+        ReportSqlFilter kept;
+        kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+        SqlArgs bucketArgs;
+        const QString buckets = keptBuckets(parts, bucketArgs);
+        kept.add(buckets, bucketArgs);
+        kept.eq(QStringLiteral("k.product_id"), values.productId);
+        kept.eq(QStringLiteral("p.category_id"), values.categoryId);
+        kept.eq(QStringLiteral("p.brand_id"), values.brandId);
+        kept.eq(QStringLiteral("k.warehouse_id"), values.warehouseId);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT k.product_id, COALESCE(MAX(k.name), ''), ") + productColumns
+                                                   + QStringLiteral(", total(k.lines), total(k.quantity), total(k.amount), "
+                                                                    "total(k.discount), total(k.cost) FROM sales_product_totals k "
+                                                                    "JOIN products p ON p.id = k.product_id "
+                                                                    "LEFT JOIN categories c ON c.id = p.category_id ")
+                                                   + kept.where() + QStringLiteral(" GROUP BY k.product_id"),
+                                               kept.variables())
+                                  .rows) {
+            Product& product = takeProduct(row);
+            product.lines += static_cast<qint64>(row[4].toReal());
+            product.quantity += row[5].toReal();
+            product.amount += row[6].toReal();
+            product.discount += row[7].toReal();
+            product.cost += row[8].toReal();
+        }
+    }
+    for (const auto& [first, last] : parts.seconds) {
+        SalesReportFilter edge = values;
+        edge.from.reset();
+        edge.to.reset();
+        ReportSqlFilter sales;
+        productLineConditions(sales, tenantId, edge);
+        sales.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+        for (const auto& row : db.customSelect(
+                                     QStringLiteral("SELECT i.product_id, MAX(i.name_en), ") + productColumns
+                                         + QStringLiteral(", COUNT(*), COALESCE(SUM(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)), 0), "
+                                                          "COALESCE(SUM(i.quantity * i.unit_price * %1), 0), "
+                                                          "COALESCE(SUM(i.quantity * i.unit_price * i.discount_rate / 100.0 * %1), 0) "
+                                                          "FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id "
+                                                          "JOIN products p ON p.id = i.product_id "
+                                                          "LEFT JOIN categories c ON c.id = p.category_id ")
+                                               .arg(kInvoiceRate)
+                                         + sales.where() + QStringLiteral(" GROUP BY i.product_id"),
+                                     sales.variables())
+                                  .rows) {
+            Product& product = takeProduct(row);
+            product.lines += row[4].toInt();
+            product.quantity += row[5].toReal();
+            product.amount += row[6].toReal();
+            product.discount += row[7].toReal();
+        }
+        ReportSqlFilter movements;
+        movements.eq(QStringLiteral("m.tenant_id"), tenantId);
+        movements.add(kCostMovements);
+        movements.add(QStringLiteral("m.movement_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+        movements.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+        movements.eq(QStringLiteral("m.product_id"), values.productId);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT m.product_id, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
+                                                              "FROM stock_movements m ")
+                                                   + movements.where() + QStringLiteral(" GROUP BY m.product_id"),
+                                               movements.variables())
+                                  .rows) {
+            const auto found = products.find(row[0].toText());
+            if (found != products.end())
+                found->cost += row[1].toReal();
+        }
+    }
+
+    const QHash<QString, QPair<double, double>> returns = productReturns(db, tenantId, values);
+
+    // A product sold in the period has a row; what only moved stock has none.
+    std::vector<SalesByProductRow> rows;
+    for (auto it = products.cbegin(); it != products.cend(); ++it) {
+        if (it->lines <= 0)
+            continue;
+        SalesByProductRow row;
+        row.productId = it.key();
+        row.name = it->name;
+        row.category = it->category;
+        row.code = it->code.value_or(shortRefCode(row.productId));
+        row.quantity = it->quantity;
+        row.salesAmount = it->amount;
+        row.discount = it->discount;
+        const QPair<double, double> back = returns.value(row.productId);
+        row.returnedQuantity = back.first;
+        row.returnedAmount = back.second;
+        row.netSales = row.salesAmount - row.discount - row.returnedAmount;
+        row.cost = it->cost;
+        row.grossProfit = row.netSales - row.cost;
+        row.margin = salesMarginPercent(row.grossProfit, row.netSales);
+        rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end(), [](const SalesByProductRow& a, const SalesByProductRow& b) {
+        return a.salesAmount != b.salesAmount ? a.salesAmount > b.salesAmount : a.productId < b.productId;
+    });
     return rows;
 }

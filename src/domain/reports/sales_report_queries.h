@@ -171,8 +171,11 @@ struct SalesByProductRow {
     bool operator==(const SalesByProductRow&) const = default;
 };
 
-// Largest sales amount first; a chosen warehouse narrows sales, returns and cost alike.
+// Largest sales amount first (then by product id); a chosen warehouse narrows sales, returns and
+// cost alike. Whole days of the period are read from the kept per-product totals.
 std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+// The same read from every line and movement of the period, the figures the kept totals must give.
+std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 
 // One invoice line of the period with what was returned and what it cost; amounts in the base
 // currency, the quantity in the line's unit.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class AppDatabase;
+
+// The sales by product per tenant, product and warehouse, in two spans: whole UTC days (span 1)
+// and blocks of 32 such days (span 32, block = floor(day / 32)). From the invoice lines of
+// invoices not cancelled, under the invoice's date and warehouse: the lines, their quantity in
+// base units, their amount and line discount in the base currency; from the stock movements of
+// the cost of goods sold that do not belong to a cancelled invoice, under the movement's date and
+// warehouse: the movements and their cost. Local derived data kept by triggers in the
+// transaction of every change, whoever writes; not in the registry, so never synchronised or
+// exported. A product's year reads about a dozen blocks and a few days instead of its lines.
+inline const QString kSalesProductTotalsTable = QStringLiteral("sales_product_totals");
+
+// What a range of whole seconds (both ends included; none: open) is read from: whole blocks and
+// whole days from the kept totals, the parts of a day at either end from the rows themselves.
+struct SalesKeptParts {
+    std::vector<std::pair<qint64, qint64>> blocks;
+    std::vector<std::pair<qint64, qint64>> days;
+    std::vector<std::pair<qint64, qint64>> seconds;
+};
+SalesKeptParts salesKeptPartsWithin(std::optional<qint64> from, std::optional<qint64> to);
+
+// Creates the table and its triggers where missing; when any was missing, or when rebuild is
+// set, the totals are taken again from the lines and movements.
+void ensureSalesProductTotals(AppDatabase& db, bool rebuild);
+// Drops its triggers before a table they watch is rebuilt.
+void dropSalesProductTotalsTriggers(AppDatabase& db);
