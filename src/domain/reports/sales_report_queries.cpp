@@ -1,7 +1,7 @@
 #include "domain/reports/sales_report_queries.h"
 
 #include "database/app_database.h"
-#include "database/sales_product_totals.h"
+#include "database/sales_kept_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -491,54 +492,91 @@ std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& ten
     return rows;
 }
 
-std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                    const QString& walkInLabel)
+namespace {
+
+// One customer's (or all walk-ins', under "") figures of a period, before returns.
+struct CustomerSums {
+    qint64 invoices = 0, lines = 0;
+    double subtotal = 0, discount = 0, paid = 0, total = 0, due = 0, gross = 0, quantity = 0, cost = 0, serviceSale = 0,
+           serviceCost = 0;
+};
+
+// Adds the figures of the invoices the period condition keeps (on s.invoice_date) to the sums:
+// the customer, seller and group narrow them.
+void addCustomerSums(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                     const std::function<void(ReportSqlFilter&)>& period, QHash<QString, CustomerSums>& sums)
 {
-    // The invoices: the customer, seller and group narrow them.
-    ReportSqlFilter invoices;
-    invoices.eq(QStringLiteral("s.tenant_id"), tenantId);
-    invoices.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    invoices.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    invoices.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-    invoices.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    invoices.eq(QStringLiteral("a.group_id"), values.customerGroupId);
     const QString key = QStringLiteral("COALESCE(s.customer_id, '')");
-    const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT s.customer_id, COALESCE(MAX(a.name), ?), COUNT(*), COALESCE(SUM(s.subtotal * %1), 0), "
-                       "COALESCE(SUM(s.discount_amount * %1), 0), COALESCE(SUM(s.amount_paid * %1), 0), "
-                       "COALESCE(SUM(s.total * %1), 0) AS t, COALESCE(SUM(MAX(s.total - s.amount_paid, 0) * %1), 0) "
-                       "FROM sales_invoices s LEFT JOIN accounts a ON a.id = s.customer_id ")
-                .arg(kInvoiceRate)
-            + invoices.where() + QStringLiteral(" GROUP BY s.customer_id ORDER BY t DESC"),
-        boundFirst(SqlValue(walkInLabel), invoices));
-    if (invoiceRows.rows.empty())
-        return {};
-
-    struct Items {
-        double gross = 0, qty = 0;
+    const QString accountJoin = values.customerGroupId ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id ") : QString();
+    const auto invoiceFilter = [&](const QString& tenantColumn) {
+        ReportSqlFilter filter;
+        filter.eq(tenantColumn, tenantId);
+        period(filter);
+        filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+        filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+        filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+        filter.eq(QStringLiteral("a.group_id"), values.customerGroupId);
+        return filter;
     };
-    QHash<QString, Items> items;
-    QHash<QString, double> returns, cost, serviceSale, serviceCost;
-    const bool grouped = values.customerGroupId.has_value();
-    const QString accountJoin = grouped ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id ") : QString();
-
-    ReportSqlFilter lines;
-    lines.eq(QStringLiteral("s.tenant_id"), tenantId);
-    lines.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    lines.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    lines.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    lines.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-    lines.eq(QStringLiteral("a.group_id"), values.customerGroupId);
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(i.quantity * i.unit_price * %2), 0), "
+    const ReportSqlFilter invoices = invoiceFilter(QStringLiteral("s.tenant_id"));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COUNT(*), COALESCE(SUM(s.subtotal * %2), 0), "
+                                                          "COALESCE(SUM(s.discount_amount * %2), 0), COALESCE(SUM(s.amount_paid * %2), 0), "
+                                                          "COALESCE(SUM(s.total * %2), 0), COALESCE(SUM(MAX(s.total - s.amount_paid, 0) * %2), 0) "
+                                                          "FROM sales_invoices s ")
+                                                   .arg(key, kInvoiceRate)
+                                               + accountJoin + invoices.where() + QStringLiteral(" GROUP BY 1"),
+                                           invoices.variables())
+                              .rows) {
+        CustomerSums& sum = sums[row[0].toText()];
+        sum.invoices += row[1].toInt();
+        sum.subtotal += row[2].toReal();
+        sum.discount += row[3].toReal();
+        sum.paid += row[4].toReal();
+        sum.total += row[5].toReal();
+        sum.due += row[6].toReal();
+    }
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COUNT(*), COALESCE(SUM(i.quantity * i.unit_price * %2), 0), "
                                                           "COALESCE(SUM(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)), 0) "
                                                           "FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id ")
                                                    .arg(key, kInvoiceRate)
-                                               + accountJoin + lines.where() + QStringLiteral(" GROUP BY 1"),
-                                           lines.variables())
+                                               + accountJoin + invoices.where() + QStringLiteral(" GROUP BY 1"),
+                                           invoices.variables())
+                              .rows) {
+        CustomerSums& sum = sums[row[0].toText()];
+        sum.lines += row[1].toInt();
+        sum.gross += row[2].toReal();
+        sum.quantity += row[3].toReal();
+    }
+    // The stock taken out for the invoices themselves.
+    ReportSqlFilter movements = invoiceFilter(QStringLiteral("m.tenant_id"));
+    movements.add(kCostMovements);
+    movements.add(QStringLiteral("m.reference_type = 'sales_invoice'"));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
+                                                          "FROM stock_movements m JOIN sales_invoices s ON s.id = m.reference_id ")
+                                                   .arg(key)
+                                               + accountJoin + movements.where() + QStringLiteral(" GROUP BY 1"),
+                                           movements.variables())
                               .rows)
-        items.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+        sums[row[0].toText()].cost += row[1].toReal();
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(x.qty * x.sale_price * %2), 0), "
+                                                          "COALESCE(SUM(x.qty * x.cost * %2), 0) FROM sale_additional_services x "
+                                                          "JOIN sales_invoices s ON s.id = x.sale_invoice_id ")
+                                                   .arg(key, kInvoiceRate)
+                                               + accountJoin + invoices.where() + QStringLiteral(" GROUP BY 1"),
+                                           invoices.variables())
+                              .rows) {
+        CustomerSums& sum = sums[row[0].toText()];
+        sum.serviceSale += row[1].toReal();
+        sum.serviceCost += row[2].toReal();
+    }
+}
 
-    // The returns of the period by the return's own customer, whoever sold.
+// The rows of the customers with invoices, with the period's returns by the return's own
+// customer whoever sold, largest total first.
+std::vector<SalesByCustomerRow> customerRowsOf(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                               const QHash<QString, CustomerSums>& sums, const QString& walkInLabel)
+{
+    QHash<QString, double> returns;
     ReportSqlFilter returned;
     returned.eq(QStringLiteral("r.tenant_id"), tenantId);
     returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
@@ -552,58 +590,113 @@ std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QStri
              .rows)
         returns.insert(row[0].toText(), row[1].toReal());
 
-    // The stock taken out for the invoices themselves.
-    ReportSqlFilter movements;
-    movements.eq(QStringLiteral("m.tenant_id"), tenantId);
-    movements.add(kCostMovements);
-    movements.add(QStringLiteral("m.reference_type = 'sales_invoice'"));
-    movements.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    movements.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    movements.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-    movements.eq(QStringLiteral("a.group_id"), values.customerGroupId);
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
-                                                          "FROM stock_movements m JOIN sales_invoices s ON s.id = m.reference_id ")
-                                                   .arg(key)
-                                               + accountJoin + movements.where() + QStringLiteral(" GROUP BY 1"),
-                                           movements.variables())
-                              .rows)
-        cost.insert(row[0].toText(), row[1].toReal());
-
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(x.qty * x.sale_price * %2), 0), "
-                                                          "COALESCE(SUM(x.qty * x.cost * %2), 0) FROM sale_additional_services x "
-                                                          "JOIN sales_invoices s ON s.id = x.sale_invoice_id "
-                                                          "LEFT JOIN accounts a ON a.id = s.customer_id ")
-                                                   .arg(key, kInvoiceRate)
-                                               + invoices.where() + QStringLiteral(" GROUP BY 1"),
-                                           invoices.variables())
-                              .rows) {
-        serviceSale.insert(row[0].toText(), row[1].toReal());
-        serviceCost.insert(row[0].toText(), row[2].toReal());
-    }
+    QStringList ids;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        if (it->invoices > 0 && !it.key().isEmpty())
+            ids << it.key();
+    // A customer without an account reads as the walk-in label, as the walk-ins do.
+    QHash<QString, QString> names;
+    forIdChunks(db, QStringLiteral("SELECT id, name FROM accounts WHERE id IN (%1)"), {}, ids,
+                [&names](const std::vector<SqlValue>& row) { names.insert(row[0].toText(), row[1].toText()); });
 
     std::vector<SalesByCustomerRow> rows;
-    rows.reserve(invoiceRows.rows.size());
-    for (const auto& values : invoiceRows.rows) {
+    std::vector<double> totals;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const CustomerSums& sum = *it;
+        if (sum.invoices <= 0)
+            continue;
         SalesByCustomerRow row;
-        row.customerId = optionalText(values[0]);
-        const QString id = row.customerId.value_or(QString());
-        row.name = values[1].toText();
-        row.invoices = values[2].toInt();
-        const double subtotal = values[3].toReal();
-        row.discount = values[4].toReal();
-        row.paid = values[5].toReal();
-        row.outstanding = values[7].toReal();
-        const auto found = items.constFind(id);
-        row.quantity = found == items.cend() ? 0.0 : found->qty;
-        row.grossSales = found == items.cend() ? subtotal : found->gross + serviceSale.value(id);
-        row.returns = returns.value(id);
-        row.netSales = subtotal - row.discount - row.returns;
-        row.cost = cost.value(id) + serviceCost.value(id);
+        if (!it.key().isEmpty())
+            row.customerId = it.key();
+        row.name = names.value(it.key(), walkInLabel);
+        row.invoices = sum.invoices;
+        row.discount = sum.discount;
+        row.paid = sum.paid;
+        row.outstanding = sum.due;
+        row.quantity = sum.lines > 0 ? sum.quantity : 0.0;
+        row.grossSales = sum.lines > 0 ? sum.gross + sum.serviceSale : sum.subtotal;
+        row.returns = returns.value(it.key());
+        row.netSales = sum.subtotal - row.discount - row.returns;
+        row.cost = sum.cost + sum.serviceCost;
         row.grossProfit = row.netSales - row.cost;
         row.margin = salesMarginPercent(row.grossProfit, row.netSales);
         rows.push_back(std::move(row));
+        totals.push_back(sum.total);
     }
-    return rows;
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return totals[a] != totals[b] ? totals[a] > totals[b] : rows[a].customerId.value_or(QString()) < rows[b].customerId.value_or(QString());
+    });
+    std::vector<SalesByCustomerRow> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    return sorted;
+}
+
+} // namespace
+
+std::vector<SalesByCustomerRow> loadSalesByCustomerFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                            const QString& walkInLabel)
+{
+    QHash<QString, CustomerSums> sums;
+    addCustomerSums(db, tenantId, values,
+                    [&values](ReportSqlFilter& filter) { filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to); },
+                    sums);
+    return customerRowsOf(db, tenantId, values, sums, walkInLabel);
+}
+
+std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                    const QString& walkInLabel)
+{
+    // The whole days and blocks of the period from the kept totals, the parts of a day at either
+    // end from the invoices themselves.
+    QHash<QString, CustomerSums> sums;
+    const auto [from, to] = periodSeconds(values);
+    const SalesKeptParts parts = salesKeptPartsWithin(from, to);
+    if (!parts.blocks.empty() || !parts.days.empty()) {
+        ReportSqlFilter kept;
+        kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+        SqlArgs bucketArgs;
+        const QString buckets = keptBuckets(parts, bucketArgs);
+        kept.add(buckets, bucketArgs);
+        if (values.customerId)
+            kept.add(QStringLiteral("k.customer_id = ?"),
+                     {SqlValue(*values.customerId == QStringLiteral("__walkin__") ? QString() : *values.customerId)});
+        kept.eq(QStringLiteral("k.seller_id"), values.salespersonId);
+        kept.eq(QStringLiteral("a.group_id"), values.customerGroupId);
+        const QString accountJoin = values.customerGroupId ? QStringLiteral("LEFT JOIN accounts a ON a.id = k.customer_id ") : QString();
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT k.customer_id, total(k.invoices), total(k.subtotal), total(k.discount), "
+                                                              "total(k.paid), total(k.total), total(k.due), total(k.lines), total(k.gross), "
+                                                              "total(k.quantity), total(k.cost), total(k.service_sale), total(k.service_cost) "
+                                                              "FROM sales_customer_totals k ")
+                                                   + accountJoin + kept.where() + QStringLiteral(" GROUP BY k.customer_id"),
+                                               kept.variables())
+                                  .rows) {
+            CustomerSums& sum = sums[row[0].toText()];
+            sum.invoices += static_cast<qint64>(row[1].toReal());
+            sum.subtotal += row[2].toReal();
+            sum.discount += row[3].toReal();
+            sum.paid += row[4].toReal();
+            sum.total += row[5].toReal();
+            sum.due += row[6].toReal();
+            sum.lines += static_cast<qint64>(row[7].toReal());
+            sum.gross += row[8].toReal();
+            sum.quantity += row[9].toReal();
+            sum.cost += row[10].toReal();
+            sum.serviceSale += row[11].toReal();
+            sum.serviceCost += row[12].toReal();
+        }
+    }
+    for (const auto& [first, last] : parts.seconds)
+        addCustomerSums(db, tenantId, values,
+                        [first, last](ReportSqlFilter& filter) {
+                            filter.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+                        },
+                        sums);
+    return customerRowsOf(db, tenantId, values, sums, walkInLabel);
 }
 
 std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)

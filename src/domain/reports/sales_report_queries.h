@@ -147,10 +147,14 @@ struct SalesByCustomerRow {
     bool operator==(const SalesByCustomerRow&) const = default;
 };
 
-// Largest total first. A group keeps only its customers; the returns of the chosen customer in
-// the period count in full whoever sold.
+// Largest total first (then by customer id). A group keeps only its customers; the returns of the
+// chosen customer in the period count in full whoever sold. Whole days of the period are read
+// from the kept per-customer totals.
 std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
                                                     const QString& walkInLabel);
+// The same read from every invoice of the period, the figures the kept totals must give.
+std::vector<SalesByCustomerRow> loadSalesByCustomerFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                            const QString& walkInLabel);
 
 // One product sold in the period; quantities in base units, amounts in the base currency.
 struct SalesByProductRow {

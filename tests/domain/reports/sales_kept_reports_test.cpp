@@ -38,18 +38,24 @@ protected:
                 {QStringLiteral("p%1").arg(p), kTenant, QStringLiteral("Product %1").arg(p),
                  p % 3 == 2 ? SqlValue() : SqlValue(QStringLiteral("c%1").arg(p % 2)), p % 2 ? SqlValue(QStringLiteral("b0")) : SqlValue(),
                  p % 4 == 0 ? SqlValue() : SqlValue(QStringLiteral("SKU-%1").arg(p)), p == 11 ? 1 : 0});
+        run(QStringLiteral("INSERT INTO account_groups (id, tenant_id, type) VALUES ('g1', ?1, 'customer')"), {kTenant});
+        for (int a = 0; a < 5; ++a) // a5 has no account: it reads as the walk-in label
+            run(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name, group_id) VALUES (?, ?, 'customer', ?, ?)"),
+                {QStringLiteral("a%1").arg(a), kTenant, QStringLiteral("Customer %1").arg(a),
+                 a % 2 ? SqlValue(QStringLiteral("g1")) : SqlValue()});
         m_start = QDateTime(QDate(2025, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
         db().transaction([&] {
             for (int i = 0; i < 900; ++i) {
                 const QString id = QStringLiteral("s%1").arg(i);
                 const qint64 date = m_start + qint64(pick(120 * 86400));
                 run(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, warehouse_id, customer_id, "
-                                   "payment_status, exchange_rate_at_invoice, sold_by_user_id, subtotal, total) VALUES "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, 100, 100)"),
+                                   "payment_status, exchange_rate_at_invoice, sold_by_user_id, subtotal, discount_amount, total, amount_paid) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {id, i % 17 == 0 ? QStringLiteral("t2") : kTenant, QStringLiteral("INV-%1").arg(i), date,
                      QStringLiteral("w%1").arg(pick(2)), pick(5) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6))),
                      pick(12) == 0 ? QStringLiteral("cancelled") : QStringLiteral("paid"), pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(3) * 35)),
-                     QStringLiteral("u%1").arg(pick(3))});
+                     QStringLiteral("u%1").arg(pick(3)), (1 + pick(800)) / 4.0, double(pick(10)), (1 + pick(800)) / 4.0,
+                     (1 + pick(800)) / 4.0});
                 for (int k = 0, n = 1 + pick(4); k < n; ++k) {
                     const QString product = QStringLiteral("p%1").arg(pick(13)); // p12 is no product any more
                     const double quantity = 1 + pick(4);
@@ -65,12 +71,17 @@ protected:
                          (1 + pick(200)) / 4.0, pick(6) == 0 ? QStringLiteral("sale_edit") : QStringLiteral("sale"), id,
                          date + (pick(6) == 0 ? qint64(pick(5 * 86400)) : 0)});
                 }
+                if (pick(4) == 0)
+                    run(QStringLiteral("INSERT INTO sale_additional_services (id, tenant_id, sale_invoice_id, vendor_id, description, "
+                                       "qty, sale_price, cost) VALUES (?, ?, ?, 'v', 'Fitting', ?, ?, ?)"),
+                        {id + QStringLiteral("-x"), kTenant, id, double(1 + pick(2)), (1 + pick(200)) / 4.0, (1 + pick(100)) / 4.0});
                 if (pick(8) == 0) {
                     const QString back = QStringLiteral("r%1").arg(i);
                     run(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, "
-                                       "returned_total, status, warehouse_id) VALUES (?, ?, ?, ?, ?, 30, ?, ?)"),
+                                       "returned_total, status, warehouse_id, customer_id) VALUES (?, ?, ?, ?, ?, 30, ?, ?, ?)"),
                         {back, kTenant, id, QStringLiteral("RET-%1").arg(i), date + qint64(pick(9 * 86400)),
-                         pick(6) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"), QStringLiteral("w%1").arg(pick(2))});
+                         pick(6) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"), QStringLiteral("w%1").arg(pick(2)),
+                         pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6)))});
                     run(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity, unit_factor, "
                                        "line_total) VALUES (?, ?, ?, 'x', 1, ?, 30)"),
                         {back + QStringLiteral("-1"), back, QStringLiteral("p%1").arg(pick(12)), pick(2) ? 12.0 : 1.0});
@@ -98,6 +109,20 @@ protected:
         return filter;
     }
 
+    // Writes between reads: the kept totals follow them.
+    void randomWrites()
+    {
+        db().customStatement(QStringLiteral("UPDATE sales_invoices SET payment_status = CASE payment_status WHEN 'cancelled' THEN "
+                                            "'paid' ELSE 'cancelled' END WHERE id = ?"),
+                             {QStringLiteral("s%1").arg(pick(900))});
+        db().customStatement(QStringLiteral("UPDATE sales_invoices SET amount_paid = amount_paid + 7, customer_id = ? WHERE id = ?"),
+                             {pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6))), QStringLiteral("s%1").arg(pick(900))});
+        db().customStatement(QStringLiteral("UPDATE sales_invoice_items SET quantity = quantity + 1 WHERE id = ?"),
+                             {QStringLiteral("s%1-0").arg(pick(900))});
+        db().customStatement(QStringLiteral("DELETE FROM stock_movements WHERE id = ?"), {QStringLiteral("s%1-m0").arg(pick(900))});
+        db().customStatement(QStringLiteral("DELETE FROM sale_additional_services WHERE id = ?"), {QStringLiteral("s%1-x").arg(pick(900))});
+    }
+
     std::mt19937_64 m_rng;
     qint64 m_start = 0;
 };
@@ -114,15 +139,8 @@ TEST_F(SalesKeptReportsTest, ByProductEqualsTheRowsForRandomPeriodsAndFilters)
             filter.categoryId = QStringLiteral("c%1").arg(pick(2));
         if (pick(6) == 0)
             filter.brandId = QStringLiteral("b0");
-        // Writes between reads: the kept totals follow them.
-        if (round % 10 == 9) {
-            db().customStatement(QStringLiteral("UPDATE sales_invoices SET payment_status = CASE payment_status WHEN 'cancelled' THEN "
-                                                "'paid' ELSE 'cancelled' END WHERE id = ?"),
-                                 {QStringLiteral("s%1").arg(pick(900))});
-            db().customStatement(QStringLiteral("UPDATE sales_invoice_items SET quantity = quantity + 1 WHERE id = ?"),
-                                 {QStringLiteral("s%1-0").arg(pick(900))});
-            db().customStatement(QStringLiteral("DELETE FROM stock_movements WHERE id = ?"), {QStringLiteral("s%1-m0").arg(pick(900))});
-        }
+        if (round % 10 == 9)
+            randomWrites();
         SCOPED_TRACE(QStringLiteral("round %1 from %2 to %3 warehouse %4 product %5 category %6 brand %7")
                          .arg(round)
                          .arg(filter.from ? filter.from->toString(Qt::ISODate) : QStringLiteral("open"),
@@ -150,6 +168,50 @@ TEST_F(SalesKeptReportsTest, ByProductEqualsTheRowsForRandomPeriodsAndFilters)
             expectNear(a.netSales, e.netSales, "net sales", e.productId);
             expectNear(a.cost, e.cost, "cost", e.productId);
             expectNear(a.margin, e.margin, "margin", e.productId);
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_F(SalesKeptReportsTest, ByCustomerEqualsTheRowsForRandomPeriodsAndFilters)
+{
+    const QString walkIn = QStringLiteral("Walk-in's");
+    for (int round = 0; round < 120; ++round) {
+        SalesReportFilter filter = randomPeriod();
+        if (pick(5) == 0)
+            filter.customerId = pick(3) == 0 ? QStringLiteral("__walkin__") : QStringLiteral("a%1").arg(pick(6));
+        if (pick(4) == 0)
+            filter.salespersonId = QStringLiteral("u%1").arg(pick(3));
+        if (pick(5) == 0)
+            filter.customerGroupId = QStringLiteral("g1");
+        if (round % 10 == 9)
+            randomWrites();
+        SCOPED_TRACE(QStringLiteral("round %1 from %2 to %3 customer %4 seller %5 group %6")
+                         .arg(round)
+                         .arg(filter.from ? filter.from->toString(Qt::ISODate) : QStringLiteral("open"),
+                              filter.to ? filter.to->toString(Qt::ISODate) : QStringLiteral("open"), filter.customerId.value_or(u"-"_qs),
+                              filter.salespersonId.value_or(u"-"_qs), filter.customerGroupId.value_or(u"-"_qs))
+                         .toStdString());
+        const auto kept = loadSalesByCustomer(db(), kTenant, filter, walkIn);
+        const auto rows = loadSalesByCustomerFromRows(db(), kTenant, filter, walkIn);
+        ASSERT_EQ(kept.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SalesByCustomerRow& a = kept[i];
+            const SalesByCustomerRow& e = rows[i];
+            const QString key = e.customerId.value_or(QStringLiteral("walk-in"));
+            ASSERT_EQ(a.customerId, e.customerId) << "place " << i;
+            EXPECT_EQ(a.name, e.name);
+            EXPECT_EQ(a.invoices, e.invoices);
+            expectNear(a.quantity, e.quantity, "quantity", key);
+            expectNear(a.grossSales, e.grossSales, "gross sales", key);
+            expectNear(a.discount, e.discount, "discount", key);
+            expectNear(a.returns, e.returns, "returns", key);
+            expectNear(a.netSales, e.netSales, "net sales", key);
+            expectNear(a.cost, e.cost, "cost", key);
+            expectNear(a.margin, e.margin, "margin", key);
+            expectNear(a.paid, e.paid, "paid", key);
+            expectNear(a.outstanding, e.outstanding, "outstanding", key);
         }
         if (HasFailure())
             return;

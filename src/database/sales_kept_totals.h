@@ -32,3 +32,13 @@ SalesKeptParts salesKeptPartsWithin(std::optional<qint64> from, std::optional<qi
 void ensureSalesProductTotals(AppDatabase& db, bool rebuild);
 // Drops its triggers before a table they watch is rebuilt.
 void dropSalesProductTotalsTriggers(AppDatabase& db);
+
+// The sales by customer (the walk-ins under "") and seller ("" without one) per tenant, in the
+// same two spans, all under the date of invoices not cancelled: the invoices with their
+// subtotal, discount, paid amount, total and what is due (none below 0), their lines' amount
+// and quantity in base units, the cost of the stock that left for them and their additional
+// services' sale and cost; amounts in the base currency. Kept like the product totals.
+inline const QString kSalesCustomerTotalsTable = QStringLiteral("sales_customer_totals");
+
+void ensureSalesCustomerTotals(AppDatabase& db, bool rebuild);
+void dropSalesCustomerTotalsTriggers(AppDatabase& db);

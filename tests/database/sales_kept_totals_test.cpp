@@ -1,4 +1,4 @@
-#include "database/sales_product_totals.h"
+#include "database/sales_kept_totals.h"
 
 #include "database/app_database.h"
 #include "support/business_file.h"
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -20,9 +21,10 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
 
-// The kept per-product totals against a sum taken here of the rows themselves, after thousands
-// of random writes to invoices, their lines and the stock movements.
-class SalesProductTotalsTest : public BusinessFileTest {
+// The kept per-product and per-customer totals against sums taken here of the rows themselves,
+// after thousands of random writes to invoices, their lines, the stock movements and the
+// additional services.
+class SalesKeptTotalsTest : public BusinessFileTest {
 protected:
     void exec(const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); }
 
@@ -88,8 +90,122 @@ protected:
         return out;
     }
 
+    // tenant, span, bucket, customer, seller: invoices, lines, movements, services counts and the figures
+    using CustomerKey = std::tuple<QString, int, qint64, QString, QString>;
+    struct CustomerSums {
+        qint64 invoices = 0, lines = 0, movements = 0, services = 0;
+        std::vector<double> figures = std::vector<double>(11, 0.0); // subtotal discount paid total due gross quantity cost sale servicecost
+    };
+
+    std::map<CustomerKey, CustomerSums> customerSummed()
+    {
+        std::map<CustomerKey, CustomerSums> out;
+        const auto addAtBoth = [&out](const QString& tenant, qint64 date, const QString& customer, const QString& seller,
+                                      const std::function<void(CustomerSums&)>& add) {
+            const qint64 day = floorDiv(date, 86400);
+            add(out[{tenant, 1, day, customer, seller}]);
+            add(out[{tenant, 32, floorDiv(day, 32), customer, seller}]);
+        };
+        const QString invoice = QStringLiteral("s.invoice_date, COALESCE(s.customer_id, ''), COALESCE(s.sold_by_user_id, ''), "
+                                               "COALESCE(s.exchange_rate_at_invoice, 1)");
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT s.tenant_id, %1, s.subtotal, s.discount_amount, s.amount_paid, "
+                                                                "s.total FROM sales_invoices s WHERE s.payment_status <> 'cancelled'")
+                                                     .arg(invoice))
+                                   .rows) {
+            const double rate = row[4].toReal();
+            addAtBoth(row[0].toText(), row[1].toInt(), row[2].toText(), row[3].toText(), [&](CustomerSums& sums) {
+                sums.invoices += 1;
+                sums.figures[0] += row[5].toReal() * rate;
+                sums.figures[1] += row[6].toReal() * rate;
+                sums.figures[2] += row[7].toReal() * rate;
+                sums.figures[3] += row[8].toReal() * rate;
+                sums.figures[4] += std::max(row[8].toReal() - row[7].toReal(), 0.0) * rate;
+            });
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT s.tenant_id, %1, i.quantity, i.unit_price, i.unit_factor FROM "
+                                                                "sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id "
+                                                                "WHERE s.payment_status <> 'cancelled'")
+                                                     .arg(invoice))
+                                   .rows) {
+            const double rate = row[4].toReal();
+            addAtBoth(row[0].toText(), row[1].toInt(), row[2].toText(), row[3].toText(), [&](CustomerSums& sums) {
+                sums.lines += 1;
+                sums.figures[5] += row[5].toReal() * row[6].toReal() * rate;
+                sums.figures[6] += row[5].toReal() * (row[7].toReal() == 0 ? 1 : row[7].toReal());
+            });
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT m.tenant_id, %1, m.qty_delta, m.unit_cost FROM stock_movements m "
+                                                                "JOIN sales_invoices s ON s.id = m.reference_id WHERE "
+                                                                "s.payment_status <> 'cancelled' AND m.reference_type = 'sales_invoice' "
+                                                                "AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel')")
+                                                     .arg(invoice))
+                                   .rows)
+            addAtBoth(row[0].toText(), row[1].toInt(), row[2].toText(), row[3].toText(), [&](CustomerSums& sums) {
+                sums.movements += 1;
+                sums.figures[7] += -row[5].toReal() * row[6].toReal();
+            });
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT s.tenant_id, %1, x.qty, x.sale_price, x.cost FROM "
+                                                                "sale_additional_services x JOIN sales_invoices s ON s.id = x.sale_invoice_id "
+                                                                "WHERE s.payment_status <> 'cancelled'")
+                                                     .arg(invoice))
+                                   .rows) {
+            const double rate = row[4].toReal();
+            addAtBoth(row[0].toText(), row[1].toInt(), row[2].toText(), row[3].toText(), [&](CustomerSums& sums) {
+                sums.services += 1;
+                sums.figures[8] += row[5].toReal() * row[6].toReal() * rate;
+                sums.figures[9] += row[5].toReal() * row[7].toReal() * rate;
+            });
+        }
+        return out;
+    }
+
+    std::map<CustomerKey, CustomerSums> customerKept()
+    {
+        std::map<CustomerKey, CustomerSums> out;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, span, bucket, customer_id, seller_id, invoices, lines, "
+                                                                "movements, services, subtotal, discount, paid, total, due, gross, "
+                                                                "quantity, cost, service_sale, service_cost FROM sales_customer_totals "
+                                                                "WHERE invoices <> 0 OR lines <> 0 OR movements <> 0 OR services <> 0"))
+                                   .rows) {
+            CustomerSums& sums = out[{row[0].toText(), int(row[1].toInt()), row[2].toInt(), row[3].toText(), row[4].toText()}];
+            sums.invoices = row[5].toInt();
+            sums.lines = row[6].toInt();
+            sums.movements = row[7].toInt();
+            sums.services = row[8].toInt();
+            for (int f = 0; f < 10; ++f)
+                sums.figures[std::size_t(f)] = row[9 + f].toReal();
+        }
+        return out;
+    }
+
+    void expectCustomerKeptEqualsSummed()
+    {
+        const std::map<CustomerKey, CustomerSums> expected = customerSummed();
+        const std::map<CustomerKey, CustomerSums> actual = customerKept();
+        ASSERT_EQ(actual.size(), expected.size());
+        for (const auto& [key, sums] : expected) {
+            const auto found = actual.find(key);
+            ASSERT_NE(found, actual.end()) << std::get<0>(key).toStdString() << " span " << std::get<1>(key) << " bucket "
+                                           << std::get<2>(key) << " " << std::get<3>(key).toStdString();
+            EXPECT_EQ(found->second.invoices, sums.invoices);
+            EXPECT_EQ(found->second.lines, sums.lines);
+            EXPECT_EQ(found->second.movements, sums.movements);
+            EXPECT_EQ(found->second.services, sums.services);
+            for (std::size_t f = 0; f < 10; ++f)
+                EXPECT_NEAR(found->second.figures[f], sums.figures[f], 1e-6) << "figure " << f;
+        }
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sales_customer_totals WHERE (invoices = 0 AND (subtotal <> 0 "
+                                                   "OR discount <> 0 OR paid <> 0 OR total <> 0 OR due <> 0)) OR (lines = 0 AND "
+                                                   "(gross <> 0 OR quantity <> 0)) OR (movements = 0 AND cost <> 0) OR (services = 0 "
+                                                   "AND (service_sale <> 0 OR service_cost <> 0))"))
+                      .scalar()
+                      .toInt(),
+                  0);
+    }
+
     void expectKeptEqualsSummed()
     {
+        expectCustomerKeptEqualsSummed();
         const std::map<Key, Sums> expected = summed();
         const std::map<Key, Sums> actual = kept();
         ASSERT_EQ(actual.size(), expected.size());
@@ -113,7 +229,7 @@ protected:
     }
 };
 
-TEST_F(SalesProductTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
+TEST_F(SalesKeptTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
 {
     const quint64 seed = testSeed("KESTROVAN_SALES_PRODUCT_TOTALS_SEED", 20261219ULL);
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -128,6 +244,8 @@ TEST_F(SalesProductTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
     const auto product = [&] { return QStringLiteral("p%1").arg(pick(4)); };
     const auto warehouse = [&]() -> SqlValue { return pick(6) == 0 ? SqlValue() : SqlValue(QStringLiteral("w%1").arg(pick(2))); };
     const auto rate = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(80))); };
+    const auto customer = [&]() -> SqlValue { return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(3))); };
+    const auto seller = [&]() -> SqlValue { return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("u%1").arg(pick(2))); };
     const auto anyId = [&](const char* table) {
         return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(QLatin1String(table))).scalar();
     };
@@ -143,9 +261,11 @@ TEST_F(SalesProductTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
                 case 0:
                 case 1:
                     exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, warehouse_id, "
-                                        "payment_status, exchange_rate_at_invoice) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                        "payment_status, exchange_rate_at_invoice, customer_id, sold_by_user_id, subtotal, "
+                                        "discount_amount, total, amount_paid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {QStringLiteral("s%1").arg(made), tenants[pick(2)], QStringLiteral("INV-%1").arg(made), date(), warehouse(),
-                          statuses[pick(3)], rate()});
+                          statuses[pick(3)], rate(), customer(), seller(), (1 + pick(4000)) / 8.0, double(pick(20)),
+                          (1 + pick(4000)) / 8.0, (1 + pick(4000)) / 8.0});
                     break;
                 case 2:
                 case 3:
@@ -161,13 +281,28 @@ TEST_F(SalesProductTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
                 case 5:
                     exec(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
                                         "movement_type, reference_type, reference_id, movement_date) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                        "'sales_invoice', ?, ?)"),
+                                        "?, ?, ?)"),
                          {QStringLiteral("m%1").arg(made), tenants[pick(2)], product(), QStringLiteral("w%1").arg(pick(2)),
-                          double(pick(7) - 3), (1 + pick(800)) / 4.0, types[pick(6)], pick(4) == 0 ? SqlValue() : invoice, date()});
+                          double(pick(7) - 3), (1 + pick(800)) / 4.0, types[pick(6)],
+                          pick(5) == 0 ? QStringLiteral("sales_return") : QStringLiteral("sales_invoice"),
+                          pick(4) == 0 ? SqlValue() : invoice, date()});
+                    // An additional service on an invoice, now and then changed or removed.
+                    if (!invoice.isNull() && pick(2) == 0)
+                        exec(QStringLiteral("INSERT INTO sale_additional_services (id, tenant_id, sale_invoice_id, vendor_id, description, "
+                                            "qty, sale_price, cost) VALUES (?, 't1', ?, 'v', 'Fitting', ?, ?, ?)"),
+                             {QStringLiteral("x%1").arg(made), invoice, double(1 + pick(3)), (1 + pick(400)) / 4.0, (1 + pick(200)) / 4.0});
+                    else if (const SqlValue service = anyId("sale_additional_services"); !service.isNull())
+                        exec(pick(2) ? QStringLiteral("DELETE FROM sale_additional_services WHERE id = ?1")
+                                     : QStringLiteral("UPDATE sale_additional_services SET qty = qty + 1, sale_invoice_id = "
+                                                      "COALESCE((SELECT id FROM sales_invoices ORDER BY random() LIMIT 1), "
+                                                      "sale_invoice_id) WHERE id = ?1"),
+                             {service});
                     break;
                 case 6:
                     if (!invoice.isNull())
-                        exec(QStringLiteral("UPDATE sales_invoices SET payment_status = ? WHERE id = ?"), {statuses[pick(3)], invoice});
+                        exec(QStringLiteral("UPDATE sales_invoices SET payment_status = ?, amount_paid = amount_paid + ?, "
+                                            "customer_id = CASE WHEN ? THEN ? ELSE customer_id END, sold_by_user_id = ? WHERE id = ?"),
+                             {statuses[pick(3)], double(pick(50)), pick(3) == 0, customer(), seller(), invoice});
                     break;
                 case 7:
                     if (!invoice.isNull())
