@@ -145,6 +145,7 @@ void AppDatabase::migrate()
         ensureReturnDayCounts(*this, stored != kSchemaVersion);
         ensureSalesProductTotals(*this, stored != kSchemaVersion);
         ensureSalesCustomerTotals(*this, stored != kSchemaVersion);
+        ensureSalesDayTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -300,6 +301,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
         || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services"))
         dropSalesCustomerTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
+        || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services"))
+        dropSalesDayTotalsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

@@ -21,7 +21,7 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
 
-// The kept per-product and per-customer totals against sums taken here of the rows themselves,
+// The kept per-product, per-customer and per-day totals against sums taken here of the rows themselves,
 // after thousands of random writes to invoices, their lines, the stock movements and the
 // additional services.
 class SalesKeptTotalsTest : public BusinessFileTest {
@@ -203,8 +203,83 @@ protected:
                   0);
     }
 
+    // tenant, day, customer: invoices, lines, services, movements and subtotal discount tax total gross sale servicecost cost
+    using DayKey = std::tuple<QString, qint64, QString>;
+    using DaySums = std::vector<double>;
+
+    std::map<DayKey, DaySums> daySummed()
+    {
+        const qint64 offset = salesDayTotalsOffset();
+        std::map<DayKey, DaySums> out;
+        const auto at = [&](const QString& tenant, qint64 date, const QString& customer) -> DaySums& {
+            DaySums& sums = out[{tenant, floorDiv(date + offset, 86400), customer}];
+            sums.resize(12, 0.0);
+            return sums;
+        };
+        const QString invoice = QStringLiteral("s.tenant_id, s.invoice_date, COALESCE(s.customer_id, 'walkin'), "
+                                               "COALESCE(s.exchange_rate_at_invoice, 1)");
+        const QString live = QStringLiteral(" WHERE s.payment_status <> 'cancelled'");
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT %1, s.subtotal, s.discount_amount, s.tax_amount, s.total FROM "
+                                                                "sales_invoices s").arg(invoice) + live).rows) {
+            DaySums& sums = at(row[0].toText(), row[1].toInt(), row[2].toText());
+            sums[0] += 1;
+            for (int f = 0; f < 4; ++f)
+                sums[std::size_t(4 + f)] += row[4 + f].toReal() * row[3].toReal();
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT %1, i.quantity * i.unit_price FROM sales_invoice_items i JOIN "
+                                                                "sales_invoices s ON s.id = i.invoice_id").arg(invoice) + live).rows) {
+            DaySums& sums = at(row[0].toText(), row[1].toInt(), row[2].toText());
+            sums[1] += 1;
+            sums[8] += row[4].toReal() * row[3].toReal();
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT %1, x.qty * x.sale_price, x.qty * x.cost FROM "
+                                                                "sale_additional_services x JOIN sales_invoices s ON s.id = x.sale_invoice_id")
+                                                     .arg(invoice) + live).rows) {
+            DaySums& sums = at(row[0].toText(), row[1].toInt(), row[2].toText());
+            sums[2] += 1;
+            sums[9] += row[4].toReal() * row[3].toReal();
+            sums[10] += row[5].toReal() * row[3].toReal();
+        }
+        for (const auto& row : db().customSelect(QStringLiteral(
+                                                     "SELECT m.tenant_id, m.movement_date, -m.qty_delta * m.unit_cost FROM stock_movements m "
+                                                     "WHERE m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') AND NOT "
+                                                     "EXISTS (SELECT 1 FROM sales_invoices c WHERE c.id = m.reference_id AND "
+                                                     "c.payment_status = 'cancelled')"))
+                                   .rows) {
+            DaySums& sums = at(row[0].toText(), row[1].toInt(), QString());
+            sums[3] += 1;
+            sums[11] += row[2].toReal();
+        }
+        return out;
+    }
+
+    void expectDayKeptEqualsSummed()
+    {
+        const std::map<DayKey, DaySums> expected = daySummed();
+        std::map<DayKey, DaySums> actual;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, day, customer_id, invoices, lines, services, movements, "
+                                                                "subtotal, discount, tax, total, gross, service_sale, service_cost, cost "
+                                                                "FROM sales_day_totals WHERE zone_offset = ? AND (invoices <> 0 OR "
+                                                                "lines <> 0 OR services <> 0 OR movements <> 0)"),
+                                                 {SqlValue(qint64(salesDayTotalsOffset()))})
+                                   .rows) {
+            DaySums& sums = actual[{row[0].toText(), row[1].toInt(), row[2].toText()}];
+            for (int f = 0; f < 12; ++f)
+                sums.push_back(row[3 + f].toReal());
+        }
+        ASSERT_EQ(actual.size(), expected.size());
+        for (const auto& [key, sums] : expected) {
+            const auto found = actual.find(key);
+            ASSERT_NE(found, actual.end()) << std::get<0>(key).toStdString() << " day " << std::get<1>(key) << " "
+                                           << std::get<2>(key).toStdString();
+            for (std::size_t f = 0; f < 12; ++f)
+                EXPECT_NEAR(found->second[f], sums[f], 1e-6) << "figure " << f;
+        }
+    }
+
     void expectKeptEqualsSummed()
     {
+        expectDayKeptEqualsSummed();
         expectCustomerKeptEqualsSummed();
         const std::map<Key, Sums> expected = summed();
         const std::map<Key, Sums> actual = kept();
@@ -231,7 +306,7 @@ protected:
 
 TEST_F(SalesKeptTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
 {
-    const quint64 seed = testSeed("KESTROVAN_SALES_PRODUCT_TOTALS_SEED", 20261219ULL);
+    const quint64 seed = testSeed("KESTROVAN_SALES_KEPT_TOTALS_SEED", 20261219ULL);
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<quint64>(n)); };
@@ -300,7 +375,7 @@ TEST_F(SalesKeptTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
                     break;
                 case 6:
                     if (!invoice.isNull())
-                        exec(QStringLiteral("UPDATE sales_invoices SET payment_status = ?, amount_paid = amount_paid + ?, "
+                        exec(QStringLiteral("UPDATE sales_invoices SET payment_status = ?, amount_paid = amount_paid + ?, tax_amount = tax_amount + 1, "
                                             "customer_id = CASE WHEN ? THEN ? ELSE customer_id END, sold_by_user_id = ? WHERE id = ?"),
                              {statuses[pick(3)], double(pick(50)), pick(3) == 0, customer(), seller(), invoice});
                     break;

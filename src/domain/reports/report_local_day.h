@@ -17,6 +17,8 @@ public:
     QString sql(const QString& column) const;
     // "2025-03-05", from what sql() selected.
     QString text(const SqlValue& value) const;
+    // The zone's one offset over the period in seconds east of UTC; none when it changes.
+    std::optional<int> offset() const { return m_offset; }
 
 private:
     std::optional<int> m_offset;

@@ -13,24 +13,13 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
 const QString kSalesInvoice = QStringLiteral("sales_invoice");
 
 using LocalDay = ReportLocalDay;
-
-// The invoice conditions every sales statement shares: tenant, period, not cancelled, warehouse,
-// customer and seller.
-void invoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values)
-{
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-}
 
 // The stock that left for sales, edits and returns, in the base currency; a cancelled invoice's
 // movements never count.
@@ -149,155 +138,171 @@ double salesMarginPercent(double profit, double netSales)
     return std::abs(netSales) > 0.0001 ? profit / netSales * 100.0 : 0.0;
 }
 
-SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+namespace {
+
+// One day of the summary before its figures are put together.
+struct SummaryDay {
+    qint64 invoices = 0;
+    qint64 customers = 0;
+    double subtotal = 0, discount = 0, tax = 0, total = 0;
+    std::optional<double> itemsGross;
+    double servicesSale = 0, servicesCost = 0, returns = 0, movementCost = 0;
+};
+
+using SummaryDays = QHash<QString, SummaryDay>;
+// Narrows a statement to a period on a date column.
+using SummaryPeriod = std::function<void(ReportSqlFilter&, const QString& column)>;
+
+// Adds the sales (invoices, lines, movements, services) and, when asked, the returns of the
+// period to the days; found gets every day with an invoice, a line, a return or a movement.
+void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportLocalDay& local,
+                       const SummaryPeriod& period, bool sales, bool withReturns, SummaryDays& days, QSet<QString>& found)
 {
-    struct Day {
-        qint64 invoices = 0;
-        qint64 customers = 0;
-        double subtotal = 0, discount = 0, tax = 0, total = 0;
-        std::optional<double> itemsGross;
-        double servicesSale = 0, servicesCost = 0, returns = 0, movementCost = 0;
-    };
-    QHash<QString, Day> days;
-    QSet<QString> found; // the days of the invoices, lines, returns and movements
-    const LocalDay local(values.from, values.to);
     const auto localDay = [&local](const char* column) { return local.sql(QString::fromLatin1(column)); };
     // The product is read only to narrow by its category. The invoices come first, found by their
     // date, then their own lines.
     const auto productJoin = [&values](const QString& table) {
         return values.categoryId ? QStringLiteral("JOIN products p ON p.id = ") + table + QStringLiteral(".product_id ") : QString();
     };
-
-    // The invoices of the day, a category choice keeping those with a line of it.
-    ReportSqlFilter invoices;
-    invoiceConditions(invoices, tenantId, values);
-    if (values.categoryId)
-        invoices.add(QStringLiteral("s.id IN (SELECT i.invoice_id FROM sales_invoice_items i JOIN products p ON p.id = i.product_id "
-                                    "WHERE p.category_id = ?)"),
-                     {SqlValue(*values.categoryId)});
+    const auto invoiceConditionsOf = [&](ReportSqlFilter& filter) {
+        filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+        period(filter, QStringLiteral("s.invoice_date"));
+        filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+        filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+        filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+        filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+    };
     const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
-    const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay("s.invoice_date")
-            + QStringLiteral(" AS d, COUNT(*) AS cnt, COUNT(DISTINCT COALESCE(s.customer_id, 'walkin')) AS customers, "
-                             "COALESCE(SUM(s.subtotal * %1), 0), COALESCE(SUM(s.discount_amount * %1), 0), "
-                             "COALESCE(SUM(s.tax_amount * %1), 0), COALESCE(SUM(s.total * %1), 0) "
-                             "FROM sales_invoices s ")
-                  .arg(rate)
-            + invoices.where() + QStringLiteral(" GROUP BY d"),
-        invoices.variables());
-    for (const auto& row : invoiceRows.rows) {
-        Day& day = days[local.text(row[0])];
-        found.insert(local.text(row[0]));
-        day.invoices = row[1].toInt();
-        day.customers = row[2].toInt();
-        day.subtotal = row[3].toReal();
-        day.discount = row[4].toReal();
-        day.tax = row[5].toReal();
-        day.total = row[6].toReal();
-    }
+    if (sales) {
+        // The invoices of the day, a category choice keeping those with a line of it.
+        ReportSqlFilter invoices;
+        invoiceConditionsOf(invoices);
+        if (values.categoryId)
+            invoices.add(QStringLiteral("s.id IN (SELECT i.invoice_id FROM sales_invoice_items i JOIN products p ON p.id = i.product_id "
+                                        "WHERE p.category_id = ?)"),
+                         {SqlValue(*values.categoryId)});
+        for (const auto& row : db.customSelect(
+                                     QStringLiteral("SELECT ") + localDay("s.invoice_date")
+                                         + QStringLiteral(" AS d, COUNT(*) AS cnt, COUNT(DISTINCT COALESCE(s.customer_id, 'walkin')) AS customers, "
+                                                          "COALESCE(SUM(s.subtotal * %1), 0), COALESCE(SUM(s.discount_amount * %1), 0), "
+                                                          "COALESCE(SUM(s.tax_amount * %1), 0), COALESCE(SUM(s.total * %1), 0) "
+                                                          "FROM sales_invoices s ")
+                                               .arg(rate)
+                                         + invoices.where() + QStringLiteral(" GROUP BY d"),
+                                     invoices.variables())
+                                  .rows) {
+            SummaryDay& day = days[local.text(row[0])];
+            found.insert(local.text(row[0]));
+            day.invoices += row[1].toInt();
+            day.customers += row[2].toInt();
+            day.subtotal += row[3].toReal();
+            day.discount += row[4].toReal();
+            day.tax += row[5].toReal();
+            day.total += row[6].toReal();
+        }
 
-    // The lines' quantity times price, only the chosen category's.
-    ReportSqlFilter lines;
-    invoiceConditions(lines, tenantId, values);
-    lines.eq(QStringLiteral("p.category_id"), values.categoryId);
-    const SqlResult lineRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay("s.invoice_date")
-            + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_price * %1), 0) FROM sales_invoices s "
-                             "CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id %2")
-                  .arg(rate, productJoin(QStringLiteral("i")))
-            + lines.where() + QStringLiteral(" GROUP BY d"),
-        lines.variables());
-    for (const auto& row : lineRows.rows) {
-        found.insert(local.text(row[0]));
-        days[local.text(row[0])].itemsGross = row[1].toReal();
-    }
+        // The lines' quantity times price, only the chosen category's.
+        ReportSqlFilter lines;
+        invoiceConditionsOf(lines);
+        lines.eq(QStringLiteral("p.category_id"), values.categoryId);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("s.invoice_date")
+                                                   + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_price * %1), 0) FROM sales_invoices s "
+                                                                    "CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id %2")
+                                                         .arg(rate, productJoin(QStringLiteral("i")))
+                                                   + lines.where() + QStringLiteral(" GROUP BY d"),
+                                               lines.variables())
+                                  .rows) {
+            found.insert(local.text(row[0]));
+            SummaryDay& day = days[local.text(row[0])];
+            day.itemsGross = day.itemsGross.value_or(0.0) + row[1].toReal();
+        }
 
-    // The returns, not cancelled ones.
-    ReportSqlFilter returns;
-    returns.eq(QStringLiteral("r.tenant_id"), tenantId);
-    returns.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
-    returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
-    returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
-    if (values.salespersonId)
-        returns.add(QStringLiteral("r.original_invoice_id IN (SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
-                    {SqlValue(*values.salespersonId)});
-    if (values.categoryId)
-        returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
-                                   "WHERE p.category_id = ?)"),
-                    {SqlValue(*values.categoryId)});
-    returns.add(QStringLiteral("r.status != 'cancelled'"));
-    const SqlResult returnRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay("r.return_date")
-            + QStringLiteral(" AS d, COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
-                             "FROM sales_returns r ")
-            + returns.where() + QStringLiteral(" GROUP BY d"),
-        returns.variables());
-    for (const auto& row : returnRows.rows) {
-        found.insert(local.text(row[0]));
-        days[local.text(row[0])].returns = row[1].toReal();
-    }
+        // The cost of goods sold: sales add cost, returns take it back; a cancelled invoice's
+        // movements never count. Movement costs are in the base currency.
+        ReportSqlFilter movements;
+        movements.eq(QStringLiteral("m.tenant_id"), tenantId);
+        movements.add(kCostMovements);
+        period(movements, QStringLiteral("m.movement_date"));
+        movements.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+        movements.eq(QStringLiteral("p.category_id"), values.categoryId);
+        if (values.salespersonId)
+            movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN "
+                                         "(SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
+                          {SqlValue(kSalesInvoice), SqlValue(*values.salespersonId)});
+        if (values.customerId) {
+            ReportSqlFilter customer;
+            customer.eqCustomer(QStringLiteral("x.customer_id"), values.customerId);
+            SqlArgs args{SqlValue(kSalesInvoice)};
+            args.insert(args.end(), customer.variables().begin(), customer.variables().end());
+            movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN (SELECT x.id FROM sales_invoices x WHERE ")
+                              + customer.clauses().join(QStringLiteral(" AND ")) + QLatin1Char(')'),
+                          args);
+        }
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("m.movement_date")
+                                                   + QStringLiteral(" AS d, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m ")
+                                                   + productJoin(QStringLiteral("m")) + movements.where() + QStringLiteral(" GROUP BY d"),
+                                               movements.variables())
+                                  .rows) {
+            found.insert(local.text(row[0]));
+            days[local.text(row[0])].movementCost += row[1].toReal();
+        }
 
-    // The cost of goods sold: sales add cost, returns take it back; a cancelled invoice's
-    // movements never count. Movement costs are in the base currency.
-    ReportSqlFilter movements;
-    movements.eq(QStringLiteral("m.tenant_id"), tenantId);
-    movements.add(QStringLiteral("m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') AND "
-                                 "(m.reference_id IS NULL OR m.reference_id NOT IN "
-                                 "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled'))"));
-    movements.dateRange(QStringLiteral("m.movement_date"), values.from, values.to);
-    movements.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
-    movements.eq(QStringLiteral("p.category_id"), values.categoryId);
-    if (values.salespersonId)
-        movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN "
-                                     "(SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
-                      {SqlValue(kSalesInvoice), SqlValue(*values.salespersonId)});
-    if (values.customerId) {
-        ReportSqlFilter customer;
-        customer.eqCustomer(QStringLiteral("x.customer_id"), values.customerId);
-        SqlArgs args{SqlValue(kSalesInvoice)};
-        args.insert(args.end(), customer.variables().begin(), customer.variables().end());
-        movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN (SELECT x.id FROM sales_invoices x WHERE ")
-                          + customer.clauses().join(QStringLiteral(" AND ")) + QLatin1Char(')'),
-                      args);
-    }
-    const SqlResult movementRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay("m.movement_date")
-            + QStringLiteral(" AS d, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m ")
-            + productJoin(QStringLiteral("m"))
-            + movements.where() + QStringLiteral(" GROUP BY d"),
-        movements.variables());
-    for (const auto& row : movementRows.rows) {
-        found.insert(local.text(row[0]));
-        days[local.text(row[0])].movementCost = row[1].toReal();
-    }
-
-    // The services sold on the invoices, not with a category chosen (services have none).
-    if (!values.categoryId) {
-        ReportSqlFilter services;
-        invoiceConditions(services, tenantId, values);
-        const SqlResult serviceRows = db.customSelect(
-            QStringLiteral("SELECT ") + localDay("s.invoice_date")
-                + QStringLiteral(" AS d, COALESCE(SUM(a.qty * a.sale_price * %1), 0), COALESCE(SUM(a.qty * a.cost * %1), 0) "
-                                 "FROM sales_invoices s CROSS JOIN sale_additional_services a ON a.sale_invoice_id = s.id ")
-                      .arg(rate)
-                + services.where() + QStringLiteral(" GROUP BY d"),
-            services.variables());
-        for (const auto& row : serviceRows.rows) {
-            // A day with services only has no row of its own.
-            if (!found.contains(local.text(row[0])))
-                continue;
-            Day& day = days[local.text(row[0])];
-            day.servicesSale = row[1].toReal();
-            day.servicesCost = row[2].toReal();
+        // The services sold on the invoices, not with a category chosen (services have none). A
+        // day with services only has no row of its own.
+        if (!values.categoryId) {
+            ReportSqlFilter services;
+            invoiceConditionsOf(services);
+            for (const auto& row : db.customSelect(
+                                         QStringLiteral("SELECT ") + localDay("s.invoice_date")
+                                             + QStringLiteral(" AS d, COALESCE(SUM(a.qty * a.sale_price * %1), 0), COALESCE(SUM(a.qty * a.cost * %1), 0) "
+                                                              "FROM sales_invoices s CROSS JOIN sale_additional_services a ON a.sale_invoice_id = s.id ")
+                                                   .arg(rate)
+                                             + services.where() + QStringLiteral(" GROUP BY d"),
+                                         services.variables())
+                                      .rows) {
+                SummaryDay& day = days[local.text(row[0])];
+                day.servicesSale += row[1].toReal();
+                day.servicesCost += row[2].toReal();
+            }
         }
     }
 
+    if (withReturns) {
+        // The returns, not cancelled ones.
+        ReportSqlFilter returns;
+        returns.eq(QStringLiteral("r.tenant_id"), tenantId);
+        period(returns, QStringLiteral("r.return_date"));
+        returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
+        returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
+        if (values.salespersonId)
+            returns.add(QStringLiteral("r.original_invoice_id IN (SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
+                        {SqlValue(*values.salespersonId)});
+        if (values.categoryId)
+            returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
+                                       "WHERE p.category_id = ?)"),
+                        {SqlValue(*values.categoryId)});
+        returns.add(QStringLiteral("r.status != 'cancelled'"));
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("r.return_date")
+                                                   + QStringLiteral(" AS d, COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
+                                                                    "FROM sales_returns r ")
+                                                   + returns.where() + QStringLiteral(" GROUP BY d"),
+                                               returns.variables())
+                                  .rows) {
+            found.insert(local.text(row[0]));
+            days[local.text(row[0])].returns += row[1].toReal();
+        }
+    }
+}
+
+// The summary of the found days, latest first, with its totals.
+SalesSummary summaryOf(const SummaryDays& days, const QSet<QString>& found)
+{
     QStringList order(found.begin(), found.end());
     std::sort(order.begin(), order.end(), std::greater<QString>());
     SalesSummary summary;
     SalesSummaryDay& totals = summary.totals;
     for (const QString& key : std::as_const(order)) {
-        const Day& day = days[key];
+        const SummaryDay day = days.value(key);
         SalesSummaryDay row;
         row.day = key;
         row.invoices = day.invoices;
@@ -325,6 +330,94 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
     }
     totals.margin = salesMarginPercent(totals.grossProfit, totals.netSales);
     return summary;
+}
+
+} // namespace
+
+SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    SummaryDays days;
+    QSet<QString> found; // the days of the invoices, lines, returns and movements
+    const ReportLocalDay local(values.from, values.to);
+    const SummaryPeriod period = [&values](ReportSqlFilter& filter, const QString& column) {
+        filter.dateRange(column, values.from, values.to);
+    };
+    addSummaryFigures(db, tenantId, values, local, period, true, true, days, found);
+    return summaryOf(days, found);
+}
+
+SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    // The kept totals count days at one offset and know no warehouse, seller, customer or
+    // category: otherwise, or when the zone changes its offset within the period, or when the
+    // totals were kept at another offset, the summary is read from the rows.
+    const ReportLocalDay local(values.from, values.to);
+    const int kept = salesDayTotalsOffset();
+    if (values.warehouseId || values.customerId || values.salespersonId || values.categoryId || local.offset() != kept
+        || db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sales_day_totals WHERE zone_offset <> ?)"), {SqlValue(qint64(kept))})
+                   .scalar()
+                   .toInt()
+               != 0)
+        return loadSalesSummaryFromRows(db, tenantId, values);
+
+    SummaryDays days;
+    QSet<QString> found;
+    // The whole local days from the kept totals, the parts of a day at either end from the rows.
+    auto [from, to] = periodSeconds(values);
+    const qint64 shift = kept;
+    const SalesKeptParts parts = salesKeptPartsWithin(from ? std::optional<qint64>(*from + shift) : std::nullopt,
+                                                      to ? std::optional<qint64>(*to + shift) : std::nullopt);
+    QStringList ranges;
+    SqlArgs args{SqlValue(qint64(kept)), SqlValue(tenantId)};
+    const auto addDays = [&](qint64 first, qint64 last) {
+        ranges << QStringLiteral("day BETWEEN ? AND ?");
+        args.push_back(SqlValue(first));
+        args.push_back(SqlValue(last));
+    };
+    for (const auto& [first, last] : parts.blocks)
+        addDays(first == std::numeric_limits<qint64>::min() ? first : first * 32,
+                last == std::numeric_limits<qint64>::max() ? last : last * 32 + 31);
+    for (const auto& [first, last] : parts.days)
+        addDays(first, last);
+    if (!ranges.isEmpty()) {
+        const auto dayText = [](qint64 day) { return QDate(1970, 1, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd")); };
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT day, total(invoices > 0), total(invoices), total(subtotal), "
+                                                              "total(discount), total(tax), total(total), total(lines), total(gross), "
+                                                              "total(service_sale), total(service_cost), total(movements), total(cost) "
+                                                              "FROM sales_day_totals WHERE zone_offset = ? AND tenant_id = ? AND (")
+                                                   + ranges.join(QStringLiteral(" OR ")) + QStringLiteral(") GROUP BY day"),
+                                               args)
+                                  .rows) {
+            const QString key = dayText(row[0].toInt());
+            SummaryDay& day = days[key];
+            day.customers += static_cast<qint64>(row[1].toReal());
+            day.invoices += static_cast<qint64>(row[2].toReal());
+            day.subtotal += row[3].toReal();
+            day.discount += row[4].toReal();
+            day.tax += row[5].toReal();
+            day.total += row[6].toReal();
+            if (row[7].toReal() > 0)
+                day.itemsGross = day.itemsGross.value_or(0.0) + row[8].toReal();
+            day.servicesSale += row[9].toReal();
+            day.servicesCost += row[10].toReal();
+            day.movementCost += row[12].toReal();
+            if (row[2].toReal() > 0 || row[7].toReal() > 0 || row[11].toReal() > 0)
+                found.insert(key);
+        }
+    }
+    for (const auto& [first, last] : parts.seconds) {
+        const qint64 a = first - shift, b = last - shift;
+        addSummaryFigures(db, tenantId, values, local,
+                          [a, b](ReportSqlFilter& filter, const QString& column) {
+                              filter.add(column + QStringLiteral(" BETWEEN ? AND ?"), {SqlValue(a), SqlValue(b)});
+                          },
+                          true, false, days, found);
+    }
+    const SummaryPeriod period = [&values](ReportSqlFilter& filter, const QString& column) {
+        filter.dateRange(column, values.from, values.to);
+    };
+    addSummaryFigures(db, tenantId, values, local, period, false, true, days, found);
+    return summaryOf(days, found);
 }
 
 std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
@@ -1034,11 +1127,9 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
                                                               "FROM stock_movements m ")
                                                    + movements.where() + QStringLiteral(" GROUP BY m.product_id"),
                                                movements.variables())
-                                  .rows) {
-            const auto found = products.find(row[0].toText());
-            if (found != products.end())
-                found->cost += row[1].toReal();
-        }
+                                  .rows)
+            // Its lines may lie in the other end of the period: a product without any has no row.
+            products[row[0].toText()].cost += row[1].toReal();
     }
 
     const QHash<QString, QPair<double, double>> returns = productReturns(db, tenantId, values);

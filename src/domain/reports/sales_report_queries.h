@@ -58,7 +58,11 @@ struct SalesSummary {
 // The period's sales by day: the invoices, their lines, the returns, the cost of goods sold
 // from the stock movements and the services sold, each summed by SQL per day; cancelled
 // invoices and returns never count.
+// Without a warehouse, customer, seller or category chosen, the whole local days come from the
+// kept per-day totals.
 SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+// The same read from every invoice, line, return and movement of the period.
+SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 
 // One invoice of the sales invoice report; amounts in the base currency.
 struct SalesInvoiceReportRow {

@@ -218,4 +218,44 @@ TEST_F(SalesKeptReportsTest, ByCustomerEqualsTheRowsForRandomPeriodsAndFilters)
     }
 }
 
+TEST_F(SalesKeptReportsTest, SummaryEqualsTheRowsForRandomPeriods)
+{
+    const auto text = [](const SalesSummaryDay& d) {
+        return QStringLiteral("%1 %2 invoices %3 customers gross %4 discount %5 returns %6 net %7 tax %8 total %9 cost %10 margin %11")
+            .arg(d.day)
+            .arg(d.invoices)
+            .arg(d.customers)
+            .arg(d.grossSales, 0, 'f', 4)
+            .arg(d.discount, 0, 'f', 4)
+            .arg(d.returns, 0, 'f', 4)
+            .arg(d.netSales, 0, 'f', 4)
+            .arg(d.tax, 0, 'f', 4)
+            .arg(d.total, 0, 'f', 4)
+            .arg(d.costOfSales, 0, 'f', 4)
+            .arg(d.margin, 0, 'f', 4)
+            .toStdString();
+    };
+    for (int round = 0; round < 80; ++round) {
+        SalesReportFilter filter = randomPeriod();
+        // A filter the kept days do not know reads the rows.
+        if (pick(8) == 0)
+            filter.warehouseId = QStringLiteral("w%1").arg(pick(2));
+        if (round % 10 == 9)
+            randomWrites();
+        SCOPED_TRACE(QStringLiteral("round %1 from %2 to %3")
+                         .arg(round)
+                         .arg(filter.from ? filter.from->toString(Qt::ISODate) : QStringLiteral("open"),
+                              filter.to ? filter.to->toString(Qt::ISODate) : QStringLiteral("open"))
+                         .toStdString());
+        const SalesSummary kept = loadSalesSummary(db(), kTenant, filter);
+        const SalesSummary rows = loadSalesSummaryFromRows(db(), kTenant, filter);
+        ASSERT_EQ(kept.days.size(), rows.days.size());
+        for (std::size_t i = 0; i < rows.days.size(); ++i)
+            EXPECT_EQ(text(kept.days[i]), text(rows.days[i]));
+        EXPECT_EQ(text(kept.totals), text(rows.totals));
+        if (HasFailure())
+            return;
+    }
+}
+
 } // namespace
