@@ -21,6 +21,29 @@ void _ReportTableState::_onHeaderTap(const QString& label)
     m_ascending = true;
 }
 
+void _ReportTableState::showPage(const ReportPageRequest& request)
+{
+    m_sortKey = request.sortLabel;
+    m_ascending = request.ascending;
+    m_page = std::max(0, request.offset) / ReportModel::kRowsPerPage;
+}
+
+ReportPageRequest _ReportTableState::pageRequest(int page) const
+{
+    ReportPageRequest request;
+    request.offset = std::max(0, page) * ReportModel::kRowsPerPage;
+    request.sortLabel = m_sortKey;
+    request.ascending = m_ascending;
+    return request;
+}
+
+ReportPageRequest _ReportTableState::headerTapRequest(const QString& label) const
+{
+    _ReportTableState tapped = *this;
+    tapped._onHeaderTap(label);
+    return tapped.pageRequest(0);
+}
+
 ReportPageWindow _ReportTableState::pageWindow(int rowCount) const
 {
     ReportPageWindow window;

@@ -49,6 +49,13 @@ public:
     void _onHeaderTap(const QString& label);
     void _goToPage(int page) { m_page = page; }
 
+    // A table read a page at a time shows the page and the order its rows were read in.
+    void showPage(const ReportPageRequest& request);
+    // What a page chip or a header tap asks of such a table, from what it shows now; the table
+    // itself changes only when the rows of the answer come.
+    ReportPageRequest pageRequest(int page) const;
+    ReportPageRequest headerTapRequest(const QString& label) const;
+
     // The paging of rowCount rows at the stored page, clamped.
     ReportPageWindow pageWindow(int rowCount) const;
     _SortDir sortDirOf(const QString& label) const;

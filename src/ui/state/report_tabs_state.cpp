@@ -1,5 +1,59 @@
 #include "ui/state/report_tabs_state.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+ReportPagedAnswer readReportFirstPage(const ReportTabSpec& tab, AppDatabase& db, const ReportParams& params,
+                                      ReportPageRequest request)
+{
+    ReportPagedAnswer answer{tab.compute(db, params), {}};
+    if (!answer.model.pagedRowCount)
+        throw std::logic_error("a report read a page at a time gives no row count");
+    const int total = std::max(0, *answer.model.pagedRowCount);
+    const int size = ReportModel::kRowsPerPage;
+    request.limit = size;
+    request.offset = std::max(0, request.offset) / size * size;
+    if (request.offset >= total)
+        request.offset = total == 0 ? 0 : (total - 1) / size * size;
+    answer.model = withReportRows(answer.model, total == 0 ? QList<ReportRow>{} : tab.page(db, params, request));
+    answer.request = request;
+    return answer;
+}
+
+QList<ReportRow> readEveryReportPage(const ReportTabSpec& tab, AppDatabase& db, const ReportParams& params,
+                                     const ReportPageRequest& order, int total, int pageSize)
+{
+    QList<ReportRow> rows;
+    ReportPageRequest request = order;
+    request.limit = std::max(1, pageSize);
+    for (request.offset = 0; request.offset < total; request.offset += request.limit) {
+        const QList<ReportRow> page = tab.page(db, params, request);
+        rows += page;
+        // Rows deleted since the count: the report ends here.
+        if (page.size() < request.limit)
+            break;
+    }
+    return rows;
+}
+
+int reportEveryRowPageSize(int total)
+{
+    constexpr int kPage = 2000;
+    constexpr int kMostReads = 20;
+    return std::max(kPage, (total + kMostReads - 1) / kMostReads);
+}
+
+ReportModel withReportRows(const ReportModel& model, const QList<ReportRow>& rows)
+{
+    ReportModel out = model;
+    out.clearRows();
+    for (const ReportRow& row : rows)
+        out.addRow(row.cells, row.key);
+    if (model.totals())
+        out.setTotals(*model.totals());
+    return out;
+}
+
 ReportTabsState::ReportTabsState(QList<ReportTabSpec> tabs)
     : m_tabs(std::move(tabs))
     , m_results(m_tabs.size())
@@ -87,7 +141,7 @@ QString ReportTabsState::key(int tab) const
     return reportTabKey(m_tabs[tab], params(tab, {}));
 }
 
-void ReportTabsState::begin(int tab)
+quint64 ReportTabsState::begin(int tab)
 {
     Result& result = m_results[tab];
     result.waitingKey = key(tab);
@@ -95,6 +149,7 @@ void ReportTabsState::begin(int tab)
         result.error.reset();
         result.errorKey.clear();
     }
+    return ++m_ticket;
 }
 
 void ReportTabsState::finish(int tab, const QString& key, ReportModel model)
@@ -108,6 +163,68 @@ void ReportTabsState::finish(int tab, const QString& key, ReportModel model)
     result.model = std::make_shared<const ReportModel>(std::move(model));
     result.error.reset();
     result.errorKey.clear();
+}
+
+void ReportTabsState::finish(int tab, const QString& key, ReportPagedAnswer answer, quint64 ticket)
+{
+    Result& result = m_results[tab];
+    if (result.waitingKey != key)
+        return;
+    if (result.model && result.key == key && result.rowsTicket > ticket) {
+        // A page asked for after this computation began is shown already: new figures, same rows.
+        answer.model = withReportRows(answer.model, result.model->rows());
+    } else {
+        result.shown = answer.request;
+        if (result.pageTicket < ticket)
+            result.wanted = answer.request;
+        result.rowsTicket = ticket;
+    }
+    finish(tab, key, std::move(answer.model));
+}
+
+ReportPageRequest ReportTabsState::firstPage(int tab) const
+{
+    const Result& result = m_results[tab];
+    if (result.model && result.key == key(tab))
+        return result.wanted;
+    ReportPageRequest first;
+    first.sortLabel = result.wanted.sortLabel;
+    first.ascending = result.wanted.ascending;
+    return first;
+}
+
+std::optional<quint64> ReportTabsState::beginPage(int tab, const ReportPageRequest& request)
+{
+    Result& result = m_results[tab];
+    if (!result.model || result.key != key(tab))
+        return std::nullopt;
+    result.wanted = request;
+    result.pageTicket = ++m_ticket;
+    return result.pageTicket;
+}
+
+bool ReportTabsState::finishPage(int tab, const QString& key, quint64 ticket, const ReportPageRequest& request,
+                                 QList<ReportRow> rows)
+{
+    Result& result = m_results[tab];
+    if (ticket != result.pageTicket || ticket <= result.rowsTicket || !result.model || result.key != key)
+        return false;
+    result.pageTicket = 0;
+    result.rowsTicket = ticket;
+    result.shown = request;
+    result.model = std::make_shared<const ReportModel>(withReportRows(*result.model, rows));
+    return true;
+}
+
+bool ReportTabsState::failPage(int tab, const QString& key, quint64 ticket, const QString& error)
+{
+    Result& result = m_results[tab];
+    if (ticket != result.pageTicket || !result.model || result.key != key)
+        return false;
+    result.pageTicket = 0;
+    result.error = error;
+    result.errorKey = key;
+    return true;
 }
 
 void ReportTabsState::fail(int tab, const QString& key, const QString& error)
@@ -131,6 +248,7 @@ void ReportTabsState::invalidate(int tab)
     Result& result = m_results[tab];
     result.stale = true;
     result.waitingKey.reset();
+    result.pageTicket = 0;
     result.error.reset();
     result.errorKey.clear();
 }

@@ -12,6 +12,27 @@
 #include <memory>
 #include <optional>
 
+// What the job of a tab read a page at a time answers: its figures with the rows of the page it
+// read, and that page.
+struct ReportPagedAnswer {
+    ReportModel model;
+    ReportPageRequest request;
+};
+
+// Off the interface thread: the tab's computation, then the page of request (the last page
+// instead when the report got shorter than its offset).
+ReportPagedAnswer readReportFirstPage(const ReportTabSpec& tab, AppDatabase& db, const ReportParams& params,
+                                      ReportPageRequest request);
+// Off the interface thread: every row of the tab's total, in the order of order's sort, read
+// pageSize rows at a time.
+QList<ReportRow> readEveryReportPage(const ReportTabSpec& tab, AppDatabase& db, const ReportParams& params,
+                                     const ReportPageRequest& order, int total, int pageSize);
+// The pages the print and the CSV read: 2,000 rows, or a twentieth of a longer report, since
+// every page read skips the rows before it.
+int reportEveryRowPageSize(int total);
+// The model with rows in place of the rows it holds.
+ReportModel withReportRows(const ReportModel& model, const QList<ReportRow>& rows);
+
 // A declared report screen without widgets: its tabs, the period and filter values all its tabs
 // share, the lookups behind the filter chips, the hidden columns per tab and, per tab, the
 // figures shown and the computation awaited, each known by the tab's key.
@@ -49,11 +70,28 @@ public:
     ReportParams params(int tab, ReportParams base) const;
     QString key(int tab) const;
 
-    // A computation of the tab for its current key starts (a refresh or a retry of the shown key too).
-    void begin(int tab);
+    // A computation of the tab for its current key starts (a refresh or a retry of the shown key
+    // too); its ticket orders it among the tab's page reads.
+    quint64 begin(int tab);
     // The answer of the computation of that key; one of an older key is dropped.
     void finish(int tab, const QString& key, ReportModel model);
+    // The same for a tab read a page at a time; the rows of a page asked after this computation
+    // began and already shown stay.
+    void finish(int tab, const QString& key, ReportPagedAnswer answer, quint64 ticket);
     void fail(int tab, const QString& key, const QString& error);
+
+    // A tab read a page at a time: the page its computation reads first: the page last asked for
+    // when the key is the one held, else the first page in the order last asked for.
+    ReportPageRequest firstPage(int tab) const;
+    // The page the held rows are.
+    ReportPageRequest shownPage(int tab) const { return m_results[tab].shown; }
+    // A read of another page (or order) of the figures held starts and supersedes any read
+    // before it; none while the tab holds no figures of its key.
+    std::optional<quint64> beginPage(int tab, const ReportPageRequest& request);
+    // The rows of the newest page read of the key held; any other answer is dropped. True when
+    // taken.
+    bool finishPage(int tab, const QString& key, quint64 ticket, const ReportPageRequest& request, QList<ReportRow> rows);
+    bool failPage(int tab, const QString& key, quint64 ticket, const QString& error);
     // A table the tab reads was written: what it holds is stale and is computed again when the
     // tab is shown (its rows stay on screen meanwhile); an answer awaited now may predate the
     // write and is dropped.
@@ -81,6 +119,12 @@ private:
         std::optional<QString> error;
         QString errorKey;
         bool stale = false;
+        // A tab read a page at a time: the page held, the page last asked for, the ticket of
+        // the newest page read awaited (0: none) and of the read whose rows are held.
+        ReportPageRequest shown;
+        ReportPageRequest wanted;
+        quint64 pageTicket = 0;
+        quint64 rowsTicket = 0;
     };
 
     QList<ReportTabSpec> m_tabs;
@@ -93,4 +137,5 @@ private:
     bool m_lookupsLoaded = false;
     std::optional<QString> m_lookupsError;
     QHash<QString, QSet<QString>> m_hidden;
+    quint64 m_ticket = 0;
 };

@@ -79,11 +79,19 @@ std::function<void()> reportCsvExportAction(QWidget* parent, const ReportModel* 
         return {};
     QPointer<QWidget> owner(parent);
     return [owner, model, hidden = std::move(hidden), order = std::move(order)] {
-        const QString folder
-            = QFileDialog::getExistingDirectory(owner, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
-                                                QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        if (folder.isEmpty())
+        const std::optional<QString> folder = askReportExportFolder(owner);
+        if (!folder)
             return;
-        exportReportTabTo(folder, *model, hidden ? hidden() : QSet<QString>{}, order ? order() : std::nullopt);
+        exportReportTabTo(*folder, *model, hidden ? hidden() : QSet<QString>{}, order ? order() : std::nullopt);
     };
+}
+
+std::optional<QString> askReportExportFolder(QWidget* parent)
+{
+    const QString folder
+        = QFileDialog::getExistingDirectory(parent, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
+                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
 }

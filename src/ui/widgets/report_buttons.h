@@ -52,6 +52,8 @@ public:
 // action, as a tab's model does.
 std::function<void()> reportCsvExportAction(QWidget* parent, const ReportModel* model, std::function<QSet<QString>()> hidden,
                                             std::function<std::optional<QList<int>>()> order = {});
+// Asks where a report's CSV goes, from the documents folder; none when the user cancels.
+std::optional<QString> askReportExportFolder(QWidget* parent);
 // Writes the CSV into folder and tells the user where it went or that it failed; the path
 // written, or none.
 std::optional<QString> exportReportTabTo(const QString& folder, const ReportModel& model, const QSet<QString>& hidden,

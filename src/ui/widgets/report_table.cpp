@@ -426,6 +426,22 @@ void ReportTable::setModel(std::shared_ptr<const ReportModel> model, QSet<QStrin
     rebuild();
 }
 
+void ReportTable::setPagedModel(std::shared_ptr<const ReportModel> model, const ReportPageRequest& shown, QSet<QString> hidden,
+                                ReportCellColors cellColors)
+{
+    const int pageBefore = m_state._page();
+    const bool pagedBefore = paged();
+    m_model = std::move(model);
+    m_hidden = std::move(hidden);
+    m_colors = std::move(cellColors);
+    m_state.setRowCount(rowCount());
+    m_state.showPage(shown);
+    reorder();
+    rebuild();
+    if (pagedBefore && m_state._page() != pageBefore)
+        bringTopIntoView();
+}
+
 void ReportTable::setHidden(QSet<QString> hidden)
 {
     if (hidden == m_hidden)
@@ -441,11 +457,24 @@ QList<ReportEffectiveColumn> ReportTable::effectiveColumns() const
 
 void ReportTable::reorder()
 {
-    m_order = m_model ? m_state._displayOrder(*m_model, reportCurrencyProvider().get()) : QList<int>{};
+    m_order.clear();
+    if (paged()) {
+        // Read in the order shown.
+        for (int row = 0; row < m_model->rows().size(); ++row)
+            m_order.append(row);
+        return;
+    }
+    if (m_model)
+        m_order = m_state._displayOrder(*m_model, reportCurrencyProvider().get());
 }
 
 void ReportTable::_onHeaderTap(const QString& label)
 {
+    if (paged()) {
+        if (m_pageReader)
+            m_pageReader(m_state.headerTapRequest(label));
+        return;
+    }
     m_state._onHeaderTap(label);
     reorder();
     rebuild();
@@ -453,8 +482,18 @@ void ReportTable::_onHeaderTap(const QString& label)
 
 void ReportTable::_goToPage(int page)
 {
+    if (paged()) {
+        if (m_pageReader)
+            m_pageReader(m_state.pageRequest(page));
+        return;
+    }
     m_state._goToPage(page);
     rebuild();
+    bringTopIntoView();
+}
+
+void ReportTable::bringTopIntoView()
+{
     if (heightBounded())
         return;
     // In a page that scrolls as a whole, bring the table's top into view once laid out.
@@ -530,6 +569,8 @@ void ReportTable::layoutColumns()
 
 QList<int> ReportTable::shownRows() const
 {
+    if (paged())
+        return m_order.mid(0, ReportModel::kRowsPerPage);
     const ReportPageWindow window = pageWindow();
     return m_order.mid(window.start, window.end - window.start);
 }
@@ -573,14 +614,15 @@ void ReportTable::buildRows()
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    for (int i = window.start; i < window.end; ++i) {
-        const int source = m_order[i];
+    const QList<int> shown = shownRows();
+    for (int i = 0; i < shown.size(); ++i) {
+        const int source = shown[i];
         const ReportRow& row = m_model->rows().at(source);
         QStringList cells;
         for (int index : std::as_const(visible))
             cells.append(index < row.cells.size() ? row.cells[index].shownText(view) : QString());
         auto* rowView = new _ReportRow(m_effective, m_widths, cells, _ReportTableState::filterColors(m_colors, source, visible),
-                                       (i - window.start) % 2 == 0, m_wrap, body);
+                                       i % 2 == 0, m_wrap, body);
         const QList<QLabel*> labels = rowView->cellLabels();
         for (int k = 0; k < visible.size() && k < labels.size(); ++k) {
             if (visible[k] < row.cells.size() && !row.cells[visible[k]].hint.isEmpty())

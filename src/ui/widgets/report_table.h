@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class ElidedLabel;
@@ -31,6 +32,13 @@ public:
 
     // New rows: a different row count than before returns to the first page.
     void setModel(std::shared_ptr<const ReportModel> model, QSet<QString> hidden = {}, ReportCellColors cellColors = {});
+    // A report read a page at a time (its pagedRowCount set): the rows it holds are shown as the
+    // page of shown, in the order they were read; the pager counts every row of the report, and a
+    // page chip or a header tap asks the page reader for rows instead of paging or sorting here.
+    void setPagedModel(std::shared_ptr<const ReportModel> model, const ReportPageRequest& shown, QSet<QString> hidden = {},
+                       ReportCellColors cellColors = {});
+    void setPageReader(std::function<void(const ReportPageRequest&)> read) { m_pageReader = std::move(read); }
+    bool paged() const { return m_model && m_model->pagedRowCount.has_value(); }
     void setHidden(QSet<QString> hidden);
     // What an empty table says from the next model on.
     void setEmptyText(QString emptyText) { m_emptyText = std::move(emptyText); }
@@ -38,7 +46,7 @@ public:
     const ReportModel* model() const { return m_model.get(); }
 
     const _ReportTableState& state() const { return m_state; }
-    // The positions of the model's rows in display order (all pages).
+    // The positions of the model's rows in display order (all pages; of a paged table, the page held).
     const QList<int>& displayOrder() const { return m_order; }
     ReportPageWindow pageWindow() const { return m_state.pageWindow(rowCount()); }
     QList<ReportEffectiveColumn> effectiveColumns() const;
@@ -64,7 +72,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    int rowCount() const { return m_model ? static_cast<int>(m_model->rows().size()) : 0; }
+    // Every row of the report, also those of a paged report not read.
+    int rowCount() const
+    {
+        return !m_model ? 0 : m_model->pagedRowCount ? *m_model->pagedRowCount : static_cast<int>(m_model->rows().size());
+    }
+    void bringTopIntoView();
     bool heightBounded() const;
     void reorder();
     void rebuild();
@@ -81,6 +94,7 @@ private:
     QSet<QString> m_hidden;
     ReportCellColors m_colors;
     _ReportTableState m_state;
+    std::function<void(const ReportPageRequest&)> m_pageReader;
     QList<int> m_order;
     QList<ReportEffectiveColumn> m_effective;
     QList<int> m_widths;

@@ -49,6 +49,10 @@ struct ReportTabsScreen::TabWidgets {
     ReportPrintButton* print = nullptr;
     ReportExportButton* exporter = nullptr;
     ReportTable* table = nullptr;
+    // Own the reads of another page and of every page for print and export, apart from the
+    // tab's computation, so that none of them supersedes another kind.
+    QObject* pageReads = nullptr;
+    QObject* everyRowReads = nullptr;
 };
 
 namespace {
@@ -309,6 +313,9 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     head->addWidget(w.print, 0, Qt::AlignTop);
     report->addLayout(head);
     w.table = new ReportTable(text(spec.emptyKey), false);
+    w.table->setPageReader([this, tab](const ReportPageRequest& request) { readPage(tab, request); });
+    w.pageReads = new QObject(w.report);
+    w.everyRowReads = new QObject(w.report);
     report->addWidget(new ReportFill(w.table), 1);
 
     w.awaiting = new ReportComingSoon(spec.awaitsKey.isEmpty() ? QString() : text(spec.awaitsKey), w.body);
@@ -365,17 +372,29 @@ void ReportTabsScreen::compute(int tab)
     const ReportTabSpec& spec = m_state.tab(tab);
     if (!spec.built())
         return;
-    m_state.begin(tab);
+    const ReportPageRequest first = m_state.firstPage(tab);
+    const quint64 ticket = m_state.begin(tab);
     render(tab);
     const QString key = m_state.key(tab);
     const ReportParams params = m_state.params(tab, baseParams());
     const QPointer<ReportTabsScreen> self(this);
+    const bool paged = spec.paged();
+    std::function<std::any(AppDatabase&)> job;
+    if (paged) {
+        // The figures and the first page in one job.
+        job = [spec, params, first](AppDatabase& db) -> std::any { return readReportFirstPage(spec, db, params, first); };
+    } else {
+        job = [compute = spec.compute, params](AppDatabase& db) -> std::any { return compute(db, params); };
+    }
     m_env.run(
-        m_tabs[tab]->page, [compute = spec.compute, params](AppDatabase& db) -> std::any { return compute(db, params); },
-        [self, tab, key](std::any model) {
+        m_tabs[tab]->page, std::move(job),
+        [self, tab, key, ticket, paged](std::any answer) {
             if (!self)
                 return;
-            self->m_state.finish(tab, key, std::any_cast<ReportModel>(std::move(model)));
+            if (paged)
+                self->m_state.finish(tab, key, std::any_cast<ReportPagedAnswer>(std::move(answer)), ticket);
+            else
+                self->m_state.finish(tab, key, std::any_cast<ReportModel>(std::move(answer)));
             self->render(tab);
         },
         [self, tab, key](const QString& error) {
@@ -383,6 +402,27 @@ void ReportTabsScreen::compute(int tab)
                 return;
             self->m_state.fail(tab, key, error);
             self->render(tab);
+        });
+}
+
+void ReportTabsScreen::readPage(int tab, const ReportPageRequest& request)
+{
+    const std::optional<quint64> ticket = m_state.beginPage(tab, request);
+    if (!ticket)
+        return;
+    const QString key = m_state.key(tab);
+    const ReportParams params = m_state.params(tab, baseParams());
+    const QPointer<ReportTabsScreen> self(this);
+    m_env.run(
+        m_tabs[tab]->pageReads,
+        [page = m_state.tab(tab).page, params, request](AppDatabase& db) -> std::any { return page(db, params, request); },
+        [self, tab, key, ticket = *ticket, request](std::any rows) {
+            if (self && self->m_state.finishPage(tab, key, ticket, request, std::any_cast<QList<ReportRow>>(std::move(rows))))
+                self->render(tab);
+        },
+        [self, tab, key, ticket = *ticket](const QString& error) {
+            if (self && self->m_state.failPage(tab, key, ticket, error))
+                self->render(tab);
         });
 }
 
@@ -502,19 +542,32 @@ void ReportTabsScreen::render(int tab)
         w.columns->setColumns(labels);
         w.columns->setForcedHidden(forcedHidden(tab));
     }
+    const bool paged = m_state.tab(tab).paged();
     if (w.table->model() != model.get()) {
         w.table->setEmptyText(model->emptyText.isEmpty() ? text(m_state.tab(tab).emptyKey) : model->emptyText);
-        w.table->setModel(model, m_state.hidden(tab), cellColours(*model));
+        if (paged)
+            w.table->setPagedModel(model, m_state.shownPage(tab), m_state.hidden(tab), cellColours(*model));
+        else
+            w.table->setModel(model, m_state.hidden(tab), cellColours(*model));
     }
     renderTiles(tab);
-    const bool rows = !model->rows().isEmpty();
+    const bool rows = paged ? model->pagedRowCount.value_or(0) > 0 : !model->rows().isEmpty();
     w.print->setVisible(m_state.tab(tab).printable);
     w.print->setAction(rows && m_state.tab(tab).printable ? std::function<void()>([this, tab] { printTab(tab); })
                                                           : std::function<void()>());
     ReportTable* table = w.table;
-    w.exporter->setAction(reportCsvExportAction(
-        this, model.get(), [this, tab] { return m_state.hidden(tab); },
-        [table] { return std::optional<QList<int>>(table->displayOrder()); }));
+    if (!paged) {
+        w.exporter->setAction(reportCsvExportAction(
+            this, model.get(), [this, tab] { return m_state.hidden(tab); },
+            [table] { return std::optional<QList<int>>(table->displayOrder()); }));
+    } else if (!rows) {
+        w.exporter->setAction({});
+    } else {
+        w.exporter->setAction([this, tab] {
+            if (const std::optional<QString> folder = askReportExportFolder(this))
+                exportTabTo(tab, *folder);
+        });
+    }
     w.body->setCurrentWidget(w.report);
 }
 
@@ -551,12 +604,59 @@ QList<QPair<QString, QString>> ReportTabsScreen::tiles(int tab) const
     return shown;
 }
 
+void ReportTabsScreen::withEveryRow(int tab, std::function<void(std::shared_ptr<const ReportModel>, QList<int>)> done)
+{
+    const std::shared_ptr<const ReportModel> model = m_state.model(tab);
+    if (!model)
+        return;
+    const ReportTabSpec& spec = m_state.tab(tab);
+    if (!spec.paged()) {
+        done(model, m_tabs[tab]->table->displayOrder());
+        return;
+    }
+    const ReportParams params = m_state.params(tab, baseParams());
+    const ReportPageRequest order = m_state.shownPage(tab);
+    const int total = model->pagedRowCount.value_or(0);
+    const QPointer<ReportTabsScreen> self(this);
+    m_env.run(
+        m_tabs[tab]->everyRowReads,
+        [spec, params, order, total](AppDatabase& db) -> std::any { return readEveryReportPage(spec, db, params, order, total, reportEveryRowPageSize(total)); },
+        [self, model, done = std::move(done)](std::any rows) {
+            if (!self)
+                return;
+            auto every = std::make_shared<const ReportModel>(
+                withReportRows(*model, std::any_cast<QList<ReportRow>>(std::move(rows))));
+            QList<int> order;
+            for (int row = 0; row < every->rows().size(); ++row)
+                order.append(row);
+            done(every, order);
+        },
+        [self](const QString& error) {
+            if (self)
+                AppNotify::error(kv::t(QStringLiteral("couldNotLoadReport"), {{QStringLiteral("error"), error}}));
+        });
+}
+
+void ReportTabsScreen::exportTabTo(int tab, const QString& folder)
+{
+    withEveryRow(tab, [this, tab, folder](std::shared_ptr<const ReportModel> every, const QList<int>& order) {
+        exportReportTabTo(folder, *every, m_state.hidden(tab), order);
+    });
+}
+
 void ReportTabsScreen::printTab(int tab)
 {
     const std::shared_ptr<const ReportModel> model = m_state.model(tab);
     const ReportTabSpec& spec = m_state.tab(tab);
-    if (!model || model->rows().isEmpty() || !spec.printable)
+    const bool rows = spec.paged() ? model && model->pagedRowCount.value_or(0) > 0 : model && !model->rows().isEmpty();
+    if (!rows || !spec.printable)
         return;
+    withEveryRow(tab, [this, tab](std::shared_ptr<const ReportModel> every, const QList<int>& order) { printRows(tab, every, order); });
+}
+
+void ReportTabsScreen::printRows(int tab, std::shared_ptr<const ReportModel> model, const QList<int>& order)
+{
+    const ReportTabSpec& spec = m_state.tab(tab);
     ReportPreviewRequest request;
     request.title = text(spec.labelKey);
     request.fileName = model->pdfFileName;
@@ -573,7 +673,7 @@ void ReportTabsScreen::printTab(int tab)
                                        [this](const QString& key) { return text(key); })
                      + model->meta;
         shown.clearRows();
-        for (int row : m_tabs[tab]->table->displayOrder())
+        for (int row : order)
             shown.addRow(model->rows()[row].cells);
         if (model->totals())
             shown.setTotals(*model->totals());

@@ -63,6 +63,9 @@ public:
     void refresh();
     void retry(int tab);
     void printTab(int tab);
+    // Writes the tab's CSV into folder: every row in the order shown, the hidden columns left out
+    // (the export button asks for the folder first).
+    void exportTabTo(int tab, const QString& folder);
 
 private:
     struct TabWidgets;
@@ -70,6 +73,12 @@ private:
     QWidget* buildTab(int tab);
     void loadLookups();
     void compute(int tab);
+    // A tab read a page at a time: another page or order of its figures, the rows shown meanwhile.
+    void readPage(int tab, const ReportPageRequest& request);
+    // Every row of a tab in the order shown: at once for a tab held whole, else read page by page
+    // off the interface thread; done gets the rows' model and their order.
+    void withEveryRow(int tab, std::function<void(std::shared_ptr<const ReportModel>, QList<int>)> done);
+    void printRows(int tab, std::shared_ptr<const ReportModel> model, const QList<int>& order);
     void computeShown();
     // Each tab hears of writes to the tables it reads, for as long as the screen lives.
     void watchTables();

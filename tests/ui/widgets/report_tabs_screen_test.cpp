@@ -2,6 +2,7 @@
 
 #include "print/pdf_read_back.h"
 #include "support/business_file.h"
+#include "support/pending_report_jobs.h"
 
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
@@ -35,12 +36,7 @@ FiscalYear year2025()
 // filter they read and the right they need.
 class ReportTabsScreenTest : public BusinessFileTest {
 protected:
-    struct Pending {
-        QObject* owner;
-        std::function<std::any(AppDatabase&)> compute;
-        std::function<void(std::any)> done;
-        ReportEnvironment::Failed failed;
-    };
+    using Pending = PendingReportJob;
 
     void SetUp() override
     {
@@ -117,31 +113,12 @@ protected:
         env.clock = [] { return QDateTime(QDate(2025, 3, 5), QTime(14, 7)); };
         env.workingYear = [this] { return workingYear; };
         env.noReportingYear = [] { return false; };
-        env.run = [this](QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
-                         ReportEnvironment::Failed failed) {
-            pending.push_back({owner, std::move(compute), std::move(done), std::move(failed)});
-        };
+        env.run = keepReportJobsIn(pending);
         env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
         return env;
     }
 
-    // Runs what waits as the worker would: the newest request of each owner, the others dropped.
-    void deliver()
-    {
-        std::vector<Pending> now = std::move(pending);
-        pending.clear();
-        QSet<QObject*> answered;
-        for (auto it = now.rbegin(); it != now.rend(); ++it) {
-            if (answered.contains(it->owner))
-                continue;
-            answered.insert(it->owner);
-            try {
-                it->done(it->compute(db()));
-            } catch (const std::exception& error) {
-                it->failed(QString::fromUtf8(error.what()));
-            }
-        }
-    }
+    void deliver() { deliverNewestReportJobs(pending, db()); }
 
     PermissionState rights;
     std::optional<FiscalYear> workingYear = year2025();
