@@ -420,56 +420,43 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
     return summaryOf(days, found);
 }
 
-std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                          const QString& walkInLabel)
+namespace {
+
+// The invoice tab's conditions: period, customer, seller, and cancelled invoices only when that
+// status is asked for, and then only they.
+ReportSqlFilter invoiceReportFilter(const QString& tenantId, const SalesReportFilter& values)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("s.tenant_id"), tenantId);
     filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
     filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
     filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-    // Cancelled invoices only when that status is asked for, and then only they.
     if (values.paymentStatus)
         filter.eq(QStringLiteral("s.payment_status"), values.paymentStatus);
     else
         filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    SqlArgs args{SqlValue(walkInLabel)};
-    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
-    const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
-    const SqlResult invoices = db.customSelect(
-        QStringLiteral("SELECT s.id, s.invoice_number, s.invoice_date, s.customer_id, s.payment_status, COALESCE(a.name, ?), "
-                       "COALESCE(u.name, '—'), s.subtotal * %1, s.discount_amount * %1, s.tax_amount * %1, s.total * %1, "
-                       "s.amount_paid * %1 FROM sales_invoices s LEFT JOIN accounts a ON a.id = s.customer_id "
-                       "LEFT JOIN users u ON u.id = s.sold_by_user_id ")
-                .arg(rate)
-            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC"),
-        args);
+    return filter;
+}
 
-    // The costs of the same invoices only, by their ids.
-    const QString chosen = QStringLiteral("SELECT s.id FROM sales_invoices s ") + filter.where();
-    QHash<QString, double> cost;
-    const SqlResult movements = db.customSelect(
-        QStringLiteral("SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
-                       "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
-                       "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR m.reference_id NOT IN "
-                       "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')) AND m.reference_id IN (")
-            + chosen + QStringLiteral(") GROUP BY m.reference_id"),
-        [&] {
-            SqlArgs all{SqlValue(tenantId)};
-            all.insert(all.end(), filter.variables().begin(), filter.variables().end());
-            return all;
-        }());
-    for (const auto& row : movements.rows)
-        cost.insert(row[0].toText(), row[1].toReal());
-    const SqlResult services = db.customSelect(
-        QStringLiteral("SELECT a.sale_invoice_id, COALESCE(SUM(a.qty * a.cost * %1), 0) FROM sale_additional_services a "
-                       "JOIN sales_invoices s ON s.id = a.sale_invoice_id ")
-                .arg(rate)
-            + filter.where() + QStringLiteral(" AND s.payment_status <> 'cancelled' GROUP BY a.sale_invoice_id"),
-        filter.variables());
-    for (const auto& row : services.rows)
-        cost[row[0].toText()] += row[1].toReal();
+const QString kInvoiceReportColumns = QStringLiteral(
+    "SELECT s.id, s.invoice_number, s.invoice_date, s.customer_id, s.payment_status, COALESCE(a.name, ?), "
+    "COALESCE(u.name, '—'), s.subtotal * %1, s.discount_amount * %1, s.tax_amount * %1, s.total * %1, "
+    "s.amount_paid * %1 FROM sales_invoices s LEFT JOIN accounts a ON a.id = s.customer_id "
+    "LEFT JOIN users u ON u.id = s.sold_by_user_id ");
 
+// The cost of the stock that left for an invoice not cancelled, and of its services.
+const QString kInvoiceMovementCost = QStringLiteral(
+    "SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
+    "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
+    "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR m.reference_id NOT IN "
+    "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')) AND m.reference_id IN (%1) GROUP BY m.reference_id");
+const QString kInvoiceServiceCost = QStringLiteral(
+    "SELECT a.sale_invoice_id, COALESCE(SUM(a.qty * a.cost * COALESCE(s.exchange_rate_at_invoice, 1)), 0) FROM sale_additional_services a "
+    "JOIN sales_invoices s ON s.id = a.sale_invoice_id WHERE s.payment_status <> 'cancelled' AND a.sale_invoice_id IN (%1) "
+    "GROUP BY a.sale_invoice_id");
+
+std::vector<SalesInvoiceReportRow> invoiceReportRows(const SqlResult& invoices, const QHash<QString, double>& cost)
+{
     std::vector<SalesInvoiceReportRow> rows;
     rows.reserve(invoices.rows.size());
     for (const auto& values : invoices.rows) {
@@ -495,6 +482,108 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                          const QString& walkInLabel)
+{
+    const ReportSqlFilter filter = invoiceReportFilter(tenantId, values);
+    const SqlResult invoices = db.customSelect(kInvoiceReportColumns.arg(kInvoiceRate) + filter.where()
+                                                   + QStringLiteral(" ORDER BY s.invoice_date DESC"),
+                                               boundFirst(SqlValue(walkInLabel), filter));
+
+    // The costs of the same invoices only, by their ids.
+    const QString chosen = QStringLiteral("SELECT s.id FROM sales_invoices s ") + filter.where();
+    QHash<QString, double> cost;
+    for (const auto& row : db.customSelect(kInvoiceMovementCost.arg(chosen), boundFirst(SqlValue(tenantId), filter)).rows)
+        cost.insert(row[0].toText(), row[1].toReal());
+    for (const auto& row : db.customSelect(kInvoiceServiceCost.arg(chosen), filter.variables()).rows)
+        cost[row[0].toText()] += row[1].toReal();
+    return invoiceReportRows(invoices, cost);
+}
+
+SalesInvoiceTotals loadSalesInvoiceTotalsFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    const ReportSqlFilter filter = invoiceReportFilter(tenantId, values);
+    SalesInvoiceTotals totals;
+    const auto row = db.customSelect(QStringLiteral("SELECT COUNT(*), total(s.total * %1), total(s.amount_paid * %1), "
+                                                    "total(MAX(s.total - s.amount_paid, 0) * %1), total(CASE WHEN s.payment_status = "
+                                                    "'cancelled' THEN 0 ELSE (s.subtotal - s.discount_amount) * %1 END) FROM sales_invoices s ")
+                                         .arg(kInvoiceRate)
+                                         + filter.where(),
+                                     filter.variables())
+                         .rows.front();
+    totals.invoices = row[0].toInt();
+    totals.total = row[1].toReal();
+    totals.paid = row[2].toReal();
+    totals.due = row[3].toReal();
+    totals.net = row[4].toReal();
+    const QString chosen = QStringLiteral("SELECT s.id FROM sales_invoices s ") + filter.where();
+    for (const auto& cost : db.customSelect(kInvoiceMovementCost.arg(chosen), boundFirst(SqlValue(tenantId), filter)).rows)
+        totals.cost += cost[1].toReal();
+    for (const auto& cost : db.customSelect(kInvoiceServiceCost.arg(chosen), filter.variables()).rows)
+        totals.cost += cost[1].toReal();
+    return totals;
+}
+
+std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                        const QString& walkInLabel, const SalesInvoicePageRequest& request)
+{
+    const ReportSqlFilter filter = invoiceReportFilter(tenantId, values);
+    const QString rate = kInvoiceRate;
+    // What an invoice cost, for the orders by cost, profit and margin only.
+    const QString cost = QStringLiteral(
+        "(COALESCE((SELECT SUM(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND m.tenant_id = ?1 "
+        "AND m.reference_type = 'sales_invoice' AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
+        "AND s.payment_status <> 'cancelled'), 0) + COALESCE((SELECT SUM(x.qty * x.cost * %1) FROM sale_additional_services x "
+        "WHERE x.sale_invoice_id = s.id AND s.payment_status <> 'cancelled'), 0))")
+                             .arg(rate);
+    const QString net = QStringLiteral("(CASE WHEN s.payment_status = 'cancelled' THEN 0 ELSE (s.subtotal - s.discount_amount) * %1 END)").arg(rate);
+    QString order;
+    switch (request.sort) {
+    case SalesInvoiceSort::Number: order = QStringLiteral("s.invoice_number"); break;
+    case SalesInvoiceSort::Date: order = QStringLiteral("s.invoice_date"); break;
+    case SalesInvoiceSort::CustomerCode: order = QStringLiteral("s.customer_id"); break;
+    case SalesInvoiceSort::CustomerName: order = QStringLiteral("COALESCE(a.name, ?2)"); break;
+    case SalesInvoiceSort::Salesperson: order = QStringLiteral("COALESCE(u.name, '—')"); break;
+    case SalesInvoiceSort::Subtotal: order = QStringLiteral("s.subtotal * %1").arg(rate); break;
+    case SalesInvoiceSort::Discount: order = QStringLiteral("s.discount_amount * %1").arg(rate); break;
+    case SalesInvoiceSort::Tax: order = QStringLiteral("s.tax_amount * %1").arg(rate); break;
+    case SalesInvoiceSort::Total: order = QStringLiteral("s.total * %1").arg(rate); break;
+    case SalesInvoiceSort::Paid: order = QStringLiteral("s.amount_paid * %1").arg(rate); break;
+    case SalesInvoiceSort::Due: order = QStringLiteral("MAX(s.total - s.amount_paid, 0) * %1").arg(rate); break;
+    case SalesInvoiceSort::Cost: order = cost; break;
+    case SalesInvoiceSort::Profit: order = net + QStringLiteral(" - ") + cost; break;
+    case SalesInvoiceSort::Margin:
+        order = QStringLiteral("(CASE WHEN ABS(%1) > 0.0001 THEN (%1 - %2) / %1 * 100.0 ELSE 0 END)").arg(net, cost);
+        break;
+    }
+    const QString direction = request.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    // The tenant and the walk-in label are numbered first, so the orders can name them.
+    SqlArgs args{SqlValue(tenantId), SqlValue(walkInLabel)};
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    args.push_back(SqlValue(qint64(request.limit)));
+    args.push_back(SqlValue(qint64(request.offset)));
+    QString columns = kInvoiceReportColumns.arg(rate);
+    columns.replace(QStringLiteral("COALESCE(a.name, ?)"), QStringLiteral("COALESCE(a.name, ?2)"));
+    QString where = filter.where();
+    // Numbered after the two leading values.
+    for (int i = 0, next = 3; (i = where.indexOf(u'?', i)) >= 0; ++i, ++next)
+        where.replace(i, 1, QStringLiteral("?%1").arg(next)), i += QString::number(next).size();
+    const qsizetype bound = 2 + static_cast<qsizetype>(filter.variables().size());
+    const SqlResult invoices = db.customSelect(columns + where + QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", s.id")
+                                                   + direction + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(bound + 1).arg(bound + 2),
+                                               args);
+    QStringList ids;
+    for (const auto& row : invoices.rows)
+        ids << row[0].toText();
+    QHash<QString, double> costs;
+    forIdChunks(db, kInvoiceMovementCost, {SqlValue(tenantId)}, ids,
+                [&costs](const std::vector<SqlValue>& row) { costs.insert(row[0].toText(), row[1].toReal()); });
+    forIdChunks(db, kInvoiceServiceCost, {}, ids, [&costs](const std::vector<SqlValue>& row) { costs[row[0].toText()] += row[1].toReal(); });
+    return invoiceReportRows(invoices, costs);
 }
 
 std::vector<SalesByCurrencyRow> loadSalesByCurrency(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
@@ -741,11 +830,12 @@ std::vector<SalesByCustomerRow> loadSalesByCustomerFromRows(AppDatabase& db, con
     return customerRowsOf(db, tenantId, values, sums, walkInLabel);
 }
 
-std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                    const QString& walkInLabel)
+namespace {
+
+// Each customer's figures of the period: the whole days and blocks from the kept totals, the
+// parts of a day at either end from the invoices themselves.
+QHash<QString, CustomerSums> customerSumsOf(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
-    // The whole days and blocks of the period from the kept totals, the parts of a day at either
-    // end from the invoices themselves.
     QHash<QString, CustomerSums> sums;
     const auto [from, to] = periodSeconds(values);
     const SalesKeptParts parts = salesKeptPartsWithin(from, to);
@@ -789,7 +879,15 @@ std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QStri
                             filter.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
                         },
                         sums);
-    return customerRowsOf(db, tenantId, values, sums, walkInLabel);
+    return sums;
+}
+
+} // namespace
+
+std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                    const QString& walkInLabel)
+{
+    return customerRowsOf(db, tenantId, values, customerSumsOf(db, tenantId, values), walkInLabel);
 }
 
 std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
@@ -1160,4 +1258,26 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
         return a.salesAmount != b.salesAmount ? a.salesAmount > b.salesAmount : a.productId < b.productId;
     });
     return rows;
+}
+
+SalesInvoiceTotals loadSalesInvoiceTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    // The kept totals know no payment status.
+    if (values.paymentStatus)
+        return loadSalesInvoiceTotalsFromRows(db, tenantId, values);
+    SalesReportFilter own;
+    own.from = values.from;
+    own.to = values.to;
+    own.customerId = values.customerId;
+    own.salespersonId = values.salespersonId;
+    SalesInvoiceTotals totals;
+    for (const CustomerSums& sum : customerSumsOf(db, tenantId, own)) {
+        totals.invoices += sum.invoices;
+        totals.total += sum.total;
+        totals.paid += sum.paid;
+        totals.due += sum.due;
+        totals.net += sum.subtotal - sum.discount;
+        totals.cost += sum.cost + sum.serviceCost;
+    }
+    return totals;
 }

@@ -92,6 +92,28 @@ struct SalesInvoiceReportRow {
 std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
                                                           const QString& walkInLabel);
 
+// What the invoice tab adds up over the whole period; profit is net less cost.
+struct SalesInvoiceTotals {
+    qint64 invoices = 0;
+    double total = 0, paid = 0, due = 0, net = 0, cost = 0;
+    bool operator==(const SalesInvoiceTotals&) const = default;
+};
+// Without a payment status chosen, from the kept per-customer totals.
+SalesInvoiceTotals loadSalesInvoiceTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+SalesInvoiceTotals loadSalesInvoiceTotalsFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+
+// The orders the invoice tab can be read in, one per column; ties by the invoice id.
+enum class SalesInvoiceSort { Number, Date, CustomerCode, CustomerName, Salesperson, Subtotal, Discount, Tax, Total, Paid, Due, Cost, Profit, Margin };
+struct SalesInvoicePageRequest {
+    SalesInvoiceSort sort = SalesInvoiceSort::Date;
+    bool ascending = false;
+    int offset = 0;
+    int limit = 15;
+};
+// One page of the invoice tab's rows in that order, with the costs of its invoices only.
+std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                        const QString& walkInLabel, const SalesInvoicePageRequest& request);
+
 // One invoice currency of the period's sales: its code ("BASE" for invoices without a currency
 // or with one not found), symbol, invoice count, the plain average of the stored rates, and the
 // total in that currency and in the base currency (each invoice at its own rate).

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 
 namespace {
@@ -47,11 +48,12 @@ protected:
         db().transaction([&] {
             for (int i = 0; i < 900; ++i) {
                 const QString id = QStringLiteral("s%1").arg(i);
+                const QString tenant = i % 17 == 0 ? QStringLiteral("t2") : kTenant; // the other tenant's sales are never counted
                 const qint64 date = m_start + qint64(pick(120 * 86400));
                 run(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, warehouse_id, customer_id, "
                                    "payment_status, exchange_rate_at_invoice, sold_by_user_id, subtotal, discount_amount, total, amount_paid) "
                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {id, i % 17 == 0 ? QStringLiteral("t2") : kTenant, QStringLiteral("INV-%1").arg(i), date,
+                    {id, tenant, QStringLiteral("INV-%1").arg(i), date,
                      QStringLiteral("w%1").arg(pick(2)), pick(5) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6))),
                      pick(12) == 0 ? QStringLiteral("cancelled") : QStringLiteral("paid"), pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(3) * 35)),
                      QStringLiteral("u%1").arg(pick(3)), (1 + pick(800)) / 4.0, double(pick(10)), (1 + pick(800)) / 4.0,
@@ -67,7 +69,7 @@ protected:
                     run(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
                                        "movement_type, reference_type, reference_id, movement_date) VALUES (?, ?, ?, ?, ?, ?, ?, "
                                        "'sales_invoice', ?, ?)"),
-                        {id + QStringLiteral("-m%1").arg(k), kTenant, product, QStringLiteral("w%1").arg(pick(2)), -quantity,
+                        {id + QStringLiteral("-m%1").arg(k), tenant, product, QStringLiteral("w%1").arg(pick(2)), -quantity,
                          (1 + pick(200)) / 4.0, pick(6) == 0 ? QStringLiteral("sale_edit") : QStringLiteral("sale"), id,
                          date + (pick(6) == 0 ? qint64(pick(5 * 86400)) : 0)});
                 }
@@ -253,6 +255,80 @@ TEST_F(SalesKeptReportsTest, SummaryEqualsTheRowsForRandomPeriods)
         for (std::size_t i = 0; i < rows.days.size(); ++i)
             EXPECT_EQ(text(kept.days[i]), text(rows.days[i]));
         EXPECT_EQ(text(kept.totals), text(rows.totals));
+        if (HasFailure())
+            return;
+    }
+}
+
+// The invoice tab read a page at a time in each order equals the whole list read at once and
+// ordered here the same way (ties by the invoice id); its totals equal the sums of that list.
+TEST_F(SalesKeptReportsTest, InvoicePagesAndTotalsEqualTheWholeList)
+{
+    const QString walkIn = QStringLiteral("Walk-in's");
+    using Key = std::function<double(const SalesInvoiceReportRow&)>;
+    struct Order {
+        SalesInvoiceSort sort;
+        Key key; // none: by the customer's name
+    };
+    const std::vector<Order> orders{
+        {SalesInvoiceSort::Date, [](const SalesInvoiceReportRow& r) { return double(r.date.toSecsSinceEpoch()); }},
+        {SalesInvoiceSort::Total, [](const SalesInvoiceReportRow& r) { return r.total; }},
+        {SalesInvoiceSort::Due, [](const SalesInvoiceReportRow& r) { return r.due; }},
+        {SalesInvoiceSort::Cost, [](const SalesInvoiceReportRow& r) { return r.cost; }},
+        {SalesInvoiceSort::CustomerName, {}},
+    };
+    for (int round = 0; round < 40; ++round) {
+        SalesReportFilter filter = randomPeriod();
+        if (pick(4) == 0)
+            filter.customerId = pick(3) == 0 ? QStringLiteral("__walkin__") : QStringLiteral("a%1").arg(pick(6));
+        if (pick(4) == 0)
+            filter.salespersonId = QStringLiteral("u%1").arg(pick(3));
+        if (pick(5) == 0)
+            filter.paymentStatus = pick(2) ? QStringLiteral("cancelled") : QStringLiteral("paid");
+        if (round % 10 == 9)
+            randomWrites();
+        const Order& order = orders[std::size_t(pick(int(orders.size())))];
+        const bool ascending = pick(2) == 0;
+        SCOPED_TRACE(QStringLiteral("round %1 order %2 %3").arg(round).arg(int(order.sort)).arg(ascending).toStdString());
+        std::vector<SalesInvoiceReportRow> all = loadSalesInvoiceReport(db(), kTenant, filter, walkIn);
+        std::sort(all.begin(), all.end(), [&](const SalesInvoiceReportRow& a, const SalesInvoiceReportRow& b) {
+            if (order.key ? order.key(a) != order.key(b) : a.customerName != b.customerName) {
+                const bool less = order.key ? order.key(a) < order.key(b) : a.customerName < b.customerName;
+                return ascending ? less : !less;
+            }
+            return ascending ? a.invoiceId < b.invoiceId : a.invoiceId > b.invoiceId;
+        });
+        std::vector<SalesInvoiceReportRow> paged;
+        for (int offset = 0;; offset += 15) {
+            const auto page = loadSalesInvoicePage(db(), kTenant, filter, walkIn, {order.sort, ascending, offset, 15});
+            paged.insert(paged.end(), page.begin(), page.end());
+            if (page.size() < 15)
+                break;
+        }
+        ASSERT_EQ(paged.size(), all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ASSERT_EQ(paged[i].invoiceId, all[i].invoiceId) << "place " << i;
+            EXPECT_EQ(paged[i], all[i]) << "place " << i;
+        }
+
+        SalesInvoiceTotals sums;
+        for (const SalesInvoiceReportRow& row : all) {
+            ++sums.invoices;
+            sums.total += row.total;
+            sums.paid += row.paid;
+            sums.due += row.due;
+            sums.net += row.net;
+            sums.cost += row.cost;
+        }
+        for (const SalesInvoiceTotals& totals :
+             {loadSalesInvoiceTotals(db(), kTenant, filter), loadSalesInvoiceTotalsFromRows(db(), kTenant, filter)}) {
+            EXPECT_EQ(totals.invoices, sums.invoices);
+            expectNear(totals.total, sums.total, "total", {});
+            expectNear(totals.paid, sums.paid, "paid", {});
+            expectNear(totals.due, sums.due, "due", {});
+            expectNear(totals.net, sums.net, "net", {});
+            expectNear(totals.cost, sums.cost, "cost", {});
+        }
         if (HasFailure())
             return;
     }
