@@ -573,9 +573,16 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
     for (int i = 0, next = 3; (i = where.indexOf(u'?', i)) >= 0; ++i, ++next)
         where.replace(i, 1, QStringLiteral("?%1").arg(next)), i += QString::number(next).size();
     const qsizetype bound = 2 + static_cast<qsizetype>(filter.variables().size());
-    const SqlResult invoices = db.customSelect(columns + where + QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", s.id")
-                                                   + direction + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(bound + 1).arg(bound + 2),
-                                               args);
+    // The page is chosen from the invoices alone (the names joined only for an order by them),
+    // so the rows skipped before it read no names.
+    const bool byName = request.sort == SalesInvoiceSort::CustomerName || request.sort == SalesInvoiceSort::Salesperson;
+    const QString ordered = QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", s.id") + direction;
+    const QString chosen = QStringLiteral("SELECT s.id AS pid FROM sales_invoices s ")
+        + (byName ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN users u ON u.id = s.sold_by_user_id ")
+                  : QString())
+        + where + ordered + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(bound + 1).arg(bound + 2);
+    columns.replace(QStringLiteral("FROM sales_invoices s "), QStringLiteral("FROM (") + chosen + QStringLiteral(") p JOIN sales_invoices s ON s.id = p.pid "));
+    const SqlResult invoices = db.customSelect(columns + ordered, args);
     QStringList ids;
     for (const auto& row : invoices.rows)
         ids << row[0].toText();
