@@ -122,6 +122,7 @@ void AppDatabase::migrate()
             for (const TableInfo* table : registry())
                 createTable(*table);
         } else if (stored != kSchemaVersion) {
+            dropSalesKeptTotalsTriggers(*this);
             if (m_upgradeSteps)
                 m_upgradeSteps(*this, stored, kSchemaVersion);
             else

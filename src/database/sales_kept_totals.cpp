@@ -632,3 +632,10 @@ void dropSalesDayTotalsTriggers(AppDatabase& db)
 {
     dropKeptTriggers(db, DayTotals{QString::number(salesDayTotalsOffset())}.definition());
 }
+
+void dropSalesKeptTotalsTriggers(AppDatabase& db)
+{
+    dropSalesProductTotalsTriggers(db);
+    dropSalesCustomerTotalsTriggers(db);
+    dropSalesDayTotalsTriggers(db);
+}

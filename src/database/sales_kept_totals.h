@@ -56,3 +56,6 @@ int salesDayTotalsOffset();
 
 void ensureSalesDayTotals(AppDatabase& db, bool rebuild);
 void dropSalesDayTotalsTriggers(AppDatabase& db);
+
+// Drops the triggers of all three, before an upgrade writes to the tables they watch.
+void dropSalesKeptTotalsTriggers(AppDatabase& db);

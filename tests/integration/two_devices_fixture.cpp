@@ -158,6 +158,9 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("journal_side_days"),
         QStringLiteral("return_day_counts"),
         QStringLiteral("product_imei_status_counts"),
+        QStringLiteral("sales_product_totals"),
+        QStringLiteral("sales_customer_totals"),
+        QStringLiteral("sales_day_totals"),
         // The full-text indexes of the account and product searches, kept by triggers.
         QStringLiteral("accounts_search"),
         QStringLiteral("accounts_search_config"),
