@@ -118,16 +118,57 @@ void summaryTab(benchmark::State& state)
 }
 BENCHMARK(summaryTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A warehouse chosen: the summary reads the rows.
+void summaryTabWarehouse(benchmark::State& state)
+{
+    Book& b = book();
+    SalesReportFilter filter = period(state);
+    filter.warehouseId = QStringLiteral("w1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadSalesSummary(*b.db, tenant, filter));
+}
+BENCHMARK(summaryTabWarehouse)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the invoice tab reads when it opens: the figures of the period and its first page.
 void invoiceTab(benchmark::State& state)
 {
     Book& b = book();
     const SalesReportFilter filter = period(state);
-    std::size_t rows = 0;
-    for (auto _ : state)
-        rows = loadSalesInvoiceReport(*b.db, tenant, filter, QStringLiteral("Walk-in")).size();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = loadSalesInvoiceTotals(*b.db, tenant, filter).invoices;
+        benchmark::DoNotOptimize(loadSalesInvoicePage(*b.db, tenant, filter, QStringLiteral("Walk-in"), {}));
+    }
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(invoiceTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A page further in: the last page by date, and the first by cost (worked out for every invoice).
+void invoicePage(benchmark::State& state)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    const qint64 count = loadSalesInvoiceTotals(*b.db, tenant, filter).invoices;
+    SalesInvoicePageRequest request;
+    if (state.range(1) == 0)
+        request.offset = static_cast<int>(count - count % 15);
+    else
+        request.sort = SalesInvoiceSort::Cost;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadSalesInvoicePage(*b.db, tenant, filter, QStringLiteral("Walk-in"), request));
+}
+BENCHMARK(invoicePage)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// Payment status chosen: the figures are added up from the invoices.
+void invoiceTabPaid(benchmark::State& state)
+{
+    Book& b = book();
+    SalesReportFilter filter = period(state);
+    filter.paymentStatus = QStringLiteral("paid");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadSalesInvoiceTotals(*b.db, tenant, filter));
+}
+BENCHMARK(invoiceTabPaid)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void returnsTab(benchmark::State& state)
 {

@@ -10,6 +10,7 @@
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
 #include "database/return_day_counts.h"
+#include "database/sales_kept_totals.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
@@ -122,6 +123,7 @@ void AppDatabase::migrate()
             for (const TableInfo* table : registry())
                 createTable(*table);
         } else if (stored != kSchemaVersion) {
+            dropSalesKeptTotalsTriggers(*this);
             if (m_upgradeSteps)
                 m_upgradeSteps(*this, stored, kSchemaVersion);
             else
@@ -144,6 +146,9 @@ void AppDatabase::migrate()
         ensureJournalEntrySides(*this, stored != kSchemaVersion);
         ensureReturnDayCounts(*this, stored != kSchemaVersion);
         ensurePurchaseLineDayTotals(*this, stored != kSchemaVersion);
+        ensureSalesProductTotals(*this, stored != kSchemaVersion);
+        ensureSalesCustomerTotals(*this, stored != kSchemaVersion);
+        ensureSalesDayTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -296,6 +301,15 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("purchase_invoices") || table.sqlName == QLatin1String("purchase_invoice_items")
         || table.sqlName == QLatin1String("products"))
         dropPurchaseLineDayTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
+        || table.sqlName == QLatin1String("stock_movements"))
+        dropSalesProductTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
+        || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services"))
+        dropSalesCustomerTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
+        || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services"))
+        dropSalesDayTotalsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/sales_kept_totals.h"
 
 #include <QHash>
 
@@ -368,6 +369,9 @@ void upgradeSchema(AppDatabase& db, int fromVersion, const std::function<void(co
 {
     if (fromVersion > AppDatabase::kSchemaVersion)
         throw NewerSchemaException(fromVersion);
+    // The sales totals' triggers read tables an older file may lack; the open makes them again
+    // and counts the totals afresh once the steps are done.
+    dropSalesKeptTotalsTriggers(db);
     if (fromVersion <= 15) {
         if (onStep)
             onStep(QStringLiteral("rebuild"));

@@ -1,6 +1,7 @@
 #include "domain/reports/sales_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/sales_kept_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
@@ -11,24 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace {
 
 const QString kSalesInvoice = QStringLiteral("sales_invoice");
 
 using LocalDay = ReportLocalDay;
-
-// The invoice conditions every sales statement shares: tenant, period, not cancelled, warehouse,
-// customer and seller.
-void invoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values)
-{
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-}
 
 // The stock that left for sales, edits and returns, in the base currency; a cancelled invoice's
 // movements never count.
@@ -90,6 +81,56 @@ void forIdChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, co
     }
 }
 
+// The seconds a period covers, as the date conditions read it: from its first moment to the
+// last second of its last local day.
+std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const SalesReportFilter& values)
+{
+    std::optional<qint64> from, to;
+    if (values.from)
+        from = values.from->toSecsSinceEpoch();
+    if (values.to)
+        to = QDateTime(values.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+    return {from, to};
+}
+
+// "(span = 32 AND bucket BETWEEN ? AND ?) OR ..." over the kept parts of a period, with its values.
+QString keptBuckets(const SalesKeptParts& parts, SqlArgs& args)
+{
+    QStringList any;
+    const auto add = [&](int span, const std::pair<qint64, qint64>& range) {
+        any << QStringLiteral("(k.span = %1 AND k.bucket BETWEEN ? AND ?)").arg(span);
+        args.push_back(SqlValue(range.first));
+        args.push_back(SqlValue(range.second));
+    };
+    for (const auto& range : parts.blocks)
+        add(32, range);
+    for (const auto& range : parts.days)
+        add(1, range);
+    return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// Each product's returns of the period, in base units and in the base currency, from the chosen
+// warehouse only.
+QHash<QString, QPair<double, double>> productReturns(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    ReportSqlFilter returned;
+    returned.eq(QStringLiteral("r.tenant_id"), tenantId);
+    returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
+    returned.eq(QStringLiteral("ri.product_id"), values.productId);
+    returned.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
+    returned.add(QStringLiteral("r.status != 'cancelled'"));
+    QHash<QString, QPair<double, double>> returns;
+    for (const auto& row : db.customSelect(
+                                 QStringLiteral("SELECT ri.product_id, COALESCE(SUM(ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1)), 0), "
+                                                "COALESCE(SUM(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
+                                                "FROM sales_returns r CROSS JOIN sales_return_items ri ON ri.return_id = r.id ")
+                                     + returned.where() + QStringLiteral(" GROUP BY ri.product_id"),
+                                 returned.variables())
+                              .rows)
+        returns.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+    return returns;
+}
+
 } // namespace
 
 double salesMarginPercent(double profit, double netSales)
@@ -97,155 +138,171 @@ double salesMarginPercent(double profit, double netSales)
     return std::abs(netSales) > 0.0001 ? profit / netSales * 100.0 : 0.0;
 }
 
-SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+namespace {
+
+// One day of the summary before its figures are put together.
+struct SummaryDay {
+    qint64 invoices = 0;
+    qint64 customers = 0;
+    double subtotal = 0, discount = 0, tax = 0, total = 0;
+    std::optional<double> itemsGross;
+    double servicesSale = 0, servicesCost = 0, returns = 0, movementCost = 0;
+};
+
+using SummaryDays = QHash<QString, SummaryDay>;
+// Narrows a statement to a period on a date column.
+using SummaryPeriod = std::function<void(ReportSqlFilter&, const QString& column)>;
+
+// Adds the sales (invoices, lines, movements, services) and, when asked, the returns of the
+// period to the days; found gets every day with an invoice, a line, a return or a movement.
+void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportLocalDay& local,
+                       const SummaryPeriod& period, bool sales, bool withReturns, SummaryDays& days, QSet<QString>& found)
 {
-    struct Day {
-        qint64 invoices = 0;
-        qint64 customers = 0;
-        double subtotal = 0, discount = 0, tax = 0, total = 0;
-        std::optional<double> itemsGross;
-        double servicesSale = 0, servicesCost = 0, returns = 0, movementCost = 0;
-    };
-    QHash<QString, Day> days;
-    QSet<QString> found; // the days of the invoices, lines, returns and movements
-    const LocalDay local(values.from, values.to);
     const auto localDay = [&local](const char* column) { return local.sql(QString::fromLatin1(column)); };
     // The product is read only to narrow by its category. The invoices come first, found by their
     // date, then their own lines.
     const auto productJoin = [&values](const QString& table) {
         return values.categoryId ? QStringLiteral("JOIN products p ON p.id = ") + table + QStringLiteral(".product_id ") : QString();
     };
-
-    // The invoices of the day, a category choice keeping those with a line of it.
-    ReportSqlFilter invoices;
-    invoiceConditions(invoices, tenantId, values);
-    if (values.categoryId)
-        invoices.add(QStringLiteral("s.id IN (SELECT i.invoice_id FROM sales_invoice_items i JOIN products p ON p.id = i.product_id "
-                                    "WHERE p.category_id = ?)"),
-                     {SqlValue(*values.categoryId)});
+    const auto invoiceConditionsOf = [&](ReportSqlFilter& filter) {
+        filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+        period(filter, QStringLiteral("s.invoice_date"));
+        filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+        filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+        filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+        filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+    };
     const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
-    const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay("s.invoice_date")
-            + QStringLiteral(" AS d, COUNT(*) AS cnt, COUNT(DISTINCT COALESCE(s.customer_id, 'walkin')) AS customers, "
-                             "COALESCE(SUM(s.subtotal * %1), 0), COALESCE(SUM(s.discount_amount * %1), 0), "
-                             "COALESCE(SUM(s.tax_amount * %1), 0), COALESCE(SUM(s.total * %1), 0) "
-                             "FROM sales_invoices s ")
-                  .arg(rate)
-            + invoices.where() + QStringLiteral(" GROUP BY d"),
-        invoices.variables());
-    for (const auto& row : invoiceRows.rows) {
-        Day& day = days[local.text(row[0])];
-        found.insert(local.text(row[0]));
-        day.invoices = row[1].toInt();
-        day.customers = row[2].toInt();
-        day.subtotal = row[3].toReal();
-        day.discount = row[4].toReal();
-        day.tax = row[5].toReal();
-        day.total = row[6].toReal();
-    }
+    if (sales) {
+        // The invoices of the day, a category choice keeping those with a line of it.
+        ReportSqlFilter invoices;
+        invoiceConditionsOf(invoices);
+        if (values.categoryId)
+            invoices.add(QStringLiteral("s.id IN (SELECT i.invoice_id FROM sales_invoice_items i JOIN products p ON p.id = i.product_id "
+                                        "WHERE p.category_id = ?)"),
+                         {SqlValue(*values.categoryId)});
+        for (const auto& row : db.customSelect(
+                                     QStringLiteral("SELECT ") + localDay("s.invoice_date")
+                                         + QStringLiteral(" AS d, COUNT(*) AS cnt, COUNT(DISTINCT COALESCE(s.customer_id, 'walkin')) AS customers, "
+                                                          "COALESCE(SUM(s.subtotal * %1), 0), COALESCE(SUM(s.discount_amount * %1), 0), "
+                                                          "COALESCE(SUM(s.tax_amount * %1), 0), COALESCE(SUM(s.total * %1), 0) "
+                                                          "FROM sales_invoices s ")
+                                               .arg(rate)
+                                         + invoices.where() + QStringLiteral(" GROUP BY d"),
+                                     invoices.variables())
+                                  .rows) {
+            SummaryDay& day = days[local.text(row[0])];
+            found.insert(local.text(row[0]));
+            day.invoices += row[1].toInt();
+            day.customers += row[2].toInt();
+            day.subtotal += row[3].toReal();
+            day.discount += row[4].toReal();
+            day.tax += row[5].toReal();
+            day.total += row[6].toReal();
+        }
 
-    // The lines' quantity times price, only the chosen category's.
-    ReportSqlFilter lines;
-    invoiceConditions(lines, tenantId, values);
-    lines.eq(QStringLiteral("p.category_id"), values.categoryId);
-    const SqlResult lineRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay("s.invoice_date")
-            + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_price * %1), 0) FROM sales_invoices s "
-                             "CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id %2")
-                  .arg(rate, productJoin(QStringLiteral("i")))
-            + lines.where() + QStringLiteral(" GROUP BY d"),
-        lines.variables());
-    for (const auto& row : lineRows.rows) {
-        found.insert(local.text(row[0]));
-        days[local.text(row[0])].itemsGross = row[1].toReal();
-    }
+        // The lines' quantity times price, only the chosen category's.
+        ReportSqlFilter lines;
+        invoiceConditionsOf(lines);
+        lines.eq(QStringLiteral("p.category_id"), values.categoryId);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("s.invoice_date")
+                                                   + QStringLiteral(" AS d, COALESCE(SUM(i.quantity * i.unit_price * %1), 0) FROM sales_invoices s "
+                                                                    "CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id %2")
+                                                         .arg(rate, productJoin(QStringLiteral("i")))
+                                                   + lines.where() + QStringLiteral(" GROUP BY d"),
+                                               lines.variables())
+                                  .rows) {
+            found.insert(local.text(row[0]));
+            SummaryDay& day = days[local.text(row[0])];
+            day.itemsGross = day.itemsGross.value_or(0.0) + row[1].toReal();
+        }
 
-    // The returns, not cancelled ones.
-    ReportSqlFilter returns;
-    returns.eq(QStringLiteral("r.tenant_id"), tenantId);
-    returns.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
-    returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
-    returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
-    if (values.salespersonId)
-        returns.add(QStringLiteral("r.original_invoice_id IN (SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
-                    {SqlValue(*values.salespersonId)});
-    if (values.categoryId)
-        returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
-                                   "WHERE p.category_id = ?)"),
-                    {SqlValue(*values.categoryId)});
-    returns.add(QStringLiteral("r.status != 'cancelled'"));
-    const SqlResult returnRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay("r.return_date")
-            + QStringLiteral(" AS d, COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
-                             "FROM sales_returns r ")
-            + returns.where() + QStringLiteral(" GROUP BY d"),
-        returns.variables());
-    for (const auto& row : returnRows.rows) {
-        found.insert(local.text(row[0]));
-        days[local.text(row[0])].returns = row[1].toReal();
-    }
+        // The cost of goods sold: sales add cost, returns take it back; a cancelled invoice's
+        // movements never count. Movement costs are in the base currency.
+        ReportSqlFilter movements;
+        movements.eq(QStringLiteral("m.tenant_id"), tenantId);
+        movements.add(kCostMovements);
+        period(movements, QStringLiteral("m.movement_date"));
+        movements.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+        movements.eq(QStringLiteral("p.category_id"), values.categoryId);
+        if (values.salespersonId)
+            movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN "
+                                         "(SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
+                          {SqlValue(kSalesInvoice), SqlValue(*values.salespersonId)});
+        if (values.customerId) {
+            ReportSqlFilter customer;
+            customer.eqCustomer(QStringLiteral("x.customer_id"), values.customerId);
+            SqlArgs args{SqlValue(kSalesInvoice)};
+            args.insert(args.end(), customer.variables().begin(), customer.variables().end());
+            movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN (SELECT x.id FROM sales_invoices x WHERE ")
+                              + customer.clauses().join(QStringLiteral(" AND ")) + QLatin1Char(')'),
+                          args);
+        }
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("m.movement_date")
+                                                   + QStringLiteral(" AS d, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m ")
+                                                   + productJoin(QStringLiteral("m")) + movements.where() + QStringLiteral(" GROUP BY d"),
+                                               movements.variables())
+                                  .rows) {
+            found.insert(local.text(row[0]));
+            days[local.text(row[0])].movementCost += row[1].toReal();
+        }
 
-    // The cost of goods sold: sales add cost, returns take it back; a cancelled invoice's
-    // movements never count. Movement costs are in the base currency.
-    ReportSqlFilter movements;
-    movements.eq(QStringLiteral("m.tenant_id"), tenantId);
-    movements.add(QStringLiteral("m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') AND "
-                                 "(m.reference_id IS NULL OR m.reference_id NOT IN "
-                                 "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled'))"));
-    movements.dateRange(QStringLiteral("m.movement_date"), values.from, values.to);
-    movements.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
-    movements.eq(QStringLiteral("p.category_id"), values.categoryId);
-    if (values.salespersonId)
-        movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN "
-                                     "(SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
-                      {SqlValue(kSalesInvoice), SqlValue(*values.salespersonId)});
-    if (values.customerId) {
-        ReportSqlFilter customer;
-        customer.eqCustomer(QStringLiteral("x.customer_id"), values.customerId);
-        SqlArgs args{SqlValue(kSalesInvoice)};
-        args.insert(args.end(), customer.variables().begin(), customer.variables().end());
-        movements.add(QStringLiteral("m.reference_type = ? AND m.reference_id IN (SELECT x.id FROM sales_invoices x WHERE ")
-                          + customer.clauses().join(QStringLiteral(" AND ")) + QLatin1Char(')'),
-                      args);
-    }
-    const SqlResult movementRows = db.customSelect(
-        QStringLiteral("SELECT ") + localDay("m.movement_date")
-            + QStringLiteral(" AS d, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m ")
-            + productJoin(QStringLiteral("m"))
-            + movements.where() + QStringLiteral(" GROUP BY d"),
-        movements.variables());
-    for (const auto& row : movementRows.rows) {
-        found.insert(local.text(row[0]));
-        days[local.text(row[0])].movementCost = row[1].toReal();
-    }
-
-    // The services sold on the invoices, not with a category chosen (services have none).
-    if (!values.categoryId) {
-        ReportSqlFilter services;
-        invoiceConditions(services, tenantId, values);
-        const SqlResult serviceRows = db.customSelect(
-            QStringLiteral("SELECT ") + localDay("s.invoice_date")
-                + QStringLiteral(" AS d, COALESCE(SUM(a.qty * a.sale_price * %1), 0), COALESCE(SUM(a.qty * a.cost * %1), 0) "
-                                 "FROM sales_invoices s CROSS JOIN sale_additional_services a ON a.sale_invoice_id = s.id ")
-                      .arg(rate)
-                + services.where() + QStringLiteral(" GROUP BY d"),
-            services.variables());
-        for (const auto& row : serviceRows.rows) {
-            // A day with services only has no row of its own.
-            if (!found.contains(local.text(row[0])))
-                continue;
-            Day& day = days[local.text(row[0])];
-            day.servicesSale = row[1].toReal();
-            day.servicesCost = row[2].toReal();
+        // The services sold on the invoices, not with a category chosen (services have none). A
+        // day with services only has no row of its own.
+        if (!values.categoryId) {
+            ReportSqlFilter services;
+            invoiceConditionsOf(services);
+            for (const auto& row : db.customSelect(
+                                         QStringLiteral("SELECT ") + localDay("s.invoice_date")
+                                             + QStringLiteral(" AS d, COALESCE(SUM(a.qty * a.sale_price * %1), 0), COALESCE(SUM(a.qty * a.cost * %1), 0) "
+                                                              "FROM sales_invoices s CROSS JOIN sale_additional_services a ON a.sale_invoice_id = s.id ")
+                                                   .arg(rate)
+                                             + services.where() + QStringLiteral(" GROUP BY d"),
+                                         services.variables())
+                                      .rows) {
+                SummaryDay& day = days[local.text(row[0])];
+                day.servicesSale += row[1].toReal();
+                day.servicesCost += row[2].toReal();
+            }
         }
     }
 
+    if (withReturns) {
+        // The returns, not cancelled ones.
+        ReportSqlFilter returns;
+        returns.eq(QStringLiteral("r.tenant_id"), tenantId);
+        period(returns, QStringLiteral("r.return_date"));
+        returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
+        returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
+        if (values.salespersonId)
+            returns.add(QStringLiteral("r.original_invoice_id IN (SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
+                        {SqlValue(*values.salespersonId)});
+        if (values.categoryId)
+            returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
+                                       "WHERE p.category_id = ?)"),
+                        {SqlValue(*values.categoryId)});
+        returns.add(QStringLiteral("r.status != 'cancelled'"));
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("r.return_date")
+                                                   + QStringLiteral(" AS d, COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
+                                                                    "FROM sales_returns r ")
+                                                   + returns.where() + QStringLiteral(" GROUP BY d"),
+                                               returns.variables())
+                                  .rows) {
+            found.insert(local.text(row[0]));
+            days[local.text(row[0])].returns += row[1].toReal();
+        }
+    }
+}
+
+// The summary of the found days, latest first, with its totals.
+SalesSummary summaryOf(const SummaryDays& days, const QSet<QString>& found)
+{
     QStringList order(found.begin(), found.end());
     std::sort(order.begin(), order.end(), std::greater<QString>());
     SalesSummary summary;
     SalesSummaryDay& totals = summary.totals;
     for (const QString& key : std::as_const(order)) {
-        const Day& day = days[key];
+        const SummaryDay day = days.value(key);
         SalesSummaryDay row;
         row.day = key;
         row.invoices = day.invoices;
@@ -275,56 +332,131 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
     return summary;
 }
 
-std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                          const QString& walkInLabel)
+} // namespace
+
+SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    SummaryDays days;
+    QSet<QString> found; // the days of the invoices, lines, returns and movements
+    const ReportLocalDay local(values.from, values.to);
+    const SummaryPeriod period = [&values](ReportSqlFilter& filter, const QString& column) {
+        filter.dateRange(column, values.from, values.to);
+    };
+    addSummaryFigures(db, tenantId, values, local, period, true, true, days, found);
+    return summaryOf(days, found);
+}
+
+SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    // The kept totals count days at one offset and know no warehouse, seller, customer or
+    // category: otherwise, or when the zone changes its offset within the period, or when the
+    // totals were kept at another offset, the summary is read from the rows.
+    const ReportLocalDay local(values.from, values.to);
+    const int kept = salesDayTotalsOffset();
+    if (values.warehouseId || values.customerId || values.salespersonId || values.categoryId || local.offset() != kept
+        || db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sales_day_totals WHERE zone_offset <> ?)"), {SqlValue(qint64(kept))})
+                   .scalar()
+                   .toInt()
+               != 0)
+        return loadSalesSummaryFromRows(db, tenantId, values);
+
+    SummaryDays days;
+    QSet<QString> found;
+    // The whole local days from the kept totals, the parts of a day at either end from the rows.
+    auto [from, to] = periodSeconds(values);
+    const qint64 shift = kept;
+    const SalesKeptParts parts = salesKeptPartsWithin(from ? std::optional<qint64>(*from + shift) : std::nullopt,
+                                                      to ? std::optional<qint64>(*to + shift) : std::nullopt);
+    QStringList ranges;
+    SqlArgs args{SqlValue(qint64(kept)), SqlValue(tenantId)};
+    const auto addDays = [&](qint64 first, qint64 last) {
+        ranges << QStringLiteral("day BETWEEN ? AND ?");
+        args.push_back(SqlValue(first));
+        args.push_back(SqlValue(last));
+    };
+    for (const auto& [first, last] : parts.blocks)
+        addDays(first == std::numeric_limits<qint64>::min() ? first : first * 32,
+                last == std::numeric_limits<qint64>::max() ? last : last * 32 + 31);
+    for (const auto& [first, last] : parts.days)
+        addDays(first, last);
+    if (!ranges.isEmpty()) {
+        const auto dayText = [](qint64 day) { return QDate(1970, 1, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd")); };
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT day, total(invoices > 0), total(invoices), total(subtotal), "
+                                                              "total(discount), total(tax), total(total), total(lines), total(gross), "
+                                                              "total(service_sale), total(service_cost), total(movements), total(cost) "
+                                                              "FROM sales_day_totals WHERE zone_offset = ? AND tenant_id = ? AND (")
+                                                   + ranges.join(QStringLiteral(" OR ")) + QStringLiteral(") GROUP BY day"),
+                                               args)
+                                  .rows) {
+            const QString key = dayText(row[0].toInt());
+            SummaryDay& day = days[key];
+            day.customers += static_cast<qint64>(row[1].toReal());
+            day.invoices += static_cast<qint64>(row[2].toReal());
+            day.subtotal += row[3].toReal();
+            day.discount += row[4].toReal();
+            day.tax += row[5].toReal();
+            day.total += row[6].toReal();
+            if (row[7].toReal() > 0)
+                day.itemsGross = day.itemsGross.value_or(0.0) + row[8].toReal();
+            day.servicesSale += row[9].toReal();
+            day.servicesCost += row[10].toReal();
+            day.movementCost += row[12].toReal();
+            if (row[2].toReal() > 0 || row[7].toReal() > 0 || row[11].toReal() > 0)
+                found.insert(key);
+        }
+    }
+    for (const auto& [first, last] : parts.seconds) {
+        const qint64 a = first - shift, b = last - shift;
+        addSummaryFigures(db, tenantId, values, local,
+                          [a, b](ReportSqlFilter& filter, const QString& column) {
+                              filter.add(column + QStringLiteral(" BETWEEN ? AND ?"), {SqlValue(a), SqlValue(b)});
+                          },
+                          true, false, days, found);
+    }
+    const SummaryPeriod period = [&values](ReportSqlFilter& filter, const QString& column) {
+        filter.dateRange(column, values.from, values.to);
+    };
+    addSummaryFigures(db, tenantId, values, local, period, false, true, days, found);
+    return summaryOf(days, found);
+}
+
+namespace {
+
+// The invoice tab's conditions: period, customer, seller, and cancelled invoices only when that
+// status is asked for, and then only they.
+ReportSqlFilter invoiceReportFilter(const QString& tenantId, const SalesReportFilter& values)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("s.tenant_id"), tenantId);
     filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
     filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
     filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-    // Cancelled invoices only when that status is asked for, and then only they.
     if (values.paymentStatus)
         filter.eq(QStringLiteral("s.payment_status"), values.paymentStatus);
     else
         filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    SqlArgs args{SqlValue(walkInLabel)};
-    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
-    const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
-    const SqlResult invoices = db.customSelect(
-        QStringLiteral("SELECT s.id, s.invoice_number, s.invoice_date, s.customer_id, s.payment_status, COALESCE(a.name, ?), "
-                       "COALESCE(u.name, '—'), s.subtotal * %1, s.discount_amount * %1, s.tax_amount * %1, s.total * %1, "
-                       "s.amount_paid * %1 FROM sales_invoices s LEFT JOIN accounts a ON a.id = s.customer_id "
-                       "LEFT JOIN users u ON u.id = s.sold_by_user_id ")
-                .arg(rate)
-            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC"),
-        args);
+    return filter;
+}
 
-    // The costs of the same invoices only, by their ids.
-    const QString chosen = QStringLiteral("SELECT s.id FROM sales_invoices s ") + filter.where();
-    QHash<QString, double> cost;
-    const SqlResult movements = db.customSelect(
-        QStringLiteral("SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
-                       "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
-                       "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR m.reference_id NOT IN "
-                       "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')) AND m.reference_id IN (")
-            + chosen + QStringLiteral(") GROUP BY m.reference_id"),
-        [&] {
-            SqlArgs all{SqlValue(tenantId)};
-            all.insert(all.end(), filter.variables().begin(), filter.variables().end());
-            return all;
-        }());
-    for (const auto& row : movements.rows)
-        cost.insert(row[0].toText(), row[1].toReal());
-    const SqlResult services = db.customSelect(
-        QStringLiteral("SELECT a.sale_invoice_id, COALESCE(SUM(a.qty * a.cost * %1), 0) FROM sale_additional_services a "
-                       "JOIN sales_invoices s ON s.id = a.sale_invoice_id ")
-                .arg(rate)
-            + filter.where() + QStringLiteral(" AND s.payment_status <> 'cancelled' GROUP BY a.sale_invoice_id"),
-        filter.variables());
-    for (const auto& row : services.rows)
-        cost[row[0].toText()] += row[1].toReal();
+const QString kInvoiceReportColumns = QStringLiteral(
+    "SELECT s.id, s.invoice_number, s.invoice_date, s.customer_id, s.payment_status, COALESCE(a.name, ?), "
+    "COALESCE(u.name, '—'), s.subtotal * %1, s.discount_amount * %1, s.tax_amount * %1, s.total * %1, "
+    "s.amount_paid * %1 FROM sales_invoices s LEFT JOIN accounts a ON a.id = s.customer_id "
+    "LEFT JOIN users u ON u.id = s.sold_by_user_id ");
 
+// The cost of the stock that left for an invoice not cancelled, and of its services.
+const QString kInvoiceMovementCost = QStringLiteral(
+    "SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
+    "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
+    "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR m.reference_id NOT IN "
+    "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')) AND m.reference_id IN (%1) GROUP BY m.reference_id");
+const QString kInvoiceServiceCost = QStringLiteral(
+    "SELECT a.sale_invoice_id, COALESCE(SUM(a.qty * a.cost * COALESCE(s.exchange_rate_at_invoice, 1)), 0) FROM sale_additional_services a "
+    "JOIN sales_invoices s ON s.id = a.sale_invoice_id WHERE s.payment_status <> 'cancelled' AND a.sale_invoice_id IN (%1) "
+    "GROUP BY a.sale_invoice_id");
+
+std::vector<SalesInvoiceReportRow> invoiceReportRows(const SqlResult& invoices, const QHash<QString, double>& cost)
+{
     std::vector<SalesInvoiceReportRow> rows;
     rows.reserve(invoices.rows.size());
     for (const auto& values : invoices.rows) {
@@ -350,6 +482,115 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                          const QString& walkInLabel)
+{
+    const ReportSqlFilter filter = invoiceReportFilter(tenantId, values);
+    const SqlResult invoices = db.customSelect(kInvoiceReportColumns.arg(kInvoiceRate) + filter.where()
+                                                   + QStringLiteral(" ORDER BY s.invoice_date DESC"),
+                                               boundFirst(SqlValue(walkInLabel), filter));
+
+    // The costs of the same invoices only, by their ids.
+    const QString chosen = QStringLiteral("SELECT s.id FROM sales_invoices s ") + filter.where();
+    QHash<QString, double> cost;
+    for (const auto& row : db.customSelect(kInvoiceMovementCost.arg(chosen), boundFirst(SqlValue(tenantId), filter)).rows)
+        cost.insert(row[0].toText(), row[1].toReal());
+    for (const auto& row : db.customSelect(kInvoiceServiceCost.arg(chosen), filter.variables()).rows)
+        cost[row[0].toText()] += row[1].toReal();
+    return invoiceReportRows(invoices, cost);
+}
+
+SalesInvoiceTotals loadSalesInvoiceTotalsFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    const ReportSqlFilter filter = invoiceReportFilter(tenantId, values);
+    SalesInvoiceTotals totals;
+    const auto row = db.customSelect(QStringLiteral("SELECT COUNT(*), total(s.total * %1), total(s.amount_paid * %1), "
+                                                    "total(MAX(s.total - s.amount_paid, 0) * %1), total(CASE WHEN s.payment_status = "
+                                                    "'cancelled' THEN 0 ELSE (s.subtotal - s.discount_amount) * %1 END) FROM sales_invoices s ")
+                                         .arg(kInvoiceRate)
+                                         + filter.where(),
+                                     filter.variables())
+                         .rows.front();
+    totals.invoices = row[0].toInt();
+    totals.total = row[1].toReal();
+    totals.paid = row[2].toReal();
+    totals.due = row[3].toReal();
+    totals.net = row[4].toReal();
+    const QString chosen = QStringLiteral("SELECT s.id FROM sales_invoices s ") + filter.where();
+    for (const auto& cost : db.customSelect(kInvoiceMovementCost.arg(chosen), boundFirst(SqlValue(tenantId), filter)).rows)
+        totals.cost += cost[1].toReal();
+    for (const auto& cost : db.customSelect(kInvoiceServiceCost.arg(chosen), filter.variables()).rows)
+        totals.cost += cost[1].toReal();
+    return totals;
+}
+
+std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                        const QString& walkInLabel, const SalesInvoicePageRequest& request)
+{
+    const ReportSqlFilter filter = invoiceReportFilter(tenantId, values);
+    const QString rate = kInvoiceRate;
+    // What an invoice cost, for the orders by cost, profit and margin only.
+    const QString cost = QStringLiteral(
+        "(COALESCE((SELECT SUM(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND m.tenant_id = ?1 "
+        "AND m.reference_type = 'sales_invoice' AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
+        "AND s.payment_status <> 'cancelled'), 0) + COALESCE((SELECT SUM(x.qty * x.cost * %1) FROM sale_additional_services x "
+        "WHERE x.sale_invoice_id = s.id AND s.payment_status <> 'cancelled'), 0))")
+                             .arg(rate);
+    const QString net = QStringLiteral("(CASE WHEN s.payment_status = 'cancelled' THEN 0 ELSE (s.subtotal - s.discount_amount) * %1 END)").arg(rate);
+    QString order;
+    switch (request.sort) {
+    case SalesInvoiceSort::Number: order = QStringLiteral("s.invoice_number"); break;
+    case SalesInvoiceSort::Date: order = QStringLiteral("s.invoice_date"); break;
+    case SalesInvoiceSort::CustomerCode: order = QStringLiteral("s.customer_id"); break;
+    case SalesInvoiceSort::CustomerName: order = QStringLiteral("COALESCE(a.name, ?2)"); break;
+    case SalesInvoiceSort::Salesperson: order = QStringLiteral("COALESCE(u.name, '—')"); break;
+    case SalesInvoiceSort::Subtotal: order = QStringLiteral("s.subtotal * %1").arg(rate); break;
+    case SalesInvoiceSort::Discount: order = QStringLiteral("s.discount_amount * %1").arg(rate); break;
+    case SalesInvoiceSort::Tax: order = QStringLiteral("s.tax_amount * %1").arg(rate); break;
+    case SalesInvoiceSort::Total: order = QStringLiteral("s.total * %1").arg(rate); break;
+    case SalesInvoiceSort::Paid: order = QStringLiteral("s.amount_paid * %1").arg(rate); break;
+    case SalesInvoiceSort::Due: order = QStringLiteral("MAX(s.total - s.amount_paid, 0) * %1").arg(rate); break;
+    case SalesInvoiceSort::Cost: order = cost; break;
+    case SalesInvoiceSort::Profit: order = net + QStringLiteral(" - ") + cost; break;
+    case SalesInvoiceSort::Margin:
+        order = QStringLiteral("(CASE WHEN ABS(%1) > 0.0001 THEN (%1 - %2) / %1 * 100.0 ELSE 0 END)").arg(net, cost);
+        break;
+    }
+    const QString direction = request.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    // The tenant and the walk-in label are numbered first, so the orders can name them.
+    SqlArgs args{SqlValue(tenantId), SqlValue(walkInLabel)};
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    args.push_back(SqlValue(qint64(request.limit)));
+    args.push_back(SqlValue(qint64(request.offset)));
+    QString columns = kInvoiceReportColumns.arg(rate);
+    columns.replace(QStringLiteral("COALESCE(a.name, ?)"), QStringLiteral("COALESCE(a.name, ?2)"));
+    QString where = filter.where();
+    // Numbered after the two leading values.
+    for (int i = 0, next = 3; (i = where.indexOf(u'?', i)) >= 0; ++i, ++next)
+        where.replace(i, 1, QStringLiteral("?%1").arg(next)), i += QString::number(next).size();
+    const qsizetype bound = 2 + static_cast<qsizetype>(filter.variables().size());
+    // The page is chosen from the invoices alone (the names joined only for an order by them),
+    // so the rows skipped before it read no names.
+    const bool byName = request.sort == SalesInvoiceSort::CustomerName || request.sort == SalesInvoiceSort::Salesperson;
+    const QString ordered = QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", s.id") + direction;
+    const QString chosen = QStringLiteral("SELECT s.id AS pid FROM sales_invoices s ")
+        + (byName ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN users u ON u.id = s.sold_by_user_id ")
+                  : QString())
+        + where + ordered + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(bound + 1).arg(bound + 2);
+    columns.replace(QStringLiteral("FROM sales_invoices s "), QStringLiteral("FROM (") + chosen + QStringLiteral(") p JOIN sales_invoices s ON s.id = p.pid "));
+    const SqlResult invoices = db.customSelect(columns + ordered, args);
+    QStringList ids;
+    for (const auto& row : invoices.rows)
+        ids << row[0].toText();
+    QHash<QString, double> costs;
+    forIdChunks(db, kInvoiceMovementCost, {SqlValue(tenantId)}, ids,
+                [&costs](const std::vector<SqlValue>& row) { costs.insert(row[0].toText(), row[1].toReal()); });
+    forIdChunks(db, kInvoiceServiceCost, {}, ids, [&costs](const std::vector<SqlValue>& row) { costs[row[0].toText()] += row[1].toReal(); });
+    return invoiceReportRows(invoices, costs);
 }
 
 std::vector<SalesByCurrencyRow> loadSalesByCurrency(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
@@ -440,54 +681,91 @@ std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& ten
     return rows;
 }
 
-std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                    const QString& walkInLabel)
+namespace {
+
+// One customer's (or all walk-ins', under "") figures of a period, before returns.
+struct CustomerSums {
+    qint64 invoices = 0, lines = 0;
+    double subtotal = 0, discount = 0, paid = 0, total = 0, due = 0, gross = 0, quantity = 0, cost = 0, serviceSale = 0,
+           serviceCost = 0;
+};
+
+// Adds the figures of the invoices the period condition keeps (on s.invoice_date) to the sums:
+// the customer, seller and group narrow them.
+void addCustomerSums(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                     const std::function<void(ReportSqlFilter&)>& period, QHash<QString, CustomerSums>& sums)
 {
-    // The invoices: the customer, seller and group narrow them.
-    ReportSqlFilter invoices;
-    invoices.eq(QStringLiteral("s.tenant_id"), tenantId);
-    invoices.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    invoices.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    invoices.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-    invoices.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    invoices.eq(QStringLiteral("a.group_id"), values.customerGroupId);
     const QString key = QStringLiteral("COALESCE(s.customer_id, '')");
-    const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT s.customer_id, COALESCE(MAX(a.name), ?), COUNT(*), COALESCE(SUM(s.subtotal * %1), 0), "
-                       "COALESCE(SUM(s.discount_amount * %1), 0), COALESCE(SUM(s.amount_paid * %1), 0), "
-                       "COALESCE(SUM(s.total * %1), 0) AS t, COALESCE(SUM(MAX(s.total - s.amount_paid, 0) * %1), 0) "
-                       "FROM sales_invoices s LEFT JOIN accounts a ON a.id = s.customer_id ")
-                .arg(kInvoiceRate)
-            + invoices.where() + QStringLiteral(" GROUP BY s.customer_id ORDER BY t DESC"),
-        boundFirst(SqlValue(walkInLabel), invoices));
-    if (invoiceRows.rows.empty())
-        return {};
-
-    struct Items {
-        double gross = 0, qty = 0;
+    const QString accountJoin = values.customerGroupId ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id ") : QString();
+    const auto invoiceFilter = [&](const QString& tenantColumn) {
+        ReportSqlFilter filter;
+        filter.eq(tenantColumn, tenantId);
+        period(filter);
+        filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+        filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+        filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+        filter.eq(QStringLiteral("a.group_id"), values.customerGroupId);
+        return filter;
     };
-    QHash<QString, Items> items;
-    QHash<QString, double> returns, cost, serviceSale, serviceCost;
-    const bool grouped = values.customerGroupId.has_value();
-    const QString accountJoin = grouped ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id ") : QString();
-
-    ReportSqlFilter lines;
-    lines.eq(QStringLiteral("s.tenant_id"), tenantId);
-    lines.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    lines.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    lines.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    lines.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-    lines.eq(QStringLiteral("a.group_id"), values.customerGroupId);
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(i.quantity * i.unit_price * %2), 0), "
+    const ReportSqlFilter invoices = invoiceFilter(QStringLiteral("s.tenant_id"));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COUNT(*), COALESCE(SUM(s.subtotal * %2), 0), "
+                                                          "COALESCE(SUM(s.discount_amount * %2), 0), COALESCE(SUM(s.amount_paid * %2), 0), "
+                                                          "COALESCE(SUM(s.total * %2), 0), COALESCE(SUM(MAX(s.total - s.amount_paid, 0) * %2), 0) "
+                                                          "FROM sales_invoices s ")
+                                                   .arg(key, kInvoiceRate)
+                                               + accountJoin + invoices.where() + QStringLiteral(" GROUP BY 1"),
+                                           invoices.variables())
+                              .rows) {
+        CustomerSums& sum = sums[row[0].toText()];
+        sum.invoices += row[1].toInt();
+        sum.subtotal += row[2].toReal();
+        sum.discount += row[3].toReal();
+        sum.paid += row[4].toReal();
+        sum.total += row[5].toReal();
+        sum.due += row[6].toReal();
+    }
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COUNT(*), COALESCE(SUM(i.quantity * i.unit_price * %2), 0), "
                                                           "COALESCE(SUM(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)), 0) "
                                                           "FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id ")
                                                    .arg(key, kInvoiceRate)
-                                               + accountJoin + lines.where() + QStringLiteral(" GROUP BY 1"),
-                                           lines.variables())
+                                               + accountJoin + invoices.where() + QStringLiteral(" GROUP BY 1"),
+                                           invoices.variables())
+                              .rows) {
+        CustomerSums& sum = sums[row[0].toText()];
+        sum.lines += row[1].toInt();
+        sum.gross += row[2].toReal();
+        sum.quantity += row[3].toReal();
+    }
+    // The stock taken out for the invoices themselves.
+    ReportSqlFilter movements = invoiceFilter(QStringLiteral("m.tenant_id"));
+    movements.add(kCostMovements);
+    movements.add(QStringLiteral("m.reference_type = 'sales_invoice'"));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
+                                                          "FROM stock_movements m JOIN sales_invoices s ON s.id = m.reference_id ")
+                                                   .arg(key)
+                                               + accountJoin + movements.where() + QStringLiteral(" GROUP BY 1"),
+                                           movements.variables())
                               .rows)
-        items.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+        sums[row[0].toText()].cost += row[1].toReal();
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(x.qty * x.sale_price * %2), 0), "
+                                                          "COALESCE(SUM(x.qty * x.cost * %2), 0) FROM sale_additional_services x "
+                                                          "JOIN sales_invoices s ON s.id = x.sale_invoice_id ")
+                                                   .arg(key, kInvoiceRate)
+                                               + accountJoin + invoices.where() + QStringLiteral(" GROUP BY 1"),
+                                           invoices.variables())
+                              .rows) {
+        CustomerSums& sum = sums[row[0].toText()];
+        sum.serviceSale += row[1].toReal();
+        sum.serviceCost += row[2].toReal();
+    }
+}
 
-    // The returns of the period by the return's own customer, whoever sold.
+// The rows of the customers with invoices, with the period's returns by the return's own
+// customer whoever sold, largest total first.
+std::vector<SalesByCustomerRow> customerRowsOf(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                               const QHash<QString, CustomerSums>& sums, const QString& walkInLabel)
+{
+    QHash<QString, double> returns;
     ReportSqlFilter returned;
     returned.eq(QStringLiteral("r.tenant_id"), tenantId);
     returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
@@ -501,61 +779,125 @@ std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QStri
              .rows)
         returns.insert(row[0].toText(), row[1].toReal());
 
-    // The stock taken out for the invoices themselves.
-    ReportSqlFilter movements;
-    movements.eq(QStringLiteral("m.tenant_id"), tenantId);
-    movements.add(kCostMovements);
-    movements.add(QStringLiteral("m.reference_type = 'sales_invoice'"));
-    movements.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    movements.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    movements.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
-    movements.eq(QStringLiteral("a.group_id"), values.customerGroupId);
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
-                                                          "FROM stock_movements m JOIN sales_invoices s ON s.id = m.reference_id ")
-                                                   .arg(key)
-                                               + accountJoin + movements.where() + QStringLiteral(" GROUP BY 1"),
-                                           movements.variables())
-                              .rows)
-        cost.insert(row[0].toText(), row[1].toReal());
-
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, COALESCE(SUM(x.qty * x.sale_price * %2), 0), "
-                                                          "COALESCE(SUM(x.qty * x.cost * %2), 0) FROM sale_additional_services x "
-                                                          "JOIN sales_invoices s ON s.id = x.sale_invoice_id "
-                                                          "LEFT JOIN accounts a ON a.id = s.customer_id ")
-                                                   .arg(key, kInvoiceRate)
-                                               + invoices.where() + QStringLiteral(" GROUP BY 1"),
-                                           invoices.variables())
-                              .rows) {
-        serviceSale.insert(row[0].toText(), row[1].toReal());
-        serviceCost.insert(row[0].toText(), row[2].toReal());
-    }
+    QStringList ids;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        if (it->invoices > 0 && !it.key().isEmpty())
+            ids << it.key();
+    // A customer without an account reads as the walk-in label, as the walk-ins do.
+    QHash<QString, QString> names;
+    forIdChunks(db, QStringLiteral("SELECT id, name FROM accounts WHERE id IN (%1)"), {}, ids,
+                [&names](const std::vector<SqlValue>& row) { names.insert(row[0].toText(), row[1].toText()); });
 
     std::vector<SalesByCustomerRow> rows;
-    rows.reserve(invoiceRows.rows.size());
-    for (const auto& values : invoiceRows.rows) {
+    std::vector<double> totals;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const CustomerSums& sum = *it;
+        if (sum.invoices <= 0)
+            continue;
         SalesByCustomerRow row;
-        row.customerId = optionalText(values[0]);
-        const QString id = row.customerId.value_or(QString());
-        row.name = values[1].toText();
-        row.invoices = values[2].toInt();
-        const double subtotal = values[3].toReal();
-        row.discount = values[4].toReal();
-        row.paid = values[5].toReal();
-        row.outstanding = values[7].toReal();
-        const auto found = items.constFind(id);
-        row.quantity = found == items.cend() ? 0.0 : found->qty;
-        row.grossSales = found == items.cend() ? subtotal : found->gross + serviceSale.value(id);
-        row.returns = returns.value(id);
-        row.netSales = subtotal - row.discount - row.returns;
-        row.cost = cost.value(id) + serviceCost.value(id);
+        if (!it.key().isEmpty())
+            row.customerId = it.key();
+        row.name = names.value(it.key(), walkInLabel);
+        row.invoices = sum.invoices;
+        row.discount = sum.discount;
+        row.paid = sum.paid;
+        row.outstanding = sum.due;
+        row.quantity = sum.lines > 0 ? sum.quantity : 0.0;
+        row.grossSales = sum.lines > 0 ? sum.gross + sum.serviceSale : sum.subtotal;
+        row.returns = returns.value(it.key());
+        row.netSales = sum.subtotal - row.discount - row.returns;
+        row.cost = sum.cost + sum.serviceCost;
         row.grossProfit = row.netSales - row.cost;
         row.margin = salesMarginPercent(row.grossProfit, row.netSales);
         rows.push_back(std::move(row));
+        totals.push_back(sum.total);
     }
-    return rows;
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return totals[a] != totals[b] ? totals[a] > totals[b] : rows[a].customerId.value_or(QString()) < rows[b].customerId.value_or(QString());
+    });
+    std::vector<SalesByCustomerRow> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    return sorted;
 }
 
-std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+} // namespace
+
+std::vector<SalesByCustomerRow> loadSalesByCustomerFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                            const QString& walkInLabel)
+{
+    QHash<QString, CustomerSums> sums;
+    addCustomerSums(db, tenantId, values,
+                    [&values](ReportSqlFilter& filter) { filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to); },
+                    sums);
+    return customerRowsOf(db, tenantId, values, sums, walkInLabel);
+}
+
+namespace {
+
+// Each customer's figures of the period: the whole days and blocks from the kept totals, the
+// parts of a day at either end from the invoices themselves.
+QHash<QString, CustomerSums> customerSumsOf(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    QHash<QString, CustomerSums> sums;
+    const auto [from, to] = periodSeconds(values);
+    const SalesKeptParts parts = salesKeptPartsWithin(from, to);
+    if (!parts.blocks.empty() || !parts.days.empty()) {
+        ReportSqlFilter kept;
+        kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+        SqlArgs bucketArgs;
+        const QString buckets = keptBuckets(parts, bucketArgs);
+        kept.add(buckets, bucketArgs);
+        if (values.customerId)
+            kept.add(QStringLiteral("k.customer_id = ?"),
+                     {SqlValue(*values.customerId == QStringLiteral("__walkin__") ? QString() : *values.customerId)});
+        kept.eq(QStringLiteral("k.seller_id"), values.salespersonId);
+        kept.eq(QStringLiteral("a.group_id"), values.customerGroupId);
+        const QString accountJoin = values.customerGroupId ? QStringLiteral("LEFT JOIN accounts a ON a.id = k.customer_id ") : QString();
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT k.customer_id, total(k.invoices), total(k.subtotal), total(k.discount), "
+                                                              "total(k.paid), total(k.total), total(k.due), total(k.lines), total(k.gross), "
+                                                              "total(k.quantity), total(k.cost), total(k.service_sale), total(k.service_cost) "
+                                                              "FROM sales_customer_totals k ")
+                                                   + accountJoin + kept.where() + QStringLiteral(" GROUP BY k.customer_id"),
+                                               kept.variables())
+                                  .rows) {
+            CustomerSums& sum = sums[row[0].toText()];
+            sum.invoices += static_cast<qint64>(row[1].toReal());
+            sum.subtotal += row[2].toReal();
+            sum.discount += row[3].toReal();
+            sum.paid += row[4].toReal();
+            sum.total += row[5].toReal();
+            sum.due += row[6].toReal();
+            sum.lines += static_cast<qint64>(row[7].toReal());
+            sum.gross += row[8].toReal();
+            sum.quantity += row[9].toReal();
+            sum.cost += row[10].toReal();
+            sum.serviceSale += row[11].toReal();
+            sum.serviceCost += row[12].toReal();
+        }
+    }
+    for (const auto& [first, last] : parts.seconds)
+        addCustomerSums(db, tenantId, values,
+                        [first, last](ReportSqlFilter& filter) {
+                            filter.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+                        },
+                        sums);
+    return sums;
+}
+
+} // namespace
+
+std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                    const QString& walkInLabel)
+{
+    return customerRowsOf(db, tenantId, values, customerSumsOf(db, tenantId, values), walkInLabel);
+}
+
+std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
     ReportSqlFilter sales;
     productLineConditions(sales, tenantId, values);
@@ -574,22 +916,7 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
     if (salesRows.rows.empty())
         return {};
 
-    // Returns in base units and in the base currency, from the chosen warehouse only.
-    ReportSqlFilter returned;
-    returned.eq(QStringLiteral("r.tenant_id"), tenantId);
-    returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
-    returned.eq(QStringLiteral("ri.product_id"), values.productId);
-    returned.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
-    returned.add(QStringLiteral("r.status != 'cancelled'"));
-    QHash<QString, QPair<double, double>> returns;
-    for (const auto& row : db.customSelect(
-                                 QStringLiteral("SELECT ri.product_id, COALESCE(SUM(ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1)), 0), "
-                                                "COALESCE(SUM(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
-                                                "FROM sales_returns r CROSS JOIN sales_return_items ri ON ri.return_id = r.id ")
-                                     + returned.where() + QStringLiteral(" GROUP BY ri.product_id"),
-                                 returned.variables())
-                              .rows)
-        returns.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
+    const QHash<QString, QPair<double, double>> returns = productReturns(db, tenantId, values);
 
     ReportSqlFilter movements;
     movements.eq(QStringLiteral("m.tenant_id"), tenantId);
@@ -816,4 +1143,148 @@ std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const 
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    // The whole days and blocks of the period from the kept totals, the parts of a day at either
+    // end from the lines and movements themselves; the product narrows by its category and brand.
+    struct Product {
+        QString name, category;
+        std::optional<QString> code;
+        qint64 lines = 0;
+        double quantity = 0, amount = 0, discount = 0, cost = 0;
+    };
+    QHash<QString, Product> products;
+    const auto [from, to] = periodSeconds(values);
+    const SalesKeptParts parts = salesKeptPartsWithin(from, to);
+    // The product columns every read takes: name, category, code.
+    const auto takeProduct = [&products](const std::vector<SqlValue>& row) -> Product& {
+        Product& product = products[row[0].toText()];
+        if (row[1].toText() > product.name)
+            product.name = row[1].toText();
+        product.category = row[2].toText();
+        if (!row[3].isNull())
+            product.code = row[3].toText();
+        return product;
+    };
+    const QString productColumns = QStringLiteral(
+        "COALESCE(MAX(c.name_en), '—'), MAX(CASE WHEN p.is_deleted = 0 THEN COALESCE(NULLIF(p.sku, ''), NULLIF(p.barcode, '')) END)");
+
+    if (!parts.blocks.empty() || !parts.days.empty()) {
+        ReportSqlFilter kept;
+        kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+        SqlArgs bucketArgs;
+        const QString buckets = keptBuckets(parts, bucketArgs);
+        kept.add(buckets, bucketArgs);
+        kept.eq(QStringLiteral("k.product_id"), values.productId);
+        kept.eq(QStringLiteral("p.category_id"), values.categoryId);
+        kept.eq(QStringLiteral("p.brand_id"), values.brandId);
+        kept.eq(QStringLiteral("k.warehouse_id"), values.warehouseId);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT k.product_id, COALESCE(MAX(k.name), ''), ") + productColumns
+                                                   + QStringLiteral(", total(k.lines), total(k.quantity), total(k.amount), "
+                                                                    "total(k.discount), total(k.cost) FROM sales_product_totals k "
+                                                                    "JOIN products p ON p.id = k.product_id "
+                                                                    "LEFT JOIN categories c ON c.id = p.category_id ")
+                                                   + kept.where() + QStringLiteral(" GROUP BY k.product_id"),
+                                               kept.variables())
+                                  .rows) {
+            Product& product = takeProduct(row);
+            product.lines += static_cast<qint64>(row[4].toReal());
+            product.quantity += row[5].toReal();
+            product.amount += row[6].toReal();
+            product.discount += row[7].toReal();
+            product.cost += row[8].toReal();
+        }
+    }
+    for (const auto& [first, last] : parts.seconds) {
+        SalesReportFilter edge = values;
+        edge.from.reset();
+        edge.to.reset();
+        ReportSqlFilter sales;
+        productLineConditions(sales, tenantId, edge);
+        sales.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+        for (const auto& row : db.customSelect(
+                                     QStringLiteral("SELECT i.product_id, MAX(i.name_en), ") + productColumns
+                                         + QStringLiteral(", COUNT(*), COALESCE(SUM(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)), 0), "
+                                                          "COALESCE(SUM(i.quantity * i.unit_price * %1), 0), "
+                                                          "COALESCE(SUM(i.quantity * i.unit_price * i.discount_rate / 100.0 * %1), 0) "
+                                                          "FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id "
+                                                          "JOIN products p ON p.id = i.product_id "
+                                                          "LEFT JOIN categories c ON c.id = p.category_id ")
+                                               .arg(kInvoiceRate)
+                                         + sales.where() + QStringLiteral(" GROUP BY i.product_id"),
+                                     sales.variables())
+                                  .rows) {
+            Product& product = takeProduct(row);
+            product.lines += row[4].toInt();
+            product.quantity += row[5].toReal();
+            product.amount += row[6].toReal();
+            product.discount += row[7].toReal();
+        }
+        ReportSqlFilter movements;
+        movements.eq(QStringLiteral("m.tenant_id"), tenantId);
+        movements.add(kCostMovements);
+        movements.add(QStringLiteral("m.movement_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+        movements.eq(QStringLiteral("m.warehouse_id"), values.warehouseId);
+        movements.eq(QStringLiteral("m.product_id"), values.productId);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT m.product_id, COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) "
+                                                              "FROM stock_movements m ")
+                                                   + movements.where() + QStringLiteral(" GROUP BY m.product_id"),
+                                               movements.variables())
+                                  .rows)
+            // Its lines may lie in the other end of the period: a product without any has no row.
+            products[row[0].toText()].cost += row[1].toReal();
+    }
+
+    const QHash<QString, QPair<double, double>> returns = productReturns(db, tenantId, values);
+
+    // A product sold in the period has a row; what only moved stock has none.
+    std::vector<SalesByProductRow> rows;
+    for (auto it = products.cbegin(); it != products.cend(); ++it) {
+        if (it->lines <= 0)
+            continue;
+        SalesByProductRow row;
+        row.productId = it.key();
+        row.name = it->name;
+        row.category = it->category;
+        row.code = it->code.value_or(shortRefCode(row.productId));
+        row.quantity = it->quantity;
+        row.salesAmount = it->amount;
+        row.discount = it->discount;
+        const QPair<double, double> back = returns.value(row.productId);
+        row.returnedQuantity = back.first;
+        row.returnedAmount = back.second;
+        row.netSales = row.salesAmount - row.discount - row.returnedAmount;
+        row.cost = it->cost;
+        row.grossProfit = row.netSales - row.cost;
+        row.margin = salesMarginPercent(row.grossProfit, row.netSales);
+        rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end(), [](const SalesByProductRow& a, const SalesByProductRow& b) {
+        return a.salesAmount != b.salesAmount ? a.salesAmount > b.salesAmount : a.productId < b.productId;
+    });
+    return rows;
+}
+
+SalesInvoiceTotals loadSalesInvoiceTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    // The kept totals know no payment status.
+    if (values.paymentStatus)
+        return loadSalesInvoiceTotalsFromRows(db, tenantId, values);
+    SalesReportFilter own;
+    own.from = values.from;
+    own.to = values.to;
+    own.customerId = values.customerId;
+    own.salespersonId = values.salespersonId;
+    SalesInvoiceTotals totals;
+    for (const CustomerSums& sum : customerSumsOf(db, tenantId, own)) {
+        totals.invoices += sum.invoices;
+        totals.total += sum.total;
+        totals.paid += sum.paid;
+        totals.due += sum.due;
+        totals.net += sum.subtotal - sum.discount;
+        totals.cost += sum.cost + sum.serviceCost;
+    }
+    return totals;
 }

@@ -58,7 +58,11 @@ struct SalesSummary {
 // The period's sales by day: the invoices, their lines, the returns, the cost of goods sold
 // from the stock movements and the services sold, each summed by SQL per day; cancelled
 // invoices and returns never count.
+// Without a warehouse, customer, seller or category chosen, the whole local days come from the
+// kept per-day totals.
 SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+// The same read from every invoice, line, return and movement of the period.
+SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 
 // One invoice of the sales invoice report; amounts in the base currency.
 struct SalesInvoiceReportRow {
@@ -87,6 +91,28 @@ struct SalesInvoiceReportRow {
 // bound as a value.
 std::vector<SalesInvoiceReportRow> loadSalesInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
                                                           const QString& walkInLabel);
+
+// What the invoice tab adds up over the whole period; profit is net less cost.
+struct SalesInvoiceTotals {
+    qint64 invoices = 0;
+    double total = 0, paid = 0, due = 0, net = 0, cost = 0;
+    bool operator==(const SalesInvoiceTotals&) const = default;
+};
+// Without a payment status chosen, from the kept per-customer totals.
+SalesInvoiceTotals loadSalesInvoiceTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+SalesInvoiceTotals loadSalesInvoiceTotalsFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+
+// The orders the invoice tab can be read in, one per column; ties by the invoice id.
+enum class SalesInvoiceSort { Number, Date, CustomerCode, CustomerName, Salesperson, Subtotal, Discount, Tax, Total, Paid, Due, Cost, Profit, Margin };
+struct SalesInvoicePageRequest {
+    SalesInvoiceSort sort = SalesInvoiceSort::Date;
+    bool ascending = false;
+    int offset = 0;
+    int limit = 15;
+};
+// One page of the invoice tab's rows in that order, with the costs of its invoices only.
+std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                        const QString& walkInLabel, const SalesInvoicePageRequest& request);
 
 // One invoice currency of the period's sales: its code ("BASE" for invoices without a currency
 // or with one not found), symbol, invoice count, the plain average of the stored rates, and the
@@ -147,10 +173,14 @@ struct SalesByCustomerRow {
     bool operator==(const SalesByCustomerRow&) const = default;
 };
 
-// Largest total first. A group keeps only its customers; the returns of the chosen customer in
-// the period count in full whoever sold.
+// Largest total first (then by customer id). A group keeps only its customers; the returns of the
+// chosen customer in the period count in full whoever sold. Whole days of the period are read
+// from the kept per-customer totals.
 std::vector<SalesByCustomerRow> loadSalesByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
                                                     const QString& walkInLabel);
+// The same read from every invoice of the period, the figures the kept totals must give.
+std::vector<SalesByCustomerRow> loadSalesByCustomerFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                            const QString& walkInLabel);
 
 // One product sold in the period; quantities in base units, amounts in the base currency.
 struct SalesByProductRow {
@@ -171,8 +201,11 @@ struct SalesByProductRow {
     bool operator==(const SalesByProductRow&) const = default;
 };
 
-// Largest sales amount first; a chosen warehouse narrows sales, returns and cost alike.
+// Largest sales amount first (then by product id); a chosen warehouse narrows sales, returns and
+// cost alike. Whole days of the period are read from the kept per-product totals.
 std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+// The same read from every line and movement of the period, the figures the kept totals must give.
+std::vector<SalesByProductRow> loadSalesByProductFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 
 // One invoice line of the period with what was returned and what it cost; amounts in the base
 // currency, the quantity in the line's unit.

@@ -177,7 +177,10 @@ ReportModel salesSummaryModel(const SalesSummary& summary, const TranslateFuncti
     return model;
 }
 
-ReportModel salesInvoiceReportModel(const std::vector<SalesInvoiceReportRow>& rows, const TranslateFunction& tr)
+namespace {
+
+// The invoice tab without its rows: title, file name and columns.
+ReportModel salesInvoiceReportHead(const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("salesInvoiceReport"));
@@ -191,34 +194,94 @@ ReportModel salesInvoiceReportModel(const std::vector<SalesInvoiceReportRow>& ro
                      column(tr, "profit", 100),               column(tr, "marginPct", 90)};
     for (int i : {0, 2, 3, 4})
         model.columns[i].sortKind = ReportSortKind::Text;
-    double total = 0, paid = 0, due = 0, cost = 0, profit = 0, net = 0;
-    for (const SalesInvoiceReportRow& row : rows) {
-        const QString code = row.customerId ? shortRefCode(*row.customerId) : QStringLiteral("—");
-        model.addRow({ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(code),
-                      ReportCell::ofText(row.customerName), ReportCell::ofText(row.salesperson), ReportCell::ofMoney(row.subtotal),
-                      ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax), ReportCell::ofMoney(row.total),
-                      ReportCell::ofMoney(row.paid), ReportCell::ofMoney(row.due), ReportCell::ofMoney(row.cost),
-                      ReportCell::ofMoney(row.profit), percent(row.margin)});
-        total += row.total;
-        paid += row.paid;
-        due += row.due;
-        cost += row.cost;
-        profit += row.profit;
-        net += row.net;
-    }
-    if (!rows.empty()) {
+    return model;
+}
+
+// The label keys of the invoice tab's columns in their order, each with the order it is read in.
+const std::pair<const char*, SalesInvoiceSort> kInvoiceColumnSorts[] = {
+    {"invoiceNumber", SalesInvoiceSort::Number}, {"invoiceDate", SalesInvoiceSort::Date},   {"customerCode", SalesInvoiceSort::CustomerCode},
+    {"customerName", SalesInvoiceSort::CustomerName}, {"salesperson", SalesInvoiceSort::Salesperson},
+    {"subtotal", SalesInvoiceSort::Subtotal},   {"discount", SalesInvoiceSort::Discount}, {"tax", SalesInvoiceSort::Tax},
+    {"totalAmount", SalesInvoiceSort::Total},   {"amountPaid", SalesInvoiceSort::Paid},   {"dueAmount", SalesInvoiceSort::Due},
+    {"costOfSales", SalesInvoiceSort::Cost},    {"profit", SalesInvoiceSort::Profit},     {"marginPct", SalesInvoiceSort::Margin}};
+
+QList<ReportCell> salesInvoiceCells(const SalesInvoiceReportRow& row)
+{
+    const QString code = row.customerId ? shortRefCode(*row.customerId) : QStringLiteral("—");
+    return {ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(code),
+            ReportCell::ofText(row.customerName), ReportCell::ofText(row.salesperson), ReportCell::ofMoney(row.subtotal),
+            ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax), ReportCell::ofMoney(row.total),
+            ReportCell::ofMoney(row.paid), ReportCell::ofMoney(row.due), ReportCell::ofMoney(row.cost),
+            ReportCell::ofMoney(row.profit), percent(row.margin)};
+}
+
+// The totals row (with rows only) and the five tiles of the figures of the whole period.
+void setSalesInvoiceTotals(ReportModel& model, const SalesInvoiceTotals& t, const TranslateFunction& tr)
+{
+    const double profit = t.net - t.cost;
+    if (t.invoices > 0) {
         const ReportCell empty = ReportCell::ofText({});
         model.setTotals({empty, empty, empty, empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, empty,
-                         ReportCell::ofMoney(total), ReportCell::ofMoney(paid), ReportCell::ofMoney(due), ReportCell::ofMoney(cost),
-                         ReportCell::ofMoney(profit), percent(salesMarginPercent(profit, net))});
+                         ReportCell::ofMoney(t.total), ReportCell::ofMoney(t.paid), ReportCell::ofMoney(t.due), ReportCell::ofMoney(t.cost),
+                         ReportCell::ofMoney(profit), percent(salesMarginPercent(profit, t.net))});
     }
     using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("invoices")), ReportCell::ofNumber(static_cast<double>(rows.size())), Tone::Neutral},
-                   {tr(QStringLiteral("totalAmount")), ReportCell::ofMoney(total), Tone::Positive},
-                   {tr(QStringLiteral("amountPaid")), ReportCell::ofMoney(paid), Tone::Neutral},
-                   {tr(QStringLiteral("dueAmount")), ReportCell::ofMoney(due), Tone::Negative},
+    model.tiles = {{tr(QStringLiteral("invoices")), ReportCell::ofNumber(static_cast<double>(t.invoices)), Tone::Neutral},
+                   {tr(QStringLiteral("totalAmount")), ReportCell::ofMoney(t.total), Tone::Positive},
+                   {tr(QStringLiteral("amountPaid")), ReportCell::ofMoney(t.paid), Tone::Neutral},
+                   {tr(QStringLiteral("dueAmount")), ReportCell::ofMoney(t.due), Tone::Negative},
                    {tr(QStringLiteral("grossProfit")), ReportCell::ofMoney(profit), profit >= 0 ? Tone::Positive : Tone::Negative}};
+}
+
+} // namespace
+
+ReportModel salesInvoiceReportModel(const std::vector<SalesInvoiceReportRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model = salesInvoiceReportHead(tr);
+    SalesInvoiceTotals totals;
+    for (const SalesInvoiceReportRow& row : rows) {
+        model.addRow(salesInvoiceCells(row));
+        ++totals.invoices;
+        totals.total += row.total;
+        totals.paid += row.paid;
+        totals.due += row.due;
+        totals.cost += row.cost;
+        totals.net += row.net;
+    }
+    setSalesInvoiceTotals(model, totals, tr);
     return model;
+}
+
+ReportModel salesInvoiceReportFigures(const SalesInvoiceTotals& totals, const TranslateFunction& tr)
+{
+    ReportModel model = salesInvoiceReportHead(tr);
+    setSalesInvoiceTotals(model, totals, tr);
+    model.pagedRowCount = static_cast<int>(totals.invoices);
+    return model;
+}
+
+SalesInvoicePageRequest salesInvoicePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
+{
+    // The report's own order: newest first.
+    SalesInvoicePageRequest page{SalesInvoiceSort::Date, false, request.offset, request.limit};
+    if (!request.sortLabel)
+        return page;
+    for (const auto& [key, sort] : kInvoiceColumnSorts)
+        if (tr(QString::fromLatin1(key)) == *request.sortLabel) {
+            page.sort = sort;
+            page.ascending = request.ascending;
+        }
+    return page;
+}
+
+QList<ReportRow> salesInvoiceReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
+{
+    QList<ReportRow> rows;
+    for (const SalesInvoiceReportRow& row : loadSalesInvoicePage(db, params.tenant, salesReportFilterOf(params),
+                                                                 params.text(QStringLiteral("walkIn")),
+                                                                 salesInvoicePageRequestOf(request, params.tr)))
+        rows.append(ReportRow{salesInvoiceCells(row), std::nullopt});
+    return rows;
 }
 
 ReportModel salesByCurrencyModel(const std::vector<SalesByCurrencyRow>& rows, const TranslateFunction& tr)
@@ -569,10 +632,11 @@ QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
                                          {}};
     invoices.filters = {customer, salesperson, paymentStatus};
     invoices.columnsKey = QStringLiteral("rep_cols_sales_invoice_report");
+    // A row per invoice of the period: its figures at once, its rows a page at a time.
     invoices.compute = [](AppDatabase& db, const ReportParams& params) {
-        return salesInvoiceReportModel(
-            loadSalesInvoiceReport(db, params.tenant, salesReportFilterOf(params), params.text(QStringLiteral("walkIn"))), params.tr);
+        return salesInvoiceReportFigures(loadSalesInvoiceTotals(db, params.tenant, salesReportFilterOf(params)), params.tr);
     };
+    invoices.page = salesInvoiceReportPage;
     ReportTabSpec returns;
     returns.id = QStringLiteral("sales_returns");
     returns.labelKey = QStringLiteral("salesReturnReport");

@@ -35,6 +35,14 @@ ReportModel salesSummaryModel(const SalesSummary& summary, const TranslateFuncti
 // The invoice tab's table: a row per invoice newest first, the totals and the five tiles.
 ReportModel salesInvoiceReportModel(const std::vector<SalesInvoiceReportRow>& rows, const TranslateFunction& tr);
 
+// The invoice tab read a page at a time: its columns, totals and tiles of the whole period, and
+// the number of its rows.
+ReportModel salesInvoiceReportFigures(const SalesInvoiceTotals& totals, const TranslateFunction& tr);
+// The page's order from the table's: a column label read in its own order, else newest first.
+SalesInvoicePageRequest salesInvoicePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr);
+// One page of the invoice tab's rows.
+QList<ReportRow> salesInvoiceReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request);
+
 // The currency tab's table: a row per invoice currency, the grand total and three tiles.
 ReportModel salesByCurrencyModel(const std::vector<SalesByCurrencyRow>& rows, const TranslateFunction& tr);
 

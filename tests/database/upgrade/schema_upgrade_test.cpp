@@ -199,6 +199,11 @@ protected:
                 continue;
             db().dropTable(QString::fromLatin1(a.table));
             dropped.insert(QString::fromLatin1(a.table));
+            // Nor did the triggers on other tables that read it.
+            for (const auto& row : db().customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND sql LIKE ?"),
+                                                     {QStringLiteral("%") + QString::fromLatin1(a.table) + QStringLiteral("%")})
+                                       .rows)
+                db().customStatement(QStringLiteral("DROP TRIGGER \"%1\"").arg(row[0].toText()));
         }
         for (const Addition& a : kAdditions) {
             if (a.step <= version || !a.columns || dropped.count(QString::fromLatin1(a.table)))

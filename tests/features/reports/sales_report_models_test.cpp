@@ -218,3 +218,61 @@ TEST(SalesReportModels, AdditionalServicesShowTheBaseOrStoredFiguresAndTheOwedAm
     EXPECT_EQ(none.tiles.value(0).second, QStringLiteral("0"));
     EXPECT_EQ(none.tones[3], ReportTile::Tone::Positive);
 }
+
+namespace {
+
+// Every column of the invoice tab is read in its own order in SQL; a label of none (or of
+// another language) keeps the report's own order, newest first. The figures of the period give
+// the same totals and tiles as the whole list does.
+TEST(SalesInvoicePages, EachColumnLabelHasItsOrderAndTheFiguresEqualTheWholeList)
+{
+    const struct {
+        const char* label;
+        SalesInvoiceSort sort;
+    } cases[] = {{"invoiceNumber", SalesInvoiceSort::Number}, {"invoiceDate", SalesInvoiceSort::Date},
+                 {"customerCode", SalesInvoiceSort::CustomerCode}, {"customerName", SalesInvoiceSort::CustomerName},
+                 {"salesperson", SalesInvoiceSort::Salesperson}, {"subtotal", SalesInvoiceSort::Subtotal},
+                 {"discount", SalesInvoiceSort::Discount}, {"tax", SalesInvoiceSort::Tax}, {"totalAmount", SalesInvoiceSort::Total},
+                 {"amountPaid", SalesInvoiceSort::Paid}, {"dueAmount", SalesInvoiceSort::Due}, {"costOfSales", SalesInvoiceSort::Cost},
+                 {"profit", SalesInvoiceSort::Profit}, {"marginPct", SalesInvoiceSort::Margin}};
+    const TranslateFunction tr = [](const QString& key) { return QStringLiteral("«%1»").arg(key); };
+    const ReportModel head = salesInvoiceReportFigures({}, tr);
+    ASSERT_EQ(head.columns.size(), int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        EXPECT_EQ(head.columns[int(i)].label, tr(QString::fromLatin1(cases[i].label)));
+        const SalesInvoicePageRequest page = salesInvoicePageRequestOf({30, 15, head.columns[int(i)].label, true}, tr);
+        EXPECT_EQ(page.sort, cases[i].sort);
+        EXPECT_TRUE(page.ascending);
+        EXPECT_EQ(page.offset, 30);
+        EXPECT_EQ(page.limit, 15);
+    }
+    for (const std::optional<QString>& label : {std::optional<QString>(), std::optional<QString>(QStringLiteral("invoiceDate"))}) {
+        const SalesInvoicePageRequest page = salesInvoicePageRequestOf({0, 15, label, true}, tr);
+        EXPECT_EQ(page.sort, SalesInvoiceSort::Date);
+        EXPECT_FALSE(page.ascending);
+    }
+
+    SalesInvoiceReportRow a;
+    a.invoiceId = QStringLiteral("i1");
+    a.total = 120;
+    a.paid = 150; // overpaid: nothing due
+    a.net = 100;
+    a.cost = 60;
+    a.profit = 40;
+    SalesInvoiceReportRow b = a;
+    b.invoiceId = QStringLiteral("i2");
+    b.paid = 20;
+    b.due = 100;
+    b.cost = 130;
+    b.profit = -30;
+    const ReportModel whole = salesInvoiceReportModel({a, b}, same);
+    const ReportModel figures = salesInvoiceReportFigures({2, 240, 170, 100, 200, 190}, same);
+    EXPECT_EQ(figures.pagedRowCount, 2);
+    EXPECT_TRUE(figures.rows().isEmpty());
+    EXPECT_EQ(figures.totals(), whole.totals());
+    EXPECT_EQ(figures.tiles, whole.tiles);
+    EXPECT_FALSE(salesInvoiceReportFigures({}, same).totals()) << "no totals row without invoices";
+}
+
+} // namespace

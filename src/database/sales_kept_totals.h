@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class AppDatabase;
+
+// The sales by product per tenant, product and warehouse, in two spans: whole UTC days (span 1)
+// and blocks of 32 such days (span 32, block = floor(day / 32)). From the invoice lines of
+// invoices not cancelled, under the invoice's date and warehouse: the lines, their quantity in
+// base units, their amount and line discount in the base currency; from the stock movements of
+// the cost of goods sold that do not belong to a cancelled invoice, under the movement's date and
+// warehouse: the movements and their cost. Local derived data kept by triggers in the
+// transaction of every change, whoever writes; not in the registry, so never synchronised or
+// exported. A product's year reads about a dozen blocks and a few days instead of its lines.
+inline const QString kSalesProductTotalsTable = QStringLiteral("sales_product_totals");
+
+// What a range of whole seconds (both ends included; none: open) is read from: whole blocks and
+// whole days from the kept totals, the parts of a day at either end from the rows themselves.
+struct SalesKeptParts {
+    std::vector<std::pair<qint64, qint64>> blocks;
+    std::vector<std::pair<qint64, qint64>> days;
+    std::vector<std::pair<qint64, qint64>> seconds;
+};
+SalesKeptParts salesKeptPartsWithin(std::optional<qint64> from, std::optional<qint64> to);
+
+// Creates the table and its triggers where missing; when any was missing, or when rebuild is
+// set, the totals are taken again from the lines and movements.
+void ensureSalesProductTotals(AppDatabase& db, bool rebuild);
+// Drops its triggers before a table they watch is rebuilt.
+void dropSalesProductTotalsTriggers(AppDatabase& db);
+
+// The sales by customer (the walk-ins under "") and seller ("" without one) per tenant, in the
+// same two spans, all under the date of invoices not cancelled: the invoices with their
+// subtotal, discount, paid amount, total and what is due (none below 0), their lines' amount
+// and quantity in base units, the cost of the stock that left for them and their additional
+// services' sale and cost; amounts in the base currency. Kept like the product totals.
+inline const QString kSalesCustomerTotalsTable = QStringLiteral("sales_customer_totals");
+
+void ensureSalesCustomerTotals(AppDatabase& db, bool rebuild);
+void dropSalesCustomerTotalsTriggers(AppDatabase& db);
+
+// The sales summary per tenant, local day and customer (the walk-ins under "walkin"; the stock
+// movements under ""): the invoices not cancelled with their subtotal, discount, tax and total,
+// their lines' amount and their additional services' sale and cost under the invoice's day, and
+// the cost of goods sold under the movement's day. Days are counted at the zone offset the
+// totals were kept at (zone_offset, seconds east of UTC): the zone's standard offset when the
+// file was opened, the totals taken again when it changes. Kept like the product totals.
+inline const QString kSalesDayTotalsTable = QStringLiteral("sales_day_totals");
+
+// The offset the summary totals are kept at on this computer.
+int salesDayTotalsOffset();
+
+void ensureSalesDayTotals(AppDatabase& db, bool rebuild);
+void dropSalesDayTotalsTriggers(AppDatabase& db);
+
+// Drops the triggers of all three, before an upgrade writes to the tables they watch.
+void dropSalesKeptTotalsTriggers(AppDatabase& db);
