@@ -74,8 +74,13 @@ void ensureLoaded(qint64 total)
             {QByteArray::number(perTenantFrom), QByteArray::number(perTenantTo)});
     db.exec("UPDATE tenants SET last_change_id = (SELECT max(change_id) FROM changes c WHERE c.tenant_id = tenants.id)");
     const double loadSeconds = static_cast<double>(clock.restart()) / 1000.0;
-    // The service settles its log as it runs; a log this long has been settled all along.
-    const SettleRun settled = settleChanges(db, 0, 20000);
+    // The service settles its log as it runs; a log this long has been settled all along. The
+    // service's own pass may have begun on the loaded rows: this one follows it.
+    SettleRun settled = settleChanges(db, 0, 20000);
+    while (!settled.ran) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        settled = settleChanges(db, 0, 20000);
+    }
     const double settleSeconds = static_cast<double>(clock.restart()) / 1000.0;
     // A served log is vacuumed and on disk; a pull straight after the bulk load would instead
     // set every row's hint bits and queue behind gigabytes of unwritten pages.
@@ -83,8 +88,10 @@ void ensureLoaded(qint64 total)
     db.exec("CHECKPOINT");
     ::sync();
     s.loaded = perTenantTo * kTenants;
-    qInfo("loaded %lld changes in %.1f s, settled %lld in %.1f s, vacuumed in %.1f s", static_cast<long long>(s.loaded),
-          loadSeconds, static_cast<long long>(settled.moved), settleSeconds, static_cast<double>(clock.elapsed()) / 1000.0);
+    const qint64 unsettled = db.exec("SELECT count(*) FROM changes WHERE NOT settled").integer(0, 0);
+    qInfo("loaded %lld changes in %.1f s, settled in %.1f s (%lld by this pass, %lld left unsettled), vacuumed in %.1f s",
+          static_cast<long long>(s.loaded), loadSeconds, settleSeconds, static_cast<long long>(settled.moved),
+          static_cast<long long>(unsettled), static_cast<double>(clock.elapsed()) / 1000.0);
 }
 
 // The service's own settling pass, run over and over beside a measurement, as it runs beside

@@ -5,6 +5,7 @@
 #include "database/interface_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/table.h"
+#include "domain/users/password_hashing.h"
 #include "pg.h"
 #include "synced_tables.h"
 
@@ -47,6 +48,14 @@ TEST_P(CloudShopBothServicesTest, TwoThenFiveComputersSellAndPostAndKeepTheSameB
     // Users included: each restore gives the owner a fresh hash of the cloud password, and the
     // one the service stored last is the one every computer keeps.
     expectSameBooks("five computers");
+    // The owner signs in everywhere with the password typed at the cloud sign-in.
+    for (const Computer& computer : computers) {
+        const QString hash = computer.db()
+                                 .customSelect(QStringLiteral("SELECT password_hash FROM users WHERE email = ?"), {ownerEmail})
+                                 .scalar()
+                                 .toText();
+        EXPECT_TRUE(verifyPassword(cloudPassword, hash));
+    }
     // Each operation that any computer queued is held once by the service.
     qint64 queued = 0;
     for (const Computer& computer : computers)
