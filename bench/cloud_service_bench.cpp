@@ -2,9 +2,9 @@
 // a pull page of 1,000 (p50, p99 and the pages it reads) and a push of 1,000 operations (p50 and
 // p99), and pushes per second from 50 devices at once, both pushes with the log settled beside
 // them. KESTROVAN_CLOUD_BENCH_CHANGES sets the changes stored (default 10^6).
+#include "change_settler.h"
 #include "cloud/cloud_calls.h"
 #include "cloud/cloud_cluster.h"
-#include "change_settler.h"
 #include "pg.h"
 
 #include <QCoreApplication>
@@ -125,11 +125,12 @@ private:
 double pagesReadByAPull(const QByteArray& tenantId, qint64 since)
 {
     PgConnection db(service().conninfo);
-    const QByteArray plan = db.exec("EXPLAIN (ANALYZE, BUFFERS, FORMAT JSON) SELECT change_id, table_name, op, record_id, "
-                                    "payload FROM changes WHERE tenant_id = $1 AND change_id > $2::bigint AND device_id <> 'reader' "
-                                    "ORDER BY change_id LIMIT 1001",
-                                    {tenantId, QByteArray::number(since)})
-                                .bytes(0, 0);
+    const QByteArray plan
+        = db.exec("EXPLAIN (ANALYZE, BUFFERS, FORMAT JSON) SELECT change_id, table_name, op, record_id, "
+                  "payload FROM changes WHERE tenant_id = $1 AND change_id > $2::bigint AND device_id <> 'reader' "
+                  "ORDER BY change_id LIMIT 1001",
+                  {tenantId, QByteArray::number(since)})
+              .bytes(0, 0);
     const QJsonObject top = QJsonDocument::fromJson(plan).array().at(0).toObject().value(QLatin1String("Plan")).toObject();
     return top.value(QLatin1String("Shared Hit Blocks")).toDouble() + top.value(QLatin1String("Shared Read Blocks")).toDouble();
 }

@@ -1,7 +1,7 @@
 // The cloud service as a desktop meets it: sign-in, pushes, pulls, the device-key rules and the
 // tenant wall, on a real PostgreSQL cluster.
-#include "cloud/cloud_service_fixture.h"
 #include "change_settler.h"
+#include "cloud/cloud_service_fixture.h"
 #include "pg.h"
 
 #include <QElapsedTimer>
@@ -160,7 +160,8 @@ TEST_F(CloudServiceTest, APullNeverPassesAChangeThatAConcurrentPushStillCommits)
 {
     for (const bool settling : {false, true}) {
         SCOPED_TRACE(settling ? "while settling" : "pushes alone");
-        const CloudTenant owner = registerTenant(*calls, settling ? QStringLiteral("race2@shop.test") : QStringLiteral("race@shop.test"));
+        const CloudTenant owner
+            = registerTenant(*calls, settling ? QStringLiteral("race2@shop.test") : QStringLiteral("race@shop.test"));
         std::vector<CloudTenant> pushers;
         for (int i = 0; i < 4; ++i)
             pushers.push_back(signIn(owner, QStringLiteral("pusher-%1").arg(i)));
@@ -180,7 +181,8 @@ TEST_F(CloudServiceTest, APullNeverPassesAChangeThatAConcurrentPushStillCommits)
                     for (int i = 0; i < perBatch; ++i)
                         ops.append(op(QStringLiteral("%1-%2-%3").arg(t).arg(b).arg(i), "sales_invoices",
                                       row(QStringLiteral("s%1-%2-%3").arg(t).arg(b).arg(i), "sale")));
-                    if (own.post(api("/sync/push"), QJsonObject{{"deviceId", pushers[static_cast<size_t>(t)].deviceId}, {"ops", ops}},
+                    if (own.post(api("/sync/push"),
+                                 QJsonObject{{"deviceId", pushers[static_cast<size_t>(t)].deviceId}, {"ops", ops}},
                                  pushers[static_cast<size_t>(t)].headers())
                             .status
                         != 200)

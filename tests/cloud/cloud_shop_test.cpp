@@ -186,14 +186,15 @@ TEST_F(CloudShopRestartTest, PostgresRestartedInTheMiddleOfAPushLosesAndDoublesN
     const QByteArray tenantId = tenant.toUtf8();
     auto gate = std::make_unique<PgConnection>(conninfo);
     auto regate = std::make_unique<PgConnection>(conninfo);
-    auto watcher = std::make_unique<PgConnection>(conninfo); // outside a transaction, which would see one snapshot of the activity
+    // Outside a transaction, which would see one snapshot of the activity throughout.
+    auto watcher = std::make_unique<PgConnection>(conninfo);
     gate->exec("BEGIN");
     gate->exec("SELECT 1 FROM tenants WHERE id = $1 FOR UPDATE", {tenantId});
     const auto pushWaiting = [&] {
-        return watcher->exec("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                          "AND wait_event_type = 'Lock' AND query LIKE '%FROM tenants WHERE id = $1 FOR UPDATE%'")
-                   .integer(0, 0)
-            > 0;
+        const PgResult waiting
+            = watcher->exec("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                            "AND wait_event_type = 'Lock' AND query LIKE '%FROM tenants WHERE id = $1 FOR UPDATE%'");
+        return waiting.integer(0, 0) > 0;
     };
     bool firstLetThrough = false;
     QTimer watch;

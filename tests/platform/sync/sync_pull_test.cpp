@@ -508,8 +508,10 @@ TEST_F(PullTest, AUserThisDeviceSentLastIsKeptAsTheServiceStoredItLast)
         ++round;
         const QString userId = QStringLiteral("u-%1").arg(round);
         const auto copy = [&](const QString& hash) {
-            return QJsonObject{{QStringLiteral("id"), userId},          {QStringLiteral("name"), QStringLiteral("Amina")},
-                               {QStringLiteral("email"), QStringLiteral("amina@shop.af")}, {QStringLiteral("role"), QStringLiteral("admin")},
+            return QJsonObject{{QStringLiteral("id"), userId},
+                               {QStringLiteral("name"), QStringLiteral("Amina")},
+                               {QStringLiteral("email"), QStringLiteral("amina@shop.af")},
+                               {QStringLiteral("role"), QStringLiteral("admin")},
                                {QStringLiteral("password_hash"), hash}};
         };
         service.addChange(QStringLiteral("users"), QStringLiteral("update"), copy(QStringLiteral("first")));
@@ -542,7 +544,8 @@ TEST_F(PullTest, AUserThisDeviceSentLastIsKeptAsTheServiceStoredItLast)
         QString storedLast;
         for (const auto& change : service.changes())
             if (change.change.value(QLatin1String("recordUuid")).toString() == userId)
-                storedLast = change.change.value(QLatin1String("payload")).toObject().value(QLatin1String("password_hash")).toString();
+                storedLast
+                    = change.change.value(QLatin1String("payload")).toObject().value(QLatin1String("password_hash")).toString();
         EXPECT_EQ(storedLast, QStringLiteral("own"));
         EXPECT_EQ(ui->customSelect(QStringLiteral("SELECT password_hash FROM users WHERE id = ?"), {userId}).scalar().toText(),
                   storedLast);
