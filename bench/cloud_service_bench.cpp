@@ -1,6 +1,8 @@
 // The cloud service on a throwaway PostgreSQL cluster: 100 businesses sharing one change log,
-// a pull page of 1,000 and a push of 1,000 operations (p50 and p99), and pushes per second from
-// 50 devices at once. KESTROVAN_CLOUD_BENCH_CHANGES sets the changes stored (default 10^6).
+// a pull page of 1,000 (p50, p99 and the pages it reads) and a push of 1,000 operations (p50 and
+// p99), and pushes per second from 50 devices at once, both pushes with the log settled beside
+// them. KESTROVAN_CLOUD_BENCH_CHANGES sets the changes stored (default 10^6).
+#include "change_settler.h"
 #include "cloud/cloud_calls.h"
 #include "cloud/cloud_cluster.h"
 #include "pg.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -70,13 +73,66 @@ void ensureLoaded(qint64 total)
             "FROM tenants t, generate_series($1::bigint + 1, $2::bigint) AS n",
             {QByteArray::number(perTenantFrom), QByteArray::number(perTenantTo)});
     db.exec("UPDATE tenants SET last_change_id = (SELECT max(change_id) FROM changes c WHERE c.tenant_id = tenants.id)");
+    const double loadSeconds = static_cast<double>(clock.restart()) / 1000.0;
+    // The service settles its log as it runs; a log this long has been settled all along. The
+    // service's own pass may have begun on the loaded rows: this one follows it.
+    SettleRun settled = settleChanges(db, 0, 20000);
+    while (!settled.ran) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        settled = settleChanges(db, 0, 20000);
+    }
+    const double settleSeconds = static_cast<double>(clock.restart()) / 1000.0;
     // A served log is vacuumed and on disk; a pull straight after the bulk load would instead
     // set every row's hint bits and queue behind gigabytes of unwritten pages.
     db.exec("VACUUM (FREEZE, ANALYZE) changes");
     db.exec("CHECKPOINT");
     ::sync();
     s.loaded = perTenantTo * kTenants;
-    qInfo("loaded %lld changes in %.1f s", static_cast<long long>(s.loaded), static_cast<double>(clock.elapsed()) / 1000.0);
+    const qint64 unsettled = db.exec("SELECT count(*) FROM changes WHERE NOT settled").integer(0, 0);
+    qInfo("loaded %lld changes in %.1f s, settled in %.1f s (%lld by this pass, %lld left unsettled), vacuumed in %.1f s",
+          static_cast<long long>(s.loaded), loadSeconds, settleSeconds, static_cast<long long>(settled.moved),
+          static_cast<long long>(unsettled), static_cast<double>(clock.elapsed()) / 1000.0);
+}
+
+// The service's own settling pass, run over and over beside a measurement, as it runs beside
+// a running service's pushes.
+class SettlingAlongside {
+public:
+    SettlingAlongside()
+        : m_thread([this] {
+            PgConnection db(service().conninfo);
+            while (!m_stop) {
+                m_moved += settleChanges(db, 0).moved;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        })
+    {
+    }
+    ~SettlingAlongside()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    qint64 moved() const { return m_moved; }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::atomic<qint64> m_moved = 0;
+    std::thread m_thread;
+};
+
+// The heap and index pages one pull page reads, from the statement's own plan.
+double pagesReadByAPull(const QByteArray& tenantId, qint64 since)
+{
+    PgConnection db(service().conninfo);
+    const QByteArray plan
+        = db.exec("EXPLAIN (ANALYZE, BUFFERS, FORMAT JSON) SELECT change_id, table_name, op, record_id, "
+                  "payload FROM changes WHERE tenant_id = $1 AND change_id > $2::bigint AND device_id <> 'reader' "
+                  "ORDER BY change_id LIMIT 1001",
+                  {tenantId, QByteArray::number(since)})
+              .bytes(0, 0);
+    const QJsonObject top = QJsonDocument::fromJson(plan).array().at(0).toObject().value(QLatin1String("Plan")).toObject();
+    return top.value(QLatin1String("Shared Hit Blocks")).toDouble() + top.value(QLatin1String("Shared Read Blocks")).toDouble();
 }
 
 void percentiles(benchmark::State& state, std::vector<double>& ms)
@@ -130,6 +186,7 @@ void BM_PullPage(benchmark::State& state)
         state.SetIterationTime(took / 1000.0);
     }
     state.counters["stored"] = static_cast<double>(s.loaded);
+    state.counters["pages_per_pull"] = pagesReadByAPull(tenant.tenantId.toUtf8(), perTenant / 2);
     percentiles(state, ms);
 }
 
@@ -140,6 +197,7 @@ void BM_Push1000(benchmark::State& state)
     const CloudTenant& tenant = s.tenants[3];
     CloudCalls calls(s.process->address());
     std::vector<double> ms;
+    const SettlingAlongside settling;
     for (auto _ : state) {
         const QByteArray body = QJsonDocument(QJsonObject{{"deviceId", tenant.deviceId}, {"ops", opsFor("p", 1000, ++s.opSerial)}})
                                     .toJson(QJsonDocument::Compact);
@@ -152,6 +210,7 @@ void BM_Push1000(benchmark::State& state)
         ms.push_back(took);
         state.SetIterationTime(took / 1000.0);
     }
+    state.counters["settled_meanwhile"] = static_cast<double>(settling.moved());
     percentiles(state, ms);
 }
 
@@ -162,6 +221,7 @@ void BM_ConcurrentPushes(benchmark::State& state)
     Service& s = service();
     constexpr int devices = 50;
     constexpr int pushesEach = 20;
+    const SettlingAlongside settling;
     for (auto _ : state) {
         std::atomic<int> refused = 0;
         QElapsedTimer clock;

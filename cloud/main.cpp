@@ -1,4 +1,5 @@
 // kestrovan-cloud: the sync service a business runs for its computers, on PostgreSQL.
+#include "change_settler.h"
 #include "http_server.h"
 #include "pg.h"
 #include "sync_api.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv)
     settings.conninfo = parser.value(database).toUtf8();
     migrateWhenReachable(settings.conninfo);
     auto api = std::make_shared<SyncApi>(settings);
+    const ChangeSettler settler(settings.conninfo, 60, 60);
     HttpServer server([api](const HttpRequest& request) { return api->handle(request); }, HttpLimits{}, threadCount);
     const quint16 bound = server.listen(address, static_cast<quint16>(portNumber), tls);
     if (bound == 0)

@@ -37,6 +37,11 @@ const char* const kSchema[] = {
     " tenant_id text NOT NULL, change_id bigint NOT NULL, device_id text NOT NULL, op_id text NOT NULL,"
     " table_name text NOT NULL, op text NOT NULL, record_id text NOT NULL, payload text NOT NULL,"
     " received_at timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (tenant_id, change_id), UNIQUE (tenant_id, op_id))",
+    // Settled changes were rewritten together with their business's others (change_settler).
+    "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+    "AND table_name = 'changes' AND column_name = 'settled') THEN "
+    "ALTER TABLE changes ADD COLUMN settled boolean NOT NULL DEFAULT false; END IF; END $$",
+    "CREATE INDEX IF NOT EXISTS changes_unsettled ON changes (tenant_id, change_id) WHERE NOT settled",
     "CREATE TABLE IF NOT EXISTS login_failures ("
     " scope text NOT NULL, key text NOT NULL, failures integer NOT NULL, window_start timestamptz NOT NULL,"
     " PRIMARY KEY (scope, key))",

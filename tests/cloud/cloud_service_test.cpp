@@ -1,5 +1,6 @@
 // The cloud service as a desktop meets it: sign-in, pushes, pulls, the device-key rules and the
 // tenant wall, on a real PostgreSQL cluster.
+#include "change_settler.h"
 #include "cloud/cloud_service_fixture.h"
 #include "pg.h"
 
@@ -153,52 +154,108 @@ TEST_F(CloudServiceTest, APullPagesAndFiltersByTable)
 
 // Pushes of one business from several devices at once, and a device pulling all the while: it
 // must see every change exactly once, in order, never moving its cursor past one still to come.
+// Also while the log is being settled: a change moved with its business's others is still read
+// once, in its place.
 TEST_F(CloudServiceTest, APullNeverPassesAChangeThatAConcurrentPushStillCommits)
 {
-    const CloudTenant owner = registerTenant(*calls, QStringLiteral("race@shop.test"));
-    std::vector<CloudTenant> pushers;
-    for (int i = 0; i < 4; ++i)
-        pushers.push_back(signIn(owner, QStringLiteral("pusher-%1").arg(i)));
-    const CloudTenant reader = signIn(owner, QStringLiteral("reader"));
-    constexpr int batches = 25;
-    constexpr int perBatch = 8;
-    std::atomic<int> failures = 0;
-    std::vector<std::thread> threads;
-    const QUrl address = service->address();
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&, t] {
-            CloudCalls own(address);
-            for (int b = 0; b < batches; ++b) {
-                QJsonArray ops;
-                for (int i = 0; i < perBatch; ++i)
-                    ops.append(op(QStringLiteral("%1-%2-%3").arg(t).arg(b).arg(i), "sales_invoices",
-                                  row(QStringLiteral("s%1-%2-%3").arg(t).arg(b).arg(i), "sale")));
-                if (own.post(api("/sync/push"), QJsonObject{{"deviceId", pushers[static_cast<size_t>(t)].deviceId}, {"ops", ops}},
-                             pushers[static_cast<size_t>(t)].headers())
-                        .status
-                    != 200)
-                    ++failures;
-            }
-        });
+    for (const bool settling : {false, true}) {
+        SCOPED_TRACE(settling ? "while settling" : "pushes alone");
+        const CloudTenant owner
+            = registerTenant(*calls, settling ? QStringLiteral("race2@shop.test") : QStringLiteral("race@shop.test"));
+        std::vector<CloudTenant> pushers;
+        for (int i = 0; i < 4; ++i)
+            pushers.push_back(signIn(owner, QStringLiteral("pusher-%1").arg(i)));
+        const CloudTenant reader = signIn(owner, QStringLiteral("reader"));
+        constexpr int batches = 25;
+        constexpr int perBatch = 8;
+        std::atomic<int> failures = 0;
+        std::atomic<int> pushing = 4;
+        std::atomic<qint64> settled = 0;
+        std::vector<std::thread> threads;
+        const QUrl address = service->address();
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                CloudCalls own(address);
+                for (int b = 0; b < batches; ++b) {
+                    QJsonArray ops;
+                    for (int i = 0; i < perBatch; ++i)
+                        ops.append(op(QStringLiteral("%1-%2-%3").arg(t).arg(b).arg(i), "sales_invoices",
+                                      row(QStringLiteral("s%1-%2-%3").arg(t).arg(b).arg(i), "sale")));
+                    if (own.post(api("/sync/push"),
+                                 QJsonObject{{"deviceId", pushers[static_cast<size_t>(t)].deviceId}, {"ops", ops}},
+                                 pushers[static_cast<size_t>(t)].headers())
+                            .status
+                        != 200)
+                        ++failures;
+                }
+                --pushing;
+            });
+        }
+        if (settling)
+            threads.emplace_back([&] {
+                PgConnection db(conninfo);
+                while (pushing > 0)
+                    settled += settleChanges(db, 0, 5).moved;
+            });
+        std::vector<qint64> seen;
+        qint64 cursor = 0;
+        const qint64 total = 4 * batches * perBatch;
+        QElapsedTimer clock;
+        clock.start();
+        while (static_cast<qint64>(seen.size()) < total && clock.elapsed() < 60000) {
+            const CloudAnswer page = pullFor(reader, cursor, QStringLiteral("&limit=7"));
+            ASSERT_EQ(page.status, 200);
+            for (const QJsonValue& change : changesOf(page))
+                seen.push_back(change.toObject().value(QLatin1String("changeId")).toInteger());
+            cursor = lastIdOf(page);
+        }
+        for (auto& thread : threads)
+            thread.join();
+        EXPECT_EQ(failures.load(), 0);
+        if (settling) {
+            EXPECT_GT(settled.load(), 0);
+        }
+        ASSERT_EQ(static_cast<qint64>(seen.size()), total);
+        for (qint64 i = 0; i < total; ++i)
+            ASSERT_EQ(seen[static_cast<size_t>(i)], i + 1) << "the reader's changes skip or repeat at " << i;
     }
-    std::vector<qint64> seen;
-    qint64 cursor = 0;
-    const qint64 total = 4 * batches * perBatch;
-    QElapsedTimer clock;
-    clock.start();
-    while (static_cast<qint64>(seen.size()) < total && clock.elapsed() < 60000) {
-        const CloudAnswer page = pullFor(reader, cursor, QStringLiteral("&limit=7"));
-        ASSERT_EQ(page.status, 200);
-        for (const QJsonValue& change : changesOf(page))
-            seen.push_back(change.toObject().value(QLatin1String("changeId")).toInteger());
-        cursor = lastIdOf(page);
-    }
-    for (auto& thread : threads)
-        thread.join();
-    EXPECT_EQ(failures.load(), 0);
-    ASSERT_EQ(static_cast<qint64>(seen.size()), total);
-    for (qint64 i = 0; i < total; ++i)
-        ASSERT_EQ(seen[static_cast<size_t>(i)], i + 1) << "the reader's changes skip or repeat at " << i;
+}
+
+// Changes pushed by many businesses at once lie among each other; settled, each business's lie
+// together on a few pages, and the log holds the same changes as before.
+TEST_F(CloudServiceTest, SettlingGathersEachBusinesssChangesAndKeepsThemAsTheyWere)
+{
+    PgConnection db(conninfo);
+    db.exec("INSERT INTO tenants (id, name) SELECT 'tenant-' || i, 'Shop ' || i FROM generate_series(1, 20) AS i");
+    db.exec("INSERT INTO changes (tenant_id, change_id, device_id, op_id, table_name, op, record_id, payload) "
+            "SELECT t.id, n, 'd', 'op-' || n, 'sales_invoices', 'update', 'r-' || n, "
+            "'{\"id\":\"r-' || n || '\",\"notes\":\"' || repeat('x', 120) || '\"}' "
+            "FROM generate_series(1, 200) AS n, tenants t ORDER BY n, t.id");
+    db.exec("UPDATE tenants SET last_change_id = 200");
+    const auto pagesOf = [&](const char* tenant) {
+        return db.exec("SELECT count(DISTINCT (ctid::text::point)[0]) FROM changes WHERE tenant_id = $1", {QByteArray(tenant)})
+            .integer(0, 0);
+    };
+    const char* const contents = "SELECT md5(string_agg(concat_ws('|', tenant_id, change_id, device_id, op_id, table_name, op, "
+                                 "record_id, payload, received_at), ',' ORDER BY tenant_id, change_id)) FROM changes";
+    const QByteArray before = db.exec(contents).bytes(0, 0);
+    const qint64 spread = pagesOf("tenant-7");
+    // Not yet old enough, then settled.
+    EXPECT_EQ(settleChanges(db, 3600).moved, 0);
+    EXPECT_EQ(settleChanges(db, 0, 64).moved, 4000);
+    EXPECT_EQ(settleChanges(db, 0).moved, 0) << "settled once";
+    const qint64 gathered = pagesOf("tenant-7");
+    EXPECT_GE(spread, 40);
+    EXPECT_LE(gathered, 8) << "from " << spread << " pages";
+    EXPECT_EQ(db.exec(contents).bytes(0, 0), before);
+    EXPECT_EQ(db.exec("SELECT count(*) FROM changes WHERE NOT settled").integer(0, 0), 0);
+
+    // Another instance settling at the same time: this one leaves the log to it.
+    PgConnection other(conninfo);
+    other.exec("SELECT pg_advisory_lock(7290332)");
+    EXPECT_FALSE(settleChanges(db, 0).ran);
+    other.exec("SELECT pg_advisory_unlock(7290332)");
+    EXPECT_TRUE(settleChanges(db, 0).ran);
 }
 
 TEST_F(CloudServiceTest, ADeviceKeyWorksOnlyForItsOwnDeviceAndNotOnceDisabled)

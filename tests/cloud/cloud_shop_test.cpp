@@ -5,6 +5,7 @@
 #include "database/interface_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/table.h"
+#include "domain/users/password_hashing.h"
 #include "pg.h"
 #include "synced_tables.h"
 
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 #include <QTimer>
 
 namespace {
@@ -43,9 +45,17 @@ TEST_P(CloudShopBothServicesTest, TwoThenFiveComputersSellAndPostAndKeepTheSameB
         ASSERT_NO_FATAL_FAILURE(restoreAnother());
     ASSERT_NO_FATAL_FAILURE(tradeInTurn(2, 4));
     ASSERT_NO_FATAL_FAILURE(settleAll());
-    // Users left out: each restore gives the owner a fresh hash of the cloud password, and a
-    // computer that already sent its own can still take an older one pulled after it.
-    expectSameBooks("five computers", false);
+    // Users included: each restore gives the owner a fresh hash of the cloud password, and the
+    // one the service stored last is the one every computer keeps.
+    expectSameBooks("five computers");
+    // The owner signs in everywhere with the password typed at the cloud sign-in.
+    for (const Computer& computer : computers) {
+        const QString hash = computer.db()
+                                 .customSelect(QStringLiteral("SELECT password_hash FROM users WHERE email = ?"), {ownerEmail})
+                                 .scalar()
+                                 .toText();
+        EXPECT_TRUE(verifyPassword(cloudPassword, hash));
+    }
     // Each operation that any computer queued is held once by the service.
     qint64 queued = 0;
     for (const Computer& computer : computers)
@@ -170,12 +180,45 @@ TEST_F(CloudShopRestartTest, PostgresRestartedInTheMiddleOfAPushLosesAndDoublesN
     ASSERT_GT(waiting, 200);
     int crashes = 0;
     computers[1].sync->onReport = [&](const SyncStateSnapshot&) {};
-    QTimer::singleShot(30, [&] {
+    // The crash falls between two pushes of the job, whatever the machine's speed: the test holds
+    // the business's row lock, hands it to the first push, takes it back behind that push, and
+    // crashes the server while the next push waits for it.
+    const QByteArray tenantId = tenant.toUtf8();
+    auto gate = std::make_unique<PgConnection>(conninfo);
+    auto regate = std::make_unique<PgConnection>(conninfo);
+    // Outside a transaction, which would see one snapshot of the activity throughout.
+    auto watcher = std::make_unique<PgConnection>(conninfo);
+    gate->exec("BEGIN");
+    gate->exec("SELECT 1 FROM tenants WHERE id = $1 FOR UPDATE", {tenantId});
+    const auto pushWaiting = [&] {
+        const PgResult waiting
+            = watcher->exec("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                            "AND wait_event_type = 'Lock' AND query LIKE '%FROM tenants WHERE id = $1 FOR UPDATE%'");
+        return waiting.integer(0, 0) > 0;
+    };
+    bool firstLetThrough = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!pushWaiting())
+            return;
+        if (!firstLetThrough) {
+            firstLetThrough = true;
+            regate->exec("BEGIN");
+            gate->exec("COMMIT");
+            regate->exec("SELECT 1 FROM tenants WHERE id = $1 FOR UPDATE", {tenantId}); // once that push has committed
+            return;
+        }
+        watch.stop();
         // A crash, not a shutdown: recovery replays the log at the next start.
         if (cluster->stop("immediate"))
             ++crashes;
     });
+    watch.start(2);
     const QString interrupted = syncNow(computers[1]);
+    watch.stop();
+    gate.reset();
+    regate.reset();
+    watcher.reset();
     ASSERT_EQ(crashes, 1);
     EXPECT_EQ(interrupted, QStringLiteral("error"));
     const qint64 storedBefore = pending(computers[1]);

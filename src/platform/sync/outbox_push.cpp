@@ -106,6 +106,7 @@ void SyncWorker::push()
         batch = setAsideUnreadable(std::move(batch));
         if (batch.empty())
             continue;
+        notePushedUsers(batch);
         try {
             m_api->post(QStringLiteral("/sync/push"), pushBody(deviceId, batch));
         } catch (const SyncApiException& refusal) {

@@ -26,6 +26,8 @@ const QString restoreInProgressKey = QStringLiteral("restore_in_progress");
 const QString selfHealMarkerKey = QStringLiteral("cursor_reset_complete_restore_v3");
 const QString progressPrefix = QStringLiteral("restore_progress:");
 const QString restProgressKey = QStringLiteral("rest");
+const QString usersRepullKey = QStringLiteral("users_repull_from");
+const QString usersTable = QStringLiteral("users");
 
 qint64 integerOr0(const std::optional<QString>& text)
 {
@@ -192,8 +194,40 @@ void SyncWorker::pull()
         if (request && !request->isEmpty())
             pullTier(cursor, includeSelf, *request);
     }
-    if (!more)
+    if (!more) {
         maybeMarkSelfHealDone(includeSelf);
+        repullPushedUsers();
+    }
+}
+
+void SyncWorker::notePushedUsers(const std::vector<OutboxRecord>& batch)
+{
+    // Set before the request leaves, from the cursor of the first attempt: an attempt whose
+    // answer was lost may have stored the change already.
+    const bool users = std::any_of(batch.begin(), batch.end(), [](const OutboxRecord& r) { return r.entityTable == usersTable; });
+    if (users && !m_db->getPref(usersRepullKey))
+        m_db->setPref(usersRepullKey, QString::number(readCursor()));
+}
+
+void SyncWorker::repullPushedUsers()
+{
+    // A pull leaves out this device's own changes, so after sending a user (a password set at a
+    // cloud sign-in, say) it may still take another device's older copy of that user and keep
+    // it, while every other device ends with this one's. Pulled again with its own changes, in
+    // the order the service stored them, the last stored copy wins here as it does everywhere.
+    const std::optional<QString> from = m_db->getPref(usersRepullKey);
+    if (!from || !m_online || m_stopping)
+        return;
+    if (!pullTier(integerOr0(from), true, {usersTable}).complete)
+        return;
+    // A user still waiting to go out may have been stored by an attempt whose answer was lost:
+    // its pull is owed until it has gone.
+    const qint64 waiting = m_db->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records "
+                                                             "WHERE entity_table = 'users' AND status = 'pending'"))
+                               .scalar()
+                               .toInt();
+    if (waiting == 0)
+        m_db->setPref(usersRepullKey, std::nullopt);
 }
 
 SyncWorker::TierResult SyncWorker::pullTier(qint64 since, bool includeSelf, const QStringList& includeTables,

@@ -121,6 +121,9 @@ public:
     TierResult pullTier(qint64 since, bool includeSelf, const QStringList& includeTables = {},
                         const QStringList& excludeTables = {}, const QString& progressKey = {});
     bool restoreFromZero();
+    // Users this device pushed are pulled again with its own changes, in the service's order.
+    void notePushedUsers(const std::vector<OutboxRecord>& batch);
+    void repullPushedUsers();
     void maybeMarkSelfHealDone(bool includeSelf);
     void clearRestoreProgress(int count);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 const QString kTier2
@@ -484,6 +486,82 @@ TEST_F(PullTest, WithoutATenantTheJobPushesThenRefusesToPull)
         EXPECT_EQ(last().message, QString::fromUtf8(SyncWorker::noTenantMessage));
         EXPECT_TRUE(service.pulls().empty());
     }
+}
+
+// Another device's older copy of a user reaches the service just before this device's own;
+// the pull leaves out this device's changes, so without pulling the user again with them it
+// would keep the other's copy while every other device keeps this one's.
+TEST_F(PullTest, AUserThisDeviceSentLastIsKeptAsTheServiceStoredItLast)
+{
+    struct Case {
+        const char* name;
+        std::optional<FakeSyncService::Fault> fault; // met by the first push
+        int syncs;
+    };
+    const Case cases[] = {
+        {"the push answered", std::nullopt, 1},
+        {"the push's answer lost after storing", FakeSyncService::Fault::drop, 2},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const QString userId = QStringLiteral("u-%1").arg(round);
+        const auto copy = [&](const QString& hash) {
+            return QJsonObject{{QStringLiteral("id"), userId},
+                               {QStringLiteral("name"), QStringLiteral("Amina")},
+                               {QStringLiteral("email"), QStringLiteral("amina@shop.af")},
+                               {QStringLiteral("role"), QStringLiteral("admin")},
+                               {QStringLiteral("password_hash"), hash}};
+        };
+        service.addChange(QStringLiteral("users"), QStringLiteral("update"), copy(QStringLiteral("first")));
+        send(SyncNowCmd{});
+        ASSERT_EQ(ui->customSelect(QStringLiteral("SELECT password_hash FROM users WHERE id = ?"), {userId}).scalar().toText(),
+                  QStringLiteral("first"));
+        const qint64 cursor = ui->getPref(QStringLiteral("last_change_id")).value_or(QString()).toLongLong();
+
+        ui->customStatement(QStringLiteral("UPDATE users SET password_hash = 'own' WHERE id = ?"), {userId},
+                            {QStringLiteral("users")});
+        ui->customStatement(
+            QStringLiteral("INSERT INTO sync_records (id, tenant_id, entity_table, record_id, operation, payload, status, "
+                           "retry_count, created_at) VALUES (?, 't', 'users', ?, 'update', ?, 'pending', 0, 1000)"),
+            {QStringLiteral("op-own-%1").arg(round), userId,
+             QString::fromUtf8(QJsonDocument(copy(QStringLiteral("own"))).toJson(QJsonDocument::Compact))},
+            {QStringLiteral("sync_records")});
+        bool first = true;
+        service.onPush([&](const QJsonObject&) {
+            if (std::exchange(first, false))
+                service.addChange(QStringLiteral("users"), QStringLiteral("update"), copy(QStringLiteral("other")));
+        });
+        if (c.fault)
+            service.failNext(*c.fault);
+        const size_t pullsBefore = service.pulls().size();
+        for (int i = 0; i < c.syncs; ++i)
+            send(SyncNowCmd{});
+        service.onPush(nullptr);
+        EXPECT_EQ(last().message, QStringLiteral("Sync complete"));
+
+        QString storedLast;
+        for (const auto& change : service.changes())
+            if (change.change.value(QLatin1String("recordUuid")).toString() == userId)
+                storedLast
+                    = change.change.value(QLatin1String("payload")).toObject().value(QLatin1String("password_hash")).toString();
+        EXPECT_EQ(storedLast, QStringLiteral("own"));
+        EXPECT_EQ(ui->customSelect(QStringLiteral("SELECT password_hash FROM users WHERE id = ?"), {userId}).scalar().toText(),
+                  storedLast);
+        const FakeSyncService::PullRequest& again = service.pulls().back();
+        EXPECT_EQ(again.tables, QStringList{QStringLiteral("users")});
+        EXPECT_TRUE(again.includeSelf);
+        EXPECT_EQ(again.sinceChangeId, cursor) << "from the cursor the first attempt was made at";
+        EXPECT_EQ(pref("users_repull_from"), QStringLiteral("<absent>"));
+        EXPECT_GT(service.pulls().size() - pullsBefore, 1u);
+    }
+    // A sync that sent no user pulls once.
+    addRecord(QStringLiteral("p-1"));
+    const size_t before = service.pulls().size();
+    send(SyncNowCmd{});
+    EXPECT_EQ(service.pulls().size() - before, 1u);
+    EXPECT_FALSE(service.pulls().back().includeSelf);
 }
 
 TEST_F(PullTest, SkippedChangesAreCountedAndLoggedWithoutTheirPayload)

@@ -1,0 +1,99 @@
+#include "change_settler.h"
+
+#include "pg.h"
+
+#include "base/log.h"
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+// Held for the whole pass, so that instances sharing one database settle one at a time.
+constexpr char kSettleLock[] = "7290332";
+
+} // namespace
+
+SettleRun settleChanges(PgConnection& db, int olderThanSeconds, int batchRows)
+{
+    SettleRun run;
+    if (!db.exec("SELECT pg_try_advisory_lock($1::bigint)", {QByteArray(kSettleLock)}).boolean(0, 0))
+        return run;
+    run.ran = true;
+    const QByteArray age = QByteArray::number(olderThanSeconds);
+    const QByteArray batch = QByteArray::number(batchRows);
+    try {
+        const PgResult tenants = db.exec(
+            "SELECT DISTINCT tenant_id FROM changes WHERE NOT settled AND received_at <= now() - make_interval(secs => $1::int)",
+            {age});
+        for (int row = 0; row < tenants.rows(); ++row) {
+            const QByteArray tenant = tenants.bytes(row, 0);
+            for (;;) {
+                const qint64 moved = db.transaction([&] {
+                    // A wipe or push of this business waits; pulls read their snapshot meanwhile
+                    // and see each change once, before or after the move.
+                    db.exec("SELECT 1 FROM tenants WHERE id = $1 FOR UPDATE", {tenant});
+                    return static_cast<qint64>(
+                        db.exec("WITH picked AS (SELECT change_id FROM changes WHERE tenant_id = $1 AND NOT settled "
+                                "AND received_at <= now() - make_interval(secs => $2::int) ORDER BY change_id LIMIT $3::int), "
+                                "moved AS (DELETE FROM changes c USING picked p WHERE c.tenant_id = $1 "
+                                "AND c.change_id = p.change_id RETURNING c.*) "
+                                "INSERT INTO changes (tenant_id, change_id, device_id, op_id, table_name, op, record_id, "
+                                "payload, received_at, settled) SELECT tenant_id, change_id, device_id, op_id, table_name, op, "
+                                "record_id, payload, received_at, true FROM moved ORDER BY change_id RETURNING 1",
+                                {tenant, age, batch})
+                            .rows());
+                });
+                run.moved += moved;
+                if (moved < batchRows)
+                    break;
+            }
+        }
+    } catch (...) {
+        if (db.healthy())
+            db.exec("SELECT pg_advisory_unlock($1::bigint)", {QByteArray(kSettleLock)});
+        throw;
+    }
+    db.exec("SELECT pg_advisory_unlock($1::bigint)", {QByteArray(kSettleLock)});
+    return run;
+}
+
+ChangeSettler::ChangeSettler(QByteArray conninfo, int intervalSeconds, int olderThanSeconds)
+    : m_conninfo(std::move(conninfo))
+    , m_intervalSeconds(intervalSeconds)
+    , m_olderThanSeconds(olderThanSeconds)
+    , m_thread([this] { run(); })
+{
+}
+
+ChangeSettler::~ChangeSettler()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void ChangeSettler::run()
+{
+    std::unique_ptr<PgConnection> db;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_wake.wait_for(lock, std::chrono::seconds(m_intervalSeconds), [this] { return m_stopping; }))
+                return;
+        }
+        try {
+            if (!db || !db->healthy())
+                db = std::make_unique<PgConnection>(m_conninfo);
+            const SettleRun run = settleChanges(*db, m_olderThanSeconds);
+            if (run.moved > 0)
+                logDebug("Cloud", QStringLiteral("settled %1 changes").arg(run.moved));
+        } catch (const PgError& error) {
+            db.reset();
+            logWarning("Cloud", QStringLiteral("settling the change log failed: ") + QString::fromUtf8(error.what()).trimmed());
+        }
+    }
+}
