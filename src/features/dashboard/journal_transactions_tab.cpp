@@ -478,8 +478,6 @@ void printWithSystemDialog(QWidget* parent, const QString& jobName, std::functio
     printer->setDocName(jobName);
     setPrinterPage(*printer, journalTransactionsPageFormat());
     QPrintDialog dialog(printer.get(), parent);
-    // Qt's own title is English where its catalogue for the language has none.
-    dialog.setWindowTitle(kv::t(QStringLiteral("print"), QStringLiteral("Print")));
     if (dialog.exec() != QDialog::Accepted) {
         done(QString());
         return;

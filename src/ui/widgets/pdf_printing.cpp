@@ -1,7 +1,5 @@
 #include "ui/widgets/pdf_printing.h"
 
-#include "base/localization/translate.h"
-
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -34,8 +32,6 @@ void SystemRollPrintDialog::print(const QString& jobName, const PageFormat& form
     printer.setDocName(jobName);
     setPrinterPage(printer, format);
     QPrintDialog dialog(&printer, m_parent);
-    // Qt's own title is English where its catalogue for the language has none.
-    dialog.setWindowTitle(kv::t(QStringLiteral("print"), QStringLiteral("Print")));
     if (dialog.exec() != QDialog::Accepted)
         return;
     const pdf::Document document = layout(dynamicLayout ? formatOf(printer.pageLayout()) : format);

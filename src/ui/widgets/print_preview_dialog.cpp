@@ -633,8 +633,6 @@ void PrintPreviewDialog::printWithDialog()
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(m_fileName);
     QPrintDialog dialog(printer.get(), this);
-    // Qt's own title is English where its catalogue for the language has none.
-    dialog.setWindowTitle(kv::t(QStringLiteral("print"), QStringLiteral("Print")));
     if (dialog.exec() != QDialog::Accepted)
         return;
     printTo(printer, [](const QString& error) {
