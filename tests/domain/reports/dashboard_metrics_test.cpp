@@ -243,14 +243,18 @@ DashboardMetrics reference(AppDatabase& db, const QString& tenant, const Dashboa
     for (const auto& r : db.customSelect(QStringLiteral("SELECT id, entry_date, tenant_id FROM journal_entries")).rows)
         if (r[2].toText() == tenant)
             entries.insert(r[0].toText(), QDateTime::fromSecsSinceEpoch(r[1].toInt()));
-    for (const auto& r : db.customSelect(QStringLiteral("SELECT journal_entry_id, coa_account_id, debit, credit FROM journal_lines")).rows) {
+    // Each line counts to the cent by the engine's own rounding, as the books sum it: the
+    // program's rounding nudges amounts a hair below a half cent up, which a line stored with
+    // more decimals may be, so it would disagree by a cent now and then.
+    for (const auto& r : db.customSelect(QStringLiteral("SELECT journal_entry_id, coa_account_id, round(debit, 2), round(credit, 2) "
+                                                        "FROM journal_lines"))
+                             .rows) {
         const auto entry = entries.constFind(r[0].toText());
         if (entry == entries.constEnd())
             continue;
         Agg& a = agg[r[1].toText()];
-        // Each line counts to the cent, as the books sum it.
-        const double debit = roundMoney(r[2].toReal());
-        const double credit = roundMoney(r[3].toReal());
+        const double debit = r[2].toReal();
+        const double credit = r[3].toReal();
         if (w.inPeriod(*entry)) {
             a.pd += debit;
             a.pc += credit;
