@@ -156,6 +156,19 @@ std::optional<QDateTime> dateOrNone(const SqlValue& value)
     return QDateTime::fromSecsSinceEpoch(value.toInt());
 }
 
+// The products not deleted of the unit and category chosen, and of the item when it narrows.
+ReportSqlFilter unitProductFilter(const QString& tenantId, const InventoryReportFilter& values, bool byItem)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    if (byItem)
+        filter.eq(QStringLiteral("p.id"), values.productId);
+    applyUnitConvFilter(filter, values.unitId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    return filter;
+}
+
 ReportSqlFilter availabilityFilter(const QString& tenantId, const InventoryReportFilter& values)
 {
     ReportSqlFilter filter;
@@ -480,12 +493,7 @@ std::vector<StockAvailabilityRow> loadStockAvailability(AppDatabase& db, const Q
 StockByWarehouseReport loadStockByWarehouse(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
 {
     StockByWarehouseReport report;
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
-    filter.eq(QStringLiteral("p.id"), values.productId);
-    applyUnitConvFilter(filter, values.unitId);
-    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
-    filter.add(QStringLiteral("p.is_deleted = 0"));
+    const ReportSqlFilter filter = unitProductFilter(tenantId, values, true);
     const SqlResult products = db.customSelect(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ")
                                                    + kProductJoins + filter.where() + QStringLiteral(" ORDER BY p.name_en, p.id"),
                                                filter.variables());
@@ -886,19 +894,6 @@ BoundSql productQuantitySql(const std::optional<QString>& warehouseId)
     }
     sql.sql += u')';
     return sql;
-}
-
-// The products not deleted of the unit and category chosen, and of the item when it narrows.
-ReportSqlFilter unitProductFilter(const QString& tenantId, const InventoryReportFilter& values, bool byItem)
-{
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
-    if (byItem)
-        filter.eq(QStringLiteral("p.id"), values.productId);
-    applyUnitConvFilter(filter, values.unitId);
-    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
-    filter.add(QStringLiteral("p.is_deleted = 0"));
-    return filter;
 }
 
 ReportSqlFilter byWarehouseFilter(const QString& tenantId, const InventoryReportFilter& values)
