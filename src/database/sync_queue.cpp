@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 
 #include <QMutex>
 
@@ -72,15 +73,7 @@ void recordAuditOnly(AppDatabase& db, const QString& operation, const OrderedJso
 
 OrderedJson roleSyncPayload(const Role& role)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), role.id);
-    payload.set(QStringLiteral("tenant_id"), role.tenantId);
-    payload.set(QStringLiteral("name"), role.name);
-    payload.set(QStringLiteral("description"), role.description);
-    payload.set(QStringLiteral("permissions"), role.permissions);
-    payload.set(QStringLiteral("is_system"), role.isSystem);
-    payload.set(QStringLiteral("is_deleted"), role.isDeleted);
-    return payload;
+    return syncPayload(role);
 }
 
 void queueProductSync(AppDatabase& db, const QString& tenantId, const QString& productId, const QString& operation)
@@ -88,38 +81,7 @@ void queueProductSync(AppDatabase& db, const QString& tenantId, const QString& p
     const auto product = db.products().findByKey(productId);
     if (!product)
         return;
-    const auto utcText = [](const QDateTime& moment) { return moment.toUTC().toString(Qt::ISODateWithMs); };
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), product->id);
-    payload.set(QStringLiteral("name_en"), product->nameEn);
-    payload.set(QStringLiteral("name_ar"), product->nameAr);
-    payload.set(QStringLiteral("barcode"), product->barcode);
-    payload.set(QStringLiteral("sku"), product->sku);
-    payload.set(QStringLiteral("category_id"), product->categoryId);
-    payload.set(QStringLiteral("brand_id"), product->brandId);
-    payload.set(QStringLiteral("manufacturer_id"), product->manufacturerId);
-    payload.set(QStringLiteral("unit_id"), product->unitId);
-    payload.set(QStringLiteral("unit2_id"), product->unit2Id);
-    payload.set(QStringLiteral("unit2_factor"), product->unit2Factor);
-    payload.set(QStringLiteral("unit3_id"), product->unit3Id);
-    payload.set(QStringLiteral("unit3_factor"), product->unit3Factor);
-    payload.set(QStringLiteral("purchase_price"), product->purchasePrice);
-    payload.set(QStringLiteral("selling_price"), product->sellingPrice);
-    payload.set(QStringLiteral("discount_rate"), product->discountRate);
-    payload.set(QStringLiteral("quantity"), product->quantity);
-    payload.set(QStringLiteral("low_quantity_threshold"), product->lowQuantityThreshold);
-    payload.set(QStringLiteral("image"), product->image);
-    payload.set(QStringLiteral("product_type"), product->productType);
-    payload.set(QStringLiteral("expiry_date"), product->expiryDate ? OrderedJson(utcText(*product->expiryDate)) : OrderedJson());
-    payload.set(QStringLiteral("expiry_alert_months"), product->expiryAlertMonths);
-    payload.set(QStringLiteral("details"), product->details);
-    payload.set(QStringLiteral("custom_field1"), product->customField1);
-    payload.set(QStringLiteral("custom_field2"), product->customField2);
-    payload.set(QStringLiteral("custom_field3"), product->customField3);
-    payload.set(QStringLiteral("is_active"), product->isActive);
-    payload.set(QStringLiteral("is_deleted"), product->isDeleted);
-    payload.set(QStringLiteral("updated_at"), utcText(product->updatedAt));
-    queueSyncRecord(db, operation, payload, product->id, QStringLiteral("products"), tenantId);
+    queueSyncRecord(db, operation, syncPayload(*product), product->id, QStringLiteral("products"), tenantId);
 }
 
 void setSyncPushHook(std::function<void()> hook)
