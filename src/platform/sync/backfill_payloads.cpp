@@ -1,6 +1,7 @@
 #include "platform/sync/backfill_payloads.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "domain/accounting/journal_posting.h"
 
 #include <cmath>
@@ -203,20 +204,7 @@ OrderedJson BackfillPayloads::journalLines(const QString& entryId) const
 
 OrderedJson salaryTaxPaymentPayload(const SalaryTaxPayment& row)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), row.id);
-    payload.set(QStringLiteral("tenant_id"), row.tenantId);
-    payload.set(QStringLiteral("calendar"), row.calendar);
-    payload.set(QStringLiteral("period_year"), row.periodYear);
-    payload.set(QStringLiteral("period_month"), row.periodMonth);
-    payload.set(QStringLiteral("account_id"), row.accountId);
-    payload.set(QStringLiteral("amount"), row.amount);
-    payload.set(QStringLiteral("currency_id"), row.currencyId);
-    payload.set(QStringLiteral("base_amount"), row.baseAmount);
-    payload.set(QStringLiteral("paid_date"), payloadDateText(row.paidDate));
-    payload.set(QStringLiteral("description"), row.description);
-    payload.set(QStringLiteral("created_by"), row.createdBy);
-    return payload;
+    return syncPayload(row);
 }
 
 bool isEncodable(const OrderedJson& value)
