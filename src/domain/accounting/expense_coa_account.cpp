@@ -2,6 +2,7 @@
 
 #include "base/domain_input_error.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/journal_posting.h"
@@ -20,10 +21,8 @@ void linkExpenseTypeToCoa(AppDatabase& db, const QString& tenantId, const Expens
     ExpenseTypesCompanion change;
     change.coaAccountId = std::optional<QString>(coaAccountId);
     db.expenseTypes().update(change, QStringLiteral("\"id\" = ?"), {type.id});
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), type.id);
-    payload.set(QStringLiteral("coa_account_id"), coaAccountId);
-    queueSyncRecord(db, QStringLiteral("update"), payload, type.id, QStringLiteral("expense_types"), tenantId);
+    change.id = type.id;
+    queueSyncRecord(db, QStringLiteral("update"), syncPayload(change), type.id, QStringLiteral("expense_types"), tenantId);
 }
 
 // Deleted children leave gaps; counting them would hand out a code that is still in use.
@@ -93,15 +92,9 @@ CoaAccount resolveExpenseCoaAccount(AppDatabase& db, const QString& tenantId, co
         row.accountNature = QString(LedgerDirection::debit);
         row.isSystem = false;
         db.coaAccounts().insert(row);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("parent_id"), parent.id);
-        payload.set(QStringLiteral("account_code"), code);
-        payload.set(QStringLiteral("name_en"), name);
-        payload.set(QStringLiteral("account_type"), QStringLiteral("expense"));
-        payload.set(QStringLiteral("account_nature"), QStringLiteral("debit"));
-        payload.set(QStringLiteral("is_system"), false);
-        queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("coa_accounts"), tenantId);
+        CoaAccountsCompanion sent = row;
+        sent.tenantId = Value<QString>::absent();
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), id, QStringLiteral("coa_accounts"), tenantId);
         linkExpenseTypeToCoa(db, tenantId, *expenseType, id);
         const auto created = db.coaAccounts().findByKey(id);
         if (!created)

@@ -2,6 +2,7 @@
 
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 namespace {
@@ -20,11 +21,6 @@ QString requireName(const QString& name)
     if (trimmed.isEmpty())
         throw ExpenseTypeError("nameRequired");
     return trimmed;
-}
-
-OrderedJson textOrNull(const std::optional<QString>& text)
-{
-    return text ? OrderedJson(*text) : OrderedJson();
 }
 
 } // namespace
@@ -54,13 +50,11 @@ QString ExpenseTypeService::createType(const QString& name, const QString& descr
         row.description = details;
         row.isActive = true;
         m_db.expenseTypes().insert(row);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("name_en"), trimmed);
-        payload.set(QStringLiteral("coa_account_id"), OrderedJson());
-        payload.set(QStringLiteral("description"), textOrNull(details));
-        payload.set(QStringLiteral("is_active"), true);
-        queueSyncRecord(m_db, QStringLiteral("create"), payload, id, kTable, m_tenantId);
+        // The tenant stays out and the chart link goes as null: the cloud links its own.
+        ExpenseTypesCompanion sent = row;
+        sent.tenantId = Value<QString>::absent();
+        sent.coaAccountId = std::optional<QString>();
+        queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(sent), id, kTable, m_tenantId);
         return id;
     });
 }
@@ -75,11 +69,8 @@ void ExpenseTypeService::renameType(const QString& id, const QString& name, cons
         change.nameEn = trimmed;
         change.description = details;
         m_db.expenseTypes().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("name_en"), trimmed);
-        payload.set(QStringLiteral("description"), textOrNull(details));
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, id, kTable, m_tenantId);
+        change.id = id;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(change), id, kTable, m_tenantId);
     });
 }
 
@@ -90,10 +81,8 @@ void ExpenseTypeService::setActive(const QString& id, bool active)
         ExpenseTypesCompanion change;
         change.isActive = active;
         m_db.expenseTypes().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("is_active"), active);
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, id, kTable, m_tenantId);
+        change.id = id;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(change), id, kTable, m_tenantId);
     });
 }
 
@@ -102,8 +91,6 @@ void ExpenseTypeService::deleteType(const QString& id)
     m_db.transaction([&] {
         requireType(id);
         m_db.expenseTypes().deleteWhere(QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        queueSyncRecord(m_db, QStringLiteral("delete"), payload, id, kTable, m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(id), id, kTable, m_tenantId);
     });
 }

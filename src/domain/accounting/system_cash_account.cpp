@@ -1,6 +1,7 @@
 #include "domain/accounting/system_cash_account.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
@@ -68,13 +69,9 @@ QString resolveDefaultCashAccountId(AppDatabase& db, const QString& tenantId)
         row.coaAccountId = std::optional<QString>(chartId);
         row.isSystem = true;
         db.accounts().insert(row);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("type"), QStringLiteral("cash"));
-        payload.set(QStringLiteral("name"), QStringLiteral("Cash"));
-        payload.set(QStringLiteral("coa_account_id"), chartId);
-        payload.set(QStringLiteral("is_system"), true);
-        queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("accounts"), tenantId);
+        AccountsCompanion sent = row;
+        sent.tenantId = Value<QString>::absent();
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), id, QStringLiteral("accounts"), tenantId);
         return id;
     });
 }

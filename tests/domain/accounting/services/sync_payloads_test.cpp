@@ -2,7 +2,9 @@
 #include "domain/accounting/bank_ledger.h"
 #include "domain/accounting/cash_flow_ledger.h"
 #include "domain/accounting/currency_catalogue.h"
+#include "domain/accounting/expense_coa_account.h"
 #include "domain/accounting/fiscal_year_service.h"
+#include "domain/accounting/system_cash_account.h"
 #include "support/business_file.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +142,36 @@ TEST_F(SyncPayloadTest, AMissingProductQueuesNothing)
 {
     queueProductSync(db(), tenantId, QStringLiteral("nope"), QStringLiteral("update"));
     EXPECT_EQ(db().syncRecords().count(), 0);
+}
+
+// The chart child an expense type is given and its link, and the cash account a book without one
+// makes: each payload compared whole, in the order the outbox took them.
+TEST_F(SyncPayloadTest, MadeChartAccountsAndTheirLinksKeepTheirKeys)
+{
+    db().expenseTypes().insert(ExpenseTypesCompanion::insert(QStringLiteral("et1"), tenantId, QStringLiteral("Fuel")));
+    const CoaAccount fuel = resolveExpenseCoaAccount(db(), tenantId, db().expenseTypes().findByKey(QStringLiteral("et1")));
+    const CoaAccount parent = *db().coaAccounts().findByKey(*fuel.parentId);
+    const QString cashId = resolveDefaultCashAccountId(db(), tenantId);
+    const Account cash = *db().accounts().findByKey(cashId);
+
+    QStringList payloads;
+    for (const auto& row : db().customSelect(QStringLiteral("SELECT entity_table || ' ' || operation || ' ' || payload "
+                                                            "FROM sync_records ORDER BY rowid"))
+                               .rows)
+        payloads << row[0].toText();
+    const QString fuelPayload = QStringLiteral(R"(coa_accounts create {"id":"%1","parent_id":"%2","account_code":"%3",)"
+                                               R"("name_en":"Fuel","account_type":"expense","account_nature":"debit",)"
+                                               R"("is_system":false})")
+                                    .arg(fuel.id, parent.id, fuel.accountCode);
+    const QString link = QStringLiteral(R"(expense_types update {"id":"et1","coa_account_id":"%1"})").arg(fuel.id);
+    const QString cashPayload = QStringLiteral(R"(accounts create {"id":"%1","type":"cash","name":"Cash",)"
+                                               R"("coa_account_id":"%2","is_system":true})")
+                                    .arg(cashId, *cash.coaAccountId);
+    ASSERT_GE(payloads.size(), 3);
+    EXPECT_TRUE(payloads.contains(fuelPayload)) << payloads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(payloads.contains(link)) << payloads.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(payloads.indexOf(fuelPayload) + 1, payloads.indexOf(link)) << "the link follows its account";
+    EXPECT_EQ(payloads.last(), cashPayload) << payloads.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
