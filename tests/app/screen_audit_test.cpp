@@ -776,6 +776,9 @@ TEST_P(ScreenAuditTest, ANewThemeRedrawsThePageButKeepsWhatWasTyped)
         const bool holdsInput = c.typedBefore || c.goesOn;
         EXPECT_EQ(anyUnsavedInput(), holdsInput) << "the typed note is unsaved input";
         settle(300);
+        // A loaded machine can spend the whole wait building the new page, its old one still
+        // waiting for deletion.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(page.isNull(), c.redrawn);
         if (holdsInput) {
             ASSERT_TRUE(typed);

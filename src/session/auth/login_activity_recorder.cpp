@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
@@ -14,25 +15,6 @@ const QString loginActivitiesTable = QStringLiteral("login_activities");
 QString utcText(const QDateTime& at)
 {
     return at.toUTC().toString(Qt::ISODateWithMs);
-}
-
-// The sign-in as the outbox carries it: every column but tenant_id and logout_at.
-OrderedJson signInPayload(const LoginActivity& row)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), row.id);
-    payload.set(QStringLiteral("user_id"), row.userId);
-    payload.set(QStringLiteral("user_name"), row.userName);
-    payload.set(QStringLiteral("activity"), row.activity);
-    payload.set(QStringLiteral("status"), row.status);
-    payload.set(QStringLiteral("failure_reason"), row.failureReason);
-    payload.set(QStringLiteral("ip_address"), row.ipAddress);
-    payload.set(QStringLiteral("device_name"), row.deviceName);
-    payload.set(QStringLiteral("os"), row.os);
-    payload.set(QStringLiteral("app_version"), row.appVersion);
-    payload.set(QStringLiteral("device_id"), row.deviceId);
-    payload.set(QStringLiteral("login_at"), utcText(row.loginAt));
-    return payload;
 }
 
 } // namespace
@@ -57,7 +39,7 @@ std::optional<QString> LoginActivityRecorder::recordLogin(AppDatabase& db, const
             const auto written = db.loginActivities().findByKey(id);
             if (!written)
                 throw std::runtime_error("the sign-in row could not be read back");
-            queueSyncRecord(db, QStringLiteral("create"), signInPayload(*written), id, loginActivitiesTable, attempt.tenantId,
+            queueSyncRecord(db, QStringLiteral("create"), syncPayload(*written), id, loginActivitiesTable, attempt.tenantId,
                             false);
         });
         if (attempt.status == LoginActivityText::success)
