@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/stock/inventory_rules.h"
@@ -44,21 +45,16 @@ void writePriceRow(AppDatabase& db, const ProductSaveRequest& request, const QSt
     for (const ProductPrice& row : existing) {
         if (row.id == priceId)
             continue;
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), row.id);
-        queueSyncRecord(db, QStringLiteral("delete"), payload, row.id, QStringLiteral("product_prices"), request.tenantId);
+        queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(row.id), row.id, QStringLiteral("product_prices"),
+                        request.tenantId);
     }
     auto price = ProductPricesCompanion::insert(priceId, request.tenantId, productId, currencyId);
     price.purchasePrice = request.purchasePrice;
     price.sellingPrice = request.sellingPrice;
     db.productPrices().insert(price);
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), priceId);
-    payload.set(QStringLiteral("product_id"), productId);
-    payload.set(QStringLiteral("currency_id"), currencyId);
-    payload.set(QStringLiteral("purchase_price"), request.purchasePrice);
-    payload.set(QStringLiteral("selling_price"), request.sellingPrice);
-    queueSyncRecord(db, QStringLiteral("create"), payload, priceId, QStringLiteral("product_prices"), request.tenantId);
+    ProductPricesCompanion sent = price;
+    sent.tenantId = Value<QString>::absent();
+    queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), priceId, QStringLiteral("product_prices"), request.tenantId);
 }
 
 } // namespace
@@ -216,10 +212,10 @@ int setProductsActive(AppDatabase& db, const QString& tenantId, const QStringLis
         for (const QString& id : ids) {
             changed += int(db.customStatement(QStringLiteral("UPDATE products SET is_active = ? WHERE id = ?"),
                                               {active ? 1 : 0, id}, {products}));
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), id);
-            payload.set(QStringLiteral("is_active"), active);
-            queueSyncRecord(db, QStringLiteral("update"), payload, id, products, tenantId);
+            ProductsCompanion sent;
+            sent.id = id;
+            sent.isActive = active;
+            queueSyncRecord(db, QStringLiteral("update"), syncPayload(sent), id, products, tenantId);
         }
         return changed;
     });
