@@ -3,6 +3,7 @@
 #include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
@@ -156,8 +157,7 @@ void ExchangeJournalService::deleteVoucher(const QString& voucherId)
     m_db.transaction([&] {
         reverseInside(voucherId);
         m_db.journalEntries().deleteByKey(voucherId);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), voucherId);
-        queueSyncRecord(m_db, QStringLiteral("delete"), payload, voucherId, QStringLiteral("journal_entries"), m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(voucherId), voucherId, QStringLiteral("journal_entries"),
+                        m_tenantId);
     });
 }

@@ -1,5 +1,6 @@
 #include "base/domain_input_error.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "domain/accounting/fiscal_year_service.h"
 
 #include "base/domain_exceptions.h"
@@ -196,9 +197,8 @@ void FiscalYearService::deleteClosing(const FiscalYear& given)
             if (!insideFreedDates)
                 throw FiscalYearOverlapException(other.name);
             m_db.fiscalYears().deleteByKey(other.id);
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), other.id);
-            queueSyncRecord(m_db, QStringLiteral("delete"), payload, other.id, QStringLiteral("fiscal_years"), m_tenantId);
+            queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(other.id), other.id, QStringLiteral("fiscal_years"),
+                            m_tenantId);
         }
 
         FiscalYearsCompanion change;

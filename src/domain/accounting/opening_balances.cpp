@@ -1,6 +1,7 @@
 #include "domain/accounting/opening_balances.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
@@ -80,9 +81,8 @@ double reverseAccountOpeningBalances(AppDatabase& db, const QString& tenantId, c
                                                    pointsToCredit, date);
             }
             db.currencyBalances().deleteWhere(QStringLiteral("\"id\" = ?"), {row.id});
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), row.id);
-            queueSyncRecord(db, QStringLiteral("delete"), payload, row.id, QStringLiteral("currency_balances"), tenantId);
+            queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(row.id), row.id, QStringLiteral("currency_balances"),
+                            tenantId);
         }
         return total;
     });

@@ -1,6 +1,7 @@
 #include "domain/parties/account_attachment_service.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 #include <QHash>
@@ -126,8 +127,6 @@ void AccountAttachmentService::remove(const QString& attachmentId)
 {
     m_db.transaction([&] {
         m_db.accountAttachments().deleteWhere(QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {attachmentId, m_tenantId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), attachmentId);
-        queueSyncRecord(m_db, QStringLiteral("delete"), payload, attachmentId, table, m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(attachmentId), attachmentId, table, m_tenantId);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "base/domain_input_error.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/account_groups.h"
 
@@ -79,9 +80,8 @@ void AccountGroupService::remove(const QString& groupId)
         m_db.accounts().update(ungrouped, QStringLiteral("\"group_id\" = ? AND \"tenant_id\" = ?"), {groupId, m_tenantId});
         m_db.accountGroupNames().deleteWhere(QStringLiteral("\"group_id\" = ?"), {groupId});
         m_db.accountGroups().deleteWhere(QStringLiteral("\"id\" = ?"), {groupId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), groupId);
-        queueSyncRecord(m_db, QStringLiteral("delete"), payload, groupId, QStringLiteral("account_groups"), m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(groupId), groupId, QStringLiteral("account_groups"),
+                        m_tenantId);
     });
 }
 

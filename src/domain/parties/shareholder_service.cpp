@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
@@ -126,10 +127,8 @@ void ShareholderService::removeDistribution(const QString& referenceId)
         std::vector<Touched> touched;
         QSet<QString> seen;
         for (const CurrencyLedgerEntry& row : rows) {
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), row.id);
-            queueSyncRecord(m_db, QStringLiteral("delete"), payload, row.id, QStringLiteral("currency_ledger_entries"),
-                            m_tenantId);
+            queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(row.id), row.id,
+                            QStringLiteral("currency_ledger_entries"), m_tenantId);
             m_db.currencyLedgerEntries().deleteByKey(row.id);
             const QString key = row.tenantId + QLatin1Char('\n') + row.entityType + QLatin1Char('\n') + row.entityId
                 + QLatin1Char('\n') + row.currencyId;

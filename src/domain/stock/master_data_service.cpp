@@ -3,6 +3,7 @@
 #include "base/domain_input_error.h"
 #include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/parties/quick_create.h"
 
@@ -95,8 +96,6 @@ void deleteMasterDataRow(AppDatabase& db, MasterTable table, const QString& tena
     const QString name = masterTableName(table);
     db.transaction([&] {
         db.customStatement(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE id = ?"), {id}, {name});
-        OrderedJson payload;
-        payload.set(QStringLiteral("id"), id);
-        queueSyncRecord(db, QStringLiteral("delete"), payload, id, name, tenantId);
+        queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(id), id, name, tenantId);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/users/password_hashing.h"
 #include "domain/users/role_permissions.h"
@@ -177,9 +178,7 @@ void StaffAccountService::deleteUser(const QString& userId)
         assertMayTouch(target);
         assertNotLastFullAccess(target);
         m_db.users().deleteByKey(userId);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), userId);
-        queueSyncRecord(m_db, QStringLiteral("delete"), payload, userId, QStringLiteral("users"), m_tenantId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(userId), userId, QStringLiteral("users"), m_tenantId);
     });
 }
 
