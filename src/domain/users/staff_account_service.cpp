@@ -184,15 +184,5 @@ void StaffAccountService::deleteUser(const QString& userId)
 
 void StaffAccountService::push(const QString& userId, const QString& operation)
 {
-    const User user = requireUser(userId);
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), user.id);
-    payload.set(QStringLiteral("tenant_id"), user.tenantId);
-    payload.set(QStringLiteral("name"), user.name);
-    payload.set(QStringLiteral("email"), user.email);
-    payload.set(QStringLiteral("phone"), user.phone);
-    payload.set(QStringLiteral("role"), user.role);
-    payload.set(QStringLiteral("password_hash"), user.passwordHash);
-    payload.set(QStringLiteral("pin_hash"), user.pinHash);
-    queueSyncRecord(m_db, operation, payload, userId, QStringLiteral("users"), m_tenantId);
+    queueSyncRecord(m_db, operation, syncPayload(requireUser(userId)), userId, QStringLiteral("users"), m_tenantId);
 }

@@ -152,4 +152,38 @@ TEST_F(StaffAccountServiceTest, ANewPinClearsTheLock)
     EXPECT_TRUE(verifyPassword(QStringLiteral("2468"), *user->pinHash));
 }
 
+// What the outbox carries of a staff account, compared whole: every key in its order, the
+// hashes as stored, an absent email and PIN as null; a deletion names the id alone.
+TEST_F(StaffAccountServiceTest, EachWriteQueuesTheAccountWhole)
+{
+    const auto lastPayload = [&] {
+        return db()
+            .customSelect(QStringLiteral("SELECT operation || ' ' || payload FROM sync_records WHERE entity_table = 'users' "
+                                         "ORDER BY rowid DESC LIMIT 1"))
+            .scalar()
+            .toText();
+    };
+    const auto whole = [&](const QString& operation, const QString& id) {
+        const User user = *db().users().findByKey(id);
+        const auto text = [](const std::optional<QString>& value) {
+            return value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("null");
+        };
+        return operation
+            + QStringLiteral(R"( {"id":"%1","tenant_id":"tenant-1","name":"%2","email":%3,"phone":%4,"role":"%5",)"
+                             R"("password_hash":%6,"pin_hash":%7})")
+                  .arg(id, user.name, text(user.email), text(user.phone), user.role, text(user.passwordHash), text(user.pinHash));
+    };
+    const QString id = as(m_admin).createUser(
+        StaffUserInput{QStringLiteral("Nadia"), std::nullopt, QStringLiteral("0700"), QStringLiteral("cashier"),
+                       QStringLiteral("secret 1"), std::nullopt});
+    const QString created = lastPayload();
+    EXPECT_TRUE(created.contains(QStringLiteral(R"("email":null,"phone":"0700")"))) << created.toStdString();
+    EXPECT_TRUE(created.endsWith(QStringLiteral(R"(,"pin_hash":null})"))) << created.toStdString();
+    EXPECT_EQ(created, whole(QStringLiteral("create"), id));
+    as(m_admin).setPin(id, QStringLiteral("1357"));
+    EXPECT_EQ(lastPayload(), whole(QStringLiteral("update"), id));
+    as(m_admin).deleteUser(id);
+    EXPECT_EQ(lastPayload(), QStringLiteral(R"(delete {"id":"%1"})").arg(id));
+}
+
 } // namespace
