@@ -98,8 +98,9 @@ namespace {
 
 // Entries that are only a code, a symbol or an example address: the same in every language.
 const QSet<QString> codeOnlyKeys = {
-    QStringLiteral("creditNoteShort"), QStringLiteral("hintEmail"),
-    QStringLiteral("imei"), QStringLiteral("auditRecord_product_imeis"),
+    QStringLiteral("hintEmail"),
+    QStringLiteral("imei"),
+    QStringLiteral("auditRecord_product_imeis"),
 };
 
 // One-word keys whose English text is that word as it stands inside a sentence.
