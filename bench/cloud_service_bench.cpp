@@ -360,7 +360,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 target = storedTarget();
-    benchmark::RegisterBenchmark("BM_PullPage", BM_PullPage)->Args({100000, target})->Iterations(1000)->UseManualTime()
+    benchmark::RegisterBenchmark("BM_PullPage", BM_PullPage)->Args({100000, target})->Iterations(2000)->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_Push1000", BM_Push1000)->Arg(target)->Iterations(100)->UseManualTime()
         ->Unit(benchmark::kMillisecond);
