@@ -23,8 +23,10 @@ SettleRun settleChanges(PgConnection& db, int olderThanSeconds, int batchRows)
     const QByteArray age = QByteArray::number(olderThanSeconds);
     const QByteArray batch = QByteArray::number(batchRows);
     try {
+        // One probe of the fresh part's key per business: its oldest change comes first.
         const PgResult tenants = db.exec(
-            "SELECT DISTINCT tenant_id FROM changes WHERE NOT settled AND received_at <= now() - make_interval(secs => $1::int)",
+            "SELECT t.id FROM tenants t WHERE EXISTS (SELECT 1 FROM changes_fresh c WHERE c.tenant_id = t.id "
+            "AND c.received_at <= now() - make_interval(secs => $1::int))",
             {age});
         for (int row = 0; row < tenants.rows(); ++row) {
             const QByteArray tenant = tenants.bytes(row, 0);
@@ -34,13 +36,13 @@ SettleRun settleChanges(PgConnection& db, int olderThanSeconds, int batchRows)
                     // and see each change once, before or after the move.
                     db.exec("SELECT 1 FROM tenants WHERE id = $1 FOR UPDATE", {tenant});
                     return static_cast<qint64>(
-                        db.exec("WITH picked AS (SELECT change_id FROM changes WHERE tenant_id = $1 AND NOT settled "
+                        db.exec("WITH picked AS (SELECT change_id FROM changes_fresh WHERE tenant_id = $1 "
                                 "AND received_at <= now() - make_interval(secs => $2::int) ORDER BY change_id LIMIT $3::int), "
-                                "moved AS (DELETE FROM changes c USING picked p WHERE c.tenant_id = $1 "
+                                "moved AS (DELETE FROM changes_fresh c USING picked p WHERE c.tenant_id = $1 "
                                 "AND c.change_id = p.change_id RETURNING c.*) "
-                                "INSERT INTO changes (tenant_id, change_id, device_id, op_id, table_name, op, record_id, "
-                                "payload, received_at, settled) SELECT tenant_id, change_id, device_id, op_id, table_name, op, "
-                                "record_id, payload, received_at, true FROM moved ORDER BY change_id RETURNING 1",
+                                "INSERT INTO changes_settled (tenant_id, change_id, device_id, op_id, table_name, op, "
+                                "record_id, payload, received_at, settled) SELECT tenant_id, change_id, device_id, op_id, "
+                                "table_name, op, record_id, payload, received_at, true FROM moved ORDER BY change_id RETURNING 1",
                                 {tenant, age, batch})
                             .rows());
                 });

@@ -10,9 +10,9 @@
 class PgConnection;
 
 // A business's changes, as pushed, lie among every other business's: a page of 1,000 would
-// read about 1,000 heap pages. Settling rewrites each business's older changes together, in
-// change-id order, so that a page of a settled log reads a few dozen pages however long the
-// log grows.
+// read about 1,000 heap pages. Settling moves each business's older changes, in change-id order,
+// into the settled part of the log, which nothing else writes, so that a page of a settled log
+// reads a few dozen pages however long the log grows.
 struct SettleRun {
     qint64 moved = 0;
     bool ran = false; // false when another instance was settling

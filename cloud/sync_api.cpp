@@ -33,15 +33,32 @@ const char* const kSchema[] = {
     " machine_id text, platform text, key_hash text NOT NULL UNIQUE, disabled boolean NOT NULL DEFAULT false,"
     " acked_change_id bigint NOT NULL DEFAULT 0, acked_at timestamptz,"
     " created_at timestamptz NOT NULL DEFAULT now(), UNIQUE (tenant_id, device_id))",
-    "CREATE TABLE IF NOT EXISTS changes ("
-    " tenant_id text NOT NULL, change_id bigint NOT NULL, device_id text NOT NULL, op_id text NOT NULL,"
-    " table_name text NOT NULL, op text NOT NULL, record_id text NOT NULL, payload text NOT NULL,"
-    " received_at timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (tenant_id, change_id), UNIQUE (tenant_id, op_id))",
-    // Settled changes were rewritten together with their business's others (change_settler).
-    "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-    "AND table_name = 'changes' AND column_name = 'settled') THEN "
-    "ALTER TABLE changes ADD COLUMN settled boolean NOT NULL DEFAULT false; END IF; END $$",
-    "CREATE INDEX IF NOT EXISTS changes_unsettled ON changes (tenant_id, change_id) WHERE NOT settled",
+    // The change log in two parts: pushes write the fresh part; the settler moves each business's
+    // older changes into the settled part, which nothing else writes, so there they lie together
+    // in change-id order (change_settler). A change id is unique because the business's row lock
+    // hands it out, an opId because a push looks it up under that lock; each part keeps both keys.
+    "DO $$ BEGIN"
+    " IF to_regclass('changes') IS NULL THEN"
+    "  CREATE TABLE changes ("
+    "   tenant_id text NOT NULL, change_id bigint NOT NULL, device_id text NOT NULL, op_id text NOT NULL,"
+    "   table_name text NOT NULL, op text NOT NULL, record_id text NOT NULL, payload text NOT NULL,"
+    "   received_at timestamptz NOT NULL DEFAULT now(), settled boolean NOT NULL DEFAULT false)"
+    "   PARTITION BY LIST (settled);"
+    "  CREATE TABLE changes_fresh PARTITION OF changes (PRIMARY KEY (tenant_id, change_id), UNIQUE (tenant_id, op_id))"
+    "   FOR VALUES IN (false);"
+    // A log of an earlier version becomes the fresh part as it stands (its rows are read once to
+    // check them, not written); the settler then moves it into the settled part a batch at a time.
+    " ELSIF (SELECT relkind FROM pg_class WHERE oid = to_regclass('changes')) = 'r' THEN"
+    "  ALTER TABLE changes RENAME TO changes_fresh;"
+    "  DROP INDEX IF EXISTS changes_unsettled;"
+    "  ALTER TABLE changes_fresh DROP COLUMN IF EXISTS settled;"
+    "  ALTER TABLE changes_fresh ADD COLUMN settled boolean NOT NULL DEFAULT false;"
+    "  CREATE TABLE changes (LIKE changes_fresh INCLUDING DEFAULTS) PARTITION BY LIST (settled);"
+    "  ALTER TABLE changes ATTACH PARTITION changes_fresh FOR VALUES IN (false);"
+    " END IF;"
+    " END $$",
+    "CREATE TABLE IF NOT EXISTS changes_settled PARTITION OF changes (PRIMARY KEY (tenant_id, change_id),"
+    " UNIQUE (tenant_id, op_id)) FOR VALUES IN (true)",
     "CREATE TABLE IF NOT EXISTS login_failures ("
     " scope text NOT NULL, key text NOT NULL, failures integer NOT NULL, window_start timestamptz NOT NULL,"
     " PRIMARY KEY (scope, key))",

@@ -3,12 +3,14 @@
 #include "change_settler.h"
 #include "cloud/cloud_service_fixture.h"
 #include "pg.h"
+#include "sync_api.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QThread>
 
 #include <atomic>
+#include <numeric>
 #include <thread>
 
 namespace {
@@ -21,6 +23,17 @@ QJsonArray changesOf(const CloudAnswer& answer)
 qint64 lastIdOf(const CloudAnswer& answer)
 {
     return static_cast<qint64>(answer.json().value(QLatin1String("lastChangeId")).toDouble());
+}
+
+// The service settles on its own once a minute; a pass asked for while that one runs is waited for.
+qint64 settleNow(PgConnection& db, int olderThanSeconds, int batchRows = 1000)
+{
+    for (;;) {
+        const SettleRun run = settleChanges(db, olderThanSeconds, batchRows);
+        if (run.ran)
+            return run.moved;
+        QThread::msleep(20);
+    }
 }
 
 QJsonObject row(const QString& id, const QString& name)
@@ -232,8 +245,10 @@ TEST_F(CloudServiceTest, SettlingGathersEachBusinesssChangesAndKeepsThemAsTheyWe
             "'{\"id\":\"r-' || n || '\",\"notes\":\"' || repeat('x', 120) || '\"}' "
             "FROM generate_series(1, 200) AS n, tenants t ORDER BY n, t.id");
     db.exec("UPDATE tenants SET last_change_id = 200");
+    // A heap page is a block of one part of the log.
     const auto pagesOf = [&](const char* tenant) {
-        return db.exec("SELECT count(DISTINCT (ctid::text::point)[0]) FROM changes WHERE tenant_id = $1", {QByteArray(tenant)})
+        return db.exec("SELECT count(DISTINCT (tableoid, (ctid::text::point)[0])) FROM changes WHERE tenant_id = $1",
+                       {QByteArray(tenant)})
             .integer(0, 0);
     };
     const char* const contents = "SELECT md5(string_agg(concat_ws('|', tenant_id, change_id, device_id, op_id, table_name, op, "
@@ -250,12 +265,110 @@ TEST_F(CloudServiceTest, SettlingGathersEachBusinesssChangesAndKeepsThemAsTheyWe
     EXPECT_EQ(db.exec(contents).bytes(0, 0), before);
     EXPECT_EQ(db.exec("SELECT count(*) FROM changes WHERE NOT settled").integer(0, 0), 0);
 
+    // Half the businesses' next changes settled and vacuumed away, so that the space they left
+    // lies among the other half's; new pushes fill some of it; then the other half settled:
+    // settled changes never land among unsettled ones, and each business's stay together.
+    db.exec("INSERT INTO changes (tenant_id, change_id, device_id, op_id, table_name, op, record_id, payload, received_at) "
+            "SELECT t.id, n, 'd', 'op-' || n, 'sales_invoices', 'update', 'r-' || n, "
+            "'{\"id\":\"r-' || n || '\",\"notes\":\"' || repeat('x', 120) || '\"}', "
+            "now() - CASE WHEN substr(t.id, 8)::int <= 10 THEN interval '2 hours' ELSE interval '30 minutes' END "
+            "FROM generate_series(201, 400) AS n, tenants t ORDER BY n, t.id");
+    EXPECT_EQ(settleNow(db, 3600), 10 * 200);
+    db.exec("VACUUM changes");
+    db.exec("INSERT INTO changes (tenant_id, change_id, device_id, op_id, table_name, op, record_id, payload) "
+            "SELECT t.id, n, 'd', 'op-' || n, 'sales_invoices', 'update', 'r-' || n, '{\"id\":\"r-' || n || '\"}' "
+            "FROM generate_series(401, 450) AS n, tenants t ORDER BY n, t.id");
+    db.exec("UPDATE tenants SET last_change_id = 450");
+    EXPECT_EQ(settleNow(db, 600), 10 * 200);
+    const qint64 shared = db.exec("SELECT count(*) FROM (SELECT 1 FROM changes GROUP BY tableoid, (ctid::text::point)[0] "
+                                  "HAVING bool_or(settled) AND bool_or(NOT settled)) AS pages")
+                              .integer(0, 0);
+    EXPECT_EQ(shared, 0) << "pages holding settled and unsettled changes at once";
+    for (const char* tenant : {"tenant-3", "tenant-17"}) {
+        const qint64 pages = db.exec("SELECT count(DISTINCT (tableoid, (ctid::text::point)[0])) FROM changes "
+                                     "WHERE tenant_id = $1 AND settled",
+                                     {QByteArray(tenant)})
+                                 .integer(0, 0);
+        EXPECT_LE(pages, 2 * gathered + 2) << tenant << ": 400 changes settled in two passes";
+    }
+
     // Another instance settling at the same time: this one leaves the log to it.
     PgConnection other(conninfo);
     other.exec("SELECT pg_advisory_lock(7290332)");
     EXPECT_FALSE(settleChanges(db, 0).ran);
     other.exec("SELECT pg_advisory_unlock(7290332)");
     EXPECT_TRUE(settleChanges(db, 0).ran);
+}
+
+// A log stored by an earlier version, before and after settling came: the service starts on it,
+// every change is pulled as it was, a retried push is still stored once, and settling moves it
+// all into the settled part unchanged.
+TEST_F(CloudServiceTest, ALogOfAnEarlierVersionIsTakenOverWhole)
+{
+    struct Case {
+        const char* name;
+        bool hadSettled;
+    };
+    for (const Case& c : {Case{"before settling", false}, Case{"settled in place", true}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray stored = sharedCluster().conninfo(sharedCluster().createDatabase());
+        PgConnection db(stored);
+        db.exec("CREATE TABLE tenants (id text PRIMARY KEY, name text NOT NULL, last_change_id bigint NOT NULL DEFAULT 0,"
+                " created_at timestamptz NOT NULL DEFAULT now())");
+        db.exec("CREATE TABLE changes (tenant_id text NOT NULL, change_id bigint NOT NULL, device_id text NOT NULL,"
+                " op_id text NOT NULL, table_name text NOT NULL, op text NOT NULL, record_id text NOT NULL,"
+                " payload text NOT NULL, received_at timestamptz NOT NULL DEFAULT now(),"
+                " PRIMARY KEY (tenant_id, change_id), UNIQUE (tenant_id, op_id))");
+        db.exec("INSERT INTO tenants (id, name, last_change_id) VALUES ('old-shop', 'Old shop', 300), ('next-door', 'Next door', 100)");
+        db.exec("INSERT INTO changes (tenant_id, change_id, device_id, op_id, table_name, op, record_id, payload) "
+                "SELECT t.id, n, 'till', 'op-' || n, 'products', 'update', 'p-' || n, '{\"id\":\"p-' || n || '\"}' "
+                "FROM tenants t, generate_series(1, 300) AS n WHERE n <= t.last_change_id ORDER BY n, t.id");
+        if (c.hadSettled) {
+            db.exec("ALTER TABLE changes ADD COLUMN settled boolean NOT NULL DEFAULT false");
+            db.exec("CREATE INDEX changes_unsettled ON changes (tenant_id, change_id) WHERE NOT settled");
+            db.exec("UPDATE changes SET settled = true WHERE change_id <= 150");
+        }
+        const char* const contents = "SELECT md5(string_agg(concat_ws('|', tenant_id, change_id, device_id, op_id, table_name, "
+                                     "op, record_id, payload, received_at), ',' ORDER BY tenant_id, change_id)) FROM changes "
+                                     "WHERE op_id LIKE 'op-%'";
+        const QByteArray before = db.exec(contents).bytes(0, 0);
+
+        CloudServiceProcess upgraded(stored);
+        ASSERT_TRUE(upgraded.start()) << upgraded.output().toStdString();
+        SyncApi::migrate(db); // a second instance starting on it changes nothing
+        EXPECT_EQ(db.exec("SELECT relkind FROM pg_class WHERE oid = 'changes'::regclass").bytes(0, 0), "p");
+        EXPECT_EQ(db.exec(contents).bytes(0, 0), before);
+
+        db.exec("INSERT INTO devices (tenant_id, device_id, key_hash) VALUES ('old-shop', 'reader', $1)",
+                {SyncApi::keyHash("kdk_upgrade_reader")});
+        const CloudTenant reader{QStringLiteral("old-shop"), {}, {}, QStringLiteral("reader"), QStringLiteral("kdk_upgrade_reader")};
+        const CloudCalls own(upgraded.address());
+        const auto pulledIds = [&] {
+            const CloudAnswer page = own.get(api("/sync/pull?deviceId=reader&sinceChangeId=0&limit=1000"), reader.headers());
+            std::vector<qint64> ids;
+            for (const QJsonValue& change : changesOf(page))
+                ids.push_back(change.toObject().value(QLatin1String("changeId")).toInteger());
+            return ids;
+        };
+        std::vector<qint64> expected(300);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(pulledIds(), expected);
+
+        // The retry of a change stored before the upgrade, beside a new one.
+        const CloudAnswer pushed
+            = own.post(api("/sync/push"),
+                       QJsonObject{{"deviceId", "reader"},
+                                   {"ops", QJsonArray{op("op-5", "products", row("p-5", "Tea")), op("new-1", "products", row("n1", "Rice"))}}},
+                       reader.headers());
+        ASSERT_EQ(pushed.status, 200) << pushed.body.toStdString();
+        EXPECT_EQ(pushed.json().value(QLatin1String("stored")).toInt(), 1);
+        EXPECT_EQ(lastIdOf(pushed), 301);
+
+        EXPECT_EQ(settleNow(db, 0), 401);
+        EXPECT_EQ(db.exec("SELECT count(*) FROM changes_fresh").integer(0, 0), 0);
+        EXPECT_EQ(db.exec(contents).bytes(0, 0), before);
+        EXPECT_EQ(pulledIds(), expected) << "the reader's own push stays out of its pull";
+    }
 }
 
 TEST_F(CloudServiceTest, ADeviceKeyWorksOnlyForItsOwnDeviceAndNotOnceDisabled)
@@ -297,14 +410,19 @@ TEST_F(CloudServiceTest, ACloudWipeReachesTheOtherDevicesAndKeepsTheUsers)
     const CloudTenant owner = registerTenant(*calls, QStringLiteral("wipe@shop.test"));
     const CloudTenant other = signIn(owner, QStringLiteral("other"));
     ASSERT_EQ(pushOps(owner, {op("w1", "users", row("u1", "Amina")), op("w2", "sales_invoices", row("s1", "sale"))}).status, 200);
+    // Some of the copy settled, some still fresh: the wipe reaches both.
+    PgConnection db(conninfo);
+    EXPECT_EQ(settleNow(db, 0), 2);
+    ASSERT_EQ(pushOps(owner, {op("w3", "sales_invoices", row("s2", "sale")), op("w4", "users", row("u2", "Bashir"))}).status, 200);
     const CloudAnswer wiped = calls->post(api("/sync/wipe"), QJsonObject{{"deviceId", owner.deviceId}}, owner.headers());
     ASSERT_EQ(wiped.status, 200) << wiped.body.toStdString();
-    EXPECT_EQ(lastIdOf(wiped), 3);
+    EXPECT_EQ(lastIdOf(wiped), 5);
 
     const QJsonArray changes = changesOf(pullFor(other, 0));
-    ASSERT_EQ(changes.size(), 2);
-    EXPECT_EQ(changes[0].toObject().value(QLatin1String("table")).toString(), QStringLiteral("users"));
-    EXPECT_EQ(changes[1].toObject().value(QLatin1String("table")).toString(), QStringLiteral("__wipe__"));
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes[0].toObject().value(QLatin1String("recordUuid")).toString(), QStringLiteral("u1"));
+    EXPECT_EQ(changes[1].toObject().value(QLatin1String("recordUuid")).toString(), QStringLiteral("u2"));
+    EXPECT_EQ(changes[2].toObject().value(QLatin1String("table")).toString(), QStringLiteral("__wipe__"));
     // The wiping device, its cursor set to the answer, has nothing left to take.
     EXPECT_EQ(changesOf(pullFor(owner, lastIdOf(wiped))).size(), 0);
 }

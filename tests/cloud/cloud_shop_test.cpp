@@ -11,6 +11,7 @@
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -203,9 +204,18 @@ TEST_F(CloudShopRestartTest, PostgresRestartedInTheMiddleOfAPushLosesAndDoublesN
             return;
         if (!firstLetThrough) {
             firstLetThrough = true;
-            regate->exec("BEGIN");
+            const qint64 storedAtGate = watcher->exec("SELECT count(*) FROM changes").integer(0, 0);
             gate->exec("COMMIT");
-            regate->exec("SELECT 1 FROM tenants WHERE id = $1 FOR UPDATE", {tenantId}); // once that push has committed
+            // The push woken by the commit can lose the row to a newcomer that asks before it
+            // wakes: the row is taken back for good only once that push has committed.
+            for (;;) {
+                regate->exec("BEGIN");
+                regate->exec("SELECT 1 FROM tenants WHERE id = $1 FOR UPDATE", {tenantId});
+                if (watcher->exec("SELECT count(*) FROM changes").integer(0, 0) > storedAtGate)
+                    break;
+                regate->exec("COMMIT");
+                QThread::msleep(1);
+            }
             return;
         }
         watch.stop();
