@@ -10,6 +10,7 @@
 #include "database/row_counts.h"
 #include "domain/reports/report_format.h"
 #include "domain/stock/bound_lists.h"
+#include "domain/stock/production_units.h"
 #include "domain/stock/stock_ledger.h"
 #include "domain/stock/unit_hierarchy.h"
 
@@ -39,32 +40,116 @@ QHash<QString, QString> unitNameMap(AppDatabase& db)
     return names;
 }
 
-std::vector<TransferWithCount> transfersWithCounts(AppDatabase& db)
-{
-    QHash<QString, int> counts;
-    const SqlResult grouped = db.customSelect(
-        QStringLiteral("SELECT \"transfer_id\", COUNT(*) FROM \"warehouse_transfer_items\" GROUP BY \"transfer_id\""));
-    for (const auto& row : grouped.rows)
-        counts.insert(row.at(0).toText(), int(row.at(1).toInt()));
-
-    std::vector<TransferWithCount> result;
-    for (WarehouseTransfer& transfer :
-         db.warehouseTransfers().select(Query{.orderBy = QStringLiteral("\"transfer_date\" DESC, rowid DESC")})) {
-        const int count = counts.value(transfer.id, 0);
-        result.push_back({std::move(transfer), count});
-    }
-    return result;
-}
-
 std::optional<WarehouseTransfer> findTransfer(AppDatabase& db, const QString& id)
 {
     return db.warehouseTransfers().findByKey(id);
 }
 
-std::vector<WarehouseTransferItem> transferItems(AppDatabase& db, const QString& transferId)
+namespace {
+
+ListWhere transfersWhere(const TransfersFilter& filter)
 {
-    return db.warehouseTransferItems().select(
+    ListWhere w;
+    if (filter.from)
+        w.add(QStringLiteral("transfer_date >= ?"), {filter.from->toSecsSinceEpoch()});
+    if (filter.to)
+        w.add(QStringLiteral("transfer_date <= ?"), {filter.to->toSecsSinceEpoch()});
+    if (filter.warehouseId)
+        w.add(QStringLiteral("(from_warehouse_id = ? OR to_warehouse_id = ?)"), {*filter.warehouseId, *filter.warehouseId});
+    if (filter.status)
+        w.add(QStringLiteral("status = ?"), {*filter.status});
+    return w;
+}
+
+QString warehouseNameOf(const QList<Warehouse>& warehouses, const QString& id)
+{
+    for (const Warehouse& w : warehouses)
+        if (w.id == id)
+            return w.nameEn;
+    return id;
+}
+
+} // namespace
+
+TransfersPage loadTransfersPage(AppDatabase& db, const TransfersFilter& filter, int page)
+{
+    TransfersPage result;
+    const auto warehouses = allWarehouses(db);
+    result.warehouses = QList<Warehouse>(warehouses.begin(), warehouses.end());
+    const ListWhere w = transfersWhere(filter);
+    // Without a filter the whole table is counted as such, which the engine answers from its
+    // smallest index instead of testing every row.
+    const QString counted = filter.from || filter.to || filter.warehouseId || filter.status
+        ? QStringLiteral("SELECT count(*) FROM warehouse_transfers WHERE ") + w.sql
+        : QStringLiteral("SELECT count(*) FROM warehouse_transfers");
+    const int total = int(db.customSelect(counted, w.args).scalar().toInt());
+    result.slice = listPageWindow<TransferListRow>(total, page);
+    if (total == 0)
+        return result;
+    const std::vector<WarehouseTransfer> rows = db.warehouseTransfers().select(Query{.where = w.sql,
+                                                                                   .args = w.args,
+                                                                                   .orderBy = QStringLiteral("transfer_date DESC, rowid DESC"),
+                                                                                   .limit = result.slice.pageSize,
+                                                                                   .offset = result.slice.start});
+    QStringList ids;
+    for (const WarehouseTransfer& t : rows)
+        ids.append(t.id);
+    QHash<QString, int> counts;
+    if (!ids.isEmpty()) {
+        const SqlResult grouped = db.customSelect(QStringLiteral("SELECT transfer_id, count(*) FROM warehouse_transfer_items "
+                                                                 "WHERE transfer_id IN (")
+                                                      + boundPlaceholders(ids.size()) + QStringLiteral(") GROUP BY transfer_id"),
+                                                  boundTexts(ids));
+        for (const auto& row : grouped.rows)
+            counts.insert(row.at(0).toText(), int(row.at(1).toInt()));
+    }
+    for (const WarehouseTransfer& t : rows)
+        result.slice.rows.append(TransferListRow{t, warehouseNameOf(result.warehouses, t.fromWarehouseId),
+                                                 warehouseNameOf(result.warehouses, t.toWarehouseId), counts.value(t.id, 0)});
+    return result;
+}
+
+QList<TransferDetailItem> loadTransferDetail(AppDatabase& db, const QString& transferId)
+{
+    const auto lines = db.warehouseTransferItems().select(
         Query{.where = QStringLiteral("\"transfer_id\" = ?"), .args = {transferId}, .orderBy = QStringLiteral("rowid")});
+    QStringList productIds;
+    for (const WarehouseTransferItem& line : lines)
+        if (!productIds.contains(line.productId))
+            productIds.append(line.productId);
+    QHash<QString, Product> products;
+    if (!productIds.isEmpty()) {
+        for (Product& product : db.products().select(
+                 Query{.where = QStringLiteral("\"is_deleted\" = 0 AND \"id\" IN (") + boundPlaceholders(productIds.size()) + u')',
+                       .args = boundTexts(productIds)}))
+            products.insert(product.id, std::move(product));
+    }
+    const QHash<QString, QString> unitNames = products.isEmpty() ? QHash<QString, QString>() : unitNameMap(db);
+    QList<TransferDetailItem> items;
+    for (const WarehouseTransferItem& line : lines) {
+        TransferDetailItem item;
+        const auto product = products.constFind(line.productId);
+        if (product == products.constEnd()) {
+            // A product deleted since shows its id and the stored base quantity.
+            item.name = line.productId;
+            item.qty = line.quantity;
+            items.append(item);
+            continue;
+        }
+        item.name = product->nameEn;
+        item.code = product->sku.value_or(QString());
+        item.qty = productionUnitOneQty(*product, line.unitFactor, line.quantity);
+        const std::optional<QString> unitId = line.unitFactor > 0.0 ? line.unitId : productionUnitOneId(*product);
+        item.unit = unitId ? unitNames.value(*unitId) : QString();
+        items.append(item);
+    }
+    return items;
+}
+
+TransferFormChoices loadTransferFormChoices(AppDatabase& db)
+{
+    const auto products = undeletedProducts(db);
+    return {QList<Product>(products.begin(), products.end()), unitNameMap(db)};
 }
 
 QHash<QString, double> warehouseStockMap(AppDatabase& db, const QString& warehouseId)
