@@ -1,12 +1,19 @@
 // The IMEI register's list pages and the product stock ledger over large files: the first page
 // of the sold tab and a search among a million numbers, and the ledger of a product with a
-// hundred thousand movements among a million.
+// hundred thousand movements among a million. The warehouse transfers list's pages with their
+// counts over a million transfers.
 #include "bench_business.h"
 #include "domain/stock/stock_ledger.h"
 #include "features/stock/stock_queries.h"
+#include "ui/state/list_frame_reader.h"
+#include "worker_book.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -16,7 +23,7 @@ constexpr int kNumbers = 1000000;
 constexpr int kMovements = 1000000;
 constexpr int kProducts = 10; // one movement in ten is the measured product's
 
-// The two large files, made on first use and removed before the program ends.
+// The IMEI and ledger files, made on first use and removed before the program ends.
 std::unique_ptr<BenchBusiness> registerBusiness;
 std::unique_ptr<BenchBusiness> ledgerBusiness;
 
@@ -73,6 +80,102 @@ BenchBusiness& ledgerFile()
                  start + qint64(i) * 30, start + qint64(i) * 30});
     });
     return *file;
+}
+
+// The transfers book: KESTROVAN_BENCH_SYNTHETIC transfers (default 1000000) over six years
+// between eight stores, one in twenty cancelled, one to three lines each, read on the business's
+// worker as the screen reads it.
+WorkerBook* transfersKept = nullptr;
+
+WorkerBook& transfersBook()
+{
+    if (transfersKept)
+        return *transfersKept;
+    transfersKept = writtenWorkerBook([](AppDatabase& db, qint64 transfers) {
+        db.transaction([&] {
+            for (int w = 0; w < 8; ++w)
+                db.customStatement(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en) VALUES (?, ?, ?)"),
+                                   {QStringLiteral("w%1").arg(w), kTenant, QStringLiteral("Store %1").arg(w)});
+            for (int p = 0; p < 100; ++p)
+                db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en) VALUES (?, ?, ?)"),
+                                   {QStringLiteral("p%1").arg(p), kTenant, QStringLiteral("Product %1").arg(p)});
+            const qint64 start = QDateTime(QDate(2020, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+            for (qint64 i = 0; i < transfers; ++i) {
+                const QString id = QStringLiteral("tr%1").arg(i, 7, 10, QLatin1Char('0'));
+                db.customStatement(
+                    QStringLiteral("INSERT INTO warehouse_transfers (id, tenant_id, from_warehouse_id, to_warehouse_id, status, "
+                                   "transfer_date, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {id, kTenant, QStringLiteral("w%1").arg(i % 8), QStringLiteral("w%1").arg((i + 3) % 8),
+                     i % 20 ? QStringLiteral("completed") : QStringLiteral("cancelled"), start + i * 180, start + i * 180});
+                for (int line = 0; line <= i % 3; ++line)
+                    db.customStatement(QStringLiteral("INSERT INTO warehouse_transfer_items (id, transfer_id, product_id, "
+                                                      "quantity) VALUES (?, ?, ?, 1)"),
+                                       {id + u'-' + QString::number(line), id, QStringLiteral("p%1").arg((i + line) % 100)});
+            }
+        });
+    });
+    return *transfersKept;
+}
+
+// One read as the screen asks for it: through the list frame's reader on the worker, delivered
+// on the interface thread. "onInterfaceThread" counts the reads that ran on the interface thread.
+template <class Load>
+void throughReader(benchmark::State& state, const TransfersFilter& filter, Load load)
+{
+    WorkerBook& b = transfersBook();
+    QObject owner;
+    ListFrameReader reader(&owner, b.interfaceDb, {}, [] {});
+    std::atomic<int> onInterface{0};
+    QThread* const interfaceThread = QThread::currentThread();
+    for (auto _ : state) {
+        bool delivered = false;
+        reader.load(
+            filter, 0,
+            [&onInterface, interfaceThread, load](AppDatabase& db, const TransfersFilter& asked, int page) {
+                if (QThread::currentThread() == interfaceThread)
+                    ++onInterface;
+                return load(db, asked, page);
+            },
+            [&](auto read) {
+                benchmark::DoNotOptimize(read);
+                delivered = true;
+            });
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["rows"] = double(b.rows);
+    state.counters["listed"] = double(loadTransfersPage(*b.interfaceDb, filter, 0).slice.total);
+    state.counters["onInterfaceThread"] = double(onInterface.load());
+}
+
+// What opening the screen reads: the first page of every transfer with the count.
+void BM_TransfersFirstPage(benchmark::State& state)
+{
+    throughReader(state, {}, loadTransfersPage);
+}
+
+void BM_TransfersStatusFirstPage(benchmark::State& state)
+{
+    throughReader(state, {.status = QStringLiteral("cancelled")}, loadTransfersPage);
+}
+
+// A store at either end: a quarter of the book.
+void BM_TransfersWarehouseFirstPage(benchmark::State& state)
+{
+    throughReader(state, {.warehouseId = QStringLiteral("w5")}, loadTransfersPage);
+}
+
+void BM_TransfersMonthFirstPage(benchmark::State& state)
+{
+    throughReader(state,
+                  {.from = QDateTime(QDate(2021, 3, 1), QTime(0, 0)), .to = QDateTime(QDate(2021, 3, 31), QTime(23, 59, 59))},
+                  loadTransfersPage);
+}
+
+void BM_TransferDetail(benchmark::State& state)
+{
+    throughReader(state, {},
+                  [](AppDatabase& db, const TransfersFilter&, int) { return loadTransferDetail(db, QStringLiteral("tr0500002")); });
 }
 
 ImeiPageQuery soldTab()
@@ -149,8 +252,14 @@ BENCHMARK(BM_ImeiOneProductInStock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerAllWarehouses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerMovementsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerOneWarehouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransfersFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransfersStatusFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransfersWarehouseFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransfersMonthFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferDetail)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -159,5 +268,11 @@ int main(int argc, char** argv)
     // Closed and deleted while the program is still whole: a few hundred megabytes each.
     registerBusiness.reset();
     ledgerBusiness.reset();
+    if (transfersKept) {
+        ActiveAccount::clear();
+        transfersKept->interfaceDb.reset();
+        transfersKept->business.reset();
+        delete transfersKept;
+    }
     return 0;
 }

@@ -47,6 +47,7 @@ std::optional<WarehouseTransfer> findTransfer(AppDatabase& db, const QString& id
 
 namespace {
 
+// The range and the status; the warehouse is a branch of its own (see loadTransfersPage).
 ListWhere transfersWhere(const TransfersFilter& filter)
 {
     ListWhere w;
@@ -54,11 +55,17 @@ ListWhere transfersWhere(const TransfersFilter& filter)
         w.add(QStringLiteral("transfer_date >= ?"), {filter.from->toSecsSinceEpoch()});
     if (filter.to)
         w.add(QStringLiteral("transfer_date <= ?"), {filter.to->toSecsSinceEpoch()});
-    if (filter.warehouseId)
-        w.add(QStringLiteral("(from_warehouse_id = ? OR to_warehouse_id = ?)"), {*filter.warehouseId, *filter.warehouseId});
     if (filter.status)
         w.add(QStringLiteral("status = ?"), {*filter.status});
     return w;
+}
+
+SqlArgs joinedArgs(std::initializer_list<const SqlArgs*> parts)
+{
+    SqlArgs all;
+    for (const SqlArgs* part : parts)
+        all.insert(all.end(), part->begin(), part->end());
+    return all;
 }
 
 QString warehouseNameOf(const QList<Warehouse>& warehouses, const QString& id)
@@ -77,20 +84,53 @@ TransfersPage loadTransfersPage(AppDatabase& db, const TransfersFilter& filter, 
     const auto warehouses = allWarehouses(db);
     result.warehouses = QList<Warehouse>(warehouses.begin(), warehouses.end());
     const ListWhere w = transfersWhere(filter);
-    // Without a filter the whole table is counted as such, which the engine answers from its
-    // smallest index instead of testing every row.
-    const QString counted = filter.from || filter.to || filter.warehouseId || filter.status
-        ? QStringLiteral("SELECT count(*) FROM warehouse_transfers WHERE ") + w.sql
-        : QStringLiteral("SELECT count(*) FROM warehouse_transfers");
-    const int total = int(db.customSelect(counted, w.args).scalar().toInt());
-    result.slice = listPageWindow<TransferListRow>(total, page);
-    if (total == 0)
-        return result;
-    const std::vector<WarehouseTransfer> rows = db.warehouseTransfers().select(Query{.where = w.sql,
-                                                                                   .args = w.args,
-                                                                                   .orderBy = QStringLiteral("transfer_date DESC, rowid DESC"),
-                                                                                   .limit = result.slice.pageSize,
-                                                                                   .offset = result.slice.start});
+    const QString order = QStringLiteral(" ORDER BY transfer_date DESC, rowid DESC");
+    std::vector<WarehouseTransfer> rows;
+    if (!filter.warehouseId) {
+        // Without a filter the whole table is counted as such, which the engine answers from its
+        // smallest index instead of testing every row.
+        const QString counted = w.args.empty() ? QStringLiteral("SELECT count(*) FROM warehouse_transfers")
+                                               : QStringLiteral("SELECT count(*) FROM warehouse_transfers WHERE ") + w.sql;
+        result.slice = listPageWindow<TransferListRow>(int(db.customSelect(counted, w.args).scalar().toInt()), page);
+        if (result.slice.total > 0)
+            rows = db.warehouseTransfers().select(Query{.where = w.sql,
+                                                        .args = w.args,
+                                                        .orderBy = QStringLiteral("transfer_date DESC, rowid DESC"),
+                                                        .limit = result.slice.pageSize,
+                                                        .offset = result.slice.start});
+    } else {
+        // A warehouse at either end: the transfers out of it and those into it each walk their
+        // own index newest first, so a page reads the rows before it and no more, and a transfer
+        // whose two ends are that warehouse counts once.
+        const SqlArgs one{*filter.warehouseId};
+        const SqlArgs two{*filter.warehouseId, *filter.warehouseId};
+        const QString out = QStringLiteral("FROM warehouse_transfers WHERE from_warehouse_id = ? AND ") + w.sql;
+        const QString in = QStringLiteral("FROM warehouse_transfers WHERE to_warehouse_id = ? AND from_warehouse_id <> ? AND ") + w.sql;
+        const int total = int(db.customSelect(QStringLiteral("SELECT (SELECT count(*) ") + out + QStringLiteral(") + (SELECT count(*) ")
+                                                  + in + u')',
+                                              joinedArgs({&one, &w.args, &two, &w.args}))
+                                  .scalar()
+                                  .toInt());
+        result.slice = listPageWindow<TransferListRow>(total, page);
+        if (total > 0) {
+            const SqlArgs needed{qint64(result.slice.start) + result.slice.pageSize};
+            const SqlArgs window{qint64(result.slice.pageSize), qint64(result.slice.start)};
+            const QString branch = QStringLiteral("SELECT * FROM (SELECT rowid AS r, transfer_date AS d %1") + order
+                + QStringLiteral(" LIMIT ?)");
+            const SqlResult picked = db.customSelect(
+                branch.arg(out) + QStringLiteral(" UNION ALL ") + branch.arg(in)
+                    + QStringLiteral(" ORDER BY d DESC, r DESC LIMIT ? OFFSET ?"),
+                joinedArgs({&one, &w.args, &needed, &two, &w.args, &needed, &window}));
+            SqlArgs rowids;
+            for (const auto& row : picked.rows)
+                rowids.emplace_back(row.at(0).toInt());
+            if (!rowids.empty())
+                rows = db.warehouseTransfers().select(
+                    Query{.where = QStringLiteral("rowid IN (") + boundPlaceholders(qsizetype(rowids.size())) + u')',
+                          .args = rowids,
+                          .orderBy = QStringLiteral("transfer_date DESC, rowid DESC")});
+        }
+    }
     QStringList ids;
     for (const WarehouseTransfer& t : rows)
         ids.append(t.id);

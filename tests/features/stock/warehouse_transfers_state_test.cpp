@@ -196,6 +196,7 @@ TEST_F(TransfersStateTest, APageIsReadWithTheAppliedFiltersInTheQuery)
         {"a status", {}, {}, {}, QStringLiteral("cancelled"), 0, 0, {"t40", "t35"}, 8, 8},
         {"a warehouse at either end", {}, {}, w3, {}, 0, 0, {"t39", "t36"}, 13, 13},
         {"the warehouse and the status", {}, {}, w3, QStringLiteral("cancelled"), 0, 0, {"t30", "t15"}, 2, 2},
+        {"out of and into one warehouse, merged over pages", {}, {}, w1, {}, 2, 2, {"t10", "t09", "t08"}, 10, 40},
         {"a range of days", day10, day10.addDays(2), {}, {}, 0, 0, {"t12", "t11", "t10"}, 3, 3},
         {"nothing", {}, {}, QStringLiteral("elsewhere"), {}, 0, 0, {}, 0, 0},
     };
@@ -216,6 +217,17 @@ TEST_F(TransfersStateTest, APageIsReadWithTheAppliedFiltersInTheQuery)
         for (const TransferListRow& row : s.rows())
             EXPECT_EQ(row.itemCount, row.transfer.id.mid(1).toInt() % 4) << row.transfer.id.toStdString();
     }
+}
+
+TEST_F(TransfersStateTest, ATransferWithTheWarehouseAtBothEndsIsListedAndCountedOnce)
+{
+    addTransfer(QStringLiteral("self"), w2, w2, QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
+    addTransfer(QStringLiteral("out"), w2, w3, QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
+    WarehouseTransfersState& s = opened();
+    s.setFilterWarehouseId(w2);
+    s.loadTransfers(db());
+    EXPECT_EQ(idsOf(s.rows()), (QStringList{"self", "out"}));
+    EXPECT_EQ(s.paged().total, 2);
 }
 
 TEST_F(TransfersStateTest, DetailShowsEachLineInItsOwnUnit)
