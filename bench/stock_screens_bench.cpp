@@ -117,26 +117,28 @@ WorkerBook& transfersBook()
     return *transfersKept;
 }
 
-// One read as the screen asks for it: through the list frame's reader on the worker, delivered
-// on the interface thread. "onInterfaceThread" counts the reads that ran on the interface thread.
-template <class Load>
-void throughReader(benchmark::State& state, const TransfersFilter& filter, Load load)
+// One read as the screen asks for it: through the list frame's reader on the book's worker,
+// delivered on the interface thread. "onInterfaceThread" counts the reads that ran on the
+// interface thread; "listed" is what listedOf makes of the last answer.
+template <class Filter, class Load, class ListedOf>
+void throughReader(benchmark::State& state, WorkerBook& b, const Filter& filter, Load load, ListedOf listedOf)
 {
-    WorkerBook& b = transfersBook();
     QObject owner;
     ListFrameReader reader(&owner, b.interfaceDb, {}, [] {});
     std::atomic<int> onInterface{0};
     QThread* const interfaceThread = QThread::currentThread();
+    int listed = 0;
     for (auto _ : state) {
         bool delivered = false;
         reader.load(
             filter, 0,
-            [&onInterface, interfaceThread, load](AppDatabase& db, const TransfersFilter& asked, int page) {
+            [&onInterface, interfaceThread, load](AppDatabase& db, const Filter& asked, int page) {
                 if (QThread::currentThread() == interfaceThread)
                     ++onInterface;
                 return load(db, asked, page);
             },
             [&](auto read) {
+                listed = listedOf(read);
                 benchmark::DoNotOptimize(read);
                 delivered = true;
             });
@@ -144,38 +146,81 @@ void throughReader(benchmark::State& state, const TransfersFilter& filter, Load 
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.counters["rows"] = double(b.rows);
-    state.counters["listed"] = double(loadTransfersPage(*b.interfaceDb, filter, 0).slice.total);
+    state.counters["listed"] = double(listed);
     state.counters["onInterfaceThread"] = double(onInterface.load());
+}
+
+void transfersPage(benchmark::State& state, const TransfersFilter& filter)
+{
+    throughReader(state, transfersBook(), filter, loadTransfersPage, [](const TransfersPage& page) { return page.slice.total; });
 }
 
 // What opening the screen reads: the first page of every transfer with the count.
 void BM_TransfersFirstPage(benchmark::State& state)
 {
-    throughReader(state, {}, loadTransfersPage);
+    transfersPage(state, {});
 }
 
 void BM_TransfersStatusFirstPage(benchmark::State& state)
 {
-    throughReader(state, {.status = QStringLiteral("cancelled")}, loadTransfersPage);
+    transfersPage(state, {.status = QStringLiteral("cancelled")});
 }
 
 // A store at either end: a quarter of the book.
 void BM_TransfersWarehouseFirstPage(benchmark::State& state)
 {
-    throughReader(state, {.warehouseId = QStringLiteral("w5")}, loadTransfersPage);
+    transfersPage(state, {.warehouseId = QStringLiteral("w5")});
 }
 
 void BM_TransfersMonthFirstPage(benchmark::State& state)
 {
-    throughReader(state,
-                  {.from = QDateTime(QDate(2021, 3, 1), QTime(0, 0)), .to = QDateTime(QDate(2021, 3, 31), QTime(23, 59, 59))},
-                  loadTransfersPage);
+    transfersPage(state,
+                  {.from = QDateTime(QDate(2021, 3, 1), QTime(0, 0)), .to = QDateTime(QDate(2021, 3, 31), QTime(23, 59, 59))});
 }
 
 void BM_TransferDetail(benchmark::State& state)
 {
-    throughReader(state, {},
-                  [](AppDatabase& db, const TransfersFilter&, int) { return loadTransferDetail(db, QStringLiteral("tr0500002")); });
+    throughReader(
+        state, transfersBook(), QStringLiteral("tr0500002"),
+        [](AppDatabase& db, const QString& id, int) { return loadTransferDetail(db, id); },
+        [](const QList<TransferDetailItem>& items) { return int(items.size()); });
+}
+
+// The warehouses book: KESTROVAN_BENCH_SYNTHETIC warehouses (default 1000000) of the tenant, far
+// more than any business keeps, to show that a page costs the same however many there are.
+WorkerBook* warehousesKept = nullptr;
+
+WorkerBook& warehousesBook()
+{
+    if (warehousesKept)
+        return *warehousesKept;
+    warehousesKept = writtenWorkerBook([](AppDatabase& db, qint64 warehouses) {
+        db.transaction([&] {
+            for (qint64 i = 0; i < warehouses; ++i)
+                db.customStatement(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en, name_ar) VALUES (?, ?, ?, ?)"),
+                                   {QStringLiteral("w%1").arg(i), kTenant, QStringLiteral("Store %1").arg((i * 7919) % warehouses),
+                                    i % 2 ? SqlValue(QStringLiteral("ګدام %1").arg(i)) : SqlValue()});
+        });
+    });
+    return *warehousesKept;
+}
+
+void warehousesPage(benchmark::State& state, const QString& search)
+{
+    throughReader(state, warehousesBook(), WarehousesFilter{kTenant, search, std::nullopt}, loadWarehousesPage,
+                  [](const WarehousesPage& page) { return page.slice.total; });
+}
+
+// What opening the screen reads: the first page by name with the counts.
+void BM_WarehousesFirstPage(benchmark::State& state)
+{
+    warehousesPage(state, QString());
+}
+
+// A search tests every name: it is not bound to an index.
+void BM_WarehousesSearch(benchmark::State& state)
+{
+    warehousesPage(state, QStringLiteral("store 12345"));
 }
 
 ImeiPageQuery soldTab()
@@ -257,6 +302,9 @@ BENCHMARK(BM_TransfersStatusFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransfersWarehouseFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransfersMonthFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TransferDetail)->Unit(benchmark::kMillisecond);
+// After the transfers: the book made last is the open business, whose worker the reader uses.
+BENCHMARK(BM_WarehousesFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarehousesSearch)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -268,11 +316,13 @@ int main(int argc, char** argv)
     // Closed and deleted while the program is still whole: a few hundred megabytes each.
     registerBusiness.reset();
     ledgerBusiness.reset();
-    if (transfersKept) {
-        ActiveAccount::clear();
-        transfersKept->interfaceDb.reset();
-        transfersKept->business.reset();
-        delete transfersKept;
+    ActiveAccount::clear();
+    for (WorkerBook* book : {transfersKept, warehousesKept}) {
+        if (!book)
+            continue;
+        book->interfaceDb.reset();
+        book->business.reset();
+        delete book;
     }
     return 0;
 }

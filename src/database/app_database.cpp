@@ -572,6 +572,8 @@ void AppDatabase::createIndexes()
                                       "(to_warehouse_id, transfer_date, status, from_warehouse_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_warehouse_transfer_items_transfer ON warehouse_transfer_items (transfer_id)"));
+    // The warehouses list's pages by English name and its count.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_warehouses_list ON warehouses (tenant_id, name_en)"));
     // The stock report tabs read a page of products in name order and count and sum the whole
     // catalogue's stock: measured over 10^5 products, every page otherwise read and sorted the
     // whole catalogue, and every count and sum read the wide product rows and the stock rows.

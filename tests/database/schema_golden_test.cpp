@@ -185,6 +185,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "transfer_date)",
         "index|idx_warehouse_transfers_to|CREATE INDEX idx_warehouse_transfers_to ON warehouse_transfers (to_warehouse_id, "
         "transfer_date, status, from_warehouse_id)",
+        "index|idx_warehouses_list|CREATE INDEX idx_warehouses_list ON warehouses (tenant_id, name_en)",
         "table|account_list_counts|CREATE TABLE account_list_counts (tenant_id TEXT NOT NULL, type TEXT NOT NULL, "
         "is_blocked INTEGER NOT NULL, listed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, type, is_blocked))",
         "table|accounts_search|CREATE VIRTUAL TABLE accounts_search USING fts5(name, phone, email, content = 'accounts', "

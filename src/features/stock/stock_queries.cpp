@@ -5,7 +5,9 @@
 #include "base/domain_exceptions.h"
 #include "base/exception_text.h"
 #include "base/page_slice.h"
+#include "base/localization/translate.h"
 #include "base/reference_labels.h"
+#include "base/text_fold.h"
 #include "database/app_database.h"
 #include "database/row_counts.h"
 #include "domain/reports/report_format.h"
@@ -15,6 +17,8 @@
 #include "domain/stock/unit_hierarchy.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 std::vector<Warehouse> tenantWarehouses(AppDatabase& db, const QString& tenantId)
 {
@@ -221,6 +225,69 @@ std::vector<WarehouseStockEntry> warehouseStockEntries(AppDatabase& db, const QS
         entries.push_back({row, product == products.constEnd() ? std::nullopt : std::optional<Product>(*product)});
     }
     return entries;
+}
+
+WarehousesPage loadWarehousesPage(AppDatabase& db, const WarehousesFilter& filter, int page)
+{
+    WarehousesPage result;
+    // A file holds its tenant's rows only, as a rule: then the table's own count, which the
+    // engine answers without visiting every row, is the tenant's. Two seeks of the list's index
+    // tell whether another tenant has rows.
+    const bool othersToo = db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM warehouses WHERE tenant_id < ?) "
+                                                          "OR EXISTS (SELECT 1 FROM warehouses WHERE tenant_id > ?)"),
+                                           {filter.tenantId, filter.tenantId})
+                               .scalar()
+                               .toInt()
+        != 0;
+    result.allCount = int(db.customSelect(othersToo ? QStringLiteral("SELECT count(*) FROM warehouses WHERE tenant_id = ?")
+                                                    : QStringLiteral("SELECT count(*) FROM warehouses"),
+                                          othersToo ? SqlArgs{filter.tenantId} : SqlArgs{})
+                              .scalar()
+                              .toInt());
+    ListWhere w(QStringLiteral("tenant_id = ?"), {filter.tenantId});
+    int total = result.allCount;
+    if (!filter.search.isEmpty()) {
+        // instr() takes the text as typed: no wildcard in it means anything. fold_search() folds
+        // the letters of every cased script, as the needle was folded. Every name is tested, so
+        // the rows are read in table order ("+" keeps the name index from being walked row by row).
+        const QString needle = foldForSearch(filter.search);
+        w = ListWhere(QStringLiteral("+tenant_id = ?"), {filter.tenantId});
+        w.add(QStringLiteral("(instr(fold_search(name_en), ?) > 0 OR instr(fold_search(coalesce(name_ar, '')), ?) > 0)"),
+              {needle, needle});
+        total = int(db.customSelect(QStringLiteral("SELECT count(*) FROM warehouses WHERE ") + w.sql, w.args).scalar().toInt());
+    }
+    result.slice = listPageWindow<Warehouse>(total, page);
+    if (total > 0) {
+        const auto rows = db.warehouses().select(Query{.where = w.sql,
+                                                       .args = w.args,
+                                                       .orderBy = QStringLiteral("name_en, rowid"),
+                                                       .limit = result.slice.pageSize,
+                                                       .offset = result.slice.start});
+        result.slice.rows = QList<Warehouse>(rows.begin(), rows.end());
+    }
+    if (filter.selectedId)
+        result.selected = db.warehouses().findByKey(*filter.selectedId);
+    return result;
+}
+
+QList<WarehouseStockRow> loadWarehouseStock(AppDatabase& db, const QString& warehouseId)
+{
+    QList<WarehouseStockRow> rows;
+    for (const WarehouseStockEntry& entry : warehouseStockEntries(db, warehouseId)) {
+        WarehouseStockRow row;
+        row.productId = entry.stock.productId;
+        row.quantity = entry.stock.quantity;
+        if (entry.product) {
+            row.name = entry.product->nameEn;
+            row.sku = entry.product->sku;
+            row.lowThreshold = entry.product->lowQuantityThreshold;
+        } else {
+            row.name = kv::t(QStringLiteral("unknownProduct"));
+        }
+        rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const WarehouseStockRow& a, const WarehouseStockRow& b) { return a.name < b.name; });
+    return rows;
 }
 
 std::vector<StockAdjustment> tenantAdjustments(AppDatabase& db, const QString& tenantId)

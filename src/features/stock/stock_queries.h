@@ -84,6 +84,34 @@ struct WarehouseStockEntry {
 };
 std::vector<WarehouseStockEntry> warehouseStockEntries(AppDatabase& db, const QString& warehouseId);
 
+// The warehouses list, one page at a time: the tenant's warehouses by English name, the search
+// over the English and Pashto names in SQL.
+struct WarehousesFilter {
+    QString tenantId;
+    QString search;                    // as typed; folded for the comparison
+    std::optional<QString> selectedId; // read again with the page, so an edit shows in its panel
+};
+struct WarehousesPage {
+    PageSlice<Warehouse> slice; // total = the warehouses the search leaves
+    int allCount = 0;           // the tenant's warehouses, whatever the search
+    std::optional<Warehouse> selected;
+};
+WarehousesPage loadWarehousesPage(AppDatabase& db, const WarehousesFilter& filter, int page);
+
+// One product's stock in a warehouse, in base units.
+struct WarehouseStockRow {
+    QString productId;
+    QString name; // "unknownProduct" translated when the product is gone
+    std::optional<QString> sku;
+    double quantity = 0.0;
+    double lowThreshold = 5.0;
+    // The panel counts a row low at its threshold already.
+    bool isLow() const { return quantity <= lowThreshold; }
+};
+// Every stock row of the warehouse with its product, by name in plain code-unit order (capitals
+// before small letters).
+QList<WarehouseStockRow> loadWarehouseStock(AppDatabase& db, const QString& warehouseId);
+
 // The tenant's adjustments, newest adjustment date first, cancelled ones included.
 std::vector<StockAdjustment> tenantAdjustments(AppDatabase& db, const QString& tenantId);
 // The tenant's products that are not deleted, by English name.
