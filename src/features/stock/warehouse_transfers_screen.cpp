@@ -904,10 +904,19 @@ void WarehouseTransfersScreen::chooseSource(const std::optional<QString>& wareho
 {
     if (!m_db)
         return;
-    m_state.setSource(*m_db, warehouseId);
+    m_state.chooseSource(warehouseId);
     // The destination list leaves the new source out.
     QMetaObject::invokeMethod(
         this, [this] { rebuildRight(); }, Qt::QueuedConnection);
+    if (!warehouseId)
+        return;
+    // The source's stock is read off the interface thread; the lines show it when it comes.
+    m_formReader->start([id = *warehouseId](AppDatabase& db) { return warehouseStockMap(db, id); },
+                        [this, id = *warehouseId](QHash<QString, double> stock) {
+                            m_state.setSourceStock(id, std::move(stock));
+                            refillLines();
+                        },
+                        [](const QString& error) { AppNotify::error(tr_("error"), error); });
 }
 
 void WarehouseTransfersScreen::chooseDestination(const std::optional<QString>& warehouseId)

@@ -166,10 +166,22 @@ void WarehouseTransfersState::openCreate()
 
 void WarehouseTransfersState::setSource(AppDatabase& db, std::optional<QString> warehouseId)
 {
+    chooseSource(std::move(warehouseId));
+    if (m_sourceWarehouseId)
+        setSourceStock(*m_sourceWarehouseId, warehouseStockMap(db, *m_sourceWarehouseId));
+}
+
+void WarehouseTransfersState::chooseSource(std::optional<QString> warehouseId)
+{
     m_sourceWarehouseId = std::move(warehouseId);
     m_sourceStock.clear();
-    if (m_sourceWarehouseId)
-        m_sourceStock = warehouseStockMap(db, *m_sourceWarehouseId);
+}
+
+void WarehouseTransfersState::setSourceStock(const QString& warehouseId, QHash<QString, double> stock)
+{
+    // A source changed meanwhile waits for its own stock.
+    if (m_sourceWarehouseId == warehouseId)
+        m_sourceStock = std::move(stock);
 }
 
 QList<Warehouse> WarehouseTransfersState::destinationChoices() const

@@ -115,8 +115,11 @@ public:
     void closeCreate() { m_creating = false; }
     const std::optional<QString>& sourceWarehouseId() const { return m_sourceWarehouseId; }
     const std::optional<QString>& destinationWarehouseId() const { return m_destinationWarehouseId; }
-    // A new source empties its stock map and reads it again.
+    // A new source empties its stock map and reads it again in place.
     void setSource(AppDatabase& db, std::optional<QString> warehouseId);
+    // The same without the read: the stock follows with setSourceStock.
+    void chooseSource(std::optional<QString> warehouseId);
+    void setSourceStock(const QString& warehouseId, QHash<QString, double> stock);
     void setDestination(std::optional<QString> warehouseId) { m_destinationWarehouseId = std::move(warehouseId); }
     // Every warehouse but the chosen source.
     QList<Warehouse> destinationChoices() const;
