@@ -1,12 +1,19 @@
 // The IMEI register's list pages and the product stock ledger over large files: the first page
 // of the sold tab and a search among a million numbers, and the ledger of a product with a
-// hundred thousand movements among a million.
+// hundred thousand movements among a million. The warehouse transfers list's pages with their
+// counts over a million transfers.
 #include "bench_business.h"
 #include "domain/stock/stock_ledger.h"
 #include "features/stock/stock_queries.h"
+#include "ui/state/list_frame_reader.h"
+#include "worker_book.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -16,7 +23,7 @@ constexpr int kNumbers = 1000000;
 constexpr int kMovements = 1000000;
 constexpr int kProducts = 10; // one movement in ten is the measured product's
 
-// The two large files, made on first use and removed before the program ends.
+// The IMEI and ledger files, made on first use and removed before the program ends.
 std::unique_ptr<BenchBusiness> registerBusiness;
 std::unique_ptr<BenchBusiness> ledgerBusiness;
 
@@ -73,6 +80,147 @@ BenchBusiness& ledgerFile()
                  start + qint64(i) * 30, start + qint64(i) * 30});
     });
     return *file;
+}
+
+// The transfers book: KESTROVAN_BENCH_SYNTHETIC transfers (default 1000000) over six years
+// between eight stores, one in twenty cancelled, one to three lines each, read on the business's
+// worker as the screen reads it.
+WorkerBook* transfersKept = nullptr;
+
+WorkerBook& transfersBook()
+{
+    if (transfersKept)
+        return *transfersKept;
+    transfersKept = writtenWorkerBook([](AppDatabase& db, qint64 transfers) {
+        db.transaction([&] {
+            for (int w = 0; w < 8; ++w)
+                db.customStatement(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en) VALUES (?, ?, ?)"),
+                                   {QStringLiteral("w%1").arg(w), kTenant, QStringLiteral("Store %1").arg(w)});
+            for (int p = 0; p < 100; ++p)
+                db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en) VALUES (?, ?, ?)"),
+                                   {QStringLiteral("p%1").arg(p), kTenant, QStringLiteral("Product %1").arg(p)});
+            const qint64 start = QDateTime(QDate(2020, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+            for (qint64 i = 0; i < transfers; ++i) {
+                const QString id = QStringLiteral("tr%1").arg(i, 7, 10, QLatin1Char('0'));
+                db.customStatement(
+                    QStringLiteral("INSERT INTO warehouse_transfers (id, tenant_id, from_warehouse_id, to_warehouse_id, status, "
+                                   "transfer_date, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                    {id, kTenant, QStringLiteral("w%1").arg(i % 8), QStringLiteral("w%1").arg((i + 3) % 8),
+                     i % 20 ? QStringLiteral("completed") : QStringLiteral("cancelled"), start + i * 180, start + i * 180});
+                for (int line = 0; line <= i % 3; ++line)
+                    db.customStatement(QStringLiteral("INSERT INTO warehouse_transfer_items (id, transfer_id, product_id, "
+                                                      "quantity) VALUES (?, ?, ?, 1)"),
+                                       {id + u'-' + QString::number(line), id, QStringLiteral("p%1").arg((i + line) % 100)});
+            }
+        });
+    });
+    return *transfersKept;
+}
+
+// One read as the screen asks for it: through the list frame's reader on the book's worker,
+// delivered on the interface thread. "onInterfaceThread" counts the reads that ran on the
+// interface thread; "listed" is what listedOf makes of the last answer.
+template <class Filter, class Load, class ListedOf>
+void throughReader(benchmark::State& state, WorkerBook& b, const Filter& filter, Load load, ListedOf listedOf)
+{
+    QObject owner;
+    ListFrameReader reader(&owner, b.interfaceDb, {}, [] {});
+    std::atomic<int> onInterface{0};
+    QThread* const interfaceThread = QThread::currentThread();
+    int listed = 0;
+    for (auto _ : state) {
+        bool delivered = false;
+        reader.load(
+            filter, 0,
+            [&onInterface, interfaceThread, load](AppDatabase& db, const Filter& asked, int page) {
+                if (QThread::currentThread() == interfaceThread)
+                    ++onInterface;
+                return load(db, asked, page);
+            },
+            [&](auto read) {
+                listed = listedOf(read);
+                benchmark::DoNotOptimize(read);
+                delivered = true;
+            });
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["rows"] = double(b.rows);
+    state.counters["listed"] = double(listed);
+    state.counters["onInterfaceThread"] = double(onInterface.load());
+}
+
+void transfersPage(benchmark::State& state, const TransfersFilter& filter)
+{
+    throughReader(state, transfersBook(), filter, loadTransfersPage, [](const TransfersPage& page) { return page.slice.total; });
+}
+
+// What opening the screen reads: the first page of every transfer with the count.
+void BM_TransfersFirstPage(benchmark::State& state)
+{
+    transfersPage(state, {});
+}
+
+void BM_TransfersStatusFirstPage(benchmark::State& state)
+{
+    transfersPage(state, {.status = QStringLiteral("cancelled")});
+}
+
+// A store at either end: a quarter of the book.
+void BM_TransfersWarehouseFirstPage(benchmark::State& state)
+{
+    transfersPage(state, {.warehouseId = QStringLiteral("w5")});
+}
+
+void BM_TransfersMonthFirstPage(benchmark::State& state)
+{
+    transfersPage(state,
+                  {.from = QDateTime(QDate(2021, 3, 1), QTime(0, 0)), .to = QDateTime(QDate(2021, 3, 31), QTime(23, 59, 59))});
+}
+
+void BM_TransferDetail(benchmark::State& state)
+{
+    throughReader(
+        state, transfersBook(), QStringLiteral("tr0500002"),
+        [](AppDatabase& db, const QString& id, int) { return loadTransferDetail(db, id); },
+        [](const QList<TransferDetailItem>& items) { return int(items.size()); });
+}
+
+// The warehouses book: KESTROVAN_BENCH_SYNTHETIC warehouses (default 1000000) of the tenant, far
+// more than any business keeps, to show that a page costs the same however many there are.
+WorkerBook* warehousesKept = nullptr;
+
+WorkerBook& warehousesBook()
+{
+    if (warehousesKept)
+        return *warehousesKept;
+    warehousesKept = writtenWorkerBook([](AppDatabase& db, qint64 warehouses) {
+        db.transaction([&] {
+            for (qint64 i = 0; i < warehouses; ++i)
+                db.customStatement(QStringLiteral("INSERT INTO warehouses (id, tenant_id, name_en, name_ar) VALUES (?, ?, ?, ?)"),
+                                   {QStringLiteral("w%1").arg(i), kTenant, QStringLiteral("Store %1").arg((i * 7919) % warehouses),
+                                    i % 2 ? SqlValue(QStringLiteral("ګدام %1").arg(i)) : SqlValue()});
+        });
+    });
+    return *warehousesKept;
+}
+
+void warehousesPage(benchmark::State& state, const QString& search)
+{
+    throughReader(state, warehousesBook(), WarehousesFilter{kTenant, search, std::nullopt}, loadWarehousesPage,
+                  [](const WarehousesPage& page) { return page.slice.total; });
+}
+
+// What opening the screen reads: the first page by name with the counts.
+void BM_WarehousesFirstPage(benchmark::State& state)
+{
+    warehousesPage(state, QString());
+}
+
+// A search tests every name: it is not bound to an index.
+void BM_WarehousesSearch(benchmark::State& state)
+{
+    warehousesPage(state, QStringLiteral("store 12345"));
 }
 
 ImeiPageQuery soldTab()
@@ -149,8 +297,17 @@ BENCHMARK(BM_ImeiOneProductInStock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerAllWarehouses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerMovementsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LedgerOneWarehouse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransfersFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransfersStatusFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransfersWarehouseFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransfersMonthFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransferDetail)->Unit(benchmark::kMillisecond);
+// After the transfers: the book made last is the open business, whose worker the reader uses.
+BENCHMARK(BM_WarehousesFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarehousesSearch)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -159,5 +316,13 @@ int main(int argc, char** argv)
     // Closed and deleted while the program is still whole: a few hundred megabytes each.
     registerBusiness.reset();
     ledgerBusiness.reset();
+    ActiveAccount::clear();
+    for (WorkerBook* book : {transfersKept, warehousesKept}) {
+        if (!book)
+            continue;
+        book->interfaceDb.reset();
+        book->business.reset();
+        delete book;
+    }
     return 0;
 }

@@ -559,6 +559,21 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_estimates_status ON estimates (tenant_id, status, estimate_date)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_adjustments_day ON stock_adjustments "
                                       "(tenant_id, adjustment_type, adjustment_date, total_value_impact)"));
+    // The warehouse transfers list's pages, newest first, of all statuses and of one, and the
+    // lines of the page's transfers: measured over a million transfers, the first page
+    // otherwise read and sorted the whole table and counted every line.
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_warehouse_transfers_list ON warehouse_transfers (transfer_date)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_warehouse_transfers_status ON warehouse_transfers (status, transfer_date)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_warehouse_transfers_from ON warehouse_transfers "
+                                      "(from_warehouse_id, transfer_date, status)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_warehouse_transfers_to ON warehouse_transfers "
+                                      "(to_warehouse_id, transfer_date, status, from_warehouse_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_warehouse_transfer_items_transfer ON warehouse_transfer_items (transfer_id)"));
+    // The warehouses list's pages by English name and its count.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_warehouses_list ON warehouses (tenant_id, name_en)"));
     // The stock report tabs read a page of products in name order and count and sum the whole
     // catalogue's stock: measured over 10^5 products, every page otherwise read and sorted the
     // whole catalogue, and every count and sum read the wide product rows and the stock rows.

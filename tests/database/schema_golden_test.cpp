@@ -176,6 +176,16 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_transit_expenses_transit|CREATE INDEX idx_transit_expenses_transit ON transit_expenses (transit_id)",
         "index|idx_transit_items_invoice_costs|CREATE INDEX idx_transit_items_invoice_costs ON transit_items "
         "(purchase_invoice_id, purchase_item_id, transit_id, unit_cost_base, real_unit_cost_base, received_qty_base)",
+        "index|idx_warehouse_transfer_items_transfer|CREATE INDEX idx_warehouse_transfer_items_transfer ON "
+        "warehouse_transfer_items (transfer_id)",
+        "index|idx_warehouse_transfers_from|CREATE INDEX idx_warehouse_transfers_from ON warehouse_transfers "
+        "(from_warehouse_id, transfer_date, status)",
+        "index|idx_warehouse_transfers_list|CREATE INDEX idx_warehouse_transfers_list ON warehouse_transfers (transfer_date)",
+        "index|idx_warehouse_transfers_status|CREATE INDEX idx_warehouse_transfers_status ON warehouse_transfers (status, "
+        "transfer_date)",
+        "index|idx_warehouse_transfers_to|CREATE INDEX idx_warehouse_transfers_to ON warehouse_transfers (to_warehouse_id, "
+        "transfer_date, status, from_warehouse_id)",
+        "index|idx_warehouses_list|CREATE INDEX idx_warehouses_list ON warehouses (tenant_id, name_en)",
         "table|account_list_counts|CREATE TABLE account_list_counts (tenant_id TEXT NOT NULL, type TEXT NOT NULL, "
         "is_blocked INTEGER NOT NULL, listed INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, type, is_blocked))",
         "table|accounts_search|CREATE VIRTUAL TABLE accounts_search USING fts5(name, phone, email, content = 'accounts', "

@@ -5,15 +5,20 @@
 #include "base/domain_exceptions.h"
 #include "base/exception_text.h"
 #include "base/page_slice.h"
+#include "base/localization/translate.h"
 #include "base/reference_labels.h"
+#include "base/text_fold.h"
 #include "database/app_database.h"
 #include "database/row_counts.h"
 #include "domain/reports/report_format.h"
 #include "domain/stock/bound_lists.h"
+#include "domain/stock/production_units.h"
 #include "domain/stock/stock_ledger.h"
 #include "domain/stock/unit_hierarchy.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 std::vector<Warehouse> tenantWarehouses(AppDatabase& db, const QString& tenantId)
 {
@@ -39,32 +44,156 @@ QHash<QString, QString> unitNameMap(AppDatabase& db)
     return names;
 }
 
-std::vector<TransferWithCount> transfersWithCounts(AppDatabase& db)
-{
-    QHash<QString, int> counts;
-    const SqlResult grouped = db.customSelect(
-        QStringLiteral("SELECT \"transfer_id\", COUNT(*) FROM \"warehouse_transfer_items\" GROUP BY \"transfer_id\""));
-    for (const auto& row : grouped.rows)
-        counts.insert(row.at(0).toText(), int(row.at(1).toInt()));
-
-    std::vector<TransferWithCount> result;
-    for (WarehouseTransfer& transfer :
-         db.warehouseTransfers().select(Query{.orderBy = QStringLiteral("\"transfer_date\" DESC, rowid DESC")})) {
-        const int count = counts.value(transfer.id, 0);
-        result.push_back({std::move(transfer), count});
-    }
-    return result;
-}
-
 std::optional<WarehouseTransfer> findTransfer(AppDatabase& db, const QString& id)
 {
     return db.warehouseTransfers().findByKey(id);
 }
 
-std::vector<WarehouseTransferItem> transferItems(AppDatabase& db, const QString& transferId)
+namespace {
+
+// The range and the status; the warehouse is a branch of its own (see loadTransfersPage).
+ListWhere transfersWhere(const TransfersFilter& filter)
 {
-    return db.warehouseTransferItems().select(
+    ListWhere w;
+    if (filter.from)
+        w.add(QStringLiteral("transfer_date >= ?"), {filter.from->toSecsSinceEpoch()});
+    if (filter.to)
+        w.add(QStringLiteral("transfer_date <= ?"), {filter.to->toSecsSinceEpoch()});
+    if (filter.status)
+        w.add(QStringLiteral("status = ?"), {*filter.status});
+    return w;
+}
+
+SqlArgs joinedArgs(std::initializer_list<const SqlArgs*> parts)
+{
+    SqlArgs all;
+    for (const SqlArgs* part : parts)
+        all.insert(all.end(), part->begin(), part->end());
+    return all;
+}
+
+QString warehouseNameOf(const QList<Warehouse>& warehouses, const QString& id)
+{
+    for (const Warehouse& w : warehouses)
+        if (w.id == id)
+            return w.nameEn;
+    return id;
+}
+
+} // namespace
+
+TransfersPage loadTransfersPage(AppDatabase& db, const TransfersFilter& filter, int page)
+{
+    TransfersPage result;
+    const auto warehouses = allWarehouses(db);
+    result.warehouses = QList<Warehouse>(warehouses.begin(), warehouses.end());
+    const ListWhere w = transfersWhere(filter);
+    const QString order = QStringLiteral(" ORDER BY transfer_date DESC, rowid DESC");
+    std::vector<WarehouseTransfer> rows;
+    if (!filter.warehouseId) {
+        // Without a filter the whole table is counted as such, which the engine answers from its
+        // smallest index instead of testing every row.
+        const QString counted = w.args.empty() ? QStringLiteral("SELECT count(*) FROM warehouse_transfers")
+                                               : QStringLiteral("SELECT count(*) FROM warehouse_transfers WHERE ") + w.sql;
+        result.slice = listPageWindow<TransferListRow>(int(db.customSelect(counted, w.args).scalar().toInt()), page);
+        if (result.slice.total > 0)
+            rows = db.warehouseTransfers().select(Query{.where = w.sql,
+                                                        .args = w.args,
+                                                        .orderBy = QStringLiteral("transfer_date DESC, rowid DESC"),
+                                                        .limit = result.slice.pageSize,
+                                                        .offset = result.slice.start});
+    } else {
+        // A warehouse at either end: the transfers out of it and those into it each walk their
+        // own index newest first, so a page reads the rows before it and no more, and a transfer
+        // whose two ends are that warehouse counts once.
+        const SqlArgs one{*filter.warehouseId};
+        const SqlArgs two{*filter.warehouseId, *filter.warehouseId};
+        const QString out = QStringLiteral("FROM warehouse_transfers WHERE from_warehouse_id = ? AND ") + w.sql;
+        const QString in = QStringLiteral("FROM warehouse_transfers WHERE to_warehouse_id = ? AND from_warehouse_id <> ? AND ") + w.sql;
+        const int total = int(db.customSelect(QStringLiteral("SELECT (SELECT count(*) ") + out + QStringLiteral(") + (SELECT count(*) ")
+                                                  + in + u')',
+                                              joinedArgs({&one, &w.args, &two, &w.args}))
+                                  .scalar()
+                                  .toInt());
+        result.slice = listPageWindow<TransferListRow>(total, page);
+        if (total > 0) {
+            const SqlArgs needed{qint64(result.slice.start) + result.slice.pageSize};
+            const SqlArgs window{qint64(result.slice.pageSize), qint64(result.slice.start)};
+            const QString branch = QStringLiteral("SELECT * FROM (SELECT rowid AS r, transfer_date AS d %1") + order
+                + QStringLiteral(" LIMIT ?)");
+            const SqlResult picked = db.customSelect(
+                branch.arg(out) + QStringLiteral(" UNION ALL ") + branch.arg(in)
+                    + QStringLiteral(" ORDER BY d DESC, r DESC LIMIT ? OFFSET ?"),
+                joinedArgs({&one, &w.args, &needed, &two, &w.args, &needed, &window}));
+            SqlArgs rowids;
+            for (const auto& row : picked.rows)
+                rowids.emplace_back(row.at(0).toInt());
+            if (!rowids.empty())
+                rows = db.warehouseTransfers().select(
+                    Query{.where = QStringLiteral("rowid IN (") + boundPlaceholders(qsizetype(rowids.size())) + u')',
+                          .args = rowids,
+                          .orderBy = QStringLiteral("transfer_date DESC, rowid DESC")});
+        }
+    }
+    QStringList ids;
+    for (const WarehouseTransfer& t : rows)
+        ids.append(t.id);
+    QHash<QString, int> counts;
+    if (!ids.isEmpty()) {
+        const SqlResult grouped = db.customSelect(QStringLiteral("SELECT transfer_id, count(*) FROM warehouse_transfer_items "
+                                                                 "WHERE transfer_id IN (")
+                                                      + boundPlaceholders(ids.size()) + QStringLiteral(") GROUP BY transfer_id"),
+                                                  boundTexts(ids));
+        for (const auto& row : grouped.rows)
+            counts.insert(row.at(0).toText(), int(row.at(1).toInt()));
+    }
+    for (const WarehouseTransfer& t : rows)
+        result.slice.rows.append(TransferListRow{t, warehouseNameOf(result.warehouses, t.fromWarehouseId),
+                                                 warehouseNameOf(result.warehouses, t.toWarehouseId), counts.value(t.id, 0)});
+    return result;
+}
+
+QList<TransferDetailItem> loadTransferDetail(AppDatabase& db, const QString& transferId)
+{
+    const auto lines = db.warehouseTransferItems().select(
         Query{.where = QStringLiteral("\"transfer_id\" = ?"), .args = {transferId}, .orderBy = QStringLiteral("rowid")});
+    QStringList productIds;
+    for (const WarehouseTransferItem& line : lines)
+        if (!productIds.contains(line.productId))
+            productIds.append(line.productId);
+    QHash<QString, Product> products;
+    if (!productIds.isEmpty()) {
+        for (Product& product : db.products().select(
+                 Query{.where = QStringLiteral("\"is_deleted\" = 0 AND \"id\" IN (") + boundPlaceholders(productIds.size()) + u')',
+                       .args = boundTexts(productIds)}))
+            products.insert(product.id, std::move(product));
+    }
+    const QHash<QString, QString> unitNames = products.isEmpty() ? QHash<QString, QString>() : unitNameMap(db);
+    QList<TransferDetailItem> items;
+    for (const WarehouseTransferItem& line : lines) {
+        TransferDetailItem item;
+        const auto product = products.constFind(line.productId);
+        if (product == products.constEnd()) {
+            // A product deleted since shows its id and the stored base quantity.
+            item.name = line.productId;
+            item.qty = line.quantity;
+            items.append(item);
+            continue;
+        }
+        item.name = product->nameEn;
+        item.code = product->sku.value_or(QString());
+        item.qty = productionUnitOneQty(*product, line.unitFactor, line.quantity);
+        const std::optional<QString> unitId = line.unitFactor > 0.0 ? line.unitId : productionUnitOneId(*product);
+        item.unit = unitId ? unitNames.value(*unitId) : QString();
+        items.append(item);
+    }
+    return items;
+}
+
+TransferFormChoices loadTransferFormChoices(AppDatabase& db)
+{
+    const auto products = undeletedProducts(db);
+    return {QList<Product>(products.begin(), products.end()), unitNameMap(db)};
 }
 
 QHash<QString, double> warehouseStockMap(AppDatabase& db, const QString& warehouseId)
@@ -96,6 +225,69 @@ std::vector<WarehouseStockEntry> warehouseStockEntries(AppDatabase& db, const QS
         entries.push_back({row, product == products.constEnd() ? std::nullopt : std::optional<Product>(*product)});
     }
     return entries;
+}
+
+WarehousesPage loadWarehousesPage(AppDatabase& db, const WarehousesFilter& filter, int page)
+{
+    WarehousesPage result;
+    // A file holds its tenant's rows only, as a rule: then the table's own count, which the
+    // engine answers without visiting every row, is the tenant's. Two seeks of the list's index
+    // tell whether another tenant has rows.
+    const bool othersToo = db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM warehouses WHERE tenant_id < ?) "
+                                                          "OR EXISTS (SELECT 1 FROM warehouses WHERE tenant_id > ?)"),
+                                           {filter.tenantId, filter.tenantId})
+                               .scalar()
+                               .toInt()
+        != 0;
+    result.allCount = int(db.customSelect(othersToo ? QStringLiteral("SELECT count(*) FROM warehouses WHERE tenant_id = ?")
+                                                    : QStringLiteral("SELECT count(*) FROM warehouses"),
+                                          othersToo ? SqlArgs{filter.tenantId} : SqlArgs{})
+                              .scalar()
+                              .toInt());
+    ListWhere w(QStringLiteral("tenant_id = ?"), {filter.tenantId});
+    int total = result.allCount;
+    if (!filter.search.isEmpty()) {
+        // instr() takes the text as typed: no wildcard in it means anything. fold_search() folds
+        // the letters of every cased script, as the needle was folded. Every name is tested, so
+        // the rows are read in table order ("+" keeps the name index from being walked row by row).
+        const QString needle = foldForSearch(filter.search);
+        w = ListWhere(QStringLiteral("+tenant_id = ?"), {filter.tenantId});
+        w.add(QStringLiteral("(instr(fold_search(name_en), ?) > 0 OR instr(fold_search(coalesce(name_ar, '')), ?) > 0)"),
+              {needle, needle});
+        total = int(db.customSelect(QStringLiteral("SELECT count(*) FROM warehouses WHERE ") + w.sql, w.args).scalar().toInt());
+    }
+    result.slice = listPageWindow<Warehouse>(total, page);
+    if (total > 0) {
+        const auto rows = db.warehouses().select(Query{.where = w.sql,
+                                                       .args = w.args,
+                                                       .orderBy = QStringLiteral("name_en, rowid"),
+                                                       .limit = result.slice.pageSize,
+                                                       .offset = result.slice.start});
+        result.slice.rows = QList<Warehouse>(rows.begin(), rows.end());
+    }
+    if (filter.selectedId)
+        result.selected = db.warehouses().findByKey(*filter.selectedId);
+    return result;
+}
+
+QList<WarehouseStockRow> loadWarehouseStock(AppDatabase& db, const QString& warehouseId)
+{
+    QList<WarehouseStockRow> rows;
+    for (const WarehouseStockEntry& entry : warehouseStockEntries(db, warehouseId)) {
+        WarehouseStockRow row;
+        row.productId = entry.stock.productId;
+        row.quantity = entry.stock.quantity;
+        if (entry.product) {
+            row.name = entry.product->nameEn;
+            row.sku = entry.product->sku;
+            row.lowThreshold = entry.product->lowQuantityThreshold;
+        } else {
+            row.name = kv::t(QStringLiteral("unknownProduct"));
+        }
+        rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const WarehouseStockRow& a, const WarehouseStockRow& b) { return a.name < b.name; });
+    return rows;
 }
 
 std::vector<StockAdjustment> tenantAdjustments(AppDatabase& db, const QString& tenantId)

@@ -31,15 +31,49 @@ std::vector<Product> undeletedProducts(AppDatabase& db);
 // Unit id to English name, over every unit.
 QHash<QString, QString> unitNameMap(AppDatabase& db);
 
-struct TransferWithCount {
+std::optional<WarehouseTransfer> findTransfer(AppDatabase& db, const QString& id);
+
+// One transfer of the list, with its warehouses' names and its number of lines.
+struct TransferListRow {
     WarehouseTransfer transfer;
+    QString fromName;
+    QString toName;
     int itemCount = 0;
 };
-// Every transfer, newest transfer date first, each with its number of lines; the lines are
-// counted in one grouped read, not one read per transfer.
-std::vector<TransferWithCount> transfersWithCounts(AppDatabase& db);
-std::optional<WarehouseTransfer> findTransfer(AppDatabase& db, const QString& id);
-std::vector<WarehouseTransferItem> transferItems(AppDatabase& db, const QString& transferId);
+// The transfers list's applied filters: a transfer date within the range, a warehouse at
+// either end, one status.
+struct TransfersFilter {
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    std::optional<QString> warehouseId;
+    std::optional<QString> status;
+};
+struct TransfersPage {
+    PageSlice<TransferListRow> slice; // total = the transfers the filters leave
+    QList<Warehouse> warehouses;      // every warehouse, in table order
+};
+// One page of the transfers, newest transfer date first, the filters, order and limit in SQL;
+// the lines are counted for the page's transfers only. A warehouse that is gone shows its id.
+TransfersPage loadTransfersPage(AppDatabase& db, const TransfersFilter& filter, int page);
+
+// One line of a transfer's detail, its quantity in the line's unit.
+struct TransferDetailItem {
+    QString name;
+    QString code; // may be empty
+    double qty = 0.0;
+    QString unit; // may be empty
+};
+// A transfer's lines with their products (those not deleted) and unit names, read for that
+// transfer alone. A line whose product is missing shows its id and the stored base quantity.
+QList<TransferDetailItem> loadTransferDetail(AppDatabase& db, const QString& transferId);
+
+// The new transfer form's products (every one not deleted, in table order) and unit names,
+// read when the form first opens.
+struct TransferFormChoices {
+    QList<Product> products;
+    QHash<QString, QString> unitNames;
+};
+TransferFormChoices loadTransferFormChoices(AppDatabase& db);
 // Product id to base quantity held in the warehouse.
 QHash<QString, double> warehouseStockMap(AppDatabase& db, const QString& warehouseId);
 
@@ -49,6 +83,34 @@ struct WarehouseStockEntry {
     std::optional<Product> product;
 };
 std::vector<WarehouseStockEntry> warehouseStockEntries(AppDatabase& db, const QString& warehouseId);
+
+// The warehouses list, one page at a time: the tenant's warehouses by English name, the search
+// over the English and Pashto names in SQL.
+struct WarehousesFilter {
+    QString tenantId;
+    QString search;                    // as typed; folded for the comparison
+    std::optional<QString> selectedId; // read again with the page, so an edit shows in its panel
+};
+struct WarehousesPage {
+    PageSlice<Warehouse> slice; // total = the warehouses the search leaves
+    int allCount = 0;           // the tenant's warehouses, whatever the search
+    std::optional<Warehouse> selected;
+};
+WarehousesPage loadWarehousesPage(AppDatabase& db, const WarehousesFilter& filter, int page);
+
+// One product's stock in a warehouse, in base units.
+struct WarehouseStockRow {
+    QString productId;
+    QString name; // "unknownProduct" translated when the product is gone
+    std::optional<QString> sku;
+    double quantity = 0.0;
+    double lowThreshold = 5.0;
+    // The panel counts a row low at its threshold already.
+    bool isLow() const { return quantity <= lowThreshold; }
+};
+// Every stock row of the warehouse with its product, by name in plain code-unit order (capitals
+// before small letters).
+QList<WarehouseStockRow> loadWarehouseStock(AppDatabase& db, const QString& warehouseId);
 
 // The tenant's adjustments, newest adjustment date first, cancelled ones included.
 std::vector<StockAdjustment> tenantAdjustments(AppDatabase& db, const QString& tenantId);

@@ -3,13 +3,16 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/stock/stock_ui_parts.h"
+#include "ui/state/list_frame_reader.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/tap_frame.h"
 #include "ui/widgets/transfer_filter_field.h"
 #include "ui/widgets/transfer_table_header.h"
@@ -95,6 +98,14 @@ std::optional<QDate> pickDay(QWidget* parent, const QDate& initial)
     return pickCalendarDay(parent, initial, QDate(2020, 1, 1), QDate(2030, 1, 1));
 }
 
+QStringList warehouseIds(const QList<Warehouse>& warehouses)
+{
+    QStringList ids;
+    for (const Warehouse& w : warehouses)
+        ids.append(w.id);
+    return ids;
+}
+
 QString dayText(const std::optional<QDate>& day)
 {
     return day ? day->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("—");
@@ -155,15 +166,20 @@ WarehouseTransfersScreen::WarehouseTransfersScreen(StockEnvironment env, QWidget
     , m_state(m_env.now())
 {
     setObjectName(QStringLiteral("warehouseTransfersScreen"));
-    m_page = new QHBoxLayout(this);
-    m_page->setContentsMargins(12, 12, 12, 12);
-    m_page->setSizeConstraint(QLayout::SetNoConstraint);
-    if (m_db) {
-        m_state.init(*m_db);
-        m_initialised = true;
+    // The register has no search of its own: its panel filters on apply.
+    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("transferSearchField"), QString());
+    m_frame->listLayout()->setContentsMargins(12, 12, 12, 12);
+    // Read on demand: apply, reset, a page, a create or a cancel asks again.
+    m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{}, [] {});
+    for (BackgroundReader** side : {&m_detailReader, &m_formReader}) {
+        *side = new BackgroundReader(this);
+        (*side)->readFrom(m_db, BackgroundReader::WithoutWorker::inPlace);
     }
     rebuild();
+    reload();
 }
+
+WarehouseTransfersScreen::~WarehouseTransfersScreen() = default;
 
 void WarehouseTransfersScreen::showEvent(QShowEvent* event)
 {
@@ -189,14 +205,9 @@ void WarehouseTransfersScreen::resizeEvent(QResizeEvent* event)
 
 void WarehouseTransfersScreen::rebuild()
 {
-    if (m_body) {
-        m_page->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = new QWidget(this);
-    m_body->setObjectName(m_state.narrow() ? QStringLiteral("transfersNarrow") : QStringLiteral("transfersWide"));
-    m_page->addWidget(m_body);
+    QVBoxLayout* content
+        = m_frame->beginContent(m_state.narrow() ? QStringLiteral("transfersNarrow") : QStringLiteral("transfersWide"));
+    m_body = content->parentWidget();
 
     auto makeRight = [this](QWidget* parent) {
         m_rightHost = new QWidget(parent);
@@ -207,28 +218,26 @@ void WarehouseTransfersScreen::rebuild()
     };
 
     if (!m_state.narrow()) {
-        auto* row = new QHBoxLayout(m_body);
-        row->setContentsMargins(0, 0, 0, 0);
+        // The list keeps its width and the right pane takes the rest.
+        auto* row = new QHBoxLayout;
         row->setSpacing(12);
         row->addWidget(buildLeft(false));
         row->addWidget(makeRight(m_body), 1);
+        content->addLayout(row, 1);
     } else if (m_state.showList()) {
-        auto* column = new QVBoxLayout(m_body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(buildLeft(true));
+        content->addWidget(buildLeft(true), 1);
         m_rightHost = nullptr;
         m_rightLayout = nullptr;
     } else {
-        auto* column = new QVBoxLayout(m_body);
-        column->setContentsMargins(0, 0, 0, 0);
         auto* menu = iconButton(QStringLiteral("☰"), QStringLiteral("openListButton"), true, m_body);
         connect(menu, &QToolButton::clicked, this, [this] {
             m_state.setShowList(true);
             rebuild();
         });
-        column->addWidget(menu, 0, Qt::AlignLeft);
-        column->addWidget(makeRight(m_body), 1);
+        content->addWidget(menu, 0, Qt::AlignLeft);
+        content->addWidget(makeRight(m_body), 1);
     }
+    m_frame->endContent();
     rebuildList();
     rebuildRight();
 }
@@ -244,6 +253,7 @@ QWidget* WarehouseTransfersScreen::buildLeft(bool narrow)
     column->setSpacing(8);
 
     auto* header = new QHBoxLayout;
+    header->setSpacing(6);
     if (narrow) {
         auto* back = iconButton(QStringLiteral("←"), QStringLiteral("closeListButton"), false, panel);
         connect(back, &QToolButton::clicked, this, [this] {
@@ -253,12 +263,17 @@ QWidget* WarehouseTransfersScreen::buildLeft(bool narrow)
         header->addWidget(back);
     }
     header->addWidget(label(QStringLiteral("⇄"), panel, 13, true, kGreen));
-    header->addWidget(label(tr_("stockTransfers"), panel, 13, true), 1);
+    ListFrameHeader parts;
+    parts.name = QStringLiteral("transferListHeader");
+    parts.title = tr_("stockTransfers");
+    parts.titleName = QStringLiteral("transferListTitle");
+    parts.search = false;
     if (m_rights.can(PermAction::add)) {
         auto* add = iconButton(QStringLiteral("+"), QStringLiteral("addTransferButton"), true, panel);
         connect(add, &QToolButton::clicked, this, &WarehouseTransfersScreen::openCreate);
-        header->addWidget(add);
+        parts.actions.append(add);
     }
+    header->addWidget(m_frame->header(parts, panel), 1);
     column->addLayout(header);
     column->addWidget(buildFilters(panel));
 
@@ -369,7 +384,7 @@ void WarehouseTransfersScreen::rebuildList()
         m_listLayout->addWidget(centredNote(tr_("noTransfersYet"), QStringLiteral("noTransfersNote"), m_listHost));
         return;
     }
-    const PageSlice<TransferListRow> slice = m_state.slice();
+    const PageSlice<TransferListRow>& slice = m_state.paged();
     auto* scroll = new QScrollArea(m_listHost);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -415,7 +430,7 @@ void WarehouseTransfersScreen::rebuildList()
     lines->addStretch();
     scroll->setWidget(list);
     m_listLayout->addWidget(scroll, 1);
-    if (ListPager* pager = ListPager::forSlice(
+    if (ListPager* pager = ListFrame::pager(
             slice, [this](int page) { setPage(page); }, m_listHost)) {
         pager->setObjectName(QStringLiteral("transferPager"));
         m_listLayout->addWidget(pager);
@@ -797,26 +812,38 @@ void WarehouseTransfersScreen::refillLines()
     layout->addWidget(table);
 }
 
-void WarehouseTransfersScreen::applyFilters()
+void WarehouseTransfersScreen::reload()
 {
     if (!m_db)
         return;
-    m_state.loadTransfers(*m_db);
-    rebuildList();
+    m_reader->load(m_state.filter(), m_state.pageToLoad(), loadTransfersPage, [this](TransfersPage page) {
+        // The panel's warehouse choices come with the page: a new set draws the panel again.
+        const bool sameWarehouses = warehouseIds(page.warehouses) == warehouseIds(m_state.warehouses());
+        m_state.setResult(std::move(page));
+        if (sameWarehouses)
+            rebuildList();
+        else
+            rebuild();
+    });
+}
+
+void WarehouseTransfersScreen::applyFilters()
+{
+    m_state.applyFilters();
+    reload();
 }
 
 void WarehouseTransfersScreen::resetFilters()
 {
-    if (!m_db)
-        return;
-    m_state.resetFilters(*m_db);
+    m_state.clearFilters();
     rebuild();
+    reload();
 }
 
 void WarehouseTransfersScreen::setPage(int page)
 {
     m_state.setPage(page);
-    rebuildList();
+    reload();
 }
 
 void WarehouseTransfersScreen::openTransfer(const WarehouseTransfer& transfer)
@@ -824,16 +851,37 @@ void WarehouseTransfersScreen::openTransfer(const WarehouseTransfer& transfer)
     if (!m_db)
         return;
     const bool hadList = m_state.showList();
-    m_state.loadDetail(*m_db, transfer);
+    m_state.chooseDetail(transfer);
     if (m_state.narrow() && hadList != m_state.showList())
         rebuild();
     else {
         rebuildList();
         rebuildRight();
     }
+    m_detailReader->start([id = transfer.id](AppDatabase& db) { return loadTransferDetail(db, id); },
+                          [this, id = transfer.id](QList<TransferDetailItem> items) {
+                              m_state.setDetail(id, std::move(items));
+                              rebuildRight();
+                          },
+                          [](const QString& error) { AppNotify::error(tr_("error"), error); });
 }
 
 void WarehouseTransfersScreen::openCreate()
+{
+    if (!m_state.formChoicesLoaded() && m_db) {
+        // The form's products are read when it first opens, not with the list.
+        m_formReader->start([](AppDatabase& db) { return loadTransferFormChoices(db); },
+                            [this](TransferFormChoices choices) {
+                                m_state.setFormChoices(std::move(choices));
+                                showCreate();
+                            },
+                            [](const QString& error) { AppNotify::error(tr_("error"), error); });
+        return;
+    }
+    showCreate();
+}
+
+void WarehouseTransfersScreen::showCreate()
 {
     const bool hadList = m_state.showList();
     m_state.openCreate();
@@ -856,10 +904,19 @@ void WarehouseTransfersScreen::chooseSource(const std::optional<QString>& wareho
 {
     if (!m_db)
         return;
-    m_state.setSource(*m_db, warehouseId);
+    m_state.chooseSource(warehouseId);
     // The destination list leaves the new source out.
     QMetaObject::invokeMethod(
         this, [this] { rebuildRight(); }, Qt::QueuedConnection);
+    if (!warehouseId)
+        return;
+    // The source's stock is read off the interface thread; the lines show it when it comes.
+    m_formReader->start([id = *warehouseId](AppDatabase& db) { return warehouseStockMap(db, id); },
+                        [this, id = *warehouseId](QHash<QString, double> stock) {
+                            m_state.setSourceStock(id, std::move(stock));
+                            refillLines();
+                        },
+                        [](const QString& error) { AppNotify::error(tr_("error"), error); });
 }
 
 void WarehouseTransfersScreen::chooseDestination(const std::optional<QString>& warehouseId)

@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
-class QHBoxLayout;
+class BackgroundReader;
+class ListFrame;
+class ListFrameReader;
 class QPushButton;
 class QVBoxLayout;
 
@@ -41,9 +43,10 @@ private:
     QLabel* m_label = nullptr;
 };
 
-// The register of stock moved between warehouses: filters and list on the left, and on the
-// right the new-transfer form, the detail of a transfer with its cancel, or a placeholder.
-// Runs in the scope of "products.transfers".
+// The register of stock moved between warehouses on the list frame: filters and list on the
+// left, read a page at a time off the interface thread, and on the right the new-transfer
+// form, the detail of a transfer with its cancel, or a placeholder. Runs in the scope of
+// "products.transfers".
 class WarehouseTransfersScreen : public QWidget {
     Q_OBJECT
 public:
@@ -52,10 +55,12 @@ public:
     static constexpr int kLeftWidth = 280;
 
     explicit WarehouseTransfersScreen(StockEnvironment env, QWidget* parent = nullptr);
+    ~WarehouseTransfersScreen() override;
 
     WarehouseTransfersState& state() { return m_state; }
 
     // The actions behind the controls, for the controls and for tests.
+    void reload();
     void applyFilters();
     void resetFilters();
     void openTransfer(const WarehouseTransfer& transfer);
@@ -75,6 +80,7 @@ protected:
 
 private:
     void rebuild();
+    void showCreate();
     void rebuildList();
     void rebuildRight();
     void refillResults();
@@ -90,11 +96,13 @@ private:
     PermissionGuard m_rights;
     std::shared_ptr<AppDatabase> m_db;
     WarehouseTransfersState m_state;
-    bool m_initialised = false;
     bool m_layoutKnown = false;
 
-    QHBoxLayout* m_page = nullptr;
-    QWidget* m_body = nullptr;
+    std::unique_ptr<ListFrame> m_frame;
+    std::unique_ptr<ListFrameReader> m_reader;
+    BackgroundReader* m_detailReader = nullptr;
+    BackgroundReader* m_formReader = nullptr;
+    QPointer<QWidget> m_body;
     QPointer<QWidget> m_listHost;
     QPointer<QVBoxLayout> m_listLayout;
     QPointer<QWidget> m_rightHost;

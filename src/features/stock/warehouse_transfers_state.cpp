@@ -18,25 +18,23 @@ WarehouseTransfersState::WarehouseTransfersState(QDateTime now)
 
 void WarehouseTransfersState::init(AppDatabase& db)
 {
-    loadWarehouses(db);
     loadProducts(db);
     loadTransfers(db);
 }
 
-void WarehouseTransfersState::loadWarehouses(AppDatabase& db)
-{
-    const auto rows = allWarehouses(db);
-    m_warehouses = QList<Warehouse>(rows.begin(), rows.end());
-}
-
 void WarehouseTransfersState::loadProducts(AppDatabase& db)
 {
-    const auto rows = undeletedProducts(db);
-    m_products = QList<Product>(rows.begin(), rows.end());
+    setFormChoices(loadTransferFormChoices(db));
+}
+
+void WarehouseTransfersState::setFormChoices(TransferFormChoices choices)
+{
+    m_products = std::move(choices.products);
     m_productIndex.clear();
     for (qsizetype i = 0; i < m_products.size(); ++i)
         m_productIndex.insert(m_products[i].id, i);
-    m_unitNames = unitNameMap(db);
+    m_unitNames = std::move(choices.unitNames);
+    m_formChoicesLoaded = true;
 }
 
 const Product* WarehouseTransfersState::productById(const QString& id) const
@@ -45,72 +43,77 @@ const Product* WarehouseTransfersState::productById(const QString& id) const
     return at == m_productIndex.constEnd() ? nullptr : &m_products[*at];
 }
 
-void WarehouseTransfersState::loadTransfers(AppDatabase& db)
+void WarehouseTransfersState::applyFilters()
 {
-    m_loading = true;
-    const std::optional<QDateTime> from
-        = m_filterFrom ? std::optional<QDateTime>(QDateTime(*m_filterFrom, QTime(0, 0))) : std::nullopt;
-    const std::optional<QDateTime> to
-        = m_filterTo ? std::optional<QDateTime>(QDateTime(*m_filterTo, QTime(23, 59, 59))) : std::nullopt;
-    QList<TransferListRow> rows;
-    for (const TransferWithCount& entry : transfersWithCounts(db)) {
-        const WarehouseTransfer& t = entry.transfer;
-        if (from && t.transferDate < *from)
-            continue;
-        if (to && t.transferDate > *to)
-            continue;
-        if (m_filterWarehouseId && t.fromWarehouseId != *m_filterWarehouseId && t.toWarehouseId != *m_filterWarehouseId)
-            continue;
-        if (m_filterStatus && t.status != *m_filterStatus)
-            continue;
-        rows.append(TransferListRow{t, whName(t.fromWarehouseId), whName(t.toWarehouseId), entry.itemCount});
-    }
-    m_rows = std::move(rows);
-    m_loading = false;
-    m_page = 0;
+    // A picked day counts whole: from its first second to its last.
+    setRange(m_filterFrom ? std::optional<QDateTime>(QDateTime(*m_filterFrom, QTime(0, 0))) : std::nullopt,
+             m_filterTo ? std::optional<QDateTime>(QDateTime(*m_filterTo, QTime(23, 59, 59))) : std::nullopt);
+    chooseChip(m_filterStatus);
+    m_appliedWarehouseId = m_filterWarehouseId;
+    setPage(0);
 }
 
-void WarehouseTransfersState::resetFilters(AppDatabase& db)
+TransfersFilter WarehouseTransfersState::filter() const
+{
+    return {rangeFrom(), rangeTo(), m_appliedWarehouseId, chip()};
+}
+
+void WarehouseTransfersState::loadTransfers(AppDatabase& db)
+{
+    applyFilters();
+    loadPage(db);
+}
+
+void WarehouseTransfersState::loadPage(AppDatabase& db)
+{
+    m_loading = true;
+    setResult(loadTransfersPage(db, filter(), pageToLoad()));
+}
+
+void WarehouseTransfersState::setResult(TransfersPage page)
+{
+    m_result = std::move(page);
+    m_warehouses = m_result.warehouses;
+    setPage(m_result.slice.page);
+    m_loading = false;
+}
+
+void WarehouseTransfersState::clearFilters()
 {
     m_filterFrom.reset();
     m_filterTo.reset();
     m_filterWarehouseId.reset();
     m_filterStatus.reset();
-    loadTransfers(db);
+    applyFilters();
 }
 
-PageSlice<TransferListRow> WarehouseTransfersState::slice()
+void WarehouseTransfersState::resetFilters(AppDatabase& db)
 {
-    PageSlice<TransferListRow> result = PageSlice<TransferListRow>::of(m_rows, m_page);
-    m_page = result.page;
-    return result;
+    clearFilters();
+    loadPage(db);
 }
 
 void WarehouseTransfersState::loadDetail(AppDatabase& db, const WarehouseTransfer& transfer)
 {
+    chooseDetail(transfer);
+    setDetail(transfer.id, loadTransferDetail(db, transfer.id));
+}
+
+void WarehouseTransfersState::chooseDetail(const WarehouseTransfer& transfer)
+{
     m_loadingDetail = true;
     m_selected = transfer;
+    choose(transfer.id);
     m_creating = false;
     if (m_narrow)
         m_showList = false;
-    QList<TransferDetailItem> items;
-    for (const WarehouseTransferItem& row : transferItems(db, transfer.id)) {
-        const Product* product = productById(row.productId);
-        TransferDetailItem item;
-        if (!product) {
-            // A product deleted since shows its id and the stored base quantity.
-            item.name = row.productId;
-            item.qty = row.quantity;
-            items.append(item);
-            continue;
-        }
-        item.name = product->nameEn;
-        item.code = product->sku.value_or(QString());
-        item.qty = productionUnitOneQty(*product, row.unitFactor, row.quantity);
-        const std::optional<QString> unitId = row.unitFactor > 0.0 ? row.unitId : productionUnitOneId(*product);
-        item.unit = unitId ? m_unitNames.value(*unitId) : QString();
-        items.append(item);
-    }
+}
+
+void WarehouseTransfersState::setDetail(const QString& transferId, QList<TransferDetailItem> items)
+{
+    // A transfer chosen meanwhile waits for its own lines.
+    if (!m_selected || m_selected->id != transferId)
+        return;
     m_detailItems = std::move(items);
     m_loadingDetail = false;
 }
@@ -156,16 +159,29 @@ void WarehouseTransfersState::openCreate()
 {
     m_creating = true;
     m_selected.reset();
+    clearChosen();
     if (m_narrow)
         m_showList = false;
 }
 
 void WarehouseTransfersState::setSource(AppDatabase& db, std::optional<QString> warehouseId)
 {
+    chooseSource(std::move(warehouseId));
+    if (m_sourceWarehouseId)
+        setSourceStock(*m_sourceWarehouseId, warehouseStockMap(db, *m_sourceWarehouseId));
+}
+
+void WarehouseTransfersState::chooseSource(std::optional<QString> warehouseId)
+{
     m_sourceWarehouseId = std::move(warehouseId);
     m_sourceStock.clear();
-    if (m_sourceWarehouseId)
-        m_sourceStock = warehouseStockMap(db, *m_sourceWarehouseId);
+}
+
+void WarehouseTransfersState::setSourceStock(const QString& warehouseId, QHash<QString, double> stock)
+{
+    // A source changed meanwhile waits for its own stock.
+    if (m_sourceWarehouseId == warehouseId)
+        m_sourceStock = std::move(stock);
 }
 
 QList<Warehouse> WarehouseTransfersState::destinationChoices() const

@@ -4,6 +4,8 @@
 #include "base/perm_action.h"
 #include "database/schema_tables.h"
 #include "domain/stock/unit_options.h"
+#include "features/stock/stock_queries.h"
+#include "ui/state/list_frame_state.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,21 +18,6 @@
 #include <vector>
 
 class AppDatabase;
-
-struct TransferListRow {
-    WarehouseTransfer transfer;
-    QString fromName;
-    QString toName;
-    int itemCount = 0;
-};
-
-// One line of the detail, its quantity in the line's unit.
-struct TransferDetailItem {
-    QString name;
-    QString code; // may be empty
-    double qty = 0.0;
-    QString unit; // may be empty
-};
 
 // One line of the create form.
 struct TransferFormLine {
@@ -53,35 +40,45 @@ struct TransferActionOutcome {
     QString error; // the failure's text, for "transferFailedError" or "cancelFailedError"
 };
 
-// The warehouse transfers screen without widgets: the register with its filters and pages, the
-// detail of one transfer, the create form and the cancel.
-class WarehouseTransfersState {
+// The warehouse transfers screen without widgets, on the list frame's state: the register a
+// page at a time with its filters (applied ones: the frame's range, its chip for the status,
+// and the warehouse), the detail of one transfer, the create form and the cancel. A page is
+// read in SQL (see loadTransfersPage): the screen reads it off the interface thread and hands
+// it over with setResult; the load functions read in place.
+class WarehouseTransfersState : public ListFrameState {
 public:
     static constexpr int kMaxSearchResults = 8;
     using Clock = std::function<QDateTime()>;
 
     explicit WarehouseTransfersState(QDateTime now);
 
-    // Warehouses, products and unit names, then the list.
+    // The form's products and unit names, then the list's first page, read in place.
     void init(AppDatabase& db);
-    void loadWarehouses(AppDatabase& db);
+    // The form's products and unit names, read in place.
     void loadProducts(AppDatabase& db);
-    // Rebuilds the list from every transfer and the four filters; back to the first page.
+    // Takes the panel's filters and reads the first page in place.
     void loadTransfers(AppDatabase& db);
+    // Reads the page asked for in place, with the applied filters.
+    void loadPage(AppDatabase& db);
     void loadDetail(AppDatabase& db, const WarehouseTransfer& transfer);
+
+    // The panel's filters become the list's: back to the first page.
+    void applyFilters();
+    // The read a page asks for.
+    TransfersFilter filter() const;
+    void setResult(TransfersPage page);
 
     static QString transferNo(const WarehouseTransfer& transfer);
     static TransferStatusMeta statusMeta(const QString& status);
     static QString shortDate(const QDateTime& moment);
     QString whName(const QString& warehouseId) const;
 
-    const QList<TransferListRow>& rows() const { return m_rows; }
+    // The page's rows, newest first, after every applied filter.
+    const QList<TransferListRow>& rows() const { return m_result.slice.rows; }
+    const PageSlice<TransferListRow>& paged() const { return m_result.slice; }
     bool loading() const { return m_loading; }
-    int page() const { return m_page; }
-    void setPage(int page) { m_page = page; }
-    PageSlice<TransferListRow> slice();
 
-    // Filters: the list follows them on apply (loadTransfers) or reset only.
+    // The panel's filters: the list follows them on apply (loadTransfers) or reset only.
     const std::optional<QDate>& filterFrom() const { return m_filterFrom; }
     const std::optional<QDate>& filterTo() const { return m_filterTo; }
     const std::optional<QString>& filterWarehouseId() const { return m_filterWarehouseId; }
@@ -90,8 +87,13 @@ public:
     void setFilterTo(std::optional<QDate> day) { m_filterTo = day; }
     void setFilterWarehouseId(std::optional<QString> id) { m_filterWarehouseId = std::move(id); }
     void setFilterStatus(std::optional<QString> status) { m_filterStatus = std::move(status); }
+    // Clears the panel's four filters and applies them.
+    void clearFilters();
     void resetFilters(AppDatabase& db);
 
+    // A transfer chosen for the detail: its lines follow with setDetail.
+    void chooseDetail(const WarehouseTransfer& transfer);
+    void setDetail(const QString& transferId, QList<TransferDetailItem> items);
     const std::optional<WarehouseTransfer>& selected() const { return m_selected; }
     const QList<TransferDetailItem>& detailItems() const { return m_detailItems; }
     bool loadingDetail() const { return m_loadingDetail; }
@@ -106,13 +108,18 @@ public:
     void setShowList(bool show) { m_showList = show; }
 
     // The create form. Closing keeps what was entered.
+    bool formChoicesLoaded() const { return m_formChoicesLoaded; }
+    void setFormChoices(TransferFormChoices choices);
     bool creating() const { return m_creating; }
     void openCreate();
     void closeCreate() { m_creating = false; }
     const std::optional<QString>& sourceWarehouseId() const { return m_sourceWarehouseId; }
     const std::optional<QString>& destinationWarehouseId() const { return m_destinationWarehouseId; }
-    // A new source empties its stock map and reads it again.
+    // A new source empties its stock map and reads it again in place.
     void setSource(AppDatabase& db, std::optional<QString> warehouseId);
+    // The same without the read: the stock follows with setSourceStock.
+    void chooseSource(std::optional<QString> warehouseId);
+    void setSourceStock(const QString& warehouseId, QHash<QString, double> stock);
     void setDestination(std::optional<QString> warehouseId) { m_destinationWarehouseId = std::move(warehouseId); }
     // Every warehouse but the chosen source.
     QList<Warehouse> destinationChoices() const;
@@ -151,9 +158,12 @@ public:
 private:
     void searchProducts(const QString& text);
 
-    QList<TransferListRow> m_rows;
-    int m_page = 0;
+    QStringList filterKeyParts() const override { return {keyPart(m_appliedWarehouseId)}; }
+
+    TransfersPage m_result;
     bool m_loading = true;
+    std::optional<QString> m_appliedWarehouseId;
+    bool m_formChoicesLoaded = false;
     std::optional<QDate> m_filterFrom;
     std::optional<QDate> m_filterTo;
     std::optional<QString> m_filterWarehouseId;

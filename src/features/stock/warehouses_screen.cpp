@@ -5,10 +5,13 @@
 #include "features/stock/stock_queries.h"
 #include "features/stock/stock_ui_parts.h"
 #include "ui/state/hidden_columns_prefs.h"
+#include "ui/state/list_frame_reader.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
 #include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/list_frame.h"
+#include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/row_scroll.h"
 
 #include <QCheckBox>
@@ -422,35 +425,23 @@ WarehousesScreen::WarehousesScreen(StockEnvironment env, QWidget* parent)
 {
     setObjectName(QStringLiteral("warehousesScreen"));
     m_state = std::make_unique<WarehousesScreenState>(hiddenColumnsLoad(m_db), hiddenColumnsSave(m_db));
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    m_root->setSpacing(10);
-    // The page follows the space it is given; its parts re-lay themselves at the breakpoints.
-    m_root->setSizeConstraint(QLayout::SetNoConstraint);
-    if (m_db) {
-        const QString tenant = m_env.tenant();
-        QPointer<WarehousesScreen> alive(this);
-        m_query = m_db->watch(
-            {QStringLiteral("warehouses")}, [tenant](AppDatabase& db) { return tenantWarehouses(db, tenant); },
-            [this, alive](std::vector<Warehouse> rows) {
-                if (!alive)
-                    return;
-                m_state->setWarehouses(std::move(rows));
-                if (m_count)
-                    m_count->setText(QStringLiteral("(%1)").arg(m_state->warehouses().size()));
-                renderList();
-                if (m_stockPanel)
-                    renderPanel();
-            });
-    }
+    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("warehouseSearch"), QStringLiteral("🔍 ") + tr_("search"));
+    m_frame->listLayout()->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    QLineEdit* search = m_frame->search();
+    search->setFixedHeight(30);
+    search->setStyleSheet(themedSheet(
+        QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); background: transparent; "
+                       "padding: 3px; } QLineEdit:focus { border-bottom: 1.5px solid @accent; }")));
+    connect(search, &QLineEdit::textChanged, this, &WarehousesScreen::setSearch);
+    // The list reads again after every write to the warehouses, whoever made it.
+    m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{QStringLiteral("warehouses")}, [this] { reload(); });
+    m_stockReader = new BackgroundReader(this);
+    m_stockReader->readFrom(m_db, BackgroundReader::WithoutWorker::inPlace);
     relayout(width());
+    reload();
 }
 
-WarehousesScreen::~WarehousesScreen()
-{
-    if (m_query)
-        m_query->cancel();
-}
+WarehousesScreen::~WarehousesScreen() = default;
 
 void WarehousesScreen::resizeEvent(QResizeEvent* event)
 {
@@ -465,92 +456,86 @@ void WarehousesScreen::relayout(int width)
     const bool wide = inner >= kWideFrom;
     if (m_laidOut && oneRow == m_oneRowToolbar && wide == m_wide)
         return;
-    const bool toolbarChanged = !m_laidOut || oneRow != m_oneRowToolbar;
-    const bool contentChanged = !m_laidOut || wide != m_wide;
     m_laidOut = true;
     m_oneRowToolbar = oneRow;
     m_wide = wide;
-    if (toolbarChanged)
-        buildToolbar();
-    if (contentChanged) {
-        retireWidget(m_root, m_content);
-        m_content = new QWidget(this);
-        m_content->setObjectName(wide ? QStringLiteral("warehousesWide") : QStringLiteral("warehousesNarrow"));
-        auto* row = new QHBoxLayout(m_content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(1);
-        m_listHost = new QWidget(m_content);
-        new QVBoxLayout(m_listHost);
-        m_listHost->layout()->setContentsMargins(0, 0, 0, 0);
-        m_panelHost = new QFrame(m_content);
-        m_panelHost->setObjectName(QStringLiteral("warehouseSidePanel"));
-        new QVBoxLayout(m_panelHost);
-        m_panelHost->layout()->setContentsMargins(0, 0, 0, 0);
-        const ThemeColors colors = ThemeColors::of(this);
-        m_panelHost->setStyleSheet(QStringLiteral("QFrame#warehouseSidePanel { background: %1; border-left: 1px solid %2; }")
-                                       .arg(colors.surface.name(), colors.border.name()));
-        row->addWidget(m_listHost, 1);
-        if (wide) {
-            m_panelHost->setFixedWidth(kPanelWidth);
-            row->addWidget(m_panelHost);
-        } else {
-            row->addWidget(m_panelHost, 1);
-        }
-        m_root->addWidget(m_content, 1);
-        renderList();
-        renderPanel();
-    }
+    rebuild();
 }
 
-void WarehousesScreen::buildToolbar()
+void WarehousesScreen::rebuild()
 {
-    const QString search = m_state->search();
-    retireWidget(m_root, m_toolbar);
-    m_toolbar = new QWidget(this);
-    m_toolbar->setObjectName(m_oneRowToolbar ? QStringLiteral("toolbarOneRow") : QStringLiteral("toolbarTwoRows"));
-    auto* title = label(tr_("warehouses"), m_toolbar, 18, true);
-    title->setObjectName(QStringLiteral("warehousesTitle"));
-    m_count = label(QStringLiteral("(%1)").arg(m_state->warehouses().size()), m_toolbar, 13, false,
-                    ThemeColors::of(this).muted.name());
-    m_count->setObjectName(QStringLiteral("warehousesCount"));
-    QLineEdit* field = underlinedField(QStringLiteral("🔍 ") + tr_("search"), QStringLiteral("warehouseSearch"), m_toolbar);
-    field->setText(search);
-    connect(field, &QLineEdit::textChanged, this, &WarehousesScreen::setSearch);
-    QPushButton* add = nullptr;
+    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("warehousesPage"));
+    QWidget* page = column->parentWidget();
+    column->addWidget(buildToolbar(page));
+    m_content = new QWidget(page);
+    m_content->setObjectName(m_wide ? QStringLiteral("warehousesWide") : QStringLiteral("warehousesNarrow"));
+    auto* row = new QHBoxLayout(m_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(1);
+    m_listHost = new QWidget(m_content);
+    new QVBoxLayout(m_listHost);
+    m_listHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_panelHost = new QFrame(m_content);
+    m_panelHost->setObjectName(QStringLiteral("warehouseSidePanel"));
+    new QVBoxLayout(m_panelHost);
+    m_panelHost->layout()->setContentsMargins(0, 0, 0, 0);
+    const ThemeColors colors = ThemeColors::of(this);
+    m_panelHost->setStyleSheet(QStringLiteral("QFrame#warehouseSidePanel { background: %1; border-left: 1px solid %2; }")
+                                   .arg(colors.surface.name(), colors.border.name()));
+    row->addWidget(m_listHost, 1);
+    if (m_wide) {
+        m_panelHost->setFixedWidth(kPanelWidth);
+        row->addWidget(m_panelHost);
+    } else {
+        row->addWidget(m_panelHost, 1);
+    }
+    column->addWidget(m_content, 1);
+    m_frame->endContent();
+    renderList();
+    renderPanel();
+}
+
+QWidget* WarehousesScreen::buildToolbar(QWidget* parent)
+{
+    ListFrameHeader parts;
+    // The header wraps by itself; the name tells which arrangement it starts from.
+    parts.name = m_oneRowToolbar ? QStringLiteral("toolbarOneRow") : QStringLiteral("toolbarTwoRows");
+    parts.title = tr_("warehouses");
+    parts.titleName = QStringLiteral("warehousesTitle");
+    parts.count = m_state->allCount();
+    parts.countName = QStringLiteral("warehousesCount");
+    parts.countMuted = true;
     if (m_rights.can(PermAction::add)) {
-        add = new QPushButton(QStringLiteral("+ ") + tr_("addWarehouse"), m_toolbar);
+        auto* add = new QPushButton(QStringLiteral("+ ") + tr_("addWarehouse"), parent);
         add->setObjectName(QStringLiteral("addWarehouseButton"));
         add->setFixedHeight(30);
         add->setStyleSheet(
             themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none; border-radius: 4px; "
                                        "padding: 0 12px; font-weight: 600; }")));
         connect(add, &QPushButton::clicked, this, [this] { openForm(std::nullopt); });
+        parts.actions.append(add);
     }
     auto* columns = new ColumnFilterBar(
         WarehousesScreenState::columnKeys(), m_state->hiddenCols(), [this](const QString& key) { toggleColumn(key); }, {},
-        m_toolbar);
+        parent);
     columns->setObjectName(QStringLiteral("warehouseColumns"));
-    if (m_oneRowToolbar) {
-        auto* row = new QHBoxLayout(m_toolbar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(title);
-        row->addWidget(m_count);
-        row->addStretch();
-        field->setFixedSize(220, 30);
-        row->addWidget(field);
-        if (add)
-            row->addWidget(add);
-        row->addWidget(columns);
-    } else {
-        auto* column = new QVBoxLayout(m_toolbar);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addLayout(titleRow(title, m_count, add));
-        auto* bottom = new QHBoxLayout;
-        bottom->addWidget(field, 1);
-        bottom->addWidget(columns);
-        column->addLayout(bottom);
-    }
-    m_root->insertWidget(0, m_toolbar);
+    parts.actions.append(columns);
+    return m_frame->header(parts, parent);
+}
+
+void WarehousesScreen::reload()
+{
+    if (!m_db)
+        return;
+    m_reader->load(m_state->filter(m_env.tenant()), m_state->pageToLoad(), loadWarehousesPage, [this](WarehousesPage page) {
+        const int before = m_state->allCount();
+        m_state->setResult(std::move(page));
+        if (auto* count = findChild<QLabel*>(QStringLiteral("warehousesCount")); count && before != m_state->allCount())
+            count->setText(QStringLiteral("(%1)").arg(m_state->allCount()));
+        renderList();
+        if (m_stockPanel)
+            renderPanel();
+    });
 }
 
 QWidget* WarehousesScreen::emptyState(QWidget* parent)
@@ -628,7 +613,7 @@ void WarehousesScreen::renderList()
         return;
     QLayout* layout = m_listHost->layout();
     clearLayout(layout);
-    const PageSlice<Warehouse> slice = m_state->paged();
+    const PageSlice<Warehouse>& slice = m_state->paged();
     layout->addWidget(m_wide ? buildGrid(slice, m_listHost) : buildMobileList(slice, m_listHost));
 }
 
@@ -663,10 +648,8 @@ void WarehousesScreen::renderPanel()
     StockPanel::Actions actions;
     actions.search = [this](const QString& text) { m_state->setStockSearch(text); };
     actions.refresh = [this] {
-        if (m_db && m_state->selected()) {
-            m_state->loadStock(*m_db, m_state->selected()->id);
-            QTimer::singleShot(0, this, [this] { renderPanel(); });
-        }
+        if (m_state->selected())
+            QTimer::singleShot(0, this, [this] { readStock(); });
     };
     actions.edit = [this] { QTimer::singleShot(0, this, [this] { openForm(m_state->selected()); }); };
     actions.close = [this] { QTimer::singleShot(0, this, [this] { closeStock(); }); };
@@ -680,8 +663,12 @@ void WarehousesScreen::renderPanel()
 
 void WarehousesScreen::setSearch(const QString& text)
 {
+    if (m_frame->search()->text() != text)
+        m_frame->search()->setText(text);
+    if (text.toLower() == m_state->search())
+        return;
     m_state->setSearch(text);
-    renderList();
+    reload();
 }
 
 void WarehousesScreen::toggleColumn(const QString& key)
@@ -695,18 +682,33 @@ void WarehousesScreen::toggleColumn(const QString& key)
 void WarehousesScreen::setPage(int page)
 {
     m_state->setPage(page);
-    QTimer::singleShot(0, this, [this] { renderList(); });
+    reload();
 }
 
 void WarehousesScreen::selectWarehouse(const Warehouse& warehouse)
 {
     if (!m_db)
         return;
-    m_state->selectWarehouse(*m_db, warehouse);
+    m_state->chooseWarehouse(warehouse);
+    readStock();
     QTimer::singleShot(0, this, [this] {
         renderList();
         renderPanel();
     });
+}
+
+void WarehousesScreen::readStock()
+{
+    if (!m_db || !m_state->selected())
+        return;
+    m_state->setStockLoading();
+    m_stockReader->start([id = m_state->selected()->id](AppDatabase& db) { return loadWarehouseStock(db, id); },
+                         [this, id = m_state->selected()->id](QList<WarehouseStockRow> rows) {
+                             m_state->setStock(id, std::move(rows));
+                             if (m_stockPanel)
+                                 renderPanel();
+                         },
+                         [](const QString& error) { AppNotify::error(tr_("error"), error); });
 }
 
 void WarehousesScreen::openForm(const std::optional<Warehouse>& warehouse)

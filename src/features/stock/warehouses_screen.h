@@ -14,7 +14,9 @@
 #include <functional>
 #include <memory>
 
-class LiveQuery;
+class BackgroundReader;
+class ListFrame;
+class ListFrameReader;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -93,8 +95,9 @@ private:
     std::array<QLineEdit*, 5> m_fields{};
 };
 
-// The business's warehouses: search, hidden columns, pages, one default, the stock of the
-// selected warehouse and the add/edit form. Runs in the scope of "products.warehouses".
+// The business's warehouses on the list frame: search, hidden columns, pages read off the
+// interface thread, one default, the stock of the selected warehouse and the add/edit form.
+// Runs in the scope of "products.warehouses".
 class WarehousesScreen : public QWidget {
     Q_OBJECT
 public:
@@ -112,6 +115,7 @@ public:
     bool oneRowToolbar() const { return m_oneRowToolbar; }
 
     // The actions behind the controls, for the controls and for tests.
+    void reload();
     void setSearch(const QString& text);
     void toggleColumn(const QString& key);
     void selectWarehouse(const Warehouse& warehouse);
@@ -128,7 +132,9 @@ protected:
 
 private:
     void relayout(int width);
-    void buildToolbar();
+    void rebuild();
+    QWidget* buildToolbar(QWidget* parent);
+    void readStock();
     void renderList();
     void renderPanel();
     QWidget* buildGrid(const PageSlice<Warehouse>& slice, QWidget* parent);
@@ -139,14 +145,13 @@ private:
     PermissionGuard m_rights;
     std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<WarehousesScreenState> m_state;
-    std::shared_ptr<LiveQuery> m_query;
+    std::unique_ptr<ListFrame> m_frame;
+    std::unique_ptr<ListFrameReader> m_reader;
+    BackgroundReader* m_stockReader = nullptr;
     bool m_wide = true;
     bool m_oneRowToolbar = true;
     bool m_laidOut = false;
 
-    QVBoxLayout* m_root = nullptr;
-    QPointer<QWidget> m_toolbar;
-    QPointer<QLabel> m_count;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_listHost;
     QPointer<QWidget> m_panelHost;

@@ -13,71 +13,47 @@ WarehousesScreenState::WarehousesScreenState(HiddenColumns::Load load, HiddenCol
 {
 }
 
-void WarehousesScreenState::setWarehouses(std::vector<Warehouse> rows)
+WarehousesFilter WarehousesScreenState::filter(const QString& tenantId) const
 {
-    m_warehouses = QList<Warehouse>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    return {tenantId, search(), m_selected ? std::optional<QString>(m_selected->id) : std::nullopt};
+}
+
+void WarehousesScreenState::load(AppDatabase& db, const QString& tenantId)
+{
+    setResult(loadWarehousesPage(db, filter(tenantId), pageToLoad()));
+}
+
+void WarehousesScreenState::setResult(WarehousesPage page)
+{
+    m_result = std::move(page);
     m_delivered = true;
-    if (m_selected) {
-        const auto again = std::find_if(m_warehouses.cbegin(), m_warehouses.cend(),
-                                        [this](const Warehouse& w) { return w.id == m_selected->id; });
-        if (again != m_warehouses.cend())
-            m_selected = *again;
-    }
-}
-
-QList<Warehouse> WarehousesScreenState::filtered() const
-{
-    if (m_search.isEmpty())
-        return m_warehouses;
-    QList<Warehouse> shown;
-    for (const Warehouse& w : m_warehouses) {
-        if (w.nameEn.toLower().contains(m_search) || (w.nameAr && w.nameAr->toLower().contains(m_search)))
-            shown.append(w);
-    }
-    return shown;
-}
-
-PageSlice<Warehouse> WarehousesScreenState::paged()
-{
-    if (m_search != m_lastSearch) {
-        m_lastSearch = m_search;
-        m_page = 0;
-    }
-    PageSlice<Warehouse> slice = PageSlice<Warehouse>::of(filtered(), m_page);
-    m_page = slice.page;
-    return slice;
+    setPage(m_result.slice.page);
+    if (m_selected && m_result.selected && m_result.selected->id == m_selected->id)
+        m_selected = m_result.selected;
 }
 
 void WarehousesScreenState::selectWarehouse(AppDatabase& db, const Warehouse& warehouse)
+{
+    chooseWarehouse(warehouse);
+    loadStock(db, warehouse.id);
+}
+
+void WarehousesScreenState::chooseWarehouse(const Warehouse& warehouse)
 {
     m_selected = warehouse;
     m_showForm = false;
     m_stockRows.clear();
     m_stockSearch.clear();
-    loadStock(db, warehouse.id);
 }
 
 void WarehousesScreenState::loadStock(AppDatabase& db, const QString& warehouseId)
 {
     m_stockLoading = true;
-    QList<WarehouseStockRow> rows;
-    for (const WarehouseStockEntry& entry : warehouseStockEntries(db, warehouseId)) {
-        WarehouseStockRow row;
-        row.productId = entry.stock.productId;
-        row.quantity = entry.stock.quantity;
-        if (entry.product) {
-            row.name = entry.product->nameEn;
-            row.sku = entry.product->sku;
-            row.lowThreshold = entry.product->lowQuantityThreshold;
-        } else {
-            row.name = kv::t(QStringLiteral("unknownProduct"));
-        }
-        rows.append(row);
-    }
-    // Plain code-unit order: capitals before small letters.
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const WarehouseStockRow& a, const WarehouseStockRow& b) { return a.name < b.name; });
-    // A panel closed or moved on meanwhile keeps what it shows now.
+    setStock(warehouseId, loadWarehouseStock(db, warehouseId));
+}
+
+void WarehousesScreenState::setStock(const QString& warehouseId, QList<WarehouseStockRow> rows)
+{
     if (m_selected && m_selected->id == warehouseId)
         m_stockRows = std::move(rows);
     m_stockLoading = false;

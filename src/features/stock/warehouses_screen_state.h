@@ -3,6 +3,8 @@
 #include "base/page_slice.h"
 #include "base/perm_action.h"
 #include "database/schema_tables.h"
+#include "features/stock/stock_queries.h"
+#include "ui/state/list_frame_state.h"
 #include "ui/state/hidden_columns.h"
 
 #include <QList>
@@ -18,17 +20,6 @@
 
 class AppDatabase;
 
-// One product's stock in the selected warehouse, in base units.
-struct WarehouseStockRow {
-    QString productId;
-    QString name; // "unknownProduct" translated when the product is gone
-    std::optional<QString> sku;
-    double quantity = 0.0;
-    double lowThreshold = 5.0;
-    // The panel counts a row low at its threshold already.
-    bool isLow() const { return quantity <= lowThreshold; }
-};
-
 enum class WarehouseField { nameEn, nameAr, addressEn, addressAr, phone };
 
 struct WarehouseSaveOutcome {
@@ -37,9 +28,11 @@ struct WarehouseSaveOutcome {
     QString error; // the failure's text
 };
 
-// The warehouses screen without widgets: the tenant's warehouses with search, paging and
-// hidden columns, the selected warehouse with its stock, and the add/edit form.
-class WarehousesScreenState {
+// The warehouses screen without widgets, on the list frame's state: the tenant's warehouses a
+// page at a time with the search (the frame's) in SQL, hidden columns, the selected warehouse
+// with its stock, and the add/edit form. The screen reads a page off the interface thread
+// (loadWarehousesPage) and hands it over with setResult; load reads in place.
+class WarehousesScreenState : public ListFrameState {
 public:
     static inline const QString kStateClass = QStringLiteral("_WarehousesScreenState");
     static inline const QString kColPashto = QStringLiteral("Name (PS)");
@@ -50,21 +43,18 @@ public:
 
     WarehousesScreenState(HiddenColumns::Load load, HiddenColumns::Save save);
 
-    // The live query's rows (tenant's warehouses by English name). A selected warehouse takes
-    // its new row, so an edit shows in its panel.
-    void setWarehouses(std::vector<Warehouse> rows);
+    // The read a page asks for.
+    WarehousesFilter filter(const QString& tenantId) const;
+    // Reads the page asked for in place: the first one when the search changed since.
+    void load(AppDatabase& db, const QString& tenantId);
+    // A page read: a selected warehouse takes its new row, so an edit shows in its panel.
+    void setResult(WarehousesPage page);
     bool delivered() const { return m_delivered; }
-    const QList<Warehouse>& warehouses() const { return m_warehouses; }
-
-    // Stored lower-cased, not trimmed.
-    void setSearch(const QString& text) { m_search = text.toLower(); }
-    const QString& search() const { return m_search; }
-    QList<Warehouse> filtered() const;
-    // The current page of the filtered list: back to the first page when the search changed
-    // since the last slice; the page settles on the slice's clamped page.
-    PageSlice<Warehouse> paged();
-    void setPage(int page) { m_page = page; }
-    int page() const { return m_page; }
+    // The page's warehouses, by English name.
+    const QList<Warehouse>& warehouses() const { return m_result.slice.rows; }
+    const PageSlice<Warehouse>& paged() const { return m_result.slice; }
+    // The tenant's warehouses, whatever the search.
+    int allCount() const { return m_result.allCount; }
 
     const QSet<QString>& hiddenCols() const { return m_columns->hidden(); }
     bool isHidden(const QString& key) const { return m_columns->hidden().contains(key); }
@@ -73,9 +63,14 @@ public:
     // Selection and the stock panel.
     const std::optional<Warehouse>& selected() const { return m_selected; }
     bool isSelected(const Warehouse& w) const { return m_selected && m_selected->id == w.id; }
-    // Selects, leaves the form, empties the rows and their search, then reads the stock.
+    // Selects, leaves the form, empties the rows and their search, then reads the stock in place.
     void selectWarehouse(AppDatabase& db, const Warehouse& warehouse);
+    // The same without the read: the rows follow with setStock.
+    void chooseWarehouse(const Warehouse& warehouse);
     void loadStock(AppDatabase& db, const QString& warehouseId);
+    void setStockLoading() { m_stockLoading = true; }
+    // A panel closed or moved on meanwhile keeps what it shows now.
+    void setStock(const QString& warehouseId, QList<WarehouseStockRow> rows);
     void closeStock();
     const QList<WarehouseStockRow>& stockRows() const { return m_stockRows; }
     bool stockLoading() const { return m_stockLoading; }
@@ -105,11 +100,8 @@ public:
 
 private:
     std::unique_ptr<HiddenColumns> m_columns;
-    QList<Warehouse> m_warehouses;
+    WarehousesPage m_result;
     bool m_delivered = false;
-    QString m_search;
-    QString m_lastSearch;
-    int m_page = 0;
     std::optional<Warehouse> m_selected;
     QList<WarehouseStockRow> m_stockRows;
     bool m_stockLoading = false;

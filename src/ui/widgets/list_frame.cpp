@@ -60,6 +60,9 @@ void ListFrame::endContent()
     m_listLayout->addWidget(m_pending);
     m_content = m_pending;
     m_pending = nullptr;
+    // A list without a search leaves it unplaced, hidden on the list page.
+    if (m_search->parentWidget() == m_listPage)
+        return;
     m_search->show();
     // The header placed its actions while the search waited hidden.
     if (auto* bar = qobject_cast<ResponsiveHeaderBar*>(m_search->parentWidget()))

@@ -61,7 +61,7 @@ public:
     QVBoxLayout* beginContent(const QString& name);
     // Places the content begun last; the search field shows again with its text, and with its
     // focus and cursor when it had them, so a list that reloads while the user types keeps
-    // every key.
+    // every key. A content that did not place the search leaves it hidden.
     void endContent();
 
     // The header over the list: the search goes in it (when the parts ask for it) and grows

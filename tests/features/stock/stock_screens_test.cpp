@@ -4,6 +4,7 @@
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -184,6 +185,51 @@ TEST_F(StockScreensTest, EnterInThePhoneFieldSavesOnce)
     EXPECT_EQ(pushes, 1);
     EXPECT_EQ(screen.form(), nullptr) << "a saved form closes";
     EXPECT_EQ(screen.state().warehouses().size(), 4) << "the live list shows the new warehouse";
+}
+
+// The search grows with the header instead of standing at 220 px, and keeps every key while the
+// list reads its pages and when the screen is laid out anew at a breakpoint.
+TEST_F(StockScreensTest, TheWarehouseSearchGrowsAndKeepsItsKeysWhileTheListReloads)
+{
+    WarehousesScreen& screen = warehousesAt(1200);
+    auto* search = find<QLineEdit>(&screen, QStringLiteral("warehouseSearch"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_GT(search->width(), 220);
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("store w"));
+    settle();
+    EXPECT_EQ(screen.findChildren<WHDataRow*>().size(), 3);
+    // A write elsewhere reads the page again under the typing.
+    db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("w4"), tenant, QStringLiteral("Store w4")));
+    settle();
+    QTest::keyClicks(search, QStringLiteral("4"));
+    settle();
+    screen.resize(700, 700);
+    settle();
+    ASSERT_EQ(find<QLineEdit>(&screen, QStringLiteral("warehouseSearch")), search) << "the same field over the redraw";
+    EXPECT_EQ(search->text(), QStringLiteral("store w4"));
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(search->cursorPosition(), 8);
+    EXPECT_EQ(screen.findChildren<WarehouseMobileCard*>().size(), 1);
+    EXPECT_EQ(find<QLabel>(&screen, QStringLiteral("warehousesCount"))->text(), QStringLiteral("(4)"))
+        << "the title counts every warehouse, not the search";
+}
+
+TEST_F(StockScreensTest, TheTransfersListHasNoSearchAndPagesFifteenAtATime)
+{
+    for (int i = 0; i < 17; ++i)
+        addTransfer(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("w1"), QStringLiteral("w2"),
+                    QDateTime(QDate(2026, 1, 1 + i), QTime(9, 0)));
+    WarehouseTransfersScreen& screen = transfersAt(1000);
+    auto* search = find<QLineEdit>(&screen, QStringLiteral("transferSearchField"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_FALSE(search->isVisibleTo(&screen)) << "the frame's search stays hidden";
+    EXPECT_EQ(screen.findChildren<QWidget*>(QStringLiteral("transferRow")).size(), 15);
+    ASSERT_NE(find<QWidget>(&screen, QStringLiteral("transferPager")), nullptr);
+    screen.setPage(1);
+    settle();
+    EXPECT_EQ(screen.findChildren<QWidget*>(QStringLiteral("transferRow")).size(), 2);
+    EXPECT_EQ(screen.state().rows().constLast().transfer.id, QStringLiteral("t00"));
 }
 
 TEST_F(StockScreensTest, NoAddOrEditControlsWithoutTheRights)

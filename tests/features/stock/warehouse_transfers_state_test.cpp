@@ -137,16 +137,21 @@ TEST_F(TransfersStateTest, FiltersApplyOnlyWhenAskedAndResetClearsAllFour)
     addTransferItem(QStringLiteral("t05"), QStringLiteral("p1"), 2, std::nullopt, 0);
     addTransferItem(QStringLiteral("t05"), QStringLiteral("p1"), 3, std::nullopt, 0);
     WarehouseTransfersState& s = opened();
-    ASSERT_EQ(s.rows().size(), 20);
+    ASSERT_EQ(s.paged().total, 20);
+    ASSERT_EQ(s.rows().size(), 15) << "one page is read";
     const auto t05
         = std::find_if(s.rows().cbegin(), s.rows().cend(), [](const TransferListRow& r) { return r.transfer.id == u"t05"; });
     ASSERT_NE(t05, s.rows().cend());
     EXPECT_EQ(t05->itemCount, 2);
     s.setPage(1);
-    EXPECT_EQ(s.slice().rows.size(), 5);
+    s.loadPage(db());
+    EXPECT_EQ(s.rows().size(), 5);
+    EXPECT_EQ(s.rows().constLast().transfer.id, QStringLiteral("t00"));
 
     s.setFilterStatus(QStringLiteral("pending"));
-    EXPECT_EQ(s.rows().size(), 20) << "choosing a status without apply leaves the list";
+    s.loadPage(db());
+    EXPECT_EQ(s.paged().total, 20) << "choosing a status without apply leaves the list";
+    EXPECT_EQ(s.page(), 1);
     s.loadTransfers(db());
     EXPECT_EQ(idsOf(s.rows()), QStringList{"t00"});
     EXPECT_EQ(s.page(), 0);
@@ -156,8 +161,73 @@ TEST_F(TransfersStateTest, FiltersApplyOnlyWhenAskedAndResetClearsAllFour)
     s.setFilterWarehouseId(w1);
     s.resetFilters(db());
     EXPECT_FALSE(s.filterFrom() || s.filterTo() || s.filterWarehouseId() || s.filterStatus());
-    EXPECT_EQ(s.rows().size(), 20);
+    EXPECT_EQ(s.paged().total, 20);
     EXPECT_EQ(s.page(), 0);
+}
+
+// A page is read with every applied filter in the query: its rows newest first, the total over
+// every page, a page past the end settling on the last, and each row's lines counted.
+TEST_F(TransfersStateTest, APageIsReadWithTheAppliedFiltersInTheQuery)
+{
+    for (int i = 1; i <= 40; ++i) {
+        const QString id = QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0'));
+        addTransfer(id, i % 3 == 0 ? w3 : w1, i % 3 == 0 ? w1 : w2, QDateTime(QDate(2026, 1, 1), QTime(9, 0)).addDays(i),
+                    i % 5 == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"));
+        for (int line = 0; line < i % 4; ++line)
+            addTransferItem(id, QStringLiteral("p1"), 1, std::nullopt, 0);
+    }
+    struct Case {
+        const char* name;
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+        std::optional<QString> warehouse;
+        std::optional<QString> status;
+        int pageAsked;
+        int page;
+        QStringList first; // the page's first rows
+        int rows;
+        int total;
+    };
+    const QDate day10 = QDate(2026, 1, 11); // the date of t10
+    const Case cases[] = {
+        {"no filter", {}, {}, {}, {}, 0, 0, {"t40", "t39"}, 15, 40},
+        {"the third page", {}, {}, {}, {}, 2, 2, {"t10", "t09"}, 10, 40},
+        {"past the end settles on the last", {}, {}, {}, {}, 7, 2, {"t10"}, 10, 40},
+        {"a status", {}, {}, {}, QStringLiteral("cancelled"), 0, 0, {"t40", "t35"}, 8, 8},
+        {"a warehouse at either end", {}, {}, w3, {}, 0, 0, {"t39", "t36"}, 13, 13},
+        {"the warehouse and the status", {}, {}, w3, QStringLiteral("cancelled"), 0, 0, {"t30", "t15"}, 2, 2},
+        {"out of and into one warehouse, merged over pages", {}, {}, w1, {}, 2, 2, {"t10", "t09", "t08"}, 10, 40},
+        {"a range of days", day10, day10.addDays(2), {}, {}, 0, 0, {"t12", "t11", "t10"}, 3, 3},
+        {"nothing", {}, {}, QStringLiteral("elsewhere"), {}, 0, 0, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WarehouseTransfersState s(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+        s.setFilterFrom(c.from);
+        s.setFilterTo(c.to);
+        s.setFilterWarehouseId(c.warehouse);
+        s.setFilterStatus(c.status);
+        s.loadTransfers(db());
+        s.setPage(c.pageAsked);
+        s.loadPage(db());
+        EXPECT_EQ(s.page(), c.page);
+        EXPECT_EQ(s.paged().total, c.total);
+        EXPECT_EQ(s.rows().size(), c.rows);
+        EXPECT_EQ(idsOf(s.rows()).mid(0, c.first.size()), c.first);
+        for (const TransferListRow& row : s.rows())
+            EXPECT_EQ(row.itemCount, row.transfer.id.mid(1).toInt() % 4) << row.transfer.id.toStdString();
+    }
+}
+
+TEST_F(TransfersStateTest, ATransferWithTheWarehouseAtBothEndsIsListedAndCountedOnce)
+{
+    addTransfer(QStringLiteral("self"), w2, w2, QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
+    addTransfer(QStringLiteral("out"), w2, w3, QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
+    WarehouseTransfersState& s = opened();
+    s.setFilterWarehouseId(w2);
+    s.loadTransfers(db());
+    EXPECT_EQ(idsOf(s.rows()), (QStringList{"self", "out"}));
+    EXPECT_EQ(s.paged().total, 2);
 }
 
 TEST_F(TransfersStateTest, DetailShowsEachLineInItsOwnUnit)

@@ -13,7 +13,7 @@ protected:
         auto state = std::make_unique<WarehousesScreenState>(
             [this](const QString& key) { return db().getPref(key); },
             [this](const QString& key, const QString& value) { db().setPref(key, value); });
-        state->setWarehouses(tenantWarehouses(db(), tenant));
+        state->load(db(), tenant);
         return state;
     }
     void named(const QString& id, const QString& nameEn, const std::optional<QString>& nameAr)
@@ -55,7 +55,8 @@ TEST_F(WarehousesStateTest, SearchFindsEnglishOrPashtoNamesInAnyCase)
     const Case cases[] = {{"KABUL", {"Kabul Depot"}}, {"herat", {"Herat"}}, {"ګدام", {"Kabul Depot"}}, {"depot ", {}}, {"", {}}};
     for (const Case& c : cases) {
         s->setSearch(QString::fromUtf8(c.typed));
-        const QStringList shown = names(s->filtered());
+        s->load(db(), tenant);
+        const QStringList shown = names(s->warehouses());
         if (QString::fromUtf8(c.typed).isEmpty())
             EXPECT_EQ(shown.size(), 5) << "no search shows all";
         else
@@ -71,20 +72,41 @@ TEST_F(WarehousesStateTest, TypingASearchGoesBackToTheFirstPageAndPagesClamp)
     auto s = make();
     EXPECT_EQ(s->paged().pageCount, 3); // 33 warehouses
     s->setPage(2);
+    s->load(db(), tenant);
     EXPECT_EQ(s->paged().page, 2);
+    s->load(db(), tenant);
     EXPECT_EQ(s->paged().page, 2) << "paging and changing nothing keeps the page";
     s->setSearch(QStringLiteral("depot"));
+    s->load(db(), tenant);
     EXPECT_EQ(s->paged().page, 0);
     s->setPage(1);
     s->setSearch(QStringLiteral("depot"));
+    s->load(db(), tenant);
     EXPECT_EQ(s->paged().page, 1) << "the same search keeps the page";
+    EXPECT_EQ(s->warehouses().constFirst().nameEn, QStringLiteral("Depot 15")) << "by English name, fifteen a page";
     s->setSearch(QString());
-    s->paged();
+    s->load(db(), tenant);
     s->setPage(2);
-    auto fewer = tenantWarehouses(db(), tenant);
-    fewer.resize(20);
-    s->setWarehouses(fewer);
+    db().customStatement(QStringLiteral("DELETE FROM warehouses WHERE id IN (SELECT id FROM warehouses ORDER BY name_en LIMIT 13)"));
+    s->load(db(), tenant);
     EXPECT_EQ(s->paged().page, 1) << "a shorter list clamps to its last page";
+    EXPECT_EQ(s->allCount(), 20);
+}
+
+TEST_F(WarehousesStateTest, AnotherTenantsWarehousesAreNeitherListedNorCounted)
+{
+    for (const char* other : {"a-tenant", "z-tenant"}) {
+        SCOPED_TRACE(other);
+        db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("x-") + QLatin1String(other), QLatin1String(other),
+                                                             QStringLiteral("Store elsewhere")));
+        auto s = make();
+        EXPECT_EQ(s->allCount(), 3);
+        EXPECT_EQ(s->paged().total, 3);
+        s->setSearch(QStringLiteral("elsewhere"));
+        s->load(db(), tenant);
+        EXPECT_TRUE(s->warehouses().isEmpty());
+        db().warehouses().deleteByKey(QStringLiteral("x-") + QLatin1String(other));
+    }
 }
 
 TEST_F(WarehousesStateTest, StockPanelRowsWithLowMarksAndUnknownProducts)
