@@ -10,6 +10,8 @@
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
 #include "database/return_day_counts.h"
+#include "database/sales_currency_totals.h"
+#include "database/sales_day_slice_totals.h"
 #include "database/sales_kept_totals.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
@@ -149,6 +151,9 @@ void AppDatabase::migrate()
         ensureSalesProductTotals(*this, stored != kSchemaVersion);
         ensureSalesCustomerTotals(*this, stored != kSchemaVersion);
         ensureSalesDayTotals(*this, stored != kSchemaVersion);
+        ensureSalesDaySliceTotals(*this, stored != kSchemaVersion);
+        ensureSalesDaySliceSums(*this, stored != kSchemaVersion);
+        ensureSalesCurrencyTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));

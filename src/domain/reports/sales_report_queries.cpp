@@ -6,6 +6,7 @@
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
+#include "domain/reports/sales_report_filtered.h"
 
 #include <QHash>
 #include <QSet>
@@ -81,9 +82,11 @@ void forIdChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, co
     }
 }
 
+} // namespace
+
 // The seconds a period covers, as the date conditions read it: from its first moment to the
 // last second of its last local day.
-std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const SalesReportFilter& values)
+std::pair<std::optional<qint64>, std::optional<qint64>> salesPeriodSeconds(const SalesReportFilter& values)
 {
     std::optional<qint64> from, to;
     if (values.from)
@@ -94,7 +97,7 @@ std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const Sale
 }
 
 // "(span = 32 AND bucket BETWEEN ? AND ?) OR ..." over the kept parts of a period, with its values.
-QString keptBuckets(const SalesKeptParts& parts, SqlArgs& args)
+QString salesKeptBucketsSql(const SalesKeptParts& parts, SqlArgs& args)
 {
     QStringList any;
     const auto add = [&](int span, const std::pair<qint64, qint64>& range) {
@@ -108,6 +111,8 @@ QString keptBuckets(const SalesKeptParts& parts, SqlArgs& args)
         add(1, range);
     return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
+
+namespace {
 
 // Each product's returns of the period, in base units and in the base currency, from the chosen
 // warehouse only.
@@ -348,62 +353,42 @@ SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, 
 
 SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
-    // The kept totals count days at one offset and know no warehouse, seller, customer or
-    // category: otherwise, or when the zone changes its offset within the period, or when the
-    // totals were kept at another offset, the summary is read from the rows.
+    // The kept totals count days at one offset: when the zone changes its offset within the
+    // period, or when the totals were kept at another offset, the summary is read from the rows.
     const ReportLocalDay local(values.from, values.to);
     const int kept = salesDayTotalsOffset();
-    if (values.warehouseId || values.customerId || values.salespersonId || values.categoryId || local.offset() != kept
-        || db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sales_day_totals WHERE zone_offset <> ?)"), {SqlValue(qint64(kept))})
-                   .scalar()
-                   .toInt()
-               != 0)
+    if (local.offset() != kept || !salesSummaryKeptAt(db, kept))
         return loadSalesSummaryFromRows(db, tenantId, values);
 
     SummaryDays days;
     QSet<QString> found;
     // The whole local days from the kept totals, the parts of a day at either end from the rows.
-    auto [from, to] = periodSeconds(values);
+    auto [from, to] = salesPeriodSeconds(values);
     const qint64 shift = kept;
     const SalesKeptParts parts = salesKeptPartsWithin(from ? std::optional<qint64>(*from + shift) : std::nullopt,
                                                       to ? std::optional<qint64>(*to + shift) : std::nullopt);
-    QStringList ranges;
-    SqlArgs args{SqlValue(qint64(kept)), SqlValue(tenantId)};
-    const auto addDays = [&](qint64 first, qint64 last) {
-        ranges << QStringLiteral("day BETWEEN ? AND ?");
-        args.push_back(SqlValue(first));
-        args.push_back(SqlValue(last));
-    };
+    std::vector<std::pair<qint64, qint64>> ranges;
     for (const auto& [first, last] : parts.blocks)
-        addDays(first == std::numeric_limits<qint64>::min() ? first : first * 32,
-                last == std::numeric_limits<qint64>::max() ? last : last * 32 + 31);
-    for (const auto& [first, last] : parts.days)
-        addDays(first, last);
-    if (!ranges.isEmpty()) {
-        const auto dayText = [](qint64 day) { return QDate(1970, 1, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd")); };
-        for (const auto& row : db.customSelect(QStringLiteral("SELECT day, total(invoices > 0), total(invoices), total(subtotal), "
-                                                              "total(discount), total(tax), total(total), total(lines), total(gross), "
-                                                              "total(service_sale), total(service_cost), total(movements), total(cost) "
-                                                              "FROM sales_day_totals WHERE zone_offset = ? AND tenant_id = ? AND (")
-                                                   + ranges.join(QStringLiteral(" OR ")) + QStringLiteral(") GROUP BY day"),
-                                               args)
-                                  .rows) {
-            const QString key = dayText(row[0].toInt());
-            SummaryDay& day = days[key];
-            day.customers += static_cast<qint64>(row[1].toReal());
-            day.invoices += static_cast<qint64>(row[2].toReal());
-            day.subtotal += row[3].toReal();
-            day.discount += row[4].toReal();
-            day.tax += row[5].toReal();
-            day.total += row[6].toReal();
-            if (row[7].toReal() > 0)
-                day.itemsGross = day.itemsGross.value_or(0.0) + row[8].toReal();
-            day.servicesSale += row[9].toReal();
-            day.servicesCost += row[10].toReal();
-            day.movementCost += row[12].toReal();
-            if (row[2].toReal() > 0 || row[7].toReal() > 0 || row[11].toReal() > 0)
-                found.insert(key);
-        }
+        ranges.emplace_back(first == std::numeric_limits<qint64>::min() ? first : first * 32,
+                            last == std::numeric_limits<qint64>::max() ? last : last * 32 + 31);
+    ranges.insert(ranges.end(), parts.days.begin(), parts.days.end());
+    const auto dayText = [](qint64 day) { return QDate(1970, 1, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd")); };
+    for (const SalesSummaryKeptDay& stored : loadSalesSummaryKeptDays(db, tenantId, values, kept, ranges)) {
+        const QString key = dayText(stored.day);
+        SummaryDay& day = days[key];
+        day.customers += stored.customers;
+        day.invoices += stored.invoices;
+        day.subtotal += stored.subtotal;
+        day.discount += stored.discount;
+        day.tax += stored.tax;
+        day.total += stored.total;
+        if (stored.lines > 0)
+            day.itemsGross = day.itemsGross.value_or(0.0) + stored.gross;
+        day.servicesSale += stored.serviceSale;
+        day.servicesCost += stored.serviceCost;
+        day.movementCost += stored.cost;
+        if (stored.invoices > 0 || stored.lines > 0 || stored.movements > 0)
+            found.insert(key);
     }
     for (const auto& [first, last] : parts.seconds) {
         const qint64 a = first - shift, b = last - shift;
@@ -593,7 +578,7 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
     return invoiceReportRows(invoices, costs);
 }
 
-std::vector<SalesByCurrencyRow> loadSalesByCurrency(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+std::vector<SalesByCurrencyRow> loadSalesByCurrencyFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("s.tenant_id"), tenantId);
@@ -844,13 +829,13 @@ namespace {
 QHash<QString, CustomerSums> customerSumsOf(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
     QHash<QString, CustomerSums> sums;
-    const auto [from, to] = periodSeconds(values);
+    const auto [from, to] = salesPeriodSeconds(values);
     const SalesKeptParts parts = salesKeptPartsWithin(from, to);
     if (!parts.blocks.empty() || !parts.days.empty()) {
         ReportSqlFilter kept;
         kept.eq(QStringLiteral("k.tenant_id"), tenantId);
         SqlArgs bucketArgs;
-        const QString buckets = keptBuckets(parts, bucketArgs);
+        const QString buckets = salesKeptBucketsSql(parts, bucketArgs);
         kept.add(buckets, bucketArgs);
         if (values.customerId)
             kept.add(QStringLiteral("k.customer_id = ?"),
@@ -1156,7 +1141,7 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
         double quantity = 0, amount = 0, discount = 0, cost = 0;
     };
     QHash<QString, Product> products;
-    const auto [from, to] = periodSeconds(values);
+    const auto [from, to] = salesPeriodSeconds(values);
     const SalesKeptParts parts = salesKeptPartsWithin(from, to);
     // The product columns every read takes: name, category, code.
     const auto takeProduct = [&products](const std::vector<SqlValue>& row) -> Product& {
@@ -1175,7 +1160,7 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
         ReportSqlFilter kept;
         kept.eq(QStringLiteral("k.tenant_id"), tenantId);
         SqlArgs bucketArgs;
-        const QString buckets = keptBuckets(parts, bucketArgs);
+        const QString buckets = salesKeptBucketsSql(parts, bucketArgs);
         kept.add(buckets, bucketArgs);
         kept.eq(QStringLiteral("k.product_id"), values.productId);
         kept.eq(QStringLiteral("p.category_id"), values.categoryId);
