@@ -142,6 +142,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sales_returns_invoice"),
                            QStringLiteral("idx_sales_returns_list"),
                            QStringLiteral("idx_sales_returns_sequence"),
+                           QStringLiteral("idx_service_invoice_items_invoice"),
+                           QStringLiteral("idx_service_invoices_day"),
                            QStringLiteral("idx_stock_adjustments_day"),
                            QStringLiteral("idx_stock_movements_day"),
                            QStringLiteral("idx_stock_movements_product"),

@@ -167,6 +167,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_sales_returns_sequence|CREATE INDEX idx_sales_returns_sequence ON sales_returns (tenant_id, (CASE WHEN "
         "length(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1)) BETWEEN 1 AND 18 THEN "
         "CAST(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1) AS INTEGER) END))",
+        "index|idx_service_invoice_items_invoice|CREATE INDEX idx_service_invoice_items_invoice ON service_invoice_items "
+        "(invoice_id)",
+        "index|idx_service_invoices_day|CREATE INDEX idx_service_invoices_day ON service_invoices (tenant_id, invoice_date)",
         "index|idx_stock_adjustments_day|CREATE INDEX idx_stock_adjustments_day ON stock_adjustments (tenant_id, "
         "adjustment_type, adjustment_date, total_value_impact)",
         "index|idx_stock_movements_day|CREATE INDEX idx_stock_movements_day ON stock_movements (tenant_id, movement_date, "
