@@ -611,59 +611,55 @@ std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& ten
         filter.add(QStringLiteral("r.id IN (SELECT DISTINCT return_id FROM sales_return_items WHERE product_id = ?)"),
                    {SqlValue(*values.productId)});
     filter.add(QStringLiteral("r.status != 'cancelled'"));
+    // The returns with every line of theirs, return and exchange lines alike, in base units, in
+    // one pass: a return's lines follow it in the order they were written.
     SqlArgs args{SqlValue(walkInLabel)};
     args.insert(args.end(), filter.variables().begin(), filter.variables().end());
     const SqlResult returns = db.customSelect(
         QStringLiteral("SELECT r.id, r.return_no, r.return_date, r.original_invoice_no, COALESCE(r.customer_name, ?), "
-                       "r.returned_total * COALESCE(r.exchange_rate_at_return, 1), r.reason FROM sales_returns r ")
-            + filter.where() + QStringLiteral(" ORDER BY r.return_date DESC"),
+                       "r.returned_total * COALESCE(r.exchange_rate_at_return, 1), r.reason, ri.id IS NOT NULL, ri.product_name, "
+                       "ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1), COALESCE(u.name_en, '') FROM sales_returns r "
+                       "LEFT JOIN sales_return_items ri ON ri.return_id = r.id LEFT JOIN products p ON p.id = ri.product_id "
+                       "LEFT JOIN units u ON u.id = p.unit_id ")
+            + filter.where() + QStringLiteral(" ORDER BY r.return_date DESC, r.id, ri.rowid"),
         args);
     std::vector<SalesReturnRow> rows;
-    QHash<QString, size_t> place;
+    // The base unit a return's lines share: none met yet, the one met, or mixed (also when one has none).
+    std::optional<QString> shared;
+    bool mixed = false;
+    const auto close = [&] {
+        if (!rows.empty() && !mixed && shared && !shared->isEmpty())
+            rows.back().unit = shared;
+    };
     for (const auto& values : returns.rows) {
-        SalesReturnRow row;
-        row.returnId = values[0].toText();
-        row.returnNumber = values[1].toText();
-        row.date = QDateTime::fromSecsSinceEpoch(values[2].toInt());
-        if (!values[3].isNull())
-            row.invoiceNumber = values[3].toText();
-        row.customerName = values[4].toText();
-        row.amount = values[5].toReal();
-        if (!values[6].isNull())
-            row.reason = values[6].toText();
-        place.insert(row.returnId, rows.size());
-        rows.push_back(std::move(row));
-    }
-
-    // Every line of the listed returns, return and exchange lines alike, in base units; a few
-    // hundred ids a statement, within what the engine binds.
-    constexpr size_t kChunk = 500;
-    QHash<QString, QSet<QString>> units; // the base units met per return
-    for (size_t start = 0; start < rows.size(); start += kChunk) {
-        SqlArgs ids;
-        QStringList marks;
-        for (size_t i = start; i < std::min(rows.size(), start + kChunk); ++i) {
-            ids.push_back(SqlValue(rows[i].returnId));
-            marks << QStringLiteral("?");
+        if (rows.empty() || rows.back().returnId != values[0].toText()) {
+            close();
+            shared.reset();
+            mixed = false;
+            SalesReturnRow row;
+            row.returnId = values[0].toText();
+            row.returnNumber = values[1].toText();
+            row.date = QDateTime::fromSecsSinceEpoch(values[2].toInt());
+            if (!values[3].isNull())
+                row.invoiceNumber = values[3].toText();
+            row.customerName = values[4].toText();
+            row.amount = values[5].toReal();
+            if (!values[6].isNull())
+                row.reason = values[6].toText();
+            rows.push_back(std::move(row));
         }
-        const SqlResult items = db.customSelect(
-            QStringLiteral("SELECT ri.return_id, ri.product_name, ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1), "
-                           "COALESCE(u.name_en, '') FROM sales_return_items ri LEFT JOIN products p ON p.id = ri.product_id "
-                           "LEFT JOIN units u ON u.id = p.unit_id WHERE ri.return_id IN (")
-                + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ri.rowid"),
-            ids);
-        for (const auto& item : items.rows) {
-            SalesReturnRow& row = rows[place.value(item[0].toText())];
-            row.items << item[1].toText();
-            row.quantity += item[2].toReal();
-            units[row.returnId].insert(item[3].toText());
-        }
+        if (values[7].toInt() == 0)
+            continue; // a return without lines
+        SalesReturnRow& row = rows.back();
+        row.items << values[8].toText();
+        row.quantity += values[9].toReal();
+        const QString unit = values[10].toText();
+        if (!shared)
+            shared = unit;
+        else if (*shared != unit)
+            mixed = true;
     }
-    for (SalesReturnRow& row : rows) {
-        const QSet<QString> met = units.value(row.returnId);
-        if (met.size() == 1 && !met.begin()->isEmpty())
-            row.unit = *met.begin();
-    }
+    close();
     return rows;
 }
 
