@@ -2,6 +2,8 @@
 // (goal: 0.2 s a tab), for the last year and for the whole book. SALES_REPORTS_BENCH_LINES
 // resizes it.
 #include "bench_business.h"
+#include "database/sales_currency_totals.h"
+#include "database/sales_day_slice_totals.h"
 #include "domain/reports/sales_report_queries.h"
 
 #include <benchmark/benchmark.h>
@@ -261,6 +263,19 @@ void additionalServicesTab(benchmark::State& state)
     tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, QStringLiteral("Walk-in")); });
 }
 BENCHMARK(additionalServicesTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the first opening of a big file on this version adds: the summary's slices with their day
+// sums, and the currency totals, taken from the whole book.
+void keptSlicesRecount(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state)
+        b.db->transaction([&] {
+            ensureSalesDaySliceTotals(*b.db, true);
+            ensureSalesCurrencyTotals(*b.db, true);
+        });
+}
+BENCHMARK(keptSlicesRecount)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -624,6 +624,7 @@ std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& ten
             + filter.where() + QStringLiteral(" ORDER BY r.return_date DESC, r.id, ri.rowid"),
         args);
     std::vector<SalesReturnRow> rows;
+    ReportLocalMoments moments;
     // The base unit a return's lines share: none met yet, the one met, or mixed (also when one has none).
     std::optional<QString> shared;
     bool mixed = false;
@@ -639,7 +640,7 @@ std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& ten
             SalesReturnRow row;
             row.returnId = values[0].toText();
             row.returnNumber = values[1].toText();
-            row.date = QDateTime::fromSecsSinceEpoch(values[2].toInt());
+            row.date = moments.at(values[2].toInt());
             if (!values[3].isNull())
                 row.invoiceNumber = values[3].toText();
             row.customerName = values[4].toText();
@@ -1047,8 +1048,9 @@ std::vector<ServiceInvoiceReportRow> loadServiceInvoiceReport(AppDatabase& db, c
         boundFirst(SqlValue(walkInLabel), filter));
     std::vector<ServiceInvoiceReportRow> rows;
     rows.reserve(result.rows.size());
+    ReportLocalMoments moments;
     for (const auto& values : result.rows) {
-        ServiceInvoiceReportRow row{values[0].toText(), QDateTime::fromSecsSinceEpoch(values[1].toInt()), values[2].toText(),
+        ServiceInvoiceReportRow row{values[0].toText(), moments.at(values[1].toInt()), values[2].toText(),
                                     values[3].toReal(), values[4].toReal(), values[5].toReal(), values[6].toReal(), values[7].toReal()};
         row.due = std::max(0.0, row.total - row.paid);
         rows.push_back(std::move(row));
@@ -1071,8 +1073,9 @@ std::vector<ServiceRevenueRow> loadServiceRevenue(AppDatabase& db, const QString
         boundFirst(SqlValue(walkInLabel), filter));
     std::vector<ServiceRevenueRow> rows;
     rows.reserve(result.rows.size());
+    ReportLocalMoments moments;
     for (const auto& values : result.rows)
-        rows.push_back({QDateTime::fromSecsSinceEpoch(values[0].toInt()), values[1].toText(), optionalText(values[2]),
+        rows.push_back({moments.at(values[0].toInt()), values[1].toText(), optionalText(values[2]),
                         values[3].toText(), values[4].toReal(), values[5].toReal(), values[6].toText(), values[7].toText(),
                         values[8].toReal()});
     return rows;
