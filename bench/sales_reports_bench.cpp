@@ -2,6 +2,8 @@
 // (goal: 0.2 s a tab), for the last year and for the whole book. SALES_REPORTS_BENCH_LINES
 // resizes it.
 #include "bench_business.h"
+#include "database/sales_currency_totals.h"
+#include "database/sales_day_slice_totals.h"
 #include "domain/reports/sales_report_queries.h"
 
 #include <benchmark/benchmark.h>
@@ -118,16 +120,27 @@ void summaryTab(benchmark::State& state)
 }
 BENCHMARK(summaryTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// A warehouse chosen: the summary reads the rows.
-void summaryTabWarehouse(benchmark::State& state)
+// A warehouse, customer, seller or category chosen (range 1: 0 to 3), or all four (4): the
+// summary reads the kept slices.
+void summaryTabFiltered(benchmark::State& state)
 {
     Book& b = book();
     SalesReportFilter filter = period(state);
-    filter.warehouseId = QStringLiteral("w1");
+    const int chosen = static_cast<int>(state.range(1));
+    if (chosen == 0 || chosen == 4)
+        filter.warehouseId = QStringLiteral("w1");
+    if (chosen == 1 || chosen == 4)
+        filter.customerId = QStringLiteral("a43");
+    if (chosen == 2 || chosen == 4)
+        filter.salespersonId = QStringLiteral("u3");
+    if (chosen == 3 || chosen == 4)
+        filter.categoryId = QStringLiteral("c1");
+    std::size_t days = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(loadSalesSummary(*b.db, tenant, filter));
+        days = loadSalesSummary(*b.db, tenant, filter).days.size();
+    state.counters["rows"] = static_cast<double>(days);
 }
-BENCHMARK(summaryTabWarehouse)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(summaryTabFiltered)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})->Unit(benchmark::kMillisecond);
 
 // What the invoice tab reads when it opens: the figures of the period and its first page.
 void invoiceTab(benchmark::State& state)
@@ -250,6 +263,19 @@ void additionalServicesTab(benchmark::State& state)
     tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, QStringLiteral("Walk-in")); });
 }
 BENCHMARK(additionalServicesTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the first opening of a big file on this version adds: the summary's slices with their day
+// sums, and the currency totals, taken from the whole book.
+void keptSlicesRecount(benchmark::State& state)
+{
+    Book& b = book();
+    for (auto _ : state)
+        b.db->transaction([&] {
+            ensureSalesDaySliceTotals(*b.db, true);
+            ensureSalesCurrencyTotals(*b.db, true);
+        });
+}
+BENCHMARK(keptSlicesRecount)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

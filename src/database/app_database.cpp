@@ -10,6 +10,8 @@
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
 #include "database/return_day_counts.h"
+#include "database/sales_currency_totals.h"
+#include "database/sales_day_slice_totals.h"
 #include "database/sales_kept_totals.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
@@ -149,6 +151,9 @@ void AppDatabase::migrate()
         ensureSalesProductTotals(*this, stored != kSchemaVersion);
         ensureSalesCustomerTotals(*this, stored != kSchemaVersion);
         ensureSalesDayTotals(*this, stored != kSchemaVersion);
+        ensureSalesDaySliceTotals(*this, stored != kSchemaVersion);
+        ensureSalesDaySliceSums(*this, stored != kSchemaVersion);
+        ensureSalesCurrencyTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -516,6 +521,12 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_sale_additional_services_invoice ON sale_additional_services (sale_invoice_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_product_warehouse_stock_product ON product_warehouse_stock (product_id, warehouse_id)"));
+    // The service invoice tabs read a period's service invoices newest first and their lines:
+    // without these each read went through every service invoice and built a look-up of the lines.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_service_invoices_day ON service_invoices (tenant_id, invoice_date)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_service_invoice_items_invoice ON service_invoice_items (invoice_id)"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.

@@ -2,6 +2,8 @@
 
 #include "database/app_database.h"
 #include "database/ledger_day_totals.h"
+#include "database/sales_currency_totals.h"
+#include "database/sales_day_slice_totals.h"
 #include "database/trigger_kept_table.h"
 
 #include <QDateTime>
@@ -127,17 +129,10 @@ struct WatchedTable {
 // Insert adds the new row, delete takes the old one away, an update does both.
 std::vector<KeptTrigger> triggersOf(const QString& prefix, std::initializer_list<WatchedTable> sources)
 {
-    const QString neu = QStringLiteral("NEW");
-    const QString old = QStringLiteral("OLD");
     std::vector<KeptTrigger> out;
-    for (const WatchedTable& source : sources) {
-        const QString name = prefix + QLatin1String(source.name);
-        const QString table = QLatin1String(source.table);
-        out.push_back({name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table, source.row(neu, 1)});
-        out.push_back({name + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table, source.row(old, -1)});
-        out.push_back({name + QStringLiteral("_update"), QStringLiteral("AFTER UPDATE OF %1 ON %2").arg(QLatin1String(source.watched), table),
-                       source.row(old, -1) + u' ' + source.row(neu, 1)});
-    }
+    for (const WatchedTable& source : sources)
+        addKeptRowTriggers(out, prefix + QLatin1String(source.name), QLatin1String(source.table), QLatin1String(source.watched),
+                           source.row);
     return out;
 }
 
@@ -202,6 +197,11 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 } // namespace
 
+QString salesKeptBucket(int span, const QString& column)
+{
+    return bucketOf(span, column);
+}
+
 SalesKeptParts salesKeptPartsWithin(std::optional<qint64> from, std::optional<qint64> to)
 {
     SalesKeptParts parts;
@@ -250,14 +250,7 @@ const QString kCustomerColumns = QStringLiteral(
     "INSERT INTO sales_customer_totals (tenant_id, span, bucket, customer_id, seller_id, invoices, subtotal, discount, paid, "
     "total, due, lines, gross, quantity, movements, cost, services, service_sale, service_cost) ");
 
-QString zeroedWith(const QString& count, const QStringList& figures)
-{
-    QStringList sets;
-    for (const QString& figure : figures)
-        sets << QStringLiteral("%1 = CASE WHEN %2 + excluded.%2 = 0 THEN 0.0 ELSE %1 + excluded.%1 END").arg(figure, count);
-    sets << QStringLiteral("%1 = %1 + excluded.%1").arg(count);
-    return sets.join(QStringLiteral(", "));
-}
+const auto zeroedWith = keptSumsMerge;
 
 const QString kCustomerMerge = QStringLiteral(" ON CONFLICT (tenant_id, span, bucket, customer_id, seller_id) DO UPDATE SET ")
     + zeroedWith(QStringLiteral("invoices"), {QStringLiteral("subtotal"), QStringLiteral("discount"), QStringLiteral("paid"),
@@ -546,12 +539,7 @@ struct DayTotals {
         const QString prefix = QStringLiteral("sales_day_totals_");
         std::vector<KeptTrigger> out;
         const auto add = [&](const char* name, const char* table, const char* watched, auto row) {
-            const QString base = prefix + QLatin1String(name);
-            const QString on = QLatin1String(table);
-            out.push_back({base + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + on, row(QStringLiteral("NEW"), 1)});
-            out.push_back({base + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + on, row(QStringLiteral("OLD"), -1)});
-            out.push_back({base + QStringLiteral("_update"), QStringLiteral("AFTER UPDATE OF %1 ON %2").arg(QLatin1String(watched), on),
-                           row(QStringLiteral("OLD"), -1) + u' ' + row(QStringLiteral("NEW"), 1)});
+            addKeptRowTriggers(out, prefix + QLatin1String(name), QLatin1String(table), QLatin1String(watched), row);
         };
         add("invoice", "sales_invoices",
             "id, tenant_id, invoice_date, customer_id, payment_status, exchange_rate_at_invoice, subtotal, discount_amount, tax_amount, "
@@ -638,4 +626,6 @@ void dropSalesKeptTotalsTriggers(AppDatabase& db)
     dropSalesProductTotalsTriggers(db);
     dropSalesCustomerTotalsTriggers(db);
     dropSalesDayTotalsTriggers(db);
+    dropSalesDaySliceTotalsTriggers(db);
+    dropSalesCurrencyTotalsTriggers(db);
 }

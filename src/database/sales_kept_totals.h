@@ -26,6 +26,8 @@ struct SalesKeptParts {
     std::vector<std::pair<qint64, qint64>> seconds;
 };
 SalesKeptParts salesKeptPartsWithin(std::optional<qint64> from, std::optional<qint64> to);
+// The bucket of a column of whole seconds in a span (1: its UTC day, 32: its block), as SQL.
+QString salesKeptBucket(int span, const QString& column);
 
 // Creates the table and its triggers where missing; when any was missing, or when rebuild is
 // set, the totals are taken again from the lines and movements.
@@ -57,5 +59,5 @@ int salesDayTotalsOffset();
 void ensureSalesDayTotals(AppDatabase& db, bool rebuild);
 void dropSalesDayTotalsTriggers(AppDatabase& db);
 
-// Drops the triggers of all three, before an upgrade writes to the tables they watch.
+// Drops the triggers of all three, of the sliced summary totals and of the currency totals, before an upgrade writes to the tables they watch.
 void dropSalesKeptTotalsTriggers(AppDatabase& db);

@@ -21,6 +21,24 @@ QString keptUtcDay(const QString& column)
     return QStringLiteral("(CAST(%1 AS INTEGER) / 86400 - (CAST(%1 AS INTEGER) % 86400 < 0))").arg(column);
 }
 
+void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, const QString& table, const QString& watched,
+                        const std::function<QString(const QString& row, int sign)>& row)
+{
+    out.push_back({name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table, row(QStringLiteral("NEW"), 1)});
+    out.push_back({name + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table, row(QStringLiteral("OLD"), -1)});
+    out.push_back({name + QStringLiteral("_update"), QStringLiteral("AFTER UPDATE OF %1 ON %2").arg(watched, table),
+                   row(QStringLiteral("OLD"), -1) + u' ' + row(QStringLiteral("NEW"), 1)});
+}
+
+QString keptSumsMerge(const QString& count, const QStringList& figures)
+{
+    QStringList sets;
+    for (const QString& figure : figures)
+        sets << QStringLiteral("%1 = CASE WHEN %2 + excluded.%2 = 0 THEN 0.0 ELSE %1 + excluded.%1 END").arg(figure, count);
+    sets << QStringLiteral("%1 = %1 + excluded.%1").arg(count);
+    return sets.join(QStringLiteral(", "));
+}
+
 void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool rebuild)
 {
     QStringList names{table.name};

@@ -28,6 +28,16 @@ struct TriggerKeptTable {
 // The UTC day of a column of whole seconds, as SQL (days before 1970 count down from -1).
 QString keptUtcDay(const QString& column);
 
+// The three triggers of a watched table, named name + "_insert", "_delete" and "_update": an
+// insert adds the new row (row("NEW", 1)), a delete takes the old one away (row("OLD", -1)), an
+// update of the watched columns does both.
+void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, const QString& table, const QString& watched,
+                        const std::function<QString(const QString& row, int sign)>& row);
+
+// The merge of a count and the figures it counts: an emptied count sets its figures to exactly
+// zero so that no rounding residue stays behind.
+QString keptSumsMerge(const QString& count, const QStringList& figures);
+
 // Creates the table and its triggers where missing. When any of them was missing (they go with
 // the table they watch when it is rebuilt, and what changed meanwhile is unknown), or when
 // rebuild is set, the figures are taken again.

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              124); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line and product sums, the sales by product, by customer and by day totals
+              127); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line and product sums, the sales by product, by customer and by day totals the sliced day totals and sums and the currency totals
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -148,6 +148,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_return_items_purchase|CREATE INDEX idx_return_items_purchase ON purchase_return_items (return_id)",
         "index|idx_sale_additional_services_invoice|CREATE INDEX idx_sale_additional_services_invoice ON "
         "sale_additional_services (sale_invoice_id)",
+        "index|idx_sales_day_slice_totals_customer|CREATE INDEX idx_sales_day_slice_totals_customer ON sales_day_slice_totals "
+        "(zone_offset, tenant_id, category_id, customer_id, day)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
         "index|idx_sales_invoices_currency_day|CREATE INDEX idx_sales_invoices_currency_day ON sales_invoices (tenant_id, "
         "invoice_date, payment_status, currency_id, total, exchange_rate_at_invoice)",
@@ -165,6 +167,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_sales_returns_sequence|CREATE INDEX idx_sales_returns_sequence ON sales_returns (tenant_id, (CASE WHEN "
         "length(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1)) BETWEEN 1 AND 18 THEN "
         "CAST(substr(\"return_no\", length(rtrim(\"return_no\", '0123456789')) + 1) AS INTEGER) END))",
+        "index|idx_service_invoice_items_invoice|CREATE INDEX idx_service_invoice_items_invoice ON service_invoice_items "
+        "(invoice_id)",
+        "index|idx_service_invoices_day|CREATE INDEX idx_service_invoices_day ON service_invoices (tenant_id, invoice_date)",
         "index|idx_stock_adjustments_day|CREATE INDEX idx_stock_adjustments_day ON stock_adjustments (tenant_id, "
         "adjustment_type, adjustment_date, total_value_impact)",
         "index|idx_stock_movements_day|CREATE INDEX idx_stock_movements_day ON stock_movements (tenant_id, movement_date, "
@@ -252,6 +257,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "NULL, day INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, returned_total REAL NOT NULL "
         "DEFAULT 0.0, credit_notes INTEGER NOT NULL DEFAULT 0, credit_note_total REAL NOT NULL DEFAULT 0.0, "
         "PRIMARY KEY (kind, tenant_id, day))",
+        "table|sales_currency_totals|CREATE TABLE sales_currency_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
+        "bucket INTEGER NOT NULL, currency_id TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, "
+        "rates REAL NOT NULL DEFAULT 0.0, native REAL NOT NULL DEFAULT 0.0, base REAL NOT NULL DEFAULT 0.0, "
+        "PRIMARY KEY (tenant_id, span, bucket, currency_id))",
         "table|sales_customer_totals|CREATE TABLE sales_customer_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
         "bucket INTEGER NOT NULL, customer_id TEXT NOT NULL, seller_id TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, "
         "subtotal REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, paid REAL NOT NULL DEFAULT 0.0, "
@@ -259,6 +268,22 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "gross REAL NOT NULL DEFAULT 0.0, quantity REAL NOT NULL DEFAULT 0.0, movements INTEGER NOT NULL DEFAULT 0, "
         "cost REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, service_sale REAL NOT NULL DEFAULT 0.0, "
         "service_cost REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, customer_id, seller_id))",
+        "table|sales_day_slice_sums|CREATE TABLE sales_day_slice_sums (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, "
+        "category_id TEXT NOT NULL, seller_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, day INTEGER NOT NULL, "
+        "customers INTEGER NOT NULL DEFAULT 0, invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT 0.0, "
+        "discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, "
+        "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
+        "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
+        "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
+        "PRIMARY KEY (zone_offset, tenant_id, category_id, seller_id, warehouse_id, day))",
+        "table|sales_day_slice_totals|CREATE TABLE sales_day_slice_totals (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, "
+        "category_id TEXT NOT NULL, day INTEGER NOT NULL, customer_id TEXT NOT NULL, seller_id TEXT NOT NULL, "
+        "warehouse_id TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT 0.0, "
+        "discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, "
+        "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
+        "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
+        "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
+        "PRIMARY KEY (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id))",
         "table|sales_day_totals|CREATE TABLE sales_day_totals (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, customer_id TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT 0.0, "
         "discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, "
@@ -366,6 +391,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|return_day_counts_sale_delete|sales_returns",
         "trigger|return_day_counts_sale_insert|sales_returns",
         "trigger|return_day_counts_sale_update|sales_returns",
+        "trigger|sales_currency_totals_invoice_delete|sales_invoices",
+        "trigger|sales_currency_totals_invoice_insert|sales_invoices",
+        "trigger|sales_currency_totals_invoice_update|sales_invoices",
         "trigger|sales_customer_totals_invoice_delete|sales_invoices",
         "trigger|sales_customer_totals_invoice_insert|sales_invoices",
         "trigger|sales_customer_totals_invoice_update|sales_invoices",
@@ -378,6 +406,24 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|sales_customer_totals_service_delete|sale_additional_services",
         "trigger|sales_customer_totals_service_insert|sale_additional_services",
         "trigger|sales_customer_totals_service_update|sale_additional_services",
+        "trigger|sales_day_slice_sums_slice_delete|sales_day_slice_totals",
+        "trigger|sales_day_slice_sums_slice_insert|sales_day_slice_totals",
+        "trigger|sales_day_slice_sums_slice_update|sales_day_slice_totals",
+        "trigger|sales_day_slice_totals_invoice_delete|sales_invoices",
+        "trigger|sales_day_slice_totals_invoice_insert|sales_invoices",
+        "trigger|sales_day_slice_totals_invoice_update|sales_invoices",
+        "trigger|sales_day_slice_totals_line_delete|sales_invoice_items",
+        "trigger|sales_day_slice_totals_line_insert|sales_invoice_items",
+        "trigger|sales_day_slice_totals_line_update|sales_invoice_items",
+        "trigger|sales_day_slice_totals_movement_delete|stock_movements",
+        "trigger|sales_day_slice_totals_movement_insert|stock_movements",
+        "trigger|sales_day_slice_totals_movement_update|stock_movements",
+        "trigger|sales_day_slice_totals_product_delete|products",
+        "trigger|sales_day_slice_totals_product_insert|products",
+        "trigger|sales_day_slice_totals_product_update|products",
+        "trigger|sales_day_slice_totals_service_delete|sale_additional_services",
+        "trigger|sales_day_slice_totals_service_insert|sale_additional_services",
+        "trigger|sales_day_slice_totals_service_update|sale_additional_services",
         "trigger|sales_day_totals_invoice_delete|sales_invoices",
         "trigger|sales_day_totals_invoice_insert|sales_invoices",
         "trigger|sales_day_totals_invoice_update|sales_invoices",

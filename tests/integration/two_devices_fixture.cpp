@@ -163,6 +163,9 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),
         QStringLiteral("sales_day_totals"),
+        QStringLiteral("sales_day_slice_totals"),
+        QStringLiteral("sales_day_slice_sums"),
+        QStringLiteral("sales_currency_totals"),
         // The full-text indexes of the account and product searches, kept by triggers.
         QStringLiteral("accounts_search"),
         QStringLiteral("accounts_search_config"),

@@ -24,3 +24,21 @@ QString ReportLocalDay::text(const SqlValue& value) const
         return QDate(1970, 1, 1).addDays(value.toInt()).toString(QStringLiteral("yyyy-MM-dd"));
     return value.toText();
 }
+
+QDateTime ReportLocalMoments::at(qint64 seconds)
+{
+    const qint64 day = seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
+    auto found = m_dayOffsets.constFind(day);
+    if (found == m_dayOffsets.cend()) {
+        const QDateTime start = QDateTime::fromSecsSinceEpoch(day * 86400);
+        const QDateTime end = QDateTime::fromSecsSinceEpoch(day * 86400 + 86399);
+        const QTimeZone zone = QTimeZone::systemTimeZone();
+        std::optional<int> offset;
+        if (zone.isValid() && start.offsetFromUtc() == end.offsetFromUtc() && zone.transitions(start, end).isEmpty())
+            offset = start.offsetFromUtc();
+        found = m_dayOffsets.insert(day, offset);
+    }
+    if (!*found)
+        return QDateTime::fromSecsSinceEpoch(seconds);
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, **found);
+}

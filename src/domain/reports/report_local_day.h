@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QHash>
+
 #include <optional>
 
 // The local calendar day of a stored moment as SQL. While the zone keeps one offset over the
@@ -22,4 +24,15 @@ public:
 
 private:
     std::optional<int> m_offset;
+};
+
+// Stored moments (whole seconds) as local date-times for a long list of rows. A UTC day in
+// which the zone keeps one offset gives its moments at that offset, worked out once for the
+// day; a day with a change of offset converts each moment by itself.
+class ReportLocalMoments {
+public:
+    QDateTime at(qint64 seconds);
+
+private:
+    QHash<qint64, std::optional<int>> m_dayOffsets;
 };

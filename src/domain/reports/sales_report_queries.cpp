@@ -6,6 +6,7 @@
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
+#include "domain/reports/sales_report_filtered.h"
 
 #include <QHash>
 #include <QSet>
@@ -81,9 +82,11 @@ void forIdChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, co
     }
 }
 
+} // namespace
+
 // The seconds a period covers, as the date conditions read it: from its first moment to the
 // last second of its last local day.
-std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const SalesReportFilter& values)
+std::pair<std::optional<qint64>, std::optional<qint64>> salesPeriodSeconds(const SalesReportFilter& values)
 {
     std::optional<qint64> from, to;
     if (values.from)
@@ -94,7 +97,7 @@ std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const Sale
 }
 
 // "(span = 32 AND bucket BETWEEN ? AND ?) OR ..." over the kept parts of a period, with its values.
-QString keptBuckets(const SalesKeptParts& parts, SqlArgs& args)
+QString salesKeptBucketsSql(const SalesKeptParts& parts, SqlArgs& args)
 {
     QStringList any;
     const auto add = [&](int span, const std::pair<qint64, qint64>& range) {
@@ -108,6 +111,8 @@ QString keptBuckets(const SalesKeptParts& parts, SqlArgs& args)
         add(1, range);
     return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
+
+namespace {
 
 // Each product's returns of the period, in base units and in the base currency, from the chosen
 // warehouse only.
@@ -275,7 +280,8 @@ void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesRepo
         returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
         returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
         if (values.salespersonId)
-            returns.add(QStringLiteral("r.original_invoice_id IN (SELECT x.id FROM sales_invoices x WHERE x.sold_by_user_id = ?)"),
+            // Each return looks its invoice up, rather than listing every invoice of the seller.
+            returns.add(QStringLiteral("EXISTS (SELECT 1 FROM sales_invoices x WHERE x.id = r.original_invoice_id AND x.sold_by_user_id = ?)"),
                         {SqlValue(*values.salespersonId)});
         if (values.categoryId)
             returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
@@ -348,62 +354,42 @@ SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, 
 
 SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
-    // The kept totals count days at one offset and know no warehouse, seller, customer or
-    // category: otherwise, or when the zone changes its offset within the period, or when the
-    // totals were kept at another offset, the summary is read from the rows.
+    // The kept totals count days at one offset: when the zone changes its offset within the
+    // period, or when the totals were kept at another offset, the summary is read from the rows.
     const ReportLocalDay local(values.from, values.to);
     const int kept = salesDayTotalsOffset();
-    if (values.warehouseId || values.customerId || values.salespersonId || values.categoryId || local.offset() != kept
-        || db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM sales_day_totals WHERE zone_offset <> ?)"), {SqlValue(qint64(kept))})
-                   .scalar()
-                   .toInt()
-               != 0)
+    if (local.offset() != kept || !salesSummaryKeptAt(db, kept))
         return loadSalesSummaryFromRows(db, tenantId, values);
 
     SummaryDays days;
     QSet<QString> found;
     // The whole local days from the kept totals, the parts of a day at either end from the rows.
-    auto [from, to] = periodSeconds(values);
+    auto [from, to] = salesPeriodSeconds(values);
     const qint64 shift = kept;
     const SalesKeptParts parts = salesKeptPartsWithin(from ? std::optional<qint64>(*from + shift) : std::nullopt,
                                                       to ? std::optional<qint64>(*to + shift) : std::nullopt);
-    QStringList ranges;
-    SqlArgs args{SqlValue(qint64(kept)), SqlValue(tenantId)};
-    const auto addDays = [&](qint64 first, qint64 last) {
-        ranges << QStringLiteral("day BETWEEN ? AND ?");
-        args.push_back(SqlValue(first));
-        args.push_back(SqlValue(last));
-    };
+    std::vector<std::pair<qint64, qint64>> ranges;
     for (const auto& [first, last] : parts.blocks)
-        addDays(first == std::numeric_limits<qint64>::min() ? first : first * 32,
-                last == std::numeric_limits<qint64>::max() ? last : last * 32 + 31);
-    for (const auto& [first, last] : parts.days)
-        addDays(first, last);
-    if (!ranges.isEmpty()) {
-        const auto dayText = [](qint64 day) { return QDate(1970, 1, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd")); };
-        for (const auto& row : db.customSelect(QStringLiteral("SELECT day, total(invoices > 0), total(invoices), total(subtotal), "
-                                                              "total(discount), total(tax), total(total), total(lines), total(gross), "
-                                                              "total(service_sale), total(service_cost), total(movements), total(cost) "
-                                                              "FROM sales_day_totals WHERE zone_offset = ? AND tenant_id = ? AND (")
-                                                   + ranges.join(QStringLiteral(" OR ")) + QStringLiteral(") GROUP BY day"),
-                                               args)
-                                  .rows) {
-            const QString key = dayText(row[0].toInt());
-            SummaryDay& day = days[key];
-            day.customers += static_cast<qint64>(row[1].toReal());
-            day.invoices += static_cast<qint64>(row[2].toReal());
-            day.subtotal += row[3].toReal();
-            day.discount += row[4].toReal();
-            day.tax += row[5].toReal();
-            day.total += row[6].toReal();
-            if (row[7].toReal() > 0)
-                day.itemsGross = day.itemsGross.value_or(0.0) + row[8].toReal();
-            day.servicesSale += row[9].toReal();
-            day.servicesCost += row[10].toReal();
-            day.movementCost += row[12].toReal();
-            if (row[2].toReal() > 0 || row[7].toReal() > 0 || row[11].toReal() > 0)
-                found.insert(key);
-        }
+        ranges.emplace_back(first == std::numeric_limits<qint64>::min() ? first : first * 32,
+                            last == std::numeric_limits<qint64>::max() ? last : last * 32 + 31);
+    ranges.insert(ranges.end(), parts.days.begin(), parts.days.end());
+    const auto dayText = [](qint64 day) { return QDate(1970, 1, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd")); };
+    for (const SalesSummaryKeptDay& stored : loadSalesSummaryKeptDays(db, tenantId, values, kept, ranges)) {
+        const QString key = dayText(stored.day);
+        SummaryDay& day = days[key];
+        day.customers += stored.customers;
+        day.invoices += stored.invoices;
+        day.subtotal += stored.subtotal;
+        day.discount += stored.discount;
+        day.tax += stored.tax;
+        day.total += stored.total;
+        if (stored.lines > 0)
+            day.itemsGross = day.itemsGross.value_or(0.0) + stored.gross;
+        day.servicesSale += stored.serviceSale;
+        day.servicesCost += stored.serviceCost;
+        day.movementCost += stored.cost;
+        if (stored.invoices > 0 || stored.lines > 0 || stored.movements > 0)
+            found.insert(key);
     }
     for (const auto& [first, last] : parts.seconds) {
         const qint64 a = first - shift, b = last - shift;
@@ -593,7 +579,7 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
     return invoiceReportRows(invoices, costs);
 }
 
-std::vector<SalesByCurrencyRow> loadSalesByCurrency(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+std::vector<SalesByCurrencyRow> loadSalesByCurrencyFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("s.tenant_id"), tenantId);
@@ -625,59 +611,56 @@ std::vector<SalesReturnRow> loadSalesReturns(AppDatabase& db, const QString& ten
         filter.add(QStringLiteral("r.id IN (SELECT DISTINCT return_id FROM sales_return_items WHERE product_id = ?)"),
                    {SqlValue(*values.productId)});
     filter.add(QStringLiteral("r.status != 'cancelled'"));
+    // The returns with every line of theirs, return and exchange lines alike, in base units, in
+    // one pass: a return's lines follow it in the order they were written.
     SqlArgs args{SqlValue(walkInLabel)};
     args.insert(args.end(), filter.variables().begin(), filter.variables().end());
     const SqlResult returns = db.customSelect(
         QStringLiteral("SELECT r.id, r.return_no, r.return_date, r.original_invoice_no, COALESCE(r.customer_name, ?), "
-                       "r.returned_total * COALESCE(r.exchange_rate_at_return, 1), r.reason FROM sales_returns r ")
-            + filter.where() + QStringLiteral(" ORDER BY r.return_date DESC"),
+                       "r.returned_total * COALESCE(r.exchange_rate_at_return, 1), r.reason, ri.id IS NOT NULL, ri.product_name, "
+                       "ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1), COALESCE(u.name_en, '') FROM sales_returns r "
+                       "LEFT JOIN sales_return_items ri ON ri.return_id = r.id LEFT JOIN products p ON p.id = ri.product_id "
+                       "LEFT JOIN units u ON u.id = p.unit_id ")
+            + filter.where() + QStringLiteral(" ORDER BY r.return_date DESC, r.id, ri.rowid"),
         args);
     std::vector<SalesReturnRow> rows;
-    QHash<QString, size_t> place;
+    ReportLocalMoments moments;
+    // The base unit a return's lines share: none met yet, the one met, or mixed (also when one has none).
+    std::optional<QString> shared;
+    bool mixed = false;
+    const auto close = [&] {
+        if (!rows.empty() && !mixed && shared && !shared->isEmpty())
+            rows.back().unit = shared;
+    };
     for (const auto& values : returns.rows) {
-        SalesReturnRow row;
-        row.returnId = values[0].toText();
-        row.returnNumber = values[1].toText();
-        row.date = QDateTime::fromSecsSinceEpoch(values[2].toInt());
-        if (!values[3].isNull())
-            row.invoiceNumber = values[3].toText();
-        row.customerName = values[4].toText();
-        row.amount = values[5].toReal();
-        if (!values[6].isNull())
-            row.reason = values[6].toText();
-        place.insert(row.returnId, rows.size());
-        rows.push_back(std::move(row));
-    }
-
-    // Every line of the listed returns, return and exchange lines alike, in base units; a few
-    // hundred ids a statement, within what the engine binds.
-    constexpr size_t kChunk = 500;
-    QHash<QString, QSet<QString>> units; // the base units met per return
-    for (size_t start = 0; start < rows.size(); start += kChunk) {
-        SqlArgs ids;
-        QStringList marks;
-        for (size_t i = start; i < std::min(rows.size(), start + kChunk); ++i) {
-            ids.push_back(SqlValue(rows[i].returnId));
-            marks << QStringLiteral("?");
+        if (rows.empty() || rows.back().returnId != values[0].toText()) {
+            close();
+            shared.reset();
+            mixed = false;
+            SalesReturnRow row;
+            row.returnId = values[0].toText();
+            row.returnNumber = values[1].toText();
+            row.date = moments.at(values[2].toInt());
+            if (!values[3].isNull())
+                row.invoiceNumber = values[3].toText();
+            row.customerName = values[4].toText();
+            row.amount = values[5].toReal();
+            if (!values[6].isNull())
+                row.reason = values[6].toText();
+            rows.push_back(std::move(row));
         }
-        const SqlResult items = db.customSelect(
-            QStringLiteral("SELECT ri.return_id, ri.product_name, ri.quantity * COALESCE(NULLIF(ri.unit_factor, 0), 1), "
-                           "COALESCE(u.name_en, '') FROM sales_return_items ri LEFT JOIN products p ON p.id = ri.product_id "
-                           "LEFT JOIN units u ON u.id = p.unit_id WHERE ri.return_id IN (")
-                + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY ri.rowid"),
-            ids);
-        for (const auto& item : items.rows) {
-            SalesReturnRow& row = rows[place.value(item[0].toText())];
-            row.items << item[1].toText();
-            row.quantity += item[2].toReal();
-            units[row.returnId].insert(item[3].toText());
-        }
+        if (values[7].toInt() == 0)
+            continue; // a return without lines
+        SalesReturnRow& row = rows.back();
+        row.items << values[8].toText();
+        row.quantity += values[9].toReal();
+        const QString unit = values[10].toText();
+        if (!shared)
+            shared = unit;
+        else if (*shared != unit)
+            mixed = true;
     }
-    for (SalesReturnRow& row : rows) {
-        const QSet<QString> met = units.value(row.returnId);
-        if (met.size() == 1 && !met.begin()->isEmpty())
-            row.unit = *met.begin();
-    }
+    close();
     return rows;
 }
 
@@ -844,13 +827,13 @@ namespace {
 QHash<QString, CustomerSums> customerSumsOf(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
     QHash<QString, CustomerSums> sums;
-    const auto [from, to] = periodSeconds(values);
+    const auto [from, to] = salesPeriodSeconds(values);
     const SalesKeptParts parts = salesKeptPartsWithin(from, to);
     if (!parts.blocks.empty() || !parts.days.empty()) {
         ReportSqlFilter kept;
         kept.eq(QStringLiteral("k.tenant_id"), tenantId);
         SqlArgs bucketArgs;
-        const QString buckets = keptBuckets(parts, bucketArgs);
+        const QString buckets = salesKeptBucketsSql(parts, bucketArgs);
         kept.add(buckets, bucketArgs);
         if (values.customerId)
             kept.add(QStringLiteral("k.customer_id = ?"),
@@ -1065,8 +1048,9 @@ std::vector<ServiceInvoiceReportRow> loadServiceInvoiceReport(AppDatabase& db, c
         boundFirst(SqlValue(walkInLabel), filter));
     std::vector<ServiceInvoiceReportRow> rows;
     rows.reserve(result.rows.size());
+    ReportLocalMoments moments;
     for (const auto& values : result.rows) {
-        ServiceInvoiceReportRow row{values[0].toText(), QDateTime::fromSecsSinceEpoch(values[1].toInt()), values[2].toText(),
+        ServiceInvoiceReportRow row{values[0].toText(), moments.at(values[1].toInt()), values[2].toText(),
                                     values[3].toReal(), values[4].toReal(), values[5].toReal(), values[6].toReal(), values[7].toReal()};
         row.due = std::max(0.0, row.total - row.paid);
         rows.push_back(std::move(row));
@@ -1089,8 +1073,9 @@ std::vector<ServiceRevenueRow> loadServiceRevenue(AppDatabase& db, const QString
         boundFirst(SqlValue(walkInLabel), filter));
     std::vector<ServiceRevenueRow> rows;
     rows.reserve(result.rows.size());
+    ReportLocalMoments moments;
     for (const auto& values : result.rows)
-        rows.push_back({QDateTime::fromSecsSinceEpoch(values[0].toInt()), values[1].toText(), optionalText(values[2]),
+        rows.push_back({moments.at(values[0].toInt()), values[1].toText(), optionalText(values[2]),
                         values[3].toText(), values[4].toReal(), values[5].toReal(), values[6].toText(), values[7].toText(),
                         values[8].toReal()});
     return rows;
@@ -1156,7 +1141,7 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
         double quantity = 0, amount = 0, discount = 0, cost = 0;
     };
     QHash<QString, Product> products;
-    const auto [from, to] = periodSeconds(values);
+    const auto [from, to] = salesPeriodSeconds(values);
     const SalesKeptParts parts = salesKeptPartsWithin(from, to);
     // The product columns every read takes: name, category, code.
     const auto takeProduct = [&products](const std::vector<SqlValue>& row) -> Product& {
@@ -1175,7 +1160,7 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
         ReportSqlFilter kept;
         kept.eq(QStringLiteral("k.tenant_id"), tenantId);
         SqlArgs bucketArgs;
-        const QString buckets = keptBuckets(parts, bucketArgs);
+        const QString buckets = salesKeptBucketsSql(parts, bucketArgs);
         kept.add(buckets, bucketArgs);
         kept.eq(QStringLiteral("k.product_id"), values.productId);
         kept.eq(QStringLiteral("p.category_id"), values.categoryId);

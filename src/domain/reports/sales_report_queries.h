@@ -58,8 +58,8 @@ struct SalesSummary {
 // The period's sales by day: the invoices, their lines, the returns, the cost of goods sold
 // from the stock movements and the services sold, each summed by SQL per day; cancelled
 // invoices and returns never count.
-// Without a warehouse, customer, seller or category chosen, the whole local days come from the
-// kept per-day totals.
+// The whole local days come from the kept per-day totals, sliced by the warehouse, customer,
+// seller and category chosen.
 SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 // The same read from every invoice, line, return and movement of the period.
 SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
@@ -128,8 +128,11 @@ struct SalesByCurrencyRow {
     bool operator==(const SalesByCurrencyRow&) const = default;
 };
 
-// Largest base total first; cancelled invoices never count.
+// Largest base total first; cancelled invoices never count. Whole days of the period are read
+// from the kept per-currency totals.
 std::vector<SalesByCurrencyRow> loadSalesByCurrency(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+// The same read from every invoice of the period, the figures the kept totals must give.
+std::vector<SalesByCurrencyRow> loadSalesByCurrencyFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 
 // One sales return: its lines' product names and their quantity in base units (each line at its
 // unit's factor), the base unit named when all its lines share one; the amount in the base

@@ -20,6 +20,24 @@ void expectNear(double actual, double expected, const char* what, const QString&
     EXPECT_NEAR(actual, expected, 1e-6 * std::max(1.0, std::abs(expected))) << what << " of " << key.toStdString();
 }
 
+// A summary day's figures, compared whole.
+std::string summaryDayText(const SalesSummaryDay& d)
+{
+    return QStringLiteral("%1 %2 invoices %3 customers gross %4 discount %5 returns %6 net %7 tax %8 total %9 cost %10 margin %11")
+        .arg(d.day)
+        .arg(d.invoices)
+        .arg(d.customers)
+        .arg(d.grossSales, 0, 'f', 4)
+        .arg(d.discount, 0, 'f', 4)
+        .arg(d.returns, 0, 'f', 4)
+        .arg(d.netSales, 0, 'f', 4)
+        .arg(d.tax, 0, 'f', 4)
+        .arg(d.total, 0, 'f', 4)
+        .arg(d.costOfSales, 0, 'f', 4)
+        .arg(d.margin, 0, 'f', 4)
+        .toStdString();
+}
+
 // A random book of four months on a real encrypted file (invoices at any second, cancelled ones,
 // three currencies, two warehouses, lines of boxes and pieces, the stock that left for them and
 // returns), and the tabs read through the kept totals against the same tabs read from the rows,
@@ -222,21 +240,7 @@ TEST_F(SalesKeptReportsTest, ByCustomerEqualsTheRowsForRandomPeriodsAndFilters)
 
 TEST_F(SalesKeptReportsTest, SummaryEqualsTheRowsForRandomPeriods)
 {
-    const auto text = [](const SalesSummaryDay& d) {
-        return QStringLiteral("%1 %2 invoices %3 customers gross %4 discount %5 returns %6 net %7 tax %8 total %9 cost %10 margin %11")
-            .arg(d.day)
-            .arg(d.invoices)
-            .arg(d.customers)
-            .arg(d.grossSales, 0, 'f', 4)
-            .arg(d.discount, 0, 'f', 4)
-            .arg(d.returns, 0, 'f', 4)
-            .arg(d.netSales, 0, 'f', 4)
-            .arg(d.tax, 0, 'f', 4)
-            .arg(d.total, 0, 'f', 4)
-            .arg(d.costOfSales, 0, 'f', 4)
-            .arg(d.margin, 0, 'f', 4)
-            .toStdString();
-    };
+    const auto text = summaryDayText;
     for (int round = 0; round < 80; ++round) {
         SalesReportFilter filter = randomPeriod();
         // A filter the kept days do not know reads the rows.
@@ -248,6 +252,90 @@ TEST_F(SalesKeptReportsTest, SummaryEqualsTheRowsForRandomPeriods)
                          .arg(round)
                          .arg(filter.from ? filter.from->toString(Qt::ISODate) : QStringLiteral("open"),
                               filter.to ? filter.to->toString(Qt::ISODate) : QStringLiteral("open"))
+                         .toStdString());
+        const SalesSummary kept = loadSalesSummary(db(), kTenant, filter);
+        const SalesSummary rows = loadSalesSummaryFromRows(db(), kTenant, filter);
+        ASSERT_EQ(kept.days.size(), rows.days.size());
+        for (std::size_t i = 0; i < rows.days.size(); ++i)
+            EXPECT_EQ(text(kept.days[i]), text(rows.days[i]));
+        EXPECT_EQ(text(kept.totals), text(rows.totals));
+        if (HasFailure())
+            return;
+    }
+}
+
+// The sales by currency read through the kept totals equal the same read from the invoices, for
+// random periods, with invoices in two known currencies, one no longer known and none, their
+// currencies and totals changing between reads.
+TEST_F(SalesKeptReportsTest, ByCurrencyEqualsTheRowsForRandomPeriods)
+{
+    db().customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, is_base) VALUES "
+                                        "('usd', ?1, 'USD', '$', 'Dollar', 0), ('eur', ?1, 'EUR', 'E', 'Euro', 0)"),
+                         {kTenant});
+    const QStringList currencies{QStringLiteral("usd"), QStringLiteral("eur"), QStringLiteral("gone")};
+    const auto anyCurrency = [&]() { return pick(4) == 0 ? SqlValue() : SqlValue(currencies[pick(3)]); };
+    for (int i = 0; i < 900; ++i)
+        db().customStatement(QStringLiteral("UPDATE sales_invoices SET currency_id = ? WHERE id = ?"), {anyCurrency(), QStringLiteral("s%1").arg(i)});
+    for (int round = 0; round < 80; ++round) {
+        const SalesReportFilter filter = randomPeriod();
+        if (round % 10 == 9) {
+            randomWrites();
+            db().customStatement(QStringLiteral("UPDATE sales_invoices SET currency_id = ?, total = total + 3 WHERE id = ?"),
+                                 {anyCurrency(), QStringLiteral("s%1").arg(pick(900))});
+        }
+        SCOPED_TRACE(QStringLiteral("round %1 from %2 to %3")
+                         .arg(round)
+                         .arg(filter.from ? filter.from->toString(Qt::ISODate) : QStringLiteral("open"),
+                              filter.to ? filter.to->toString(Qt::ISODate) : QStringLiteral("open"))
+                         .toStdString());
+        const auto kept = loadSalesByCurrency(db(), kTenant, filter);
+        const auto rows = loadSalesByCurrencyFromRows(db(), kTenant, filter);
+        ASSERT_EQ(kept.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(kept[i].code, rows[i].code) << "place " << i;
+            EXPECT_EQ(kept[i].symbol, rows[i].symbol);
+            EXPECT_EQ(kept[i].invoices, rows[i].invoices);
+            expectNear(kept[i].rate, rows[i].rate, "rate", rows[i].code);
+            expectNear(kept[i].nativeTotal, rows[i].nativeTotal, "total", rows[i].code);
+            expectNear(kept[i].baseTotal, rows[i].baseTotal, "base total", rows[i].code);
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+// The summary with a warehouse, customer (the walk-ins too), seller or category chosen, alone or
+// together, read from the kept slices equals the summary read from the rows, day by day, while
+// invoices, lines, stock and the products' categories change between reads.
+TEST_F(SalesKeptReportsTest, SummaryWithFiltersEqualsTheRows)
+{
+    const auto text = summaryDayText;
+    for (int round = 0; round < 160; ++round) {
+        SalesReportFilter filter = randomPeriod();
+        // One filter most times, now and then two or all four.
+        const int chosen = pick(6);
+        if (chosen == 0 || chosen >= 4 || pick(5) == 0)
+            filter.warehouseId = QStringLiteral("w%1").arg(pick(2));
+        if (chosen == 1 || chosen == 5 || pick(5) == 0)
+            filter.customerId = pick(3) == 0 ? QStringLiteral("__walkin__") : QStringLiteral("a%1").arg(pick(6));
+        if (chosen == 2 || chosen == 5 || pick(5) == 0)
+            filter.salespersonId = QStringLiteral("u%1").arg(pick(3));
+        if (chosen == 3 || chosen >= 4 || pick(5) == 0)
+            filter.categoryId = QStringLiteral("c%1").arg(pick(2));
+        if (round % 10 == 9) {
+            randomWrites();
+            const QString product = QStringLiteral("p%1").arg(pick(12));
+            db().customStatement(QStringLiteral("UPDATE products SET category_id = ? WHERE id = ?"),
+                                 {pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("c%1").arg(pick(2))), product});
+            db().customStatement(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = ?, warehouse_id = ? WHERE id = ?"),
+                                 {QStringLiteral("u%1").arg(pick(3)), QStringLiteral("w%1").arg(pick(2)), QStringLiteral("s%1").arg(pick(900))});
+        }
+        SCOPED_TRACE(QStringLiteral("round %1 from %2 to %3 warehouse %4 customer %5 seller %6 category %7")
+                         .arg(round)
+                         .arg(filter.from ? filter.from->toString(Qt::ISODate) : QStringLiteral("open"),
+                              filter.to ? filter.to->toString(Qt::ISODate) : QStringLiteral("open"), filter.warehouseId.value_or(u"-"_qs),
+                              filter.customerId.value_or(u"-"_qs), filter.salespersonId.value_or(u"-"_qs),
+                              filter.categoryId.value_or(u"-"_qs))
                          .toStdString());
         const SalesSummary kept = loadSalesSummary(db(), kTenant, filter);
         const SalesSummary rows = loadSalesSummaryFromRows(db(), kTenant, filter);
