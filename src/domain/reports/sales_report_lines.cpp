@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -70,12 +71,103 @@ void forChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, cons
     }
 }
 
+// The seconds a period covers, as its date conditions read it.
+std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const SalesReportFilter& values)
+{
+    std::optional<qint64> from, to;
+    if (values.from)
+        from = values.from->toSecsSinceEpoch();
+    if (values.to)
+        to = QDateTime(values.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+    return {from, to};
+}
+
+// "(k.span = 32 AND k.bucket BETWEEN ? AND ?) OR ..." over blocks and days, with its values.
+QString keptBuckets(const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days,
+                    SqlArgs& args)
+{
+    QStringList any;
+    const auto add = [&](int span, const std::pair<qint64, qint64>& range) {
+        any << QStringLiteral("(k.span = %1 AND k.bucket BETWEEN ? AND ?)").arg(span);
+        args.push_back(SqlValue(range.first));
+        args.push_back(SqlValue(range.second));
+    };
+    for (const auto& range : blocks)
+        add(32, range);
+    for (const auto& range : days)
+        add(1, range);
+    return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// The kept line totals of buckets for the filter's product, category, brand and warehouse.
+ReportSqlFilter keptLineFilter(const QString& tenantId, const SalesReportFilter& values, const QString& buckets, const SqlArgs& bucketArgs)
+{
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+    kept.add(buckets, bucketArgs);
+    kept.eq(QStringLiteral("k.product_id"), values.productId);
+    kept.eq(QStringLiteral("p.category_id"), values.categoryId);
+    kept.eq(QStringLiteral("p.brand_id"), values.brandId);
+    kept.eq(QStringLiteral("k.warehouse_id"), values.warehouseId);
+    return kept;
+}
+
 QString pairKey(const QString& invoice, const QString& product)
 {
     return invoice + QLatin1Char('|') + product;
 }
 
 } // namespace
+
+SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 offset, bool newestFirst,
+                                      const std::function<std::vector<SalesBucketCount>(const QString& buckets, const SqlArgs& args)>& kept,
+                                      const std::function<qint64(qint64 first, qint64 last)>& edge)
+{
+    SalesDatePageStart start{std::nullopt, offset};
+    // The first few pages are walked: counting would cost more than it saves.
+    constexpr qint64 kWalkedAtMost = 60;
+    if (offset <= kWalkedAtMost)
+        return start;
+    struct Segment {
+        qint64 first = 0, last = 0, rows = 0;
+        int span = 0; // 0: a part of a day
+        qint64 bucket = 0;
+    };
+    const auto keptSegments = [&](const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days) {
+        std::vector<Segment> out;
+        if (blocks.empty() && days.empty())
+            return out;
+        SqlArgs args;
+        const QString buckets = keptBuckets(blocks, days, args);
+        for (const SalesBucketCount& count : kept(buckets, args)) {
+            const qint64 length = count.span == 32 ? 32 : 1;
+            out.push_back({count.bucket * length * 86400, (count.bucket + 1) * length * 86400 - 1, count.rows, count.span, count.bucket});
+        }
+        return out;
+    };
+    // Passes whole segments in the order's direction; the segment the page starts in, if any.
+    const auto walk = [&](std::vector<Segment> segments) -> std::optional<Segment> {
+        std::sort(segments.begin(), segments.end(),
+                  [newestFirst](const Segment& a, const Segment& b) { return newestFirst ? a.first > b.first : a.first < b.first; });
+        for (const Segment& segment : segments) {
+            if (start.offset < segment.rows)
+                return segment;
+            start.offset -= segment.rows;
+            start.bound = newestFirst ? segment.first - 1 : segment.last + 1;
+        }
+        return std::nullopt;
+    };
+    const auto [from, to] = periodSeconds(values);
+    const SalesKeptParts parts = salesKeptPartsWithin(from, to);
+    std::vector<Segment> segments = keptSegments(parts.blocks, parts.days);
+    for (const auto& [first, last] : parts.seconds)
+        segments.push_back({first, last, edge(first, last), 0, 0});
+    const std::optional<Segment> within = walk(segments);
+    // In a block: its days.
+    if (within && within->span == 32)
+        walk(keptSegments({}, {{within->bucket * 32, within->bucket * 32 + 31}}));
+    return start;
+}
 
 SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
@@ -86,31 +178,12 @@ SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, co
         lineConditions(filter, tenantId, values, QStringLiteral("lp.product_id"));
         addInvoicePairs(db, filter, sums);
     } else {
-        std::optional<qint64> from, to;
-        if (values.from)
-            from = values.from->toSecsSinceEpoch();
-        if (values.to)
-            to = QDateTime(values.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+        const auto [from, to] = periodSeconds(values);
         const SalesKeptParts parts = salesKeptPartsWithin(from, to);
         if (!parts.blocks.empty() || !parts.days.empty()) {
-            QStringList any;
             SqlArgs bucketArgs;
-            const auto addRange = [&](int span, const std::pair<qint64, qint64>& range) {
-                any << QStringLiteral("(k.span = %1 AND k.bucket BETWEEN ? AND ?)").arg(span);
-                bucketArgs.push_back(SqlValue(range.first));
-                bucketArgs.push_back(SqlValue(range.second));
-            };
-            for (const auto& range : parts.blocks)
-                addRange(32, range);
-            for (const auto& range : parts.days)
-                addRange(1, range);
-            ReportSqlFilter kept;
-            kept.eq(QStringLiteral("k.tenant_id"), tenantId);
-            kept.add(QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')'), bucketArgs);
-            kept.eq(QStringLiteral("k.product_id"), values.productId);
-            kept.eq(QStringLiteral("p.category_id"), values.categoryId);
-            kept.eq(QStringLiteral("p.brand_id"), values.brandId);
-            kept.eq(QStringLiteral("k.warehouse_id"), values.warehouseId);
+            const QString buckets = keptBuckets(parts.blocks, parts.days, bucketArgs);
+            const ReportSqlFilter kept = keptLineFilter(tenantId, values, buckets, bucketArgs);
             sums.add(db.customSelect(QStringLiteral("SELECT total(k.lines), total(k.net), total(k.returned), total(k.cost) FROM "
                                                     "sales_line_totals k JOIN products p ON p.id = k.product_id ")
                                          + kept.where(),
@@ -190,6 +263,39 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         break;
     }
     const QString direction = request.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    // Far into a date order, the whole days before the page are counted from the kept totals
+    // (they know no customer).
+    qint64 offset = request.offset;
+    const bool newestFirst = request.sort == SalesLineSort::Newest || !request.ascending;
+    if ((request.sort == SalesLineSort::Newest || request.sort == SalesLineSort::Date) && !values.customerId) {
+        const SalesDatePageStart start = salesDatePageStart(
+            values, offset, newestFirst,
+            [&](const QString& buckets, const SqlArgs& args) {
+                const ReportSqlFilter kept = keptLineFilter(tenantId, values, buckets, args);
+                std::vector<SalesBucketCount> counts;
+                for (const auto& row : db.customSelect(QStringLiteral("SELECT k.span, k.bucket, sum(k.lines) FROM sales_line_totals k "
+                                                                      "JOIN products p ON p.id = k.product_id ")
+                                                           + kept.where() + QStringLiteral(" GROUP BY k.span, k.bucket"),
+                                                       kept.variables())
+                                          .rows)
+                    counts.push_back({int(row[0].toInt()), row[1].toInt(), row[2].toInt()});
+                return counts;
+            },
+            [&](qint64 first, qint64 last) {
+                SalesReportFilter edge = values;
+                edge.from.reset();
+                edge.to.reset();
+                ReportSqlFilter part;
+                lineConditions(part, tenantId, edge, QStringLiteral("lp.product_id"));
+                part.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+                LineSums sums;
+                addInvoicePairs(db, part, sums);
+                return static_cast<qint64>(std::llround(sums.lines));
+            });
+        if (start.bound)
+            filter.add(newestFirst ? QStringLiteral("s.invoice_date <= ?") : QStringLiteral("s.invoice_date >= ?"), {SqlValue(*start.bound)});
+        offset = start.offset;
+    }
     // The tenant (the same for every line) leads the date orders, so that the engine walks the
     // invoices' date index rather than sorting the whole period.
     const QString order = key.isEmpty() ? QStringLiteral("s.tenant_id DESC, s.invoice_date DESC, s.id ASC, i.rowid ASC")
@@ -198,7 +304,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     if (byName)
         args.push_back(SqlValue(walkInLabel));
     args.push_back(SqlValue(qint64(request.limit)));
-    args.push_back(SqlValue(qint64(request.offset)));
+    args.push_back(SqlValue(offset));
     // The page's lines are chosen first, reading only what the order needs.
     QList<SqlValue> chosen;
     for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
@@ -324,6 +430,39 @@ void shareSalesLineFigures(const std::vector<SalesLineReportRow*>& lines, const 
         row.netSales -= row.returned;
         row.profit = row.netSales - row.cost;
     }
+}
+
+SalesDatePageStart salesInvoiceDatePageStart(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                             const ReportSqlFilter& figures, qint64 offset, bool newestFirst)
+{
+    if (values.paymentStatus)
+        return {std::nullopt, offset};
+    return salesDatePageStart(
+        values, offset, newestFirst,
+        [&](const QString& buckets, const SqlArgs& args) {
+            ReportSqlFilter kept;
+            kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+            kept.add(buckets, args);
+            // The walk-ins and the sales without a seller are kept under "".
+            if (values.customerId)
+                kept.add(QStringLiteral("k.customer_id = ?"),
+                         {SqlValue(*values.customerId == QStringLiteral("__walkin__") ? QString() : *values.customerId)});
+            kept.eq(QStringLiteral("k.seller_id"), values.salespersonId);
+            std::vector<SalesBucketCount> counts;
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT k.span, k.bucket, total(k.invoices) FROM sales_customer_totals k ")
+                                                       + kept.where() + QStringLiteral(" GROUP BY k.span, k.bucket"),
+                                                   kept.variables())
+                                      .rows)
+                counts.push_back({int(row[0].toInt()), row[1].toInt(), static_cast<qint64>(std::llround(row[2].toReal()))});
+            return counts;
+        },
+        [&](qint64 first, qint64 last) {
+            ReportSqlFilter part = figures;
+            part.add(QStringLiteral("f.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+            return db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoice_figures f ") + part.where(), part.variables())
+                .scalar()
+                .toInt();
+        });
 }
 
 SalesInvoiceTotals loadSalesInvoiceTotalsFromFigures(AppDatabase& db, const ReportSqlFilter& filter)

@@ -3,6 +3,8 @@
 #include "database/sql_value.h"
 #include "domain/reports/sales_report_queries.h"
 
+#include <functional>
+
 class AppDatabase;
 class ReportSqlFilter;
 
@@ -44,6 +46,30 @@ SalesLineReportRow salesLineRowOf(const std::vector<SqlValue>& values);
 // base quantities (a lone line keeps the whole), and their net sales and profit after them.
 void shareSalesLineFigures(const std::vector<SalesLineReportRow*>& lines, const std::vector<double>& baseQuantities, double returned,
                            double cost);
+
+// Where a page far into a period read in date order starts: the whole blocks and days of the
+// period before it are counted from kept figures rather than walked. kept gives the count of
+// rows per span and bucket for a condition on k.span and k.bucket ("%1" in it, with its
+// values); edge the count of rows of a part of a day. The page is then read with the date
+// bounded (at most, newest first; at least, oldest first) and only the rest of the offset.
+struct SalesDatePageStart {
+    std::optional<qint64> bound;
+    qint64 offset = 0;
+};
+struct SalesBucketCount {
+    int span = 1;
+    qint64 bucket = 0;
+    qint64 rows = 0;
+};
+SalesDatePageStart salesDatePageStart(const SalesReportFilter& filter, qint64 offset, bool newestFirst,
+                                      const std::function<std::vector<SalesBucketCount>(const QString& buckets, const SqlArgs& args)>& kept,
+                                      const std::function<qint64(qint64 first, qint64 last)>& edge);
+
+// The same for the invoice tab newest or oldest first, its invoices counted by the kept
+// per-customer totals, the parts of a day from the kept invoice figures under the conditions
+// written on f. Not with a payment status chosen: the kept totals know none.
+SalesDatePageStart salesInvoiceDatePageStart(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                             const ReportSqlFilter& figures, qint64 offset, bool newestFirst);
 
 // The invoice tab's figures from the kept per-invoice figures, its conditions written on f.
 SalesInvoiceTotals loadSalesInvoiceTotalsFromFigures(AppDatabase& db, const ReportSqlFilter& filter);

@@ -578,9 +578,24 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
     }
     QString ordered;
     if (!kept.isEmpty()) {
+        // Far into the date order the whole days before the page are counted, not walked.
+        ReportSqlFilter figures = invoiceReportFilter(tenantId, values, u'f');
+        qint64 offset = request.offset;
+        if (request.sort == SalesInvoiceSort::Date) {
+            const SalesDatePageStart start = salesInvoiceDatePageStart(db, tenantId, values, figures, offset, !request.ascending);
+            if (start.bound)
+                figures.add(request.ascending ? QStringLiteral("f.invoice_date >= ?") : QStringLiteral("f.invoice_date <= ?"),
+                            {SqlValue(*start.bound)});
+            offset = start.offset;
+        }
+        args = {SqlValue(tenantId), SqlValue(walkInLabel)};
+        args.insert(args.end(), figures.variables().begin(), figures.variables().end());
+        args.push_back(SqlValue(qint64(request.limit)));
+        args.push_back(SqlValue(offset));
+        const qsizetype last = 2 + static_cast<qsizetype>(figures.variables().size());
         ordered = QStringLiteral(" ORDER BY ") + kept + direction + QStringLiteral(", f.invoice_id") + direction;
-        const QString chosen = QStringLiteral("SELECT f.invoice_id AS pid FROM sales_invoice_figures f ")
-            + numbered(invoiceReportFilter(tenantId, values, u'f').where()) + ordered + limit;
+        const QString chosen = QStringLiteral("SELECT f.invoice_id AS pid FROM sales_invoice_figures f ") + numbered(figures.where())
+            + ordered + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(last + 1).arg(last + 2);
         columns.replace(QStringLiteral("FROM sales_invoices s "), QStringLiteral("FROM (") + chosen
                                                                      + QStringLiteral(") p JOIN sales_invoices s ON s.id = p.pid "
                                                                                       "JOIN sales_invoice_figures f ON f.invoice_id = s.id "));

@@ -73,10 +73,13 @@ protected:
                 const QString tenant = i % 17 == 0 ? QStringLiteral("t2") : kTenant;
                 const qint64 date = m_start + qint64(pick(120 * 86400));
                 run(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, warehouse_id, customer_id, "
-                                   "payment_status, exchange_rate_at_invoice) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                                   "payment_status, exchange_rate_at_invoice, sold_by_user_id, subtotal, total, amount_paid) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     {id, tenant, QStringLiteral("INV-%1").arg(pick(60)), date, QStringLiteral("w%1").arg(pick(2)),
                      pick(5) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(5))),
-                     pick(12) == 0 ? QStringLiteral("cancelled") : QStringLiteral("paid"), pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(3) * 35))});
+                     pick(12) == 0 ? QStringLiteral("cancelled") : QStringLiteral("paid"), pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(3) * 35)),
+                     pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("u%1").arg(pick(2))), (1 + pick(800)) / 4.0, (1 + pick(800)) / 4.0,
+                     (1 + pick(800)) / 4.0});
                 QStringList sold;
                 for (int k = 0, n = 1 + pick(4); k < n; ++k) {
                     // Now and then the product of the line before again; p8 is no product.
@@ -216,6 +219,7 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
         {SalesLineSort::Net, [&](const SalesLineReportRow& r) { return Key(rounded(r.netSales)); }},
         {SalesLineSort::Profit, [&](const SalesLineReportRow& r) { return Key(rounded(r.profit)); }},
     };
+    int listed = 0;
     for (int round = 0; round < 2 * int(orders.size()); ++round) {
         const Order& order = orders[std::size_t(round) % orders.size()];
         SalesReportFilter filter = randomFilter();
@@ -251,12 +255,53 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
                 break;
         }
         ASSERT_EQ(paged.size(), list.size());
-        EXPECT_GT(list.size(), 0u);
+        listed += list.empty() ? 0 : 1;
         for (std::size_t i = 0; i < list.size(); ++i)
             expectSameLine(paged[i], list[order_[i]], i);
         if (HasFailure())
             return;
     }
+    EXPECT_GT(listed, int(orders.size()) + 3) << "most rounds list lines";
+}
+
+// The invoice tab newest and oldest first, pages far in included (the days before them are
+// counted from the kept totals), for the walk-ins, a customer, a seller and a period.
+TEST_F(SalesReportLinesTest, InvoicePagesByDateEqualTheWholeList)
+{
+    std::vector<SalesReportFilter> filters(6);
+    filters[1].customerId = QStringLiteral("__walkin__");
+    filters[2].customerId = QStringLiteral("a1");
+    filters[3].salespersonId = QStringLiteral("u0");
+    filters[4].salespersonId = QStringLiteral("u1");
+    filters[4].customerId = QStringLiteral("a2");
+    filters[5] = randomFilter();
+    filters[5].from = QDateTime::fromSecsSinceEpoch(m_start + 9 * 86400 + 4000);
+    filters[5].to = QDateTime::fromSecsSinceEpoch(m_start + 100 * 86400);
+    for (std::size_t f = 0; f < filters.size(); ++f)
+        for (const bool ascending : {false, true}) {
+            if (f == 3)
+                randomWrites();
+            SCOPED_TRACE("filter " + std::to_string(f) + (ascending ? " oldest first" : " newest first"));
+            std::vector<SalesInvoiceReportRow> all = loadSalesInvoiceReport(db(), kTenant, filters[f], kWalkIn);
+            std::sort(all.begin(), all.end(), [&](const SalesInvoiceReportRow& a, const SalesInvoiceReportRow& b) {
+                if (a.date != b.date)
+                    return ascending ? a.date < b.date : b.date < a.date;
+                return ascending ? a.invoiceId < b.invoiceId : b.invoiceId < a.invoiceId;
+            });
+            std::vector<SalesInvoiceReportRow> paged;
+            for (int offset = 0;; offset += 15) {
+                const auto page = loadSalesInvoicePage(db(), kTenant, filters[f], kWalkIn, {SalesInvoiceSort::Date, ascending, offset, 15});
+                paged.insert(paged.end(), page.begin(), page.end());
+                if (page.size() < 15)
+                    break;
+            }
+            ASSERT_EQ(paged.size(), all.size());
+            if (f != 2 && f != 4) {
+                EXPECT_GT(all.size(), 75u) << "pages far enough in to be counted";
+            }
+            for (std::size_t i = 0; i < all.size(); ++i)
+                ASSERT_EQ(paged[i], all[i]) << "place " << i;
+        }
 }
 
 // Two lines of one product on an invoice share its returns and cost by base quantity (a box of
