@@ -209,9 +209,16 @@ const TriggerKeptTable& figuresDefinition()
             db.executor().execute(figuresWhere(QStringLiteral("1")));
         },
         QStringLiteral("the sales invoice figures were incomplete and were taken again"),
-        // The invoice tab's pages and totals read a period in date order from this index alone.
+        // The invoice tab's pages and totals read a period in date order from the first index
+        // alone; over the whole book its orders by cost, profit and margin walk the others.
         {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_period ON sales_invoice_figures (tenant_id, invoice_date, "
-                        "payment_status, customer_id, sold_by_user_id, net, cost, total, paid, due, invoice_id)")}};
+                        "payment_status, customer_id, sold_by_user_id, net, cost, total, paid, due, invoice_id)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_cost ON sales_invoice_figures (tenant_id, "
+                        "round(cost, 6), invoice_id)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_profit ON sales_invoice_figures (tenant_id, "
+                        "round(net - cost, 6), invoice_id)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_margin ON sales_invoice_figures (tenant_id, "
+                        "round(CASE WHEN abs(net) > 0.0001 THEN (net - cost) / net * 100.0 ELSE 0 END, 6), invoice_id)")}};
     return table;
 }
 

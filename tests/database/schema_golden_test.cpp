@@ -148,9 +148,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_return_items_purchase|CREATE INDEX idx_return_items_purchase ON purchase_return_items (return_id)",
         "index|idx_sale_additional_services_invoice|CREATE INDEX idx_sale_additional_services_invoice ON "
         "sale_additional_services (sale_invoice_id)",
+        "index|idx_sales_invoice_figures_cost|CREATE INDEX idx_sales_invoice_figures_cost ON sales_invoice_figures "
+        "(tenant_id, round(cost, 6), invoice_id)",
+        "index|idx_sales_invoice_figures_margin|CREATE INDEX idx_sales_invoice_figures_margin ON sales_invoice_figures "
+        "(tenant_id, round(CASE WHEN abs(net) > 0.0001 THEN (net - cost) / net * 100.0 ELSE 0 END, 6), invoice_id)",
         "index|idx_sales_invoice_figures_period|CREATE INDEX idx_sales_invoice_figures_period ON sales_invoice_figures "
         "(tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, net, cost, total, paid, due, "
         "invoice_id)",
+        "index|idx_sales_invoice_figures_profit|CREATE INDEX idx_sales_invoice_figures_profit ON sales_invoice_figures "
+        "(tenant_id, round(net - cost, 6), invoice_id)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
         "index|idx_sales_invoices_currency_day|CREATE INDEX idx_sales_invoices_currency_day ON sales_invoices (tenant_id, "
         "invoice_date, payment_status, currency_id, total, exchange_rate_at_invoice)",

@@ -21,8 +21,8 @@ struct SalesLineTotals {
 // parts of a day at either end and a chosen customer's lines from the per-invoice figures.
 SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 
-// The orders the tab can be read in, one per column but the batches; ties by the invoice id
-// and the line's place on it, in the same direction.
+// The orders the tab can be read in, one per column (lines without batches as the empty text);
+// ties by the invoice id and the line's place on it, in the same direction.
 enum class SalesLineSort { Newest, Number, Date, Customer, Product, Category, Batches, Quantity, Price, Discount, Returned, Net, Profit };
 struct SalesLinePageRequest {
     SalesLineSort sort = SalesLineSort::Newest; // newest invoice first, its lines in their order

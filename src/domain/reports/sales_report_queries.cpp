@@ -576,6 +576,11 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
         break;
     default: break;
     }
+    // Over the whole book the orders by cost, profit and margin walk their own indexes; within
+    // a period its invoices are sorted (the "+" keeps the engine from walking the whole index).
+    if ((request.sort == SalesInvoiceSort::Cost || request.sort == SalesInvoiceSort::Profit || request.sort == SalesInvoiceSort::Margin)
+        && (values.from || values.to))
+        kept.prepend(u'+');
     QString ordered;
     if (!kept.isEmpty()) {
         // Far into the date order the whole days before the page are counted, not walked.

@@ -264,9 +264,10 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
     EXPECT_GT(listed, int(orders.size()) + 3) << "most rounds list lines";
 }
 
-// The invoice tab newest and oldest first, pages far in included (the days before them are
-// counted from the kept totals), for the walk-ins, a customer, a seller and a period.
-TEST_F(SalesReportLinesTest, InvoicePagesByDateEqualTheWholeList)
+// The invoice tab by date, pages far in included (the days before them are counted from the
+// kept totals), and by cost, profit and margin (over the whole book along their own indexes),
+// each way, for the walk-ins, a customer, a seller and a period.
+TEST_F(SalesReportLinesTest, InvoicePagesByDateAndFiguresEqualTheWholeList)
 {
     std::vector<SalesReportFilter> filters(6);
     filters[1].customerId = QStringLiteral("__walkin__");
@@ -277,31 +278,38 @@ TEST_F(SalesReportLinesTest, InvoicePagesByDateEqualTheWholeList)
     filters[5] = randomFilter();
     filters[5].from = QDateTime::fromSecsSinceEpoch(m_start + 9 * 86400 + 4000);
     filters[5].to = QDateTime::fromSecsSinceEpoch(m_start + 100 * 86400);
+    const auto rounded = [](double value) { return std::round(value * 1e6) / 1e6; };
+    const std::vector<std::pair<SalesInvoiceSort, std::function<double(const SalesInvoiceReportRow&)>>> orders{
+        {SalesInvoiceSort::Date, [](const SalesInvoiceReportRow& r) { return double(r.date.toSecsSinceEpoch()); }},
+        {SalesInvoiceSort::Cost, [&](const SalesInvoiceReportRow& r) { return rounded(r.cost); }},
+        {SalesInvoiceSort::Profit, [&](const SalesInvoiceReportRow& r) { return rounded(r.profit); }},
+        {SalesInvoiceSort::Margin, [&](const SalesInvoiceReportRow& r) { return rounded(r.margin); }}};
     for (std::size_t f = 0; f < filters.size(); ++f)
-        for (const bool ascending : {false, true}) {
-            if (f == 3)
-                randomWrites();
-            SCOPED_TRACE("filter " + std::to_string(f) + (ascending ? " oldest first" : " newest first"));
-            std::vector<SalesInvoiceReportRow> all = loadSalesInvoiceReport(db(), kTenant, filters[f], kWalkIn);
-            std::sort(all.begin(), all.end(), [&](const SalesInvoiceReportRow& a, const SalesInvoiceReportRow& b) {
-                if (a.date != b.date)
-                    return ascending ? a.date < b.date : b.date < a.date;
-                return ascending ? a.invoiceId < b.invoiceId : b.invoiceId < a.invoiceId;
-            });
-            std::vector<SalesInvoiceReportRow> paged;
-            for (int offset = 0;; offset += 15) {
-                const auto page = loadSalesInvoicePage(db(), kTenant, filters[f], kWalkIn, {SalesInvoiceSort::Date, ascending, offset, 15});
-                paged.insert(paged.end(), page.begin(), page.end());
-                if (page.size() < 15)
-                    break;
+        for (const auto& [sort, key] : orders)
+            for (const bool ascending : {false, true}) {
+                if (f == 3 && sort == SalesInvoiceSort::Date)
+                    randomWrites();
+                SCOPED_TRACE("filter " + std::to_string(f) + " order " + std::to_string(int(sort)) + (ascending ? " up" : " down"));
+                std::vector<SalesInvoiceReportRow> all = loadSalesInvoiceReport(db(), kTenant, filters[f], kWalkIn);
+                std::sort(all.begin(), all.end(), [&](const SalesInvoiceReportRow& a, const SalesInvoiceReportRow& b) {
+                    if (key(a) != key(b))
+                        return ascending ? key(a) < key(b) : key(b) < key(a);
+                    return ascending ? a.invoiceId < b.invoiceId : b.invoiceId < a.invoiceId;
+                });
+                std::vector<SalesInvoiceReportRow> paged;
+                for (int offset = 0;; offset += 15) {
+                    const auto page = loadSalesInvoicePage(db(), kTenant, filters[f], kWalkIn, {sort, ascending, offset, 15});
+                    paged.insert(paged.end(), page.begin(), page.end());
+                    if (page.size() < 15)
+                        break;
+                }
+                ASSERT_EQ(paged.size(), all.size());
+                if (f != 2 && f != 4) {
+                    EXPECT_GT(all.size(), 75u) << "pages far enough in to be counted";
+                }
+                for (std::size_t i = 0; i < all.size(); ++i)
+                    ASSERT_EQ(paged[i], all[i]) << "place " << i;
             }
-            ASSERT_EQ(paged.size(), all.size());
-            if (f != 2 && f != 4) {
-                EXPECT_GT(all.size(), 75u) << "pages far enough in to be counted";
-            }
-            for (std::size_t i = 0; i < all.size(); ++i)
-                ASSERT_EQ(paged[i], all[i]) << "place " << i;
-        }
 }
 
 // Two lines of one product on an invoice share its returns and cost by base quantity (a box of
