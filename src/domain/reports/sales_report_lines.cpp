@@ -4,6 +4,7 @@
 #include "database/sales_kept_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_sql_filter.h"
+#include "domain/reports/sales_report_reads.h"
 
 #include <QHash>
 #include <QSet>
@@ -51,52 +52,6 @@ void addInvoicePairs(AppDatabase& db, const ReportSqlFilter& filter, LineSums& s
                                  + filter.where(),
                              filter.variables())
                  .rows.front());
-}
-
-// Runs the statement once per chunk of ids, "%1" standing for the chunk's placeholders, after
-// the leading values: a few hundred ids a statement keep within what the engine binds.
-template <typename Row>
-void forChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, const QList<SqlValue>& ids, Row&& row)
-{
-    constexpr qsizetype kChunk = 400;
-    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
-        SqlArgs args = leading;
-        QStringList marks;
-        for (qsizetype i = start; i < std::min(ids.size(), start + kChunk); ++i) {
-            args.push_back(ids[i]);
-            marks << QStringLiteral("?");
-        }
-        for (const auto& values : db.customSelect(sql.arg(marks.join(QLatin1Char(','))), args).rows)
-            row(values);
-    }
-}
-
-// The seconds a period covers, as its date conditions read it.
-std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const SalesReportFilter& values)
-{
-    std::optional<qint64> from, to;
-    if (values.from)
-        from = values.from->toSecsSinceEpoch();
-    if (values.to)
-        to = QDateTime(values.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
-    return {from, to};
-}
-
-// "(k.span = 32 AND k.bucket BETWEEN ? AND ?) OR ..." over blocks and days, with its values.
-QString keptBuckets(const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days,
-                    SqlArgs& args)
-{
-    QStringList any;
-    const auto add = [&](int span, const std::pair<qint64, qint64>& range) {
-        any << QStringLiteral("(k.span = %1 AND k.bucket BETWEEN ? AND ?)").arg(span);
-        args.push_back(SqlValue(range.first));
-        args.push_back(SqlValue(range.second));
-    };
-    for (const auto& range : blocks)
-        add(32, range);
-    for (const auto& range : days)
-        add(1, range);
-    return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 // The kept line totals of buckets for the filter's product, category, brand and warehouse.
@@ -320,7 +275,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     QHash<qint64, SalesLineReportRow> byLine;
     QList<SqlValue> invoiceIds;
     QSet<QString> pageInvoices, pagePairs;
-    forChunks(db,
+    forIdChunks(db,
               salesLineColumns()
                   + QStringLiteral(", i.rowid FROM sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id JOIN products p ON "
                                    "p.id = i.product_id LEFT JOIN categories c ON c.id = p.category_id LEFT JOIN accounts a ON "
@@ -345,7 +300,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         double returned = 0, cost = 0;
     };
     QHash<QString, Pair> shared;
-    forChunks(db,
+    forIdChunks(db,
               QStringLiteral("SELECT i.invoice_id, i.product_id, i.rowid, i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1) "
                              "FROM sales_invoice_items i WHERE i.invoice_id IN (%1) ORDER BY i.rowid"),
               {}, invoiceIds, [&](const std::vector<SqlValue>& values) {
@@ -356,7 +311,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
                   pair.lines.push_back(values[2].toInt());
                   pair.weights.push_back(values[3].toReal());
               });
-    forChunks(db, QStringLiteral("SELECT invoice_id, product_id, returned, cost FROM sales_line_pairs WHERE invoice_id IN (%1)"), {},
+    forIdChunks(db, QStringLiteral("SELECT invoice_id, product_id, returned, cost FROM sales_line_pairs WHERE invoice_id IN (%1)"), {},
               invoiceIds, [&](const std::vector<SqlValue>& values) {
                   const auto found = shared.find(pairKey(values[0].toText(), values[1].toText()));
                   if (found == shared.end())

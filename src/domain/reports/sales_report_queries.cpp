@@ -6,6 +6,7 @@
 #include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
 #include "domain/reports/sales_report_lines.h"
+#include "domain/reports/sales_report_reads.h"
 
 #include <QHash>
 #include <QSet>
@@ -61,52 +62,6 @@ SqlArgs boundFirst(const SqlValue& first, const ReportSqlFilter& filter)
 std::optional<QString> optionalText(const SqlValue& value)
 {
     return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
-}
-
-// Runs the statement once per chunk of ids, "%1" standing for the chunk's placeholders, after
-// the leading values: a few hundred ids a statement keep within what the engine binds.
-template <typename Row>
-void forIdChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, const QStringList& ids, Row&& row)
-{
-    constexpr qsizetype kChunk = 400;
-    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
-        SqlArgs args = leading;
-        QStringList marks;
-        for (qsizetype i = start; i < std::min(ids.size(), start + kChunk); ++i) {
-            args.push_back(SqlValue(ids[i]));
-            marks << QStringLiteral("?");
-        }
-        for (const auto& values : db.customSelect(sql.arg(marks.join(QLatin1Char(','))), args).rows)
-            row(values);
-    }
-}
-
-// The seconds a period covers, as the date conditions read it: from its first moment to the
-// last second of its last local day.
-std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const SalesReportFilter& values)
-{
-    std::optional<qint64> from, to;
-    if (values.from)
-        from = values.from->toSecsSinceEpoch();
-    if (values.to)
-        to = QDateTime(values.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
-    return {from, to};
-}
-
-// "(span = 32 AND bucket BETWEEN ? AND ?) OR ..." over the kept parts of a period, with its values.
-QString keptBuckets(const SalesKeptParts& parts, SqlArgs& args)
-{
-    QStringList any;
-    const auto add = [&](int span, const std::pair<qint64, qint64>& range) {
-        any << QStringLiteral("(k.span = %1 AND k.bucket BETWEEN ? AND ?)").arg(span);
-        args.push_back(SqlValue(range.first));
-        args.push_back(SqlValue(range.second));
-    };
-    for (const auto& range : parts.blocks)
-        add(32, range);
-    for (const auto& range : parts.days)
-        add(1, range);
-    return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 // Each product's returns of the period, in base units and in the base currency, from the chosen
