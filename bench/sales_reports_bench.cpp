@@ -4,6 +4,7 @@
 #include "bench_business.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_day_slice_totals.h"
+#include "domain/reports/sales_report_lines.h"
 #include "domain/reports/sales_report_queries.h"
 
 #include <benchmark/benchmark.h>
@@ -170,7 +171,19 @@ void invoicePage(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(loadSalesInvoicePage(*b.db, tenant, filter, QStringLiteral("Walk-in"), request));
 }
-BENCHMARK(invoicePage)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(invoicePage)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// The first page by profit and by margin, over the whole book and the last year.
+void invoicePageByProfit(benchmark::State& state)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    SalesInvoicePageRequest request;
+    request.sort = state.range(1) == 0 ? SalesInvoiceSort::Profit : SalesInvoiceSort::Margin;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadSalesInvoicePage(*b.db, tenant, filter, QStringLiteral("Walk-in"), request));
+}
+BENCHMARK(invoicePageByProfit)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 // Payment status chosen: the figures are added up from the invoices.
 void invoiceTabPaid(benchmark::State& state)
@@ -229,22 +242,52 @@ void productTab(benchmark::State& state)
 }
 BENCHMARK(productTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Every line of the period is a row: the last year lists a third of the book; one customer's
-// year is what a manager reads.
+// What the lines tab reads when it opens: the figures of the period and its first page (every
+// line of the period is a row: the last year lists a third of the book); one customer's lines
+// are what a manager reads.
+void lineTabOpen(benchmark::State& state, const SalesReportFilter& filter)
+{
+    Book& b = book();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = loadSalesLineTotals(*b.db, tenant, filter).lines;
+        benchmark::DoNotOptimize(loadSalesLinePage(*b.db, tenant, filter, QStringLiteral("Walk-in"), {}));
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 void lineTab(benchmark::State& state)
 {
-    tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesLineReport(db, tenant, f, QStringLiteral("Walk-in")); });
+    lineTabOpen(state, period(state));
 }
-BENCHMARK(lineTab)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(lineTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void lineTabOneCustomer(benchmark::State& state)
 {
-    tab(state, [](AppDatabase& db, SalesReportFilter f) {
-        f.customerId = QStringLiteral("a42");
-        return loadSalesLineReport(db, tenant, f, QStringLiteral("Walk-in"));
-    });
+    SalesReportFilter filter = period(state);
+    filter.customerId = QStringLiteral("a42");
+    lineTabOpen(state, filter);
 }
 BENCHMARK(lineTabOneCustomer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A page of the lines tab further in or in another order: 0 a page a tenth of the way in, 1 the
+// last page, 2 by product name, 3 by profit.
+void linePage(benchmark::State& state)
+{
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    const qint64 count = loadSalesLineTotals(*b.db, tenant, filter).lines;
+    SalesLinePageRequest request;
+    if (state.range(1) == 0)
+        request.offset = static_cast<int>(count / 10);
+    else if (state.range(1) == 1)
+        request.offset = static_cast<int>(count - count % 15);
+    else
+        request.sort = state.range(1) == 2 ? SalesLineSort::Product : SalesLineSort::Profit;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadSalesLinePage(*b.db, tenant, filter, QStringLiteral("Walk-in"), request));
+}
+BENCHMARK(linePage)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Args({1, 2})->Args({1, 3})->Unit(benchmark::kMillisecond);
 
 void serviceInvoiceTab(benchmark::State& state)
 {

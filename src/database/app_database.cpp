@@ -13,6 +13,7 @@
 #include "database/sales_currency_totals.h"
 #include "database/sales_day_slice_totals.h"
 #include "database/sales_kept_totals.h"
+#include "database/sales_line_kept_totals.h"
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
@@ -126,6 +127,7 @@ void AppDatabase::migrate()
                 createTable(*table);
         } else if (stored != kSchemaVersion) {
             dropSalesKeptTotalsTriggers(*this);
+            dropSalesLineKeptTotalsTriggers(*this);
             if (m_upgradeSteps)
                 m_upgradeSteps(*this, stored, kSchemaVersion);
             else
@@ -154,6 +156,7 @@ void AppDatabase::migrate()
         ensureSalesDaySliceTotals(*this, stored != kSchemaVersion);
         ensureSalesDaySliceSums(*this, stored != kSchemaVersion);
         ensureSalesCurrencyTotals(*this, stored != kSchemaVersion);
+        ensureSalesLineKeptTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -315,6 +318,10 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
         || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services"))
         dropSalesDayTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
+        || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services")
+        || table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("sales_return_items"))
+        dropSalesLineKeptTotalsTriggers(*this);
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "database/app_database.h"
 #include "database/sales_kept_totals.h"
+#include "database/sales_line_kept_totals.h"
 
 #include <QHash>
 
@@ -372,6 +373,7 @@ void upgradeSchema(AppDatabase& db, int fromVersion, const std::function<void(co
     // The sales totals' triggers read tables an older file may lack; the open makes them again
     // and counts the totals afresh once the steps are done.
     dropSalesKeptTotalsTriggers(db);
+    dropSalesLineKeptTotalsTriggers(db);
     if (fromVersion <= 15) {
         if (onStep)
             onStep(QStringLiteral("rebuild"));

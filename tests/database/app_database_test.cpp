@@ -32,8 +32,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line and product sums, the sales by product, by customer and by day totals,
-    // the summary's slices and their day sums and the sales by currency totals.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 31);
+    // the summary's slices and their day sums, the sales by currency totals, the sales line
+    // figures and totals and the sales invoice figures.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 34);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -53,7 +54,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("purchase_product_day_totals"), QStringLiteral("sales_product_totals"),
                            QStringLiteral("sales_customer_totals"), QStringLiteral("sales_day_totals"),
                            QStringLiteral("sales_day_slice_totals"), QStringLiteral("sales_day_slice_sums"),
-                           QStringLiteral("sales_currency_totals")}));
+                           QStringLiteral("sales_currency_totals"),
+                           QStringLiteral("sales_line_pairs"), QStringLiteral("sales_line_totals"),
+                           QStringLiteral("sales_invoice_figures")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -132,6 +135,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_return_items_purchase"),
                            QStringLiteral("idx_sale_additional_services_invoice"),
                            QStringLiteral("idx_sales_day_slice_totals_customer"),
+                           QStringLiteral("idx_sales_invoice_figures_cost"),
+                           QStringLiteral("idx_sales_invoice_figures_margin"),
+                           QStringLiteral("idx_sales_invoice_figures_period"),
+                           QStringLiteral("idx_sales_invoice_figures_profit"),
                            QStringLiteral("idx_sales_invoice_items_invoice"),
                            QStringLiteral("idx_sales_invoices_currency_day"),
                            QStringLiteral("idx_sales_invoices_customer"),

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              127); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line and product sums, the sales by product, by customer and by day totals the sliced day totals and sums and the currency totals
+              130); // the registry, two search indexes, three running totals, three counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line and product sums, the sales by product, by customer and by day totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -150,6 +150,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "sale_additional_services (sale_invoice_id)",
         "index|idx_sales_day_slice_totals_customer|CREATE INDEX idx_sales_day_slice_totals_customer ON sales_day_slice_totals "
         "(zone_offset, tenant_id, category_id, customer_id, day)",
+        "index|idx_sales_invoice_figures_cost|CREATE INDEX idx_sales_invoice_figures_cost ON sales_invoice_figures "
+        "(tenant_id, round(cost, 6), invoice_id)",
+        "index|idx_sales_invoice_figures_margin|CREATE INDEX idx_sales_invoice_figures_margin ON sales_invoice_figures "
+        "(tenant_id, round(CASE WHEN abs(net) > 0.0001 THEN (net - cost) / net * 100.0 ELSE 0 END, 6), invoice_id)",
+        "index|idx_sales_invoice_figures_period|CREATE INDEX idx_sales_invoice_figures_period ON sales_invoice_figures "
+        "(tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, net, cost, total, paid, due, "
+        "invoice_id)",
+        "index|idx_sales_invoice_figures_profit|CREATE INDEX idx_sales_invoice_figures_profit ON sales_invoice_figures "
+        "(tenant_id, round(net - cost, 6), invoice_id)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
         "index|idx_sales_invoices_currency_day|CREATE INDEX idx_sales_invoices_currency_day ON sales_invoices (tenant_id, "
         "invoice_date, payment_status, currency_id, total, exchange_rate_at_invoice)",
@@ -290,6 +299,17 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
         "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, movements INTEGER NOT NULL DEFAULT 0, "
         "cost REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (zone_offset, tenant_id, day, customer_id))",
+        "table|sales_invoice_figures|CREATE TABLE sales_invoice_figures (invoice_id TEXT PRIMARY KEY NOT NULL, "
+        "tenant_id TEXT, invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total "
+        "REAL, paid REAL, due REAL, net REAL, cost REAL)",
+        "table|sales_line_pairs|CREATE TABLE sales_line_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+        "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL, weight REAL NOT "
+        "NULL, net REAL NOT NULL, returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) "
+        "WITHOUT ROWID",
+        "table|sales_line_totals|CREATE TABLE sales_line_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
+        "bucket INTEGER NOT NULL, product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT "
+        "0, net REAL NOT NULL DEFAULT 0.0, returned REAL NOT NULL DEFAULT 0.0, cost REAL NOT NULL DEFAULT 0.0, PRIMARY "
+        "KEY (tenant_id, span, bucket, product_id, warehouse_id))",
         "table|sales_product_totals|CREATE TABLE sales_product_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
         "bucket INTEGER NOT NULL, product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
         "quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, name TEXT, "
@@ -436,6 +456,33 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|sales_day_totals_service_delete|sale_additional_services",
         "trigger|sales_day_totals_service_insert|sale_additional_services",
         "trigger|sales_day_totals_service_update|sale_additional_services",
+        "trigger|sales_invoice_figures_invoice_delete|sales_invoices",
+        "trigger|sales_invoice_figures_invoice_insert|sales_invoices",
+        "trigger|sales_invoice_figures_invoice_update|sales_invoices",
+        "trigger|sales_invoice_figures_movement_delete|stock_movements",
+        "trigger|sales_invoice_figures_movement_insert|stock_movements",
+        "trigger|sales_invoice_figures_movement_update|stock_movements",
+        "trigger|sales_invoice_figures_service_delete|sale_additional_services",
+        "trigger|sales_invoice_figures_service_insert|sale_additional_services",
+        "trigger|sales_invoice_figures_service_update|sale_additional_services",
+        "trigger|sales_line_pairs_invoice_delete|sales_invoices",
+        "trigger|sales_line_pairs_invoice_insert|sales_invoices",
+        "trigger|sales_line_pairs_invoice_update|sales_invoices",
+        "trigger|sales_line_pairs_line_delete|sales_invoice_items",
+        "trigger|sales_line_pairs_line_insert|sales_invoice_items",
+        "trigger|sales_line_pairs_line_update|sales_invoice_items",
+        "trigger|sales_line_pairs_movement_delete|stock_movements",
+        "trigger|sales_line_pairs_movement_insert|stock_movements",
+        "trigger|sales_line_pairs_movement_update|stock_movements",
+        "trigger|sales_line_pairs_return_delete|sales_returns",
+        "trigger|sales_line_pairs_return_insert|sales_returns",
+        "trigger|sales_line_pairs_return_line_delete|sales_return_items",
+        "trigger|sales_line_pairs_return_line_insert|sales_return_items",
+        "trigger|sales_line_pairs_return_line_update|sales_return_items",
+        "trigger|sales_line_pairs_return_update|sales_returns",
+        "trigger|sales_line_totals_pair_delete|sales_line_pairs",
+        "trigger|sales_line_totals_pair_insert|sales_line_pairs",
+        "trigger|sales_line_totals_pair_update|sales_line_pairs",
         "trigger|sales_product_totals_invoice_delete|sales_invoices",
         "trigger|sales_product_totals_invoice_insert|sales_invoices",
         "trigger|sales_product_totals_invoice_update|sales_invoices",

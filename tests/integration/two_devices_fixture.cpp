@@ -166,6 +166,9 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("sales_day_slice_totals"),
         QStringLiteral("sales_day_slice_sums"),
         QStringLiteral("sales_currency_totals"),
+        QStringLiteral("sales_line_pairs"),
+        QStringLiteral("sales_line_totals"),
+        QStringLiteral("sales_invoice_figures"),
         // The full-text indexes of the account and product searches, kept by triggers.
         QStringLiteral("accounts_search"),
         QStringLiteral("accounts_search_config"),

@@ -2,11 +2,12 @@
 
 #include "database/app_database.h"
 #include "database/sales_kept_totals.h"
-#include "domain/reports/line_share_split.h"
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
 #include "domain/reports/sales_report_filtered.h"
+#include "domain/reports/sales_report_lines.h"
+#include "domain/reports/sales_report_reads.h"
 
 #include <QHash>
 #include <QSet>
@@ -64,52 +65,17 @@ std::optional<QString> optionalText(const SqlValue& value)
     return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
 }
 
-// Runs the statement once per chunk of ids, "%1" standing for the chunk's placeholders, after
-// the leading values: a few hundred ids a statement keep within what the engine binds.
-template <typename Row>
-void forIdChunks(AppDatabase& db, const QString& sql, const SqlArgs& leading, const QStringList& ids, Row&& row)
-{
-    constexpr qsizetype kChunk = 400;
-    for (qsizetype start = 0; start < ids.size(); start += kChunk) {
-        SqlArgs args = leading;
-        QStringList marks;
-        for (qsizetype i = start; i < std::min(ids.size(), start + kChunk); ++i) {
-            args.push_back(SqlValue(ids[i]));
-            marks << QStringLiteral("?");
-        }
-        for (const auto& values : db.customSelect(sql.arg(marks.join(QLatin1Char(','))), args).rows)
-            row(values);
-    }
-}
-
 } // namespace
 
-// The seconds a period covers, as the date conditions read it: from its first moment to the
-// last second of its last local day.
+// The filtered summary's names for the shared period and bucket helpers.
 std::pair<std::optional<qint64>, std::optional<qint64>> salesPeriodSeconds(const SalesReportFilter& values)
 {
-    std::optional<qint64> from, to;
-    if (values.from)
-        from = values.from->toSecsSinceEpoch();
-    if (values.to)
-        to = QDateTime(values.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
-    return {from, to};
+    return periodSeconds(values);
 }
 
-// "(span = 32 AND bucket BETWEEN ? AND ?) OR ..." over the kept parts of a period, with its values.
 QString salesKeptBucketsSql(const SalesKeptParts& parts, SqlArgs& args)
 {
-    QStringList any;
-    const auto add = [&](int span, const std::pair<qint64, qint64>& range) {
-        any << QStringLiteral("(k.span = %1 AND k.bucket BETWEEN ? AND ?)").arg(span);
-        args.push_back(SqlValue(range.first));
-        args.push_back(SqlValue(range.second));
-    };
-    for (const auto& range : parts.blocks)
-        add(32, range);
-    for (const auto& range : parts.days)
-        add(1, range);
-    return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return keptBuckets(parts, args);
 }
 
 namespace {
@@ -409,18 +375,19 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
 namespace {
 
 // The invoice tab's conditions: period, customer, seller, and cancelled invoices only when that
-// status is asked for, and then only they.
-ReportSqlFilter invoiceReportFilter(const QString& tenantId, const SalesReportFilter& values)
+// status is asked for, and then only they; on the invoices or on their kept figures (alias f).
+ReportSqlFilter invoiceReportFilter(const QString& tenantId, const SalesReportFilter& values, QChar alias = u's')
 {
+    const auto on = [alias](const char* column) { return alias + QLatin1Char('.') + QLatin1String(column); };
     ReportSqlFilter filter;
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    filter.eq(QStringLiteral("s.sold_by_user_id"), values.salespersonId);
+    filter.eq(on("tenant_id"), tenantId);
+    filter.dateRange(on("invoice_date"), values.from, values.to);
+    filter.eqCustomer(on("customer_id"), values.customerId);
+    filter.eq(on("sold_by_user_id"), values.salespersonId);
     if (values.paymentStatus)
-        filter.eq(QStringLiteral("s.payment_status"), values.paymentStatus);
+        filter.eq(on("payment_status"), values.paymentStatus);
     else
-        filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+        filter.add(on("payment_status") + QStringLiteral(" <> 'cancelled'"));
     return filter;
 }
 
@@ -519,32 +486,16 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
 {
     const ReportSqlFilter filter = invoiceReportFilter(tenantId, values);
     const QString rate = kInvoiceRate;
-    // What an invoice cost, for the orders by cost, profit and margin only.
-    const QString cost = QStringLiteral(
-        "(COALESCE((SELECT SUM(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND m.tenant_id = ?1 "
-        "AND m.reference_type = 'sales_invoice' AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
-        "AND s.payment_status <> 'cancelled'), 0) + COALESCE((SELECT SUM(x.qty * x.cost * %1) FROM sale_additional_services x "
-        "WHERE x.sale_invoice_id = s.id AND s.payment_status <> 'cancelled'), 0))")
-                             .arg(rate);
-    const QString net = QStringLiteral("(CASE WHEN s.payment_status = 'cancelled' THEN 0 ELSE (s.subtotal - s.discount_amount) * %1 END)").arg(rate);
     QString order;
     switch (request.sort) {
     case SalesInvoiceSort::Number: order = QStringLiteral("s.invoice_number"); break;
-    case SalesInvoiceSort::Date: order = QStringLiteral("s.invoice_date"); break;
     case SalesInvoiceSort::CustomerCode: order = QStringLiteral("s.customer_id"); break;
     case SalesInvoiceSort::CustomerName: order = QStringLiteral("COALESCE(a.name, ?2)"); break;
     case SalesInvoiceSort::Salesperson: order = QStringLiteral("COALESCE(u.name, '—')"); break;
     case SalesInvoiceSort::Subtotal: order = QStringLiteral("s.subtotal * %1").arg(rate); break;
     case SalesInvoiceSort::Discount: order = QStringLiteral("s.discount_amount * %1").arg(rate); break;
     case SalesInvoiceSort::Tax: order = QStringLiteral("s.tax_amount * %1").arg(rate); break;
-    case SalesInvoiceSort::Total: order = QStringLiteral("s.total * %1").arg(rate); break;
-    case SalesInvoiceSort::Paid: order = QStringLiteral("s.amount_paid * %1").arg(rate); break;
-    case SalesInvoiceSort::Due: order = QStringLiteral("MAX(s.total - s.amount_paid, 0) * %1").arg(rate); break;
-    case SalesInvoiceSort::Cost: order = cost; break;
-    case SalesInvoiceSort::Profit: order = net + QStringLiteral(" - ") + cost; break;
-    case SalesInvoiceSort::Margin:
-        order = QStringLiteral("(CASE WHEN ABS(%1) > 0.0001 THEN (%1 - %2) / %1 * 100.0 ELSE 0 END)").arg(net, cost);
-        break;
+    default: break; // read from the kept figures below
     }
     const QString direction = request.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     // The tenant and the walk-in label are numbered first, so the orders can name them.
@@ -554,20 +505,68 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
     args.push_back(SqlValue(qint64(request.offset)));
     QString columns = kInvoiceReportColumns.arg(rate);
     columns.replace(QStringLiteral("COALESCE(a.name, ?)"), QStringLiteral("COALESCE(a.name, ?2)"));
-    QString where = filter.where();
     // Numbered after the two leading values.
-    for (int i = 0, next = 3; (i = where.indexOf(u'?', i)) >= 0; ++i, ++next)
-        where.replace(i, 1, QStringLiteral("?%1").arg(next)), i += QString::number(next).size();
+    const auto numbered = [](QString where) {
+        for (int i = 0, next = 3; (i = where.indexOf(u'?', i)) >= 0; ++i, ++next)
+            where.replace(i, 1, QStringLiteral("?%1").arg(next)), i += QString::number(next).size();
+        return where;
+    };
     const qsizetype bound = 2 + static_cast<qsizetype>(filter.variables().size());
-    // The page is chosen from the invoices alone (the names joined only for an order by them),
-    // so the rows skipped before it read no names.
-    const bool byName = request.sort == SalesInvoiceSort::CustomerName || request.sort == SalesInvoiceSort::Salesperson;
-    const QString ordered = QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", s.id") + direction;
-    const QString chosen = QStringLiteral("SELECT s.id AS pid FROM sales_invoices s ")
-        + (byName ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN users u ON u.id = s.sold_by_user_id ")
-                  : QString())
-        + where + ordered + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(bound + 1).arg(bound + 2);
-    columns.replace(QStringLiteral("FROM sales_invoices s "), QStringLiteral("FROM (") + chosen + QStringLiteral(") p JOIN sales_invoices s ON s.id = p.pid "));
+    const QString limit = QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(bound + 1).arg(bound + 2);
+    // The orders of the kept figures of each invoice choose the page from them alone, along the
+    // index of their period; costs are rounded so that no summing residue reorders equal ones.
+    QString kept;
+    switch (request.sort) {
+    case SalesInvoiceSort::Date: kept = QStringLiteral("f.invoice_date"); break;
+    case SalesInvoiceSort::Total: kept = QStringLiteral("f.total"); break;
+    case SalesInvoiceSort::Paid: kept = QStringLiteral("f.paid"); break;
+    case SalesInvoiceSort::Due: kept = QStringLiteral("f.due"); break;
+    case SalesInvoiceSort::Cost: kept = QStringLiteral("round(f.cost, 6)"); break;
+    case SalesInvoiceSort::Profit: kept = QStringLiteral("round(f.net - f.cost, 6)"); break;
+    case SalesInvoiceSort::Margin:
+        kept = QStringLiteral("round(CASE WHEN abs(f.net) > 0.0001 THEN (f.net - f.cost) / f.net * 100.0 ELSE 0 END, 6)");
+        break;
+    default: break;
+    }
+    // Over the whole book the orders by cost, profit and margin walk their own indexes; within
+    // a period its invoices are sorted (the "+" keeps the engine from walking the whole index).
+    if ((request.sort == SalesInvoiceSort::Cost || request.sort == SalesInvoiceSort::Profit || request.sort == SalesInvoiceSort::Margin)
+        && (values.from || values.to))
+        kept.prepend(u'+');
+    QString ordered;
+    if (!kept.isEmpty()) {
+        // Far into the date order the whole days before the page are counted, not walked.
+        ReportSqlFilter figures = invoiceReportFilter(tenantId, values, u'f');
+        qint64 offset = request.offset;
+        if (request.sort == SalesInvoiceSort::Date) {
+            const SalesDatePageStart start = salesInvoiceDatePageStart(db, tenantId, values, figures, offset, !request.ascending);
+            if (start.bound)
+                figures.add(request.ascending ? QStringLiteral("f.invoice_date >= ?") : QStringLiteral("f.invoice_date <= ?"),
+                            {SqlValue(*start.bound)});
+            offset = start.offset;
+        }
+        args = {SqlValue(tenantId), SqlValue(walkInLabel)};
+        args.insert(args.end(), figures.variables().begin(), figures.variables().end());
+        args.push_back(SqlValue(qint64(request.limit)));
+        args.push_back(SqlValue(offset));
+        const qsizetype last = 2 + static_cast<qsizetype>(figures.variables().size());
+        ordered = QStringLiteral(" ORDER BY ") + kept + direction + QStringLiteral(", f.invoice_id") + direction;
+        const QString chosen = QStringLiteral("SELECT f.invoice_id AS pid FROM sales_invoice_figures f ") + numbered(figures.where())
+            + ordered + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(last + 1).arg(last + 2);
+        columns.replace(QStringLiteral("FROM sales_invoices s "), QStringLiteral("FROM (") + chosen
+                                                                     + QStringLiteral(") p JOIN sales_invoices s ON s.id = p.pid "
+                                                                                      "JOIN sales_invoice_figures f ON f.invoice_id = s.id "));
+    } else {
+        // The page is chosen from the invoices alone (the names joined only for an order by
+        // them), so the rows skipped before it read no names.
+        const bool byName = request.sort == SalesInvoiceSort::CustomerName || request.sort == SalesInvoiceSort::Salesperson;
+        ordered = QStringLiteral(" ORDER BY ") + order + direction + QStringLiteral(", s.id") + direction;
+        const QString chosen = QStringLiteral("SELECT s.id AS pid FROM sales_invoices s ")
+            + (byName ? QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN users u ON u.id = s.sold_by_user_id ")
+                      : QString())
+            + numbered(filter.where()) + ordered + limit;
+        columns.replace(QStringLiteral("FROM sales_invoices s "), QStringLiteral("FROM (") + chosen + QStringLiteral(") p JOIN sales_invoices s ON s.id = p.pid "));
+    }
     const SqlResult invoices = db.customSelect(columns + ordered, args);
     QStringList ids;
     for (const auto& row : invoices.rows)
@@ -945,16 +944,10 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
     productLineConditions(filter, tenantId, values);
     filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
     const SqlResult lines = db.customSelect(
-        QStringLiteral("SELECT s.invoice_number, s.invoice_date, s.id, COALESCE(a.name, ?), i.name_en, COALESCE(c.name_en, '—'), "
-                       "i.product_id, i.quantity, COALESCE(un.name_en, ''), i.unit_price, "
-                       "i.quantity * i.unit_price * i.discount_rate / 100.0, i.quantity * i.unit_price, %1, "
-                       "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = 'sales_invoice' "
-                       "AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL), "
-                       "i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1) "
-                       "FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id "
-                       "JOIN products p ON p.id = i.product_id LEFT JOIN categories c ON c.id = p.category_id "
-                       "LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN units un ON un.id = COALESCE(i.unit_id, p.unit_id) ")
-                .arg(kInvoiceRate)
+        salesLineColumns()
+            + QStringLiteral(" FROM sales_invoices s CROSS JOIN sales_invoice_items i ON i.invoice_id = s.id "
+                             "JOIN products p ON p.id = i.product_id LEFT JOIN categories c ON c.id = p.category_id "
+                             "LEFT JOIN accounts a ON a.id = s.customer_id LEFT JOIN units un ON un.id = COALESCE(i.unit_id, p.unit_id) ")
             + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, i.rowid"),
         boundFirst(SqlValue(walkInLabel), filter));
     if (lines.rows.empty())
@@ -994,41 +987,17 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
 
     std::vector<SalesLineReportRow> rows;
     rows.reserve(lines.rows.size());
-    for (const auto& values : lines.rows) {
-        SalesLineReportRow row;
-        row.invoiceNumber = values[0].toText();
-        row.date = QDateTime::fromSecsSinceEpoch(values[1].toInt());
-        row.invoiceId = values[2].toText();
-        row.customerName = values[3].toText();
-        row.productName = values[4].toText();
-        row.category = values[5].toText();
-        row.productId = values[6].toText();
-        row.quantity = values[7].toReal();
-        row.unit = values[8].toText();
-        const double rate = values[12].toReal();
-        row.price = values[9].toReal() * rate;
-        row.discount = values[10].toReal() * rate;
-        const QString batches = values[13].isNull() ? QString() : values[13].toText();
-        if (!batches.isEmpty())
-            row.batches = batches;
-        row.netSales = values[11].toReal() * rate - row.discount;
-        rows.push_back(std::move(row));
-    }
+    for (const auto& values : lines.rows)
+        rows.push_back(salesLineRowOf(values));
     // A lone line keeps the whole; lines of one product share by base quantity.
     for (auto it = linesOf.cbegin(); it != linesOf.cend(); ++it) {
+        std::vector<SalesLineReportRow*> shared;
         std::vector<double> weights;
-        weights.reserve(it->size());
-        for (const std::size_t i : *it)
-            weights.push_back(std::abs(lines.rows[i][14].toReal()));
-        const std::vector<LineShare> returns = splitByBaseQuantity(weights, 0.0, returned.value(it.key()));
-        const std::vector<LineShare> costs = splitByBaseQuantity(weights, 0.0, cost.value(it.key()));
-        for (std::size_t k = 0; k < it->size(); ++k) {
-            SalesLineReportRow& row = rows[(*it)[k]];
-            row.returned = returns[k].amount;
-            row.cost = costs[k].amount;
-            row.netSales -= row.returned;
-            row.profit = row.netSales - row.cost;
+        for (const std::size_t i : *it) {
+            shared.push_back(&rows[i]);
+            weights.push_back(lines.rows[i][14].toReal());
         }
+        shareSalesLineFigures(shared, weights, returned.value(it.key()), cost.value(it.key()));
     }
     return rows;
 }
@@ -1254,9 +1223,9 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
 
 SalesInvoiceTotals loadSalesInvoiceTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
-    // The kept totals know no payment status.
+    // The kept totals know no payment status: the kept figures of each invoice do.
     if (values.paymentStatus)
-        return loadSalesInvoiceTotalsFromRows(db, tenantId, values);
+        return loadSalesInvoiceTotalsFromFigures(db, invoiceReportFilter(tenantId, values, u'f'));
     SalesReportFilter own;
     own.from = values.from;
     own.to = values.to;

@@ -451,7 +451,10 @@ ReportModel salesByProductModel(const std::vector<SalesByProductRow>& rows, cons
     return model;
 }
 
-ReportModel salesLineReportModel(const std::vector<SalesLineReportRow>& rows, const TranslateFunction& tr)
+namespace {
+
+// The by-product-and-customer tab without its rows: title, file name and columns.
+ReportModel salesLineReportHead(const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("salesByProductCustomer"));
@@ -462,27 +465,86 @@ ReportModel salesLineReportModel(const std::vector<SalesLineReportRow>& rows, co
                      sized(tr, "returned", 90, kFigure),     sized(tr, "netSales", 100, kFigure), sized(tr, "profit", 100, kFigure)};
     // The quantity reads as a figure but sits at the start like the texts beside it.
     model.columns[6].numeric = false;
-    const QString noBatch = tr(QStringLiteral("noBatch"));
-    double net = 0, profit = 0;
-    for (const SalesLineReportRow& row : rows) {
-        const QString quantity = row.unit.isEmpty() ? fmtQty(row.quantity) : fmtQty(row.quantity) + QLatin1Char(' ') + row.unit;
-        model.addRow({ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
-                      ReportCell::ofText(row.productName), ReportCell::ofText(row.category), ReportCell::ofText(row.batches.value_or(noBatch)),
-                      ReportCell::ofNumber(row.quantity, quantity), ReportCell::ofMoney(row.price), ReportCell::ofMoney(row.discount),
-                      ReportCell::ofMoney(row.returned), ReportCell::ofMoney(row.netSales), ReportCell::ofMoney(row.profit)});
-        net += row.netSales;
-        profit += row.profit;
-    }
-    if (!rows.empty()) {
-        QList<ReportCell> totals(9, ReportCell::ofText({}));
-        totals << ReportCell::ofText(tr(QStringLiteral("total"))) << ReportCell::ofMoney(net) << ReportCell::ofMoney(profit);
-        model.setTotals(totals);
+    return model;
+}
+
+// The label keys of the tab's columns in their order, each with the order it is read in.
+const std::pair<const char*, SalesLineSort> kLineColumnSorts[] = {
+    {"invoiceNumber", SalesLineSort::Number}, {"invoiceDate", SalesLineSort::Date},     {"customerName", SalesLineSort::Customer},
+    {"product", SalesLineSort::Product},      {"category", SalesLineSort::Category},    {"batchNumber", SalesLineSort::Batches},
+    {"qtyWithUnit", SalesLineSort::Quantity}, {"price", SalesLineSort::Price},          {"discount", SalesLineSort::Discount},
+    {"returned", SalesLineSort::Returned},    {"netSales", SalesLineSort::Net},         {"profit", SalesLineSort::Profit}};
+
+QList<ReportCell> salesLineCells(const SalesLineReportRow& row, const QString& noBatch)
+{
+    const QString quantity = row.unit.isEmpty() ? fmtQty(row.quantity) : fmtQty(row.quantity) + QLatin1Char(' ') + row.unit;
+    return {ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
+            ReportCell::ofText(row.productName), ReportCell::ofText(row.category), ReportCell::ofText(row.batches.value_or(noBatch)),
+            ReportCell::ofNumber(row.quantity, quantity), ReportCell::ofMoney(row.price), ReportCell::ofMoney(row.discount),
+            ReportCell::ofMoney(row.returned), ReportCell::ofMoney(row.netSales), ReportCell::ofMoney(row.profit)};
+}
+
+// The totals row (with lines only) and the three tiles.
+void setSalesLineTotals(ReportModel& model, const SalesLineTotals& totals, const TranslateFunction& tr)
+{
+    if (totals.lines > 0) {
+        QList<ReportCell> cells(9, ReportCell::ofText({}));
+        cells << ReportCell::ofText(tr(QStringLiteral("total"))) << ReportCell::ofMoney(totals.net) << ReportCell::ofMoney(totals.profit);
+        model.setTotals(cells);
     }
     using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("lines")), count(static_cast<qint64>(rows.size())), Tone::Neutral},
-                   {tr(QStringLiteral("netSales")), ReportCell::ofMoney(net), Tone::Positive},
-                   {tr(QStringLiteral("grossProfit")), ReportCell::ofMoney(profit), profit >= 0 ? Tone::Positive : Tone::Negative}};
+    model.tiles = {{tr(QStringLiteral("lines")), count(totals.lines), Tone::Neutral},
+                   {tr(QStringLiteral("netSales")), ReportCell::ofMoney(totals.net), Tone::Positive},
+                   {tr(QStringLiteral("grossProfit")), ReportCell::ofMoney(totals.profit), totals.profit >= 0 ? Tone::Positive : Tone::Negative}};
+}
+
+} // namespace
+
+ReportModel salesLineReportModel(const std::vector<SalesLineReportRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model = salesLineReportHead(tr);
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    SalesLineTotals totals;
+    for (const SalesLineReportRow& row : rows) {
+        model.addRow(salesLineCells(row, noBatch));
+        ++totals.lines;
+        totals.net += row.netSales;
+        totals.profit += row.profit;
+    }
+    setSalesLineTotals(model, totals, tr);
     return model;
+}
+
+ReportModel salesLineReportFigures(const SalesLineTotals& totals, const TranslateFunction& tr)
+{
+    ReportModel model = salesLineReportHead(tr);
+    setSalesLineTotals(model, totals, tr);
+    model.pagedRowCount = static_cast<int>(totals.lines);
+    return model;
+}
+
+SalesLinePageRequest salesLinePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
+{
+    // The report's own order: newest invoice first, its lines in their order.
+    SalesLinePageRequest page{SalesLineSort::Newest, false, request.offset, request.limit};
+    if (!request.sortLabel)
+        return page;
+    for (const auto& [key, sort] : kLineColumnSorts)
+        if (tr(QString::fromLatin1(key)) == *request.sortLabel) {
+            page.sort = sort;
+            page.ascending = request.ascending;
+        }
+    return page;
+}
+
+QList<ReportRow> salesLineReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
+{
+    const QString noBatch = params.tr(QStringLiteral("noBatch"));
+    QList<ReportRow> rows;
+    for (const SalesLineReportRow& row : loadSalesLinePage(db, params.tenant, salesReportFilterOf(params), params.text(QStringLiteral("walkIn")),
+                                                           salesLinePageRequestOf(request, params.tr)))
+        rows.append(ReportRow{salesLineCells(row, noBatch), std::nullopt});
+    return rows;
 }
 
 ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>& rows, const TranslateFunction& tr)
@@ -691,9 +753,11 @@ QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
     byLine.columnsKey = QStringLiteral("rep_cols_sales_by_product_customer");
     byLine.offColumns = offCategory;
     byLine.emptyKey = QStringLiteral("noData");
-    byLine.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
-        return salesLineReportModel(loadSalesLineReport(db, params.tenant, salesReportFilterOf(params), params.text(walkIn)), params.tr);
+    // A row per invoice line of the period: its figures at once, its rows a page at a time.
+    byLine.compute = [](AppDatabase& db, const ReportParams& params) {
+        return salesLineReportFigures(loadSalesLineTotals(db, params.tenant, salesReportFilterOf(params)), params.tr);
     };
+    byLine.page = salesLineReportPage;
     ReportTabSpec serviceInvoices;
     serviceInvoices.id = QStringLiteral("service_invoice_report");
     serviceInvoices.labelKey = QStringLiteral("serviceInvoiceReport");

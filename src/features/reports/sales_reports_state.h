@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/reports/report_model.h"
+#include "domain/reports/sales_report_lines.h"
 #include "domain/reports/sales_report_queries.h"
 #include "ui/state/report_environment.h"
 #include "ui/state/report_tab_declaration.h"
@@ -58,6 +59,11 @@ ReportModel salesByProductModel(const std::vector<SalesByProductRow>& rows, cons
 
 // The by-product-and-customer tab: a row per invoice line, the totals and three tiles.
 ReportModel salesLineReportModel(const std::vector<SalesLineReportRow>& rows, const TranslateFunction& tr);
+// The same read a page at a time: its columns, totals and tiles of the whole period and the
+// number of its lines; the page's order from the table's, else newest first; one page's rows.
+ReportModel salesLineReportFigures(const SalesLineTotals& totals, const TranslateFunction& tr);
+SalesLinePageRequest salesLinePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr);
+QList<ReportRow> salesLineReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request);
 
 // The service invoice tab: a row per invoice, the totals and four tiles.
 ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>& rows, const TranslateFunction& tr);

@@ -363,9 +363,13 @@ TEST_F(SalesKeptReportsTest, InvoicePagesAndTotalsEqualTheWholeList)
         {SalesInvoiceSort::Total, [](const SalesInvoiceReportRow& r) { return r.total; }},
         {SalesInvoiceSort::Due, [](const SalesInvoiceReportRow& r) { return r.due; }},
         {SalesInvoiceSort::Cost, [](const SalesInvoiceReportRow& r) { return r.cost; }},
+        {SalesInvoiceSort::Paid, [](const SalesInvoiceReportRow& r) { return r.paid; }},
+        {SalesInvoiceSort::Profit, [](const SalesInvoiceReportRow& r) { return r.profit; }},
+        // Ordered at six places, as the kept figures are.
+        {SalesInvoiceSort::Margin, [](const SalesInvoiceReportRow& r) { return std::round(r.margin * 1e6) / 1e6; }},
         {SalesInvoiceSort::CustomerName, {}},
     };
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 60; ++round) {
         SalesReportFilter filter = randomPeriod();
         if (pick(4) == 0)
             filter.customerId = pick(3) == 0 ? QStringLiteral("__walkin__") : QStringLiteral("a%1").arg(pick(6));

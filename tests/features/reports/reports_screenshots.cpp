@@ -276,15 +276,19 @@ int main(int argc, char** argv)
             screen.selectTab(QString::fromLatin1(tab));
             save(screen, folder, QStringLiteral("%1_%2.png").arg(QString::fromLatin1(tab), code));
         }
-        // The by-customer tab's print in the screen's language, its first page as a picture.
-        screen.selectTab(QStringLiteral("sales_by_customer"));
-        settle();
-        screen.printTab(reportTabIndex(screen.state().tabs(), QStringLiteral("sales_by_customer")));
-        if (printed) {
-            const PdfReadBack pdf(printed->prepare(code, PageFormat{841.89, 595.28, 36, 36, 36, 36})());
-            const QString file = QDir(folder).filePath(QStringLiteral("sales_by_customer_print_%1.png").arg(code));
-            std::printf("%s %s\n", pdf.ready() && pdf.render(0, 1.5).save(file) ? "wrote" : "could not write", qPrintable(file));
-            printed.reset();
+        // The by-customer tab's print and the lines tab's (read a page at a time) in the screen's
+        // language, the first page of each as a picture.
+        for (const char* tab : {"sales_by_customer", "sales_by_product_customer"}) {
+            screen.selectTab(QString::fromLatin1(tab));
+            settle();
+            screen.printTab(reportTabIndex(screen.state().tabs(), QString::fromLatin1(tab)));
+            settle();
+            if (printed) {
+                const PdfReadBack pdf(printed->prepare(code, PageFormat{841.89, 595.28, 36, 36, 36, 36})());
+                const QString file = QDir(folder).filePath(QStringLiteral("%1_print_%2.png").arg(QString::fromLatin1(tab), code));
+                std::printf("%s %s\n", pdf.ready() && pdf.render(0, 1.5).save(file) ? "wrote" : "could not write", qPrintable(file));
+                printed.reset();
+            }
         }
     }
     // The purchase reports, every tab, at the size the screen has beside the open side bar.

@@ -275,4 +275,50 @@ TEST(SalesInvoicePages, EachColumnLabelHasItsOrderAndTheFiguresEqualTheWholeList
     EXPECT_FALSE(salesInvoiceReportFigures({}, same).totals()) << "no totals row without invoices";
 }
 
+// The lines tab likewise: each column read in its own order, the report's own newest first;
+// its figures give the totals and tiles the whole list gives.
+TEST(SalesLinePages, EachColumnLabelHasItsOrderAndTheFiguresEqualTheWholeList)
+{
+    const struct {
+        const char* label;
+        SalesLineSort sort;
+    } cases[] = {{"invoiceNumber", SalesLineSort::Number}, {"invoiceDate", SalesLineSort::Date},   {"customerName", SalesLineSort::Customer},
+                 {"product", SalesLineSort::Product},      {"category", SalesLineSort::Category},  {"batchNumber", SalesLineSort::Batches},
+                 {"qtyWithUnit", SalesLineSort::Quantity}, {"price", SalesLineSort::Price},        {"discount", SalesLineSort::Discount},
+                 {"returned", SalesLineSort::Returned},    {"netSales", SalesLineSort::Net},       {"profit", SalesLineSort::Profit}};
+    const TranslateFunction tr = [](const QString& key) { return QStringLiteral("«%1»").arg(key); };
+    const ReportModel head = salesLineReportFigures({}, tr);
+    ASSERT_EQ(head.columns.size(), int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].label);
+        EXPECT_EQ(head.columns[int(i)].label, tr(QString::fromLatin1(cases[i].label)));
+        const SalesLinePageRequest page = salesLinePageRequestOf({45, 15, head.columns[int(i)].label, false}, tr);
+        EXPECT_EQ(page.sort, cases[i].sort);
+        EXPECT_FALSE(page.ascending);
+        EXPECT_EQ(page.offset, 45);
+        EXPECT_EQ(page.limit, 15);
+    }
+    for (const std::optional<QString>& label : {std::optional<QString>(), std::optional<QString>(QStringLiteral("product"))}) {
+        const SalesLinePageRequest page = salesLinePageRequestOf({0, 15, label, true}, tr);
+        EXPECT_EQ(page.sort, SalesLineSort::Newest);
+        EXPECT_FALSE(page.ascending);
+    }
+
+    SalesLineReportRow a;
+    a.invoiceId = QStringLiteral("i1");
+    a.netSales = 90;
+    a.profit = 30;
+    SalesLineReportRow b = a;
+    b.netSales = 10;
+    b.profit = -50;
+    const ReportModel whole = salesLineReportModel({a, b}, same);
+    const ReportModel figures = salesLineReportFigures({2, 100, -20}, same);
+    EXPECT_EQ(figures.pagedRowCount, 2);
+    EXPECT_TRUE(figures.rows().isEmpty());
+    EXPECT_EQ(figures.totals(), whole.totals());
+    EXPECT_EQ(figures.tiles, whole.tiles);
+    EXPECT_EQ(figures.tiles.value(2).tone, ReportTile::Tone::Negative);
+    EXPECT_FALSE(salesLineReportFigures({}, same).totals()) << "no totals row without lines";
+}
+
 } // namespace

@@ -1,0 +1,239 @@
+#include "database/sales_line_kept_totals.h"
+
+#include "database/app_database.h"
+#include "database/trigger_kept_table.h"
+
+namespace {
+
+// The statements below are fixed text: only this file's names and expressions are put in.
+
+const QString kCostTypes = QStringLiteral("('sale', 'sale_edit', 'sales_return', 'return_cancel')");
+
+// Insert takes the new row, delete the old one, an update both; body gives the statements for a
+// row name (NEW or OLD) and a sign.
+template <typename Body>
+void addTriggers(std::vector<KeptTrigger>& out, const QString& name, const QString& table, const QString& watched, Body body)
+{
+    out.push_back({name + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table, body(QStringLiteral("NEW"), 1)});
+    out.push_back({name + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table, body(QStringLiteral("OLD"), -1)});
+    out.push_back({name + QStringLiteral("_update"), QStringLiteral("AFTER UPDATE OF %1 ON %2").arg(watched, table),
+                   body(QStringLiteral("OLD"), -1) + u' ' + body(QStringLiteral("NEW"), 1)});
+}
+
+// The products of invoices not cancelled that meet a condition on the invoice s and its lines i.
+QString pairsWhere(const QString& condition)
+{
+    const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
+    return QStringLiteral(
+               "INSERT INTO sales_line_pairs (invoice_id, product_id, tenant_id, invoice_date, warehouse_id, lines, weight, net, "
+               "returned, cost) SELECT s.id, coalesce(i.product_id, ''), s.tenant_id, s.invoice_date, coalesce(s.warehouse_id, ''), "
+               "count(*), total(abs(i.quantity * coalesce(nullif(i.unit_factor, 0), 1))), total(i.quantity * i.unit_price * %1) - "
+               "total(i.quantity * i.unit_price * i.discount_rate / 100.0 * %1), "
+               "(SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) FROM sales_returns r JOIN sales_return_items ri "
+               "ON ri.return_id = r.id WHERE r.original_invoice_id = s.id AND r.tenant_id = s.tenant_id AND r.status != 'cancelled' "
+               "AND ri.product_id = i.product_id), "
+               "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
+               "m.tenant_id = s.tenant_id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %2 AND "
+               "m.product_id = i.product_id) FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "
+               "WHERE s.payment_status <> 'cancelled' AND %3 GROUP BY s.id, coalesce(i.product_id, '');")
+        .arg(rate, kCostTypes, condition);
+}
+
+// Works one product of an invoice out again (either may be an expression of the trigger's row).
+QString pairAgain(const QString& invoice, const QString& product)
+{
+    return QStringLiteral("DELETE FROM sales_line_pairs WHERE invoice_id = %1 AND product_id = coalesce(%2, ''); ").arg(invoice, product)
+        + pairsWhere(QStringLiteral("s.id = %1 AND coalesce(i.product_id, '') = coalesce(%2, '')").arg(invoice, product));
+}
+
+// Works every product of an invoice out again.
+QString invoicePairsAgain(const QString& invoice)
+{
+    return QStringLiteral("DELETE FROM sales_line_pairs WHERE invoice_id = %1; ").arg(invoice) + pairsWhere(QStringLiteral("s.id = %1").arg(invoice));
+}
+
+std::vector<KeptTrigger> pairTriggers()
+{
+    const QString prefix = QStringLiteral("sales_line_pairs_");
+    std::vector<KeptTrigger> out;
+    addTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"),
+                QStringLiteral("id, tenant_id, invoice_date, warehouse_id, payment_status, exchange_rate_at_invoice"),
+                [](const QString& row, int) { return invoicePairsAgain(row + QStringLiteral(".id")); });
+    addTriggers(out, prefix + QStringLiteral("line"), QStringLiteral("sales_invoice_items"),
+                QStringLiteral("invoice_id, product_id, quantity, unit_price, unit_factor, discount_rate"), [](const QString& row, int) {
+                    return pairAgain(row + QStringLiteral(".invoice_id"), row + QStringLiteral(".product_id"));
+                });
+    addTriggers(out, prefix + QStringLiteral("return"), QStringLiteral("sales_returns"),
+                QStringLiteral("id, tenant_id, original_invoice_id, status, exchange_rate_at_return"),
+                [](const QString& row, int) { return invoicePairsAgain(row + QStringLiteral(".original_invoice_id")); });
+    addTriggers(out, prefix + QStringLiteral("return_line"), QStringLiteral("sales_return_items"),
+                QStringLiteral("return_id, product_id, line_total"), [](const QString& row, int) {
+                    return pairAgain(QStringLiteral("(SELECT r.original_invoice_id FROM sales_returns r WHERE r.id = %1.return_id)").arg(row),
+                                     row + QStringLiteral(".product_id"));
+                });
+    addTriggers(out, prefix + QStringLiteral("movement"), QStringLiteral("stock_movements"),
+                QStringLiteral("tenant_id, product_id, qty_delta, unit_cost, movement_type, reference_type, reference_id"),
+                [](const QString& row, int) { return pairAgain(row + QStringLiteral(".reference_id"), row + QStringLiteral(".product_id")); });
+    return out;
+}
+
+const QString kPairsCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS sales_line_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, tenant_id TEXT, "
+    "invoice_date INTEGER, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL, weight REAL NOT NULL, net REAL NOT NULL, "
+    "returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID");
+
+// The UTC day, or the block of 32 days (floor(day / 32), also before 1970), of a date column.
+QString bucketOf(int span, const QString& column)
+{
+    const QString day = keptUtcDay(column);
+    return span == 1 ? day : QStringLiteral("((%1 - (%1 < 0) * 31) / 32)").arg(day);
+}
+
+const QString kTotalsColumns =
+    QStringLiteral("INSERT INTO sales_line_totals (tenant_id, span, bucket, product_id, warehouse_id, lines, net, returned, cost) ");
+
+// An emptied bucket is set to exactly zero, so no rounding residue stays behind.
+const QString kTotalsMerge = QStringLiteral(
+    " ON CONFLICT (tenant_id, span, bucket, product_id, warehouse_id) DO UPDATE SET "
+    "net = CASE WHEN lines + excluded.lines = 0 THEN 0.0 ELSE net + excluded.net END, "
+    "returned = CASE WHEN lines + excluded.lines = 0 THEN 0.0 ELSE returned + excluded.returned END, "
+    "cost = CASE WHEN lines + excluded.lines = 0 THEN 0.0 ELSE cost + excluded.cost END, "
+    "lines = lines + excluded.lines;");
+
+// The totals take each product of an invoice row of the table above with a sign.
+QString totalsRow(const QString& row, int sign)
+{
+    QString out;
+    for (const int span : {1, 32})
+        out += kTotalsColumns
+            + QStringLiteral("SELECT %1.tenant_id, %2, %3, %1.product_id, %1.warehouse_id, %4 * %1.lines, %4 * %1.net, %4 * %1.returned, "
+                             "%4 * %1.cost WHERE %1.tenant_id IS NOT NULL")
+                  .arg(row, QString::number(span), bucketOf(span, row + QStringLiteral(".invoice_date")), QString::number(sign))
+            + kTotalsMerge + u' ';
+    return out.trimmed();
+}
+
+void recountTotals(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM sales_line_totals"));
+    for (const int span : {1, 32})
+        db.executor().execute(kTotalsColumns
+                              + QStringLiteral("SELECT tenant_id, %1, %2, product_id, warehouse_id, sum(lines), total(net), total(returned), "
+                                               "total(cost) FROM sales_line_pairs WHERE tenant_id IS NOT NULL GROUP BY 1, 3, 4, 5")
+                                    .arg(QString::number(span), bucketOf(span, QStringLiteral("invoice_date"))));
+}
+
+const TriggerKeptTable& totalsDefinition()
+{
+    static const TriggerKeptTable table{
+        kSalesLineTotalsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sales_line_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, "
+                       "product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, net REAL NOT NULL DEFAULT 0.0, "
+                       "returned REAL NOT NULL DEFAULT 0.0, cost REAL NOT NULL DEFAULT 0.0, "
+                       "PRIMARY KEY (tenant_id, span, bucket, product_id, warehouse_id))"),
+        [] {
+            std::vector<KeptTrigger> out;
+            addTriggers(out, QStringLiteral("sales_line_totals_pair"), QStringLiteral("sales_line_pairs"),
+                        QStringLiteral("tenant_id, invoice_date, warehouse_id, product_id, lines, net, returned, cost"), totalsRow);
+            return out;
+        }(),
+        recountTotals,
+        QStringLiteral("the sales line totals were incomplete and were taken again"),
+        {}};
+    return table;
+}
+
+void recountPairs(AppDatabase& db)
+{
+    // The totals are taken again from the new figures once these are in, not row by row.
+    dropKeptTriggers(db, totalsDefinition());
+    db.executor().execute(QStringLiteral("DELETE FROM sales_line_pairs"));
+    db.executor().execute(pairsWhere(QStringLiteral("1")));
+}
+
+const TriggerKeptTable& pairsDefinition()
+{
+    static const TriggerKeptTable table{kSalesLinePairsTable, kPairsCreate, pairTriggers(), recountPairs,
+                                        QStringLiteral("the sales line figures were incomplete and were taken again"), {}};
+    return table;
+}
+
+// The figures of the invoices s that meet a condition.
+QString figuresWhere(const QString& condition)
+{
+    const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
+    return QStringLiteral(
+               "INSERT OR REPLACE INTO sales_invoice_figures (invoice_id, tenant_id, invoice_date, payment_status, customer_id, "
+               "sold_by_user_id, total, "
+               "paid, due, net, cost) SELECT s.id, s.tenant_id, s.invoice_date, s.payment_status, s.customer_id, s.sold_by_user_id, "
+               "s.total * %1, s.amount_paid * %1, max(s.total - s.amount_paid, 0) * %1, CASE WHEN s.payment_status = 'cancelled' "
+               "THEN 0.0 ELSE (s.subtotal - s.discount_amount) * %1 END, CASE WHEN s.payment_status = 'cancelled' THEN 0.0 ELSE "
+               "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
+               "m.tenant_id = s.tenant_id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %2) + "
+               "(SELECT total(x.qty * x.cost * %1) FROM sale_additional_services x WHERE x.sale_invoice_id = s.id) END "
+               "FROM sales_invoices s WHERE %3;")
+        .arg(rate, kCostTypes, condition);
+}
+
+// One invoice's figures worked out again.
+QString figuresAgain(const QString& invoice)
+{
+    return QStringLiteral("DELETE FROM sales_invoice_figures WHERE invoice_id = %1; ").arg(invoice)
+        + figuresWhere(QStringLiteral("s.id = ") + invoice);
+}
+
+const TriggerKeptTable& figuresDefinition()
+{
+    static const TriggerKeptTable table{
+        kSalesInvoiceFiguresTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS sales_invoice_figures (invoice_id TEXT PRIMARY KEY NOT NULL, tenant_id TEXT, "
+                       "invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total REAL, paid REAL, due REAL, "
+                       "net REAL, cost REAL)"),
+        [] {
+            const QString prefix = QStringLiteral("sales_invoice_figures_");
+            std::vector<KeptTrigger> out;
+            addTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"),
+                        QStringLiteral("id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, total, amount_paid, "
+                                       "subtotal, discount_amount, exchange_rate_at_invoice"),
+                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".id")); });
+            addTriggers(out, prefix + QStringLiteral("movement"), QStringLiteral("stock_movements"),
+                        QStringLiteral("tenant_id, qty_delta, unit_cost, movement_type, reference_type, reference_id"),
+                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".reference_id")); });
+            addTriggers(out, prefix + QStringLiteral("service"), QStringLiteral("sale_additional_services"),
+                        QStringLiteral("sale_invoice_id, qty, cost"),
+                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".sale_invoice_id")); });
+            return out;
+        }(),
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM sales_invoice_figures"));
+            db.executor().execute(figuresWhere(QStringLiteral("1")));
+        },
+        QStringLiteral("the sales invoice figures were incomplete and were taken again"),
+        // The invoice tab's pages and totals read a period in date order from the first index
+        // alone; over the whole book its orders by cost, profit and margin walk the others.
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_period ON sales_invoice_figures (tenant_id, invoice_date, "
+                        "payment_status, customer_id, sold_by_user_id, net, cost, total, paid, due, invoice_id)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_cost ON sales_invoice_figures (tenant_id, "
+                        "round(cost, 6), invoice_id)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_profit ON sales_invoice_figures (tenant_id, "
+                        "round(net - cost, 6), invoice_id)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_margin ON sales_invoice_figures (tenant_id, "
+                        "round(CASE WHEN abs(net) > 0.0001 THEN (net - cost) / net * 100.0 ELSE 0 END, 6), invoice_id)")}};
+    return table;
+}
+
+} // namespace
+
+void ensureSalesLineKeptTotals(AppDatabase& db, bool rebuild)
+{
+    ensureTriggerKeptTable(db, pairsDefinition(), rebuild);
+    ensureTriggerKeptTable(db, totalsDefinition(), rebuild);
+    ensureTriggerKeptTable(db, figuresDefinition(), rebuild);
+}
+
+void dropSalesLineKeptTotalsTriggers(AppDatabase& db)
+{
+    dropKeptTriggers(db, pairsDefinition());
+    dropKeptTriggers(db, totalsDefinition());
+    dropKeptTriggers(db, figuresDefinition());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class AppDatabase;
+
+// Each product of an invoice not cancelled (the product "" for lines without one): its lines,
+// their base quantity without sign, their amount less line discounts in the base currency, and
+// what was returned of it against that invoice and the cost of the stock that left for it
+// (returns and movements of the invoice's tenant, returns not cancelled), under the invoice's
+// tenant, date and warehouse. Worked out again for the product or the invoice at every change of
+// what it is made of, so it is the same as a reading of the rows. Local derived data, never
+// synchronised or exported.
+inline const QString kSalesLinePairsTable = QStringLiteral("sales_line_pairs");
+
+// The same per tenant, product and warehouse in whole UTC days (span 1) and blocks of 32 such
+// days (span 32) of the invoice's date, kept from the table above by its own triggers.
+inline const QString kSalesLineTotalsTable = QStringLiteral("sales_line_totals");
+
+// Each sales invoice with its tenant, date, payment status, customer and seller, under the
+// invoice's own column names, and its figures in the
+// base currency: total, paid, due (none below 0), net (subtotal less discount) and cost (its
+// movements' and services'; net and cost 0 while it is cancelled). Worked out again for the
+// invoice at every change of what it is made of.
+inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_figures");
+
+// Creates the tables and their triggers where missing; when any was missing, or when rebuild is
+// set, the figures are taken again.
+void ensureSalesLineKeptTotals(AppDatabase& db, bool rebuild);
+// Drops their triggers, before a table they watch is rebuilt or an upgrade writes to it.
+void dropSalesLineKeptTotalsTriggers(AppDatabase& db);

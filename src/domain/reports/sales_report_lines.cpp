@@ -1,0 +1,438 @@
+#include "domain/reports/sales_report_lines.h"
+
+#include "database/app_database.h"
+#include "database/sales_kept_totals.h"
+#include "domain/reports/line_share_split.h"
+#include "domain/reports/report_sql_filter.h"
+#include "domain/reports/sales_report_reads.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kInvoiceRate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
+
+// The conditions of the tab's lines on their invoice s and product p; the product chosen is
+// tested on the column named. Cancelled invoices never count.
+void lineConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values, const QString& productColumn)
+{
+    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    filter.eq(productColumn, values.productId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.eq(QStringLiteral("p.brand_id"), values.brandId);
+    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+}
+
+// Lines, net before returns, returned and cost.
+struct LineSums {
+    double lines = 0, net = 0, returned = 0, cost = 0;
+    void add(const std::vector<SqlValue>& row)
+    {
+        lines += row[0].toReal();
+        net += row[1].toReal();
+        returned += row[2].toReal();
+        cost += row[3].toReal();
+    }
+};
+
+// The per-invoice figures of the products of the invoices that meet the filter.
+void addInvoicePairs(AppDatabase& db, const ReportSqlFilter& filter, LineSums& sums)
+{
+    sums.add(db.customSelect(QStringLiteral("SELECT total(lp.lines), total(lp.net), total(lp.returned), total(lp.cost) FROM sales_invoices s "
+                                            "CROSS JOIN sales_line_pairs lp ON lp.invoice_id = s.id JOIN products p ON p.id = lp.product_id ")
+                                 + filter.where(),
+                             filter.variables())
+                 .rows.front());
+}
+
+// The kept line totals of buckets for the filter's product, category, brand and warehouse.
+ReportSqlFilter keptLineFilter(const QString& tenantId, const SalesReportFilter& values, const QString& buckets, const SqlArgs& bucketArgs)
+{
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+    kept.add(buckets, bucketArgs);
+    kept.eq(QStringLiteral("k.product_id"), values.productId);
+    kept.eq(QStringLiteral("p.category_id"), values.categoryId);
+    kept.eq(QStringLiteral("p.brand_id"), values.brandId);
+    kept.eq(QStringLiteral("k.warehouse_id"), values.warehouseId);
+    return kept;
+}
+
+QString pairKey(const QString& invoice, const QString& product)
+{
+    return invoice + QLatin1Char('|') + product;
+}
+
+} // namespace
+
+SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 offset, bool newestFirst,
+                                      const std::function<std::vector<SalesBucketCount>(const QString& buckets, const SqlArgs& args)>& kept,
+                                      const std::function<qint64(qint64 first, qint64 last)>& edge)
+{
+    SalesDatePageStart start{std::nullopt, offset};
+    // The first few pages are walked: counting would cost more than it saves.
+    constexpr qint64 kWalkedAtMost = 60;
+    if (offset <= kWalkedAtMost)
+        return start;
+    struct Segment {
+        qint64 first = 0, last = 0, rows = 0;
+        int span = 0; // 0: a part of a day
+        qint64 bucket = 0;
+    };
+    const auto keptSegments = [&](const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days) {
+        std::vector<Segment> out;
+        if (blocks.empty() && days.empty())
+            return out;
+        SqlArgs args;
+        const QString buckets = keptBuckets(blocks, days, args);
+        for (const SalesBucketCount& count : kept(buckets, args)) {
+            const qint64 length = count.span == 32 ? 32 : 1;
+            out.push_back({count.bucket * length * 86400, (count.bucket + 1) * length * 86400 - 1, count.rows, count.span, count.bucket});
+        }
+        return out;
+    };
+    // Passes whole segments in the order's direction; the segment the page starts in, if any.
+    const auto walk = [&](std::vector<Segment> segments) -> std::optional<Segment> {
+        std::sort(segments.begin(), segments.end(),
+                  [newestFirst](const Segment& a, const Segment& b) { return newestFirst ? a.first > b.first : a.first < b.first; });
+        for (const Segment& segment : segments) {
+            if (start.offset < segment.rows)
+                return segment;
+            start.offset -= segment.rows;
+            start.bound = newestFirst ? segment.first - 1 : segment.last + 1;
+        }
+        return std::nullopt;
+    };
+    const auto [from, to] = periodSeconds(values);
+    const SalesKeptParts parts = salesKeptPartsWithin(from, to);
+    std::vector<Segment> segments = keptSegments(parts.blocks, parts.days);
+    for (const auto& [first, last] : parts.seconds)
+        segments.push_back({first, last, edge(first, last), 0, 0});
+    const std::optional<Segment> within = walk(segments);
+    // In a block: its days.
+    if (within && within->span == 32)
+        walk(keptSegments({}, {{within->bucket * 32, within->bucket * 32 + 31}}));
+    return start;
+}
+
+SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
+{
+    LineSums sums;
+    if (values.customerId) {
+        // One customer's invoices are found by their own index; the kept days know no customer.
+        ReportSqlFilter filter;
+        lineConditions(filter, tenantId, values, QStringLiteral("lp.product_id"));
+        addInvoicePairs(db, filter, sums);
+    } else {
+        const auto [from, to] = periodSeconds(values);
+        const SalesKeptParts parts = salesKeptPartsWithin(from, to);
+        if (!parts.blocks.empty() || !parts.days.empty()) {
+            SqlArgs bucketArgs;
+            const QString buckets = keptBuckets(parts.blocks, parts.days, bucketArgs);
+            const ReportSqlFilter kept = keptLineFilter(tenantId, values, buckets, bucketArgs);
+            sums.add(db.customSelect(QStringLiteral("SELECT total(k.lines), total(k.net), total(k.returned), total(k.cost) FROM "
+                                                    "sales_line_totals k JOIN products p ON p.id = k.product_id ")
+                                         + kept.where(),
+                                     kept.variables())
+                         .rows.front());
+        }
+        for (const auto& [first, last] : parts.seconds) {
+            SalesReportFilter edge = values;
+            edge.from.reset();
+            edge.to.reset();
+            ReportSqlFilter filter;
+            lineConditions(filter, tenantId, edge, QStringLiteral("lp.product_id"));
+            filter.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+            addInvoicePairs(db, filter, sums);
+        }
+    }
+    SalesLineTotals totals;
+    totals.lines = static_cast<qint64>(std::llround(sums.lines));
+    totals.net = sums.net - sums.returned;
+    totals.profit = totals.net - sums.cost;
+    return totals;
+}
+
+std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                                  const QString& walkInLabel, const SalesLinePageRequest& request)
+{
+    ReportSqlFilter filter;
+    lineConditions(filter, tenantId, values, QStringLiteral("i.product_id"));
+    // A line's part of its product's returns (or cost) on the invoice, as the whole list shares
+    // them: by base quantity, equally when no line weighs anything. Rounded so that the last
+    // line's remainder does not reorder lines of the same figure.
+    const auto share = [](const char* of) {
+        return QStringLiteral("(CASE WHEN lp.weight > 0 THEN lp.%1 * abs(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)) / lp.weight "
+                              "ELSE lp.%1 / lp.lines END)")
+            .arg(QLatin1String(of));
+    };
+    const QString net = QStringLiteral("(i.quantity * i.unit_price * %1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * %1 - %2)")
+                            .arg(kInvoiceRate, share("returned"));
+    QString key, joins;
+    bool byName = false;
+    const QString pairs = QStringLiteral("JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id ");
+    switch (request.sort) {
+    case SalesLineSort::Newest: break;
+    case SalesLineSort::Number: key = QStringLiteral("s.invoice_number"); break;
+    case SalesLineSort::Date:
+        key = QStringLiteral("s.tenant_id") + (request.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"))
+            + QStringLiteral(", s.invoice_date");
+        break;
+    case SalesLineSort::Customer:
+        key = QStringLiteral("COALESCE(a.name, ?)");
+        joins = QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id ");
+        byName = true;
+        break;
+    case SalesLineSort::Product: key = QStringLiteral("i.name_en"); break;
+    case SalesLineSort::Category:
+        key = QStringLiteral("COALESCE(c.name_en, '—')");
+        joins = QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ");
+        break;
+    case SalesLineSort::Batches:
+        key = QStringLiteral("COALESCE((SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = "
+                             "'sales_invoice' AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL), '')");
+        break;
+    case SalesLineSort::Quantity: key = QStringLiteral("i.quantity"); break;
+    case SalesLineSort::Price: key = QStringLiteral("i.unit_price * %1").arg(kInvoiceRate); break;
+    case SalesLineSort::Discount: key = QStringLiteral("i.quantity * i.unit_price * i.discount_rate / 100.0 * %1").arg(kInvoiceRate); break;
+    case SalesLineSort::Returned:
+        key = QStringLiteral("round(%1, 6)").arg(share("returned"));
+        joins = pairs;
+        break;
+    case SalesLineSort::Net:
+        key = QStringLiteral("round(%1, 6)").arg(net);
+        joins = pairs;
+        break;
+    case SalesLineSort::Profit:
+        key = QStringLiteral("round(%1 - %2, 6)").arg(net, share("cost"));
+        joins = pairs;
+        break;
+    }
+    const QString direction = request.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    // Far into a date order, the whole days before the page are counted from the kept totals
+    // (they know no customer).
+    qint64 offset = request.offset;
+    const bool newestFirst = request.sort == SalesLineSort::Newest || !request.ascending;
+    if ((request.sort == SalesLineSort::Newest || request.sort == SalesLineSort::Date) && !values.customerId) {
+        const SalesDatePageStart start = salesDatePageStart(
+            values, offset, newestFirst,
+            [&](const QString& buckets, const SqlArgs& args) {
+                const ReportSqlFilter kept = keptLineFilter(tenantId, values, buckets, args);
+                std::vector<SalesBucketCount> counts;
+                for (const auto& row : db.customSelect(QStringLiteral("SELECT k.span, k.bucket, sum(k.lines) FROM sales_line_totals k "
+                                                                      "JOIN products p ON p.id = k.product_id ")
+                                                           + kept.where() + QStringLiteral(" GROUP BY k.span, k.bucket"),
+                                                       kept.variables())
+                                          .rows)
+                    counts.push_back({int(row[0].toInt()), row[1].toInt(), row[2].toInt()});
+                return counts;
+            },
+            [&](qint64 first, qint64 last) {
+                SalesReportFilter edge = values;
+                edge.from.reset();
+                edge.to.reset();
+                ReportSqlFilter part;
+                lineConditions(part, tenantId, edge, QStringLiteral("lp.product_id"));
+                part.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+                LineSums sums;
+                addInvoicePairs(db, part, sums);
+                return static_cast<qint64>(std::llround(sums.lines));
+            });
+        if (start.bound)
+            filter.add(newestFirst ? QStringLiteral("s.invoice_date <= ?") : QStringLiteral("s.invoice_date >= ?"), {SqlValue(*start.bound)});
+        offset = start.offset;
+    }
+    // The tenant (the same for every line) leads the date orders, so that the engine walks the
+    // invoices' date index rather than sorting the whole period.
+    const QString order = key.isEmpty() ? QStringLiteral("s.tenant_id DESC, s.invoice_date DESC, s.id ASC, i.rowid ASC")
+                                        : key + direction + QStringLiteral(", s.id") + direction + QStringLiteral(", i.rowid") + direction;
+    SqlArgs args = filter.variables();
+    if (byName)
+        args.push_back(SqlValue(walkInLabel));
+    args.push_back(SqlValue(qint64(request.limit)));
+    args.push_back(SqlValue(offset));
+    // The page's lines are chosen first, reading only what the order needs.
+    QList<SqlValue> chosen;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
+                                                          "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
+                                               + joins + filter.where() + QStringLiteral(" ORDER BY ") + order
+                                               + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                           args)
+                              .rows)
+        chosen.append(row[0]);
+    if (chosen.isEmpty())
+        return {};
+
+    QHash<qint64, SalesLineReportRow> byLine;
+    QList<SqlValue> invoiceIds;
+    QSet<QString> pageInvoices, pagePairs;
+    forIdChunks(db,
+              salesLineColumns()
+                  + QStringLiteral(", i.rowid FROM sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id JOIN products p ON "
+                                   "p.id = i.product_id LEFT JOIN categories c ON c.id = p.category_id LEFT JOIN accounts a ON "
+                                   "a.id = s.customer_id LEFT JOIN units un ON un.id = COALESCE(i.unit_id, p.unit_id) "
+                                   "WHERE i.rowid IN (%1)"),
+              {SqlValue(walkInLabel)}, chosen, [&](const std::vector<SqlValue>& values) {
+                  SalesLineReportRow row = salesLineRowOf(values);
+                  if (!pageInvoices.contains(row.invoiceId)) {
+                      pageInvoices.insert(row.invoiceId);
+                      invoiceIds.append(SqlValue(row.invoiceId));
+                  }
+                  pagePairs.insert(pairKey(row.invoiceId, row.productId));
+                  byLine.insert(values[15].toInt(), std::move(row));
+              });
+
+    // Every line of the page's products on their invoices, in their order, to share by; the
+    // lines off the page take their parts too but are not kept.
+    struct Pair {
+        std::vector<SalesLineReportRow> rows;
+        std::vector<qint64> lines;
+        std::vector<double> weights;
+        double returned = 0, cost = 0;
+    };
+    QHash<QString, Pair> shared;
+    forIdChunks(db,
+              QStringLiteral("SELECT i.invoice_id, i.product_id, i.rowid, i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1) "
+                             "FROM sales_invoice_items i WHERE i.invoice_id IN (%1) ORDER BY i.rowid"),
+              {}, invoiceIds, [&](const std::vector<SqlValue>& values) {
+                  const QString key = pairKey(values[0].toText(), values[1].toText());
+                  if (!pagePairs.contains(key))
+                      return;
+                  Pair& pair = shared[key];
+                  pair.lines.push_back(values[2].toInt());
+                  pair.weights.push_back(values[3].toReal());
+              });
+    forIdChunks(db, QStringLiteral("SELECT invoice_id, product_id, returned, cost FROM sales_line_pairs WHERE invoice_id IN (%1)"), {},
+              invoiceIds, [&](const std::vector<SqlValue>& values) {
+                  const auto found = shared.find(pairKey(values[0].toText(), values[1].toText()));
+                  if (found == shared.end())
+                      return;
+                  found->returned = values[2].toReal();
+                  found->cost = values[3].toReal();
+              });
+    for (Pair& pair : shared) {
+        std::vector<SalesLineReportRow*> lines;
+        pair.rows.resize(pair.lines.size());
+        for (std::size_t k = 0; k < pair.lines.size(); ++k) {
+            const auto found = byLine.find(pair.lines[k]);
+            lines.push_back(found == byLine.end() ? &pair.rows[k] : &*found);
+        }
+        shareSalesLineFigures(lines, pair.weights, pair.returned, pair.cost);
+    }
+    std::vector<SalesLineReportRow> rows;
+    rows.reserve(static_cast<std::size_t>(chosen.size()));
+    for (const SqlValue& line : std::as_const(chosen))
+        rows.push_back(byLine.value(line.toInt()));
+    return rows;
+}
+
+QString salesLineColumns()
+{
+    return QStringLiteral("SELECT s.invoice_number, s.invoice_date, s.id, COALESCE(a.name, ?), i.name_en, COALESCE(c.name_en, '—'), "
+                          "i.product_id, i.quantity, COALESCE(un.name_en, ''), i.unit_price, "
+                          "i.quantity * i.unit_price * i.discount_rate / 100.0, i.quantity * i.unit_price, %1, "
+                          "(SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = 'sales_invoice' "
+                          "AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL), "
+                          "i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)")
+        .arg(kInvoiceRate);
+}
+
+SalesLineReportRow salesLineRowOf(const std::vector<SqlValue>& values)
+{
+    SalesLineReportRow row;
+    row.invoiceNumber = values[0].toText();
+    row.date = QDateTime::fromSecsSinceEpoch(values[1].toInt());
+    row.invoiceId = values[2].toText();
+    row.customerName = values[3].toText();
+    row.productName = values[4].toText();
+    row.category = values[5].toText();
+    row.productId = values[6].toText();
+    row.quantity = values[7].toReal();
+    row.unit = values[8].toText();
+    const double rate = values[12].toReal();
+    row.price = values[9].toReal() * rate;
+    row.discount = values[10].toReal() * rate;
+    const QString batches = values[13].isNull() ? QString() : values[13].toText();
+    if (!batches.isEmpty())
+        row.batches = batches;
+    row.netSales = values[11].toReal() * rate - row.discount;
+    row.profit = row.netSales;
+    return row;
+}
+
+void shareSalesLineFigures(const std::vector<SalesLineReportRow*>& lines, const std::vector<double>& baseQuantities, double returned,
+                           double cost)
+{
+    std::vector<double> weights;
+    weights.reserve(baseQuantities.size());
+    for (const double base : baseQuantities)
+        weights.push_back(std::abs(base));
+    const std::vector<LineShare> returns = splitByBaseQuantity(weights, 0.0, returned);
+    const std::vector<LineShare> costs = splitByBaseQuantity(weights, 0.0, cost);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SalesLineReportRow& row = *lines[k];
+        row.returned = returns[k].amount;
+        row.cost = costs[k].amount;
+        row.netSales -= row.returned;
+        row.profit = row.netSales - row.cost;
+    }
+}
+
+SalesDatePageStart salesInvoiceDatePageStart(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
+                                             const ReportSqlFilter& figures, qint64 offset, bool newestFirst)
+{
+    if (values.paymentStatus)
+        return {std::nullopt, offset};
+    return salesDatePageStart(
+        values, offset, newestFirst,
+        [&](const QString& buckets, const SqlArgs& args) {
+            ReportSqlFilter kept;
+            kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+            kept.add(buckets, args);
+            // The walk-ins and the sales without a seller are kept under "".
+            if (values.customerId)
+                kept.add(QStringLiteral("k.customer_id = ?"),
+                         {SqlValue(*values.customerId == QStringLiteral("__walkin__") ? QString() : *values.customerId)});
+            kept.eq(QStringLiteral("k.seller_id"), values.salespersonId);
+            std::vector<SalesBucketCount> counts;
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT k.span, k.bucket, total(k.invoices) FROM sales_customer_totals k ")
+                                                       + kept.where() + QStringLiteral(" GROUP BY k.span, k.bucket"),
+                                                   kept.variables())
+                                      .rows)
+                counts.push_back({int(row[0].toInt()), row[1].toInt(), static_cast<qint64>(std::llround(row[2].toReal()))});
+            return counts;
+        },
+        [&](qint64 first, qint64 last) {
+            ReportSqlFilter part = figures;
+            part.add(QStringLiteral("f.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+            return db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoice_figures f ") + part.where(), part.variables())
+                .scalar()
+                .toInt();
+        });
+}
+
+SalesInvoiceTotals loadSalesInvoiceTotalsFromFigures(AppDatabase& db, const ReportSqlFilter& filter)
+{
+    const auto row = db.customSelect(QStringLiteral("SELECT count(*), total(f.total), total(f.paid), total(f.due), total(f.net), "
+                                                    "total(f.cost) FROM sales_invoice_figures f ")
+                                         + filter.where(),
+                                     filter.variables())
+                         .rows.front();
+    SalesInvoiceTotals totals;
+    totals.invoices = row[0].toInt();
+    totals.total = row[1].toReal();
+    totals.paid = row[2].toReal();
+    totals.due = row[3].toReal();
+    totals.net = row[4].toReal();
+    totals.cost = row[5].toReal();
+    return totals;
+}

@@ -1,0 +1,392 @@
+#include "database/sales_line_kept_totals.h"
+
+#include "database/app_database.h"
+#include "support/business_file.h"
+#include "support/test_seed.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <random>
+#include <tuple>
+
+namespace {
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+bool costed(const QString& type)
+{
+    return type == u"sale" || type == u"sale_edit" || type == u"sales_return" || type == u"return_cancel";
+}
+
+// The kept per-invoice products, their day and block totals and the per-invoice figures against
+// sums taken here of the rows themselves, after thousands of random writes to every table they
+// are made of, and after a recount.
+class SalesLineKeptTotalsTest : public BusinessFileTest {
+protected:
+    void exec(const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); }
+
+    struct Invoice {
+        QString tenant, warehouse, status, customer, seller;
+        SqlValue date;
+        double rate = 1, subtotal = 0, discount = 0, total = 0, paid = 0;
+    };
+    std::map<QString, Invoice> invoices()
+    {
+        std::map<QString, Invoice> out;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT id, tenant_id, COALESCE(warehouse_id, ''), payment_status, "
+                                                                "customer_id, sold_by_user_id, invoice_date, "
+                                                                "COALESCE(exchange_rate_at_invoice, 1), subtotal, discount_amount, total, "
+                                                                "amount_paid FROM sales_invoices"))
+                                   .rows)
+            out[row[0].toText()] = {row[1].toText(),    row[2].toText(),    row[3].toText(),    row[4].toText(),   row[5].toText(), row[6],
+                                    row[7].toReal(),   row[8].toReal(),   row[9].toReal(),   row[10].toReal(), row[11].toReal()};
+        return out;
+    }
+
+    // invoice, product: lines, weight, net, returned, cost; and the tenant, day and warehouse
+    using PairKey = std::pair<QString, QString>;
+    struct Pair {
+        qint64 lines = 0;
+        double weight = 0, net = 0, returned = 0, cost = 0;
+    };
+    std::map<PairKey, Pair> pairsSummed(const std::map<QString, Invoice>& all)
+    {
+        std::map<PairKey, Pair> out;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, COALESCE(product_id, ''), quantity, unit_price, "
+                                                                "unit_factor, discount_rate FROM sales_invoice_items"))
+                                   .rows) {
+            const auto invoice = all.find(row[0].toText());
+            if (invoice == all.end() || invoice->second.status == u"cancelled")
+                continue;
+            Pair& pair = out[{row[0].toText(), row[1].toText()}];
+            const double factor = row[4].toReal() == 0 ? 1 : row[4].toReal();
+            const double gross = row[2].toReal() * row[3].toReal() * invoice->second.rate;
+            pair.lines += 1;
+            pair.weight += std::abs(row[2].toReal() * factor);
+            pair.net += gross - gross * row[5].toReal() / 100.0;
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT r.original_invoice_id, ri.product_id, r.tenant_id, r.status, "
+                                                                "ri.line_total * COALESCE(r.exchange_rate_at_return, 1) FROM "
+                                                                "sales_return_items ri JOIN sales_returns r ON r.id = ri.return_id"))
+                                   .rows) {
+            const auto pair = out.find({row[0].toText(), row[1].toText()});
+            if (pair != out.end() && row[3].toText() != u"cancelled" && row[2].toText() == all.at(row[0].toText()).tenant)
+                pair->second.returned += row[4].toReal();
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT reference_id, product_id, tenant_id, movement_type, "
+                                                                "reference_type, -qty_delta * unit_cost FROM stock_movements"))
+                                   .rows) {
+            const auto pair = out.find({row[0].toText(), row[1].toText()});
+            if (pair != out.end() && costed(row[3].toText()) && row[4].toText() == u"sales_invoice"
+                && row[2].toText() == all.at(row[0].toText()).tenant)
+                pair->second.cost += row[5].toReal();
+        }
+        return out;
+    }
+
+    static void expectPair(const Pair& kept, const Pair& summed, const std::string& what)
+    {
+        EXPECT_EQ(kept.lines, summed.lines) << what;
+        EXPECT_NEAR(kept.weight, summed.weight, 1e-6) << what;
+        EXPECT_NEAR(kept.net, summed.net, 1e-6) << what;
+        EXPECT_NEAR(kept.returned, summed.returned, 1e-6) << what;
+        EXPECT_NEAR(kept.cost, summed.cost, 1e-6) << what;
+    }
+
+    void expectKeptEqualsSummed()
+    {
+        const std::map<QString, Invoice> all = invoices();
+        const std::map<PairKey, Pair> expected = pairsSummed(all);
+        std::map<PairKey, Pair> kept;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, product_id, tenant_id, invoice_date, warehouse_id, "
+                                                                "lines, weight, net, returned, cost FROM sales_line_pairs"))
+                                   .rows) {
+            const Invoice& invoice = all.at(row[0].toText());
+            EXPECT_EQ(row[2].toText(), invoice.tenant);
+            EXPECT_EQ(row[3].toInt(), invoice.date.toInt());
+            EXPECT_EQ(row[4].toText(), invoice.warehouse);
+            kept[{row[0].toText(), row[1].toText()}] = {row[5].toInt(), row[6].toReal(), row[7].toReal(), row[8].toReal(), row[9].toReal()};
+        }
+        ASSERT_EQ(kept.size(), expected.size());
+        for (const auto& [key, pair] : expected) {
+            const auto found = kept.find(key);
+            ASSERT_NE(found, kept.end()) << key.first.toStdString() << " " << key.second.toStdString();
+            expectPair(found->second, pair, key.first.toStdString() + " " + key.second.toStdString());
+        }
+
+        // tenant, span, bucket, product, warehouse
+        using Bucket = std::tuple<QString, int, qint64, QString, QString>;
+        std::map<Bucket, Pair> buckets;
+        for (const auto& [key, pair] : expected) {
+            const Invoice& invoice = all.at(key.first);
+            const qint64 day = floorDiv(invoice.date.toInt(), 86400);
+            for (const auto& [span, bucket] : {std::pair<int, qint64>{1, day}, std::pair<int, qint64>{32, floorDiv(day, 32)}}) {
+                Pair& sum = buckets[{invoice.tenant, span, bucket, key.second, invoice.warehouse}];
+                sum.lines += pair.lines;
+                sum.net += pair.net;
+                sum.returned += pair.returned;
+                sum.cost += pair.cost;
+            }
+        }
+        std::map<Bucket, Pair> keptBuckets;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, span, bucket, product_id, warehouse_id, lines, net, "
+                                                                "returned, cost FROM sales_line_totals WHERE lines <> 0"))
+                                   .rows)
+            keptBuckets[{row[0].toText(), int(row[1].toInt()), row[2].toInt(), row[3].toText(), row[4].toText()}]
+                = {row[5].toInt(), 0, row[6].toReal(), row[7].toReal(), row[8].toReal()};
+        ASSERT_EQ(keptBuckets.size(), buckets.size());
+        for (const auto& [key, sum] : buckets) {
+            const auto found = keptBuckets.find(key);
+            ASSERT_NE(found, keptBuckets.end()) << std::get<0>(key).toStdString() << " span " << std::get<1>(key) << " bucket "
+                                                << std::get<2>(key);
+            expectPair(found->second, sum, "bucket");
+        }
+        // An emptied bucket keeps no residue.
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sales_line_totals WHERE lines = 0 AND (net <> 0 OR "
+                                                   "returned <> 0 OR cost <> 0)"))
+                      .scalar()
+                      .toInt(),
+                  0);
+
+        // Each invoice's own figures, its cost that of its tenant's movements and its services.
+        std::map<QString, double> cost;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT reference_id, tenant_id, movement_type, reference_type, "
+                                                                "-qty_delta * unit_cost FROM stock_movements WHERE reference_id IS NOT NULL"))
+                                   .rows) {
+            const auto invoice = all.find(row[0].toText());
+            if (invoice != all.end() && invoice->second.tenant == row[1].toText() && costed(row[2].toText())
+                && row[3].toText() == u"sales_invoice")
+                cost[row[0].toText()] += row[4].toReal();
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT sale_invoice_id, qty * cost FROM sale_additional_services")).rows) {
+            const auto invoice = all.find(row[0].toText());
+            if (invoice != all.end())
+                cost[row[0].toText()] += row[1].toReal() * invoice->second.rate;
+        }
+        const SqlResult figures = db().customSelect(QStringLiteral(
+            "SELECT invoice_id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, total, paid, due, net, cost "
+            "FROM sales_invoice_figures"));
+        ASSERT_EQ(figures.rows.size(), all.size());
+        for (const auto& row : figures.rows) {
+            const auto found = all.find(row[0].toText());
+            ASSERT_NE(found, all.end());
+            const Invoice& s = found->second;
+            const bool live = s.status != u"cancelled";
+            const std::string id = row[0].toText().toStdString();
+            EXPECT_EQ(row[1].toText(), s.tenant) << id;
+            EXPECT_EQ(row[2].toInt(), s.date.toInt()) << id;
+            EXPECT_EQ(row[3].toText(), s.status) << id;
+            EXPECT_EQ(row[4].toText(), s.customer) << id;
+            EXPECT_EQ(row[5].toText(), s.seller) << id;
+            EXPECT_NEAR(row[6].toReal(), s.total * s.rate, 1e-6) << id;
+            EXPECT_NEAR(row[7].toReal(), s.paid * s.rate, 1e-6) << id;
+            EXPECT_NEAR(row[8].toReal(), std::max(s.total - s.paid, 0.0) * s.rate, 1e-6) << id;
+            EXPECT_NEAR(row[9].toReal(), live ? (s.subtotal - s.discount) * s.rate : 0.0, 1e-6) << id;
+            EXPECT_NEAR(row[10].toReal(), live ? cost[row[0].toText()] : 0.0, 1e-6) << id;
+        }
+    }
+};
+
+TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
+{
+    const quint64 seed = testSeed("KESTROVAN_SALES_LINE_KEPT_SEED", 20261220ULL);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<quint64>(n)); };
+    const QStringList tenants{QStringLiteral("t1"), QStringLiteral("t2")};
+    const QStringList statuses{QStringLiteral("paid"), QStringLiteral("partial"), QStringLiteral("cancelled")};
+    const QStringList types{QStringLiteral("sale"),         QStringLiteral("sale_edit"), QStringLiteral("sales_return"),
+                            QStringLiteral("return_cancel"), QStringLiteral("purchase"), QStringLiteral("adjustment")};
+    // Eighty days around a block's edge and a few before 1970, at any second.
+    const auto date = [&]() -> qint64 { return pick(10) == 0 ? -qint64(pick(3 * 86400)) : 32 * 86400 * 600 + qint64(pick(80 * 86400)); };
+    const auto product = [&] { return QStringLiteral("p%1").arg(pick(3)); };
+    // A return line may name no product.
+    const auto returnedProduct = [&]() -> SqlValue { return pick(12) == 0 ? SqlValue() : SqlValue(product()); };
+    const auto warehouse = [&]() -> SqlValue { return pick(6) == 0 ? SqlValue() : SqlValue(QStringLiteral("w%1").arg(pick(2))); };
+    const auto rate = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(80))); };
+    // An update of one of the columns, or now and then of all of them at once.
+    const auto updateSome = [&](const QString& table, const SqlValue& id, const std::vector<std::pair<QString, SqlValue>>& sets) {
+        QStringList assignments;
+        SqlArgs args;
+        const int only = pick(int(sets.size()) + 1);
+        for (int k = 0; k < int(sets.size()); ++k)
+            if (only == int(sets.size()) || k == only) {
+                assignments << sets[std::size_t(k)].first + QStringLiteral(" = ?");
+                args.push_back(sets[std::size_t(k)].second);
+            }
+        args.push_back(id);
+        exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, assignments.join(QStringLiteral(", "))), args);
+    };
+    const auto anyId = [&](const char* table) {
+        return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(QLatin1String(table))).scalar();
+    };
+    int made = 0;
+    // Compared often, before later writes to the same invoice could hide a missed one.
+    for (int round = 0; round < 20; ++round) {
+        db().transaction([&] {
+            for (int i = 0; i < 150; ++i) {
+                ++made;
+                const SqlValue invoice = anyId("sales_invoices");
+                const SqlValue back = anyId("sales_returns");
+                switch (pick(16)) {
+                case 0:
+                case 1:
+                    exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, warehouse_id, "
+                                        "payment_status, exchange_rate_at_invoice, customer_id, sold_by_user_id, subtotal, "
+                                        "discount_amount, total, amount_paid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("s%1").arg(made), tenants[pick(2)], QStringLiteral("INV-%1").arg(made), date(), warehouse(),
+                          statuses[pick(3)], rate(), pick(4) ? SqlValue(QStringLiteral("a%1").arg(pick(3))) : SqlValue(),
+                          pick(4) ? SqlValue(QStringLiteral("u%1").arg(pick(2))) : SqlValue(), (1 + pick(4000)) / 8.0, double(pick(20)),
+                          (1 + pick(4000)) / 8.0, (1 + pick(4000)) / 8.0});
+                    break;
+                case 2:
+                case 3:
+                    // A line whose invoice may come later, or never; now and then a second one of a product.
+                    exec(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, "
+                                        "unit_factor, discount_rate, total) VALUES (?, ?, ?, 'Item', ?, ?, ?, ?, 0)"),
+                         {QStringLiteral("l%1").arg(made),
+                          invoice.isNull() || pick(8) == 0 ? SqlValue(QStringLiteral("s%1").arg(made + 1)) : invoice, product(),
+                          double(pick(6) - 1), (1 + pick(4000)) / 8.0, double(pick(3) * 6), double(pick(4) * 5)});
+                    break;
+                case 4:
+                case 5:
+                    exec(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
+                                        "movement_type, reference_type, reference_id, movement_date) VALUES (?, ?, ?, ?, ?, ?, ?, "
+                                        "?, ?, ?)"),
+                         {QStringLiteral("m%1").arg(made), tenants[pick(2)], product(), QStringLiteral("w%1").arg(pick(2)),
+                          double(pick(7) - 3), (1 + pick(800)) / 4.0, types[pick(6)],
+                          pick(5) == 0 ? QStringLiteral("sales_return") : QStringLiteral("sales_invoice"),
+                          pick(4) == 0 ? SqlValue() : invoice, date()});
+                    break;
+                case 6:
+                    if (!invoice.isNull() && pick(2) == 0)
+                        exec(QStringLiteral("INSERT INTO sale_additional_services (id, tenant_id, sale_invoice_id, vendor_id, description, "
+                                            "qty, sale_price, cost) VALUES (?, 't1', ?, 'v', 'Fitting', ?, ?, ?)"),
+                             {QStringLiteral("x%1").arg(made), invoice, double(1 + pick(3)), (1 + pick(400)) / 4.0, (1 + pick(200)) / 4.0});
+                    else if (const SqlValue service = anyId("sale_additional_services"); !service.isNull()) {
+                        if (pick(2))
+                            exec(QStringLiteral("DELETE FROM sale_additional_services WHERE id = ?"), {service});
+                        else
+                            updateSome(QStringLiteral("sale_additional_services"), service,
+                                       {{QStringLiteral("qty"), double(1 + pick(3))},
+                                        {QStringLiteral("cost"), (1 + pick(200)) / 4.0},
+                                        {QStringLiteral("sale_invoice_id"), invoice.isNull() ? SqlValue(QStringLiteral("s0")) : invoice}});
+                    }
+                    break;
+                case 7:
+                    // A return of an invoice (or of none), with a line or two; the header may come after its lines.
+                    exec(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, status, "
+                                        "exchange_rate_at_return) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("r%1").arg(made), tenants[pick(2)], pick(6) == 0 ? SqlValue() : invoice,
+                          QStringLiteral("RET-%1").arg(made), date(), pick(5) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"),
+                          rate()});
+                    [[fallthrough]];
+                case 8:
+                    exec(QStringLiteral("INSERT INTO sales_return_items (id, return_id, product_id, product_name, quantity, line_total) "
+                                        "VALUES (?, ?, ?, 'x', 1, ?)"),
+                         {QStringLiteral("ri%1").arg(made), pick(8) == 0 || back.isNull() ? SqlValue(QStringLiteral("r%1").arg(made + 1)) : back,
+                          returnedProduct(), (1 + pick(400)) / 4.0});
+                    break;
+                case 9:
+                    if (!back.isNull())
+                        updateSome(QStringLiteral("sales_returns"), back,
+                                   {{QStringLiteral("status"), pick(3) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed")},
+                                    {QStringLiteral("exchange_rate_at_return"), rate()},
+                                    {QStringLiteral("original_invoice_id"), invoice},
+                                    {QStringLiteral("tenant_id"), tenants[pick(2)]}});
+                    if (const SqlValue item = anyId("sales_return_items"); !item.isNull()) {
+                        if (pick(3))
+                            updateSome(QStringLiteral("sales_return_items"), item,
+                                       {{QStringLiteral("line_total"), (1 + pick(400)) / 4.0},
+                                        {QStringLiteral("product_id"), returnedProduct()},
+                                        {QStringLiteral("return_id"), back.isNull() ? SqlValue(QStringLiteral("r0")) : back}});
+                        else
+                            exec(QStringLiteral("DELETE FROM sales_return_items WHERE id = ?"), {item});
+                    }
+                    break;
+                case 10:
+                    if (!invoice.isNull())
+                        updateSome(QStringLiteral("sales_invoices"), invoice,
+                                   {{QStringLiteral("payment_status"), statuses[pick(3)]},
+                                    {QStringLiteral("amount_paid"), (1 + pick(4000)) / 8.0},
+                                    {QStringLiteral("subtotal"), (1 + pick(4000)) / 8.0},
+                                    {QStringLiteral("discount_amount"), double(pick(20))},
+                                    {QStringLiteral("total"), (1 + pick(4000)) / 8.0},
+                                    {QStringLiteral("customer_id"), pick(3) ? SqlValue(QStringLiteral("a%1").arg(pick(3))) : SqlValue()},
+                                    {QStringLiteral("sold_by_user_id"), pick(3) ? SqlValue(QStringLiteral("u%1").arg(pick(2))) : SqlValue()}});
+                    break;
+                case 11:
+                    if (!invoice.isNull())
+                        updateSome(QStringLiteral("sales_invoices"), invoice,
+                                   {{QStringLiteral("invoice_date"), date()},
+                                    {QStringLiteral("warehouse_id"), warehouse()},
+                                    {QStringLiteral("exchange_rate_at_invoice"), rate()},
+                                    {QStringLiteral("tenant_id"), tenants[pick(2)]}});
+                    break;
+                case 12:
+                    if (const SqlValue line = anyId("sales_invoice_items"); !line.isNull())
+                        updateSome(QStringLiteral("sales_invoice_items"), line,
+                                   {{QStringLiteral("quantity"), double(pick(6) - 1)},
+                                    {QStringLiteral("unit_price"), (1 + pick(4000)) / 8.0},
+                                    {QStringLiteral("product_id"), product()},
+                                    {QStringLiteral("discount_rate"), double(pick(3) * 10)},
+                                    {QStringLiteral("unit_factor"), double(pick(3) * 6)},
+                                    {QStringLiteral("invoice_id"), invoice.isNull() ? SqlValue(QStringLiteral("s0")) : invoice}});
+                    break;
+                case 13:
+                    if (const SqlValue movement = anyId("stock_movements"); !movement.isNull())
+                        updateSome(QStringLiteral("stock_movements"), movement,
+                                   {{QStringLiteral("movement_type"), types[pick(6)]},
+                                    {QStringLiteral("reference_id"), pick(3) == 0 ? SqlValue() : invoice},
+                                    {QStringLiteral("reference_type"), pick(4) == 0 ? QStringLiteral("sales_return") : QStringLiteral("sales_invoice")},
+                                    {QStringLiteral("product_id"), product()},
+                                    {QStringLiteral("tenant_id"), tenants[pick(2)]},
+                                    {QStringLiteral("qty_delta"), double(pick(7) - 3)},
+                                    {QStringLiteral("unit_cost"), (1 + pick(800)) / 4.0}});
+                    break;
+                case 14:
+                    if (!invoice.isNull())
+                        exec(QStringLiteral("DELETE FROM sales_invoices WHERE id = ?"), {invoice});
+                    if (!back.isNull() && pick(2) == 0)
+                        exec(QStringLiteral("DELETE FROM sales_returns WHERE id = ?"), {back});
+                    break;
+                default:
+                    if (const SqlValue line = anyId("sales_invoice_items"); !line.isNull())
+                        exec(QStringLiteral("DELETE FROM sales_invoice_items WHERE id = ?"), {line});
+                    if (const SqlValue movement = anyId("stock_movements"); !movement.isNull() && pick(2) == 0)
+                        exec(QStringLiteral("DELETE FROM stock_movements WHERE id = ?"), {movement});
+                }
+            }
+        });
+        expectKeptEqualsSummed();
+        if (HasFailure())
+            return;
+    }
+    // Each column a figure depends on, changed alone on a row that counts.
+    const SqlValue counted = db().customSelect(QStringLiteral(
+        "SELECT r.id FROM sales_returns r JOIN sales_return_items ri ON ri.return_id = r.id JOIN sales_line_pairs lp ON "
+        "lp.invoice_id = r.original_invoice_id AND lp.product_id = ri.product_id WHERE r.tenant_id = lp.tenant_id LIMIT 1")).scalar();
+    ASSERT_FALSE(counted.isNull());
+    for (const char* change : {"UPDATE sales_returns SET status = CASE status WHEN 'cancelled' THEN 'completed' ELSE 'cancelled' END WHERE id = ?",
+                               "UPDATE sales_returns SET exchange_rate_at_return = 3 WHERE id = ?",
+                               "UPDATE sales_return_items SET line_total = line_total + 2 WHERE return_id = ?",
+                               "UPDATE sales_returns SET tenant_id = 'elsewhere' WHERE id = ?"}) {
+        exec(QString::fromLatin1(change), {counted});
+        SCOPED_TRACE(change);
+        expectKeptEqualsSummed();
+    }
+    // A recount from scratch gives the same, and so does one after a trigger went missing.
+    ensureSalesLineKeptTotals(db(), true);
+    expectKeptEqualsSummed();
+    exec(QStringLiteral("DROP TRIGGER sales_line_pairs_movement_update"));
+    exec(QStringLiteral("UPDATE stock_movements SET unit_cost = unit_cost + 3"));
+    ensureSalesLineKeptTotals(db(), false);
+    expectKeptEqualsSummed();
+}
+
+} // namespace
