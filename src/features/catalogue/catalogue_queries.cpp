@@ -250,6 +250,26 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     return result;
 }
 
+ProductListPage loadProductsFramePage(AppDatabase& db, const ProductsFrameFilter& filter, int page)
+{
+    return loadProductListPage(db, filter.list, page, filter.now, filter.withCounts);
+}
+
+ProductLookups loadProductLookups(AppDatabase& db, const QString& tenantId)
+{
+    ProductLookups lookups;
+    lookups.switches = readCatalogueSwitches(db);
+    for (MasterTable table : {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units})
+        lookups.names[table] = loadMasterNames(db, table, tenantId);
+    return lookups;
+}
+
+QSet<QString> productLookupTables()
+{
+    return {QStringLiteral("pos_settings"), QStringLiteral("categories"), QStringLiteral("brands"),
+            QStringLiteral("manufacturers"), QStringLiteral("units")};
+}
+
 ProductListAll loadAllVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
     const Where w = whereOf(filter, now);
