@@ -18,6 +18,7 @@
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/sort_order_button.h"
 
+#include "session/background_reader.h"
 #include "session/data_refresh.h"
 #include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/responsive_header_bar.h"
@@ -121,6 +122,10 @@ ProductsScreen::ProductsScreen(CatalogueEnvironment env, bool lowStockOnly, QWid
         reload();
     });
     m_lookups = std::make_unique<ListFrameReader>(this, m_db, productLookupTables(), [this] { readLookups(); });
+    for (BackgroundReader** ids : {&m_selectAllReader, &m_tickCheckReader}) {
+        *ids = new BackgroundReader(this);
+        (*ids)->readFrom(m_db, BackgroundReader::WithoutWorker::inPlace);
+    }
 
     if (m_env.permissions)
         connect(m_env.permissions, &PermissionState::changed, this, &ProductsScreen::render);
@@ -177,6 +182,7 @@ void ProductsScreen::reload()
             m_countsDue = false;
         }
         m_state->setResult(std::move(page));
+        m_allTicked.reset();
         render();
     });
 }
@@ -239,23 +245,48 @@ void ProductsScreen::closePanel()
 void ProductsScreen::toggleSelectMode()
 {
     m_state->toggleSelectMode();
+    m_allTicked.reset();
     render();
 }
 
 void ProductsScreen::toggleRow(const QString& id)
 {
     m_state->toggleRow(id);
+    m_allTicked.reset();
     render();
+}
+
+ProductListFilter ProductsScreen::tenantFilter() const
+{
+    ProductListFilter filter = m_state->filter();
+    filter.tenantId = m_env.tenant();
+    return filter;
 }
 
 void ProductsScreen::selectAllVisible()
 {
     if (!m_db)
         return;
-    ProductListFilter filter = m_state->filter();
-    filter.tenantId = m_env.tenant();
-    m_state->selectAll(visibleProductIds(*m_db, filter, m_env.now()));
-    render();
+    // Every visible id, over all pages, is read off the interface thread.
+    m_selectAllReader->start(
+        [filter = tenantFilter(), now = m_env.now()](AppDatabase& db) { return visibleProductIds(db, filter, now); },
+        [this](const QStringList& ids) {
+            m_state->selectAll(ids);
+            m_allTicked = m_state->allTicked(ids);
+            render();
+        },
+        [](const QString& error) { AppNotify::error(kv::t(QStringLiteral("error")), error); });
+}
+
+void ProductsScreen::checkAllTicked()
+{
+    m_tickCheckReader->start(
+        [filter = tenantFilter(), now = m_env.now()](AppDatabase& db) { return visibleProductIds(db, filter, now); },
+        [this](const QStringList& ids) {
+            m_allTicked = m_state->allTicked(ids);
+            render();
+        },
+        [](const QString&) {});
 }
 
 void ProductsScreen::setActive(const Product& product, bool active)
@@ -288,6 +319,7 @@ void ProductsScreen::setActiveSelected(bool active)
     }
     m_env.push();
     m_state->takeSelection();
+    m_allTicked.reset();
     render();
     std::weak_ptr<AppDatabase> weakDb = m_db;
     const CatalogueEnvironment env = m_env;
@@ -529,8 +561,6 @@ QWidget* ProductsScreen::buildSelectionBanner(int width)
     banner->setObjectName(QStringLiteral("selectionBanner"));
     banner->setStyleSheet(QStringLiteral("#selectionBanner { background: %1; border: 1px solid %2; border-radius: 4px; }")
                               .arg(rgba(kGreen, 26), rgba(kGreen, 102)));
-    ProductListFilter filter = m_state->filter();
-    filter.tenantId = m_env.tenant();
     auto* info = new QHBoxLayout;
     auto* icon = new QLabel(QStringLiteral("✔"), banner);
     icon->setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
@@ -541,10 +571,15 @@ QWidget* ProductsScreen::buildSelectionBanner(int width)
     count->setObjectName(QStringLiteral("selectedCount"));
     count->setStyleSheet(QStringLiteral("font-weight: bold;"));
     info->addWidget(count);
-    // "clearAll" only when every visible product is ticked; the check reads the ids in SQL.
+    // "clearAll" only when every visible product is ticked; the check reads the ids in SQL, off
+    // the interface thread, once for the page and ticks shown.
     bool all = false;
-    if (m_db && !m_state->selectedIds().isEmpty() && m_state->selectedIds().size() >= m_state->result().slice.total)
-        all = m_state->allTicked(visibleProductIds(*m_db, filter, m_env.now()));
+    if (m_db && !m_state->selectedIds().isEmpty() && m_state->selectedIds().size() >= m_state->result().slice.total) {
+        if (m_allTicked)
+            all = *m_allTicked;
+        else
+            checkAllTicked();
+    }
     auto* link = new QToolButton(banner);
     link->setObjectName(QStringLiteral("selectAllLink"));
     link->setAutoRaise(true);

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class BackgroundReader;
 class ListFrame;
 class ListFrameReader;
 class QComboBox;
@@ -72,6 +73,9 @@ private:
     void reload();
     // Reads the switches and the names rows show off the interface thread.
     void readLookups();
+    // Whether every visible product is ticked, read off the interface thread for the banner.
+    void checkAllTicked();
+    ProductListFilter tenantFilter() const;
     void render();
     QWidget* buildHeader(QWidget* parent);
     QWidget* buildSelectionBanner(int width);
@@ -104,6 +108,10 @@ private:
     // The counts go with the next page read until one with them arrives: when the list opens
     // and after a write, not on a keystroke.
     bool m_countsDue = true;
+    BackgroundReader* m_selectAllReader = nullptr;
+    BackgroundReader* m_tickCheckReader = nullptr;
+    // Whether every visible product is ticked, for the page and ticks shown; none until read.
+    std::optional<bool> m_allTicked;
     bool m_wide = true;
 
     QWidget* m_content = nullptr;
