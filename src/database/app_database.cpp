@@ -136,6 +136,7 @@ void AppDatabase::migrate()
         ensureLedgerDayTotals(*this, stored != kSchemaVersion);
         ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
+        ensureRowCounts(*this, productStatusCounts(), stored != kSchemaVersion);
         ensureAccountListCounts(*this, stored != kSchemaVersion);
         ensureExpenseJournalLines(*this, stored != kSchemaVersion);
         ensureExpenseListSums(*this, stored != kSchemaVersion);

@@ -32,7 +32,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line and product sums and the sales by product, by customer and by day totals.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 28);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 29);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -42,7 +42,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("accounts_search"), QStringLiteral("accounts_search_data"),
                            QStringLiteral("accounts_search_idx"), QStringLiteral("accounts_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
-                           QStringLiteral("product_imei_status_counts"), QStringLiteral("account_list_counts"),
+                           QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
+                           QStringLiteral("account_list_counts"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"), QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),

@@ -1,6 +1,7 @@
 #include "features/catalogue/catalogue_queries.h"
 
 #include "database/app_database.h"
+#include "database/row_counts.h"
 
 namespace {
 
@@ -26,13 +27,25 @@ const QString kNearDateSql = QStringLiteral(
     "date(p.expiry_date, 'unixepoch', 'localtime', 'start of month', printf('%+d months', -coalesce(p.expiry_alert_months, 1)), "
     "'+1 month', '-1 day'))");
 const QString kNearSql = u'(' + kNearBoundSql + QStringLiteral(" AND ") + kNearDateSql + u')';
+// The alert months whose near window the count takes from an instant worked out here rather than
+// from the local date arithmetic of every row, which is the costly part (some microseconds a row).
+constexpr int kCutoffMonths = 24;
 // As a value an AND computes both sides; CASE stops at the bound, so counting stays cheap.
 // m months back is at least 28·m days back, so an expiry that close (two days' slack for clocks
-// that change) is near without the local date arithmetic, which is the costly part. Binds today's
-// midnight three times, then today.
-const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql
-    + QStringLiteral(" THEN CASE WHEN p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 28 - 2) * 86400 THEN 1 ELSE ")
-    + kNearDateSql + QStringLiteral(" END ELSE 0 END");
+// that change) is near without any date arithmetic. Past it, an expiry is near when it falls
+// before its months' cutoff (nearCutoffs); other months (beyond the table) take the arithmetic. Binds today's midnight three times, the cutoffs, then today.
+const QString kNearCountSql = [] {
+    // Whole months, as the arithmetic and the row test take them: a stored 1.5 counts as 1.
+    const QString months = QStringLiteral("CAST(coalesce(p.expiry_alert_months, 1) AS INTEGER)");
+    QString cutoff = QStringLiteral("CASE ") + months;
+    for (int months = 0; months <= kCutoffMonths; ++months)
+        cutoff += QStringLiteral(" WHEN %1 THEN ?").arg(months);
+    cutoff += QStringLiteral(" END");
+    return QStringLiteral("CASE WHEN ") + kNearBoundSql
+        + QStringLiteral(" THEN CASE WHEN p.expiry_date <= ? + (") + months + QStringLiteral(" * 28 - 2) * 86400 THEN 1 ")
+        + QStringLiteral("ELSE coalesce(p.expiry_date < ") + cutoff + QStringLiteral(", ") + kNearDateSql
+        + QStringLiteral(") END ELSE 0 END");
+}();
 const QString kRegisteredCurrencySql
     = QStringLiteral("(SELECT pp.currency_id FROM product_prices pp WHERE pp.product_id = p.id ORDER BY pp.rowid DESC LIMIT 1)");
 
@@ -45,6 +58,24 @@ Today todayOf(const QDateTime& now)
 {
     const QDate date = now.toLocalTime().date();
     return {QDateTime(date, QTime(0, 0)).toSecsSinceEpoch(), date.toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
+// For 0 to kCutoffMonths alert months: the local midnight after the last expiry day whose
+// window has opened by today (minusMonths of it is today or earlier). minusMonths never goes
+// down as the day goes up, so an expiry is near exactly when it lies before that instant.
+SqlArgs nearCutoffs(const QDateTime& now)
+{
+    const QDate today = now.toLocalTime().date();
+    SqlArgs cutoffs;
+    for (int months = 0; months <= kCutoffMonths; ++months) {
+        QDate last = today.addMonths(months);
+        while (minusMonths(last, months) > today)
+            last = last.addDays(-1);
+        while (!(today < minusMonths(last.addDays(1), months)))
+            last = last.addDays(1);
+        cutoffs.push_back(QDateTime(last.addDays(1), QTime(0, 0)).toSecsSinceEpoch());
+    }
+    return cutoffs;
 }
 
 struct Where {
@@ -177,21 +208,29 @@ CatalogueSwitches readCatalogueSwitches(AppDatabase& db)
 
 ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantId, const QDateTime& now)
 {
-    // One statement, so the five counts come from one state of the file; each reads its own
-    // index range rather than every product: low stock from its partial index, expiry from the
-    // dates ahead or behind today.
+    // One statement, so the five counts come from one state of the file. The total and the
+    // inactive count are kept by triggers (a million products are one row, not a walk of an
+    // index); the others read their own index range rather than every product: low stock from
+    // its partial index, expiry from the dates ahead or behind today.
     const Today today = todayOf(now);
     const QString products = QStringLiteral(" FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0");
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT (SELECT count(*)") + products
+    // The kept columns hold text; the name comes from the fixed definition, never from input.
+    const QString kept = QStringLiteral("(SELECT IFNULL(SUM(n), 0) FROM %1 WHERE tenant_id = ? AND is_deleted = '0'")
+                             .arg(productStatusCounts().name);
+    SqlArgs args{tenantId, tenantId, today.midnight, today.midnight, today.midnight};
+    for (SqlValue& cutoff : nearCutoffs(now))
+        args.push_back(std::move(cutoff));
+    for (SqlValue value : SqlArgs{today.day, tenantId, today.midnight, tenantId, today.midnight, tenantId})
+        args.push_back(std::move(value));
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT ") + kept
                                                  + QStringLiteral("), (SELECT count(*) FROM products p INDEXED BY "
                                                                   "idx_products_list_low WHERE p.tenant_id = ? AND "
                                                                   "p.is_deleted = 0 AND ")
                                                  + kLowSql + QStringLiteral("), (SELECT total(") + kNearCountSql + u')' + products
                                                  + QStringLiteral(" AND p.expiry_date >= ?), (SELECT count(*)") + products
-                                                 + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), (SELECT count(*)")
-                                                 + products + QStringLiteral(" AND p.is_active = 0)"),
-                                             {tenantId, tenantId, today.midnight, today.midnight, today.midnight, today.day,
-                                              tenantId, today.midnight, tenantId, today.midnight, tenantId});
+                                                 + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), ") + kept
+                                                 + QStringLiteral(" AND is_active = '0')"),
+                                             args);
     ProductStatusCounts counts;
     if (result.empty())
         return counts;
