@@ -112,6 +112,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_product_prices_product"),
                            QStringLiteral("idx_product_warehouse_stock_product"),
                            QStringLiteral("idx_product_warehouse_stock_quantity"),
+                           QStringLiteral("idx_products_list_alert"),
                            QStringLiteral("idx_products_list_expiry"),
                            QStringLiteral("idx_products_list_low"),
                            QStringLiteral("idx_products_list_name"),

@@ -114,6 +114,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(product_id, warehouse_id)",
         "index|idx_product_warehouse_stock_quantity|CREATE INDEX idx_product_warehouse_stock_quantity ON product_warehouse_stock "
         "(product_id, warehouse_id, quantity)",
+        "index|idx_products_list_alert|CREATE INDEX idx_products_list_alert ON products (tenant_id, is_deleted, "
+        "expiry_alert_months, expiry_date)",
         "index|idx_products_list_expiry|CREATE INDEX idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
         "expiry_alert_months)",
         "index|idx_products_list_low|CREATE INDEX idx_products_list_low ON products (tenant_id, is_deleted) "

@@ -27,25 +27,17 @@ const QString kNearDateSql = QStringLiteral(
     "date(p.expiry_date, 'unixepoch', 'localtime', 'start of month', printf('%+d months', -coalesce(p.expiry_alert_months, 1)), "
     "'+1 month', '-1 day'))");
 const QString kNearSql = u'(' + kNearBoundSql + QStringLiteral(" AND ") + kNearDateSql + u')';
-// The alert months whose near window the count takes from an instant worked out here rather than
-// from the local date arithmetic of every row, which is the costly part (some microseconds a row).
+// The alert months whose near window the count reads from an index range ending at a cutoff
+// worked out once (nearCutoffs) rather than from the local date arithmetic of every row.
 constexpr int kCutoffMonths = 24;
-// As a value an AND computes both sides; CASE stops at the bound, so counting stays cheap.
-// m months back is at least 28·m days back, so an expiry that close (two days' slack for clocks
-// that change) is near without any date arithmetic. Past it, an expiry is near when it falls
-// before its months' cutoff (nearCutoffs); other months (beyond the table) take the arithmetic. Binds today's midnight three times, the cutoffs, then today.
-const QString kNearCountSql = [] {
-    // Whole months, as the arithmetic and the row test take them: a stored 1.5 counts as 1.
-    const QString months = QStringLiteral("CAST(coalesce(p.expiry_alert_months, 1) AS INTEGER)");
-    QString cutoff = QStringLiteral("CASE ") + months;
-    for (int months = 0; months <= kCutoffMonths; ++months)
-        cutoff += QStringLiteral(" WHEN %1 THEN ?").arg(months);
-    cutoff += QStringLiteral(" END");
-    return QStringLiteral("CASE WHEN ") + kNearBoundSql
-        + QStringLiteral(" THEN CASE WHEN p.expiry_date <= ? + (") + months + QStringLiteral(" * 28 - 2) * 86400 THEN 1 ")
-        + QStringLiteral("ELSE coalesce(p.expiry_date < ") + cutoff + QStringLiteral(", ") + kNearDateSql
-        + QStringLiteral(") END ELSE 0 END");
-}();
+// Whole months, as the arithmetic and the row test take them: a stored 1.5 counts as 1.
+const QString kWholeMonthsSql = QStringLiteral("CAST(coalesce(p.expiry_alert_months, 1) AS INTEGER)");
+// For months beyond the cutoffs. As a value an AND computes both sides; CASE stops at the
+// bound. m months back is at least 28·m days back, so an expiry that close (two days' slack for
+// clocks that change) is near without the arithmetic. Binds today's midnight three times, then
+// today.
+const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql + QStringLiteral(" THEN CASE WHEN p.expiry_date <= ? + (")
+    + kWholeMonthsSql + QStringLiteral(" * 28 - 2) * 86400 THEN 1 ELSE ") + kNearDateSql + QStringLiteral(" END ELSE 0 END");
 const QString kRegisteredCurrencySql
     = QStringLiteral("(SELECT pp.currency_id FROM product_prices pp WHERE pp.product_id = p.id ORDER BY pp.rowid DESC LIMIT 1)");
 
@@ -173,6 +165,43 @@ QString orderOf(const ProductListFilter& filter)
                           : QStringLiteral(" ORDER BY lower(p.name_en) DESC, p.rowid DESC");
 }
 
+// The near-expiry count as one value, its bound values appended to args. Along the index by
+// alert months and expiry, each whole month up to kCutoffMonths (and none, which counts as one)
+// is a range from today's midnight to its cutoff, and so are the fractions that count as it; only
+// the rare months beyond take the arithmetic. Negative months never open a window.
+QString nearCountSql(const QString& tenantId, const QDateTime& now, SqlArgs& args)
+{
+    const Today today = todayOf(now);
+    const SqlArgs cutoffs = nearCutoffs(now);
+    const QString from = QStringLiteral(" FROM products p INDEXED BY idx_products_list_alert WHERE p.tenant_id = ? AND "
+                                        "p.is_deleted = 0 AND ");
+    const QString window = QStringLiteral(" AND p.expiry_date >= ? AND p.expiry_date < ?)");
+    QStringList parts;
+    const auto range = [&](const QString& months, SqlArgs monthValues, int whole) {
+        parts << QStringLiteral("(SELECT count(*)") + from + months + window;
+        args.push_back(tenantId);
+        for (SqlValue& value : monthValues)
+            args.push_back(std::move(value));
+        args.push_back(today.midnight);
+        args.push_back(cutoffs[size_t(whole)]);
+    };
+    range(QStringLiteral("p.expiry_alert_months IS NULL"), {}, 1);
+    for (int months = 0; months <= kCutoffMonths; ++months) {
+        range(QStringLiteral("p.expiry_alert_months = ?"), {months}, months);
+        // A fraction counts as its whole months, toward zero: -0.5 and 0.5 as 0.
+        const QString between = QStringLiteral("p.expiry_alert_months > ? AND p.expiry_alert_months < ?");
+        if (months == 0)
+            range(between, {-1, 0}, 0);
+        range(between, {months, months + 1}, months);
+    }
+    parts << QStringLiteral("(SELECT total(") + kNearCountSql + u')' + from
+            + QStringLiteral("p.expiry_alert_months >= ? AND p.expiry_date >= ?)");
+    for (SqlValue value : SqlArgs{today.midnight, today.midnight, today.midnight, today.day, tenantId, kCutoffMonths + 1,
+                                  today.midnight})
+        args.push_back(std::move(value));
+    return u'(' + parts.join(QStringLiteral(" + ")) + u')';
+}
+
 } // namespace
 
 CatalogueSwitches readCatalogueSwitches(AppDatabase& db)
@@ -217,18 +246,16 @@ ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantI
     // The kept columns hold text; the name comes from the fixed definition, never from input.
     const QString kept = QStringLiteral("(SELECT IFNULL(SUM(n), 0) FROM %1 WHERE tenant_id = ? AND is_deleted = '0'")
                              .arg(productStatusCounts().name);
-    SqlArgs args{tenantId, tenantId, today.midnight, today.midnight, today.midnight};
-    for (SqlValue& cutoff : nearCutoffs(now))
-        args.push_back(std::move(cutoff));
-    for (SqlValue value : SqlArgs{today.day, tenantId, today.midnight, tenantId, today.midnight, tenantId})
+    SqlArgs args{tenantId, tenantId};
+    const QString near = nearCountSql(tenantId, now, args);
+    for (SqlValue value : SqlArgs{tenantId, today.midnight, tenantId})
         args.push_back(std::move(value));
     const SqlResult result = db.customSelect(QStringLiteral("SELECT ") + kept
                                                  + QStringLiteral("), (SELECT count(*) FROM products p INDEXED BY "
                                                                   "idx_products_list_low WHERE p.tenant_id = ? AND "
                                                                   "p.is_deleted = 0 AND ")
-                                                 + kLowSql + QStringLiteral("), (SELECT total(") + kNearCountSql + u')' + products
-                                                 + QStringLiteral(" AND p.expiry_date >= ?), (SELECT count(*)") + products
-                                                 + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), ") + kept
+                                                 + kLowSql + QStringLiteral("), ") + near + QStringLiteral(", (SELECT count(*)")
+                                                 + products + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), ") + kept
                                                  + QStringLiteral(" AND is_active = '0')"),
                                              args);
     ProductStatusCounts counts;
