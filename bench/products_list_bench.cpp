@@ -1,24 +1,31 @@
 // The product list over a large catalogue: the first page with its counts, a search keystroke,
 // the counts alone, and the re-read after one product changes (what a sale causes).
+//
+// frameFirstPageWithCounts is what the list on the list frame asks when it opens, over a file
+// held by the business's own worker as the application holds it: the state's filter, the page
+// and its counts read through the frame's reader and delivered to the interface thread.
+// "onInterfaceThread" counts the reads that ran there (0 when the worker serves them). Its book:
+// KESTROVAN_BENCH_SYNTHETIC products (default 1000000).
 #include "bench_business.h"
 #include "features/catalogue/catalogue_queries.h"
+#include "features/catalogue/products_screen_state.h"
+#include "ui/state/list_frame_reader.h"
+#include "worker_book.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <map>
 
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
 
-// One file per size, kept for the whole run: filling a million rows takes a while.
-BenchBusiness& catalogue(int products)
+void writeProducts(AppDatabase& db, qint64 products)
 {
-    auto& file = keptBenchBusinesses()[products];
-    if (file)
-        return *file;
-    file = std::make_unique<BenchBusiness>();
-    AppDatabase& db = *file->db;
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     db.transaction([&] {
         for (int i = 0; i < products; ++i) {
@@ -30,14 +37,72 @@ BenchBusiness& catalogue(int products)
                     "low_quantity_threshold, expiry_date, is_active, details) VALUES (?, ?, ?, ?, ?, ?, ?, 5, ?, ?, ?)"),
                 {id, kTenant,
                  QStringLiteral("Item %1 %2")
-                     .arg((i * 7919) % products)
+                     .arg((qint64(i) * 7919) % products)
                      .arg(i % 97 ? QStringLiteral("pack") : QStringLiteral("Box")),
                  QStringLiteral("SKU-%1").arg(i), QStringLiteral("62%1").arg(10000000 + i), QStringLiteral("c%1").arg(i % 40),
                  double(i % 50), i % 5 == 0 ? SqlValue(now + qint64(i % 400 - 30) * 86400) : SqlValue(), i % 23 ? 1 : 0,
                  QStringLiteral("A longer description of the product that sits in the row and is never searched.")});
         }
     });
+}
+
+// One file per size, kept for the whole run: filling a million rows takes a while.
+BenchBusiness& catalogue(int products)
+{
+    auto& file = keptBenchBusinesses()[products];
+    if (file)
+        return *file;
+    file = std::make_unique<BenchBusiness>();
+    writeProducts(*file->db, products);
     return *file;
+}
+
+// Made by the first benchmark that needs it, closed when main ends.
+WorkerBook* keptWorkerCatalogue = nullptr;
+
+WorkerBook& workerCatalogue()
+{
+    if (!keptWorkerCatalogue)
+        keptWorkerCatalogue = writtenWorkerBook(writeProducts);
+    return *keptWorkerCatalogue;
+}
+
+// What opening the list asks: no counts known yet, so the counts and the first page in one
+// read, from the request to the page on the interface thread.
+void frameFirstPageWithCounts(benchmark::State& state)
+{
+    WorkerBook& b = workerCatalogue();
+    QObject owner;
+    ListFrameReader reader(&owner, b.interfaceDb, productListTables(), [] {});
+    ProductsScreenState list(false, {}, {});
+    const QThread* interfaceThread = QThread::currentThread();
+    std::atomic<int> onInterface{0};
+    int listed = 0;
+    int lowStock = 0;
+    for (auto _ : state) {
+        ProductsFrameFilter filter{list.filter(), QDateTime::currentDateTime(), true};
+        filter.list.tenantId = kTenant;
+        bool delivered = false;
+        reader.load(
+            std::move(filter), list.pageToLoad(),
+            [&onInterface, interfaceThread](AppDatabase& db, const ProductsFrameFilter& asked, int page) {
+                if (QThread::currentThread() == interfaceThread)
+                    ++onInterface;
+                return loadProductsFramePage(db, asked, page);
+            },
+            [&](ProductListPage page) {
+                listed = page.slice.total;
+                lowStock = page.counts.lowStock;
+                benchmark::DoNotOptimize(page);
+                delivered = true;
+            });
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["rows"] = double(b.rows);
+    state.counters["listed"] = double(listed);
+    state.counters["lowStock"] = double(lowStock);
+    state.counters["onInterfaceThread"] = double(onInterface.load());
 }
 
 ProductListFilter filter()
@@ -102,6 +167,8 @@ void BM_RereadAfterOneUpdate(benchmark::State& state)
     }
 }
 
+
+
 } // namespace
 
 BENCHMARK(BM_FirstPage)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -110,8 +177,16 @@ BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMill
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(frameFirstPageWithCounts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    return runBenchmarksClosingFiles(argc, argv);
+    QCoreApplication app(argc, argv);
+    const int result = runBenchmarksClosingFiles(argc, argv);
+    ActiveAccount::clear();
+    if (keptWorkerCatalogue) {
+        keptWorkerCatalogue->interfaceDb.reset();
+        keptWorkerCatalogue->business.reset();
+    }
+    return result;
 }

@@ -140,6 +140,7 @@ void AppDatabase::migrate()
         ensureLedgerDayTotals(*this, stored != kSchemaVersion);
         ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
+        ensureRowCounts(*this, productStatusCounts(), stored != kSchemaVersion);
         ensureAccountListCounts(*this, stored != kSchemaVersion);
         ensureExpenseJournalLines(*this, stored != kSchemaVersion);
         ensureExpenseListSums(*this, stored != kSchemaVersion);
@@ -548,6 +549,9 @@ void AppDatabase::createIndexes()
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_expiry ON products (tenant_id, is_deleted, expiry_date, "
                        "expiry_alert_months)"));
+    // The near-expiry count reads, per alert month, the expiries from today to that month's cutoff.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_products_list_alert ON products (tenant_id, is_deleted, "
+                                      "expiry_alert_months, expiry_date)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_prices_product ON product_prices (product_id)"));
     createProductSearchIndex();
     executor().execute(QStringLiteral(

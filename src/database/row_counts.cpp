@@ -64,6 +64,14 @@ const RowCounts& imeiStatusCounts()
     return counts;
 }
 
+const RowCounts& productStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("product_status_counts"),
+                                  QStringLiteral("products"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted"), QStringLiteral("is_active")}};
+    return counts;
+}
+
 void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
 {
     QStringList typed;

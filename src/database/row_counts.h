@@ -19,6 +19,8 @@ struct RowCounts {
 
 // The IMEI register's numbers per tenant and status.
 const RowCounts& imeiStatusCounts();
+// The products per tenant, deletion and activity: the product list's total and inactive count.
+const RowCounts& productStatusCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

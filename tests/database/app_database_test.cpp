@@ -34,7 +34,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // purchase reports' line and product sums, the sales by product, by customer and by day totals,
     // the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals and the sales invoice figures.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 34);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 35);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -44,7 +44,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("accounts_search"), QStringLiteral("accounts_search_data"),
                            QStringLiteral("accounts_search_idx"), QStringLiteral("accounts_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
-                           QStringLiteral("product_imei_status_counts"), QStringLiteral("account_list_counts"),
+                           QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
+                           QStringLiteral("account_list_counts"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"), QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),
@@ -117,6 +118,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_product_prices_product"),
                            QStringLiteral("idx_product_warehouse_stock_product"),
                            QStringLiteral("idx_product_warehouse_stock_quantity"),
+                           QStringLiteral("idx_products_list_alert"),
                            QStringLiteral("idx_products_list_expiry"),
                            QStringLiteral("idx_products_list_low"),
                            QStringLiteral("idx_products_list_name"),

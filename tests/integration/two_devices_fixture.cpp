@@ -160,6 +160,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("purchase_line_day_totals"),
         QStringLiteral("purchase_product_day_totals"),
         QStringLiteral("product_imei_status_counts"),
+        QStringLiteral("product_status_counts"),
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),
         QStringLiteral("sales_day_totals"),

@@ -1,6 +1,7 @@
 #include "features/catalogue/catalogue_queries.h"
 
 #include "database/app_database.h"
+#include "database/row_counts.h"
 
 namespace {
 
@@ -26,13 +27,17 @@ const QString kNearDateSql = QStringLiteral(
     "date(p.expiry_date, 'unixepoch', 'localtime', 'start of month', printf('%+d months', -coalesce(p.expiry_alert_months, 1)), "
     "'+1 month', '-1 day'))");
 const QString kNearSql = u'(' + kNearBoundSql + QStringLiteral(" AND ") + kNearDateSql + u')';
-// As a value an AND computes both sides; CASE stops at the bound, so counting stays cheap.
-// m months back is at least 28·m days back, so an expiry that close (two days' slack for clocks
-// that change) is near without the local date arithmetic, which is the costly part. Binds today's
-// midnight three times, then today.
-const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql
-    + QStringLiteral(" THEN CASE WHEN p.expiry_date <= ? + (coalesce(p.expiry_alert_months, 1) * 28 - 2) * 86400 THEN 1 ELSE ")
-    + kNearDateSql + QStringLiteral(" END ELSE 0 END");
+// The alert months whose near window the count reads from an index range ending at a cutoff
+// worked out once (nearCutoffs) rather than from the local date arithmetic of every row.
+constexpr int kCutoffMonths = 24;
+// Whole months, as the arithmetic and the row test take them: a stored 1.5 counts as 1.
+const QString kWholeMonthsSql = QStringLiteral("CAST(coalesce(p.expiry_alert_months, 1) AS INTEGER)");
+// For months beyond the cutoffs. As a value an AND computes both sides; CASE stops at the
+// bound. m months back is at least 28·m days back, so an expiry that close (two days' slack for
+// clocks that change) is near without the arithmetic. Binds today's midnight three times, then
+// today.
+const QString kNearCountSql = QStringLiteral("CASE WHEN ") + kNearBoundSql + QStringLiteral(" THEN CASE WHEN p.expiry_date <= ? + (")
+    + kWholeMonthsSql + QStringLiteral(" * 28 - 2) * 86400 THEN 1 ELSE ") + kNearDateSql + QStringLiteral(" END ELSE 0 END");
 const QString kRegisteredCurrencySql
     = QStringLiteral("(SELECT pp.currency_id FROM product_prices pp WHERE pp.product_id = p.id ORDER BY pp.rowid DESC LIMIT 1)");
 
@@ -45,6 +50,24 @@ Today todayOf(const QDateTime& now)
 {
     const QDate date = now.toLocalTime().date();
     return {QDateTime(date, QTime(0, 0)).toSecsSinceEpoch(), date.toString(QStringLiteral("yyyy-MM-dd"))};
+}
+
+// For 0 to kCutoffMonths alert months: the local midnight after the last expiry day whose
+// window has opened by today (minusMonths of it is today or earlier). minusMonths never goes
+// down as the day goes up, so an expiry is near exactly when it lies before that instant.
+SqlArgs nearCutoffs(const QDateTime& now)
+{
+    const QDate today = now.toLocalTime().date();
+    SqlArgs cutoffs;
+    for (int months = 0; months <= kCutoffMonths; ++months) {
+        QDate last = today.addMonths(months);
+        while (minusMonths(last, months) > today)
+            last = last.addDays(-1);
+        while (!(today < minusMonths(last.addDays(1), months)))
+            last = last.addDays(1);
+        cutoffs.push_back(QDateTime(last.addDays(1), QTime(0, 0)).toSecsSinceEpoch());
+    }
+    return cutoffs;
 }
 
 struct Where {
@@ -142,6 +165,43 @@ QString orderOf(const ProductListFilter& filter)
                           : QStringLiteral(" ORDER BY lower(p.name_en) DESC, p.rowid DESC");
 }
 
+// The near-expiry count as one value, its bound values appended to args. Along the index by
+// alert months and expiry, each whole month up to kCutoffMonths (and none, which counts as one)
+// is a range from today's midnight to its cutoff, and so are the fractions that count as it; only
+// the rare months beyond take the arithmetic. Negative months never open a window.
+QString nearCountSql(const QString& tenantId, const QDateTime& now, SqlArgs& args)
+{
+    const Today today = todayOf(now);
+    const SqlArgs cutoffs = nearCutoffs(now);
+    const QString from = QStringLiteral(" FROM products p INDEXED BY idx_products_list_alert WHERE p.tenant_id = ? AND "
+                                        "p.is_deleted = 0 AND ");
+    const QString window = QStringLiteral(" AND p.expiry_date >= ? AND p.expiry_date < ?)");
+    QStringList parts;
+    const auto range = [&](const QString& months, SqlArgs monthValues, int whole) {
+        parts << QStringLiteral("(SELECT count(*)") + from + months + window;
+        args.push_back(tenantId);
+        for (SqlValue& value : monthValues)
+            args.push_back(std::move(value));
+        args.push_back(today.midnight);
+        args.push_back(cutoffs[size_t(whole)]);
+    };
+    range(QStringLiteral("p.expiry_alert_months IS NULL"), {}, 1);
+    for (int months = 0; months <= kCutoffMonths; ++months) {
+        range(QStringLiteral("p.expiry_alert_months = ?"), {months}, months);
+        // A fraction counts as its whole months, toward zero: -0.5 and 0.5 as 0.
+        const QString between = QStringLiteral("p.expiry_alert_months > ? AND p.expiry_alert_months < ?");
+        if (months == 0)
+            range(between, {-1, 0}, 0);
+        range(between, {months, months + 1}, months);
+    }
+    parts << QStringLiteral("(SELECT total(") + kNearCountSql + u')' + from
+            + QStringLiteral("p.expiry_alert_months >= ? AND p.expiry_date >= ?)");
+    for (SqlValue value : SqlArgs{today.midnight, today.midnight, today.midnight, today.day, tenantId, kCutoffMonths + 1,
+                                  today.midnight})
+        args.push_back(std::move(value));
+    return u'(' + parts.join(QStringLiteral(" + ")) + u')';
+}
+
 } // namespace
 
 CatalogueSwitches readCatalogueSwitches(AppDatabase& db)
@@ -177,21 +237,27 @@ CatalogueSwitches readCatalogueSwitches(AppDatabase& db)
 
 ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantId, const QDateTime& now)
 {
-    // One statement, so the five counts come from one state of the file; each reads its own
-    // index range rather than every product: low stock from its partial index, expiry from the
-    // dates ahead or behind today.
+    // One statement, so the five counts come from one state of the file. The total and the
+    // inactive count are kept by triggers (a million products are one row, not a walk of an
+    // index); the others read their own index range rather than every product: low stock from
+    // its partial index, expiry from the dates ahead or behind today.
     const Today today = todayOf(now);
     const QString products = QStringLiteral(" FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0");
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT (SELECT count(*)") + products
+    // The kept columns hold text; the name comes from the fixed definition, never from input.
+    const QString kept = QStringLiteral("(SELECT IFNULL(SUM(n), 0) FROM %1 WHERE tenant_id = ? AND is_deleted = '0'")
+                             .arg(productStatusCounts().name);
+    SqlArgs args{tenantId, tenantId};
+    const QString near = nearCountSql(tenantId, now, args);
+    for (SqlValue value : SqlArgs{tenantId, today.midnight, tenantId})
+        args.push_back(std::move(value));
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT ") + kept
                                                  + QStringLiteral("), (SELECT count(*) FROM products p INDEXED BY "
                                                                   "idx_products_list_low WHERE p.tenant_id = ? AND "
                                                                   "p.is_deleted = 0 AND ")
-                                                 + kLowSql + QStringLiteral("), (SELECT total(") + kNearCountSql + u')' + products
-                                                 + QStringLiteral(" AND p.expiry_date >= ?), (SELECT count(*)") + products
-                                                 + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), (SELECT count(*)")
-                                                 + products + QStringLiteral(" AND p.is_active = 0)"),
-                                             {tenantId, tenantId, today.midnight, today.midnight, today.midnight, today.day,
-                                              tenantId, today.midnight, tenantId, today.midnight, tenantId});
+                                                 + kLowSql + QStringLiteral("), ") + near + QStringLiteral(", (SELECT count(*)")
+                                                 + products + QStringLiteral(" AND ") + kExpiredSql + QStringLiteral("), ") + kept
+                                                 + QStringLiteral(" AND is_active = '0')"),
+                                             args);
     ProductStatusCounts counts;
     if (result.empty())
         return counts;
@@ -248,6 +314,26 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
                                  {row[size_t(currency)].toText(), row[size_t(purchase)].toReal(), row[size_t(selling)].toReal()});
     }
     return result;
+}
+
+ProductListPage loadProductsFramePage(AppDatabase& db, const ProductsFrameFilter& filter, int page)
+{
+    return loadProductListPage(db, filter.list, page, filter.now, filter.withCounts);
+}
+
+ProductLookups loadProductLookups(AppDatabase& db, const QString& tenantId)
+{
+    ProductLookups lookups;
+    lookups.switches = readCatalogueSwitches(db);
+    for (MasterTable table : {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units})
+        lookups.names[table] = loadMasterNames(db, table, tenantId);
+    return lookups;
+}
+
+QSet<QString> productLookupTables()
+{
+    return {QStringLiteral("pos_settings"), QStringLiteral("categories"), QStringLiteral("brands"),
+            QStringLiteral("manufacturers"), QStringLiteral("units")};
 }
 
 ProductListAll loadAllVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)

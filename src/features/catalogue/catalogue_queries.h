@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,26 @@ int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const
 // screen that follows the counts with their own query re-reads only the page on a keystroke).
 ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& filter, int page, const QDateTime& now,
                                     bool withCounts = true);
+// What the list frame asks for a page: the list's filter, the moment its expiry tests use and
+// whether the status counts are read with it (when the list opens and after a write; a
+// keystroke or a chip reads the page only).
+struct ProductsFrameFilter {
+    ProductListFilter list;
+    QDateTime now;
+    bool withCounts = true;
+};
+// loadProductListPage in the list frame's form, run off the interface thread.
+ProductListPage loadProductsFramePage(AppDatabase& db, const ProductsFrameFilter& filter, int page);
+
+// The small tables a product row names and the switches the list lays itself out by.
+struct ProductLookups {
+    CatalogueSwitches switches;
+    std::map<MasterTable, QHash<QString, QString>> names; // categories, brands, manufacturers, units
+};
+ProductLookups loadProductLookups(AppDatabase& db, const QString& tenantId);
+// The tables whose writes read the lookups again.
+QSet<QString> productLookupTables();
+
 // Every visible product in list order with its registered prices, for the export.
 struct ProductListAll {
     std::vector<Product> products;

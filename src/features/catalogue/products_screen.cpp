@@ -13,13 +13,15 @@
 #include "ui/state/hidden_columns_prefs.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/column_filter_bar.h"
-#include "ui/widgets/layout_clearing.h"
+#include "ui/state/list_frame_reader.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/sort_order_button.h"
 
+#include "session/background_reader.h"
 #include "session/data_refresh.h"
-#include "ui/state/live_query_cancel.h"
 #include "ui/widgets/pull_to_refresh.h"
+#include "ui/widgets/responsive_header_bar.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -106,97 +108,88 @@ ProductsScreen::ProductsScreen(CatalogueEnvironment env, bool lowStockOnly, QWid
     m_db = m_env.openDatabase();
     m_state = std::make_unique<ProductsScreenState>(lowStockOnly, hiddenColumnsLoad(m_db), hiddenColumnsSave(m_db));
 
-    m_root = new QVBoxLayout(this);
-    m_root->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-    m_root->setSpacing(0);
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("productSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
-    m_search->setStyleSheet(
+    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("productSearch"),
+                                          QStringLiteral("🔍 ") + kv::t(QStringLiteral("searchHint")));
+    m_frame->listLayout()->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    QLineEdit* search = m_frame->search();
+    search->setStyleSheet(
         themedSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(midlight); padding: 4px; "
                                    "background: transparent; } QLineEdit:focus { border-bottom: 1px solid @accent; }")));
-    connect(m_search, &QLineEdit::textChanged, this, &ProductsScreen::setSearch);
+    connect(search, &QLineEdit::textChanged, this, &ProductsScreen::setSearch);
+    // A write to what a row shows reads the page again, with the counts.
+    m_reader = std::make_unique<ListFrameReader>(this, m_db, productListTables(), [this] {
+        m_countsDue = true;
+        reload();
+    });
+    m_lookups = std::make_unique<ListFrameReader>(this, m_db, productLookupTables(), [this] { readLookups(); });
+    for (BackgroundReader** ids : {&m_selectAllReader, &m_tickCheckReader}) {
+        *ids = new BackgroundReader(this);
+        (*ids)->readFrom(m_db, BackgroundReader::WithoutWorker::inPlace);
+    }
 
     if (m_env.permissions)
         connect(m_env.permissions, &PermissionState::changed, this, &ProductsScreen::render);
     for (StateNode* node : {m_env.currenciesNode, m_env.baseSymbolNode})
         if (node)
             connect(node, &StateNode::changed, this, &ProductsScreen::refreshCurrencies);
-    refreshCurrencies();
-    watch();
+    m_state->setCurrencies(m_env.currencies ? m_env.currencies() : std::vector<Currency>{});
+    m_state->setBaseSymbol(m_env.baseSymbol ? m_env.baseSymbol() : QString());
+    readLookups();
+    reload();
+    // Until the first page arrives the list says it is loading.
+    if (!m_state->loaded())
+        render();
 }
 
-ProductsScreen::~ProductsScreen()
+ProductsScreen::~ProductsScreen() = default;
+
+QLineEdit* ProductsScreen::searchField() const
 {
-    cancelLiveQueries({m_productsQuery, m_countsQuery, m_namesQuery, m_settingsQuery});
+    return m_frame->search();
 }
 
-void ProductsScreen::watch()
+void ProductsScreen::readLookups()
 {
     if (!m_db)
         return;
-    const QString tenant = m_env.tenant();
-    QPointer<ProductsScreen> alive(this);
-    m_settingsQuery = m_db->watch(
-        {QStringLiteral("pos_settings")}, [](AppDatabase& db) { return readCatalogueSwitches(db); },
-        [this, alive](const CatalogueSwitches& switches) {
-            if (!alive)
-                return;
-            m_state->setSwitches(switches);
-            if (m_productsQuery)
-                m_productsQuery->run();
-        });
-    m_namesQuery = m_db->watch(
-        {QStringLiteral("categories"), QStringLiteral("brands"), QStringLiteral("manufacturers"), QStringLiteral("units")},
-        [tenant](AppDatabase& db) {
-            QList<QHash<QString, QString>> maps;
-            for (MasterTable table :
-                 {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units})
-                maps.append(loadMasterNames(db, table, tenant));
-            return maps;
-        },
-        [this, alive](const QList<QHash<QString, QString>>& maps) {
-            if (!alive)
-                return;
-            const MasterTable tables[]
-                = {MasterTable::categories, MasterTable::brands, MasterTable::manufacturers, MasterTable::units};
-            for (int i = 0; i < 4; ++i)
-                m_state->setNames(tables[i], maps[i]);
-            if (m_productsQuery)
+    m_lookups->load(
+        m_env.tenant(), 0, [](AppDatabase& db, const QString& tenant, int) { return loadProductLookups(db, tenant); },
+        [this](ProductLookups lookups) {
+            // Whether the search looks at the generic name is part of the page's query.
+            const bool searchChanged = lookups.switches.showGenericName != m_state->switches().showGenericName;
+            m_state->setSwitches(lookups.switches);
+            for (auto& [table, names] : lookups.names)
+                m_state->setNames(table, std::move(names));
+            if (searchChanged && m_state->loaded())
+                reload();
+            else
                 render();
         });
-    // The counts cover every product whatever the filters: they are read again only when
-    // products change, not on every keystroke.
-    m_countsQuery = m_db->watch(
-        {QStringLiteral("products")}, [this, tenant](AppDatabase& db) { return countProductStatuses(db, tenant, m_env.now()); },
-        [this, alive](const ProductStatusCounts& counts) {
-            if (!alive)
-                return;
-            m_state->setCounts(counts);
-            if (m_productsQuery)
-                render();
-        });
-    m_productsQuery = m_db->watch(
-        productListTables(),
-        [this, tenant](AppDatabase& db) {
-            ProductListFilter filter = m_state->filter();
-            filter.tenantId = tenant;
-            return loadProductListPage(db, filter, m_state->pageToLoad(), m_env.now(), false);
-        },
-        [this, alive](ProductListPage page) {
-            if (!alive)
-                return;
-            m_state->setResult(std::move(page));
-            render();
-        });
+}
+
+void ProductsScreen::reload()
+{
+    if (!m_db) {
+        render();
+        return;
+    }
+    ProductsFrameFilter filter{m_state->filter(), m_env.now(), m_countsDue};
+    filter.list.tenantId = m_env.tenant();
+    const bool counted = filter.withCounts;
+    m_reader->load(std::move(filter), m_state->pageToLoad(), loadProductsFramePage, [this, counted](ProductListPage page) {
+        if (counted) {
+            m_state->setCounts(page.counts);
+            m_countsDue = false;
+        }
+        m_state->setResult(std::move(page));
+        m_allTicked.reset();
+        render();
+    });
 }
 
 void ProductsScreen::applyChange()
 {
-    if (m_productsQuery)
-        m_productsQuery->run();
-    else
-        render();
+    reload();
 }
 
 void ProductsScreen::refreshCurrencies()
@@ -204,8 +197,7 @@ void ProductsScreen::refreshCurrencies()
     m_state->setCurrencies(m_env.currencies ? m_env.currencies() : std::vector<Currency>{});
     m_state->setBaseSymbol(m_env.baseSymbol ? m_env.baseSymbol() : QString());
     // The registered-currency filter depends on the base currency's id.
-    if (m_productsQuery)
-        m_productsQuery->run();
+    reload();
 }
 
 void ProductsScreen::resizeEvent(QResizeEvent* event)
@@ -217,10 +209,13 @@ void ProductsScreen::resizeEvent(QResizeEvent* event)
 
 void ProductsScreen::setSearch(const QString& text)
 {
-    if (m_search->text() != text)
-        m_search->setText(text);
+    QLineEdit* search = m_frame->search();
+    if (search->text() != text)
+        search->setText(text);
+    if (text.toLower() == m_state->search())
+        return;
     m_state->setSearch(text);
-    applyChange();
+    reload();
 }
 
 void ProductsScreen::toggleSort()
@@ -250,23 +245,48 @@ void ProductsScreen::closePanel()
 void ProductsScreen::toggleSelectMode()
 {
     m_state->toggleSelectMode();
+    m_allTicked.reset();
     render();
 }
 
 void ProductsScreen::toggleRow(const QString& id)
 {
     m_state->toggleRow(id);
+    m_allTicked.reset();
     render();
+}
+
+ProductListFilter ProductsScreen::tenantFilter() const
+{
+    ProductListFilter filter = m_state->filter();
+    filter.tenantId = m_env.tenant();
+    return filter;
 }
 
 void ProductsScreen::selectAllVisible()
 {
     if (!m_db)
         return;
-    ProductListFilter filter = m_state->filter();
-    filter.tenantId = m_env.tenant();
-    m_state->selectAll(visibleProductIds(*m_db, filter, m_env.now()));
-    render();
+    // Every visible id, over all pages, is read off the interface thread.
+    m_selectAllReader->start(
+        [filter = tenantFilter(), now = m_env.now()](AppDatabase& db) { return visibleProductIds(db, filter, now); },
+        [this](const QStringList& ids) {
+            m_state->selectAll(ids);
+            m_allTicked = m_state->allTicked(ids);
+            render();
+        },
+        [](const QString& error) { AppNotify::error(kv::t(QStringLiteral("error")), error); });
+}
+
+void ProductsScreen::checkAllTicked()
+{
+    m_tickCheckReader->start(
+        [filter = tenantFilter(), now = m_env.now()](AppDatabase& db) { return visibleProductIds(db, filter, now); },
+        [this](const QStringList& ids) {
+            m_allTicked = m_state->allTicked(ids);
+            render();
+        },
+        [](const QString&) {});
 }
 
 void ProductsScreen::setActive(const Product& product, bool active)
@@ -299,6 +319,7 @@ void ProductsScreen::setActiveSelected(bool active)
     }
     m_env.push();
     m_state->takeSelection();
+    m_allTicked.reset();
     render();
     std::weak_ptr<AppDatabase> weakDb = m_db;
     const CatalogueEnvironment env = m_env;
@@ -328,28 +349,20 @@ void ProductsScreen::render()
     m_state->setCostShown(canSeeCost(m_env.permissions));
     const int width = std::max(0, this->width() - 2 * kMargin);
     m_wide = width >= kWideFrom;
-    // The search field and the open panel outlive a rebuild: typing keeps its focus, the panel its tab.
-    const bool typing = m_search->hasFocus();
-    m_search->setParent(this);
+    // The open panel outlives a rebuild and keeps its tab; the frame carries the search over.
     if (m_panel)
         m_panel->setParent(this);
-    // The old content may be the sender of the change being drawn: it goes once that is done.
-    detachWidget(m_root, m_content);
-    m_content = new QWidget(this);
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("productListPage"));
     column->setSpacing(0);
-    column->addWidget(m_wide ? buildWideToolbar() : buildNarrowToolbar());
+    m_content = column->parentWidget();
+    column->addWidget(buildHeader(m_content));
     if (m_state->selectMode()) {
         column->addSpacing(10);
         column->addWidget(buildSelectionBanner(width));
     }
     column->addSpacing(16);
     column->addWidget(buildTableCard(width), 1);
-    m_root->addWidget(m_content);
-    m_search->show();
-    if (typing)
-        m_search->setFocus();
+    m_frame->endContent();
 }
 
 QWidget* ProductsScreen::alertBadge(bool on, const QString& colour, const QString& icon, const QString& text, const QString& name,
@@ -414,54 +427,51 @@ QList<QWidget*> ProductsScreen::statusChips(bool compact, QWidget* parent)
     return chips;
 }
 
-QWidget* ProductsScreen::buildWideToolbar()
+QWidget* ProductsScreen::buildHeader(QWidget* parent)
 {
-    auto* bar = new QWidget(m_content);
-    bar->setObjectName(QStringLiteral("wideToolbar"));
-    auto* line = new QHBoxLayout(bar);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(8);
-    auto* title = new QLabel(kv::t(QStringLiteral("products")), bar);
-    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
-    line->addWidget(title);
-    auto* total = new QLabel(QStringLiteral("(%1)").arg(m_state->counts().total), bar);
-    total->setObjectName(QStringLiteral("productTotal"));
-    total->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    line->addWidget(total);
-    for (QWidget* chip : statusChips(false, bar))
-        line->addWidget(chip);
-    line->addStretch();
-    m_search->setParent(bar);
-    m_search->setFixedWidth(220);
-    m_search->setMaximumWidth(220);
-    line->addWidget(m_search);
-    line->addWidget(new SortOrderButton(
+    // Wide: full labels and the column menu; narrow: short chip labels, "Add" and the column sheet.
+    ListFrameHeader parts;
+    parts.name = m_wide ? QStringLiteral("wideToolbar") : QStringLiteral("narrowToolbar");
+    parts.title = kv::t(QStringLiteral("products"));
+    parts.count = m_state->counts().total;
+    parts.countName = QStringLiteral("productTotal");
+    parts.countMuted = true;
+    parts.chips = statusChips(!m_wide, parent);
+    parts.actions.append(new SortOrderButton(
         m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z")),
-        kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A")), bar));
+        kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A")), parent));
     QToolButton* select = compactIconButton(m_state->selectMode() ? QStringLiteral("☑") : QStringLiteral("☐"),
-                                            QStringLiteral("selectModeButton"), bar);
+                                            QStringLiteral("selectModeButton"), parent);
     select->setToolTip(kv::t(QStringLiteral("selectMultiple")));
     connect(select, &QToolButton::clicked, this, &ProductsScreen::toggleSelectMode);
-    line->addWidget(select);
+    parts.actions.append(select);
     if (m_rights.can(PermAction::add)) {
-        QPushButton* add = primaryButton(kv::t(QStringLiteral("addProduct")), QStringLiteral("addProductButton"), bar);
+        QPushButton* add = primaryButton(kv::t(m_wide ? QStringLiteral("addProduct") : QStringLiteral("add")),
+                                         QStringLiteral("addProductButton"), parent);
         connect(add, &QPushButton::clicked, this, [this] {
             if (m_env.addProduct)
                 m_env.addProduct(this);
         });
-        line->addWidget(add);
+        parts.actions.append(add);
     }
-    auto* columns = new ColumnFilterBar(
-        m_state->columnKeys(), m_state->hiddenCols(),
-        [this](const QString& key) {
-            // The bar's own menu is still open: rebuild after it has handled the press.
-            QTimer::singleShot(0, this, [this, key] { toggleColumn(key); });
-        },
-        {}, bar);
-    columns->setObjectName(QStringLiteral("columnFilter"));
-    line->addWidget(columns);
-    line->addWidget(importExportMenu(false, bar));
-    return bar;
+    if (m_wide) {
+        auto* columns = new ColumnFilterBar(
+            m_state->columnKeys(), m_state->hiddenCols(),
+            [this](const QString& key) {
+                // The bar's own menu is still open: rebuild after it has handled the press.
+                QTimer::singleShot(0, this, [this, key] { toggleColumn(key); });
+            },
+            {}, parent);
+        columns->setObjectName(QStringLiteral("columnFilter"));
+        parts.actions.append(columns);
+    } else {
+        QToolButton* columns = compactIconButton(QStringLiteral("☰"), QStringLiteral("columnsSheetButton"), parent);
+        columns->setToolTip(kv::t(QStringLiteral("toggleColumns")));
+        connect(columns, &QToolButton::clicked, this, &ProductsScreen::openColumnsSheet);
+        parts.actions.append(columns);
+    }
+    parts.actions.append(importExportMenu(!m_wide, parent));
+    return m_frame->header(parts, parent);
 }
 
 QWidget* ProductsScreen::importExportMenu(bool boxed, QWidget* parent)
@@ -545,75 +555,12 @@ void ProductsScreen::showBulkImportDialog()
     dialog->open();
 }
 
-QWidget* ProductsScreen::buildNarrowToolbar()
-{
-    auto* bar = new QWidget(m_content);
-    bar->setObjectName(QStringLiteral("narrowToolbar"));
-    auto* lines = new QVBoxLayout(bar);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(8);
-    auto* first = new QHBoxLayout;
-    auto* title = new QLabel(kv::t(QStringLiteral("products")), bar);
-    title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")));
-    first->addWidget(title, 1);
-    if (m_rights.can(PermAction::add)) {
-        QPushButton* add = primaryButton(kv::t(QStringLiteral("add")), QStringLiteral("addProductButton"), bar);
-        connect(add, &QPushButton::clicked, this, [this] {
-            if (m_env.addProduct)
-                m_env.addProduct(this);
-        });
-        first->addWidget(add);
-    }
-    lines->addLayout(first);
-    auto* scroll = new QScrollArea(bar);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(34);
-    auto* chipRow = new QWidget(scroll);
-    auto* chips = new QHBoxLayout(chipRow);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(6);
-    auto* count = new QLabel(
-        kv::t(QStringLiteral("itemsCount"), {{QStringLiteral("count"), QString::number(m_state->counts().total)}}), chipRow);
-    count->setObjectName(QStringLiteral("itemsCount"));
-    count->setStyleSheet(QStringLiteral("color: palette(mid);"));
-    chips->addWidget(count);
-    for (QWidget* chip : statusChips(true, chipRow))
-        chips->addWidget(chip);
-    chips->addStretch();
-    scroll->setWidget(chipRow);
-    scroll->setWidgetResizable(true);
-    lines->addWidget(scroll);
-    auto* third = new QHBoxLayout;
-    m_search->setParent(bar);
-    m_search->setMinimumWidth(0);
-    m_search->setMaximumWidth(QWIDGETSIZE_MAX);
-    third->addWidget(m_search, 1);
-    third->addWidget(new SortOrderButton(
-        m_state->sortAsc(), [this] { toggleSort(); }, QColor(kGreen), 34, kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z")),
-        kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A")), bar));
-    QToolButton* columns = compactIconButton(QStringLiteral("☰"), QStringLiteral("columnsSheetButton"), bar);
-    columns->setToolTip(kv::t(QStringLiteral("toggleColumns")));
-    connect(columns, &QToolButton::clicked, this, &ProductsScreen::openColumnsSheet);
-    third->addWidget(columns);
-    QToolButton* select = compactIconButton(m_state->selectMode() ? QStringLiteral("☑") : QStringLiteral("☐"),
-                                            QStringLiteral("selectModeButton"), bar);
-    connect(select, &QToolButton::clicked, this, &ProductsScreen::toggleSelectMode);
-    third->addWidget(select);
-    third->addWidget(importExportMenu(true, bar));
-    lines->addLayout(third);
-    return bar;
-}
-
 QWidget* ProductsScreen::buildSelectionBanner(int width)
 {
     auto* banner = new QFrame(m_content);
     banner->setObjectName(QStringLiteral("selectionBanner"));
     banner->setStyleSheet(QStringLiteral("#selectionBanner { background: %1; border: 1px solid %2; border-radius: 4px; }")
                               .arg(rgba(kGreen, 26), rgba(kGreen, 102)));
-    ProductListFilter filter = m_state->filter();
-    filter.tenantId = m_env.tenant();
     auto* info = new QHBoxLayout;
     auto* icon = new QLabel(QStringLiteral("✔"), banner);
     icon->setStyleSheet(themedSheet(QStringLiteral("color: @accent;")));
@@ -624,10 +571,15 @@ QWidget* ProductsScreen::buildSelectionBanner(int width)
     count->setObjectName(QStringLiteral("selectedCount"));
     count->setStyleSheet(QStringLiteral("font-weight: bold;"));
     info->addWidget(count);
-    // "clearAll" only when every visible product is ticked; the check reads the ids in SQL.
+    // "clearAll" only when every visible product is ticked; the check reads the ids in SQL, off
+    // the interface thread, once for the page and ticks shown.
     bool all = false;
-    if (m_db && !m_state->selectedIds().isEmpty() && m_state->selectedIds().size() >= m_state->result().slice.total)
-        all = m_state->allTicked(visibleProductIds(*m_db, filter, m_env.now()));
+    if (m_db && !m_state->selectedIds().isEmpty() && m_state->selectedIds().size() >= m_state->result().slice.total) {
+        if (m_allTicked)
+            all = *m_allTicked;
+        else
+            checkAllTicked();
+    }
     auto* link = new QToolButton(banner);
     link->setObjectName(QStringLiteral("selectAllLink"));
     link->setAutoRaise(true);
@@ -997,34 +949,23 @@ QWidget* ProductsScreen::buildTableCard(int width)
         m_panel->deleteLater();
         m_panel = nullptr;
     }
-    if (m_wide) {
-        auto* line = new QHBoxLayout(body);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(0);
-        line->addWidget(buildGrid(body), 1);
-        if (m_panel) {
-            line->addSpacing(1);
-            m_panel->setParent(body);
-            m_panel->setFixedWidth(detailPanelWidth(bodyWidth));
+    auto* place = new QVBoxLayout(body);
+    place->setContentsMargins(0, 0, 0, 0);
+    place->setSpacing(0);
+    if (m_panel) {
+        m_panel->setParent(body);
+        if (m_wide) {
             m_panel->setStyleSheet(QStringLiteral("#productDetailPanel { border-left: 1px solid palette(midlight); }"));
-            line->addWidget(m_panel);
-            m_panel->show();
-        }
-    } else {
-        auto* stack = new QVBoxLayout(body);
-        stack->setContentsMargins(0, 0, 0, 0);
-        if (m_panel) {
+        } else {
             // Narrow: the panel covers the whole body.
-            m_panel->setParent(body);
             m_panel->setMinimumWidth(0);
             m_panel->setMaximumWidth(QWIDGETSIZE_MAX);
             m_panel->setStyleSheet(QString());
-            stack->addWidget(m_panel);
-            m_panel->show();
-        } else {
-            stack->addWidget(buildMobileList(body));
         }
+        m_panel->show();
     }
+    QWidget* rows = m_wide ? buildGrid(body) : m_panel ? nullptr : buildMobileList(body);
+    ListFrame::placeBody(place, rows, m_panel, m_wide, detailPanelWidth(bodyWidth), 1);
     column->addWidget(body, 1);
     if (m_wide) {
         auto* footer = new QLabel(kv::t(QStringLiteral("totalRecordsCount"),
@@ -1111,7 +1052,7 @@ QWidget* ProductsScreen::buildEmptyState(QWidget* parent)
 
 QWidget* ProductsScreen::buildPager(QWidget* parent)
 {
-    return ListPager::forSlice(
+    return ListFrame::pager(
         m_state->result().slice,
         [this](int page) {
             m_state->setPage(page);

@@ -12,14 +12,15 @@
 
 #include <memory>
 
-class LiveQuery;
+class BackgroundReader;
+class ListFrame;
+class ListFrameReader;
 class QComboBox;
 class QLineEdit;
-class QVBoxLayout;
 
-// The product list: the first tab of the products hub. Reads one page and its counts at a time
-// and re-reads them when products, their prices or the master tables change. Runs in the scope
-// of "products.items".
+// The product list, on the list frame: the first tab of the products hub. Reads one page (with
+// the status counts when it opens and after a write) off the interface thread, and again when
+// products, their prices or the master tables change. Runs in the scope of "products.items".
 class ProductsScreen : public QWidget {
     Q_OBJECT
 public:
@@ -62,16 +63,21 @@ public:
     void openColumnsSheet();
     QDialog* filterSheet() const { return m_sheet; }
     ProductDetailPanel* detailPanel() const { return m_panel; }
-    QLineEdit* searchField() const { return m_search; }
+    QLineEdit* searchField() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void watch();
+    // Reads the page asked for off the interface thread, with the counts when they are due.
+    void reload();
+    // Reads the switches and the names rows show off the interface thread.
+    void readLookups();
+    // Whether every visible product is ticked, read off the interface thread for the banner.
+    void checkAllTicked();
+    ProductListFilter tenantFilter() const;
     void render();
-    QWidget* buildWideToolbar();
-    QWidget* buildNarrowToolbar();
+    QWidget* buildHeader(QWidget* parent);
     QWidget* buildSelectionBanner(int width);
     QWidget* buildTableCard(int width);
     QWidget* buildGrid(QWidget* parent);
@@ -96,15 +102,19 @@ private:
     PermissionGuard m_rights;
     std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<ProductsScreenState> m_state;
-    std::shared_ptr<LiveQuery> m_productsQuery;
-    std::shared_ptr<LiveQuery> m_countsQuery;
-    std::shared_ptr<LiveQuery> m_namesQuery;
-    std::shared_ptr<LiveQuery> m_settingsQuery;
+    std::unique_ptr<ListFrame> m_frame;
+    std::unique_ptr<ListFrameReader> m_reader;
+    std::unique_ptr<ListFrameReader> m_lookups;
+    // The counts go with the next page read until one with them arrives: when the list opens
+    // and after a write, not on a keystroke.
+    bool m_countsDue = true;
+    BackgroundReader* m_selectAllReader = nullptr;
+    BackgroundReader* m_tickCheckReader = nullptr;
+    // Whether every visible product is ticked, for the page and ticks shown; none until read.
+    std::optional<bool> m_allTicked;
     bool m_wide = true;
 
-    QVBoxLayout* m_root = nullptr;
     QWidget* m_content = nullptr;
-    QLineEdit* m_search = nullptr;
     QPointer<ProductDetailPanel> m_panel;
     QPointer<QDialog> m_sheet;
 };

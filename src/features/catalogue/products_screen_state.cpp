@@ -26,16 +26,21 @@ ProductUnits unitsOf(const Product& product)
 } // namespace
 
 ProductsScreenState::ProductsScreenState(bool lowStockOnly, HiddenColumns::Load load, HiddenColumns::Save save)
-    : m_load(std::move(load))
+    : ListFrameState([] {
+        Options options;
+        options.orderKeepsPage = true;
+        return options;
+    }())
+    , m_load(std::move(load))
     , m_save(std::move(save))
     , m_lowStockOnly(lowStockOnly)
 {
     rebuildColumns();
-    if (m_load) {
-        const std::optional<QString> sort = m_load(sortPrefKey());
-        if (sort)
-            m_sortAsc = *sort == u"1";
-    }
+    std::optional<QString> sort;
+    if (m_load)
+        sort = m_load(sortPrefKey());
+    // A to Z unless the user turned it round.
+    setSortAsc(!sort || *sort == u"1");
 }
 
 void ProductsScreenState::rebuildColumns()
@@ -106,9 +111,9 @@ void ProductsScreenState::toggleColumn(const QString& key)
 
 void ProductsScreenState::toggleSort()
 {
-    m_sortAsc = !m_sortAsc;
+    ListFrameState::toggleSort();
     if (m_save)
-        m_save(sortPrefKey(), m_sortAsc ? QStringLiteral("1") : QStringLiteral("0"));
+        m_save(sortPrefKey(), sortAsc() ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void ProductsScreenState::toggleInactiveFilter()
@@ -134,16 +139,19 @@ int ProductsScreenState::activeFilterCount() const
 
 QString ProductsScreenState::filterKey() const
 {
-    return QStringList{m_search,
-                       flagText(m_lowStockOnly),
+    return (QStringList{search()} + filterKeyParts()).join(u'|');
+}
+
+QStringList ProductsScreenState::filterKeyParts() const
+{
+    return QStringList{flagText(m_lowStockOnly),
                        flagText(m_nearExpiryOnly),
                        flagText(m_expiredOnly),
                        idText(m_categoryId),
                        idText(m_brandId),
                        idText(m_manufacturerId),
                        m_status,
-                       idText(m_regCurrencyId)}
-        .join(u'|');
+                       idText(m_regCurrencyId)};
 }
 
 QList<std::pair<QString, QString>> ProductsScreenState::statusOptions()
@@ -169,7 +177,7 @@ std::optional<QString> ProductsScreenState::baseCurrencyId() const
 ProductListFilter ProductsScreenState::filter() const
 {
     ProductListFilter f;
-    f.search = m_search;
+    f.search = search();
     f.searchGenericName = m_switches.showGenericName;
     f.lowStockOnly = m_lowStockOnly;
     f.nearExpiryOnly = m_nearExpiryOnly;
@@ -180,24 +188,14 @@ ProductListFilter ProductsScreenState::filter() const
     f.status = m_status;
     f.regCurrencyId = m_regCurrencyId;
     f.baseCurrencyId = baseCurrencyId();
-    f.sortAsc = m_sortAsc;
+    f.sortAsc = sortAsc();
     return f;
-}
-
-int ProductsScreenState::pageToLoad()
-{
-    const QString key = filterKey();
-    if (key != m_lastFilterKey) {
-        m_lastFilterKey = key;
-        m_page = 0;
-    }
-    return m_page;
 }
 
 void ProductsScreenState::setResult(ProductListPage result)
 {
     m_result = std::move(result);
-    m_page = m_result.slice.page;
+    setPage(m_result.slice.page);
     m_loaded = true;
 }
 
@@ -300,10 +298,18 @@ void ProductsScreenState::tap(const Product& product)
         toggleRow(product.id);
         return;
     }
-    if (m_selected && m_selected->id == product.id)
-        m_selected.reset();
-    else
-        m_selected = product;
+    if (m_selected && m_selected->id == product.id) {
+        closePanel();
+        return;
+    }
+    m_selected = product;
+    choose(product.id);
+}
+
+void ProductsScreenState::closePanel()
+{
+    m_selected.reset();
+    clearChosen();
 }
 
 void ProductsScreenState::toggleSelectMode()

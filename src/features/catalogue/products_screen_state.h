@@ -3,6 +3,7 @@
 #include "base/csv_writer.h"
 #include "features/catalogue/catalogue_queries.h"
 #include "ui/state/hidden_columns.h"
+#include "ui/state/list_frame_state.h"
 
 #include <QDate>
 
@@ -16,10 +17,11 @@
 #include <optional>
 #include <vector>
 
-// The product list without widgets: search, status chips, attribute and currency filters, the
-// name order, the page, hidden columns, the open product and the ticks of select mode, and the
-// texts the rows show. The rows themselves come from loadProductListPage.
-class ProductsScreenState {
+// The product list without widgets, on the list frame's state: the search, the name order, the
+// page and the open product are the frame's; the status chips (they combine, so none is the
+// frame's one chip), attribute and currency filters, hidden columns, the ticks of select mode
+// and the texts the rows show are the list's own. The page comes from loadProductsFramePage.
+class ProductsScreenState : public ListFrameState {
 public:
     static inline const QString kStateClass = QStringLiteral("_ProductsScreenState");
     static QString colPrefKey() { return HiddenColumns::prefKey(kStateClass); }
@@ -39,12 +41,10 @@ public:
     bool isHidden(const QString& key) const { return m_columns->hidden().contains(key); }
     void toggleColumn(const QString& key);
 
-    bool sortAsc() const { return m_sortAsc; }
-    void toggleSort();
+    // Flips the name order and keeps it for the next start; the page stays.
+    void toggleSort() override;
 
-    // Search and chips.
-    void setSearch(const QString& text) { m_search = text.toLower(); }
-    const QString& search() const { return m_search; }
+    // The chips.
     bool lowStockOnly() const { return m_lowStockOnly; }
     bool nearExpiryOnly() const { return m_nearExpiryOnly; }
     bool expiredOnly() const { return m_expiredOnly; }
@@ -68,7 +68,8 @@ public:
     void setRegCurrencyId(std::optional<QString> id) { m_regCurrencyId = std::move(id); }
     void clearAttributeFilters();
     int activeFilterCount() const;
-    // The texts whose change sends the list back to its first page; the display currency is not one.
+    // The texts whose change sends the list back to its first page: the search and the list's own
+    // filters; neither the display currency nor the order is one.
     QString filterKey() const;
     static QList<std::pair<QString, QString>> statusOptions(); // (label, value)
 
@@ -82,10 +83,6 @@ public:
 
     // The query and its result.
     ProductListFilter filter() const;
-    // The page to ask for: the first one when the filter key changed since the last time.
-    int pageToLoad();
-    void setPage(int page) { m_page = page; }
-    int page() const { return m_page; }
     void setResult(ProductListPage result);
     void setCounts(const ProductStatusCounts& counts) { m_counts = counts; }
     const ProductStatusCounts& counts() const { return m_counts; }
@@ -118,7 +115,7 @@ public:
     const std::optional<Product>& selected() const { return m_selected; }
     // In select mode a tap ticks; otherwise it opens the product, or closes it when open.
     void tap(const Product& product);
-    void closePanel() { m_selected.reset(); }
+    void closePanel();
     bool selectMode() const { return m_selectMode; }
     void toggleSelectMode();
     const QStringList& selectedIds() const { return m_selectedIds; }
@@ -130,6 +127,9 @@ public:
     // After a bulk action: the ticked ids, with the ticks cleared and select mode left.
     QStringList takeSelection();
 
+protected:
+    QStringList filterKeyParts() const override;
+
 private:
     void rebuildColumns();
 
@@ -139,9 +139,6 @@ private:
     CatalogueSwitches m_switches;
     bool m_costShown = true;
 
-    int m_page = 0;
-    QString m_lastFilterKey;
-    QString m_search;
     bool m_lowStockOnly = false;
     bool m_nearExpiryOnly = false;
     bool m_expiredOnly = false;
@@ -151,7 +148,7 @@ private:
     QString m_status = QStringLiteral("all");
     std::optional<QString> m_displayCurrencyId;
     std::optional<QString> m_regCurrencyId;
-    bool m_sortAsc = true;
+    // The open product's row as last read (the frame keeps its id).
     std::optional<Product> m_selected;
     bool m_selectMode = false;
     QStringList m_selectedIds;

@@ -20,8 +20,9 @@ void ListFrameState::toggleSort()
 
 QString ListFrameState::filterKey() const
 {
-    QStringList parts{m_search, keyPart(m_chip), keyPart(m_rangeFrom), keyPart(m_rangeTo),
-                      m_sortAsc ? QStringLiteral("true") : QStringLiteral("false")};
+    QStringList parts{m_search, keyPart(m_chip), keyPart(m_rangeFrom), keyPart(m_rangeTo)};
+    if (!m_frameOptions.orderKeepsPage)
+        parts << (m_sortAsc ? QStringLiteral("true") : QStringLiteral("false"));
     parts += filterKeyParts();
     return parts.join(u'|');
 }

@@ -25,6 +25,8 @@ public:
         bool wholeRangeOnly = false;
         // Flipping the order also goes back to the first page at once.
         bool sortGoesToFirstPage = false;
+        // The order is no part of the filter key: flipping it keeps the page asked for.
+        bool orderKeepsPage = false;
     };
 
     ListFrameState() = default;
@@ -54,7 +56,7 @@ public:
     virtual void toggleSort();
 
     // The key whose change sends the list back to its first page: the search, the chip, the
-    // range, the order and what the screen adds (filterKeyParts).
+    // range, the order (unless the options keep the page) and what the screen adds (filterKeyParts).
     QString filterKey() const;
     // The page to ask for: the first one when the filter key changed since the last time.
     int pageToLoad();

@@ -336,3 +336,80 @@ TEST_F(ProductQueryTest, SwitchesReadAsTheSettingsSay)
 }
 
 } // namespace
+
+// The total and the inactive count are kept by triggers: after every kind of write they agree
+// with a count of the rows, and writes made while a trigger was gone are counted at the next open.
+TEST_F(ProductQueryTest, TheTotalAndInactiveCountsFollowEveryWrite)
+{
+    const QDateTime now(QDate(2025, 6, 1), QTime(9, 0));
+    const auto expectAgree = [&](const char* step) {
+        for (const QString& tenant : {QStringLiteral("t1"), QStringLiteral("t2")}) {
+            const ProductStatusCounts counts = countProductStatuses(db(), tenant, now);
+            const auto rows = [&](const QString& test) {
+                return int(db().customSelect(QStringLiteral("SELECT count(*) FROM products WHERE tenant_id = ? AND is_deleted = 0")
+                                                 + test,
+                                             {tenant})
+                               .scalar()
+                               .toInt());
+            };
+            EXPECT_EQ(counts.total, rows(QString())) << step << " " << qPrintable(tenant);
+            EXPECT_EQ(counts.inactive, rows(QStringLiteral(" AND is_active = 0"))) << step << " " << qPrintable(tenant);
+        }
+    };
+    addProduct({.id = QStringLiteral("a"), .name = QStringLiteral("A")});
+    addProduct({.id = QStringLiteral("b"), .name = QStringLiteral("B"), .active = false});
+    addProduct({.id = QStringLiteral("c"), .name = QStringLiteral("C"), .deleted = true});
+    addProduct({.id = QStringLiteral("d"), .name = QStringLiteral("D"), .tenant = QStringLiteral("t2"), .active = false});
+    expectAgree("inserts");
+    EXPECT_EQ(countProductStatuses(db(), QStringLiteral("t1"), now).total, 2) << "the deleted product is not counted";
+    EXPECT_EQ(countProductStatuses(db(), QStringLiteral("t1"), now).inactive, 1);
+
+    setProductsActive(db(), QStringLiteral("t1"), {QStringLiteral("a"), QStringLiteral("b")}, false);
+    db().customStatement(QStringLiteral("UPDATE products SET is_deleted = 0 WHERE id = 'c'"));
+    db().customStatement(QStringLiteral("UPDATE products SET tenant_id = 't2' WHERE id = 'a'"));
+    db().customStatement(QStringLiteral("UPDATE products SET quantity = 7 WHERE id = 'b'")); // counted columns untouched
+    expectAgree("updates");
+    db().customStatement(QStringLiteral("DELETE FROM products WHERE id = 'd'"));
+    expectAgree("a delete");
+
+    db().executor().execute(QStringLiteral("DROP TRIGGER product_status_counts_insert"));
+    addProduct({.id = QStringLiteral("e"), .name = QStringLiteral("E")});
+    EXPECT_NE(countProductStatuses(db(), QStringLiteral("t1"), now).total, 3) << "the insert went uncounted";
+    reopen();
+    expectAgree("after the reopen");
+}
+
+// The near-expiry count takes most alert months from cutoffs worked out once, the rest from the
+// date arithmetic of each row: over many expiry days, alert months (none, 0, fractions, beyond
+// the cutoffs, negative) and todays around month ends it counts what the row test and the
+// filtered list say.
+TEST_F(ProductQueryTest, TheNearExpiryCountAgreesWithTheRowTestAndTheFilteredList)
+{
+    const std::optional<double> months[] = {std::nullopt, 0, 1, 2, 3, 6, 11, 12, 24, 25, 36, -1, 1.5};
+    int n = 0;
+    const QDate origin(2024, 1, 1);
+    db().transaction([&] {
+        for (int day = -40; day < 900; day += 5)
+            for (const std::optional<double>& m : months) {
+                const QString id = QStringLiteral("p%1").arg(n++);
+                addProduct({.id = id, .name = id, .expiry = QDateTime(origin.addDays(day), QTime(n % 2 ? 0 : 23, n % 2 ? 0 : 59))});
+                if (m)
+                    db().customStatement(QStringLiteral("UPDATE products SET expiry_alert_months = ? WHERE id = ?"), {*m, id});
+            }
+    });
+    const std::vector<Product> all = db().products().select();
+    for (const QDate today : {QDate(2024, 1, 31), QDate(2024, 2, 28), QDate(2024, 2, 29), QDate(2024, 3, 31), QDate(2024, 4, 30),
+                              QDate(2024, 12, 31), QDate(2025, 2, 28), QDate(2025, 5, 17)})
+        for (const QTime time : {QTime(0, 0), QTime(23, 59, 59)}) {
+            const QDateTime now(today, time);
+            int expected = 0;
+            for (const Product& product : all)
+                expected += isNearExpiry(product, now) ? 1 : 0;
+            ProductListFilter f = base();
+            f.nearExpiryOnly = true;
+            SCOPED_TRACE(now.toString(Qt::ISODate).toStdString());
+            EXPECT_GT(expected, 0);
+            EXPECT_EQ(countProductStatuses(db(), QStringLiteral("t1"), now).nearExpiry, expected);
+            EXPECT_EQ(ids(f, now).size(), expected);
+        }
+}

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -415,4 +416,34 @@ TEST_F(ProductsScreenTest, TheSortButtonReadsInTheUsersLanguage)
         }
     }
     kv::setTranslateHook({});
+}
+
+TEST_F(ProductsScreenTest, AKeystrokeReadsThePageOnlyAndAWriteReadsTheCountsAgain)
+{
+    ProductsScreen& screen = open(1200);
+    EXPECT_EQ(screen.state().counts().inactive, 1);
+    // Written without telling the live queries: only a new count read could see it.
+    db().customStatement(QStringLiteral("UPDATE products SET is_active = 0 WHERE id = 'p05'"));
+    screen.setSearch(QStringLiteral("product"));
+    EXPECT_EQ(screen.state().result().slice.total, 20);
+    EXPECT_EQ(screen.state().counts().inactive, 1) << "the keystroke read the page only";
+    db().customStatement(QStringLiteral("UPDATE products SET is_active = 0 WHERE id = 'p06'"), {}, {QStringLiteral("products")});
+    EXPECT_EQ(screen.state().counts().inactive, 3) << "a write reads the counts with the page";
+    EXPECT_EQ(screen.searchField()->text(), QStringLiteral("product"));
+}
+
+TEST_F(ProductsScreenTest, TurningTheOrderKeepsThePageAndAChipGoesBackToTheFirst)
+{
+    ProductsScreen& screen = open(1200);
+    screen.state().setPage(1);
+    screen.applyChange();
+    ASSERT_EQ(screen.state().result().slice.page, 1);
+    EXPECT_EQ(screen.state().result().slice.rows.first().id, QStringLiteral("p15"));
+    screen.toggleSort();
+    EXPECT_EQ(screen.state().result().slice.page, 1);
+    EXPECT_EQ(screen.state().result().slice.rows.first().id, QStringLiteral("p04")) << "Z to A, second page";
+    find<QToolButton>(QStringLiteral("lowStockChip"))->click();
+    QApplication::processEvents();
+    EXPECT_EQ(screen.state().result().slice.page, 0);
+    EXPECT_EQ(screen.state().result().slice.total, 5);
 }

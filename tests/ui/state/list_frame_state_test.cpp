@@ -76,6 +76,19 @@ TEST(ListFrameState, TheOptionsSayHowARangeAndTheOrderBehave)
     EXPECT_FALSE(whole.chosenId());
 }
 
+TEST(ListFrameState, AnOrderThatKeepsThePageStillGoesBackOnAnyOtherFilter)
+{
+    ListFrameState::Options options;
+    options.orderKeepsPage = true;
+    ListFrameState state(options);
+    state.pageToLoad();
+    state.setPage(2);
+    state.toggleSort();
+    EXPECT_EQ(state.pageToLoad(), 2) << "the order";
+    state.setSearch(QStringLiteral("tea"));
+    EXPECT_EQ(state.pageToLoad(), 0) << "the search";
+}
+
 TEST(ListFrameState, APageWindowIsClampedToThePagesThereAre)
 {
     const PageSlice<int> last = listPageWindow<int>(40, 9);
