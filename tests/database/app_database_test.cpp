@@ -31,8 +31,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
-    // purchase reports' line and product sums and the sales by product, by customer and by day totals.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 28);
+    // purchase reports' line, product, invoice and supplier sums and the sales by product, by customer and by day totals.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 32);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -49,7 +49,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals"),
                            QStringLiteral("journal_entry_sides"), QStringLiteral("journal_side_days"),
                            QStringLiteral("return_day_counts"), QStringLiteral("purchase_line_day_totals"),
-                           QStringLiteral("purchase_product_day_totals"), QStringLiteral("sales_product_totals"),
+                           QStringLiteral("purchase_product_day_totals"), QStringLiteral("purchase_product_totals"),
+                           QStringLiteral("purchase_invoice_day_totals"), QStringLiteral("purchase_supplier_totals"),
+                           QStringLiteral("purchase_supplier_products"), QStringLiteral("sales_product_totals"),
                            QStringLiteral("sales_customer_totals"), QStringLiteral("sales_day_totals")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];

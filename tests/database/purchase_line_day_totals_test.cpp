@@ -67,6 +67,51 @@ protected:
                         .arg(rate));
     }
 
+
+    // The kept tables read whole from their rows that count, sums rounded as above: as the
+    // triggers left them, then as a recount from the lines makes them.
+    QStringList otherKept()
+    {
+        struct Kept {
+            const char* table;
+            const char* columns;
+            const char* counted;
+        };
+        static const Kept tables[] = {
+            {"purchase_product_totals",
+             "tenant_id, zone_offset, span, bucket, warehouse_id, product_id, name_en, lines, round(base_quantity, 6), "
+             "round(amount, 6)",
+             "lines <> 0"},
+            {"purchase_invoice_day_totals",
+             "tenant_id, zone_offset, day, every_warehouse, warehouse_id, invoices, suppliers, round(subtotal, 6), "
+             "round(discount, 6), round(tax, 6), round(total, 6)",
+             "invoices <> 0"},
+            {"purchase_supplier_totals",
+             "tenant_id, zone_offset, span, bucket, has_supplier, supplier_id, invoices, lines, round(discount, 6), round(tax, 6), "
+             "round(total, 6), round(paid, 6)",
+             "invoices <> 0 OR lines <> 0"},
+            {"purchase_supplier_products", "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines",
+             "lines <> 0"},
+        };
+        QStringList out;
+        for (const Kept& kept : tables)
+            for (const auto& row : db().customSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY 1, 2, 3, 4, 5, 6, 7")
+                                                         .arg(QLatin1String(kept.columns), QLatin1String(kept.table),
+                                                              QLatin1String(kept.counted)))
+                                       .rows) {
+                QStringList cells{QLatin1String(kept.table)};
+                for (const SqlValue& value : row)
+                    cells << (value.type() == SqlValue::Type::Real ? QString::number(value.toReal() + 0.0, 'f', 6)
+                                                                   : value.toText());
+                out << cells.join(u'|');
+            }
+        return out;
+    }
+    QStringList otherRecounted()
+    {
+        db().transaction([&] { ensurePurchaseLineDayTotals(db(), true); });
+        return otherKept();
+    }
 };
 
 TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
@@ -96,9 +141,11 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                 case 0:
                 case 1:
                     exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, warehouse_id, "
-                                        "exchange_rate_at_invoice, invoice_date, supplier_id) VALUES (?, ?, 'PUR', ?, ?, ?, ?)"),
+                                        "exchange_rate_at_invoice, invoice_date, supplier_id, subtotal, discount_amount, tax_amount, "
+                                        "total, amount_paid) VALUES (?, ?, 'PUR', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {QStringLiteral("b%1").arg(made), pick(4) == 0 ? QStringLiteral("t2") : QStringLiteral("t1"), warehouse(),
-                          rate(), date(), supplier()});
+                          rate(), date(), supplier(), pick(900) / 4.0, pick(40) / 4.0, pick(30) / 4.0, pick(1000) / 4.0,
+                          pick(1000) / 4.0});
                     break;
                 case 2:
                 case 3:
@@ -121,8 +168,15 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                     break;
                 case 6:
                     exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = ?, warehouse_id = ?, exchange_rate_at_invoice = ?, "
-                                        "supplier_id = ? WHERE id = ?"),
-                         {date(), warehouse(), rate(), supplier(), anyId(QStringLiteral("purchase_invoices"))});
+                                        "supplier_id = ?, subtotal = ?, discount_amount = ?, tax_amount = ?, total = ?, "
+                                        "amount_paid = ? WHERE id = ?"),
+                         {date(), warehouse(), rate(), supplier(), pick(900) / 4.0, pick(40) / 4.0, pick(30) / 4.0,
+                          pick(1000) / 4.0, pick(1000) / 4.0, anyId(QStringLiteral("purchase_invoices"))});
+                    // Now and then many invoices at once, so that each row's change sees the others half done.
+                    if (pick(6) == 0)
+                        exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = invoice_date + ?, supplier_id = CASE WHEN "
+                                            "rowid % 2 = 0 THEN supplier_id ELSE ? END WHERE rowid % ? = 0"),
+                             {qint64(pick(3) * 43200), supplier(), 2 + pick(3)});
                     break;
                 case 7:
                     // A save that writes every column again changes nothing.
@@ -162,6 +216,9 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
         ASSERT_EQ(kept().join(u'\n').toStdString(), recounted().join(u'\n').toStdString()) << "after round " << round;
         ASSERT_EQ(keptProducts().join(u'\n').toStdString(), recountedProducts().join(u'\n').toStdString())
             << "after round " << round;
+        const QStringList keptByTriggers = otherKept();
+        ASSERT_GT(keptByTriggers.size(), 100);
+        ASSERT_EQ(keptByTriggers.join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString()) << "after round " << round;
     }
     EXPECT_EQ(purchaseLineDaysOffset(db()), 16200);
 }

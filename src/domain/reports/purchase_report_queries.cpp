@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -99,6 +101,15 @@ struct LineSums {
     }
 };
 
+// Invoices dated from..to (seconds, both included; none: open).
+void invoiceSeconds(ReportSqlFilter& filter, std::optional<qint64> from, std::optional<qint64> to)
+{
+    if (from)
+        filter.add(QStringLiteral("p.invoice_date >= ?"), {SqlValue(*from)});
+    if (to)
+        filter.add(QStringLiteral("p.invoice_date <= ?"), {SqlValue(*to)});
+}
+
 // The lines of the tenant's invoices dated from..to (seconds, both included; none: open) that the
 // tab's filters keep.
 ReportSqlFilter lineConditions(const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope,
@@ -106,10 +117,7 @@ ReportSqlFilter lineConditions(const QString& tenantId, const PurchaseReportFilt
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("p.tenant_id"), tenantId);
-    if (from)
-        filter.add(QStringLiteral("p.invoice_date >= ?"), {SqlValue(*from)});
-    if (to)
-        filter.add(QStringLiteral("p.invoice_date <= ?"), {SqlValue(*to)});
+    invoiceSeconds(filter, from, to);
     filter.eq(QStringLiteral("p.warehouse_id"), values.warehouseId);
     filter.eq(QStringLiteral("p.supplier_id"), values.supplierId);
     if (scope.product)
@@ -247,15 +255,17 @@ struct ProductKept {
     PeriodEdges edges;
 };
 // None when nothing is kept (no line at all, or the lines are read whole anyway).
-std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
+// The kept days bound an open end by those of the table named (fixed text of this file).
+std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                          const QString& boundsTable = kPurchaseProductDayTotalsTable)
 {
     std::optional<KeptDays> kept = keptDaysFor(db, values, kProductLinesScope, true);
     if (!kept)
         return std::nullopt;
     // An open end reaches the first or last day kept.
     const auto bound = [&](const char* which) {
-        return db.customSelect(QStringLiteral("SELECT %1(bucket) FROM purchase_product_day_totals WHERE tenant_id = ? AND span = 0")
-                                   .arg(QLatin1String(which)),
+        return db.customSelect(QStringLiteral("SELECT %1(bucket) FROM %2 WHERE tenant_id = ? AND span = 0")
+                                   .arg(QLatin1String(which), boundsTable),
                                {SqlValue(tenantId)})
             .scalar();
     };
@@ -302,14 +312,49 @@ PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, co
         invoices.add(QStringLiteral("p.id IN (SELECT DISTINCT i.invoice_id FROM purchase_invoice_items i "
                                     "JOIN products pr ON pr.id = i.product_id WHERE pr.category_id = ?)"),
                      {SqlValue(*values.categoryId)});
-    const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT ") + local.sql(QStringLiteral("p.invoice_date"))
-            + QStringLiteral(" AS d, COUNT(*), COUNT(DISTINCT p.supplier_id), COALESCE(SUM(p.subtotal * %1), 0), "
-                             "COALESCE(SUM(p.discount_amount * %1), 0), COALESCE(SUM(p.tax_amount * %1), 0), "
-                             "COALESCE(SUM(p.total * %1), 0) FROM purchase_invoices p ")
-                  .arg(kInvoiceRate)
-            + invoices.where() + QStringLiteral(" GROUP BY d ORDER BY d DESC"),
-        invoices.variables());
+    // The invoices per day: whole kept days from the kept invoice sums when neither a supplier nor
+    // a category narrows them, the rest of the period from the invoices.
+    std::vector<std::vector<SqlValue>> invoiceRows;
+    const auto addInvoiceDays = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        ReportSqlFilter part = invoices;
+        invoiceSeconds(part, from, to);
+        SqlResult rows = db.customSelect(
+            QStringLiteral("SELECT ") + local.sql(QStringLiteral("p.invoice_date"))
+                + QStringLiteral(" AS d, COUNT(*), COUNT(DISTINCT p.supplier_id), COALESCE(SUM(p.subtotal * %1), 0), "
+                                 "COALESCE(SUM(p.discount_amount * %1), 0), COALESCE(SUM(p.tax_amount * %1), 0), "
+                                 "COALESCE(SUM(p.total * %1), 0) FROM purchase_invoices p ")
+                      .arg(kInvoiceRate)
+                + part.where() + QStringLiteral(" GROUP BY d"),
+            part.variables());
+        for (auto& row : rows.rows)
+            invoiceRows.push_back(std::move(row));
+    };
+    const LineScope invoiceScope{false, false, false};
+    const std::optional<KeptDays> invoiceKept
+        = values.supplierId || values.categoryId ? std::nullopt : keptDaysFor(db, values, invoiceScope);
+    if (invoiceKept && local.offset() == invoiceKept->offset) {
+        ReportSqlFilter kept;
+        kept.eq(QStringLiteral("tenant_id"), tenantId);
+        kept.add(QStringLiteral("day BETWEEN ? AND ?"), {SqlValue(invoiceKept->days.first), SqlValue(invoiceKept->days.last)});
+        kept.add(QStringLiteral("every_warehouse = ?"), {SqlValue(qint64(values.warehouseId ? 0 : 1))});
+        kept.eq(QStringLiteral("warehouse_id"), values.warehouseId ? values.warehouseId : std::optional<QString>(QString()));
+        kept.add(QStringLiteral("invoices > 0"));
+        for (auto& row : db.customSelect(QStringLiteral("SELECT day, invoices, suppliers, subtotal, discount, tax, total FROM "
+                                                        "purchase_invoice_day_totals ")
+                                             + kept.where(),
+                                         kept.variables())
+                             .rows)
+            invoiceRows.push_back(std::move(row));
+        const PeriodEdges edges = edgesOf(values, *invoiceKept);
+        for (const auto& edge : {edges.before, edges.after})
+            if (edge)
+                addInvoiceDays(edge->first, edge->second);
+    } else {
+        addInvoiceDays(std::nullopt, std::nullopt);
+    }
+    // Latest day first.
+    std::sort(invoiceRows.begin(), invoiceRows.end(),
+              [&local](const auto& a, const auto& b) { return local.text(a[0]) > local.text(b[0]); });
 
     // Base units of the lines; a line whose product is gone has no category and counts nowhere.
     // Whole local days come from the kept sums when they were kept for this zone's offset.
@@ -364,7 +409,7 @@ PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, co
 
     PurchaseSummary summary;
     PurchaseSummaryDay& totals = summary.totals;
-    for (const auto& row : invoiceRows.rows) {
+    for (const auto& row : invoiceRows) {
         PurchaseSummaryDay day;
         day.day = local.text(row[0]);
         day.invoices = row[1].toInt();
@@ -583,26 +628,69 @@ double PurchaseSupplierRow::overpaid() const
 std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const QString& tenantId,
                                                          const PurchaseReportFilter& values)
 {
-    ReportSqlFilter invoices;
-    invoices.eq(QStringLiteral("p.tenant_id"), tenantId);
-    invoices.dateRange(QStringLiteral("p.invoice_date"), values.from, values.to);
-    invoices.eq(QStringLiteral("p.supplier_id"), values.supplierId);
+    // Per supplier (the invoices without one apart from those of a supplier id ""): whole months
+    // and days from the kept supplier sums, the rest of the period from the invoices.
+    struct Bought {
+        std::optional<QString> supplierId;
+        qint64 invoices = 0;
+        double discount = 0, tax = 0, total = 0, paid = 0;
+    };
+    std::map<std::pair<bool, QString>, Bought> bought;
+    const auto add = [&bought](const SqlResult& result) {
+        for (const auto& row : result.rows) {
+            const bool has = row[0].toInt() != 0;
+            Bought& supplier = bought[{has, row[1].toText()}];
+            if (has)
+                supplier.supplierId = row[1].toText();
+            supplier.invoices += row[2].toInt();
+            supplier.discount += row[3].toReal();
+            supplier.tax += row[4].toReal();
+            supplier.total += row[5].toReal();
+            supplier.paid += row[6].toReal();
+        }
+    };
     // A group keeps the invoices of its suppliers' accounts; an invoice without one is in none.
-    if (values.supplierGroupId)
-        invoices.add(QStringLiteral("p.supplier_id IN (SELECT a.id FROM accounts a WHERE a.group_id = ?)"),
-                     {SqlValue(*values.supplierGroupId)});
-    // Summed from the invoice index first, so that each supplier's account is read once.
-    const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT g.supplier_id, a.name, g.n, g.discount, g.tax, g.total, g.paid FROM (SELECT p.supplier_id AS "
-                       "supplier_id, COUNT(*) AS n, COALESCE(SUM(p.discount_amount * %1), 0) AS discount, "
-                       "COALESCE(SUM(p.tax_amount * %1), 0) AS tax, COALESCE(SUM(p.total * %1), 0) AS total, "
-                       "COALESCE(SUM(p.amount_paid * %1), 0) AS paid FROM purchase_invoices p ")
-                .arg(kInvoiceRate)
-            + invoices.where()
-            + QStringLiteral(" GROUP BY p.supplier_id) g LEFT JOIN accounts a ON a.id = g.supplier_id ORDER BY g.total DESC"),
-        invoices.variables());
-    // The distinct products of each supplier, whatever its group: the pairs of the kept product
-    // sums' whole months and days, and of the lines of the rest of the period.
+    const QString inGroup = QStringLiteral(" IN (SELECT a.id FROM accounts a WHERE a.group_id = ?)");
+    const auto addInvoices = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        ReportSqlFilter invoices;
+        invoices.eq(QStringLiteral("p.tenant_id"), tenantId);
+        invoiceSeconds(invoices, from, to);
+        invoices.eq(QStringLiteral("p.supplier_id"), values.supplierId);
+        if (values.supplierGroupId)
+            invoices.add(QStringLiteral("p.supplier_id") + inGroup, {SqlValue(*values.supplierGroupId)});
+        add(db.customSelect(QStringLiteral("SELECT p.supplier_id IS NOT NULL, COALESCE(p.supplier_id, ''), COUNT(*), "
+                                           "total(p.discount_amount * %1), total(p.tax_amount * %1), total(p.total * %1), "
+                                           "total(p.amount_paid * %1) FROM purchase_invoices p ")
+                                .arg(kInvoiceRate)
+                            + invoices.where() + QStringLiteral(" GROUP BY 1, 2"),
+                            invoices.variables()));
+    };
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values, kPurchaseSupplierTotalsTable);
+    if (kept) {
+        for (const BucketRange& range : kept->ranges) {
+            ReportSqlFilter filter;
+            filter.eq(QStringLiteral("tenant_id"), tenantId);
+            filter.add(QStringLiteral("span = ?"), {SqlValue(qint64(range.span))});
+            filter.add(QStringLiteral("bucket BETWEEN ? AND ?"), {SqlValue(range.first), SqlValue(range.last)});
+            if (values.supplierId)
+                filter.add(QStringLiteral("has_supplier = 1 AND supplier_id = ?"), {SqlValue(*values.supplierId)});
+            if (values.supplierGroupId)
+                filter.add(QStringLiteral("has_supplier = 1 AND supplier_id") + inGroup, {SqlValue(*values.supplierGroupId)});
+            filter.add(QStringLiteral("invoices > 0"));
+            add(db.customSelect(QStringLiteral("SELECT has_supplier, supplier_id, total(invoices), total(discount), total(tax), "
+                                               "total(total), total(paid) FROM purchase_supplier_totals ")
+                                    + filter.where() + QStringLiteral(" GROUP BY 1, 2"),
+                                filter.variables()));
+        }
+        for (const auto& edge : {kept->edges.before, kept->edges.after})
+            if (edge)
+                addInvoices(edge->first, edge->second);
+    } else {
+        addInvoices(firstSecond(values), lastSecond(values));
+    }
+
+    // The distinct products of each supplier, whatever its group: the pairs bought on a kept day
+    // of the period, and those of the lines of the rest of it.
     QSet<std::pair<QString, QString>> pairs;
     const auto addPairs = [&pairs](const SqlResult& result) {
         for (const auto& row : result.rows)
@@ -615,14 +703,21 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
                                      + lines.where(),
                                  lines.variables()));
     };
-    if (const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values)) {
-        for (const BucketRange& range : kept->ranges) {
-            const ReportSqlFilter filter = productBucketConditions(tenantId, values, range, false);
-            addPairs(db.customSelect(QStringLiteral("SELECT DISTINCT NULLIF(b.supplier_id, ''), b.product_id FROM "
-                                                    "purchase_product_day_totals b ")
-                                         + filter.where() + QStringLiteral(" AND b.lines > 0"),
-                                     filter.variables()));
-        }
+    if (kept) {
+        const std::optional<KeptDays> days = keptDaysFor(db, values, kProductLinesScope, true);
+        ReportSqlFilter filter;
+        filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+        filter.add(QStringLiteral("a.span = 1 AND a.lines > 0"));
+        if (values.supplierId)
+            filter.add(QStringLiteral("a.has_supplier = 1 AND a.supplier_id = ?"), {SqlValue(*values.supplierId)});
+        // Each pair ever bought is looked for on a day of the period, by its key.
+        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_supplier_products d WHERE d.tenant_id = a.tenant_id AND d.span = "
+                                  "0 AND d.has_supplier = a.has_supplier AND d.supplier_id = a.supplier_id AND d.product_id = "
+                                  "a.product_id AND d.bucket BETWEEN ? AND ? AND d.lines > 0)"),
+                   {SqlValue(days->days.first), SqlValue(days->days.last)});
+        addPairs(db.customSelect(QStringLiteral("SELECT a.supplier_id, a.product_id FROM purchase_supplier_products a ")
+                                     + filter.where(),
+                                 filter.variables()));
         for (const auto& edge : {kept->edges.before, kept->edges.after})
             if (edge)
                 addLinePairs(edge->first, edge->second);
@@ -633,21 +728,42 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
     for (const auto& pair : std::as_const(pairs))
         ++products[pair.first];
 
+    // The names of the suppliers' accounts, read once each.
+    QHash<QString, QString> names;
+    {
+        SqlArgs ids;
+        QStringList marks;
+        for (const auto& [key, supplier] : bought)
+            if (supplier.invoices > 0 && supplier.supplierId) {
+                ids.push_back(SqlValue(*supplier.supplierId));
+                marks << QStringLiteral("?");
+            }
+        if (!ids.empty())
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT id, name FROM accounts WHERE id IN (")
+                                                       + marks.join(u',') + u')',
+                                                   ids)
+                                       .rows)
+                if (!row[1].isNull())
+                    names.insert(row[0].toText(), row[1].toText());
+    }
+
     std::vector<PurchaseSupplierRow> rows;
-    rows.reserve(invoiceRows.rows.size());
-    for (const auto& row : invoiceRows.rows) {
+    for (const auto& [key, bought] : bought) {
+        if (bought.invoices <= 0)
+            continue;
         PurchaseSupplierRow supplier;
-        if (!row[0].isNull())
-            supplier.supplierId = row[0].toText();
-        supplier.name = textOr(row[1], kDash);
-        supplier.invoices = row[2].toInt();
-        supplier.products = products.value(supplier.supplierId.value_or(QString()));
-        supplier.discount = row[3].toReal();
-        supplier.tax = row[4].toReal();
-        supplier.total = row[5].toReal();
-        supplier.paid = row[6].toReal();
+        supplier.supplierId = bought.supplierId;
+        supplier.name = bought.supplierId ? names.value(*bought.supplierId, kDash) : kDash;
+        supplier.invoices = bought.invoices;
+        supplier.products = products.value(key.first ? key.second : QString());
+        supplier.discount = bought.discount;
+        supplier.tax = bought.tax;
+        supplier.total = bought.total;
+        supplier.paid = bought.paid;
         rows.push_back(std::move(supplier));
     }
+    // Largest total first; equal totals in the order of their suppliers (none first).
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.total > b.total; });
     return rows;
 }
 
@@ -966,14 +1082,17 @@ std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QS
         add(db.customSelect(fromLines + filter.where() + QStringLiteral(" GROUP BY i.product_id"), filter.variables()));
     };
     if (const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values)) {
+        // Without a supplier the sums kept without one are read, a few hundred rows a month.
+        const QString table = values.supplierId ? kPurchaseProductDayTotalsTable : kPurchaseProductTotalsTable;
         for (const BucketRange& range : kept->ranges) {
             const ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
             // Summed first, so that each product is looked up once.
             add(db.customSelect(QStringLiteral("SELECT g.product_id, g.name, pr.sku, pr.barcode, c.name_en, g.quantity, g.amount, "
                                                "g.lines FROM (SELECT b.product_id, MIN(CASE WHEN b.lines > 0 THEN b.name_en END) "
                                                "AS name, total(b.base_quantity) AS quantity, total(b.amount) AS amount, "
-                                               "total(b.lines) AS lines FROM purchase_product_day_totals b ")
-                                    + filter.where()
+                                               "total(b.lines) AS lines FROM %1 b ")
+                                    .arg(table)
+                                + filter.where()
                                     + QStringLiteral(" GROUP BY b.product_id) g JOIN products pr ON pr.id = g.product_id LEFT JOIN "
                                                      "categories c ON c.id = pr.category_id")
                                     + (values.categoryId ? QStringLiteral(" WHERE pr.category_id = ?") : QString()),
