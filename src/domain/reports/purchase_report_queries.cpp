@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -285,6 +286,18 @@ std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenant
     return result;
 }
 
+// The kept supplier sums of the range, of the chosen supplier only when one is.
+ReportSqlFilter supplierBucketConditions(const QString& tenantId, const PurchaseReportFilter& values, const BucketRange& range)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("tenant_id"), tenantId);
+    filter.add(QStringLiteral("span = ?"), {SqlValue(qint64(range.span))});
+    filter.add(QStringLiteral("bucket BETWEEN ? AND ?"), {SqlValue(range.first), SqlValue(range.last)});
+    if (values.supplierId)
+        filter.add(QStringLiteral("has_supplier = 1 AND supplier_id = ?"), {SqlValue(*values.supplierId)});
+    return filter;
+}
+
 ReportSqlFilter productBucketConditions(const QString& tenantId, const PurchaseReportFilter& values, const BucketRange& range,
                                         bool products)
 {
@@ -508,10 +521,12 @@ PurchaseOrderTotals loadPurchaseOrderTotals(AppDatabase& db, const QString& tena
     return {sums.lines, sums.baseQuantity, sums.lineTotal};
 }
 
-std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
-                                                     const PurchaseLinePage<PurchaseOrderColumn>& page)
+namespace {
+
+// A page in the list's own order, or in a sorted one, of the lines the filter keeps.
+std::vector<PurchaseOrderLine> orderPageOf(AppDatabase& db, const ReportSqlFilter& filter,
+                                           const PurchaseLinePage<PurchaseOrderColumn>& page)
 {
-    const ReportSqlFilter filter = lineConditions(tenantId, values, kOrderLines, firstSecond(values), lastSecond(values));
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT p.invoice_number, p.invoice_date, a.name, i.name_en, i.quantity * i.unit_factor, "
                        "i.unit_price * %1, i.total * %1 ")
@@ -526,6 +541,225 @@ std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QStr
         lines.push_back({row[0].toText(), moments.at(row[1].toInt()), textOr(row[2], QStringLiteral("—")), row[3].toText(),
                          row[4].toReal(), row[5].toReal(), row[6].toReal()});
     return lines;
+}
+
+// Where a page deep in the list's own order (newest first) starts: the kept line counts of the
+// whole days after it are skipped, so the lines read from the last second left, at the offset
+// left. None when the counts are not kept for these filters.
+struct PageStart {
+    qint64 lastSecond = 0;
+    int offset = 0;
+};
+std::optional<PageStart> deepPageStart(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                       const LineScope& scope, int offset)
+{
+    const std::optional<KeptDays> kept = keptDaysFor(db, values, scope);
+    if (!kept || offset <= 0)
+        return std::nullopt;
+    PageStart start{lastSecond(values).value_or(std::numeric_limits<qint64>::max()), offset};
+    const PeriodEdges edges = edgesOf(values, *kept);
+    if (edges.after) {
+        const ReportSqlFilter after = lineConditions(tenantId, values, scope, edges.after->first, edges.after->second);
+        const qint64 lines = db.customSelect(QStringLiteral("SELECT count(*) ") + linesSource(scope) + after.where(),
+                                             after.variables())
+                                 .scalar()
+                                 .toInt();
+        if (start.offset < lines)
+            return start;
+        start.offset -= static_cast<int>(lines);
+        start.lastSecond = edges.after->first - 1;
+    }
+    const ReportSqlFilter filter = keptConditions(tenantId, values, scope, kept->days);
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT day, total(lines) FROM purchase_line_day_totals ")
+                                               + filter.where() + QStringLiteral(" GROUP BY day ORDER BY day DESC"),
+                                           filter.variables())
+                               .rows) {
+        const qint64 lines = row[1].toInt();
+        if (start.offset < lines)
+            break;
+        start.offset -= static_cast<int>(lines);
+        start.lastSecond = row[0].toInt() * 86400 - kept->offset - 1;
+    }
+    return start;
+}
+
+// The lines of one key of a text sort, and how many the period holds.
+struct KeyGroup {
+    QString key;
+    qint64 lines = 0;
+    QStringList supplierIds; // the suppliers whose lines these are, when every one has a name
+    bool unnamed = false;    // lines without a supplier's name are among them
+};
+
+// A page of a list sorted by a key that many lines share: whole keys before the page are
+// skipped by their counts, and the page is read from its keys' lines in the list's own order.
+template <typename Line, typename Read>
+std::vector<Line> pageOverGroups(std::vector<KeyGroup> groups, bool ascending, int offset, int limit, Read read)
+{
+    // As the engine compares text: byte by byte.
+    std::sort(groups.begin(), groups.end(), [](const KeyGroup& a, const KeyGroup& b) { return a.key.toUtf8() < b.key.toUtf8(); });
+    if (!ascending)
+        std::reverse(groups.begin(), groups.end());
+    std::vector<Line> lines;
+    qint64 skip = std::max(0, offset);
+    for (const KeyGroup& group : groups) {
+        if (static_cast<int>(lines.size()) >= limit)
+            break;
+        if (skip >= group.lines) {
+            skip -= group.lines;
+            continue;
+        }
+        std::vector<Line> part = read(group, static_cast<int>(skip), limit - static_cast<int>(lines.size()));
+        lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        skip = 0;
+    }
+    return lines;
+}
+
+// The period's lines per supplier name as the sort compares it, from the kept supplier sums;
+// none when a warehouse or product narrows the lines, which those sums do not keep.
+std::optional<std::vector<KeyGroup>> supplierGroups(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
+{
+    if (values.warehouseId || values.productId)
+        return std::nullopt;
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values, kPurchaseSupplierTotalsTable);
+    if (!kept)
+        return std::nullopt;
+    std::map<std::pair<bool, QString>, qint64> counts;
+    const auto add = [&counts](const SqlResult& result) {
+        for (const auto& row : result.rows)
+            counts[{row[0].toInt() != 0, row[1].toText()}] += row[2].toInt();
+    };
+    for (const BucketRange& range : kept->ranges) {
+        ReportSqlFilter filter = supplierBucketConditions(tenantId, values, range);
+        filter.add(QStringLiteral("lines > 0"));
+        add(db.customSelect(QStringLiteral("SELECT has_supplier, supplier_id, total(lines) FROM purchase_supplier_totals ")
+                                + filter.where() + QStringLiteral(" GROUP BY 1, 2"),
+                            filter.variables()));
+    }
+    for (const auto& edge : {kept->edges.before, kept->edges.after})
+        if (edge) {
+            const ReportSqlFilter lines = lineConditions(tenantId, values, kOrderLines, edge->first, edge->second);
+            add(db.customSelect(QStringLiteral("SELECT p.supplier_id IS NOT NULL, COALESCE(p.supplier_id, ''), count(*) ")
+                                    + linesSource(kOrderLines) + lines.where() + QStringLiteral(" GROUP BY 1, 2"),
+                                lines.variables()));
+        }
+    // The names as the sort lowers them; no account or no name sorts as the dash.
+    SqlArgs ids;
+    QStringList marks;
+    for (const auto& [key, lines] : counts)
+        if (key.first && lines > 0) {
+            ids.push_back(SqlValue(key.second));
+            marks << QStringLiteral("?");
+        }
+    QHash<QString, QString> names;
+    if (!ids.empty())
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT id, lower(name) FROM accounts WHERE name IS NOT NULL AND id IN (")
+                                                   + marks.join(u',') + u')',
+                                               ids)
+                                   .rows)
+            names.insert(row[0].toText(), row[1].toText());
+    const QString dash = db.customSelect(QStringLiteral("SELECT lower('—')")).scalar().toText();
+    QHash<QString, KeyGroup> groups;
+    for (const auto& [key, lines] : counts) {
+        if (lines <= 0)
+            continue;
+        const bool named = key.first && names.contains(key.second);
+        KeyGroup& group = groups[named ? names.value(key.second) : dash];
+        group.key = named ? names.value(key.second) : dash;
+        group.lines += lines;
+        if (named)
+            group.supplierIds << key.second;
+        else
+            group.unnamed = true;
+    }
+    return std::vector<KeyGroup>(groups.begin(), groups.end());
+}
+
+// The period's lines per lowered name they were bought under, from the kept product sums (with
+// the supplier only when one narrows them); with products, only lines of products that exist.
+std::optional<std::vector<KeyGroup>> nameGroups(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                                const LineScope& scope)
+{
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values);
+    if (!kept)
+        return std::nullopt;
+    QHash<QString, qint64> counts;
+    const auto add = [&counts](const SqlResult& result) {
+        for (const auto& row : result.rows)
+            counts[row[0].toText()] += row[1].toInt();
+    };
+    const QString table = values.supplierId ? kPurchaseProductDayTotalsTable : kPurchaseProductTotalsTable;
+    for (const BucketRange& range : kept->ranges) {
+        ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
+        if (scope.category)
+            filter.eq(QStringLiteral("pr.category_id"), values.categoryId);
+        add(db.customSelect(QStringLiteral("SELECT lower(b.name_en), total(b.lines) FROM %1 b ").arg(table)
+                                + (scope.joinsProducts ? QStringLiteral("JOIN products pr ON pr.id = b.product_id ") : QString())
+                                + filter.where() + QStringLiteral(" GROUP BY 1"),
+                            filter.variables()));
+    }
+    for (const auto& edge : {kept->edges.before, kept->edges.after})
+        if (edge) {
+            const ReportSqlFilter lines = lineConditions(tenantId, values, scope, edge->first, edge->second);
+            add(db.customSelect(QStringLiteral("SELECT lower(i.name_en), count(*) ") + linesSource(scope) + lines.where()
+                                    + QStringLiteral(" GROUP BY 1"),
+                                lines.variables()));
+        }
+    std::vector<KeyGroup> groups;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > 0)
+            groups.push_back({it.key(), it.value(), {}, false});
+    return groups;
+}
+
+// The lines of a supplier name's key: by their suppliers' ids, which an index finds, when every
+// one has a name.
+void keepSupplierGroup(ReportSqlFilter& filter, const KeyGroup& group)
+{
+    if (group.unnamed) {
+        filter.add(QStringLiteral("lower(COALESCE(a.name, '—')) = ?"), {SqlValue(group.key)});
+        return;
+    }
+    QStringList marks;
+    SqlArgs ids;
+    for (const QString& id : group.supplierIds) {
+        marks << QStringLiteral("?");
+        ids.push_back(SqlValue(id));
+    }
+    filter.add(QStringLiteral("p.supplier_id IN (") + marks.join(u',') + u')', ids);
+}
+
+} // namespace
+
+std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                                     const PurchaseLinePage<PurchaseOrderColumn>& page)
+{
+    using C = PurchaseOrderColumn;
+    const auto linesOf = [&](std::optional<qint64> to) { return lineConditions(tenantId, values, kOrderLines, firstSecond(values), to); };
+    if (!page.sortBy) {
+        if (const std::optional<PageStart> start = deepPageStart(db, tenantId, values, kOrderLines, page.offset)) {
+            PurchaseLinePage<C> rest = page;
+            rest.offset = start->offset;
+            return orderPageOf(db, linesOf(start->lastSecond), rest);
+        }
+    } else if (*page.sortBy == C::supplier || *page.sortBy == C::item) {
+        const bool bySupplier = *page.sortBy == C::supplier;
+        if (const auto groups
+            = bySupplier ? supplierGroups(db, tenantId, values) : nameGroups(db, tenantId, values, kOrderLines)) {
+            return pageOverGroups<PurchaseOrderLine>(*groups, page.ascending, page.offset, page.limit,
+                                                     [&](const KeyGroup& group, int offset, int limit) {
+                                                         ReportSqlFilter filter = linesOf(lastSecond(values));
+                                                         if (bySupplier)
+                                                             keepSupplierGroup(filter, group);
+                                                         else
+                                                             filter.add(QStringLiteral("lower(i.name_en) = ?"),
+                                                                        {SqlValue(group.key)});
+                                                         return orderPageOf(db, filter, {offset, limit, std::nullopt, true});
+                                                     });
+        }
+    }
+    return orderPageOf(db, linesOf(lastSecond(values)), page);
 }
 
 std::vector<PurchaseReturnLine> loadPurchaseReturnLines(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
@@ -668,12 +902,7 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
     const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values, kPurchaseSupplierTotalsTable);
     if (kept) {
         for (const BucketRange& range : kept->ranges) {
-            ReportSqlFilter filter;
-            filter.eq(QStringLiteral("tenant_id"), tenantId);
-            filter.add(QStringLiteral("span = ?"), {SqlValue(qint64(range.span))});
-            filter.add(QStringLiteral("bucket BETWEEN ? AND ?"), {SqlValue(range.first), SqlValue(range.last)});
-            if (values.supplierId)
-                filter.add(QStringLiteral("has_supplier = 1 AND supplier_id = ?"), {SqlValue(*values.supplierId)});
+            ReportSqlFilter filter = supplierBucketConditions(tenantId, values, range);
             if (values.supplierGroupId)
                 filter.add(QStringLiteral("has_supplier = 1 AND supplier_id") + inGroup, {SqlValue(*values.supplierGroupId)});
             filter.add(QStringLiteral("invoices > 0"));
@@ -911,11 +1140,13 @@ PurchaseProductSupplierTotals loadPurchaseProductSupplierTotals(AppDatabase& db,
     return {sums.lines, sums.gross, sums.gross - sums.discount - returned};
 }
 
-std::vector<PurchaseProductSupplierLine>
-loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
-                                const PurchaseLinePage<PurchaseProductSupplierColumn>& page)
+namespace {
+
+// A page of the lines the filter keeps, in the list's own order or a sorted one.
+std::vector<PurchaseProductSupplierLine> productSupplierPageOf(AppDatabase& db, const QString& tenantId,
+                                                               const ReportSqlFilter& filter,
+                                                               const PurchaseLinePage<PurchaseProductSupplierColumn>& page)
 {
-    const ReportSqlFilter filter = lineConditions(tenantId, values, kProductLines, firstSecond(values), lastSecond(values));
     const QString rate = kInvoiceRate;
     QString columns = QStringLiteral(
                           "p.invoice_number AS number, p.invoice_date AS invoice_date, a.name AS supplier, i.name_en AS product, "
@@ -1034,6 +1265,35 @@ loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const 
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+} // namespace
+
+std::vector<PurchaseProductSupplierLine>
+loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                const PurchaseLinePage<PurchaseProductSupplierColumn>& page)
+{
+    using C = PurchaseProductSupplierColumn;
+    const auto linesOf = [&](std::optional<qint64> to) {
+        return lineConditions(tenantId, values, kProductLines, firstSecond(values), to);
+    };
+    if (!page.sortBy) {
+        if (const std::optional<PageStart> start = deepPageStart(db, tenantId, values, kProductLines, page.offset)) {
+            PurchaseLinePage<C> rest = page;
+            rest.offset = start->offset;
+            return productSupplierPageOf(db, tenantId, linesOf(start->lastSecond), rest);
+        }
+    } else if (*page.sortBy == C::product) {
+        if (const auto groups = nameGroups(db, tenantId, values, kProductLines)) {
+            return pageOverGroups<PurchaseProductSupplierLine>(
+                *groups, page.ascending, page.offset, page.limit, [&](const KeyGroup& group, int offset, int limit) {
+                    ReportSqlFilter filter = linesOf(lastSecond(values));
+                    filter.add(QStringLiteral("lower(i.name_en) = ?"), {SqlValue(group.key)});
+                    return productSupplierPageOf(db, tenantId, filter, {offset, limit, std::nullopt, true});
+                });
+        }
+    }
+    return productSupplierPageOf(db, tenantId, linesOf(lastSecond(values)), page);
 }
 
 double PurchaseProductRow::averagePrice() const

@@ -248,8 +248,15 @@ TEST_F(PurchaseReportPagesTest, FiguresFromTheKeptSumsEqualThoseFromTheLines)
 TEST_F(PurchaseReportPagesTest, SortedPagesHoldEveryLineInTheColumnsOrder)
 {
     seedBook(testSeed("KESTROVAN_PURCHASE_PAGES_SEED", 20261219ULL) + 2);
-    PurchaseReportFilter filter;
-    filter.to = QDateTime(kFirstDay.addDays(20), QTime(0, 0));
+    // A period from the start, then random filters: kept counts skip whole names and days where
+    // they can, and the lines are sorted whole where they cannot.
+    PurchaseReportFilter first;
+    first.to = QDateTime(kFirstDay.addDays(20), QTime(0, 0));
+    std::vector<PurchaseReportFilter> filters{first};
+    for (int round = 0; round < 8; ++round)
+        filters.push_back(randomFilter());
+    for (const PurchaseReportFilter& filter : filters) {
+    SCOPED_TRACE(describe(filter));
     using O = PurchaseOrderColumn;
     const std::vector<PurchaseOrderLine> orders = loadPurchaseOrderLines(db(), kTenant, filter);
     const auto orderKey = [](const PurchaseOrderLine& line, O column) -> QVariant {
@@ -304,6 +311,16 @@ TEST_F(PurchaseReportPagesTest, SortedPagesHoldEveryLineInTheColumnsOrder)
             return line.unitPrice;
         }
     };
+    // By the name bought under, ties in the list's own order.
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "product ascending" : "product descending");
+        std::vector<PurchaseProductSupplierLine> expected = lines;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            return ascending ? a.product.toLower() < b.product.toLower() : a.product.toLower() > b.product.toLower();
+        });
+        EXPECT_EQ((allPages<PurchaseProductSupplierLine, P>(filter, P::product, ascending, &loadPurchaseProductSupplierPage)),
+                  expected);
+    }
     for (P column : {P::returnedQuantity, P::returnedAmount, P::averagePrice, P::net, P::gross, P::discount, P::unitPrice})
         for (bool ascending : {true, false}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(column)) + (ascending ? " ascending" : " descending"));
@@ -324,6 +341,7 @@ TEST_F(PurchaseReportPagesTest, SortedPagesHoldEveryLineInTheColumnsOrder)
             std::sort(sortedLines.begin(), sortedLines.end(), byEverything);
             EXPECT_EQ(sortedPaged, sortedLines);
         }
+    }
 }
 
 } // namespace
