@@ -605,6 +605,118 @@ TriggerKeptTable supplierProductDefinition(int offset)
         {}};
 }
 
+// Each purchase line's net in the base currency, as the lines by product and supplier show it:
+// its gross less its discount less its share of the returns (not cancelled) of its product from
+// its invoice, shared by base quantity over the invoice's lines of that product (an existing
+// product's), with its invoice's tenant and day for the index a page sorted by net reads.
+QString lineNet()
+{
+    const QString gross = QStringLiteral("i.quantity * i.unit_price * coalesce(p.exchange_rate_at_invoice, 1)");
+    const QString returns = QStringLiteral(
+        "FROM purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id WHERE r.status != 'cancelled' AND "
+        "r.tenant_id = p.tenant_id AND r.original_invoice_id = i.invoice_id AND ri.product_id = i.product_id");
+    return QStringLiteral("%1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * coalesce(p.exchange_rate_at_invoice, 1) - "
+                          "coalesce((SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) %2 HAVING count(*) > 0) "
+                          "* (SELECT CASE WHEN total(max(x.quantity * x.unit_factor, 0)) > 0 THEN max(i.quantity * "
+                          "i.unit_factor, 0) / total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM "
+                          "purchase_invoice_items x JOIN products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id "
+                          "AND +x.product_id = i.product_id), 0.0)")
+        .arg(gross, returns);
+}
+
+// The nets of the lines the condition (on i, the line, and p, its invoice) keeps, made again. A
+// "+" before a product column keeps the engine on the invoice's few lines, not the product's many.
+QString netsOf(const QString& condition)
+{
+    // An upsert rather than a replace: a writer's own OR IGNORE would turn a replace into nothing.
+    return QStringLiteral("INSERT INTO purchase_line_nets (line_id, tenant_id, invoice_date, net) SELECT i.id, p.tenant_id, "
+                          "p.invoice_date, %1 FROM purchase_invoice_items i JOIN purchase_invoices p ON p.id = i.invoice_id "
+                          "WHERE %2 ON CONFLICT (line_id) DO UPDATE SET tenant_id = excluded.tenant_id, invoice_date = "
+                          "excluded.invoice_date, net = excluded.net;")
+        .arg(lineNet(), condition);
+}
+
+QString pairNets(const QString& invoice, const QString& product)
+{
+    return netsOf(QStringLiteral("i.invoice_id = %1 AND +i.product_id = %2").arg(invoice, product));
+}
+
+// The lines whose returns a return (NEW or OLD) touches.
+QString returnNets(const QString& back)
+{
+    return netsOf(QStringLiteral("i.invoice_id = %1.original_invoice_id AND +i.product_id IN (SELECT ri.product_id FROM "
+                                 "purchase_return_items ri WHERE ri.return_id = %1.id)")
+                      .arg(back));
+}
+
+QString returnItemNets(const QString& item)
+{
+    return netsOf(QStringLiteral("+i.product_id = %1.product_id AND i.invoice_id = (SELECT r.original_invoice_id FROM "
+                                 "purchase_returns r WHERE r.id = %1.return_id)")
+                      .arg(item));
+}
+
+TriggerKeptTable lineNetsDefinition()
+{
+    const QString prefix = kPurchaseLineNetsTable + u'_';
+    const QString dropLine = QStringLiteral("DELETE FROM purchase_line_nets WHERE line_id = OLD.id;");
+    const QString dropInvoice = QStringLiteral(
+        "DELETE FROM purchase_line_nets WHERE line_id IN (SELECT i.id FROM purchase_invoice_items i WHERE i.invoice_id = OLD.id);");
+    std::vector<KeptTrigger> triggers{
+        {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
+         pairNets(QStringLiteral("NEW.invoice_id"), QStringLiteral("NEW.product_id"))},
+        {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
+         dropLine + u' ' + pairNets(QStringLiteral("OLD.invoice_id"), QStringLiteral("OLD.product_id"))},
+        {prefix + QStringLiteral("line_update"),
+         QStringLiteral("AFTER UPDATE OF id, invoice_id, product_id, quantity, unit_price, unit_factor, discount_rate ON "
+                        "purchase_invoice_items"),
+         dropLine + u' ' + pairNets(QStringLiteral("OLD.invoice_id"), QStringLiteral("OLD.product_id")) + u' '
+             + pairNets(QStringLiteral("NEW.invoice_id"), QStringLiteral("NEW.product_id"))},
+        {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
+         netsOf(QStringLiteral("i.invoice_id = NEW.id"))},
+        {prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"), dropInvoice},
+        {prefix + QStringLiteral("invoice_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, exchange_rate_at_invoice ON purchase_invoices"),
+         dropInvoice + u' ' + netsOf(QStringLiteral("i.invoice_id = NEW.id"))},
+        {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
+         returnNets(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
+         returnNets(QStringLiteral("OLD"))},
+        {prefix + QStringLiteral("return_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
+         returnNets(QStringLiteral("OLD")) + u' ' + returnNets(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
+         returnItemNets(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("return_item_delete"), QStringLiteral("AFTER DELETE ON purchase_return_items"),
+         returnItemNets(QStringLiteral("OLD"))},
+        {prefix + QStringLiteral("return_item_update"),
+         QStringLiteral("AFTER UPDATE OF return_id, product_id, line_total ON purchase_return_items"),
+         returnItemNets(QStringLiteral("OLD")) + u' ' + returnItemNets(QStringLiteral("NEW"))},
+        // A product that comes or goes changes the weights its lines share returns by.
+        {prefix + QStringLiteral("product_insert"), QStringLiteral("AFTER INSERT ON products"),
+         netsOf(QStringLiteral("i.product_id = NEW.id"))},
+        {prefix + QStringLiteral("product_delete"), QStringLiteral("AFTER DELETE ON products"),
+         netsOf(QStringLiteral("i.product_id = OLD.id"))},
+        {prefix + QStringLiteral("product_update"), QStringLiteral("AFTER UPDATE OF id ON products"),
+         netsOf(QStringLiteral("i.product_id IN (OLD.id, NEW.id)"))},
+    };
+    return TriggerKeptTable{
+        kPurchaseLineNetsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_line_nets (line_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
+                       "invoice_date INTEGER NOT NULL, net REAL) WITHOUT ROWID"),
+        std::move(triggers),
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM purchase_line_nets"));
+            db.executor().execute(netsOf(QStringLiteral("1")));
+        },
+        QStringLiteral("the purchase reports' line nets were incomplete and were taken again"),
+        // Read newest first within a net either way: backwards for the largest first.
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_line_nets_down ON purchase_line_nets (tenant_id, net, "
+                        "invoice_date)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_line_nets_up ON purchase_line_nets (tenant_id, net, invoice_date "
+                        "DESC)")}};
+}
+
 } // namespace
 
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db)
@@ -625,6 +737,7 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
     ensureTriggerKeptTable(db, invoiceDayDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, supplierDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, supplierProductDefinition(offset), rebuild);
+    ensureTriggerKeptTable(db, lineNetsDefinition(), rebuild);
 }
 
 void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
@@ -635,4 +748,5 @@ void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, invoiceDayDefinition(0));
     dropKeptTriggers(db, supplierDefinition(0));
     dropKeptTriggers(db, supplierProductDefinition(0));
+    dropKeptTriggers(db, lineNetsDefinition());
 }

@@ -37,6 +37,10 @@ inline const QString kPurchaseSupplierTotalsTable = QStringLiteral("purchase_sup
 // The purchase lines per tenant, supplier (or none) and product, per kept day and for all time.
 inline const QString kPurchaseSupplierProductsTable = QStringLiteral("purchase_supplier_products");
 
+// Each purchase line's net in the base currency after its share of its product's returns from
+// its invoice, with its invoice's tenant and date, indexed for a page sorted by net.
+inline const QString kPurchaseLineNetsTable = QStringLiteral("purchase_line_nets");
+
 // The offset (seconds east of UTC) the kept days are shifted by; none while no line is kept.
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db);
 

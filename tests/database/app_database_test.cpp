@@ -31,8 +31,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
-    // purchase reports' line, product, invoice and supplier sums and the sales by product, by customer and by day totals.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 32);
+    // purchase reports' line, product, invoice and supplier sums and line nets and the sales by product, by customer and by
+    // day totals.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 33);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -51,7 +52,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("return_day_counts"), QStringLiteral("purchase_line_day_totals"),
                            QStringLiteral("purchase_product_day_totals"), QStringLiteral("purchase_product_totals"),
                            QStringLiteral("purchase_invoice_day_totals"), QStringLiteral("purchase_supplier_totals"),
-                           QStringLiteral("purchase_supplier_products"), QStringLiteral("sales_product_totals"),
+                           QStringLiteral("purchase_supplier_products"), QStringLiteral("purchase_line_nets"),
+                           QStringLiteral("sales_product_totals"),
                            QStringLiteral("sales_customer_totals"), QStringLiteral("sales_day_totals")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
@@ -126,6 +128,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_purchase_invoices_list_status"),
                            QStringLiteral("idx_purchase_invoices_report"),
                            QStringLiteral("idx_purchase_invoices_supplier"),
+                           QStringLiteral("idx_purchase_line_nets_down"),
+                           QStringLiteral("idx_purchase_line_nets_up"),
                            QStringLiteral("idx_purchase_returns_invoice"),
                            QStringLiteral("idx_purchase_returns_list"),
                            QStringLiteral("idx_return_items_purchase"),

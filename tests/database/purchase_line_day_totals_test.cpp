@@ -92,6 +92,7 @@ protected:
              "invoices <> 0 OR lines <> 0"},
             {"purchase_supplier_products", "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines",
              "lines <> 0"},
+            {"purchase_line_nets", "line_id, tenant_id, invoice_date, round(net, 6), 0, 0, 0", "1"},
         };
         QStringList out;
         for (const Kept& kept : tables)
@@ -130,6 +131,12 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
     const auto anyId = [&](const QString& table) {
         return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(table)).scalar();
     };
+    // An invoice that holds lines, mostly.
+    const auto lineInvoice = [&] {
+        return db()
+            .customSelect(QStringLiteral("SELECT invoice_id FROM purchase_invoice_items ORDER BY random() LIMIT 1"))
+            .scalar();
+    };
     for (int i = 0; i < 12; ++i)
         exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, category_id) VALUES (?, 't1', 'P', ?)"),
              {QStringLiteral("p%1").arg(i), category()});
@@ -137,7 +144,7 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
         db().transaction([&] {
             for (int step = 0; step < 700; ++step) {
                 ++made;
-                switch (pick(12)) {
+                switch (pick(16)) {
                 case 0:
                 case 1:
                     exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, warehouse_id, "
@@ -206,9 +213,53 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                              {QStringLiteral("p%1").arg(pick(14)), category()});
                     }
                     break;
-                default:
+                case 11:
                     exec(QStringLiteral("UPDATE OR IGNORE products SET id = ? WHERE id = ?"),
                          {QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("products"))});
+                    break;
+                default:
+                    // Returns of some invoice's products, made, changed, cancelled and taken away.
+                    switch (pick(5)) {
+                    case 0:
+                        exec(QStringLiteral("INSERT INTO purchase_returns (id, tenant_id, return_no, original_invoice_id, "
+                                            "exchange_rate_at_return, status) VALUES (?, ?, 'R', ?, ?, ?)"),
+                             {QStringLiteral("r%1").arg(made), pick(5) == 0 ? QStringLiteral("t2") : QStringLiteral("t1"),
+                              lineInvoice(), rate(),
+                              pick(4) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed")});
+                        break;
+                    case 1: {
+                        // Mostly a product its invoice holds.
+                        const SqlValue back = anyId(QStringLiteral("purchase_returns"));
+                        exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
+                                            "line_total) SELECT ?, r.id, i.product_id, 'R', 2, ? FROM purchase_returns r JOIN "
+                                            "purchase_invoice_items i ON i.invoice_id = r.original_invoice_id WHERE r.id = ? "
+                                            "ORDER BY random() LIMIT 1"),
+                             {QStringLiteral("ri%1").arg(made), pick(400) / 4.0, back});
+                        break;
+                    }
+                    case 2:
+                        exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
+                                            "line_total) VALUES (?, ?, ?, 'R', 1, ?)"),
+                             {QStringLiteral("ri%1").arg(made), anyId(QStringLiteral("purchase_returns")),
+                              QStringLiteral("p%1").arg(pick(14)), pick(400) / 4.0});
+                        break;
+                    case 3:
+                        exec(QStringLiteral("UPDATE purchase_returns SET status = ?, exchange_rate_at_return = ?, "
+                                            "original_invoice_id = coalesce(?, original_invoice_id) WHERE id = ?"),
+                             {pick(2) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"), rate(),
+                              pick(3) == 0 ? lineInvoice() : SqlValue(),
+                              anyId(QStringLiteral("purchase_returns"))});
+                        if (pick(4) == 0)
+                            exec(QStringLiteral("DELETE FROM purchase_returns WHERE id = ?"),
+                                 {anyId(QStringLiteral("purchase_returns"))});
+                        break;
+                    default:
+                        exec(pick(2) == 0 ? QStringLiteral("UPDATE purchase_return_items SET line_total = line_total + 3, "
+                                                           "product_id = ? WHERE id = ?")
+                                          : QStringLiteral("DELETE FROM purchase_return_items WHERE ? IS NOT NULL AND id = ?"),
+                             {QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("purchase_return_items"))});
+                        break;
+                    }
                     break;
                 }
             }

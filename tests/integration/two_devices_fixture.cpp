@@ -163,6 +163,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("purchase_invoice_day_totals"),
         QStringLiteral("purchase_supplier_totals"),
         QStringLiteral("purchase_supplier_products"),
+        QStringLiteral("purchase_line_nets"),
         QStringLiteral("product_imei_status_counts"),
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),

@@ -1142,6 +1142,8 @@ PurchaseProductSupplierTotals loadPurchaseProductSupplierTotals(AppDatabase& db,
 
 namespace {
 
+std::vector<PurchaseProductSupplierLine> productSupplierLinesOf(AppDatabase& db, const QString& tenantId, const SqlResult& lineRows);
+
 // A page of the lines the filter keeps, in the list's own order or a sorted one.
 std::vector<PurchaseProductSupplierLine> productSupplierPageOf(AppDatabase& db, const QString& tenantId,
                                                                const ReportSqlFilter& filter,
@@ -1159,6 +1161,26 @@ std::vector<PurchaseProductSupplierLine> productSupplierPageOf(AppDatabase& db, 
                      + QStringLiteral("LEFT JOIN categories c ON c.id = pr.category_id LEFT JOIN accounts a ON a.id = "
                                       "p.supplier_id ");
     SqlArgs args;
+    QString order = pageOrder(page, &productSupplierKey);
+    order.replace(QStringLiteral("p.invoice_date DESC, i.rowid"), QStringLiteral("invoice_date DESC, line_order"));
+    if (page.sortBy == PurchaseProductSupplierColumn::net) {
+        // By the kept nets, read in their index's order: the lines of the period come as found.
+        source = QStringLiteral("SELECT * FROM (SELECT ") + columns
+                 + QStringLiteral(", n.net AS kept_net, n.invoice_date AS kept_date FROM purchase_line_nets n CROSS JOIN purchase_invoice_items i ON i.id = "
+                                  "n.line_id CROSS JOIN purchase_invoices p ON p.id = i.invoice_id JOIN products pr ON pr.id = "
+                                  "i.product_id LEFT JOIN categories c ON c.id = pr.category_id LEFT JOIN accounts a ON a.id = "
+                                  "p.supplier_id ");
+        // The kept date, which the index holds, so that only lines of one net and moment are sorted.
+        order = QStringLiteral("kept_net %1, kept_date DESC, line_order")
+                    .arg(page.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+        ReportSqlFilter kept = filter;
+        kept.eq(QStringLiteral("n.tenant_id"), tenantId);
+        args = kept.variables();
+        const SqlResult lineRows = db.customSelect(source + kept.where() + QStringLiteral(") q ORDER BY ") + order
+                                                       + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                                   withPage(args, page.limit, page.offset));
+        return productSupplierLinesOf(db, tenantId, lineRows);
+    }
     // Sorted by what the returns give a line, its share is worked out for every line first.
     if (sortsByReturns(page.sortBy)) {
         // Only a returned invoice and product reads its lines' weights.
@@ -1178,12 +1200,15 @@ std::vector<PurchaseProductSupplierLine> productSupplierPageOf(AppDatabase& db, 
         source = QStringLiteral("SELECT * FROM (SELECT ") + columns + u' ' + source;
     }
     args.insert(args.end(), filter.variables().begin(), filter.variables().end());
-    QString order = pageOrder(page, &productSupplierKey);
-    order.replace(QStringLiteral("p.invoice_date DESC, i.rowid"), QStringLiteral("invoice_date DESC, line_order"));
     const SqlResult lineRows = db.customSelect(source + filter.where() + QStringLiteral(") q ORDER BY ") + order
                                                    + QStringLiteral(" LIMIT ? OFFSET ?"),
                                                withPage(args, page.limit, page.offset));
+    return productSupplierLinesOf(db, tenantId, lineRows);
+}
 
+// The page's lines with their batches and their shares of the returns, from the rows read.
+std::vector<PurchaseProductSupplierLine> productSupplierLinesOf(AppDatabase& db, const QString& tenantId, const SqlResult& lineRows)
+{
     std::vector<PurchaseProductSupplierLine> lines;
     if (lineRows.rows.empty())
         return lines;
