@@ -283,10 +283,25 @@ TEST_F(PurchaseLineDayTotalsTest, AFileOpenedInAnotherZoneIsSummedAgainForItsOff
     const qint64 utcDay = 1700000000 / 86400;
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT day FROM purchase_line_day_totals")).scalar().toInt(), utcDay + 1)
         << "22:13 UTC is the next day in Kabul";
+    const auto days = [this] {
+        QStringList out;
+        for (const char* sql : {"SELECT day FROM purchase_invoice_day_totals WHERE every_warehouse = 1",
+                                "SELECT bucket FROM purchase_supplier_totals WHERE span = 0",
+                                "SELECT bucket FROM purchase_supplier_products WHERE span = 0",
+                                "SELECT bucket FROM purchase_product_totals WHERE span = 0"})
+            out << db().customSelect(QString::fromLatin1(sql)).scalar().toText();
+        return out.join(u' ').toStdString();
+    };
+    const QString kabul = QString::number(utcDay + 1);
+    EXPECT_EQ(days(), QStringList({kabul, kabul, kabul, kabul}).join(u' ').toStdString());
     setZone("UTC");
     reopen();
     EXPECT_EQ(purchaseLineDaysOffset(db()), 0);
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT day FROM purchase_line_day_totals")).scalar().toInt(), utcDay);
+    const QString utc = QString::number(utcDay);
+    EXPECT_EQ(days(), QStringList({utc, utc, utc, utc}).join(u' ').toStdString()) << "every kept day is the UTC day now";
+    const QStringList kept = otherKept();
+    EXPECT_EQ(kept.join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString());
     EXPECT_EQ(purchaseLineDaysOffset(db()), 0);
 }
 
