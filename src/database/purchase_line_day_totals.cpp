@@ -615,12 +615,13 @@ QString lineNet()
     const QString returns = QStringLiteral(
         "FROM purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id WHERE r.status != 'cancelled' AND "
         "r.tenant_id = p.tenant_id AND r.original_invoice_id = i.invoice_id AND ri.product_id = i.product_id");
+    // The weights are read only for a line whose product was returned from its invoice.
     return QStringLiteral("%1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * coalesce(p.exchange_rate_at_invoice, 1) - "
-                          "coalesce((SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) %2 HAVING count(*) > 0) "
-                          "* (SELECT CASE WHEN total(max(x.quantity * x.unit_factor, 0)) > 0 THEN max(i.quantity * "
-                          "i.unit_factor, 0) / total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM "
-                          "purchase_invoice_items x JOIN products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id "
-                          "AND +x.product_id = i.product_id), 0.0)")
+                          "coalesce((SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) * (SELECT CASE WHEN "
+                          "total(max(x.quantity * x.unit_factor, 0)) > 0 THEN max(i.quantity * i.unit_factor, 0) / "
+                          "total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM purchase_invoice_items x JOIN "
+                          "products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id AND +x.product_id = "
+                          "i.product_id) %2 HAVING count(*) > 0), 0.0)")
         .arg(gross, returns);
 }
 
