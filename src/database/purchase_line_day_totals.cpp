@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace {
 
 // The statements below are fixed text: only this file's names and the offset are put in.
@@ -27,16 +29,26 @@ QString sums(const QString& line, const QString& invoice, const QString& sign)
         .arg(sign, line, rate);
 }
 
-// Adds what the select gives to the table's rows of its key; the summed columns of a row whose
-// last line went are set to exactly zero.
+// Adds what the select gives to the table's rows of its key: the counts as they come, the summed
+// columns set to exactly zero once the row's count (the first of counts) is back to zero.
+QString upsertCounting(const QString& table, const QString& columns, const QString& key,
+                       std::initializer_list<const char*> counts, std::initializer_list<const char*> summed, const QString& select)
+{
+    const QString count = QLatin1String(*counts.begin());
+    QStringList update;
+    for (const char* column : counts)
+        update << QStringLiteral("%1 = %1 + excluded.%1").arg(QLatin1String(column));
+    for (const char* column : summed)
+        update << QStringLiteral("%1 = CASE WHEN %2 + excluded.%2 = 0 THEN 0.0 ELSE %1 + excluded.%1 END")
+                      .arg(QLatin1String(column), count);
+    return QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4) DO UPDATE SET %5;")
+        .arg(table, columns, select, key, update.join(QStringLiteral(", ")));
+}
+
 QString upsertInto(const QString& table, const QString& columns, const QString& key, std::initializer_list<const char*> summed,
                    const QString& select)
 {
-    QString update = QStringLiteral("lines = lines + excluded.lines");
-    for (const char* column : summed)
-        update += QStringLiteral(", %1 = CASE WHEN lines + excluded.lines = 0 THEN 0.0 ELSE %1 + excluded.%1 END")
-                      .arg(QLatin1String(column));
-    return QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4) DO UPDATE SET %5;").arg(table, columns, select, key, update);
+    return upsertCounting(table, columns, key, {"lines"}, summed, select);
 }
 
 QString upsert(const QString& select)
@@ -158,10 +170,31 @@ TriggerKeptTable definition(int offset)
         {}};
 }
 
-// The product sums: each line under its invoice's day and its month, its warehouse and supplier,
-// its product and the name it was bought under.
-const QString kProductColumns = QStringLiteral("tenant_id, zone_offset, span, bucket, warehouse_id, supplier_id, product_id, "
-                                               "name_en, lines, base_quantity, amount");
+// The product sums: each line under its invoice's day and its month, its warehouse (and supplier
+// when the table keeps them), its product and the name it was bought under.
+struct ProductSums {
+    QString table;
+    bool bySupplier = true;
+
+    QString columns() const
+    {
+        return QStringLiteral("tenant_id, zone_offset, span, bucket, warehouse_id, %1product_id, name_en, lines, base_quantity, "
+                              "amount")
+            .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString());
+    }
+    QString key() const
+    {
+        return QStringLiteral("tenant_id, span, bucket, warehouse_id, %1product_id, name_en")
+            .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString());
+    }
+    // The supplier column of an invoice (with its comma), when kept.
+    QString supplierOf(const QString& invoice) const
+    {
+        return bySupplier ? QStringLiteral("coalesce(%1.supplier_id, ''), ").arg(invoice) : QString();
+    }
+    // The GROUP BY of the selects below, whose key columns are 1, 3, 4, 5 and on.
+    QString groups() const { return bySupplier ? QStringLiteral("1, 3, 4, 5, 6, 7, 8") : QStringLiteral("1, 3, 4, 5, 6, 7"); }
+};
 
 QString bucketOf(const QString& invoice, int offset, int span)
 {
@@ -176,99 +209,513 @@ QString productSums(const QString& line, const QString& invoice, const QString& 
         .arg(sign, line, invoice);
 }
 
-QString productUpsert(const QString& select)
+QString productUpsert(const ProductSums& kind, const QString& select)
 {
-    return upsertInto(kPurchaseProductDayTotalsTable, kProductColumns,
-                      QStringLiteral("tenant_id, span, bucket, warehouse_id, supplier_id, product_id, name_en"),
-                      {"base_quantity", "amount"}, select);
+    return upsertInto(kind.table, kind.columns(), kind.key(), {"base_quantity", "amount"}, select);
 }
 
 // One line (NEW or OLD) under both spans.
-QString productLine(const QString& line, const QString& sign, int offset)
+QString productLine(const ProductSums& kind, const QString& line, const QString& sign, int offset)
 {
     QString statements;
     for (int span : {0, 1})
-        statements += productUpsert(QStringLiteral("SELECT p.tenant_id, %1, %2, %3, coalesce(p.warehouse_id, ''), "
-                                                   "coalesce(p.supplier_id, ''), %4.product_id, %4.name_en, %5 FROM "
-                                                   "purchase_invoices p WHERE p.id = %4.invoice_id GROUP BY 1, 3, 4, 5, 6, 7, 8")
-                                        .arg(offset)
-                                        .arg(span)
-                                        .arg(bucketOf(QStringLiteral("p"), offset, span), line,
-                                             productSums(line, QStringLiteral("p"), sign)))
+        statements += productUpsert(kind, QStringLiteral("SELECT p.tenant_id, %1, %2, %3, coalesce(p.warehouse_id, ''), %4%5.product_id, "
+                                                         "%5.name_en, %6 FROM purchase_invoices p WHERE p.id = %5.invoice_id GROUP "
+                                                         "BY %7")
+                                              .arg(offset)
+                                              .arg(span)
+                                              .arg(bucketOf(QStringLiteral("p"), offset, span), kind.supplierOf(QStringLiteral("p")),
+                                                   line, productSums(line, QStringLiteral("p"), sign), kind.groups()))
                       + u' ';
     return statements.trimmed();
 }
 
 // The lines of one invoice (NEW or OLD) under both spans, when the condition holds.
-QString productInvoice(const QString& invoice, const QString& sign, int offset, const QString& condition = QStringLiteral("1"))
+QString productInvoice(const ProductSums& kind, const QString& invoice, const QString& sign, int offset,
+                       const QString& condition = QStringLiteral("1"))
 {
     QString statements;
     for (int span : {0, 1})
-        statements += productUpsert(QStringLiteral("SELECT %1.tenant_id, %2, %3, %4, coalesce(%1.warehouse_id, ''), "
-                                                   "coalesce(%1.supplier_id, ''), i.product_id, i.name_en, %5 FROM "
-                                                   "purchase_invoice_items i WHERE i.invoice_id = %1.id AND (%6) GROUP BY 1, 3, "
-                                                   "4, 5, 6, 7, 8")
-                                        .arg(invoice)
-                                        .arg(offset)
-                                        .arg(span)
-                                        .arg(bucketOf(invoice, offset, span), productSums(QStringLiteral("i"), invoice, sign),
-                                             condition))
+        statements += productUpsert(kind, QStringLiteral("SELECT %1.tenant_id, %2, %3, %4, coalesce(%1.warehouse_id, ''), "
+                                                         "%5i.product_id, i.name_en, %6 FROM purchase_invoice_items i WHERE "
+                                                         "i.invoice_id = %1.id AND (%7) GROUP BY %8")
+                                              .arg(invoice)
+                                              .arg(offset)
+                                              .arg(span)
+                                              .arg(bucketOf(invoice, offset, span), kind.supplierOf(invoice),
+                                                   productSums(QStringLiteral("i"), invoice, sign), condition, kind.groups()))
                       + u' ';
     return statements.trimmed();
 }
 
-TriggerKeptTable productDefinition(int offset)
+TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
 {
-    const QString prefix = QStringLiteral("purchase_product_day_totals_");
+    const QString prefix = kind.table + u'_';
     const QString changed = QStringLiteral(
         "OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.invoice_date IS NOT NEW.invoice_date OR "
-        "OLD.warehouse_id IS NOT NEW.warehouse_id OR OLD.supplier_id IS NOT NEW.supplier_id OR OLD.exchange_rate_at_invoice "
-        "IS NOT NEW.exchange_rate_at_invoice");
+        "OLD.warehouse_id IS NOT NEW.warehouse_id OR %1OLD.exchange_rate_at_invoice IS NOT NEW.exchange_rate_at_invoice")
+        .arg(kind.bySupplier ? QStringLiteral("OLD.supplier_id IS NOT NEW.supplier_id OR ") : QString());
     const QString newRow = QStringLiteral("NEW");
     const QString oldRow = QStringLiteral("OLD");
     const QString minus = QStringLiteral("-");
     std::vector<KeptTrigger> triggers{
         {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
-         productLine(newRow, {}, offset)},
+         productLine(kind, newRow, {}, offset)},
         {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
-         productLine(oldRow, minus, offset)},
+         productLine(kind, oldRow, minus, offset)},
         {prefix + QStringLiteral("line_update"),
          QStringLiteral("AFTER UPDATE OF invoice_id, product_id, name_en, quantity, unit_price, unit_factor ON "
                         "purchase_invoice_items"),
-         productLine(oldRow, minus, offset) + u' ' + productLine(newRow, {}, offset)},
+         productLine(kind, oldRow, minus, offset) + u' ' + productLine(kind, newRow, {}, offset)},
         {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
-         productInvoice(newRow, {}, offset)},
+         productInvoice(kind, newRow, {}, offset)},
         {prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"),
-         productInvoice(oldRow, minus, offset)},
+         productInvoice(kind, oldRow, minus, offset)},
         {prefix + QStringLiteral("invoice_update"),
-         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, supplier_id, exchange_rate_at_invoice ON "
-                        "purchase_invoices"),
-         productInvoice(oldRow, minus, offset, changed) + u' ' + productInvoice(newRow, {}, offset, changed)},
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, %1exchange_rate_at_invoice ON "
+                        "purchase_invoices")
+             .arg(kind.bySupplier ? QStringLiteral("supplier_id, ") : QString()),
+         productInvoice(kind, oldRow, minus, offset, changed) + u' ' + productInvoice(kind, newRow, {}, offset, changed)},
     };
+    // The first table keeps its rows beside the rowid, as files made before hold it; the later
+    // ones are read by their key alone.
+    const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
+                                          "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, %2"
+                                          "product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
+                                          "base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY "
+                                          "KEY (%3))%4")
+                               .arg(kind.table, kind.bySupplier ? QStringLiteral("supplier_id TEXT NOT NULL, ") : QString(),
+                                    kind.key(), kind.bySupplier ? QString() : QStringLiteral(" WITHOUT ROWID"));
     return TriggerKeptTable{
-        kPurchaseProductDayTotalsTable,
-        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
-                       "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, supplier_id TEXT NOT "
-                       "NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity "
-                       "REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, "
-                       "warehouse_id, supplier_id, product_id, name_en))"),
+        kind.table,
+        create,
         std::move(triggers),
-        [offset](AppDatabase& db) {
-            db.executor().execute(QStringLiteral("DELETE FROM purchase_product_day_totals"));
+        [kind, offset](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM %1").arg(kind.table));
             for (int span : {0, 1})
                 db.executor().execute(
-                    QStringLiteral("INSERT INTO purchase_product_day_totals (%1) SELECT p.tenant_id, %2, %3, %4, "
-                                   "coalesce(p.warehouse_id, ''), coalesce(p.supplier_id, ''), i.product_id, i.name_en, %5 FROM "
-                                   "purchase_invoice_items i JOIN purchase_invoices p ON p.id = i.invoice_id GROUP BY 1, 3, 4, "
-                                   "5, 6, 7, 8")
-                        .arg(kProductColumns)
+                    QStringLiteral("INSERT INTO %1 (%2) SELECT p.tenant_id, %3, %4, %5, coalesce(p.warehouse_id, ''), %6"
+                                   "i.product_id, i.name_en, %7 FROM purchase_invoice_items i JOIN purchase_invoices p ON p.id "
+                                   "= i.invoice_id GROUP BY %8")
+                        .arg(kind.table, kind.columns())
                         .arg(offset)
                         .arg(span)
-                        .arg(bucketOf(QStringLiteral("p"), offset, span),
-                             productSums(QStringLiteral("i"), QStringLiteral("p"), QString())));
+                        .arg(bucketOf(QStringLiteral("p"), offset, span), kind.supplierOf(QStringLiteral("p")),
+                             productSums(QStringLiteral("i"), QStringLiteral("p"), QString()), kind.groups()));
         },
         QStringLiteral("the purchase reports' product sums were incomplete and were taken again"),
         {}};
+}
+
+ProductSums productSupplierSums()
+{
+    return {kPurchaseProductDayTotalsTable, true};
+}
+ProductSums productOnlySums()
+{
+    return {kPurchaseProductTotalsTable, false};
+}
+
+// The invoices summed per kept day, for each warehouse (every_warehouse 0) and for all of them
+// (every_warehouse 1, warehouse ""), with the number of distinct suppliers they came from.
+const QString kInvoiceDayColumns = QStringLiteral(
+    "tenant_id, zone_offset, day, every_warehouse, warehouse_id, invoices, suppliers, subtotal, discount, tax, total");
+
+QString invoiceRate(const QString& invoice)
+{
+    return QStringLiteral("coalesce(%1.exchange_rate_at_invoice, 1)").arg(invoice);
+}
+
+// 1 when no invoice of the row's tenant but those excluded (ids) comes from its supplier on its
+// kept day (in its warehouse too, when asked), else 0; an invoice without a supplier counts none.
+// Read from the invoices themselves, so the count stays exact whatever order rows change in.
+QString aloneOfSupplier(const QString& invoice, int offset, bool inWarehouse, const QString& excluded)
+{
+    const QString start = QStringLiteral("(%1 * 86400 - %2)").arg(dayOf(invoice, offset)).arg(offset);
+    const QString warehouse = inWarehouse
+                                  ? QStringLiteral(" AND coalesce(x.warehouse_id, '') = coalesce(%1.warehouse_id, '')").arg(invoice)
+                                  : QString();
+    return QStringLiteral("(CASE WHEN %1.supplier_id IS NULL OR EXISTS (SELECT 1 FROM purchase_invoices x WHERE x.tenant_id = "
+                          "%1.tenant_id AND x.supplier_id = %1.supplier_id AND x.invoice_date >= %2 AND x.invoice_date < %2 + "
+                          "86400 AND x.id NOT IN (%3)%4) THEN 0 ELSE 1 END)")
+        .arg(invoice, start, excluded, warehouse);
+}
+
+// One invoice row (NEW or OLD) added (sign "") or taken away ("-") when the condition holds.
+QString invoiceDayRows(const QString& invoice, const QString& sign, int offset, const QString& excluded,
+                       const QString& condition)
+{
+    QString statements;
+    for (bool every : {false, true}) {
+        const QString rate = invoiceRate(invoice);
+        const QString select
+            = QStringLiteral("SELECT %1.tenant_id, %2, %3, %4, %5, %6(1), %6%7, %6(%1.subtotal * %8), %6(%1.discount_amount * "
+                             "%8), %6(%1.tax_amount * %8), %6(%1.total * %8) WHERE (%9)")
+                  .arg(invoice, QString::number(offset), dayOf(invoice, offset), every ? QStringLiteral("1") : QStringLiteral("0"),
+                       every ? QStringLiteral("''") : QStringLiteral("coalesce(%1.warehouse_id, '')").arg(invoice), sign,
+                       aloneOfSupplier(invoice, offset, !every, excluded), rate, condition);
+        statements += upsertCounting(kPurchaseInvoiceDayTotalsTable, kInvoiceDayColumns,
+                                     QStringLiteral("tenant_id, day, every_warehouse, warehouse_id"), {"invoices", "suppliers"},
+                                     {"subtotal", "discount", "tax", "total"}, select)
+                      + u' ';
+    }
+    return statements.trimmed();
+}
+
+TriggerKeptTable invoiceDayDefinition(int offset)
+{
+    const QString prefix = kPurchaseInvoiceDayTotalsTable + u'_';
+    const QString changed = QStringLiteral(
+        "OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.invoice_date IS NOT NEW.invoice_date OR "
+        "OLD.warehouse_id IS NOT NEW.warehouse_id OR OLD.supplier_id IS NOT NEW.supplier_id OR OLD.exchange_rate_at_invoice "
+        "IS NOT NEW.exchange_rate_at_invoice OR OLD.subtotal IS NOT NEW.subtotal OR OLD.discount_amount IS NOT "
+        "NEW.discount_amount OR OLD.tax_amount IS NOT NEW.tax_amount OR OLD.total IS NOT NEW.total");
+    const QString newRow = QStringLiteral("NEW");
+    const QString oldRow = QStringLiteral("OLD");
+    const QString minus = QStringLiteral("-");
+    std::vector<KeptTrigger> triggers{
+        {prefix + QStringLiteral("insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
+         invoiceDayRows(newRow, {}, offset, QStringLiteral("NEW.id"), QStringLiteral("1"))},
+        {prefix + QStringLiteral("delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"),
+         invoiceDayRows(oldRow, minus, offset, QStringLiteral("OLD.id"), QStringLiteral("1"))},
+        // The changed row is left out of both tests: the old values go as if it were deleted
+        // first, the new ones come as if it were inserted after.
+        {prefix + QStringLiteral("update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, supplier_id, exchange_rate_at_invoice, "
+                        "subtotal, discount_amount, tax_amount, total ON purchase_invoices"),
+         invoiceDayRows(oldRow, minus, offset, QStringLiteral("OLD.id, NEW.id"), changed) + u' '
+             + invoiceDayRows(newRow, {}, offset, QStringLiteral("NEW.id"), changed)},
+    };
+    return TriggerKeptTable{
+        kPurchaseInvoiceDayTotalsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_invoice_day_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
+                       "NULL, day INTEGER NOT NULL, every_warehouse INTEGER NOT NULL, warehouse_id TEXT NOT NULL, invoices "
+                       "INTEGER NOT NULL DEFAULT 0, suppliers INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT 0.0, "
+                       "discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, "
+                       "PRIMARY KEY (tenant_id, day, every_warehouse, warehouse_id)) WITHOUT ROWID"),
+        std::move(triggers),
+        [offset](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM purchase_invoice_day_totals"));
+            const QString rate = invoiceRate(QStringLiteral("p"));
+            for (bool every : {false, true})
+                db.executor().execute(
+                    QStringLiteral("INSERT INTO purchase_invoice_day_totals (%1) SELECT p.tenant_id, %2, %3, %4, %5, count(*), "
+                                   "count(DISTINCT p.supplier_id), total(p.subtotal * %6), total(p.discount_amount * %6), "
+                                   "total(p.tax_amount * %6), total(p.total * %6) FROM purchase_invoices p GROUP BY 1, 3, 5")
+                        .arg(kInvoiceDayColumns, QString::number(offset), dayOf(QStringLiteral("p"), offset),
+                             every ? QStringLiteral("1") : QStringLiteral("0"),
+                             every ? QStringLiteral("''") : QStringLiteral("coalesce(p.warehouse_id, '')"), rate));
+        },
+        QStringLiteral("the purchase reports' invoice sums were incomplete and were taken again"),
+        {}};
+}
+
+// The statements that add (sign "") or take away ("-") one row (NEW or OLD) when the condition holds.
+using RowStatements = std::function<QString(const QString& row, const QString& sign, const QString& condition)>;
+
+// The six triggers of a table kept from the invoices and their lines: an update moves the old
+// row's part to the new one when the columns listed changed as the condition says.
+std::vector<KeptTrigger> invoiceAndLineTriggers(const QString& table, const RowStatements& invoice, const QString& invoiceColumns,
+                                                const QString& invoiceChanged, const RowStatements& line,
+                                                const QString& lineColumns, const QString& lineChanged)
+{
+    const QString prefix = table + u'_';
+    const QString always = QStringLiteral("1");
+    const QString newRow = QStringLiteral("NEW");
+    const QString oldRow = QStringLiteral("OLD");
+    const QString minus = QStringLiteral("-");
+    return {
+        {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"), invoice(newRow, {}, always)},
+        {prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"),
+         invoice(oldRow, minus, always)},
+        {prefix + QStringLiteral("invoice_update"), QStringLiteral("AFTER UPDATE OF %1 ON purchase_invoices").arg(invoiceColumns),
+         invoice(oldRow, minus, invoiceChanged) + u' ' + invoice(newRow, {}, invoiceChanged)},
+        {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"), line(newRow, {}, always)},
+        {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
+         line(oldRow, minus, always)},
+        {prefix + QStringLiteral("line_update"), QStringLiteral("AFTER UPDATE OF %1 ON purchase_invoice_items").arg(lineColumns),
+         line(oldRow, minus, lineChanged) + u' ' + line(newRow, {}, lineChanged)},
+    };
+}
+
+// The invoices and lines summed per supplier (has_supplier 0: the invoices without one), per
+// kept day (span 0) and month (span 1): the invoices with their discount, tax, total and paid
+// amount in the base currency, and the number of their lines.
+const QString kSupplierColumns = QStringLiteral(
+    "tenant_id, zone_offset, span, bucket, has_supplier, supplier_id, invoices, lines, discount, tax, total, paid");
+
+QString supplierUpsert(const QString& select)
+{
+    return upsertCounting(kPurchaseSupplierTotalsTable, kSupplierColumns,
+                          QStringLiteral("tenant_id, span, bucket, has_supplier, supplier_id"), {"invoices", "lines"},
+                          {"discount", "tax", "total", "paid"}, select);
+}
+
+// The invoice row's columns before its counts: tenant, offset, span, bucket and supplier.
+QString supplierKeyOf(const QString& invoice, int offset, int span)
+{
+    return QStringLiteral("%1.tenant_id, %2, %3, %4, %1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, '')")
+        .arg(invoice, QString::number(offset), QString::number(span), bucketOf(invoice, offset, span));
+}
+
+// One invoice row with its lines, when the condition holds.
+QString supplierInvoice(const QString& invoice, const QString& sign, int offset, const QString& condition)
+{
+    QString statements;
+    const QString rate = invoiceRate(invoice);
+    for (int span : {0, 1})
+        statements += supplierUpsert(QStringLiteral("SELECT %1, %2(1), %2(SELECT count(*) FROM purchase_invoice_items i WHERE "
+                                                    "i.invoice_id = %3.id), %2(%3.discount_amount * %4), %2(%3.tax_amount * %4), "
+                                                    "%2(%3.total * %4), %2(%3.amount_paid * %4) WHERE (%5)")
+                                         .arg(supplierKeyOf(invoice, offset, span), sign, invoice, rate, condition))
+                      + u' ';
+    return statements.trimmed();
+}
+
+// One line (NEW or OLD) under its invoice, when the condition holds.
+QString supplierLine(const QString& line, const QString& sign, int offset, const QString& condition)
+{
+    QString statements;
+    for (int span : {0, 1})
+        statements += supplierUpsert(QStringLiteral("SELECT %1, 0, %2(1), 0.0, 0.0, 0.0, 0.0 FROM purchase_invoices p WHERE p.id "
+                                                    "= %3.invoice_id AND (%4)")
+                                         .arg(supplierKeyOf(QStringLiteral("p"), offset, span), sign, line, condition))
+                      + u' ';
+    return statements.trimmed();
+}
+
+TriggerKeptTable supplierDefinition(int offset)
+{
+    const QString changed = QStringLiteral(
+        "OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.invoice_date IS NOT NEW.invoice_date OR "
+        "OLD.supplier_id IS NOT NEW.supplier_id OR OLD.exchange_rate_at_invoice IS NOT NEW.exchange_rate_at_invoice OR "
+        "OLD.discount_amount IS NOT NEW.discount_amount OR OLD.tax_amount IS NOT NEW.tax_amount OR OLD.total IS NOT NEW.total "
+        "OR OLD.amount_paid IS NOT NEW.amount_paid");
+    std::vector<KeptTrigger> triggers = invoiceAndLineTriggers(
+        kPurchaseSupplierTotalsTable,
+        [offset](const QString& row, const QString& sign, const QString& condition) {
+            return supplierInvoice(row, sign, offset, condition);
+        },
+        QStringLiteral("id, tenant_id, invoice_date, supplier_id, exchange_rate_at_invoice, discount_amount, tax_amount, total, "
+                       "amount_paid"),
+        changed,
+        [offset](const QString& row, const QString& sign, const QString& condition) {
+            return supplierLine(row, sign, offset, condition);
+        },
+        QStringLiteral("invoice_id"), QStringLiteral("OLD.invoice_id IS NOT NEW.invoice_id"));
+    return TriggerKeptTable{
+        kPurchaseSupplierTotalsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_supplier_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, "
+                       "span INTEGER NOT NULL, bucket INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, "
+                       "invoices INTEGER NOT NULL DEFAULT 0, lines INTEGER NOT NULL DEFAULT 0, discount REAL NOT NULL DEFAULT "
+                       "0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, paid REAL NOT NULL DEFAULT 0.0, "
+                       "PRIMARY KEY (tenant_id, span, bucket, has_supplier, supplier_id)) WITHOUT ROWID"),
+        std::move(triggers),
+        [offset](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM purchase_supplier_totals"));
+            const QString rate = invoiceRate(QStringLiteral("p"));
+            for (int span : {0, 1})
+                db.executor().execute(
+                    QStringLiteral("INSERT INTO purchase_supplier_totals (%1) SELECT %2, count(*), total((SELECT count(*) FROM "
+                                   "purchase_invoice_items i WHERE i.invoice_id = p.id)), total(p.discount_amount * %3), "
+                                   "total(p.tax_amount * %3), total(p.total * %3), total(p.amount_paid * %3) FROM "
+                                   "purchase_invoices p GROUP BY 1, 3, 4, 5, 6")
+                        .arg(kSupplierColumns, supplierKeyOf(QStringLiteral("p"), offset, span), rate));
+        },
+        QStringLiteral("the purchase reports' supplier sums were incomplete and were taken again"),
+        {}};
+}
+
+// The lines per supplier and product, per kept day (span 0) and for all time (span 1, bucket 0):
+// a period's distinct products of a supplier test each pair it ever bought for a day inside.
+const QString kSupplierProductColumns
+    = QStringLiteral("tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines");
+
+QString supplierProductUpsert(const QString& select)
+{
+    return upsertCounting(kPurchaseSupplierProductsTable, kSupplierProductColumns,
+                          QStringLiteral("tenant_id, span, has_supplier, supplier_id, product_id, bucket"), {"lines"}, {}, select);
+}
+
+QString pairBucketOf(const QString& invoice, int offset, int span)
+{
+    return span == 0 ? dayOf(invoice, offset) : QStringLiteral("0");
+}
+
+QString supplierProductLine(const QString& line, const QString& sign, int offset, const QString& condition)
+{
+    QString statements;
+    for (int span : {0, 1})
+        statements += supplierProductUpsert(
+                          QStringLiteral("SELECT p.tenant_id, %1, %2, p.supplier_id IS NOT NULL, coalesce(p.supplier_id, ''), "
+                                         "%3.product_id, %4, %5(1) FROM purchase_invoices p WHERE p.id = %3.invoice_id AND (%6)")
+                              .arg(QString::number(offset), QString::number(span), line,
+                                   pairBucketOf(QStringLiteral("p"), offset, span), sign, condition))
+                      + u' ';
+    return statements.trimmed();
+}
+
+QString supplierProductInvoice(const QString& invoice, const QString& sign, int offset, const QString& condition)
+{
+    QString statements;
+    for (int span : {0, 1})
+        statements += supplierProductUpsert(
+                          QStringLiteral("SELECT %1.tenant_id, %2, %3, %1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, ''), "
+                                         "i.product_id, %4, %5count(*) FROM purchase_invoice_items i WHERE i.invoice_id = %1.id "
+                                         "AND (%6) GROUP BY i.product_id")
+                              .arg(invoice, QString::number(offset), QString::number(span),
+                                   pairBucketOf(invoice, offset, span), sign, condition))
+                      + u' ';
+    return statements.trimmed();
+}
+
+TriggerKeptTable supplierProductDefinition(int offset)
+{
+    std::vector<KeptTrigger> triggers = invoiceAndLineTriggers(
+        kPurchaseSupplierProductsTable,
+        [offset](const QString& row, const QString& sign, const QString& condition) {
+            return supplierProductInvoice(row, sign, offset, condition);
+        },
+        QStringLiteral("id, tenant_id, invoice_date, supplier_id"),
+        QStringLiteral("OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.invoice_date IS NOT NEW.invoice_date OR "
+                       "OLD.supplier_id IS NOT NEW.supplier_id"),
+        [offset](const QString& row, const QString& sign, const QString& condition) {
+            return supplierProductLine(row, sign, offset, condition);
+        },
+        QStringLiteral("invoice_id, product_id"),
+        QStringLiteral("OLD.invoice_id IS NOT NEW.invoice_id OR OLD.product_id IS NOT NEW.product_id"));
+    return TriggerKeptTable{
+        kPurchaseSupplierProductsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_supplier_products (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
+                       "NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, product_id TEXT NOT "
+                       "NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, "
+                       "has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID"),
+        std::move(triggers),
+        [offset](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM purchase_supplier_products"));
+            for (int span : {0, 1})
+                db.executor().execute(QStringLiteral("INSERT INTO purchase_supplier_products (%1) SELECT p.tenant_id, %2, %3, "
+                                                     "p.supplier_id IS NOT NULL, coalesce(p.supplier_id, ''), i.product_id, %4, "
+                                                     "count(*) FROM purchase_invoice_items i JOIN purchase_invoices p ON p.id = "
+                                                     "i.invoice_id GROUP BY 1, 4, 5, 6, 7")
+                                          .arg(kSupplierProductColumns, QString::number(offset), QString::number(span),
+                                               pairBucketOf(QStringLiteral("p"), offset, span)));
+        },
+        QStringLiteral("the purchase reports' supplier products were incomplete and were taken again"),
+        {}};
+}
+
+// Each purchase line's net in the base currency, as the lines by product and supplier show it:
+// its gross less its discount less its share of the returns (not cancelled) of its product from
+// its invoice, shared by base quantity over the invoice's lines of that product (an existing
+// product's), with its invoice's tenant and day for the index a page sorted by net reads.
+QString lineNet()
+{
+    const QString gross = QStringLiteral("i.quantity * i.unit_price * coalesce(p.exchange_rate_at_invoice, 1)");
+    const QString returns = QStringLiteral(
+        "FROM purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id WHERE r.status != 'cancelled' AND "
+        "r.tenant_id = p.tenant_id AND r.original_invoice_id = i.invoice_id AND ri.product_id = i.product_id");
+    // The weights are read only for a line whose product was returned from its invoice.
+    return QStringLiteral("%1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * coalesce(p.exchange_rate_at_invoice, 1) - "
+                          "coalesce((SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) * (SELECT CASE WHEN "
+                          "total(max(x.quantity * x.unit_factor, 0)) > 0 THEN max(i.quantity * i.unit_factor, 0) / "
+                          "total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM purchase_invoice_items x JOIN "
+                          "products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id AND +x.product_id = "
+                          "i.product_id) %2 HAVING count(*) > 0), 0.0)")
+        .arg(gross, returns);
+}
+
+// The nets of the lines the condition (on i, the line, and p, its invoice) keeps, made again. A
+// "+" before a product column keeps the engine on the invoice's few lines, not the product's many.
+QString netsOf(const QString& condition)
+{
+    // An upsert rather than a replace: a writer's own OR IGNORE would turn a replace into nothing.
+    return QStringLiteral("INSERT INTO purchase_line_nets (line_id, tenant_id, invoice_date, net) SELECT i.id, p.tenant_id, "
+                          "p.invoice_date, %1 FROM purchase_invoice_items i JOIN purchase_invoices p ON p.id = i.invoice_id "
+                          "WHERE %2 ON CONFLICT (line_id) DO UPDATE SET tenant_id = excluded.tenant_id, invoice_date = "
+                          "excluded.invoice_date, net = excluded.net;")
+        .arg(lineNet(), condition);
+}
+
+QString pairNets(const QString& invoice, const QString& product)
+{
+    return netsOf(QStringLiteral("i.invoice_id = %1 AND +i.product_id = %2").arg(invoice, product));
+}
+
+// The lines whose returns a return (NEW or OLD) touches.
+QString returnNets(const QString& back)
+{
+    return netsOf(QStringLiteral("i.invoice_id = %1.original_invoice_id AND +i.product_id IN (SELECT ri.product_id FROM "
+                                 "purchase_return_items ri WHERE ri.return_id = %1.id)")
+                      .arg(back));
+}
+
+QString returnItemNets(const QString& item)
+{
+    return netsOf(QStringLiteral("+i.product_id = %1.product_id AND i.invoice_id = (SELECT r.original_invoice_id FROM "
+                                 "purchase_returns r WHERE r.id = %1.return_id)")
+                      .arg(item));
+}
+
+TriggerKeptTable lineNetsDefinition()
+{
+    const QString prefix = kPurchaseLineNetsTable + u'_';
+    const QString dropLine = QStringLiteral("DELETE FROM purchase_line_nets WHERE line_id = OLD.id;");
+    const QString dropInvoice = QStringLiteral(
+        "DELETE FROM purchase_line_nets WHERE line_id IN (SELECT i.id FROM purchase_invoice_items i WHERE i.invoice_id = OLD.id);");
+    std::vector<KeptTrigger> triggers{
+        {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
+         pairNets(QStringLiteral("NEW.invoice_id"), QStringLiteral("NEW.product_id"))},
+        {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
+         dropLine + u' ' + pairNets(QStringLiteral("OLD.invoice_id"), QStringLiteral("OLD.product_id"))},
+        {prefix + QStringLiteral("line_update"),
+         QStringLiteral("AFTER UPDATE OF id, invoice_id, product_id, quantity, unit_price, unit_factor, discount_rate ON "
+                        "purchase_invoice_items"),
+         dropLine + u' ' + pairNets(QStringLiteral("OLD.invoice_id"), QStringLiteral("OLD.product_id")) + u' '
+             + pairNets(QStringLiteral("NEW.invoice_id"), QStringLiteral("NEW.product_id"))},
+        {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
+         netsOf(QStringLiteral("i.invoice_id = NEW.id"))},
+        {prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"), dropInvoice},
+        {prefix + QStringLiteral("invoice_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, exchange_rate_at_invoice ON purchase_invoices"),
+         dropInvoice + u' ' + netsOf(QStringLiteral("i.invoice_id = NEW.id"))},
+        {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
+         returnNets(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
+         returnNets(QStringLiteral("OLD"))},
+        {prefix + QStringLiteral("return_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
+         returnNets(QStringLiteral("OLD")) + u' ' + returnNets(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
+         returnItemNets(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("return_item_delete"), QStringLiteral("AFTER DELETE ON purchase_return_items"),
+         returnItemNets(QStringLiteral("OLD"))},
+        {prefix + QStringLiteral("return_item_update"),
+         QStringLiteral("AFTER UPDATE OF return_id, product_id, line_total ON purchase_return_items"),
+         returnItemNets(QStringLiteral("OLD")) + u' ' + returnItemNets(QStringLiteral("NEW"))},
+        // A product that comes or goes changes the weights its lines share returns by.
+        {prefix + QStringLiteral("product_insert"), QStringLiteral("AFTER INSERT ON products"),
+         netsOf(QStringLiteral("i.product_id = NEW.id"))},
+        {prefix + QStringLiteral("product_delete"), QStringLiteral("AFTER DELETE ON products"),
+         netsOf(QStringLiteral("i.product_id = OLD.id"))},
+        {prefix + QStringLiteral("product_update"), QStringLiteral("AFTER UPDATE OF id ON products"),
+         netsOf(QStringLiteral("i.product_id IN (OLD.id, NEW.id)"))},
+    };
+    return TriggerKeptTable{
+        kPurchaseLineNetsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_line_nets (line_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT NOT NULL, "
+                       "invoice_date INTEGER NOT NULL, net REAL) WITHOUT ROWID"),
+        std::move(triggers),
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM purchase_line_nets"));
+            db.executor().execute(netsOf(QStringLiteral("1")));
+        },
+        QStringLiteral("the purchase reports' line nets were incomplete and were taken again"),
+        // Read newest first within a net either way: backwards for the largest first.
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_line_nets_down ON purchase_line_nets (tenant_id, net, "
+                        "invoice_date)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_line_nets_up ON purchase_line_nets (tenant_id, net, invoice_date "
+                        "DESC)")}};
 }
 
 } // namespace
@@ -286,11 +733,21 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
     // Triggers made for another offset read as stale, so the sums are taken again by today's.
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     ensureTriggerKeptTable(db, definition(offset), rebuild);
-    ensureTriggerKeptTable(db, productDefinition(offset), rebuild);
+    ensureTriggerKeptTable(db, productDefinition(productSupplierSums(), offset), rebuild);
+    ensureTriggerKeptTable(db, productDefinition(productOnlySums(), offset), rebuild);
+    ensureTriggerKeptTable(db, invoiceDayDefinition(offset), rebuild);
+    ensureTriggerKeptTable(db, supplierDefinition(offset), rebuild);
+    ensureTriggerKeptTable(db, supplierProductDefinition(offset), rebuild);
+    ensureTriggerKeptTable(db, lineNetsDefinition(), rebuild);
 }
 
 void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
 {
     dropKeptTriggers(db, definition(0));
-    dropKeptTriggers(db, productDefinition(0));
+    dropKeptTriggers(db, productDefinition(productSupplierSums(), 0));
+    dropKeptTriggers(db, productDefinition(productOnlySums(), 0));
+    dropKeptTriggers(db, invoiceDayDefinition(0));
+    dropKeptTriggers(db, supplierDefinition(0));
+    dropKeptTriggers(db, supplierProductDefinition(0));
+    dropKeptTriggers(db, lineNetsDefinition());
 }

@@ -21,6 +21,26 @@ inline const QString kPurchaseLineDayTotalsTable = QStringLiteral("purchase_line
 // yyyymm): a period's purchases per product or supplier read whole months and the days beside them.
 inline const QString kPurchaseProductDayTotalsTable = QStringLiteral("purchase_product_day_totals");
 
+// The same lines per tenant, warehouse, product and name, per kept day and month as above, without
+// the supplier: a period's purchases per product read a few hundred rows a month.
+inline const QString kPurchaseProductTotalsTable = QStringLiteral("purchase_product_totals");
+
+// The purchase invoices per tenant and kept day, for each warehouse and for all of them: the
+// invoices, the distinct suppliers they came from and their subtotal, discount, tax and total in
+// the base currency.
+inline const QString kPurchaseInvoiceDayTotalsTable = QStringLiteral("purchase_invoice_day_totals");
+
+// The purchase invoices per tenant and supplier (or none), per kept day and month: the invoices,
+// their lines and their discount, tax, total and paid amount in the base currency.
+inline const QString kPurchaseSupplierTotalsTable = QStringLiteral("purchase_supplier_totals");
+
+// The purchase lines per tenant, supplier (or none) and product, per kept day and for all time.
+inline const QString kPurchaseSupplierProductsTable = QStringLiteral("purchase_supplier_products");
+
+// Each purchase line's net in the base currency after its share of its product's returns from
+// its invoice, with its invoice's tenant and date, indexed for a page sorted by net.
+inline const QString kPurchaseLineNetsTable = QStringLiteral("purchase_line_nets");
+
 // The offset (seconds east of UTC) the kept days are shifted by; none while no line is kept.
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db);
 

@@ -31,10 +31,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
-    // purchase reports' line and product sums, the sales by product, by customer and by day totals,
-    // the summary's slices and their day sums, the sales by currency totals, the sales line
+    // purchase reports' line, product, invoice and supplier sums and line nets, the sales by product, by customer and by
+    // day totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals and the sales invoice figures.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 35);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 40);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -52,7 +52,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals"),
                            QStringLiteral("journal_entry_sides"), QStringLiteral("journal_side_days"),
                            QStringLiteral("return_day_counts"), QStringLiteral("purchase_line_day_totals"),
-                           QStringLiteral("purchase_product_day_totals"), QStringLiteral("sales_product_totals"),
+                           QStringLiteral("purchase_product_day_totals"), QStringLiteral("purchase_product_totals"),
+                           QStringLiteral("purchase_invoice_day_totals"), QStringLiteral("purchase_supplier_totals"),
+                           QStringLiteral("purchase_supplier_products"), QStringLiteral("purchase_line_nets"),
+                           QStringLiteral("sales_product_totals"),
                            QStringLiteral("sales_customer_totals"), QStringLiteral("sales_day_totals"),
                            QStringLiteral("sales_day_slice_totals"), QStringLiteral("sales_day_slice_sums"),
                            QStringLiteral("sales_currency_totals"),
@@ -132,6 +135,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_purchase_invoices_list_status"),
                            QStringLiteral("idx_purchase_invoices_report"),
                            QStringLiteral("idx_purchase_invoices_supplier"),
+                           QStringLiteral("idx_purchase_line_nets_down"),
+                           QStringLiteral("idx_purchase_line_nets_up"),
                            QStringLiteral("idx_purchase_returns_invoice"),
                            QStringLiteral("idx_purchase_returns_list"),
                            QStringLiteral("idx_return_items_purchase"),

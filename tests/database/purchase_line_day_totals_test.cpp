@@ -67,6 +67,52 @@ protected:
                         .arg(rate));
     }
 
+
+    // The kept tables read whole from their rows that count, sums rounded as above: as the
+    // triggers left them, then as a recount from the lines makes them.
+    QStringList otherKept()
+    {
+        struct Kept {
+            const char* table;
+            const char* columns;
+            const char* counted;
+        };
+        static const Kept tables[] = {
+            {"purchase_product_totals",
+             "tenant_id, zone_offset, span, bucket, warehouse_id, product_id, name_en, lines, round(base_quantity, 6), "
+             "round(amount, 6)",
+             "lines <> 0"},
+            {"purchase_invoice_day_totals",
+             "tenant_id, zone_offset, day, every_warehouse, warehouse_id, invoices, suppliers, round(subtotal, 6), "
+             "round(discount, 6), round(tax, 6), round(total, 6)",
+             "invoices <> 0"},
+            {"purchase_supplier_totals",
+             "tenant_id, zone_offset, span, bucket, has_supplier, supplier_id, invoices, lines, round(discount, 6), round(tax, 6), "
+             "round(total, 6), round(paid, 6)",
+             "invoices <> 0 OR lines <> 0"},
+            {"purchase_supplier_products", "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines",
+             "lines <> 0"},
+            {"purchase_line_nets", "line_id, tenant_id, invoice_date, round(net, 6), 0, 0, 0", "1"},
+        };
+        QStringList out;
+        for (const Kept& kept : tables)
+            for (const auto& row : db().customSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY 1, 2, 3, 4, 5, 6, 7")
+                                                         .arg(QLatin1String(kept.columns), QLatin1String(kept.table),
+                                                              QLatin1String(kept.counted)))
+                                       .rows) {
+                QStringList cells{QLatin1String(kept.table)};
+                for (const SqlValue& value : row)
+                    cells << (value.type() == SqlValue::Type::Real ? QString::number(value.toReal() + 0.0, 'f', 6)
+                                                                   : value.toText());
+                out << cells.join(u'|');
+            }
+        return out;
+    }
+    QStringList otherRecounted()
+    {
+        db().transaction([&] { ensurePurchaseLineDayTotals(db(), true); });
+        return otherKept();
+    }
 };
 
 TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
@@ -85,6 +131,12 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
     const auto anyId = [&](const QString& table) {
         return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(table)).scalar();
     };
+    // An invoice that holds lines, mostly.
+    const auto lineInvoice = [&] {
+        return db()
+            .customSelect(QStringLiteral("SELECT invoice_id FROM purchase_invoice_items ORDER BY random() LIMIT 1"))
+            .scalar();
+    };
     for (int i = 0; i < 12; ++i)
         exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, category_id) VALUES (?, 't1', 'P', ?)"),
              {QStringLiteral("p%1").arg(i), category()});
@@ -92,13 +144,15 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
         db().transaction([&] {
             for (int step = 0; step < 700; ++step) {
                 ++made;
-                switch (pick(12)) {
+                switch (pick(16)) {
                 case 0:
                 case 1:
                     exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, warehouse_id, "
-                                        "exchange_rate_at_invoice, invoice_date, supplier_id) VALUES (?, ?, 'PUR', ?, ?, ?, ?)"),
+                                        "exchange_rate_at_invoice, invoice_date, supplier_id, subtotal, discount_amount, tax_amount, "
+                                        "total, amount_paid) VALUES (?, ?, 'PUR', ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                          {QStringLiteral("b%1").arg(made), pick(4) == 0 ? QStringLiteral("t2") : QStringLiteral("t1"), warehouse(),
-                          rate(), date(), supplier()});
+                          rate(), date(), supplier(), pick(900) / 4.0, pick(40) / 4.0, pick(30) / 4.0, pick(1000) / 4.0,
+                          pick(1000) / 4.0});
                     break;
                 case 2:
                 case 3:
@@ -121,8 +175,15 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                     break;
                 case 6:
                     exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = ?, warehouse_id = ?, exchange_rate_at_invoice = ?, "
-                                        "supplier_id = ? WHERE id = ?"),
-                         {date(), warehouse(), rate(), supplier(), anyId(QStringLiteral("purchase_invoices"))});
+                                        "supplier_id = ?, subtotal = ?, discount_amount = ?, tax_amount = ?, total = ?, "
+                                        "amount_paid = ? WHERE id = ?"),
+                         {date(), warehouse(), rate(), supplier(), pick(900) / 4.0, pick(40) / 4.0, pick(30) / 4.0,
+                          pick(1000) / 4.0, pick(1000) / 4.0, anyId(QStringLiteral("purchase_invoices"))});
+                    // Now and then many invoices at once, so that each row's change sees the others half done.
+                    if (pick(6) == 0)
+                        exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = invoice_date + ?, supplier_id = CASE WHEN "
+                                            "rowid % 2 = 0 THEN supplier_id ELSE ? END WHERE rowid % ? = 0"),
+                             {qint64(pick(3) * 43200), supplier(), 2 + pick(3)});
                     break;
                 case 7:
                     // A save that writes every column again changes nothing.
@@ -152,9 +213,53 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                              {QStringLiteral("p%1").arg(pick(14)), category()});
                     }
                     break;
-                default:
+                case 11:
                     exec(QStringLiteral("UPDATE OR IGNORE products SET id = ? WHERE id = ?"),
                          {QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("products"))});
+                    break;
+                default:
+                    // Returns of some invoice's products, made, changed, cancelled and taken away.
+                    switch (pick(5)) {
+                    case 0:
+                        exec(QStringLiteral("INSERT INTO purchase_returns (id, tenant_id, return_no, original_invoice_id, "
+                                            "exchange_rate_at_return, status) VALUES (?, ?, 'R', ?, ?, ?)"),
+                             {QStringLiteral("r%1").arg(made), pick(5) == 0 ? QStringLiteral("t2") : QStringLiteral("t1"),
+                              lineInvoice(), rate(),
+                              pick(4) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed")});
+                        break;
+                    case 1: {
+                        // Mostly a product its invoice holds.
+                        const SqlValue back = anyId(QStringLiteral("purchase_returns"));
+                        exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
+                                            "line_total) SELECT ?, r.id, i.product_id, 'R', 2, ? FROM purchase_returns r JOIN "
+                                            "purchase_invoice_items i ON i.invoice_id = r.original_invoice_id WHERE r.id = ? "
+                                            "ORDER BY random() LIMIT 1"),
+                             {QStringLiteral("ri%1").arg(made), pick(400) / 4.0, back});
+                        break;
+                    }
+                    case 2:
+                        exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
+                                            "line_total) VALUES (?, ?, ?, 'R', 1, ?)"),
+                             {QStringLiteral("ri%1").arg(made), anyId(QStringLiteral("purchase_returns")),
+                              QStringLiteral("p%1").arg(pick(14)), pick(400) / 4.0});
+                        break;
+                    case 3:
+                        exec(QStringLiteral("UPDATE purchase_returns SET status = ?, exchange_rate_at_return = ?, "
+                                            "original_invoice_id = coalesce(?, original_invoice_id) WHERE id = ?"),
+                             {pick(2) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"), rate(),
+                              pick(3) == 0 ? lineInvoice() : SqlValue(),
+                              anyId(QStringLiteral("purchase_returns"))});
+                        if (pick(4) == 0)
+                            exec(QStringLiteral("DELETE FROM purchase_returns WHERE id = ?"),
+                                 {anyId(QStringLiteral("purchase_returns"))});
+                        break;
+                    default:
+                        exec(pick(2) == 0 ? QStringLiteral("UPDATE purchase_return_items SET line_total = line_total + 3, "
+                                                           "product_id = ? WHERE id = ?")
+                                          : QStringLiteral("DELETE FROM purchase_return_items WHERE ? IS NOT NULL AND id = ?"),
+                             {QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("purchase_return_items"))});
+                        break;
+                    }
                     break;
                 }
             }
@@ -162,6 +267,9 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
         ASSERT_EQ(kept().join(u'\n').toStdString(), recounted().join(u'\n').toStdString()) << "after round " << round;
         ASSERT_EQ(keptProducts().join(u'\n').toStdString(), recountedProducts().join(u'\n').toStdString())
             << "after round " << round;
+        const QStringList keptByTriggers = otherKept();
+        ASSERT_GT(keptByTriggers.size(), 100);
+        ASSERT_EQ(keptByTriggers.join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString()) << "after round " << round;
     }
     EXPECT_EQ(purchaseLineDaysOffset(db()), 16200);
 }
@@ -175,10 +283,25 @@ TEST_F(PurchaseLineDayTotalsTest, AFileOpenedInAnotherZoneIsSummedAgainForItsOff
     const qint64 utcDay = 1700000000 / 86400;
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT day FROM purchase_line_day_totals")).scalar().toInt(), utcDay + 1)
         << "22:13 UTC is the next day in Kabul";
+    const auto days = [this] {
+        QStringList out;
+        for (const char* sql : {"SELECT day FROM purchase_invoice_day_totals WHERE every_warehouse = 1",
+                                "SELECT bucket FROM purchase_supplier_totals WHERE span = 0",
+                                "SELECT bucket FROM purchase_supplier_products WHERE span = 0",
+                                "SELECT bucket FROM purchase_product_totals WHERE span = 0"})
+            out << db().customSelect(QString::fromLatin1(sql)).scalar().toText();
+        return out.join(u' ').toStdString();
+    };
+    const QString kabul = QString::number(utcDay + 1);
+    EXPECT_EQ(days(), QStringList({kabul, kabul, kabul, kabul}).join(u' ').toStdString());
     setZone("UTC");
     reopen();
     EXPECT_EQ(purchaseLineDaysOffset(db()), 0);
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT day FROM purchase_line_day_totals")).scalar().toInt(), utcDay);
+    const QString utc = QString::number(utcDay);
+    EXPECT_EQ(days(), QStringList({utc, utc, utc, utc}).join(u' ').toStdString()) << "every kept day is the UTC day now";
+    const QStringList kept = otherKept();
+    EXPECT_EQ(kept.join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString());
     EXPECT_EQ(purchaseLineDaysOffset(db()), 0);
 }
 

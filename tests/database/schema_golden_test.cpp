@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              131); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line and product sums, the sales by product, by customer and by day totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures
+              136); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums and line nets, the sales by product, by customer and by day totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -143,6 +143,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "amount_paid)",
         "index|idx_purchase_invoices_supplier|CREATE INDEX idx_purchase_invoices_supplier ON purchase_invoices (tenant_id, "
         "supplier_id, invoice_date)",
+        "index|idx_purchase_line_nets_down|CREATE INDEX idx_purchase_line_nets_down ON purchase_line_nets (tenant_id, "
+        "net, invoice_date)",
+        "index|idx_purchase_line_nets_up|CREATE INDEX idx_purchase_line_nets_up ON purchase_line_nets (tenant_id, "
+        "net, invoice_date DESC)",
         "index|idx_purchase_returns_invoice|CREATE INDEX idx_purchase_returns_invoice ON purchase_returns "
         "(original_invoice_id, status)",
         "index|idx_purchase_returns_list|CREATE INDEX idx_purchase_returns_list ON purchase_returns "
@@ -256,16 +260,37 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|products_search_data|CREATE TABLE 'products_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|products_search_idx|CREATE TABLE 'products_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|purchase_invoice_day_totals|CREATE TABLE purchase_invoice_day_totals (tenant_id TEXT NOT NULL, "
+        "zone_offset INTEGER NOT NULL, day INTEGER NOT NULL, every_warehouse INTEGER NOT NULL, warehouse_id TEXT NOT "
+        "NULL, invoices INTEGER NOT NULL DEFAULT 0, suppliers INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL "
+        "DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT "
+        "0.0, PRIMARY KEY (tenant_id, day, every_warehouse, warehouse_id)) WITHOUT ROWID",
         "table|purchase_line_day_totals|CREATE TABLE purchase_line_day_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER "
         "NOT NULL, day INTEGER NOT NULL, warehouse_id TEXT NOT NULL, has_product INTEGER NOT NULL, category_id TEXT NOT NULL, "
         "lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, line_total REAL NOT NULL DEFAULT 0.0, "
         "gross REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, warehouse_id, "
         "has_product, category_id))",
+        "table|purchase_line_nets|CREATE TABLE purchase_line_nets (line_id TEXT NOT NULL PRIMARY KEY, tenant_id TEXT "
+        "NOT NULL, invoice_date INTEGER NOT NULL, net REAL) WITHOUT ROWID",
         "table|purchase_product_day_totals|CREATE TABLE purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset "
         "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, supplier_id TEXT NOT "
         "NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL "
         "DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, supplier_id, "
         "product_id, name_en))",
+        "table|purchase_product_totals|CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset "
+        "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id "
+        "TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT "
+        "0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, product_id, "
+        "name_en)) WITHOUT ROWID",
+        "table|purchase_supplier_products|CREATE TABLE purchase_supplier_products (tenant_id TEXT NOT NULL, "
+        "zone_offset INTEGER NOT NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT "
+        "NULL, product_id TEXT NOT NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
+        "(tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID",
+        "table|purchase_supplier_totals|CREATE TABLE purchase_supplier_totals (tenant_id TEXT NOT NULL, zone_offset "
+        "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id "
+        "TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, lines INTEGER NOT NULL DEFAULT 0, discount REAL NOT NULL "
+        "DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, paid REAL NOT NULL DEFAULT 0.0, "
+        "PRIMARY KEY (tenant_id, span, bucket, has_supplier, supplier_id)) WITHOUT ROWID",
         "table|return_day_counts|CREATE TABLE return_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT "
         "NULL, day INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, returned_total REAL NOT NULL "
         "DEFAULT 0.0, credit_notes INTEGER NOT NULL DEFAULT 0, credit_note_total REAL NOT NULL DEFAULT 0.0, "
@@ -397,6 +422,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|products_search_delete|products",
         "trigger|products_search_insert|products",
         "trigger|products_search_update|products",
+        "trigger|purchase_invoice_day_totals_delete|purchase_invoices",
+        "trigger|purchase_invoice_day_totals_insert|purchase_invoices",
+        "trigger|purchase_invoice_day_totals_update|purchase_invoices",
         "trigger|purchase_line_day_totals_invoice_delete|purchase_invoices",
         "trigger|purchase_line_day_totals_invoice_insert|purchase_invoices",
         "trigger|purchase_line_day_totals_invoice_update|purchase_invoices",
@@ -406,12 +434,45 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|purchase_line_day_totals_product_delete|products",
         "trigger|purchase_line_day_totals_product_insert|products",
         "trigger|purchase_line_day_totals_product_update|products",
+        "trigger|purchase_line_nets_invoice_delete|purchase_invoices",
+        "trigger|purchase_line_nets_invoice_insert|purchase_invoices",
+        "trigger|purchase_line_nets_invoice_update|purchase_invoices",
+        "trigger|purchase_line_nets_line_delete|purchase_invoice_items",
+        "trigger|purchase_line_nets_line_insert|purchase_invoice_items",
+        "trigger|purchase_line_nets_line_update|purchase_invoice_items",
+        "trigger|purchase_line_nets_product_delete|products",
+        "trigger|purchase_line_nets_product_insert|products",
+        "trigger|purchase_line_nets_product_update|products",
+        "trigger|purchase_line_nets_return_delete|purchase_returns",
+        "trigger|purchase_line_nets_return_insert|purchase_returns",
+        "trigger|purchase_line_nets_return_item_delete|purchase_return_items",
+        "trigger|purchase_line_nets_return_item_insert|purchase_return_items",
+        "trigger|purchase_line_nets_return_item_update|purchase_return_items",
+        "trigger|purchase_line_nets_return_update|purchase_returns",
         "trigger|purchase_product_day_totals_invoice_delete|purchase_invoices",
         "trigger|purchase_product_day_totals_invoice_insert|purchase_invoices",
         "trigger|purchase_product_day_totals_invoice_update|purchase_invoices",
         "trigger|purchase_product_day_totals_line_delete|purchase_invoice_items",
         "trigger|purchase_product_day_totals_line_insert|purchase_invoice_items",
         "trigger|purchase_product_day_totals_line_update|purchase_invoice_items",
+        "trigger|purchase_product_totals_invoice_delete|purchase_invoices",
+        "trigger|purchase_product_totals_invoice_insert|purchase_invoices",
+        "trigger|purchase_product_totals_invoice_update|purchase_invoices",
+        "trigger|purchase_product_totals_line_delete|purchase_invoice_items",
+        "trigger|purchase_product_totals_line_insert|purchase_invoice_items",
+        "trigger|purchase_product_totals_line_update|purchase_invoice_items",
+        "trigger|purchase_supplier_products_invoice_delete|purchase_invoices",
+        "trigger|purchase_supplier_products_invoice_insert|purchase_invoices",
+        "trigger|purchase_supplier_products_invoice_update|purchase_invoices",
+        "trigger|purchase_supplier_products_line_delete|purchase_invoice_items",
+        "trigger|purchase_supplier_products_line_insert|purchase_invoice_items",
+        "trigger|purchase_supplier_products_line_update|purchase_invoice_items",
+        "trigger|purchase_supplier_totals_invoice_delete|purchase_invoices",
+        "trigger|purchase_supplier_totals_invoice_insert|purchase_invoices",
+        "trigger|purchase_supplier_totals_invoice_update|purchase_invoices",
+        "trigger|purchase_supplier_totals_line_delete|purchase_invoice_items",
+        "trigger|purchase_supplier_totals_line_insert|purchase_invoice_items",
+        "trigger|purchase_supplier_totals_line_update|purchase_invoice_items",
         "trigger|return_day_counts_purchase_delete|purchase_returns",
         "trigger|return_day_counts_purchase_insert|purchase_returns",
         "trigger|return_day_counts_purchase_update|purchase_returns",

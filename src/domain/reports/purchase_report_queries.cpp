@@ -11,7 +11,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -99,6 +102,15 @@ struct LineSums {
     }
 };
 
+// Invoices dated from..to (seconds, both included; none: open).
+void invoiceSeconds(ReportSqlFilter& filter, std::optional<qint64> from, std::optional<qint64> to)
+{
+    if (from)
+        filter.add(QStringLiteral("p.invoice_date >= ?"), {SqlValue(*from)});
+    if (to)
+        filter.add(QStringLiteral("p.invoice_date <= ?"), {SqlValue(*to)});
+}
+
 // The lines of the tenant's invoices dated from..to (seconds, both included; none: open) that the
 // tab's filters keep.
 ReportSqlFilter lineConditions(const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope,
@@ -106,10 +118,7 @@ ReportSqlFilter lineConditions(const QString& tenantId, const PurchaseReportFilt
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("p.tenant_id"), tenantId);
-    if (from)
-        filter.add(QStringLiteral("p.invoice_date >= ?"), {SqlValue(*from)});
-    if (to)
-        filter.add(QStringLiteral("p.invoice_date <= ?"), {SqlValue(*to)});
+    invoiceSeconds(filter, from, to);
     filter.eq(QStringLiteral("p.warehouse_id"), values.warehouseId);
     filter.eq(QStringLiteral("p.supplier_id"), values.supplierId);
     if (scope.product)
@@ -247,15 +256,17 @@ struct ProductKept {
     PeriodEdges edges;
 };
 // None when nothing is kept (no line at all, or the lines are read whole anyway).
-std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
+// The kept days bound an open end by those of the table named (fixed text of this file).
+std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                          const QString& boundsTable = kPurchaseProductDayTotalsTable)
 {
     std::optional<KeptDays> kept = keptDaysFor(db, values, kProductLinesScope, true);
     if (!kept)
         return std::nullopt;
     // An open end reaches the first or last day kept.
     const auto bound = [&](const char* which) {
-        return db.customSelect(QStringLiteral("SELECT %1(bucket) FROM purchase_product_day_totals WHERE tenant_id = ? AND span = 0")
-                                   .arg(QLatin1String(which)),
+        return db.customSelect(QStringLiteral("SELECT %1(bucket) FROM %2 WHERE tenant_id = ? AND span = 0")
+                                   .arg(QLatin1String(which), boundsTable),
                                {SqlValue(tenantId)})
             .scalar();
     };
@@ -273,6 +284,18 @@ std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenant
     if (kept->days.first <= kept->days.last)
         result.ranges = bucketRanges(kept->days.first, kept->days.last);
     return result;
+}
+
+// The kept supplier sums of the range, of the chosen supplier only when one is.
+ReportSqlFilter supplierBucketConditions(const QString& tenantId, const PurchaseReportFilter& values, const BucketRange& range)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("tenant_id"), tenantId);
+    filter.add(QStringLiteral("span = ?"), {SqlValue(qint64(range.span))});
+    filter.add(QStringLiteral("bucket BETWEEN ? AND ?"), {SqlValue(range.first), SqlValue(range.last)});
+    if (values.supplierId)
+        filter.add(QStringLiteral("has_supplier = 1 AND supplier_id = ?"), {SqlValue(*values.supplierId)});
+    return filter;
 }
 
 ReportSqlFilter productBucketConditions(const QString& tenantId, const PurchaseReportFilter& values, const BucketRange& range,
@@ -302,14 +325,49 @@ PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, co
         invoices.add(QStringLiteral("p.id IN (SELECT DISTINCT i.invoice_id FROM purchase_invoice_items i "
                                     "JOIN products pr ON pr.id = i.product_id WHERE pr.category_id = ?)"),
                      {SqlValue(*values.categoryId)});
-    const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT ") + local.sql(QStringLiteral("p.invoice_date"))
-            + QStringLiteral(" AS d, COUNT(*), COUNT(DISTINCT p.supplier_id), COALESCE(SUM(p.subtotal * %1), 0), "
-                             "COALESCE(SUM(p.discount_amount * %1), 0), COALESCE(SUM(p.tax_amount * %1), 0), "
-                             "COALESCE(SUM(p.total * %1), 0) FROM purchase_invoices p ")
-                  .arg(kInvoiceRate)
-            + invoices.where() + QStringLiteral(" GROUP BY d ORDER BY d DESC"),
-        invoices.variables());
+    // The invoices per day: whole kept days from the kept invoice sums when neither a supplier nor
+    // a category narrows them, the rest of the period from the invoices.
+    std::vector<std::vector<SqlValue>> invoiceRows;
+    const auto addInvoiceDays = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        ReportSqlFilter part = invoices;
+        invoiceSeconds(part, from, to);
+        SqlResult rows = db.customSelect(
+            QStringLiteral("SELECT ") + local.sql(QStringLiteral("p.invoice_date"))
+                + QStringLiteral(" AS d, COUNT(*), COUNT(DISTINCT p.supplier_id), COALESCE(SUM(p.subtotal * %1), 0), "
+                                 "COALESCE(SUM(p.discount_amount * %1), 0), COALESCE(SUM(p.tax_amount * %1), 0), "
+                                 "COALESCE(SUM(p.total * %1), 0) FROM purchase_invoices p ")
+                      .arg(kInvoiceRate)
+                + part.where() + QStringLiteral(" GROUP BY d"),
+            part.variables());
+        for (auto& row : rows.rows)
+            invoiceRows.push_back(std::move(row));
+    };
+    const LineScope invoiceScope{false, false, false};
+    const std::optional<KeptDays> invoiceKept
+        = values.supplierId || values.categoryId ? std::nullopt : keptDaysFor(db, values, invoiceScope);
+    if (invoiceKept && local.offset() == invoiceKept->offset) {
+        ReportSqlFilter kept;
+        kept.eq(QStringLiteral("tenant_id"), tenantId);
+        kept.add(QStringLiteral("day BETWEEN ? AND ?"), {SqlValue(invoiceKept->days.first), SqlValue(invoiceKept->days.last)});
+        kept.add(QStringLiteral("every_warehouse = ?"), {SqlValue(qint64(values.warehouseId ? 0 : 1))});
+        kept.eq(QStringLiteral("warehouse_id"), values.warehouseId ? values.warehouseId : std::optional<QString>(QString()));
+        kept.add(QStringLiteral("invoices > 0"));
+        for (auto& row : db.customSelect(QStringLiteral("SELECT day, invoices, suppliers, subtotal, discount, tax, total FROM "
+                                                        "purchase_invoice_day_totals ")
+                                             + kept.where(),
+                                         kept.variables())
+                             .rows)
+            invoiceRows.push_back(std::move(row));
+        const PeriodEdges edges = edgesOf(values, *invoiceKept);
+        for (const auto& edge : {edges.before, edges.after})
+            if (edge)
+                addInvoiceDays(edge->first, edge->second);
+    } else {
+        addInvoiceDays(std::nullopt, std::nullopt);
+    }
+    // Latest day first.
+    std::sort(invoiceRows.begin(), invoiceRows.end(),
+              [&local](const auto& a, const auto& b) { return local.text(a[0]) > local.text(b[0]); });
 
     // Base units of the lines; a line whose product is gone has no category and counts nowhere.
     // Whole local days come from the kept sums when they were kept for this zone's offset.
@@ -364,7 +422,7 @@ PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, co
 
     PurchaseSummary summary;
     PurchaseSummaryDay& totals = summary.totals;
-    for (const auto& row : invoiceRows.rows) {
+    for (const auto& row : invoiceRows) {
         PurchaseSummaryDay day;
         day.day = local.text(row[0]);
         day.invoices = row[1].toInt();
@@ -463,10 +521,12 @@ PurchaseOrderTotals loadPurchaseOrderTotals(AppDatabase& db, const QString& tena
     return {sums.lines, sums.baseQuantity, sums.lineTotal};
 }
 
-std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
-                                                     const PurchaseLinePage<PurchaseOrderColumn>& page)
+namespace {
+
+// A page in the list's own order, or in a sorted one, of the lines the filter keeps.
+std::vector<PurchaseOrderLine> orderPageOf(AppDatabase& db, const ReportSqlFilter& filter,
+                                           const PurchaseLinePage<PurchaseOrderColumn>& page)
 {
-    const ReportSqlFilter filter = lineConditions(tenantId, values, kOrderLines, firstSecond(values), lastSecond(values));
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT p.invoice_number, p.invoice_date, a.name, i.name_en, i.quantity * i.unit_factor, "
                        "i.unit_price * %1, i.total * %1 ")
@@ -481,6 +541,225 @@ std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QStr
         lines.push_back({row[0].toText(), moments.at(row[1].toInt()), textOr(row[2], QStringLiteral("—")), row[3].toText(),
                          row[4].toReal(), row[5].toReal(), row[6].toReal()});
     return lines;
+}
+
+// Where a page deep in the list's own order (newest first) starts: the kept line counts of the
+// whole days after it are skipped, so the lines read from the last second left, at the offset
+// left. None when the counts are not kept for these filters.
+struct PageStart {
+    qint64 lastSecond = 0;
+    int offset = 0;
+};
+std::optional<PageStart> deepPageStart(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                       const LineScope& scope, int offset)
+{
+    const std::optional<KeptDays> kept = keptDaysFor(db, values, scope);
+    if (!kept || offset <= 0)
+        return std::nullopt;
+    PageStart start{lastSecond(values).value_or(std::numeric_limits<qint64>::max()), offset};
+    const PeriodEdges edges = edgesOf(values, *kept);
+    if (edges.after) {
+        const ReportSqlFilter after = lineConditions(tenantId, values, scope, edges.after->first, edges.after->second);
+        const qint64 lines = db.customSelect(QStringLiteral("SELECT count(*) ") + linesSource(scope) + after.where(),
+                                             after.variables())
+                                 .scalar()
+                                 .toInt();
+        if (start.offset < lines)
+            return start;
+        start.offset -= static_cast<int>(lines);
+        start.lastSecond = edges.after->first - 1;
+    }
+    const ReportSqlFilter filter = keptConditions(tenantId, values, scope, kept->days);
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT day, total(lines) FROM purchase_line_day_totals ")
+                                               + filter.where() + QStringLiteral(" GROUP BY day ORDER BY day DESC"),
+                                           filter.variables())
+                               .rows) {
+        const qint64 lines = row[1].toInt();
+        if (start.offset < lines)
+            break;
+        start.offset -= static_cast<int>(lines);
+        start.lastSecond = row[0].toInt() * 86400 - kept->offset - 1;
+    }
+    return start;
+}
+
+// The lines of one key of a text sort, and how many the period holds.
+struct KeyGroup {
+    QString key;
+    qint64 lines = 0;
+    QStringList supplierIds; // the suppliers whose lines these are, when every one has a name
+    bool unnamed = false;    // lines without a supplier's name are among them
+};
+
+// A page of a list sorted by a key that many lines share: whole keys before the page are
+// skipped by their counts, and the page is read from its keys' lines in the list's own order.
+template <typename Line, typename Read>
+std::vector<Line> pageOverGroups(std::vector<KeyGroup> groups, bool ascending, int offset, int limit, Read read)
+{
+    // As the engine compares text: byte by byte.
+    std::sort(groups.begin(), groups.end(), [](const KeyGroup& a, const KeyGroup& b) { return a.key.toUtf8() < b.key.toUtf8(); });
+    if (!ascending)
+        std::reverse(groups.begin(), groups.end());
+    std::vector<Line> lines;
+    qint64 skip = std::max(0, offset);
+    for (const KeyGroup& group : groups) {
+        if (static_cast<int>(lines.size()) >= limit)
+            break;
+        if (skip >= group.lines) {
+            skip -= group.lines;
+            continue;
+        }
+        std::vector<Line> part = read(group, static_cast<int>(skip), limit - static_cast<int>(lines.size()));
+        lines.insert(lines.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        skip = 0;
+    }
+    return lines;
+}
+
+// The period's lines per supplier name as the sort compares it, from the kept supplier sums;
+// none when a warehouse or product narrows the lines, which those sums do not keep.
+std::optional<std::vector<KeyGroup>> supplierGroups(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
+{
+    if (values.warehouseId || values.productId)
+        return std::nullopt;
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values, kPurchaseSupplierTotalsTable);
+    if (!kept)
+        return std::nullopt;
+    std::map<std::pair<bool, QString>, qint64> counts;
+    const auto add = [&counts](const SqlResult& result) {
+        for (const auto& row : result.rows)
+            counts[{row[0].toInt() != 0, row[1].toText()}] += row[2].toInt();
+    };
+    for (const BucketRange& range : kept->ranges) {
+        ReportSqlFilter filter = supplierBucketConditions(tenantId, values, range);
+        filter.add(QStringLiteral("lines > 0"));
+        add(db.customSelect(QStringLiteral("SELECT has_supplier, supplier_id, total(lines) FROM purchase_supplier_totals ")
+                                + filter.where() + QStringLiteral(" GROUP BY 1, 2"),
+                            filter.variables()));
+    }
+    for (const auto& edge : {kept->edges.before, kept->edges.after})
+        if (edge) {
+            const ReportSqlFilter lines = lineConditions(tenantId, values, kOrderLines, edge->first, edge->second);
+            add(db.customSelect(QStringLiteral("SELECT p.supplier_id IS NOT NULL, COALESCE(p.supplier_id, ''), count(*) ")
+                                    + linesSource(kOrderLines) + lines.where() + QStringLiteral(" GROUP BY 1, 2"),
+                                lines.variables()));
+        }
+    // The names as the sort lowers them; no account or no name sorts as the dash.
+    SqlArgs ids;
+    QStringList marks;
+    for (const auto& [key, lines] : counts)
+        if (key.first && lines > 0) {
+            ids.push_back(SqlValue(key.second));
+            marks << QStringLiteral("?");
+        }
+    QHash<QString, QString> names;
+    if (!ids.empty())
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT id, lower(name) FROM accounts WHERE name IS NOT NULL AND id IN (")
+                                                   + marks.join(u',') + u')',
+                                               ids)
+                                   .rows)
+            names.insert(row[0].toText(), row[1].toText());
+    const QString dash = db.customSelect(QStringLiteral("SELECT lower('—')")).scalar().toText();
+    QHash<QString, KeyGroup> groups;
+    for (const auto& [key, lines] : counts) {
+        if (lines <= 0)
+            continue;
+        const bool named = key.first && names.contains(key.second);
+        KeyGroup& group = groups[named ? names.value(key.second) : dash];
+        group.key = named ? names.value(key.second) : dash;
+        group.lines += lines;
+        if (named)
+            group.supplierIds << key.second;
+        else
+            group.unnamed = true;
+    }
+    return std::vector<KeyGroup>(groups.begin(), groups.end());
+}
+
+// The period's lines per lowered name they were bought under, from the kept product sums (with
+// the supplier only when one narrows them); with products, only lines of products that exist.
+std::optional<std::vector<KeyGroup>> nameGroups(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                                const LineScope& scope)
+{
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values);
+    if (!kept)
+        return std::nullopt;
+    QHash<QString, qint64> counts;
+    const auto add = [&counts](const SqlResult& result) {
+        for (const auto& row : result.rows)
+            counts[row[0].toText()] += row[1].toInt();
+    };
+    const QString table = values.supplierId ? kPurchaseProductDayTotalsTable : kPurchaseProductTotalsTable;
+    for (const BucketRange& range : kept->ranges) {
+        ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
+        if (scope.category)
+            filter.eq(QStringLiteral("pr.category_id"), values.categoryId);
+        add(db.customSelect(QStringLiteral("SELECT lower(b.name_en), total(b.lines) FROM %1 b ").arg(table)
+                                + (scope.joinsProducts ? QStringLiteral("JOIN products pr ON pr.id = b.product_id ") : QString())
+                                + filter.where() + QStringLiteral(" GROUP BY 1"),
+                            filter.variables()));
+    }
+    for (const auto& edge : {kept->edges.before, kept->edges.after})
+        if (edge) {
+            const ReportSqlFilter lines = lineConditions(tenantId, values, scope, edge->first, edge->second);
+            add(db.customSelect(QStringLiteral("SELECT lower(i.name_en), count(*) ") + linesSource(scope) + lines.where()
+                                    + QStringLiteral(" GROUP BY 1"),
+                                lines.variables()));
+        }
+    std::vector<KeyGroup> groups;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > 0)
+            groups.push_back({it.key(), it.value(), {}, false});
+    return groups;
+}
+
+// The lines of a supplier name's key: by their suppliers' ids, which an index finds, when every
+// one has a name.
+void keepSupplierGroup(ReportSqlFilter& filter, const KeyGroup& group)
+{
+    if (group.unnamed) {
+        filter.add(QStringLiteral("lower(COALESCE(a.name, '—')) = ?"), {SqlValue(group.key)});
+        return;
+    }
+    QStringList marks;
+    SqlArgs ids;
+    for (const QString& id : group.supplierIds) {
+        marks << QStringLiteral("?");
+        ids.push_back(SqlValue(id));
+    }
+    filter.add(QStringLiteral("p.supplier_id IN (") + marks.join(u',') + u')', ids);
+}
+
+} // namespace
+
+std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                                     const PurchaseLinePage<PurchaseOrderColumn>& page)
+{
+    using C = PurchaseOrderColumn;
+    const auto linesOf = [&](std::optional<qint64> to) { return lineConditions(tenantId, values, kOrderLines, firstSecond(values), to); };
+    if (!page.sortBy) {
+        if (const std::optional<PageStart> start = deepPageStart(db, tenantId, values, kOrderLines, page.offset)) {
+            PurchaseLinePage<C> rest = page;
+            rest.offset = start->offset;
+            return orderPageOf(db, linesOf(start->lastSecond), rest);
+        }
+    } else if (*page.sortBy == C::supplier || *page.sortBy == C::item) {
+        const bool bySupplier = *page.sortBy == C::supplier;
+        if (const auto groups
+            = bySupplier ? supplierGroups(db, tenantId, values) : nameGroups(db, tenantId, values, kOrderLines)) {
+            return pageOverGroups<PurchaseOrderLine>(*groups, page.ascending, page.offset, page.limit,
+                                                     [&](const KeyGroup& group, int offset, int limit) {
+                                                         ReportSqlFilter filter = linesOf(lastSecond(values));
+                                                         if (bySupplier)
+                                                             keepSupplierGroup(filter, group);
+                                                         else
+                                                             filter.add(QStringLiteral("lower(i.name_en) = ?"),
+                                                                        {SqlValue(group.key)});
+                                                         return orderPageOf(db, filter, {offset, limit, std::nullopt, true});
+                                                     });
+        }
+    }
+    return orderPageOf(db, linesOf(lastSecond(values)), page);
 }
 
 std::vector<PurchaseReturnLine> loadPurchaseReturnLines(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
@@ -583,26 +862,64 @@ double PurchaseSupplierRow::overpaid() const
 std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const QString& tenantId,
                                                          const PurchaseReportFilter& values)
 {
-    ReportSqlFilter invoices;
-    invoices.eq(QStringLiteral("p.tenant_id"), tenantId);
-    invoices.dateRange(QStringLiteral("p.invoice_date"), values.from, values.to);
-    invoices.eq(QStringLiteral("p.supplier_id"), values.supplierId);
+    // Per supplier (the invoices without one apart from those of a supplier id ""): whole months
+    // and days from the kept supplier sums, the rest of the period from the invoices.
+    struct Bought {
+        std::optional<QString> supplierId;
+        qint64 invoices = 0;
+        double discount = 0, tax = 0, total = 0, paid = 0;
+    };
+    std::map<std::pair<bool, QString>, Bought> bought;
+    const auto add = [&bought](const SqlResult& result) {
+        for (const auto& row : result.rows) {
+            const bool has = row[0].toInt() != 0;
+            Bought& supplier = bought[{has, row[1].toText()}];
+            if (has)
+                supplier.supplierId = row[1].toText();
+            supplier.invoices += row[2].toInt();
+            supplier.discount += row[3].toReal();
+            supplier.tax += row[4].toReal();
+            supplier.total += row[5].toReal();
+            supplier.paid += row[6].toReal();
+        }
+    };
     // A group keeps the invoices of its suppliers' accounts; an invoice without one is in none.
-    if (values.supplierGroupId)
-        invoices.add(QStringLiteral("p.supplier_id IN (SELECT a.id FROM accounts a WHERE a.group_id = ?)"),
-                     {SqlValue(*values.supplierGroupId)});
-    // Summed from the invoice index first, so that each supplier's account is read once.
-    const SqlResult invoiceRows = db.customSelect(
-        QStringLiteral("SELECT g.supplier_id, a.name, g.n, g.discount, g.tax, g.total, g.paid FROM (SELECT p.supplier_id AS "
-                       "supplier_id, COUNT(*) AS n, COALESCE(SUM(p.discount_amount * %1), 0) AS discount, "
-                       "COALESCE(SUM(p.tax_amount * %1), 0) AS tax, COALESCE(SUM(p.total * %1), 0) AS total, "
-                       "COALESCE(SUM(p.amount_paid * %1), 0) AS paid FROM purchase_invoices p ")
-                .arg(kInvoiceRate)
-            + invoices.where()
-            + QStringLiteral(" GROUP BY p.supplier_id) g LEFT JOIN accounts a ON a.id = g.supplier_id ORDER BY g.total DESC"),
-        invoices.variables());
-    // The distinct products of each supplier, whatever its group: the pairs of the kept product
-    // sums' whole months and days, and of the lines of the rest of the period.
+    const QString inGroup = QStringLiteral(" IN (SELECT a.id FROM accounts a WHERE a.group_id = ?)");
+    const auto addInvoices = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        ReportSqlFilter invoices;
+        invoices.eq(QStringLiteral("p.tenant_id"), tenantId);
+        invoiceSeconds(invoices, from, to);
+        invoices.eq(QStringLiteral("p.supplier_id"), values.supplierId);
+        if (values.supplierGroupId)
+            invoices.add(QStringLiteral("p.supplier_id") + inGroup, {SqlValue(*values.supplierGroupId)});
+        add(db.customSelect(QStringLiteral("SELECT p.supplier_id IS NOT NULL, COALESCE(p.supplier_id, ''), COUNT(*), "
+                                           "total(p.discount_amount * %1), total(p.tax_amount * %1), total(p.total * %1), "
+                                           "total(p.amount_paid * %1) FROM purchase_invoices p ")
+                                .arg(kInvoiceRate)
+                            + invoices.where() + QStringLiteral(" GROUP BY 1, 2"),
+                            invoices.variables()));
+    };
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values, kPurchaseSupplierTotalsTable);
+    if (kept) {
+        for (const BucketRange& range : kept->ranges) {
+            ReportSqlFilter filter = supplierBucketConditions(tenantId, values, range);
+            if (values.supplierGroupId)
+                filter.add(QStringLiteral("has_supplier = 1 AND supplier_id") + inGroup, {SqlValue(*values.supplierGroupId)});
+            filter.add(QStringLiteral("invoices > 0"));
+            add(db.customSelect(QStringLiteral("SELECT has_supplier, supplier_id, total(invoices), total(discount), total(tax), "
+                                               "total(total), total(paid) FROM purchase_supplier_totals ")
+                                    + filter.where() + QStringLiteral(" GROUP BY 1, 2"),
+                                filter.variables()));
+        }
+        for (const auto& edge : {kept->edges.before, kept->edges.after})
+            if (edge)
+                addInvoices(edge->first, edge->second);
+    } else {
+        addInvoices(firstSecond(values), lastSecond(values));
+    }
+
+    // The distinct products of each supplier, whatever its group: the pairs bought on a kept day
+    // of the period, and those of the lines of the rest of it.
     QSet<std::pair<QString, QString>> pairs;
     const auto addPairs = [&pairs](const SqlResult& result) {
         for (const auto& row : result.rows)
@@ -615,14 +932,21 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
                                      + lines.where(),
                                  lines.variables()));
     };
-    if (const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values)) {
-        for (const BucketRange& range : kept->ranges) {
-            const ReportSqlFilter filter = productBucketConditions(tenantId, values, range, false);
-            addPairs(db.customSelect(QStringLiteral("SELECT DISTINCT NULLIF(b.supplier_id, ''), b.product_id FROM "
-                                                    "purchase_product_day_totals b ")
-                                         + filter.where() + QStringLiteral(" AND b.lines > 0"),
-                                     filter.variables()));
-        }
+    if (kept) {
+        const std::optional<KeptDays> days = keptDaysFor(db, values, kProductLinesScope, true);
+        ReportSqlFilter filter;
+        filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+        filter.add(QStringLiteral("a.span = 1 AND a.lines > 0"));
+        if (values.supplierId)
+            filter.add(QStringLiteral("a.has_supplier = 1 AND a.supplier_id = ?"), {SqlValue(*values.supplierId)});
+        // Each pair ever bought is looked for on a day of the period, by its key.
+        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_supplier_products d WHERE d.tenant_id = a.tenant_id AND d.span = "
+                                  "0 AND d.has_supplier = a.has_supplier AND d.supplier_id = a.supplier_id AND d.product_id = "
+                                  "a.product_id AND d.bucket BETWEEN ? AND ? AND d.lines > 0)"),
+                   {SqlValue(days->days.first), SqlValue(days->days.last)});
+        addPairs(db.customSelect(QStringLiteral("SELECT a.supplier_id, a.product_id FROM purchase_supplier_products a ")
+                                     + filter.where(),
+                                 filter.variables()));
         for (const auto& edge : {kept->edges.before, kept->edges.after})
             if (edge)
                 addLinePairs(edge->first, edge->second);
@@ -633,21 +957,42 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
     for (const auto& pair : std::as_const(pairs))
         ++products[pair.first];
 
+    // The names of the suppliers' accounts, read once each.
+    QHash<QString, QString> names;
+    {
+        SqlArgs ids;
+        QStringList marks;
+        for (const auto& [key, supplier] : bought)
+            if (supplier.invoices > 0 && supplier.supplierId) {
+                ids.push_back(SqlValue(*supplier.supplierId));
+                marks << QStringLiteral("?");
+            }
+        if (!ids.empty())
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT id, name FROM accounts WHERE id IN (")
+                                                       + marks.join(u',') + u')',
+                                                   ids)
+                                       .rows)
+                if (!row[1].isNull())
+                    names.insert(row[0].toText(), row[1].toText());
+    }
+
     std::vector<PurchaseSupplierRow> rows;
-    rows.reserve(invoiceRows.rows.size());
-    for (const auto& row : invoiceRows.rows) {
+    for (const auto& [key, bought] : bought) {
+        if (bought.invoices <= 0)
+            continue;
         PurchaseSupplierRow supplier;
-        if (!row[0].isNull())
-            supplier.supplierId = row[0].toText();
-        supplier.name = textOr(row[1], kDash);
-        supplier.invoices = row[2].toInt();
-        supplier.products = products.value(supplier.supplierId.value_or(QString()));
-        supplier.discount = row[3].toReal();
-        supplier.tax = row[4].toReal();
-        supplier.total = row[5].toReal();
-        supplier.paid = row[6].toReal();
+        supplier.supplierId = bought.supplierId;
+        supplier.name = bought.supplierId ? names.value(*bought.supplierId, kDash) : kDash;
+        supplier.invoices = bought.invoices;
+        supplier.products = products.value(key.first ? key.second : QString());
+        supplier.discount = bought.discount;
+        supplier.tax = bought.tax;
+        supplier.total = bought.total;
+        supplier.paid = bought.paid;
         rows.push_back(std::move(supplier));
     }
+    // Largest total first; equal totals in the order of their suppliers (none first).
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.total > b.total; });
     return rows;
 }
 
@@ -795,11 +1140,15 @@ PurchaseProductSupplierTotals loadPurchaseProductSupplierTotals(AppDatabase& db,
     return {sums.lines, sums.gross, sums.gross - sums.discount - returned};
 }
 
-std::vector<PurchaseProductSupplierLine>
-loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
-                                const PurchaseLinePage<PurchaseProductSupplierColumn>& page)
+namespace {
+
+std::vector<PurchaseProductSupplierLine> productSupplierLinesOf(AppDatabase& db, const QString& tenantId, const SqlResult& lineRows);
+
+// A page of the lines the filter keeps, in the list's own order or a sorted one.
+std::vector<PurchaseProductSupplierLine> productSupplierPageOf(AppDatabase& db, const QString& tenantId,
+                                                               const ReportSqlFilter& filter,
+                                                               const PurchaseLinePage<PurchaseProductSupplierColumn>& page)
 {
-    const ReportSqlFilter filter = lineConditions(tenantId, values, kProductLines, firstSecond(values), lastSecond(values));
     const QString rate = kInvoiceRate;
     QString columns = QStringLiteral(
                           "p.invoice_number AS number, p.invoice_date AS invoice_date, a.name AS supplier, i.name_en AS product, "
@@ -812,6 +1161,26 @@ loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const 
                      + QStringLiteral("LEFT JOIN categories c ON c.id = pr.category_id LEFT JOIN accounts a ON a.id = "
                                       "p.supplier_id ");
     SqlArgs args;
+    QString order = pageOrder(page, &productSupplierKey);
+    order.replace(QStringLiteral("p.invoice_date DESC, i.rowid"), QStringLiteral("invoice_date DESC, line_order"));
+    if (page.sortBy == PurchaseProductSupplierColumn::net) {
+        // By the kept nets, read in their index's order: the lines of the period come as found.
+        source = QStringLiteral("SELECT * FROM (SELECT ") + columns
+                 + QStringLiteral(", n.net AS kept_net, n.invoice_date AS kept_date FROM purchase_line_nets n CROSS JOIN purchase_invoice_items i ON i.id = "
+                                  "n.line_id CROSS JOIN purchase_invoices p ON p.id = i.invoice_id JOIN products pr ON pr.id = "
+                                  "i.product_id LEFT JOIN categories c ON c.id = pr.category_id LEFT JOIN accounts a ON a.id = "
+                                  "p.supplier_id ");
+        // The kept date, which the index holds, so that only lines of one net and moment are sorted.
+        order = QStringLiteral("kept_net %1, kept_date DESC, line_order")
+                    .arg(page.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+        ReportSqlFilter kept = filter;
+        kept.eq(QStringLiteral("n.tenant_id"), tenantId);
+        args = kept.variables();
+        const SqlResult lineRows = db.customSelect(source + kept.where() + QStringLiteral(") q ORDER BY ") + order
+                                                       + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                                   withPage(args, page.limit, page.offset));
+        return productSupplierLinesOf(db, tenantId, lineRows);
+    }
     // Sorted by what the returns give a line, its share is worked out for every line first.
     if (sortsByReturns(page.sortBy)) {
         // Only a returned invoice and product reads its lines' weights.
@@ -831,12 +1200,15 @@ loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const 
         source = QStringLiteral("SELECT * FROM (SELECT ") + columns + u' ' + source;
     }
     args.insert(args.end(), filter.variables().begin(), filter.variables().end());
-    QString order = pageOrder(page, &productSupplierKey);
-    order.replace(QStringLiteral("p.invoice_date DESC, i.rowid"), QStringLiteral("invoice_date DESC, line_order"));
     const SqlResult lineRows = db.customSelect(source + filter.where() + QStringLiteral(") q ORDER BY ") + order
                                                    + QStringLiteral(" LIMIT ? OFFSET ?"),
                                                withPage(args, page.limit, page.offset));
+    return productSupplierLinesOf(db, tenantId, lineRows);
+}
 
+// The page's lines with their batches and their shares of the returns, from the rows read.
+std::vector<PurchaseProductSupplierLine> productSupplierLinesOf(AppDatabase& db, const QString& tenantId, const SqlResult& lineRows)
+{
     std::vector<PurchaseProductSupplierLine> lines;
     if (lineRows.rows.empty())
         return lines;
@@ -920,6 +1292,35 @@ loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const 
     return lines;
 }
 
+} // namespace
+
+std::vector<PurchaseProductSupplierLine>
+loadPurchaseProductSupplierPage(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                const PurchaseLinePage<PurchaseProductSupplierColumn>& page)
+{
+    using C = PurchaseProductSupplierColumn;
+    const auto linesOf = [&](std::optional<qint64> to) {
+        return lineConditions(tenantId, values, kProductLines, firstSecond(values), to);
+    };
+    if (!page.sortBy) {
+        if (const std::optional<PageStart> start = deepPageStart(db, tenantId, values, kProductLines, page.offset)) {
+            PurchaseLinePage<C> rest = page;
+            rest.offset = start->offset;
+            return productSupplierPageOf(db, tenantId, linesOf(start->lastSecond), rest);
+        }
+    } else if (*page.sortBy == C::product) {
+        if (const auto groups = nameGroups(db, tenantId, values, kProductLines)) {
+            return pageOverGroups<PurchaseProductSupplierLine>(
+                *groups, page.ascending, page.offset, page.limit, [&](const KeyGroup& group, int offset, int limit) {
+                    ReportSqlFilter filter = linesOf(lastSecond(values));
+                    filter.add(QStringLiteral("lower(i.name_en) = ?"), {SqlValue(group.key)});
+                    return productSupplierPageOf(db, tenantId, filter, {offset, limit, std::nullopt, true});
+                });
+        }
+    }
+    return productSupplierPageOf(db, tenantId, linesOf(lastSecond(values)), page);
+}
+
 double PurchaseProductRow::averagePrice() const
 {
     return perUnit(amount, quantity);
@@ -966,14 +1367,17 @@ std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QS
         add(db.customSelect(fromLines + filter.where() + QStringLiteral(" GROUP BY i.product_id"), filter.variables()));
     };
     if (const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values)) {
+        // Without a supplier the sums kept without one are read, a few hundred rows a month.
+        const QString table = values.supplierId ? kPurchaseProductDayTotalsTable : kPurchaseProductTotalsTable;
         for (const BucketRange& range : kept->ranges) {
             const ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
             // Summed first, so that each product is looked up once.
             add(db.customSelect(QStringLiteral("SELECT g.product_id, g.name, pr.sku, pr.barcode, c.name_en, g.quantity, g.amount, "
                                                "g.lines FROM (SELECT b.product_id, MIN(CASE WHEN b.lines > 0 THEN b.name_en END) "
                                                "AS name, total(b.base_quantity) AS quantity, total(b.amount) AS amount, "
-                                               "total(b.lines) AS lines FROM purchase_product_day_totals b ")
-                                    + filter.where()
+                                               "total(b.lines) AS lines FROM %1 b ")
+                                    .arg(table)
+                                + filter.where()
                                     + QStringLiteral(" GROUP BY b.product_id) g JOIN products pr ON pr.id = g.product_id LEFT JOIN "
                                                      "categories c ON c.id = pr.category_id")
                                     + (values.categoryId ? QStringLiteral(" WHERE pr.category_id = ?") : QString()),

@@ -42,10 +42,12 @@ protected:
             for (int n = 0; n < 260; ++n) {
                 const QString invoice = QStringLiteral("b%1").arg(n);
                 exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, supplier_id, warehouse_id, "
-                                    "exchange_rate_at_invoice, invoice_date) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                    "exchange_rate_at_invoice, invoice_date, subtotal, discount_amount, tax_amount, total, "
+                                    "amount_paid) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {invoice, pick(12) == 0 ? QStringLiteral("t2") : kTenant, QStringLiteral("PUR-%1").arg(pick(400)),
                       maybe(5, QStringLiteral("s%1").arg(pick(5))), maybe(5, QStringLiteral("w%1").arg(pick(2))),
-                      maybe(2, 1 + pick(40) / 8.0), start + qint64(pick(75 * 86400))});
+                      maybe(2, 1 + pick(40) / 8.0), start + qint64(pick(75 * 86400)), pick(4000) / 8.0, pick(80) / 8.0,
+                      pick(60) / 8.0, pick(4000) / 8.0, pick(4000) / 8.0});
                 for (int k = 0, lines = 1 + pick(4); k < lines; ++k) {
                     // A product now and then twice on one invoice, and one that is gone.
                     const QString product = pick(15) == 0 ? QStringLiteral("gone") : QStringLiteral("p%1").arg(pick(10));
@@ -191,11 +193,14 @@ std::string text(const std::vector<PurchaseSupplierRow>& rows)
 {
     std::string out;
     for (const PurchaseSupplierRow& row : rows)
-        out += QStringLiteral("%1 %2 n%3 p%4 t%5\n")
+        out += QStringLiteral("%1 %2 n%3 p%4 t%5 d%6 x%7 paid%8\n")
                    .arg(row.supplierId.value_or(QStringLiteral("none")), row.name)
                    .arg(row.invoices)
                    .arg(row.products)
                    .arg(row.total, 0, 'f', 6)
+                   .arg(row.discount, 0, 'f', 6)
+                   .arg(row.tax, 0, 'f', 6)
+                   .arg(row.paid, 0, 'f', 6)
                    .toStdString();
     return out;
 }
@@ -223,9 +228,15 @@ TEST_F(PurchaseReportPagesTest, FiguresFromTheKeptSumsEqualThoseFromTheLines)
         ASSERT_EQ(kept[i].days.size(), direct.days.size());
         for (std::size_t d = 0; d < direct.days.size(); ++d) {
             EXPECT_EQ(kept[i].days[d].day, direct.days[d].day);
-            EXPECT_EQ(kept[i].days[d].invoices, direct.days[d].invoices);
-            expectNear(kept[i].days[d].quantity, direct.days[d].quantity, "quantity of " + direct.days[d].day.toStdString());
-            expectNear(kept[i].days[d].net, direct.days[d].net, "net of " + direct.days[d].day.toStdString());
+            const std::string of = " of " + direct.days[d].day.toStdString();
+            EXPECT_EQ(kept[i].days[d].invoices, direct.days[d].invoices) << of;
+            EXPECT_EQ(kept[i].days[d].suppliers, direct.days[d].suppliers) << of;
+            expectNear(kept[i].days[d].quantity, direct.days[d].quantity, "quantity" + of);
+            expectNear(kept[i].days[d].gross, direct.days[d].gross, "gross" + of);
+            expectNear(kept[i].days[d].discount, direct.days[d].discount, "discount" + of);
+            expectNear(kept[i].days[d].tax, direct.days[d].tax, "tax" + of);
+            expectNear(kept[i].days[d].net, direct.days[d].net, "net" + of);
+            expectNear(kept[i].days[d].returns, direct.days[d].returns, "returns" + of);
         }
         expectNear(kept[i].totals.quantity, direct.totals.quantity, "total quantity");
         EXPECT_EQ(keptProducts[i], text(loadPurchasesByProduct(db(), kTenant, filters[i])));
@@ -237,8 +248,15 @@ TEST_F(PurchaseReportPagesTest, FiguresFromTheKeptSumsEqualThoseFromTheLines)
 TEST_F(PurchaseReportPagesTest, SortedPagesHoldEveryLineInTheColumnsOrder)
 {
     seedBook(testSeed("KESTROVAN_PURCHASE_PAGES_SEED", 20261219ULL) + 2);
-    PurchaseReportFilter filter;
-    filter.to = QDateTime(kFirstDay.addDays(20), QTime(0, 0));
+    // A period from the start, then random filters: kept counts skip whole names and days where
+    // they can, and the lines are sorted whole where they cannot.
+    PurchaseReportFilter first;
+    first.to = QDateTime(kFirstDay.addDays(20), QTime(0, 0));
+    std::vector<PurchaseReportFilter> filters{first};
+    for (int round = 0; round < 8; ++round)
+        filters.push_back(randomFilter());
+    for (const PurchaseReportFilter& filter : filters) {
+    SCOPED_TRACE(describe(filter));
     using O = PurchaseOrderColumn;
     const std::vector<PurchaseOrderLine> orders = loadPurchaseOrderLines(db(), kTenant, filter);
     const auto orderKey = [](const PurchaseOrderLine& line, O column) -> QVariant {
@@ -293,6 +311,16 @@ TEST_F(PurchaseReportPagesTest, SortedPagesHoldEveryLineInTheColumnsOrder)
             return line.unitPrice;
         }
     };
+    // By the name bought under, ties in the list's own order.
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "product ascending" : "product descending");
+        std::vector<PurchaseProductSupplierLine> expected = lines;
+        std::stable_sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+            return ascending ? a.product.toLower() < b.product.toLower() : a.product.toLower() > b.product.toLower();
+        });
+        EXPECT_EQ((allPages<PurchaseProductSupplierLine, P>(filter, P::product, ascending, &loadPurchaseProductSupplierPage)),
+                  expected);
+    }
     for (P column : {P::returnedQuantity, P::returnedAmount, P::averagePrice, P::net, P::gross, P::discount, P::unitPrice})
         for (bool ascending : {true, false}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(column)) + (ascending ? " ascending" : " descending"));
@@ -313,6 +341,7 @@ TEST_F(PurchaseReportPagesTest, SortedPagesHoldEveryLineInTheColumnsOrder)
             std::sort(sortedLines.begin(), sortedLines.end(), byEverything);
             EXPECT_EQ(sortedPaged, sortedLines);
         }
+    }
 }
 
 } // namespace
