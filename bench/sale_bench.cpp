@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -57,10 +60,19 @@ SalesInvoiceRequest fiveLineCashSale()
 
 // The statements the connection runs (a trigger's own are not counted), and how often the
 // engine had to prepare a kept statement again, summed over every statement it holds.
-int countStatement(unsigned, void* count, void*, void* text)
+struct StatementCount {
+    qint64 total = 0;
+    std::map<std::string, qint64>* byText = nullptr;
+};
+
+int countStatement(unsigned, void* context, void* statement, void* text)
 {
-    if (std::strncmp(static_cast<const char*>(text), "--", 2) != 0)
-        ++*static_cast<qint64*>(count);
+    if (std::strncmp(static_cast<const char*>(text), "--", 2) == 0)
+        return 0;
+    auto* count = static_cast<StatementCount*>(context);
+    ++count->total;
+    if (count->byText)
+        ++(*count->byText)[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))];
     return 0;
 }
 
@@ -92,7 +104,11 @@ void BM_FiveLineCashSale(benchmark::State& state)
     createSalesInvoice(*business.db, tenant, request); // the first sale makes the chart accounts
     std::vector<double> micros;
     sqlite3* handle = business.connection->handle();
-    qint64 statements = 0;
+    // KESTROVAN_BENCH_STATEMENTS=1 prints every statement text with how often a sale runs it.
+    std::map<std::string, qint64> byText;
+    StatementCount statements;
+    if (qEnvironmentVariableIntValue("KESTROVAN_BENCH_STATEMENTS") == 1)
+        statements.byText = &byText;
     sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatement, &statements);
     const qint64 repreparedBefore = reprepares(handle);
     for (auto _ : state) {
@@ -113,11 +129,17 @@ void BM_FiveLineCashSale(benchmark::State& state)
     if (!micros.empty()) {
         state.counters["p50_us"] = at(0.50);
         state.counters["p99_us"] = at(0.99);
-        state.counters["statements_per_sale"] = static_cast<double>(statements) / static_cast<double>(sales);
+        state.counters["statements_per_sale"] = static_cast<double>(statements.total) / static_cast<double>(sales);
         state.counters["reprepares_per_sale"] = static_cast<double>(reprepared) / static_cast<double>(sales);
         state.counters["audit_per_sale"]
             = static_cast<double>(business.db->auditLogs().count() - auditBefore) / static_cast<double>(sales + 1);
     }
+    std::vector<std::pair<qint64, std::string>> ranked;
+    for (const auto& [text, count] : byText)
+        ranked.emplace_back(count, text);
+    std::sort(ranked.rbegin(), ranked.rend());
+    for (const auto& [count, text] : ranked)
+        std::fprintf(stderr, "%8.3f  %.400s\n", static_cast<double>(count) / static_cast<double>(sales), text.c_str());
     setAuditRecorderHook(nullptr);
 }
 
