@@ -140,6 +140,20 @@ protected:
         purchaseReturns.cancelPurchaseReturn(onCredit.id);
     }
 
+    // text with every match of pattern replaced by what replacement makes of it.
+    template <class Replacement>
+    static QString replacedEach(const QString& text, const QRegularExpression& pattern, Replacement&& replacement)
+    {
+        QString out;
+        qsizetype at = 0;
+        for (auto match = pattern.globalMatch(text); match.hasNext();) {
+            const auto m = match.next();
+            out += text.mid(at, m.capturedStart() - at) + replacement(m.captured());
+            at = m.capturedEnd();
+        }
+        return out + text.mid(at);
+    }
+
     // One line per row: the table, then each column's name and value.
     QString dump()
     {
@@ -155,31 +169,20 @@ protected:
         static const QRegularExpression number(QStringLiteral("\\b[0-9]{10}(?:[0-9]{3})?\\b"));
         const auto normal = [&](QString text) {
             text.replace(nowText, QStringLiteral("NOW"));
-            QString timeless;
-            qsizetype from = 0;
-            for (auto match = number.globalMatch(text); match.hasNext();) {
-                const auto m = match.next();
-                timeless += text.mid(from, m.capturedStart() - from);
-                timeless += isNow(m.captured().toLongLong()) ? QStringLiteral("NOW") : m.captured();
-                from = m.capturedEnd();
-            }
-            text = timeless + text.mid(from);
+            text = replacedEach(text, number, [&](const QString& found) {
+                return isNow(found.toLongLong()) ? QStringLiteral("NOW") : found;
+            });
             // A short reference is the last 8 hex digits of an id, upper case.
             static const QRegularExpression shortCode(QStringLiteral("\\b[0-9A-F]{8}\\b"));
             text.replace(shortCode, QStringLiteral("SHORT"));
             // A sale's number ends in the time of the run in base 36.
-            static const QRegularExpression numbered(QStringLiteral("(-D-[0-9]+-)[0-9a-z]{6,9}\\b"), QRegularExpression::CaseInsensitiveOption);
+            static const QRegularExpression numbered(QStringLiteral("(-D-[0-9]+-)[0-9a-z]{6,9}\\b"),
+                                                     QRegularExpression::CaseInsensitiveOption);
             text.replace(numbered, QStringLiteral("\\1T"));
-            QString out;
-            qsizetype at = 0;
-            for (auto match = uuid.globalMatch(text); match.hasNext();) {
-                const auto m = match.next();
-                out += text.mid(at, m.capturedStart() - at);
-                const auto [slot, added] = ids.emplace(m.captured(), static_cast<int>(ids.size()) + 1);
-                out += QStringLiteral("#%1").arg(slot->second);
-                at = m.capturedEnd();
-            }
-            return out + text.mid(at);
+            return replacedEach(text, uuid, [&](const QString& found) {
+                const auto [slot, added] = ids.emplace(found, static_cast<int>(ids.size()) + 1);
+                return QStringLiteral("#%1").arg(slot->second);
+            });
         };
         QString text;
         const SqlResult tables = db().customSelect(
