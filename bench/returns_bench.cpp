@@ -8,8 +8,11 @@
 //
 // purchaseReturn/<lines>: one purchase return of one unit against an invoice, recorded by the
 // purchase return service, on a book of no journal lines and on one of 10^6 lines written
-// straight into the journal.
+// straight into the journal; wall and CPU time of single returns (p50, p99), statements,
+// savepoints, re-prepares and pages written per return.
 #include "bench_business.h"
+#include "bench_messages.h"
+#include "posting_counters.h"
 #include "worker_book.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/trade/purchase_return_service.h"
@@ -119,21 +122,20 @@ void purchaseReturn(benchmark::State& state)
                                   .originalInvoiceId = book.invoiceId,
                                   .paymentMethod = QStringLiteral("credit"),
                                   .supplierId = QStringLiteral("v1")};
+    service.createPurchaseReturn(request); // the first return makes its chart accounts
+    PostingCounters counters(book.file.connection->handle());
     for (auto _ : state)
-        benchmark::DoNotOptimize(service.createPurchaseReturn(request));
+        counters.time(state, [&] { benchmark::DoNotOptimize(service.createPurchaseReturn(request)); });
+    counters.report(state);
 }
-BENCHMARK(purchaseReturn)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(400)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->ComputeStatistics("p50", [](const std::vector<double>& v) {
-        std::vector<double> sorted = v;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    });
+BENCHMARK(purchaseReturn)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseManualTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    showOnlyWarnings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

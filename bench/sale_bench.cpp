@@ -2,9 +2,9 @@
 // 10^3, 10^5 or 10^6 invoices: the number, the invoice and its lines, five consumptions, the
 // cost of goods, the cash leg, the tax, the outbox and the audit trail, in one transaction. The
 // earlier invoices come with four audit entries each, so the trail's latest-entry read meets
-// a table of the size such a book has. Reports the median and the 99th percentile of single
-// sales besides the mean, and the same sale without the audit trail and without the index the
-// latest-entry read uses.
+// a table of the size such a book has. Reports wall and CPU time of single sales (p50, p99),
+// statements, savepoints, re-prepares and pages written per sale, and the same sale without
+// the audit trail and without the index the latest-entry read uses.
 #include "base/local_time_zone.h"
 #include "database/sync_queue.h"
 #include "domain/stock/inventory_service.h"
@@ -12,16 +12,11 @@
 #include "domain/trade/trade_rules.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
+#include "bench_messages.h"
+#include "posting_counters.h"
 #include "stocked_bench_business.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sqlite3.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <vector>
 
 namespace {
 
@@ -55,24 +50,6 @@ SalesInvoiceRequest fiveLineCashSale()
     return request;
 }
 
-// The statements the connection runs (a trigger's own are not counted), and how often the
-// engine had to prepare a kept statement again, summed over every statement it holds.
-int countStatement(unsigned, void* count, void*, void* text)
-{
-    if (std::strncmp(static_cast<const char*>(text), "--", 2) != 0)
-        ++*static_cast<qint64*>(count);
-    return 0;
-}
-
-qint64 reprepares(sqlite3* handle)
-{
-    qint64 total = 0;
-    for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement;
-         statement = sqlite3_next_stmt(handle, statement))
-        total += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
-    return total;
-}
-
 // range(0): earlier invoices; range(1): 1 with the audit trail, 0 without; range(2): 0 drops
 // the index of the trail's latest-entry read.
 void BM_FiveLineCashSale(benchmark::State& state)
@@ -90,34 +67,14 @@ void BM_FiveLineCashSale(benchmark::State& state)
     qint64 sales = 0;
     const SalesInvoiceRequest request = fiveLineCashSale();
     createSalesInvoice(*business.db, tenant, request); // the first sale makes the chart accounts
-    std::vector<double> micros;
-    sqlite3* handle = business.connection->handle();
-    qint64 statements = 0;
-    sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, countStatement, &statements);
-    const qint64 repreparedBefore = reprepares(handle);
+    PostingCounters counters(business.connection->handle());
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const SaleResult result = createSalesInvoice(*business.db, tenant, request);
-        const auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(result.id);
+        counters.time(state, [&] { benchmark::DoNotOptimize(createSalesInvoice(*business.db, tenant, request).id); });
         ++sales;
-        const double elapsed = std::chrono::duration<double>(end - start).count();
-        state.SetIterationTime(elapsed);
-        micros.push_back(elapsed * 1e6);
     }
-    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-    // A statement dropped from the kept ones takes its count along: a floor, not a total.
-    const qint64 reprepared = reprepares(handle) - repreparedBefore;
-    std::sort(micros.begin(), micros.end());
-    const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<size_t>(q * micros.size()))]; };
-    if (!micros.empty()) {
-        state.counters["p50_us"] = at(0.50);
-        state.counters["p99_us"] = at(0.99);
-        state.counters["statements_per_sale"] = static_cast<double>(statements) / static_cast<double>(sales);
-        state.counters["reprepares_per_sale"] = static_cast<double>(reprepared) / static_cast<double>(sales);
-        state.counters["audit_per_sale"]
-            = static_cast<double>(business.db->auditLogs().count() - auditBefore) / static_cast<double>(sales + 1);
-    }
+    counters.report(state);
+    state.counters["audit_per_sale"]
+        = static_cast<double>(business.db->auditLogs().count() - auditBefore) / static_cast<double>(sales + 1);
     setAuditRecorderHook(nullptr);
 }
 
@@ -139,6 +96,7 @@ int main(int argc, char** argv)
 {
     // As the program does at start: the local zone read once, not stat-ed at every conversion.
     pinLocalTimeZone();
+    showOnlyWarnings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // A query that re-runs whenever one of the tables it reads is written. It stays registered
@@ -62,6 +63,18 @@ public:
             tx.commit();
             return result;
         }
+    }
+
+    // Runs body inside the transaction already open, without a savepoint of its own, or in a new
+    // transaction when none is open. A failure inside undoes the whole open transaction as it
+    // passes through: for the steps of a posting, whose callers never catch a failure and go
+    // on. A step whose failure must be undone alone keeps transaction().
+    template <class Body>
+    auto joinTransaction(Body&& body) -> std::invoke_result_t<Body>
+    {
+        if (m_executor.transactionDepth() > 0)
+            return body();
+        return transaction(std::forward<Body>(body));
     }
 
     // Tells every database object on the connection that these tables changed.

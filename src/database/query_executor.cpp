@@ -62,6 +62,8 @@ void QueryExecutor::rollbackLevel(int level)
 void QueryExecutor::beginTransaction()
 {
     beginLevel(m_depth);
+    if (m_depth == 0)
+        ++m_serial;
     ++m_depth;
     m_pendingUpdates.emplace_back();
 }

@@ -69,6 +69,9 @@ public:
     // Never throws: a rollback runs on paths that are already failing.
     void rollbackTransaction() noexcept;
     int transactionDepth() const { return m_depth; }
+    // Which outermost transaction is open, counted from 1; what one transaction reads of rows
+    // it does not write may be kept under it.
+    qint64 transactionSerial() const { return m_serial; }
 
     // Table-change notifications of this connection. Every database object on the
     // connection listens; a write records its tables, and they are announced at once
@@ -92,6 +95,7 @@ private:
     void announce(const QSet<QString>& tables);
 
     int m_depth = 0;
+    qint64 m_serial = 0;
     std::vector<QSet<QString>> m_pendingUpdates; // one set per open transaction level
     std::map<int, UpdateListener> m_listeners;
     int m_nextListener = 1;

@@ -34,9 +34,10 @@ Hook currentHook()
 
 } // namespace
 
-void setAuditRecorderHook(AuditRecorderHook hook)
+void setAuditRecorderHook(AuditRecorderHook hook, AuditedTableTest records)
 {
     installHook(std::move(hook));
+    installHook(std::move(records));
 }
 
 void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
@@ -61,9 +62,12 @@ void recordAuditOnly(AppDatabase& db, const QString& operation, const OrderedJso
     const auto hook = currentHook<AuditRecorderHook>();
     if (!hook)
         return;
+    if (const auto records = currentHook<AuditedTableTest>(); records && !records(entityTable))
+        return;
     try {
-        // A savepoint keeps a failed audit write from taking the outbox row with it.
-        db.transaction([&] { hook(db, AuditedChange{operation, entityTable, recordId, tenantId, payload}); });
+        // The hook undoes its own failed writes (the trail's runs in a savepoint of its own), so
+        // a failed audit write never takes the outbox row with it.
+        hook(db, AuditedChange{operation, entityTable, recordId, tenantId, payload});
     } catch (const std::exception& error) {
         logDebug("Audit",
                  QStringLiteral("could not record %1 %2/%3: %4")

@@ -18,8 +18,12 @@ struct AuditedChange {
     QString tenantId;
     const OrderedJson& payload;
 };
+// A hook that fails after some of its writes undoes them itself (a savepoint of its own).
 using AuditRecorderHook = std::function<void(AppDatabase& db, const AuditedChange& change)>;
-void setAuditRecorderHook(AuditRecorderHook hook);
+// records, when given, tells the tables the hook leaves an entry for: a change of any other
+// table is not handed to it, and costs no savepoint.
+using AuditedTableTest = std::function<bool(const QString& entityTable)>;
+void setAuditRecorderHook(AuditRecorderHook hook, AuditedTableTest records = {});
 
 // Queues a written row for the cloud: one pending outbox row with the payload as JSON
 // (keys are the table's column names), then the audit entry unless audit is false. An

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <sqlite3.h>
+
 #include <thread>
 #include <vector>
 
@@ -11,6 +13,7 @@ namespace {
 class AppDatabaseTest : public BusinessFileTest {
 protected:
     qint64 scalar(const QString& sql, const SqlArgs& args = {}) { return db().customSelect(sql, args).scalar().toInt(); }
+    sqlite3* engineHandle() { return static_cast<SqliteExecutor&>(connection()).handle(); }
 
     void insertCurrency(const QString& id, const QString& code)
     {
@@ -428,6 +431,39 @@ TEST_F(AppDatabaseTest, AnInnerFailureRollsBackOnlyTheInnerWritesAndReachesTheOu
     EXPECT_TRUE(outerSawError);
     EXPECT_TRUE(db().currencies().findByKey(QStringLiteral("outer")).has_value());
     EXPECT_FALSE(db().currencies().findByKey(QStringLiteral("inner")).has_value());
+}
+
+TEST_F(AppDatabaseTest, AJoinedStepOpensNoSavepointAndItsFailureUndoesTheWholeTransaction)
+{
+    qint64 savepoints = 0;
+    sqlite3_trace_v2(
+        engineHandle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void*, void* text) {
+            if (QByteArray(static_cast<const char*>(text)).startsWith("SAVEPOINT"))
+                ++*static_cast<qint64*>(count);
+            return 0;
+        },
+        &savepoints);
+    // Alone it is a transaction of its own.
+    db().joinTransaction([&] { insertCurrency(QStringLiteral("alone"), QStringLiteral("AFN")); });
+    EXPECT_EQ(db().executor().transactionDepth(), 0);
+    const qint64 serial = db().executor().transactionSerial();
+    EXPECT_THROW(db().transaction([&] {
+        EXPECT_EQ(db().executor().transactionSerial(), serial + 1);
+        insertCurrency(QStringLiteral("outer"), QStringLiteral("USD"));
+        db().joinTransaction([&] { insertCurrency(QStringLiteral("joined"), QStringLiteral("EUR")); });
+        EXPECT_EQ(db().executor().transactionDepth(), 1) << "a joined step stays on the caller's level";
+        db().joinTransaction([&] {
+            insertCurrency(QStringLiteral("failing"), QStringLiteral("GBP"));
+            throw std::runtime_error("the step failed");
+        });
+    }),
+                 std::runtime_error);
+    sqlite3_trace_v2(engineHandle(), 0, nullptr, nullptr);
+    EXPECT_EQ(savepoints, 0);
+    EXPECT_TRUE(db().currencies().findByKey(QStringLiteral("alone")).has_value());
+    for (const char* gone : {"outer", "joined", "failing"})
+        EXPECT_FALSE(db().currencies().findByKey(QString::fromLatin1(gone)).has_value()) << gone;
 }
 
 } // namespace

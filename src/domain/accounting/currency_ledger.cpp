@@ -28,7 +28,7 @@ std::optional<CurrencyRunningBalance> runningBalanceRow(AppDatabase& db, const Q
 
 CurrencyLedgerPostResult postCurrencyLedgerEntry(AppDatabase& db, const CurrencyLedgerPosting& posting)
 {
-    return db.transaction([&] {
+    return db.joinTransaction([&] {
         const Currency currency = resolveCurrency(db, posting.tenantId, posting.currencyId);
         const auto base = getBaseCurrency(db, posting.tenantId);
         const bool isBase = currency.isBase || (base && base->id == currency.id);
@@ -97,7 +97,7 @@ void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, con
                                    bool increase, double amount)
 {
     const QString where = QStringLiteral("\"id\" = ? AND \"type\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0");
-    db.transaction([&] {
+    db.joinTransaction([&] {
         const auto account = db.accounts().selectOne(Query{.where = where, .args = {accountId, accountType, tenantId}});
         if (!account)
             return;

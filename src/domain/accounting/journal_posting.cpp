@@ -222,7 +222,7 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
     if (kept.empty())
         return std::nullopt;
 
-    return db.transaction([&] {
+    return db.joinTransaction([&] {
         // Every code of the entry is looked up in one read, the oldest account of a code first
         // (two devices may have made the same code); only a code the chart lacks is made. The
         // rows found also fill the payload.

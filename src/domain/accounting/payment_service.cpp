@@ -168,7 +168,7 @@ void PaymentService::processPayment(const PaymentRequest& request)
         return;
     }
 
-    m_db.transaction([&] {
+    m_db.joinTransaction([&] {
         if (request.method == QLatin1String("cash")) {
             if (request.amount > 0.0)
                 postPaidLeg(request, PartyType::cash,
@@ -305,7 +305,7 @@ void PaymentService::recordCogs(const QDateTime& date, const QString& salesInvoi
         total += line.quantity * line.unitCost;
     }
     try {
-        m_db.transaction([&] {
+        m_db.joinTransaction([&] {
             const QString cogs = accountIdFor(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"),
                                               ChartAccountType::expense, LedgerDirection::debit);
             const QString inventory = accountIdFor(QStringLiteral("1300"), QStringLiteral("Inventory"), ChartAccountType::asset,
@@ -328,7 +328,7 @@ void PaymentService::postDoubleEntry(const DoubleEntryRequest& request)
         throw std::invalid_argument("a two-line posting needs a finite amount");
     if (std::abs(request.amount) < twoLinePostingMinimum)
         return;
-    m_db.transaction([&] {
+    m_db.joinTransaction([&] {
         const QString debit = accountIdFor(request.debitCode, request.debitName, request.debitType, request.debitNature);
         const QString credit
             = accountIdFor(request.creditCode, request.creditName, ChartAccountType::asset, LedgerDirection::debit);

@@ -77,13 +77,26 @@ QDateTime InventoryService::now() const
 
 std::optional<QString> InventoryService::tenantSetting(const QString& key)
 {
+    const QueryExecutor& executor = m_db.executor();
+    const bool kept = executor.transactionDepth() > 0;
+    if (kept) {
+        if (m_settingsSerial != executor.transactionSerial()) {
+            m_settings.clear();
+            m_settingsSerial = executor.transactionSerial();
+        }
+        if (const auto found = m_settings.find(key); found != m_settings.end())
+            return found->second;
+    }
+    std::optional<QString> value;
     const SqlResult result = m_db.customSelect(
         QStringLiteral("SELECT \"setting_value\" FROM \"pos_settings\" WHERE \"setting_key\" = ? AND \"tenant_id\" = ? "
                        "ORDER BY \"id\" LIMIT 1"),
         {key, m_tenantId});
-    if (result.empty() || result.rows.front().front().isNull())
-        return std::nullopt;
-    return result.rows.front().front().toText();
+    if (!result.empty() && !result.rows.front().front().isNull())
+        value = result.rows.front().front().toText();
+    if (kept)
+        m_settings[key] = value;
+    return value;
 }
 
 QString InventoryService::costingMethod()
@@ -279,7 +292,7 @@ ConsumeResult InventoryService::consumeStock(const QString& productId, const QSt
     const QDateTime movementDate = options.movementDate.value_or(now());
     const bool average = method == QStringLiteral("average");
 
-    return m_db.transaction([&] {
+    return m_db.joinTransaction([&] {
         const bool lifo = method == QStringLiteral("lifo");
         // A preferred lot is looked for among all of them.
         std::vector<CandidateLot> lots = options.preferredLotId ? orderedLots(productId, warehouseId, lifo)
@@ -392,7 +405,7 @@ QString InventoryService::receiveStock(const QString& productId, const QString& 
     lot.batchNumber = options.batchNumber ? normalizedBatchNumber(*options.batchNumber) : std::nullopt;
     lot.expiryDate = options.expiryDate;
 
-    m_db.transaction([&] {
+    m_db.joinTransaction([&] {
         auto row = InventoryLotsCompanion::insert(lot.id, m_tenantId, productId, warehouseId, quantity, unitCost, lot.receivedAt,
                                                   referenceType);
         row.referenceId = lot.referenceId;
@@ -483,7 +496,7 @@ ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDate
 {
     if (isNothing(quantity))
         return {};
-    return m_db.transaction([&] {
+    return m_db.joinTransaction([&] {
         ConsumeResult result;
         const auto lot = m_db.inventoryLots().findByKey(lotId);
         if (!lot)
@@ -507,7 +520,7 @@ void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movem
 {
     if (isNothing(quantity))
         return;
-    m_db.transaction([&] {
+    m_db.joinTransaction([&] {
         const auto lot = m_db.inventoryLots().findByKey(lotId);
         if (!lot)
             return;
@@ -556,7 +569,7 @@ QString InventoryService::giveBackStock(const QString& productId, const TakenSto
         return lots;
     };
 
-    return m_db.transaction([&] {
+    return m_db.joinTransaction([&] {
         const std::vector<Held> there = heldLots(QStringLiteral("AND \"warehouse_id\" = ? AND \"created_at\" <= ?"),
                                                  {productId, batch, taken.warehouseId, taken.takenAt.toSecsSinceEpoch()});
         const auto sameCost = [&](const Held& lot) {

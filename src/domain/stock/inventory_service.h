@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -131,5 +132,8 @@ private:
 
     AppDatabase& m_db;
     QString m_tenantId;
+    // The settings read inside the open transaction, by key: a sale asks at every line.
+    std::map<QString, std::optional<QString>> m_settings;
+    qint64 m_settingsSerial = 0;
     Clock m_clock;
 };

@@ -128,7 +128,8 @@ CoaAccount moneyChartAccount(AppDatabase& db, const QString& tenantId, const QSt
 }
 
 void writeTradeJournal(AppDatabase& db, const QString& tenantId, const QString& referenceId, const QString& referenceType,
-                       const QString& description, const QDateTime& date, const std::vector<TradeJournalLine>& lines)
+                       const QString& description, const QDateTime& date, const std::vector<TradeJournalLine>& lines,
+                       const QHash<QString, CoaAccount>& known)
 {
     std::vector<DirectJournalLine> kept;
     double debits = 0.0;
@@ -146,7 +147,7 @@ void writeTradeJournal(AppDatabase& db, const QString& tenantId, const QString& 
         return;
     if (!amountsBalance(debits, credits))
         throw UnbalancedJournalEntryException(debits, credits);
-    writeJournalEntry(db, tenantId, referenceId, referenceType, description, date, kept);
+    writeJournalEntry(db, tenantId, referenceId, referenceType, description, date, kept, known);
 }
 
 bool withinCent(double a, double b)

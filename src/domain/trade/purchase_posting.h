@@ -4,6 +4,7 @@
 #include "database/schema_trade.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -49,9 +50,11 @@ struct TradeJournalLine {
     QString description;
 };
 // Writes the entry through the journal writer's direct form after checking that it balances;
-// lines of 0 are left out and nothing is written without a line.
+// lines of 0 are left out and nothing is written without a line. known holds chart rows the
+// caller has read already, by id, so the payload does not read them again.
 void writeTradeJournal(AppDatabase& db, const QString& tenantId, const QString& referenceId, const QString& referenceType,
-                       const QString& description, const QDateTime& date, const std::vector<TradeJournalLine>& lines);
+                       const QString& description, const QDateTime& date, const std::vector<TradeJournalLine>& lines,
+                       const QHash<QString, CoaAccount>& known = {});
 
 // Whether two amounts of money agree to the cent.
 bool withinCent(double a, double b);

@@ -19,6 +19,8 @@
 #include "domain/trade/purchase_return_value.h"
 #include "domain/trade/trade_rules.h"
 
+#include <QHash>
+
 #include <cmath>
 #include <stdexcept>
 
@@ -32,11 +34,53 @@ bool blank(const std::optional<QString>& text)
     return !text || text->isEmpty();
 }
 
-QString accountIdOf(AppDatabase& db, const QString& tenantId, const char* code, const char* name, const QString& nature,
-                    const QString& type)
-{
-    return getOrCreateCoaAccount(db, QString::fromLatin1(code), QString::fromLatin1(name), nature, tenantId, type).id;
-}
+// The chart accounts of a return's entry, read in one look-up per transaction, the oldest
+// account of a code first as getOrCreateCoaAccount settles; a code the chart lacks is made when
+// it is first asked for. The rows found also fill the entry's payload.
+class ReturnChart {
+public:
+    ReturnChart(AppDatabase& db, const QString& tenantId)
+        : m_db(db)
+        , m_tenantId(tenantId)
+    {
+    }
+
+    QString idOf(const char* code, const char* name, const QString& nature, const QString& type)
+    {
+        if (!m_read)
+            read();
+        const QString key = QString::fromLatin1(code);
+        if (const auto found = m_idByCode.constFind(key); found != m_idByCode.constEnd())
+            return *found;
+        const CoaAccount made = getOrCreateCoaAccount(m_db, key, QString::fromLatin1(name), nature, m_tenantId, type);
+        m_idByCode.insert(key, made.id);
+        m_known.insert(made.id, made);
+        return made.id;
+    }
+    void add(const CoaAccount& account) { m_known.insert(account.id, account); }
+    const QHash<QString, CoaAccount>& known() const { return m_known; }
+
+private:
+    void read()
+    {
+        m_read = true;
+        for (const CoaAccount& account : m_db.coaAccounts().select(
+                 Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" IN ('1300', '1400', '2000', '4400', '5700')"),
+                       .args = {m_tenantId},
+                       .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC")})) {
+            if (m_idByCode.contains(account.accountCode))
+                continue;
+            m_idByCode.insert(account.accountCode, account.id);
+            m_known.insert(account.id, account);
+        }
+    }
+
+    AppDatabase& m_db;
+    const QString& m_tenantId;
+    bool m_read = false;
+    QHash<QString, QString> m_idByCode;
+    QHash<QString, CoaAccount> m_known;
+};
 
 // Money coming in (a refund) or going out (its cancel) through a cash or bank account.
 struct MoneyMove {
@@ -112,11 +156,21 @@ void refuseOverReturn(AppDatabase& db, const PurchaseInvoice& invoice, const std
 {
     const std::vector<PurchaseInvoiceItem> items = db.purchaseInvoiceItems().select(
         Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")});
-    const std::vector<PurchaseReturnItem> returned = db.purchaseReturnItems().select(
-        Query{.where = QStringLiteral("\"return_id\" IN (SELECT \"id\" FROM \"purchase_returns\" WHERE "
-                                      "\"original_invoice_id\" = ? AND \"status\" <> 'cancelled')"),
-              .args = {invoice.id},
-              .orderBy = QStringLiteral("rowid")});
+    // What the invoice's live returns took back, summed per product by the engine: an invoice
+    // returned from many times is not read row by row. Products keep the order they were met in.
+    std::vector<PurchaseReturnItem> returned;
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT \"product_id\", TOTAL(\"quantity\") FROM \"purchase_return_items\" WHERE "
+                                        "\"product_id\" IS NOT NULL AND \"return_id\" IN (SELECT \"id\" FROM \"purchase_returns\" "
+                                        "WHERE \"original_invoice_id\" = ? AND \"status\" <> 'cancelled') "
+                                        "GROUP BY \"product_id\" ORDER BY MIN(rowid)"),
+                         {invoice.id})
+             .rows) {
+        PurchaseReturnItem item;
+        item.productId = row[0].toText();
+        item.quantity = row[1].toReal();
+        returned.push_back(std::move(item));
+    }
     const std::vector<ReturnableQuantity> left = purchaseReturnableQuantities(items, returned);
     QStringList checked;
     for (const PurchaseReturnLine& line : lines) {
@@ -211,6 +265,7 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
         if (invoice)
             refuseOverReturn(m_db, *invoice, kept);
         InventoryService stock(m_db, m_tenantId, m_clock);
+        ReturnChart chart(m_db, m_tenantId);
         double lotCost = 0.0;
         for (size_t i = 0; i < kept.size(); ++i) {
             const PurchaseReturnLine& line = kept[i];
@@ -228,7 +283,7 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
         std::vector<TradeJournalLine> lines;
         if (method == PurchaseReturnPaymentMethod::credit) {
             lines.push_back(
-                {accountIdOf(m_db, m_tenantId, "2000", "Accounts Payable", LedgerDirection::credit, ChartAccountType::liability),
+                {chart.idOf("2000", "Accounts Payable", LedgerDirection::credit, ChartAccountType::liability),
                  baseTotal, 0.0, QStringLiteral("Accounts Payable")});
             adjustVendor(m_db, m_tenantId, *request.supplierId, currency.id, returnReference, returnId,
                          QString::fromUtf8("Purchase return — ") + returnNo, -baseTotal, returnedTotal, now);
@@ -239,29 +294,31 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
                 ? *request.bankAccountId
                 : (blank(request.cashAccountId) ? resolveDefaultCashAccountId(m_db, m_tenantId) : *request.cashAccountId);
             const CoaAccount settlement = moneyChartAccount(m_db, m_tenantId, partyType, partyId);
+            chart.add(settlement);
             lines.push_back({settlement.id, baseTotal, 0.0, settlement.nameEn});
             moveMoney(m_db, m_tenantId,
                       MoneyMove{partyType, partyId, currency.id, QString::fromUtf8("Purchase return refund — ") + returnNo, now,
                                 returnedTotal, baseTotal, rate, true, returnId, returnReference});
         }
         if (lotCost > documentQuantityTolerance)
-            lines.push_back({accountIdOf(m_db, m_tenantId, "1300", "Inventory", LedgerDirection::debit, ChartAccountType::asset),
+            lines.push_back({chart.idOf("1300", "Inventory", LedgerDirection::debit, ChartAccountType::asset),
                              0.0, lotCost, QStringLiteral("Inventory")});
         const double baseTax = returnedTax * rate;
         if (baseTax > documentQuantityTolerance)
             lines.push_back(
-                {accountIdOf(m_db, m_tenantId, "1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset), 0.0,
+                {chart.idOf("1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset), 0.0,
                  baseTax, QStringLiteral("Tax Receivable")});
         const double gain = returnedSubtotal * rate - lotCost;
         if (gain > documentQuantityTolerance)
-            lines.push_back({accountIdOf(m_db, m_tenantId, "4400", "Inventory Adjustment Income", LedgerDirection::credit,
+            lines.push_back({chart.idOf("4400", "Inventory Adjustment Income", LedgerDirection::credit,
                                          ChartAccountType::income),
                              0.0, gain, QStringLiteral("Inventory Adjustment Income")});
         else if (gain < -documentQuantityTolerance)
-            lines.push_back({accountIdOf(m_db, m_tenantId, "5700", "Inventory Shrinkage/Damage", LedgerDirection::debit,
+            lines.push_back({chart.idOf("5700", "Inventory Shrinkage/Damage", LedgerDirection::debit,
                                          ChartAccountType::expense),
                              -gain, 0.0, QStringLiteral("Inventory Shrinkage/Damage")});
-        writeTradeJournal(m_db, m_tenantId, returnId, returnReference, QStringLiteral("Purchase return ") + returnNo, now, lines);
+        writeTradeJournal(m_db, m_tenantId, returnId, returnReference, QStringLiteral("Purchase return ") + returnNo, now, lines,
+                          chart.known());
 
         auto header = PurchaseReturnsCompanion::insert(returnId, m_tenantId, returnNo);
         header.originalInvoiceId = std::optional<QString>(request.originalInvoiceId);
@@ -357,6 +414,7 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
 
     m_db.transaction([&] {
         InventoryService stock(m_db, m_tenantId, m_clock);
+        ReturnChart chart(m_db, m_tenantId);
         double goodsValue = 0.0;
         QStringList products;
         for (const StockMovement& movement : m_db.stockMovements().select(
@@ -382,7 +440,7 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
         std::vector<TradeJournalLine> lines;
         if (method == PurchaseReturnPaymentMethod::credit) {
             const QString payable = settlementAccountId.value_or(
-                accountIdOf(m_db, m_tenantId, "2000", "Accounts Payable", LedgerDirection::credit, ChartAccountType::liability));
+                chart.idOf("2000", "Accounts Payable", LedgerDirection::credit, ChartAccountType::liability));
             lines.push_back({payable, 0.0, baseTotal, QStringLiteral("Accounts Payable")});
             if (!blank(ret.supplierId))
                 adjustVendor(m_db, m_tenantId, *ret.supplierId, currency.id, cancelReference, returnId, description, baseTotal,
@@ -402,31 +460,33 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
             }
             const CoaAccount fallback = moneyChartAccount(m_db, m_tenantId, partyType, partyId);
             const QString account = settlementAccountId.value_or(fallback.id);
-            const auto chart = m_db.coaAccounts().findByKey(account);
-            lines.push_back({account, 0.0, baseTotal, chart ? chart->nameEn : fallback.nameEn});
+            const auto settlement = m_db.coaAccounts().findByKey(account);
+            if (settlement)
+                chart.add(*settlement);
+            lines.push_back({account, 0.0, baseTotal, settlement ? settlement->nameEn : fallback.nameEn});
             moveMoney(m_db, m_tenantId,
                       MoneyMove{partyType, partyId, currency.id, description, now, total, baseTotal, rate, false, returnId,
                                 cancelReference});
         }
         if (goodsValue > documentQuantityTolerance)
-            lines.push_back({accountIdOf(m_db, m_tenantId, "1300", "Inventory", LedgerDirection::debit, ChartAccountType::asset),
+            lines.push_back({chart.idOf("1300", "Inventory", LedgerDirection::debit, ChartAccountType::asset),
                              goodsValue, 0.0, QStringLiteral("Inventory")});
         const double baseTax = (total - subtotal) * rate;
         if (baseTax > documentQuantityTolerance)
             lines.push_back(
-                {accountIdOf(m_db, m_tenantId, "1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset),
+                {chart.idOf("1400", "Tax Receivable", LedgerDirection::debit, ChartAccountType::asset),
                  baseTax, 0.0, QStringLiteral("Tax Receivable")});
         const double gain = subtotal * rate - goodsValue;
         if (gain > documentQuantityTolerance)
-            lines.push_back({accountIdOf(m_db, m_tenantId, "4400", "Inventory Adjustment Income", LedgerDirection::credit,
+            lines.push_back({chart.idOf("4400", "Inventory Adjustment Income", LedgerDirection::credit,
                                          ChartAccountType::income),
                              gain, 0.0, QStringLiteral("Inventory Adjustment Income")});
         else if (gain < -documentQuantityTolerance)
-            lines.push_back({accountIdOf(m_db, m_tenantId, "5700", "Inventory Shrinkage/Damage", LedgerDirection::debit,
+            lines.push_back({chart.idOf("5700", "Inventory Shrinkage/Damage", LedgerDirection::debit,
                                          ChartAccountType::expense),
                              0.0, -gain, QStringLiteral("Inventory Shrinkage/Damage")});
         writeTradeJournal(m_db, m_tenantId, returnId, cancelReference, QStringLiteral("Cancel purchase return ") + ret.returnNo,
-                          now, lines);
+                          now, lines, chart.known());
 
         for (const QString& product : products)
             writeOffStockIfProductDeleted(m_db, product, m_tenantId);

@@ -382,7 +382,7 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
 {
     const bool isEdit = posting == SalePosting::edit;
     const bool till = posting == SalePosting::till;
-    db.transaction([&] {
+    db.joinTransaction([&] {
         InventoryService stock(db, tenantId);
         ImeiService imeis(db, tenantId);
         std::vector<CostLineRecord> costs;

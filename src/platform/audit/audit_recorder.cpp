@@ -597,8 +597,10 @@ QString auditFailureText(const std::exception& error)
 
 void installAuditTrail()
 {
-    setAuditRecorderHook([](AppDatabase& db, const AuditedChange& change) {
-        AuditRecorder::record(db, change.tenantId, change.entityTable, change.recordId, change.operation, change.payload);
-    });
+    setAuditRecorderHook(
+        [](AppDatabase& db, const AuditedChange& change) {
+            AuditRecorder::record(db, change.tenantId, change.entityTable, change.recordId, change.operation, change.payload);
+        },
+        [](const QString& table) { return findWatched(table) != nullptr; });
     AuditContext::followOpenBusiness();
 }

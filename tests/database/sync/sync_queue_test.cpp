@@ -54,4 +54,16 @@ TEST_F(SyncQueueTest, AFailedAuditIsSwallowedAndKeepsTheOutboxRow)
     EXPECT_EQ(db().reminders().count(), 0);
 }
 
+TEST_F(SyncQueueTest, AChangeOfATableTheHookDoesNotRecordIsNotHandedToIt)
+{
+    QStringList handed;
+    setAuditRecorderHook([&](AppDatabase&, const AuditedChange& change) { handed << change.entityTable; },
+                         [](const QString& table) { return table == QStringLiteral("currencies"); });
+    for (const char* table : {"currencies", "stock_movements", "currencies"})
+        queueSyncRecord(db(), QStringLiteral("create"), payload(), QStringLiteral("c1"), QString::fromLatin1(table),
+                        QStringLiteral("t1"));
+    EXPECT_EQ(handed, (QStringList{QStringLiteral("currencies"), QStringLiteral("currencies")}));
+    EXPECT_EQ(db().syncRecords().count(), 3) << "every change is still queued";
+}
+
 } // namespace

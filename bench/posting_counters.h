@@ -1,0 +1,129 @@
+#pragma once
+
+// What one posting costs, document by document: wall and CPU time (p50, p99), the statements
+// the connection ran (a trigger's own are not counted), how often the engine prepared a kept
+// statement again, savepoints opened, and the pages written to the log.
+// KESTROVAN_BENCH_STATEMENTS=1 also prints every statement text with how often a document ran it.
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+class PostingCounters {
+public:
+    explicit PostingCounters(sqlite3* handle)
+        : m_handle(handle)
+    {
+        const char* listed = std::getenv("KESTROVAN_BENCH_STATEMENTS");
+        m_listed = listed && std::strcmp(listed, "1") == 0;
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &PostingCounters::traced, this);
+        m_repreparedBefore = reprepares();
+        m_pagesBefore = pagesWritten();
+    }
+    ~PostingCounters() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    PostingCounters(const PostingCounters&) = delete;
+    PostingCounters& operator=(const PostingCounters&) = delete;
+
+    // Times one document.
+    template <class Op>
+    void time(benchmark::State& state, Op&& op)
+    {
+        const double cpuStart = threadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        op();
+        const auto end = std::chrono::steady_clock::now();
+        const double cpu = threadCpuSeconds() - cpuStart;
+        const double wall = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(wall);
+        m_wall.push_back(wall * 1e6);
+        m_cpu.push_back(cpu * 1e6);
+    }
+
+    void report(benchmark::State& state)
+    {
+        sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+        const auto documents = static_cast<double>(m_wall.size());
+        if (m_wall.empty())
+            return;
+        state.counters["wall_p50_us"] = percentile(m_wall, 0.50);
+        state.counters["wall_p99_us"] = percentile(m_wall, 0.99);
+        state.counters["cpu_p50_us"] = percentile(m_cpu, 0.50);
+        state.counters["cpu_p99_us"] = percentile(m_cpu, 0.99);
+        state.counters["statements"] = static_cast<double>(m_statements) / documents;
+        state.counters["savepoints"] = static_cast<double>(m_savepoints) / documents;
+        // A statement dropped from the kept ones takes its count along: a floor, not a total.
+        state.counters["reprepares"] = static_cast<double>(reprepares() - m_repreparedBefore) / documents;
+        state.counters["pages_written"] = static_cast<double>(pagesWritten() - m_pagesBefore) / documents;
+        std::vector<std::pair<long long, std::string>> ranked;
+        for (const auto& [text, count] : m_byText)
+            ranked.emplace_back(count, text);
+        std::sort(ranked.rbegin(), ranked.rend());
+        for (const auto& [count, text] : ranked)
+            std::fprintf(stderr, "%8.3f  %.300s\n", static_cast<double>(count) / documents, text.c_str());
+    }
+
+private:
+    static int traced(unsigned, void* context, void* statement, void* text)
+    {
+        const char* sql = static_cast<const char*>(text);
+        if (std::strncmp(sql, "--", 2) == 0)
+            return 0;
+        auto* self = static_cast<PostingCounters*>(context);
+        ++self->m_statements;
+        if (std::strncmp(sql, "SAVEPOINT", 9) == 0)
+            ++self->m_savepoints;
+        if (self->m_listed)
+            ++self->m_byText[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))];
+        return 0;
+    }
+
+    static double threadCpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+
+    static double percentile(std::vector<double> values, double q)
+    {
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, static_cast<size_t>(q * static_cast<double>(values.size())))];
+    }
+
+    long long reprepares() const
+    {
+        long long total = 0;
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(m_handle, nullptr); statement;
+             statement = sqlite3_next_stmt(m_handle, statement))
+            total += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+        return total;
+    }
+
+    long long pagesWritten() const
+    {
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(m_handle, SQLITE_DBSTATUS_CACHE_WRITE, &current, &highest, 0);
+        return current;
+    }
+
+    sqlite3* m_handle;
+    bool m_listed = false;
+    long long m_statements = 0;
+    long long m_savepoints = 0;
+    long long m_repreparedBefore = 0;
+    long long m_pagesBefore = 0;
+    std::map<std::string, long long> m_byText;
+    std::vector<double> m_wall;
+    std::vector<double> m_cpu;
+};

@@ -1,0 +1,253 @@
+#include "database/sync_queue.h"
+#include "domain/trade/purchase_return_service.h"
+#include "domain/trade/purchase_service.h"
+#include "platform/audit/audit_context.h"
+#include "platform/audit/audit_recorder.h"
+#include "sale_fixture.h"
+#include "support/fake_audit_platform.h"
+#include "support/wait.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <map>
+
+namespace {
+
+// Every row of every table after a fixed run of sales, purchase returns and their cancels,
+// as text that does not depend on the run: generated ids become #1, #2 … in the order the
+// dump meets them, and the time of the run becomes NOW. The text must equal the one the
+// posting wrote before its statements were rearranged (golden/posting_rows.txt); set
+// KESTROVAN_WRITE_POSTING_GOLDEN=1 to write it again after a deliberate change.
+class PostingRowsTest : public SaleTest {
+protected:
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        AuditContext::reset();
+        AuditContext::setSources({[this] { return clockTime; }, std::make_shared<FakeAuditPlatform>()});
+        AuditContext::setCurrentUser(QStringLiteral("u1"), QStringLiteral("Zahra"));
+        db().setPref(QStringLiteral("device_id"), QStringLiteral("0190c3a2-7b1e-7000-8000-00000a1b2c3d"));
+        installAuditTrail();
+        // The description of this computer is read now, not while the run writes.
+        AuditContext::device(db());
+        addProduct(QStringLiteral("p1"), 40.0, 100.0);
+        addProduct(QStringLiteral("p2"), 20.0, 50.0);
+        addProduct(QStringLiteral("p3"), 7.5, 12.0);
+    }
+    void TearDown() override
+    {
+        processEventsUntil([] { return !AuditContext::reloadUnderWay(); });
+        setAuditRecorderHook(nullptr);
+        AuditContext::reset();
+        SaleTest::TearDown();
+    }
+
+    PurchaseInvoiceInput purchase(const std::vector<std::tuple<QString, double, double>>& lines)
+    {
+        PurchaseInvoiceInput input;
+        input.vendorId = vendor;
+        input.warehouseId = QStringLiteral("w1");
+        input.invoiceDate = QDateTime(QDate(2026, 2, 10), QTime(9, 0));
+        input.paymentMethod = QStringLiteral("credit");
+        for (const auto& [product, qty, cost] : lines) {
+            PurchaseLineInput l;
+            l.productId = product;
+            l.nameEn = QStringLiteral("Product ") + product;
+            l.qty = qty;
+            l.baseQty = qty;
+            l.unitCost = cost;
+            l.taxPercent = 10;
+            const InvoiceLineAmounts amounts = invoiceLineAmounts(qty, cost, 0, l.taxPercent);
+            l.taxAmount = amounts.taxAmount;
+            l.lineTotal = amounts.total;
+            l.warehouseId = QStringLiteral("w1");
+            input.subtotal += amounts.net;
+            input.taxAmount += amounts.taxAmount;
+            input.lines.push_back(l);
+        }
+        input.total = invoiceTotal(input.subtotal, 0, input.taxAmount);
+        input.amountPaid = 0;
+        return input;
+    }
+
+    // The fixed run: two purchases, five sales of every kind this path posts, a cancel, and
+    // purchase returns on credit, in cash and to the bank, one of them cancelled.
+    void postTheRun()
+    {
+        const QString first = createPurchaseInvoice(db(), tenant,
+                                                    purchase({{QStringLiteral("p1"), 20, 40}, {QStringLiteral("p2"), 30, 20},
+                                                              {QStringLiteral("p3"), 50, 7.5}}))
+                                  .id;
+        clockTime = clockTime.addSecs(60);
+        const QString second
+            = createPurchaseInvoice(db(), tenant, purchase({{QStringLiteral("p1"), 10, 44}, {QStringLiteral("p3"), 40, 8}})).id;
+        clockTime = clockTime.addSecs(60);
+
+        std::vector<SaleLineInput> five;
+        for (int i = 0; i < 5; ++i)
+            five.push_back(line(QStringLiteral("p%1").arg(i % 3 + 1), 1 + i, 100 - 7 * i, i == 2 ? 5 : 0, i % 2 ? 10 : 0));
+        SalesInvoiceRequest cash = sale(five, -1);
+        cash.amountPaid = cash.total;
+        record(cash);
+        clockTime = clockTime.addSecs(15);
+
+        SalesInvoiceRequest credit = sale({line(QStringLiteral("p1"), 2, 100, 0, 10)}, 0, QStringLiteral("credit"), customer);
+        const QString creditId = record(credit).id;
+        clockTime = clockTime.addSecs(15);
+
+        SalesInvoiceRequest partly = sale({line(QStringLiteral("p2"), 3, 50), line(QStringLiteral("p3"), 4, 12, 0, 5)}, 60,
+                                          QStringLiteral("cash"), customer, 2);
+        record(partly);
+        clockTime = clockTime.addSecs(15);
+
+        SalesInvoiceRequest banked = sale({line(QStringLiteral("p3"), 6, 12)}, -1, QStringLiteral("bank"));
+        banked.amountPaid = banked.total;
+        banked.bankAccountId = bank;
+        record(banked);
+        clockTime = clockTime.addSecs(15);
+
+        SalesInvoiceRequest inDollars = sale({line(QStringLiteral("p1"), 1, 2)}, -1);
+        inDollars.amountPaid = inDollars.total;
+        inDollars.currencyId = usd;
+        record(inDollars);
+        clockTime = clockTime.addSecs(15);
+
+        returns().cancelSale(creditId);
+        clockTime = clockTime.addSecs(15);
+
+        PurchaseReturnService purchaseReturns(db(), tenant, [this] { return clockTime; });
+        const auto returned = [](const char* product, double qty, double price) {
+            return PurchaseReturnLine{QString::fromLatin1(product),
+                                      QStringLiteral("Product ") + QString::fromLatin1(product),
+                                      qty,
+                                      1.0,
+                                      price,
+                                      QStringLiteral("w1"),
+                                      std::nullopt};
+        };
+        const PurchaseReturnResult onCredit = purchaseReturns.createPurchaseReturn(
+            {.lines = {returned("p1", 2, 40), returned("p2", 1, 20)}, .originalInvoiceId = first,
+             .paymentMethod = QStringLiteral("credit"), .supplierId = vendor});
+        clockTime = clockTime.addSecs(15);
+        purchaseReturns.createPurchaseReturn({.lines = {returned("p3", 5, 8)}, .originalInvoiceId = second,
+                                              .paymentMethod = QStringLiteral("cash"), .supplierId = vendor});
+        clockTime = clockTime.addSecs(15);
+        purchaseReturns.createPurchaseReturn({.bankAccountId = bank, .lines = {returned("p3", 3, 7.5)},
+                                              .originalInvoiceId = first, .paymentMethod = QStringLiteral("bank"),
+                                              .supplierId = vendor});
+        clockTime = clockTime.addSecs(15);
+        purchaseReturns.cancelPurchaseReturn(onCredit.id);
+    }
+
+    // text with every match of pattern replaced by what replacement makes of it.
+    template <class Replacement>
+    static QString replacedEach(const QString& text, const QRegularExpression& pattern, Replacement&& replacement)
+    {
+        QString out;
+        qsizetype at = 0;
+        for (auto match = pattern.globalMatch(text); match.hasNext();) {
+            const auto m = match.next();
+            out += text.mid(at, m.capturedStart() - at) + replacement(m.captured());
+            at = m.capturedEnd();
+        }
+        return out + text.mid(at);
+    }
+
+    // One line per row: the table, then each column's name and value.
+    QString dump()
+    {
+        static const QRegularExpression uuid(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+        const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+        const QRegularExpression nowText(QStringLiteral("%1[T ][0-9:.]+Z?").arg(today));
+        const qint64 nowSeconds = QDateTime::currentSecsSinceEpoch();
+        std::map<QString, int> ids;
+        const auto isNow = [&](qint64 value) {
+            return std::abs(value - nowSeconds) < 2 * 86400 || std::abs(value / 1000 - nowSeconds) < 2 * 86400;
+        };
+        // Seconds and milliseconds of the run inside texts: JSON images, document numbers.
+        static const QRegularExpression number(QStringLiteral("\\b[0-9]{10}(?:[0-9]{3})?\\b"));
+        const auto normal = [&](QString text) {
+            text.replace(nowText, QStringLiteral("NOW"));
+            text = replacedEach(text, number, [&](const QString& found) {
+                return isNow(found.toLongLong()) ? QStringLiteral("NOW") : found;
+            });
+            // A short reference is the last 8 hex digits of an id, upper case.
+            static const QRegularExpression shortCode(QStringLiteral("\\b[0-9A-F]{8}\\b"));
+            text.replace(shortCode, QStringLiteral("SHORT"));
+            // A sale's number ends in the time of the run in base 36.
+            static const QRegularExpression numbered(QStringLiteral("(-D-[0-9]+-)[0-9a-z]{6,9}\\b"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+            text.replace(numbered, QStringLiteral("\\1T"));
+            return replacedEach(text, uuid, [&](const QString& found) {
+                const auto [slot, added] = ids.emplace(found, static_cast<int>(ids.size()) + 1);
+                return QStringLiteral("#%1").arg(slot->second);
+            });
+        };
+        QString text;
+        const SqlResult tables = db().customSelect(
+            QStringLiteral("SELECT name, sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                           "'sqlite_%' ORDER BY name"));
+        for (const auto& table : tables.rows) {
+            const QString name = table[0].toText();
+            // A table without rowids is read in the order of its key.
+            const SqlResult rows = db().customSelect(
+                QStringLiteral("SELECT * FROM \"%1\"%2").arg(name, table[1].toBool() ? QString() : QStringLiteral(" ORDER BY rowid")));
+            for (const auto& row : rows.rows) {
+                QString line = name;
+                for (size_t c = 0; c < row.size(); ++c) {
+                    const SqlValue& value = row[c];
+                    QString shown;
+                    if (value.isNull())
+                        shown = QStringLiteral("NULL");
+                    else if (value.type() == SqlValue::Type::Integer)
+                        shown = isNow(value.toInt()) ? QStringLiteral("NOW") : QString::number(value.toInt());
+                    else if (value.type() == SqlValue::Type::Real)
+                        shown = QString::number(value.toReal(), 'g', 17);
+                    else if (value.type() == SqlValue::Type::Blob)
+                        shown = QString::fromLatin1(value.toBlob().toHex());
+                    else
+                        shown = normal(value.toText());
+                    line += QStringLiteral(" | ") + rows.columns[static_cast<qsizetype>(c)] + QLatin1Char('=') + shown;
+                }
+                text += line + QLatin1Char('\n');
+            }
+        }
+        return text;
+    }
+};
+
+TEST_F(PostingRowsTest, EveryRowOfTheFixedRunIsWrittenAsBefore)
+{
+    postTheRun();
+    const QString written = dump();
+    ASSERT_GT(written.count(QLatin1Char('\n')), 200) << "the run wrote next to nothing";
+    const QString path = QStringLiteral(KESTROVAN_POSTING_GOLDEN);
+    if (qEnvironmentVariableIntValue("KESTROVAN_WRITE_POSTING_GOLDEN") == 1) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(written.toUtf8());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+    const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList actual = written.split(QLatin1Char('\n'));
+    // The first lines that differ say more than the whole text.
+    int shown = 0;
+    for (qsizetype i = 0; i < std::max(expected.size(), actual.size()) && shown < 5; ++i) {
+        const QString want = i < expected.size() ? expected[i] : QStringLiteral("(none)");
+        const QString got = i < actual.size() ? actual[i] : QStringLiteral("(none)");
+        if (want != got) {
+            qsizetype at = 0;
+            while (at < want.size() && at < got.size() && want[at] == got[at])
+                ++at;
+            const qsizetype from = std::max<qsizetype>(0, at - 120);
+            ADD_FAILURE() << "line " << i + 1 << " at " << at << "\nexpected: …" << qPrintable(want.mid(from, 300))
+                          << "\nwritten:  …" << qPrintable(got.mid(from, 300));
+            ++shown;
+        }
+    }
+    EXPECT_EQ(actual.size(), expected.size());
+}
+
+} // namespace
