@@ -624,11 +624,17 @@ void AppDatabase::repairReceivedQty()
 {
     // Through the partial index of the items not received yet (goods still in transit): at an
     // open with nothing to repair it reads those few, not every purchase line. Made here, as an
-    // upgrade step runs this before the indexes are made.
+    // upgrade step runs this before the indexes are made. Each such line looks up its own
+    // invoice: a list of the received invoices would read every purchase.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_unreceived ON purchase_invoice_items "
                                       "(invoice_id) WHERE received_qty = 0 AND quantity > 0"));
-    customStatement(QStringLiteral("UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived "
-                                   "SET received_qty = quantity WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN "
-                                   "(SELECT id FROM purchase_invoices WHERE transit_status = 'received')"),
-                    {}, {QStringLiteral("purchase_invoice_items")});
+    customStatement(receivedQtyRepairSql(), {}, {QStringLiteral("purchase_invoice_items")});
+}
+
+QString AppDatabase::receivedQtyRepairSql()
+{
+    return QStringLiteral("UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived "
+                          "SET received_qty = quantity WHERE received_qty = 0 AND quantity > 0 AND EXISTS "
+                          "(SELECT 1 FROM purchase_invoices p WHERE p.id = purchase_invoice_items.invoice_id "
+                          "AND p.transit_status = 'received')");
 }

@@ -82,6 +82,8 @@ public:
     void addColumnIfMissing(const TableInfo& table, const QString& column);
     void reconcileSchema();
     void repairReceivedQty();
+    // The repair's statement, so that its plan can be looked at.
+    static QString receivedQtyRepairSql();
 
 private:
     void createIndexes();

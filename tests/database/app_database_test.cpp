@@ -435,7 +435,8 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
 }
 
 // An open mends the lines of received transits that still say nothing was received, and only
-// those; the check reads the lines not received yet, not every purchase line.
+// those; the check reads the lines not received yet and their own invoices, not every purchase
+// line nor every purchase.
 TEST_F(AppDatabaseTest, AnOpenMarksTheLinesOfReceivedTransitsReceivedReadingOnlyUnreceivedLines)
 {
     const auto exec = [&](const QString& sql) { db().customStatement(sql); };
@@ -450,13 +451,15 @@ TEST_F(AppDatabaseTest, AnOpenMarksTheLinesOfReceivedTransitsReceivedReadingOnly
          db().customSelect(QStringLiteral("SELECT id, received_qty FROM purchase_invoice_items ORDER BY id")).rows)
         received << row[0].toText() + u'=' + QString::number(row[1].toReal());
     EXPECT_EQ(received, (QStringList{"a=4", "b=2", "c=0", "d=0"}));
-    const SqlResult plan = db().customSelect(QStringLiteral(
-        "EXPLAIN QUERY PLAN UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived SET received_qty = "
-        "quantity WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN (SELECT id FROM purchase_invoices WHERE "
-        "transit_status = 'received')"));
+    const SqlResult plan = db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + AppDatabase::receivedQtyRepairSql());
     QStringList steps;
     for (const auto& row : plan.rows)
         steps << row.back().toText();
-    EXPECT_TRUE(steps.join(u'\n').contains(QStringLiteral("USING INDEX idx_purchase_invoice_items_unreceived")))
-        << steps.join(u'\n').toStdString();
+    const QString joined = steps.join(u'\n');
+    EXPECT_TRUE(joined.contains(QStringLiteral("USING INDEX idx_purchase_invoice_items_unreceived"))) << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("SEARCH p USING INDEX"))) << joined.toStdString();
+    for (const QString& step : steps)
+        EXPECT_FALSE(step == u"SCAN p" || step.startsWith(QStringLiteral("SCAN p "))
+                     || step.startsWith(QStringLiteral("SCAN purchase_invoices")))
+            << joined.toStdString();
 }
