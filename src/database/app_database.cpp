@@ -14,6 +14,7 @@
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
+#include "database/schema_marks.h"
 #include "database/schema_upgrade.h"
 #include "database/stock_month_totals.h"
 
@@ -21,10 +22,13 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <mutex>
 
 namespace {
+
+const QString kRegistryPart = QStringLiteral("@registry");
 
 QString quoted(const QString& name)
 {
@@ -119,6 +123,10 @@ void AppDatabase::migrate()
 
     transaction([&] {
         const int stored = storedVersion();
+        // Only a file of this version may skip what it was checked for last time.
+        SchemaMarks marks(*this, stored == kSchemaVersion);
+        m_schemaMarks = &marks;
+        const auto forget = qScopeGuard([this] { m_schemaMarks = nullptr; });
         if (stored == 0) {
             for (const TableInfo* table : registry())
                 createTable(*table);
@@ -150,6 +158,7 @@ void AppDatabase::migrate()
         ensureSalesCustomerTotals(*this, stored != kSchemaVersion);
         ensureSalesDayTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
+        marks.save();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     });
@@ -246,6 +255,19 @@ void AppDatabase::addColumnIfMissing(const TableInfo& table, const QString& colu
 
 void AppDatabase::reconcileSchema()
 {
+    // The registry as this program declares it, already healed at the last complete open with
+    // no table or column changed since: nothing to look at.
+    QStringList declared;
+    for (const TableInfo* table : registry()) {
+        declared.append(table->createSql);
+        for (const ColumnInfo& column : table->columns)
+            declared.append(column.definition);
+    }
+    const QByteArray fingerprint = schemaFingerprint(declared);
+    if (m_schemaMarks && m_schemaMarks->unchanged(kRegistryPart, fingerprint)) {
+        m_schemaMarks->checked(kRegistryPart, fingerprint);
+        return;
+    }
     const QSet<QString> onDisk = tablesOnDisk();
     for (const TableInfo* table : registry()) {
         if (!onDisk.contains(table->sqlName)) {
@@ -274,6 +296,8 @@ void AppDatabase::reconcileSchema()
         if (needsRebuild)
             rebuildTable(*table);
     }
+    if (m_schemaMarks)
+        m_schemaMarks->checked(kRegistryPart, fingerprint);
 }
 
 void AppDatabase::rebuildTable(const TableInfo& table)
@@ -440,12 +464,10 @@ void AppDatabase::createIndexes()
     // the base amount ride along for the balances with ageing, which read every row of a party
     // type in that order: over 133,000 rows 282 ms with the narrower index, 156 ms with this one,
     // as no row is looked up in the table. A file with the narrower one has it rebuilt once.
-    const SqlValue statementIndex
-        = customSelect(
-              QStringLiteral(
-                  "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'idx_currency_ledger_entries_statement'"))
-              .scalar();
-    if (!statementIndex.isNull() && !statementIndex.toText().contains(QStringLiteral("base_amount")))
+    // Asked of the engine's own copy of the schema, which reads no page of the file.
+    const SqlResult statementIndex = customSelect(QStringLiteral(
+        "SELECT count(*), total(name = 'base_amount') FROM pragma_index_info('idx_currency_ledger_entries_statement')"));
+    if (statementIndex.rows.front()[0].toInt() > 0 && statementIndex.rows.front()[1].toReal() == 0.0)
         executor().execute(QStringLiteral("DROP INDEX idx_currency_ledger_entries_statement"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
@@ -602,22 +624,32 @@ void AppDatabase::createSearchIndex(const QString& table, const QString& index, 
     // the rows, as it is when it is new.
     const QStringList triggerNames{index + QStringLiteral("_insert"), index + QStringLiteral("_delete"),
                                    index + QStringLiteral("_update")};
+    const QString createIndex
+        = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content = '%3', content_rowid = 'rowid', "
+                         "tokenize = 'trigram', columnsize = 0)")
+              .arg(index, columns, table);
+    const QStringList createTriggers{
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END").arg(triggerNames[0], table, insertNew),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END").arg(triggerNames[1], table, deleteOld),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+            .arg(triggerNames[2], columns, table, deleteOld, insertNew)};
+    // Made with these very texts at the last complete open, and nothing made or dropped since.
+    const QByteArray fingerprint = schemaFingerprint(QStringList{createIndex} + createTriggers);
+    if (m_schemaMarks && m_schemaMarks->unchanged(index, fingerprint)) {
+        m_schemaMarks->checked(index, fingerprint);
+        return;
+    }
     const SqlResult triggers
         = customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)"),
                        {triggerNames[0], triggerNames[1], triggerNames[2]});
     const bool kept = triggers.scalar().toInt() == 3;
-    executor().execute(
-        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content = '%3', content_rowid = 'rowid', "
-                       "tokenize = 'trigram', columnsize = 0)")
-            .arg(index, columns, table));
-    executor().execute(
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END").arg(triggerNames[0], table, insertNew));
-    executor().execute(
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END").arg(triggerNames[1], table, deleteOld));
-    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
-                           .arg(triggerNames[2], columns, table, deleteOld, insertNew));
+    executor().execute(createIndex);
+    for (const QString& trigger : createTriggers)
+        executor().execute(trigger);
     if (!kept)
         executor().execute(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(index));
+    if (m_schemaMarks)
+        m_schemaMarks->checked(index, fingerprint);
 }
 
 void AppDatabase::repairReceivedQty()

@@ -31,8 +31,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
-    // purchase reports' line and product sums and the sales by product, by customer and by day totals.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 28);
+    // purchase reports' line and product sums and the sales by product, by customer and by day totals,
+    // and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 29);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -50,7 +51,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("journal_entry_sides"), QStringLiteral("journal_side_days"),
                            QStringLiteral("return_day_counts"), QStringLiteral("purchase_line_day_totals"),
                            QStringLiteral("purchase_product_day_totals"), QStringLiteral("sales_product_totals"),
-                           QStringLiteral("sales_customer_totals"), QStringLiteral("sales_day_totals")}));
+                           QStringLiteral("sales_customer_totals"), QStringLiteral("sales_day_totals"),
+                           QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
