@@ -163,6 +163,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),
         QStringLiteral("sales_day_totals"),
+        // What the device's last complete open checked of its own file's schema.
+        QStringLiteral("schema_marks"),
         // The full-text indexes of the account and product searches, kept by triggers.
         QStringLiteral("accounts_search"),
         QStringLiteral("accounts_search_config"),
