@@ -1,7 +1,8 @@
 // The round trip of a typical query over the local network: the first 15-row page of the sales
 // list, read by a live client through the host's database server, against the same page read by
 // the host's own interface database. Both run on 127.0.0.1 in this process; the counters give
-// the median and the 99th percentile of each read and the ratio of the medians.
+// the median and the 99th percentile of each read and the ratio of the medians. The same for
+// what opening the list reads: its counts and figures with the first page.
 //
 // Book: KESTROVAN_BENCH_SYNTHETIC invoice rows (default 100000) written straight into the table
 // of a fresh encrypted file under a temporary folder; the list reads only this table.
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
@@ -84,27 +86,49 @@ struct Host {
     }
 };
 
-std::map<std::string, double> medians;
+std::map<std::string, std::map<std::string, double>> medians;
 
-void firstPage(benchmark::State& state, AppDatabase* db, const char* side)
+void timedReads(benchmark::State& state, const std::string& read, const char* side, const std::function<void()>& once)
 {
-    SalesListFilter filter;
-    filter.tenantId = QStringLiteral("t1");
-    filter.year = SalesYearWindow::all();
     std::vector<double> ms;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        benchmark::DoNotOptimize(loadSalesListPage(*db, filter, 0));
+        once();
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(ms.begin(), ms.end());
     const double p50 = ms[ms.size() / 2];
     state.counters["p50_ms"] = p50;
     state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    medians[side] = p50;
-    if (medians.size() == 2)
-        state.counters["live_over_local"] = medians["live"] / medians["local"];
+    std::map<std::string, double>& sides = medians[read];
+    sides[side] = p50;
+    if (sides.size() == 2)
+        state.counters["live_over_local"] = sides["live"] / sides["local"];
+}
+
+SalesListFilter wholeFeed()
+{
+    SalesListFilter filter;
+    filter.tenantId = QStringLiteral("t1");
+    filter.year = SalesYearWindow::all();
+    return filter;
+}
+
+// The page alone.
+void firstPage(benchmark::State& state, AppDatabase* db, const char* side)
+{
+    const SalesListFilter filter = wholeFeed();
+    timedReads(state, "page", side, [&] { benchmark::DoNotOptimize(loadSalesListPage(*db, filter, 0)); });
+}
+
+// What opening the list reads through the frame: the counts and figures, then the page.
+void firstPageWithCounts(benchmark::State& state, AppDatabase* db, const char* side)
+{
+    SalesFrameFilter filter;
+    filter.list = wholeFeed();
+    filter.today = QDate(2025, 6, 1);
+    timedReads(state, "frame", side, [&] { benchmark::DoNotOptimize(loadSalesFramePage(*db, filter, 0)); });
 }
 
 } // namespace
@@ -118,6 +142,10 @@ int main(int argc, char** argv)
     auto live = host.client();
     benchmark::RegisterBenchmark("FirstPage/local", firstPage, local.get(), "local")->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FirstPage/live", firstPage, live.get(), "live")->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstPageWithCounts/local", firstPageWithCounts, local.get(), "local")
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FirstPageWithCounts/live", firstPageWithCounts, live.get(), "live")
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

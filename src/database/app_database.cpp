@@ -17,6 +17,7 @@
 #include "database/ledger_day_totals.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
+#include "database/schema_marks.h"
 #include "database/schema_upgrade.h"
 #include "database/stock_month_totals.h"
 
@@ -24,10 +25,13 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <mutex>
 
 namespace {
+
+const QString kRegistryPart = QStringLiteral("@registry");
 
 QString quoted(const QString& name)
 {
@@ -122,6 +126,10 @@ void AppDatabase::migrate()
 
     transaction([&] {
         const int stored = storedVersion();
+        // Only a file of this version may skip what it was checked for last time.
+        SchemaMarks marks(*this, stored == kSchemaVersion);
+        m_schemaMarks = &marks;
+        const auto forget = qScopeGuard([this] { m_schemaMarks = nullptr; });
         if (stored == 0) {
             for (const TableInfo* table : registry())
                 createTable(*table);
@@ -159,6 +167,7 @@ void AppDatabase::migrate()
         ensureSalesCurrencyTotals(*this, stored != kSchemaVersion);
         ensureSalesLineKeptTotals(*this, stored != kSchemaVersion);
         repairReceivedQty();
+        marks.save();
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     });
@@ -255,6 +264,19 @@ void AppDatabase::addColumnIfMissing(const TableInfo& table, const QString& colu
 
 void AppDatabase::reconcileSchema()
 {
+    // The registry as this program declares it, already healed at the last complete open with
+    // no table or column changed since: nothing to look at.
+    QStringList declared;
+    for (const TableInfo* table : registry()) {
+        declared.append(table->createSql);
+        for (const ColumnInfo& column : table->columns)
+            declared.append(column.definition);
+    }
+    const QByteArray fingerprint = schemaFingerprint(declared);
+    if (m_schemaMarks && m_schemaMarks->unchanged(kRegistryPart, fingerprint)) {
+        m_schemaMarks->checked(kRegistryPart, fingerprint);
+        return;
+    }
     const QSet<QString> onDisk = tablesOnDisk();
     for (const TableInfo* table : registry()) {
         if (!onDisk.contains(table->sqlName)) {
@@ -283,6 +305,8 @@ void AppDatabase::reconcileSchema()
         if (needsRebuild)
             rebuildTable(*table);
     }
+    if (m_schemaMarks)
+        m_schemaMarks->checked(kRegistryPart, fingerprint);
 }
 
 void AppDatabase::rebuildTable(const TableInfo& table)
@@ -453,12 +477,10 @@ void AppDatabase::createIndexes()
     // the base amount ride along for the balances with ageing, which read every row of a party
     // type in that order: over 133,000 rows 282 ms with the narrower index, 156 ms with this one,
     // as no row is looked up in the table. A file with the narrower one has it rebuilt once.
-    const SqlValue statementIndex
-        = customSelect(
-              QStringLiteral(
-                  "SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'idx_currency_ledger_entries_statement'"))
-              .scalar();
-    if (!statementIndex.isNull() && !statementIndex.toText().contains(QStringLiteral("base_amount")))
+    // Asked of the engine's own copy of the schema, which reads no page of the file.
+    const SqlResult statementIndex = customSelect(QStringLiteral(
+        "SELECT count(*), total(name = 'base_amount') FROM pragma_index_info('idx_currency_ledger_entries_statement')"));
+    if (statementIndex.rows.front()[0].toInt() > 0 && statementIndex.rows.front()[1].toReal() == 0.0)
         executor().execute(QStringLiteral("DROP INDEX idx_currency_ledger_entries_statement"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_statement ON currency_ledger_entries "
@@ -639,33 +661,49 @@ void AppDatabase::createSearchIndex(const QString& table, const QString& index, 
     // the rows, as it is when it is new.
     const QStringList triggerNames{index + QStringLiteral("_insert"), index + QStringLiteral("_delete"),
                                    index + QStringLiteral("_update")};
+    const QString createIndex
+        = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content = '%3', content_rowid = 'rowid', "
+                         "tokenize = 'trigram', columnsize = 0)")
+              .arg(index, columns, table);
+    const QStringList createTriggers{
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END").arg(triggerNames[0], table, insertNew),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END").arg(triggerNames[1], table, deleteOld),
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+            .arg(triggerNames[2], columns, table, deleteOld, insertNew)};
+    // Made with these very texts at the last complete open, and nothing made or dropped since.
+    const QByteArray fingerprint = schemaFingerprint(QStringList{createIndex} + createTriggers);
+    if (m_schemaMarks && m_schemaMarks->unchanged(index, fingerprint)) {
+        m_schemaMarks->checked(index, fingerprint);
+        return;
+    }
     const SqlResult triggers
         = customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)"),
                        {triggerNames[0], triggerNames[1], triggerNames[2]});
     const bool kept = triggers.scalar().toInt() == 3;
-    executor().execute(
-        QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content = '%3', content_rowid = 'rowid', "
-                       "tokenize = 'trigram', columnsize = 0)")
-            .arg(index, columns, table));
-    executor().execute(
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END").arg(triggerNames[0], table, insertNew));
-    executor().execute(
-        QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END").arg(triggerNames[1], table, deleteOld));
-    executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
-                           .arg(triggerNames[2], columns, table, deleteOld, insertNew));
+    executor().execute(createIndex);
+    for (const QString& trigger : createTriggers)
+        executor().execute(trigger);
     if (!kept)
         executor().execute(QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(index));
+    if (m_schemaMarks)
+        m_schemaMarks->checked(index, fingerprint);
 }
 
 void AppDatabase::repairReceivedQty()
 {
     // Through the partial index of the items not received yet (goods still in transit): at an
     // open with nothing to repair it reads those few, not every purchase line. Made here, as an
-    // upgrade step runs this before the indexes are made.
+    // upgrade step runs this before the indexes are made. Each such line looks up its own
+    // invoice: a list of the received invoices would read every purchase.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_unreceived ON purchase_invoice_items "
                                       "(invoice_id) WHERE received_qty = 0 AND quantity > 0"));
-    customStatement(QStringLiteral("UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived "
-                                   "SET received_qty = quantity WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN "
-                                   "(SELECT id FROM purchase_invoices WHERE transit_status = 'received')"),
-                    {}, {QStringLiteral("purchase_invoice_items")});
+    customStatement(receivedQtyRepairSql(), {}, {QStringLiteral("purchase_invoice_items")});
+}
+
+QString AppDatabase::receivedQtyRepairSql()
+{
+    return QStringLiteral("UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived "
+                          "SET received_qty = quantity WHERE received_qty = 0 AND quantity > 0 AND EXISTS "
+                          "(SELECT 1 FROM purchase_invoices p WHERE p.id = purchase_invoice_items.invoice_id "
+                          "AND p.transit_status = 'received')");
 }

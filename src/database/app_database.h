@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class SchemaMarks;
+
 // The open database of one business file: one table object per registry table, raw SQL
 // with bound values, transactions, live queries, record ids, and the open-time schema work.
 class AppDatabase : public GeneratedDatabase {
@@ -82,6 +84,10 @@ public:
     void addColumnIfMissing(const TableInfo& table, const QString& column);
     void reconcileSchema();
     void repairReceivedQty();
+    // The repair's statement, so that its plan can be looked at.
+    static QString receivedQtyRepairSql();
+    // What the last complete open checked, while an open runs; none otherwise.
+    SchemaMarks* schemaMarks() const { return m_schemaMarks; }
 
 private:
     void createIndexes();
@@ -92,4 +98,5 @@ private:
     static void reportLiveQueryError(std::exception_ptr error, const std::function<void(std::exception_ptr)>& onError);
 
     UpgradeSteps m_upgradeSteps;
+    SchemaMarks* m_schemaMarks = nullptr;
 };

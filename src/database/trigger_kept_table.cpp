@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/schema_marks.h"
 
 #include <QHash>
 #include <QStringList>
@@ -12,6 +13,15 @@ namespace {
 QString storedTriggerSql(const KeptTrigger& trigger)
 {
     return QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW BEGIN %3 END").arg(trigger.name, trigger.event, trigger.body);
+}
+
+QByteArray fingerprintOf(const TriggerKeptTable& table)
+{
+    QStringList texts{table.name, table.createSql};
+    texts += table.indexSql;
+    for (const KeptTrigger& trigger : table.triggers)
+        texts.append(storedTriggerSql(trigger));
+    return schemaFingerprint(texts);
 }
 
 } // namespace
@@ -41,6 +51,18 @@ QString keptSumsMerge(const QString& count, const QStringList& figures)
 
 void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool rebuild)
 {
+    // Checked with these very texts at the last complete open, and no trigger or table made or
+    // dropped since: nothing can be missing or stale.
+    SchemaMarks* schemaMarks = db.schemaMarks();
+    const QByteArray fingerprint = schemaMarks ? fingerprintOf(table) : QByteArray();
+    const auto noteChecked = [&] {
+        if (schemaMarks)
+            schemaMarks->checked(table.name, fingerprint);
+    };
+    if (schemaMarks && !rebuild && schemaMarks->unchanged(table.name, fingerprint)) {
+        noteChecked();
+        return;
+    }
     QStringList names{table.name};
     for (const KeptTrigger& trigger : table.triggers)
         names.append(trigger.name);
@@ -65,8 +87,10 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
         if (stored.contains(trigger.name) && stored.value(trigger.name) != storedTriggerSql(trigger))
             stale.append(trigger.name);
     const qsizetype present = stored.size() - stale.size();
-    if (present == names.size() && !rebuild)
+    if (present == names.size() && !rebuild) {
+        noteChecked();
         return;
+    }
 
     // Fixed text of the callers only: no outside input reaches these statements.
     for (const QString& name : stale)
@@ -80,6 +104,7 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
     table.recount(db);
     if (present > 0 && present < names.size())
         logDebug("AppDatabase", table.incompleteNote);
+    noteChecked();
 }
 
 void dropKeptTriggers(AppDatabase& db, const TriggerKeptTable& table)

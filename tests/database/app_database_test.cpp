@@ -36,8 +36,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums and line nets, the sales by product, by customer and by
     // day totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals and the sales invoice figures.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 40);
+    // figures and totals, the sales invoice figures and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 41);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -63,7 +63,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("sales_day_slice_totals"), QStringLiteral("sales_day_slice_sums"),
                            QStringLiteral("sales_currency_totals"),
                            QStringLiteral("sales_line_pairs"), QStringLiteral("sales_line_totals"),
-                           QStringLiteral("sales_invoice_figures")}));
+                           QStringLiteral("sales_invoice_figures"), QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -495,7 +495,8 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
 }
 
 // An open mends the lines of received transits that still say nothing was received, and only
-// those; the check reads the lines not received yet, not every purchase line.
+// those; the check reads the lines not received yet and their own invoices, not every purchase
+// line nor every purchase.
 TEST_F(AppDatabaseTest, AnOpenMarksTheLinesOfReceivedTransitsReceivedReadingOnlyUnreceivedLines)
 {
     const auto exec = [&](const QString& sql) { db().customStatement(sql); };
@@ -510,13 +511,15 @@ TEST_F(AppDatabaseTest, AnOpenMarksTheLinesOfReceivedTransitsReceivedReadingOnly
          db().customSelect(QStringLiteral("SELECT id, received_qty FROM purchase_invoice_items ORDER BY id")).rows)
         received << row[0].toText() + u'=' + QString::number(row[1].toReal());
     EXPECT_EQ(received, (QStringList{"a=4", "b=2", "c=0", "d=0"}));
-    const SqlResult plan = db().customSelect(QStringLiteral(
-        "EXPLAIN QUERY PLAN UPDATE purchase_invoice_items INDEXED BY idx_purchase_invoice_items_unreceived SET received_qty = "
-        "quantity WHERE received_qty = 0 AND quantity > 0 AND invoice_id IN (SELECT id FROM purchase_invoices WHERE "
-        "transit_status = 'received')"));
+    const SqlResult plan = db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + AppDatabase::receivedQtyRepairSql());
     QStringList steps;
     for (const auto& row : plan.rows)
         steps << row.back().toText();
-    EXPECT_TRUE(steps.join(u'\n').contains(QStringLiteral("USING INDEX idx_purchase_invoice_items_unreceived")))
-        << steps.join(u'\n').toStdString();
+    const QString joined = steps.join(u'\n');
+    EXPECT_TRUE(joined.contains(QStringLiteral("USING INDEX idx_purchase_invoice_items_unreceived"))) << joined.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("SEARCH p USING INDEX"))) << joined.toStdString();
+    for (const QString& step : steps)
+        EXPECT_FALSE(step == u"SCAN p" || step.startsWith(QStringLiteral("SCAN p "))
+                     || step.startsWith(QStringLiteral("SCAN purchase_invoices")))
+            << joined.toStdString();
 }

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              136); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums and line nets, the sales by product, by customer and by day totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures
+              137); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums and line nets, the sales by product, by customer and by day totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -344,6 +344,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, name TEXT, "
         "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
         "PRIMARY KEY (tenant_id, span, bucket, product_id, warehouse_id))",
+        "table|schema_marks|CREATE TABLE schema_marks (part TEXT NOT NULL PRIMARY KEY, fingerprint TEXT NOT NULL)",
         "table|stock_month_totals|CREATE TABLE stock_month_totals (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "warehouse_id TEXT NOT NULL, movement_type TEXT NOT NULL, month INTEGER NOT NULL, qty REAL NOT NULL DEFAULT 0, moves "
         "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, warehouse_id, movement_type, month)) WITHOUT ROWID",

@@ -88,6 +88,41 @@ QString listOrder(bool ascending)
                      : QStringLiteral("lower(invoice_number) DESC, invoice_date DESC, rowid DESC");
 }
 
+// The status chip's rule of what a status is counted under.
+bool countedUnder(const QString& chosen, const QString& status)
+{
+    if (chosen == u"cancelled")
+        return status == u"cancelled";
+    return status != u"cancelled" && (chosen.isEmpty() || status == chosen);
+}
+
+// The list's length from the kept per-day counts when only the year, the status and a range
+// of days filter it; none when a search or a customer does.
+std::optional<int> keptLength(AppDatabase& db, const SalesListFilter& filter)
+{
+    if (!filter.search.isEmpty() || filter.customer)
+        return std::nullopt;
+    if (filter.year.kind == SalesYearWindow::Kind::nothing)
+        return 0;
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+    if (filter.year.kind == SalesYearWindow::Kind::range) {
+        from = filter.year.fromSecs;
+        to = filter.year.toSecs;
+    }
+    if (filter.rangeFrom && filter.rangeTo) {
+        const qint64 first = filter.rangeFrom->toSecsSinceEpoch();
+        const qint64 last = filter.rangeTo->toSecsSinceEpoch();
+        from = from ? std::max(*from, first) : first;
+        to = to ? std::min(*to, last) : last;
+    }
+    int length = 0;
+    for (const InvoiceStatusFigures& f : invoiceFiguresBetween(db, InvoiceBook::sales, filter.tenantId, from, to))
+        if (countedUnder(filter.status, f.status))
+            length += int(f.invoices);
+    return length;
+}
+
 } // namespace
 
 SalesYearWindow SalesYearWindow::between(const QDateTime& from, const QDateTime& to)
@@ -106,9 +141,14 @@ SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, 
     const Where w = listWhere(filter);
     SalesListPage result;
     PageSlice<SalesInvoice>& slice = result.slice;
-    slice.total = knownTotal && !filter.narrowsTheYear()
-        ? *knownTotal
-        : int(db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices WHERE ") + w.sql, w.args).scalar().toInt());
+    if (knownTotal && !filter.narrowsTheYear()) {
+        slice.total = *knownTotal;
+    } else if (const std::optional<int> kept = keptLength(db, filter)) {
+        slice.total = *kept;
+    } else {
+        slice.total
+            = int(db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices WHERE ") + w.sql, w.args).scalar().toInt());
+    }
     slice.pageCount = std::max(1, (slice.total + slice.pageSize - 1) / slice.pageSize);
     slice.page = std::clamp(page, 0, slice.pageCount - 1);
     slice.start = slice.page * slice.pageSize;
@@ -139,7 +179,6 @@ SalesListCounts loadSalesListCounts(AppDatabase& db, const SalesListFilter& filt
     const bool ranged = filter.year.kind == SalesYearWindow::Kind::range;
     const std::optional<qint64> from = ranged ? std::optional(filter.year.fromSecs) : std::nullopt;
     const std::optional<qint64> to = ranged ? std::optional(filter.year.toSecs) : std::nullopt;
-    const bool cancelledOnly = filter.status == u"cancelled";
     const auto live = [](const QString& status) { return status != u"cancelled"; };
     double yearBase = 0.0;
     for (const InvoiceStatusFigures& f : invoiceFiguresBetween(db, InvoiceBook::sales, filter.tenantId, from, to)) {
@@ -147,7 +186,7 @@ SalesListCounts loadSalesListCounts(AppDatabase& db, const SalesListFilter& filt
             counts.stats.count += int(f.invoices);
             yearBase += f.baseTotal;
         }
-        if (cancelledOnly ? !live(f.status) : live(f.status) && (filter.status.isEmpty() || f.status == filter.status))
+        if (countedUnder(filter.status, f.status))
             counts.badge += int(f.invoices);
     }
     counts.stats.total = yearBase / divisor;

@@ -187,7 +187,8 @@ protected:
         QString text;
         const SqlResult tables = db().customSelect(
             QStringLiteral("SELECT name, sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                           "'sqlite_%' ORDER BY name"));
+                           "'sqlite_%' AND name != 'schema_marks' ORDER BY name"));
+        // The open's schema marks say what the file's schema is, not what a posting wrote.
         for (const auto& table : tables.rows) {
             const QString name = table[0].toText();
             // A table without rowids is read in the order of its key.

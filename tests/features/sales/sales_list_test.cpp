@@ -198,6 +198,7 @@ TEST_F(SalesListTest, RandomBooksAndFiltersMatchTheInMemoryPipeline)
             const SalesListFilter filter = state->filter(tenant);
             for (int page = 0;; ++page) {
                 const SalesListPage result = loadSalesListPage(db(), filter, page);
+                EXPECT_EQ(result.slice.total, expected.size()) << state->filterKey().toStdString();
                 shown += numbers(result.slice);
                 if (result.slice.page >= result.slice.pageCount - 1)
                     break;
