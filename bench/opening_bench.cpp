@@ -140,7 +140,6 @@ const std::vector<Step>& steps()
                  ensurePurchaseLineDayTotals(db, false);
                  ensureSalesProductTotals(db, false);
                  ensureSalesCustomerTotals(db, false);
-                 ensureSalesDayTotals(db, false);
              });
          }},
     };

@@ -161,7 +161,7 @@ void AppDatabase::migrate()
         ensurePurchaseLineDayTotals(*this, stored != kSchemaVersion);
         ensureSalesProductTotals(*this, stored != kSchemaVersion);
         ensureSalesCustomerTotals(*this, stored != kSchemaVersion);
-        ensureSalesDayTotals(*this, stored != kSchemaVersion);
+        retireSalesDayTotals(*this);
         ensureSalesDaySliceTotals(*this, stored != kSchemaVersion);
         ensureSalesDaySliceSums(*this, stored != kSchemaVersion);
         ensureSalesCurrencyTotals(*this, stored != kSchemaVersion);
@@ -340,9 +340,6 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
         || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services"))
         dropSalesCustomerTotalsTriggers(*this);
-    if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
-        || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services"))
-        dropSalesDayTotalsTriggers(*this);
     if (table.sqlName == QLatin1String("sales_invoices") || table.sqlName == QLatin1String("sales_invoice_items")
         || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services")
         || table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("sales_return_items"))

@@ -1,6 +1,7 @@
 #include "database/sales_kept_totals.h"
 
 #include "database/app_database.h"
+#include "database/schema_marks.h"
 #include "database/ledger_day_totals.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_day_slice_totals.h"
@@ -447,185 +448,37 @@ void dropSalesCustomerTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, customerDefinition());
 }
 
-namespace {
-
-const QString kDayColumns = QStringLiteral(
-    "INSERT INTO sales_day_totals (zone_offset, tenant_id, day, customer_id, invoices, subtotal, discount, tax, total, lines, gross, "
-    "services, service_sale, service_cost, movements, cost) ");
-
-const QString kDayMerge = QStringLiteral(" ON CONFLICT (zone_offset, tenant_id, day, customer_id) DO UPDATE SET ")
-    + zeroedWith(QStringLiteral("invoices"), {QStringLiteral("subtotal"), QStringLiteral("discount"), QStringLiteral("tax"),
-                                              QStringLiteral("total")})
-    + QStringLiteral(", ") + zeroedWith(QStringLiteral("lines"), {QStringLiteral("gross")})
-    + QStringLiteral(", ") + zeroedWith(QStringLiteral("services"), {QStringLiteral("service_sale"), QStringLiteral("service_cost")})
-    + QStringLiteral(", ") + zeroedWith(QStringLiteral("movements"), {QStringLiteral("cost")}) + QLatin1Char(';');
-
-const QString kDayNoInvoice = QStringLiteral("0, 0.0, 0.0, 0.0, 0.0");
-const QString kDayNoLines = QStringLiteral("0, 0.0");
-const QString kDayNoServices = QStringLiteral("0, 0.0, 0.0");
-const QString kDayNoMovements = QStringLiteral("0, 0.0");
-
-// The statements of the summary totals at one zone offset.
-struct DayTotals {
-    QString offset;
-
-    QString dayOf(const QString& column) const { return keptUtcDay(QStringLiteral("(%1 + %2)").arg(column, offset)); }
-    // The key of an invoice row: offset, tenant, its day, its customer.
-    QString invoiceKey(const QString& invoice) const
-    {
-        return QStringLiteral("%1, %2.tenant_id, %3, coalesce(%2.customer_id, 'walkin')")
-            .arg(offset, invoice, dayOf(invoice + QStringLiteral(".invoice_date")));
-    }
-    QString movementKey(const QString& movement) const
-    {
-        return QStringLiteral("%1, %2.tenant_id, %3, ''").arg(offset, movement, dayOf(movement + QStringLiteral(".movement_date")));
-    }
-
-    QString invoiceRow(const QString& row, int sign) const
-    {
-        const QString n = QString::number(sign);
-        const QString rate = rateOf(row);
-        const QString live = row + QStringLiteral(".payment_status <> 'cancelled'");
-        return kDayColumns
-            + QStringLiteral("SELECT %1, %2, %2 * %3.subtotal * %4, %2 * %3.discount_amount * %4, %2 * %3.tax_amount * %4, "
-                             "%2 * %3.total * %4, %5, %6, %7 WHERE %8")
-                  .arg(invoiceKey(row), n, row, rate, kDayNoLines, kDayNoServices, kDayNoMovements, live)
-            + kDayMerge + u' ' + kDayColumns
-            + QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM sales_invoice_items i "
-                             "WHERE i.invoice_id = %7.id AND %8 GROUP BY i.invoice_id")
-                  .arg(invoiceKey(row), kDayNoInvoice, n, rate, kDayNoServices, kDayNoMovements, row, live)
-            + kDayMerge + u' ' + kDayColumns
-            + QStringLiteral("SELECT %1, %2, %3, %4 * count(*), %4 * total(x.qty * x.sale_price * %5), %4 * total(x.qty * x.cost * %5), %6 "
-                             "FROM sale_additional_services x WHERE x.sale_invoice_id = %7.id AND %8 GROUP BY x.sale_invoice_id")
-                  .arg(invoiceKey(row), kDayNoInvoice, kDayNoLines, n, rate, kDayNoMovements, row, live)
-            + kDayMerge + u' ' + kDayColumns
-            // While it is cancelled, the stock that left for it does not count.
-            + QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
-                             "WHERE m.reference_id = %6.id AND %6.payment_status = 'cancelled' AND m.movement_type IN %7 GROUP BY 1, 2, 3")
-                  .arg(movementKey(QStringLiteral("m")), kDayNoInvoice, kDayNoLines, kDayNoServices, QString::number(-sign), row, kCostTypes)
-            + kDayMerge;
-    }
-    QString lineRow(const QString& row, int sign) const
-    {
-        const QString n = QString::number(sign);
-        return kDayColumns
-            + QStringLiteral("SELECT %1, %2, %3, %3 * coalesce(%4.quantity * %4.unit_price * %5, 0), %6, %7 FROM sales_invoices s "
-                             "WHERE s.id = %4.invoice_id AND s.payment_status <> 'cancelled'")
-                  .arg(invoiceKey(QStringLiteral("s")), kDayNoInvoice, n, row, rateOf(QStringLiteral("s")), kDayNoServices, kDayNoMovements)
-            + kDayMerge;
-    }
-    QString serviceRow(const QString& row, int sign) const
-    {
-        const QString n = QString::number(sign);
-        return kDayColumns
-            + QStringLiteral("SELECT %1, %2, %3, %4, %4 * coalesce(%5.qty * %5.sale_price * %6, 0), %4 * coalesce(%5.qty * %5.cost * %6, 0), "
-                             "%7 FROM sales_invoices s WHERE s.id = %5.sale_invoice_id AND s.payment_status <> 'cancelled'")
-                  .arg(invoiceKey(QStringLiteral("s")), kDayNoInvoice, kDayNoLines, n, row, rateOf(QStringLiteral("s")), kDayNoMovements)
-            + kDayMerge;
-    }
-    QString movementRow(const QString& row, int sign) const
-    {
-        const QString n = QString::number(sign);
-        return kDayColumns
-            + QStringLiteral("SELECT %1, %2, %3, %4, %5, %5 * coalesce(-%6.qty_delta * %6.unit_cost, 0) WHERE %6.movement_type IN %7 "
-                             "AND NOT EXISTS (SELECT 1 FROM sales_invoices c WHERE c.id = %6.reference_id AND "
-                             "c.payment_status = 'cancelled')")
-                  .arg(movementKey(row), kDayNoInvoice, kDayNoLines, kDayNoServices, n, row, kCostTypes)
-            + kDayMerge;
-    }
-
-    std::vector<KeptTrigger> triggers() const
-    {
-        const QString prefix = QStringLiteral("sales_day_totals_");
-        std::vector<KeptTrigger> out;
-        const auto add = [&](const char* name, const char* table, const char* watched, auto row) {
-            addKeptRowTriggers(out, prefix + QLatin1String(name), QLatin1String(table), QLatin1String(watched), row);
-        };
-        add("invoice", "sales_invoices",
-            "id, tenant_id, invoice_date, customer_id, payment_status, exchange_rate_at_invoice, subtotal, discount_amount, tax_amount, "
-            "total",
-            [this](const QString& r, int sign) { return invoiceRow(r, sign); });
-        add("line", "sales_invoice_items", "invoice_id, quantity, unit_price", [this](const QString& r, int sign) { return lineRow(r, sign); });
-        add("movement", "stock_movements", "tenant_id, qty_delta, unit_cost, movement_type, reference_id, movement_date",
-            [this](const QString& r, int sign) { return movementRow(r, sign); });
-        add("service", "sale_additional_services", "sale_invoice_id, qty, sale_price, cost",
-            [this](const QString& r, int sign) { return serviceRow(r, sign); });
-        return out;
-    }
-
-    void recount(AppDatabase& db) const
-    {
-        db.executor().execute(QStringLiteral("DELETE FROM sales_day_totals"));
-        const QString live = QStringLiteral("s.payment_status <> 'cancelled'");
-        const QString rate = rateOf(QStringLiteral("s"));
-        const QString key = invoiceKey(QStringLiteral("s"));
-        db.executor().execute(kDayColumns
-                              + QStringLiteral("SELECT %1, count(*), total(s.subtotal * %2), total(s.discount_amount * %2), "
-                                               "total(s.tax_amount * %2), total(s.total * %2), %3, %4, %5 FROM sales_invoices s WHERE %6 "
-                                               "GROUP BY 1, 2, 3, 4")
-                                    .arg(key, rate, kDayNoLines, kDayNoServices, kDayNoMovements, live)
-                              + kDayMerge);
-        db.executor().execute(kDayColumns
-                              + QStringLiteral("SELECT %1, %2, count(*), total(i.quantity * i.unit_price * %3), %4, %5 FROM "
-                                               "sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id WHERE %6 "
-                                               "GROUP BY 1, 2, 3, 4")
-                                    .arg(key, kDayNoInvoice, rate, kDayNoServices, kDayNoMovements, live)
-                              + kDayMerge);
-        db.executor().execute(kDayColumns
-                              + QStringLiteral("SELECT %1, %2, %3, count(*), total(x.qty * x.sale_price * %4), total(x.qty * x.cost * %4), "
-                                               "%5 FROM sale_additional_services x JOIN sales_invoices s ON s.id = x.sale_invoice_id "
-                                               "WHERE %6 GROUP BY 1, 2, 3, 4")
-                                    .arg(key, kDayNoInvoice, kDayNoLines, rate, kDayNoMovements, live)
-                              + kDayMerge);
-        db.executor().execute(kDayColumns
-                              + QStringLiteral("SELECT %1, %2, %3, %4, count(*), total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
-                                               "WHERE m.movement_type IN %5 AND NOT EXISTS (SELECT 1 FROM sales_invoices c WHERE "
-                                               "c.id = m.reference_id AND c.payment_status = 'cancelled') GROUP BY 1, 2, 3, 4")
-                                    .arg(movementKey(QStringLiteral("m")), kDayNoInvoice, kDayNoLines, kDayNoServices, kCostTypes)
-                              + kDayMerge);
-    }
-
-    TriggerKeptTable definition() const
-    {
-        return TriggerKeptTable{
-            kSalesDayTotalsTable,
-            QStringLiteral("CREATE TABLE IF NOT EXISTS sales_day_totals (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, "
-                           "day INTEGER NOT NULL, customer_id TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, "
-                           "subtotal REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, "
-                           "total REAL NOT NULL DEFAULT 0.0, lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, "
-                           "services INTEGER NOT NULL DEFAULT 0, service_sale REAL NOT NULL DEFAULT 0.0, "
-                           "service_cost REAL NOT NULL DEFAULT 0.0, movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-                           "PRIMARY KEY (zone_offset, tenant_id, day, customer_id))"),
-            triggers(),
-            [copy = *this](AppDatabase& db) { copy.recount(db); },
-            QStringLiteral("the sales summary totals were incomplete or of another zone and were taken again"),
-            {}};
-    }
-};
-
-} // namespace
-
 int salesDayTotalsOffset()
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     return zone.isValid() ? zone.standardTimeOffset(QDateTime::currentDateTimeUtc()) : 0;
 }
 
-void ensureSalesDayTotals(AppDatabase& db, bool rebuild)
+void retireSalesDayTotals(AppDatabase& db)
 {
-    ensureTriggerKeptTable(db, DayTotals{QString::number(salesDayTotalsOffset())}.definition(), rebuild);
-}
-
-void dropSalesDayTotalsTriggers(AppDatabase& db)
-{
-    dropKeptTriggers(db, DayTotals{QString::number(salesDayTotalsOffset())}.definition());
+    // Marked once gone, so an open of an unchanged file asks nothing of the schema.
+    const QString part = QStringLiteral("sales_day_totals");
+    const QByteArray gone = QByteArrayLiteral("retired");
+    SchemaMarks* marks = db.schemaMarks();
+    if (marks && marks->unchanged(part, gone)) {
+        marks->checked(part, gone);
+        return;
+    }
+    if (marks)
+        marks->checked(part, gone);
+    if (db.customSelect(QStringLiteral("SELECT 1 FROM pragma_table_info('sales_day_totals') LIMIT 1")).rows.empty())
+        return;
+    for (const char* source : {"invoice", "line", "movement", "service"})
+        for (const char* change : {"insert", "update", "delete"})
+            db.executor().execute(
+                QStringLiteral("DROP TRIGGER IF EXISTS sales_day_totals_%1_%2").arg(QLatin1String(source), QLatin1String(change)));
+    db.executor().execute(QStringLiteral("DROP TABLE IF EXISTS sales_day_totals"));
 }
 
 void dropSalesKeptTotalsTriggers(AppDatabase& db)
 {
     dropSalesProductTotalsTriggers(db);
     dropSalesCustomerTotalsTriggers(db);
-    dropSalesDayTotalsTriggers(db);
     dropSalesDaySliceTotalsTriggers(db);
     dropSalesCurrencyTotalsTriggers(db);
 }

@@ -45,19 +45,13 @@ inline const QString kSalesCustomerTotalsTable = QStringLiteral("sales_customer_
 void ensureSalesCustomerTotals(AppDatabase& db, bool rebuild);
 void dropSalesCustomerTotalsTriggers(AppDatabase& db);
 
-// The sales summary per tenant, local day and customer (the walk-ins under "walkin"; the stock
-// movements under ""): the invoices not cancelled with their subtotal, discount, tax and total,
-// their lines' amount and their additional services' sale and cost under the invoice's day, and
-// the cost of goods sold under the movement's day. Days are counted at the zone offset the
-// totals were kept at (zone_offset, seconds east of UTC): the zone's standard offset when the
-// file was opened, the totals taken again when it changes. Kept like the product totals.
-inline const QString kSalesDayTotalsTable = QStringLiteral("sales_day_totals");
-
-// The offset the summary totals are kept at on this computer.
+// The offset at which the summary's kept day totals count local days on this computer: the
+// zone's standard offset, the totals taken again when it changes.
 int salesDayTotalsOffset();
 
-void ensureSalesDayTotals(AppDatabase& db, bool rebuild);
-void dropSalesDayTotalsTriggers(AppDatabase& db);
+// Earlier versions kept the summary's day totals per customer in sales_day_totals; the sliced
+// day sums hold them now, so an old file loses that table and its triggers at the open.
+void retireSalesDayTotals(AppDatabase& db);
 
-// Drops the triggers of all three, of the sliced summary totals and of the currency totals, before an upgrade writes to the tables they watch.
+// Drops the triggers of the product and customer totals, of the sliced summary totals and of the currency totals, before an upgrade writes to the tables they watch.
 void dropSalesKeptTotalsTriggers(AppDatabase& db);

@@ -204,82 +204,8 @@ protected:
     }
 
     // tenant, day, customer: invoices, lines, services, movements and subtotal discount tax total gross sale servicecost cost
-    using DayKey = std::tuple<QString, qint64, QString>;
-    using DaySums = std::vector<double>;
-
-    std::map<DayKey, DaySums> daySummed()
-    {
-        const qint64 offset = salesDayTotalsOffset();
-        std::map<DayKey, DaySums> out;
-        const auto at = [&](const QString& tenant, qint64 date, const QString& customer) -> DaySums& {
-            DaySums& sums = out[{tenant, floorDiv(date + offset, 86400), customer}];
-            sums.resize(12, 0.0);
-            return sums;
-        };
-        const QString invoice = QStringLiteral("s.tenant_id, s.invoice_date, COALESCE(s.customer_id, 'walkin'), "
-                                               "COALESCE(s.exchange_rate_at_invoice, 1)");
-        const QString live = QStringLiteral(" WHERE s.payment_status <> 'cancelled'");
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT %1, s.subtotal, s.discount_amount, s.tax_amount, s.total FROM "
-                                                                "sales_invoices s").arg(invoice) + live).rows) {
-            DaySums& sums = at(row[0].toText(), row[1].toInt(), row[2].toText());
-            sums[0] += 1;
-            for (int f = 0; f < 4; ++f)
-                sums[std::size_t(4 + f)] += row[4 + f].toReal() * row[3].toReal();
-        }
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT %1, i.quantity * i.unit_price FROM sales_invoice_items i JOIN "
-                                                                "sales_invoices s ON s.id = i.invoice_id").arg(invoice) + live).rows) {
-            DaySums& sums = at(row[0].toText(), row[1].toInt(), row[2].toText());
-            sums[1] += 1;
-            sums[8] += row[4].toReal() * row[3].toReal();
-        }
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT %1, x.qty * x.sale_price, x.qty * x.cost FROM "
-                                                                "sale_additional_services x JOIN sales_invoices s ON s.id = x.sale_invoice_id")
-                                                     .arg(invoice) + live).rows) {
-            DaySums& sums = at(row[0].toText(), row[1].toInt(), row[2].toText());
-            sums[2] += 1;
-            sums[9] += row[4].toReal() * row[3].toReal();
-            sums[10] += row[5].toReal() * row[3].toReal();
-        }
-        for (const auto& row : db().customSelect(QStringLiteral(
-                                                     "SELECT m.tenant_id, m.movement_date, -m.qty_delta * m.unit_cost FROM stock_movements m "
-                                                     "WHERE m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') AND NOT "
-                                                     "EXISTS (SELECT 1 FROM sales_invoices c WHERE c.id = m.reference_id AND "
-                                                     "c.payment_status = 'cancelled')"))
-                                   .rows) {
-            DaySums& sums = at(row[0].toText(), row[1].toInt(), QString());
-            sums[3] += 1;
-            sums[11] += row[2].toReal();
-        }
-        return out;
-    }
-
-    void expectDayKeptEqualsSummed()
-    {
-        const std::map<DayKey, DaySums> expected = daySummed();
-        std::map<DayKey, DaySums> actual;
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, day, customer_id, invoices, lines, services, movements, "
-                                                                "subtotal, discount, tax, total, gross, service_sale, service_cost, cost "
-                                                                "FROM sales_day_totals WHERE zone_offset = ? AND (invoices <> 0 OR "
-                                                                "lines <> 0 OR services <> 0 OR movements <> 0)"),
-                                                 {SqlValue(qint64(salesDayTotalsOffset()))})
-                                   .rows) {
-            DaySums& sums = actual[{row[0].toText(), row[1].toInt(), row[2].toText()}];
-            for (int f = 0; f < 12; ++f)
-                sums.push_back(row[3 + f].toReal());
-        }
-        ASSERT_EQ(actual.size(), expected.size());
-        for (const auto& [key, sums] : expected) {
-            const auto found = actual.find(key);
-            ASSERT_NE(found, actual.end()) << std::get<0>(key).toStdString() << " day " << std::get<1>(key) << " "
-                                           << std::get<2>(key).toStdString();
-            for (std::size_t f = 0; f < 12; ++f)
-                EXPECT_NEAR(found->second[f], sums[f], 1e-6) << "figure " << f;
-        }
-    }
-
     void expectKeptEqualsSummed()
     {
-        expectDayKeptEqualsSummed();
         expectCustomerKeptEqualsSummed();
         const std::map<Key, Sums> expected = summed();
         const std::map<Key, Sums> actual = kept();
@@ -479,6 +405,27 @@ TEST(SalesKeptPartsTest, PartsCoverEachSecondOfTheRangeOnce)
     }
     EXPECT_TRUE(salesKeptPartsWithin(qint64(10), qint64(9)).blocks.empty());
     EXPECT_TRUE(salesKeptPartsWithin(qint64(10), qint64(9)).seconds.empty());
+}
+
+// A file from an earlier version still keeps the summary's old day totals: the open drops the
+// table and its triggers, and a sale written afterwards needs neither.
+TEST_F(SalesKeptTotalsTest, TheOldDayTotalsLeaveAFileAtItsOpen)
+{
+    const auto count = [&](const QString& pattern) {
+        return db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name GLOB ?"), {pattern}).scalar().toInt();
+    };
+    exec(QStringLiteral("CREATE TABLE sales_day_totals (zone_offset INTEGER, tenant_id TEXT, day INTEGER, customer_id TEXT, "
+                        "invoices INTEGER)"));
+    exec(QStringLiteral("CREATE TRIGGER sales_day_totals_invoice_insert AFTER INSERT ON sales_invoices BEGIN "
+                        "INSERT INTO sales_day_totals (invoices) VALUES (1); END"));
+    exec(QStringLiteral("CREATE TRIGGER sales_day_totals_movement_delete AFTER DELETE ON stock_movements BEGIN "
+                        "SELECT 1; END"));
+    ASSERT_EQ(count(QStringLiteral("sales_day_totals*")), 3);
+    retireSalesDayTotals(db());
+    EXPECT_EQ(count(QStringLiteral("sales_day_totals*")), 0);
+    retireSalesDayTotals(db()); // nothing left to drop
+    exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date) VALUES ('s-old', 't1', 'INV-1', 0)"));
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices")).scalar().toInt(), 1);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'sales_product_totals', 'sales_customer_totals', 'sales_day_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              137); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums and line nets, the sales by product, by customer and by day totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the schema marks
+              136); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums and line nets, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -322,12 +322,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
         "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
         "PRIMARY KEY (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id))",
-        "table|sales_day_totals|CREATE TABLE sales_day_totals (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, "
-        "day INTEGER NOT NULL, customer_id TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT 0.0, "
-        "discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, "
-        "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
-        "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, movements INTEGER NOT NULL DEFAULT 0, "
-        "cost REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (zone_offset, tenant_id, day, customer_id))",
         "table|sales_invoice_figures|CREATE TABLE sales_invoice_figures (invoice_id TEXT PRIMARY KEY NOT NULL, "
         "tenant_id TEXT, invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total "
         "REAL, paid REAL, due REAL, net REAL, cost REAL)",
@@ -513,18 +507,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|sales_day_slice_totals_service_delete|sale_additional_services",
         "trigger|sales_day_slice_totals_service_insert|sale_additional_services",
         "trigger|sales_day_slice_totals_service_update|sale_additional_services",
-        "trigger|sales_day_totals_invoice_delete|sales_invoices",
-        "trigger|sales_day_totals_invoice_insert|sales_invoices",
-        "trigger|sales_day_totals_invoice_update|sales_invoices",
-        "trigger|sales_day_totals_line_delete|sales_invoice_items",
-        "trigger|sales_day_totals_line_insert|sales_invoice_items",
-        "trigger|sales_day_totals_line_update|sales_invoice_items",
-        "trigger|sales_day_totals_movement_delete|stock_movements",
-        "trigger|sales_day_totals_movement_insert|stock_movements",
-        "trigger|sales_day_totals_movement_update|stock_movements",
-        "trigger|sales_day_totals_service_delete|sale_additional_services",
-        "trigger|sales_day_totals_service_insert|sale_additional_services",
-        "trigger|sales_day_totals_service_update|sale_additional_services",
         "trigger|sales_invoice_figures_invoice_delete|sales_invoices",
         "trigger|sales_invoice_figures_invoice_insert|sales_invoices",
         "trigger|sales_invoice_figures_invoice_update|sales_invoices",

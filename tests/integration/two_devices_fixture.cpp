@@ -168,7 +168,6 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("product_status_counts"),
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),
-        QStringLiteral("sales_day_totals"),
         QStringLiteral("sales_day_slice_totals"),
         QStringLiteral("sales_day_slice_sums"),
         QStringLiteral("sales_currency_totals"),
