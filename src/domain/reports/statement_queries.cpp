@@ -133,10 +133,12 @@ QHash<QString, QString> partyNamesOf(AppDatabase& db, const QString& tenantId)
 
 } // namespace
 
-LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                const std::vector<CoaAccount>& accounts)
+namespace {
+
+// The lines of the period's entries that touch the exchange account, and those entries.
+void readExchangeLines(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                       const std::vector<CoaAccount>& accounts, LedgerSources& sources)
 {
-    LedgerSources sources;
     QStringList exchangeIds;
     for (const CoaAccount& account : accounts) {
         if (account.accountCode == QLatin1StringView("4300"))
@@ -175,6 +177,15 @@ LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const 
             std::move(found.begin(), found.end(), std::back_inserter(sources.entries));
         }
     }
+}
+
+} // namespace
+
+LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                const std::vector<CoaAccount>& accounts)
+{
+    LedgerSources sources;
+    readExchangeLines(db, tenantId, period, accounts, sources);
     sources.expenses = periodExpenses(db, tenantId, period, std::nullopt);
     sources.expenseTypes = tenantExpenseTypes(db, tenantId);
     sources.partyNames = partyNamesOf(db, tenantId);
@@ -305,6 +316,30 @@ KeptSums keptSums(AppDatabase& db, const QString& tenantId, const QStringList& a
     return sums;
 }
 
+double ledgerContribution(const LedgerGroup& group, double debit, double credit)
+{
+    return group.creditNature ? credit - debit : debit - credit;
+}
+
+bool sameLedgerRun(const std::vector<LedgerGroup>& groups, size_t a, size_t b)
+{
+    return groups[a].account->accountCode == groups[b].account->accountCode;
+}
+
+// Descending, a run of one code starts from its total over the period up to this group.
+double ledgerRunTotal(AppDatabase& db, const QString& tenantId, const std::vector<LedgerGroup>& groups, size_t index,
+                      std::pair<qint64, qint64> bounds, const GeneralLedgerFilter& filter)
+{
+    size_t first = index;
+    while (first > 0 && sameLedgerRun(groups, first - 1, index))
+        --first;
+    QStringList ids;
+    for (size_t i = first; i <= index; ++i)
+        ids << groups[i].accountIds;
+    const KeptSums sums = keptSums(db, tenantId, ids, bounds, filter);
+    return ledgerContribution(groups[index], sums.debit, sums.credit);
+}
+
 } // namespace
 
 GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
@@ -330,23 +365,11 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
             return page;
     }
     const bool ascending = filter.ascending;
-    const auto sameRun = [&](size_t a, size_t b) { return groups[a].account->accountCode == groups[b].account->accountCode; };
+    const auto sameRun = [&](size_t a, size_t b) { return sameLedgerRun(groups, a, b); };
     // The group at a place of the shown order.
     const auto groupAt = [&](size_t place) { return ascending ? place : groups.size() - 1 - place; };
-    const auto contribution = [](const LedgerGroup& group, double debit, double credit) {
-        return group.creditNature ? credit - debit : debit - credit;
-    };
-    // Descending, a run of one code starts from its total over the period.
-    const auto runTotal = [&](size_t index) {
-        size_t first = index;
-        while (first > 0 && sameRun(first - 1, index))
-            --first;
-        QStringList ids;
-        for (size_t i = first; i <= index; ++i)
-            ids << groups[i].accountIds;
-        const KeptSums sums = keptSums(db, tenantId, ids, bounds, filter);
-        return contribution(groups[index], sums.debit, sums.credit);
-    };
+    const auto contribution = &ledgerContribution;
+    const auto runTotal = [&](size_t index) { return ledgerRunTotal(db, tenantId, groups, index, bounds, filter); };
 
     QHash<QString, QString> labelOf;
     size_t place = after ? after->group : 0;
@@ -424,9 +447,104 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QStri
     return loadGeneralLedgerPage(db, tenantId, period, filter, std::nullopt, 0, tr).rows;
 }
 
+GeneralLedgerSums loadGeneralLedgerSums(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                        const GeneralLedgerFilter& filter)
+{
+    const std::vector<CoaAccount> accounts = db.coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    const std::pair<qint64, qint64> bounds = periodSeconds(period);
+    if (bounds.first > bounds.second)
+        return {};
+    QStringList all;
+    for (const LedgerGroup& group : ledgerGroups(accounts, filter))
+        all << group.accountIds;
+    const KeptSums sums = keptSums(db, tenantId, all, bounds, filter);
+    return {sums.count, sums.debit, sums.credit};
+}
+
+std::vector<GeneralLedgerRow> loadGeneralLedgerRowsAt(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                                      const GeneralLedgerFilter& filter, qint64 offset, int limit,
+                                                      const TranslateFunction& tr)
+{
+    if (limit < 1 || offset < 0)
+        return {};
+    const std::vector<CoaAccount> accounts = db.coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    const std::vector<LedgerGroup> groups = ledgerGroups(accounts, filter);
+    const std::pair<qint64, qint64> bounds = periodSeconds(period);
+    if (groups.empty() || bounds.first > bounds.second)
+        return {};
+    const bool ascending = filter.ascending;
+    const auto groupAt = [&](size_t place) { return ascending ? place : groups.size() - 1 - place; };
+    const auto contribution = &ledgerContribution;
+    // The same walk as the page reader's: the balance starts again with each run of one code,
+    // descending from the run's total over the period.
+    double balance = 0.0;
+    for (size_t place = 0; place < groups.size(); ++place) {
+        const size_t index = groupAt(place);
+        const LedgerGroup& group = groups[index];
+        if (place == 0 || !sameLedgerRun(groups, groupAt(place - 1), index))
+            balance = ascending ? 0.0 : ledgerRunTotal(db, tenantId, groups, index, bounds, filter);
+        const KeptSums sums = keptSums(db, tenantId, group.accountIds, bounds, filter);
+        if (offset >= sums.count) {
+            // The whole account lies before the page.
+            offset -= sums.count;
+            balance += (ascending ? 1 : -1) * contribution(group, sums.debit, sums.credit);
+            continue;
+        }
+        // The page starts inside this account: after its first offset lines, in the shown order.
+        GeneralLedgerCursor start;
+        start.group = place;
+        start.date = ascending ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        start.lineOrder = start.date;
+        if (offset > 0) {
+            SqlArgs args;
+            const QString where = keptLinesWhere(tenantId, group.accountIds, bounds, filter, args);
+            const QString order = ascending ? QStringLiteral(" ORDER BY g.entry_date, g.journal_no, g.line_order")
+                                            : QStringLiteral(" ORDER BY g.entry_date DESC, g.journal_no DESC, g.line_order DESC");
+            args.push_back(offset);
+            const SqlResult skipped = db.customSelect(
+                QStringLiteral("SELECT total(debit), total(credit) FROM (SELECT g.debit, g.credit FROM general_ledger_lines g WHERE ")
+                    + where + order + QStringLiteral(" LIMIT ?)"),
+                args);
+            const auto& sum = skipped.rows.front();
+            balance += (ascending ? 1 : -1) * contribution(group, sum[0].toReal(), sum[1].toReal());
+            args.back() = offset - 1;
+            const SqlResult last = db.customSelect(
+                QStringLiteral("SELECT g.entry_date, g.journal_no, g.line_order FROM general_ledger_lines g WHERE ") + where + order
+                    + QStringLiteral(" LIMIT 1 OFFSET ?"),
+                args);
+            if (last.rows.empty())
+                return {};
+            start.date = last.rows.front()[0].toInt();
+            start.journalNo = last.rows.front()[1].toText();
+            start.lineOrder = last.rows.front()[2].toInt();
+        }
+        start.balance = balance;
+        return loadGeneralLedgerPage(db, tenantId, period, filter, start, limit, tr).rows;
+    }
+    return {};
+}
+
 std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                               const std::optional<QString>& expenseTypeId, const TranslateFunction& tr)
 {
     return buildExpenseRows(periodExpenses(db, tenantId, period, expenseTypeId), tenantExpenseTypes(db, tenantId),
                             partyNamesOf(db, tenantId), period, expenseTypeId, tr);
+}
+
+std::vector<ExpenseType> loadExpenseTypes(AppDatabase& db, const QString& tenantId)
+{
+    return tenantExpenseTypes(db, tenantId);
+}
+
+std::vector<FxGainLossRow> loadFxGainLossRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period)
+{
+    const std::vector<CoaAccount> accounts = db.coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    LedgerSources sources;
+    readExchangeLines(db, tenantId, period, accounts, sources);
+    const auto day
+        = [](const std::optional<QDateTime>& moment) { return moment ? std::optional<QDate>(moment->date()) : std::nullopt; };
+    return buildFxGainLossRows(accounts, sources.entries, day(period.from), sources.exchangeLines, day(period.to));
 }
