@@ -533,7 +533,7 @@ std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& te
                             partyNamesOf(db, tenantId), period, expenseTypeId, tr);
 }
 
-std::vector<ExpenseType> loadExpenseTypes(AppDatabase& db, const QString& tenantId)
+std::vector<ExpenseType> loadTenantExpenseTypes(AppDatabase& db, const QString& tenantId)
 {
     return tenantExpenseTypes(db, tenantId);
 }

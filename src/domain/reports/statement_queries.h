@@ -82,6 +82,6 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QStri
                                                     const GeneralLedgerFilter& filter, const TranslateFunction& tr);
 std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                               const std::optional<QString>& expenseTypeId, const TranslateFunction& tr);
-std::vector<ExpenseType> loadExpenseTypes(AppDatabase& db, const QString& tenantId);
+std::vector<ExpenseType> loadTenantExpenseTypes(AppDatabase& db, const QString& tenantId);
 // The exchange tab's rows of the period: the lines of the entries that touch the exchange account.
 std::vector<FxGainLossRow> loadFxGainLossRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period);

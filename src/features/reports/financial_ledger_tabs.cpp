@@ -145,7 +145,7 @@ ReportModel computeFxGainLossTab(AppDatabase& db, const ReportParams& params)
 ReportLookups financialReportLookups(AppDatabase& db, const ReportParams& params)
 {
     QList<ReportFilterOption> types;
-    for (const ExpenseType& type : loadExpenseTypes(db, params.tenant))
+    for (const ExpenseType& type : loadTenantExpenseTypes(db, params.tenant))
         types.append({type.nameEn, type.id});
     return {{QString::fromLatin1(kExpenseTypesLookup), types}};
 }
