@@ -661,14 +661,34 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
         m_env.printInputs(inputs);
         return;
     }
+    // The business facts of the print (and the balance sheet's partners) are read on the report
+    // runner; the preview opens once they are in.
+    const QString tenant = m_env.tenant();
+    const QString user = m_env.user();
+    const QDateTime moment = now();
+    QPointer<FinancialReportsScreen> alive(this);
+    m_env.run(
+        runnerOf(QStringLiteral("print")),
+        [inputs, tenant, user, moment](AppDatabase& db) -> std::any {
+            FinancialPrintInputs read = inputs;
+            read.biz = fetchStatementBiz(db, tenant, user, moment).withPeriod(read.from, read.to);
+            if (read.tab == u"balance_sheet")
+                read.partners = fetchPartnerData(db, tenant, read.from, read.to);
+            return read;
+        },
+        [alive](std::any read) {
+            if (alive)
+                alive->openPrintPreview(std::any_cast<FinancialPrintInputs>(std::move(read)));
+        },
+        [](const QString& error) {
+            AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview")),
+                             AppNotify::withoutExceptionPrefix(error));
+        });
+}
+
+void FinancialReportsScreen::openPrintPreview(const FinancialPrintInputs& inputs)
+{
     try {
-        const std::shared_ptr<AppDatabase> db = m_env.database ? m_env.database() : requireOpenBusinessDatabase();
-        if (!db)
-            throw NoActiveDatabaseError();
-        const QString tenant = m_env.tenant();
-        inputs.biz = fetchStatementBiz(*db, tenant, m_env.user(), now()).withPeriod(inputs.from, inputs.to);
-        if (inputs.tab == u"balance_sheet")
-            inputs.partners = fetchPartnerData(*db, tenant, inputs.from, inputs.to);
         ReportPreviewRequest request;
         request.title = kv::t(m_state.labelKeyOf(inputs.tab));
         request.fileName = QStringLiteral("Financial_Report.pdf");
@@ -680,8 +700,12 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
             m_env.preview(this, request);
             return;
         }
+        const std::shared_ptr<AppDatabase> db = m_env.database ? m_env.database() : requireOpenBusinessDatabase();
+        if (!db)
+            throw NoActiveDatabaseError();
         showReportPrintPreview(ReportDocumentPreparer(request.prepare), this, request.fileName,
-                               PrintPreviewEnvironment{db.get(), m_env.languageCode ? m_env.languageCode() : localePod().get(), tenant},
+                               PrintPreviewEnvironment{db.get(), m_env.languageCode ? m_env.languageCode() : localePod().get(),
+                                                       m_env.tenant()},
                                request.title);
     } catch (const std::exception& error) {
         AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview")),

@@ -92,6 +92,7 @@ private:
     void readLookups();
     void exportWholeLedger();
     std::function<void(const std::function<void(AppDatabase&)>&)> printReader() const;
+    void openPrintPreview(const FinancialPrintInputs& inputs);
     QDateTime now() const;
 
     FinancialReportsEnvironment m_env;
