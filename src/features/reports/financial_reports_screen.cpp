@@ -481,8 +481,9 @@ void FinancialReportsScreen::renderTabBody()
     auto* ledger = qobject_cast<LedgerViewFrame*>(body);
     if (qobject_cast<_GeneralLedgerView*>(body)) {
         // The tab holds one page; the file has every row of the choices.
-        m_export->setAction(ledger->model()->pagedRowCount.value_or(0) > 0 ? std::function<void()>([this] { exportWholeLedger(); })
-                                                                            : std::function<void()>{});
+        const std::shared_ptr<const ReportModel> held = m_state.ledgerModel(m_state.tab(), ledgerParams());
+        m_export->setAction(held && held->pagedRowCount.value_or(0) > 0 ? std::function<void()>([this] { exportWholeLedger(); })
+                                                                         : std::function<void()>{});
         m_export->setVisible(true);
         return;
     }

@@ -102,6 +102,9 @@ _GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, 
     row->addStretch();
     pager->setVisible(pages.count > 1);
 
+    // The table holds the one page read; the pager above steps through the others.
+    auto page = std::make_shared<ReportModel>(*model);
+    page->pagedRowCount.reset();
     build(kv::t(QStringLiteral("generalLedgerReport")), {m_account, m_group, m_journalType, m_direction}, columns, stats,
-          std::move(model), kv::t(QStringLiteral("noGeneralLedgerEntries")), hidden, {}, pager);
+          std::move(page), kv::t(QStringLiteral("noGeneralLedgerEntries")), hidden, {}, pager);
 }

@@ -565,6 +565,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabStepsThroughPagesWithThePeriodsTotalsAndPrint
                                                    : QStringLiteral("AFN %1").arg(all[size_t(step.page - 1) * 15].runningBalance, 0, 'f', 2))
             << "the running balance goes on from the pages before";
         EXPECT_EQ(view->pageText()->text(), QStringLiteral("Page %1 of 4").arg(step.page));
+        EXPECT_FALSE(view->table()->paged()) << "one pager: the table holds the page read, the tab's pager steps";
         EXPECT_EQ(view->previousPageButton()->isEnabled(), step.back);
         EXPECT_EQ(view->nextPageButton()->isEnabled(), step.on);
         // 110 + (1 + ... + 40) = 930 debit, 100 credit: of the period, on every page.
