@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -340,6 +341,111 @@ double ledgerRunTotal(AppDatabase& db, const QString& tenantId, const std::vecto
     return ledgerContribution(groups[index], sums.debit, sums.credit);
 }
 
+// The first count lines (count above 0) of accounts in the shown order within the period: their
+// sums and the key of the last of them, none when fewer lines are there. Whole days are passed
+// by their kept totals; lines are read only in the part of a day at either end and in the day
+// the last of them falls in.
+struct SkippedLines {
+    double debit = 0.0;
+    double credit = 0.0;
+    std::optional<GeneralLedgerCursor> last;
+};
+
+SkippedLines skipLedgerLines(AppDatabase& db, const QString& tenantId, const QStringList& accountIds,
+                             std::pair<qint64, qint64> bounds, const GeneralLedgerFilter& filter, bool ascending, qint64 count)
+{
+    SkippedLines skipped;
+    const QString order = ascending ? QStringLiteral(" ORDER BY g.entry_date, g.journal_no, g.line_order")
+                                    : QStringLiteral(" ORDER BY g.entry_date DESC, g.journal_no DESC, g.line_order DESC");
+    // The first count lines between two moments, which hold at least that many.
+    const auto within = [&](qint64 first, qint64 last) {
+        SqlArgs args;
+        const QString where = keptLinesWhere(tenantId, accountIds, {first, last}, filter, args);
+        args.push_back(count);
+        const SqlResult sums = db.customSelect(
+            QStringLiteral("SELECT total(debit), total(credit) FROM (SELECT g.debit, g.credit FROM general_ledger_lines g WHERE ")
+                + where + order + QStringLiteral(" LIMIT ?)"),
+            args);
+        skipped.debit += sums.rows.front()[0].toReal();
+        skipped.credit += sums.rows.front()[1].toReal();
+        args.back() = count - 1;
+        const SqlResult key = db.customSelect(
+            QStringLiteral("SELECT g.entry_date, g.journal_no, g.line_order FROM general_ledger_lines g WHERE ") + where + order
+                + QStringLiteral(" LIMIT 1 OFFSET ?"),
+            args);
+        if (key.rows.empty())
+            return;
+        GeneralLedgerCursor cursor;
+        cursor.date = key.rows.front()[0].toInt();
+        cursor.journalNo = key.rows.front()[1].toText();
+        cursor.lineOrder = key.rows.front()[2].toInt();
+        skipped.last = cursor;
+    };
+    struct Region {
+        qint64 first;
+        qint64 last;
+        bool wholeDays;
+    };
+    const std::optional<qint64> from
+        = bounds.first == std::numeric_limits<qint64>::min() ? std::nullopt : std::optional(bounds.first);
+    const std::optional<qint64> to
+        = bounds.second == std::numeric_limits<qint64>::max() ? std::nullopt : std::optional(bounds.second);
+    const WholeDays days = wholeDaysWithin(from, to);
+    std::vector<Region> regions;
+    if (days.empty()) {
+        regions.push_back({bounds.first, bounds.second, false});
+    } else {
+        if (from && *from < days.first * 86400)
+            regions.push_back({*from, days.first * 86400 - 1, false});
+        regions.push_back({days.first, days.last, true});
+        if (to && *to >= (days.last + 1) * 86400)
+            regions.push_back({(days.last + 1) * 86400, *to, false});
+    }
+    if (!ascending)
+        std::reverse(regions.begin(), regions.end());
+    const QString prefix = filter.side == QStringLiteral("debit")    ? QStringLiteral("debit_lines")
+        : filter.side == QStringLiteral("credit")                    ? QStringLiteral("credit_lines")
+                                                                     : QString();
+    const QString columns = prefix.isEmpty() ? QStringLiteral("total(lines), total(debit), total(credit)")
+                                             : QStringLiteral("total(%1), total(%1_debit), total(%1_credit)").arg(prefix);
+    for (const Region& region : regions) {
+        if (!region.wholeDays) {
+            const KeptSums sums = keptSums(db, tenantId, accountIds, {region.first, region.last}, filter);
+            if (count <= sums.count) {
+                within(region.first, region.last);
+                return skipped;
+            }
+            count -= sums.count;
+            skipped.debit += sums.debit;
+            skipped.credit += sums.credit;
+            continue;
+        }
+        SqlArgs args;
+        for (const QString& id : accountIds)
+            args.push_back(id);
+        args.push_back(tenantId);
+        args.push_back(region.first);
+        args.push_back(region.last);
+        const SqlResult dayRows = db.customSelect(
+            QStringLiteral("SELECT day, ") + columns + QStringLiteral(" FROM general_ledger_day_totals WHERE coa_account_id IN (")
+                + placeholders(accountIds.size()) + QStringLiteral(") AND tenant_id = ? AND day BETWEEN ? AND ? GROUP BY day ORDER BY day")
+                + (ascending ? QString() : QStringLiteral(" DESC")),
+            args);
+        for (const auto& row : dayRows.rows) {
+            const qint64 lines = row[1].toInt();
+            if (count <= lines) {
+                const qint64 day = row[0].toInt();
+                within(day * 86400, day * 86400 + 86399);
+                return skipped;
+            }
+            count -= lines;
+            skipped.debit += row[2].toReal();
+            skipped.credit += row[3].toReal();
+        }
+    }
+    return skipped;
+}
+
 } // namespace
 
 GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
@@ -498,27 +604,13 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRowsAt(AppDatabase& db, const QSt
         start.date = ascending ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
         start.lineOrder = start.date;
         if (offset > 0) {
-            SqlArgs args;
-            const QString where = keptLinesWhere(tenantId, group.accountIds, bounds, filter, args);
-            const QString order = ascending ? QStringLiteral(" ORDER BY g.entry_date, g.journal_no, g.line_order")
-                                            : QStringLiteral(" ORDER BY g.entry_date DESC, g.journal_no DESC, g.line_order DESC");
-            args.push_back(offset);
-            const SqlResult skipped = db.customSelect(
-                QStringLiteral("SELECT total(debit), total(credit) FROM (SELECT g.debit, g.credit FROM general_ledger_lines g WHERE ")
-                    + where + order + QStringLiteral(" LIMIT ?)"),
-                args);
-            const auto& sum = skipped.rows.front();
-            balance += (ascending ? 1 : -1) * contribution(group, sum[0].toReal(), sum[1].toReal());
-            args.back() = offset - 1;
-            const SqlResult last = db.customSelect(
-                QStringLiteral("SELECT g.entry_date, g.journal_no, g.line_order FROM general_ledger_lines g WHERE ") + where + order
-                    + QStringLiteral(" LIMIT 1 OFFSET ?"),
-                args);
-            if (last.rows.empty())
+            const SkippedLines skipped = skipLedgerLines(db, tenantId, group.accountIds, bounds, filter, ascending, offset);
+            if (!skipped.last)
                 return {};
-            start.date = last.rows.front()[0].toInt();
-            start.journalNo = last.rows.front()[1].toText();
-            start.lineOrder = last.rows.front()[2].toInt();
+            balance += (ascending ? 1 : -1) * contribution(group, skipped.debit, skipped.credit);
+            start.date = skipped.last->date;
+            start.journalNo = skipped.last->journalNo;
+            start.lineOrder = skipped.last->lineOrder;
         }
         start.balance = balance;
         return loadGeneralLedgerPage(db, tenantId, period, filter, start, limit, tr).rows;

@@ -67,6 +67,17 @@ protected:
                 line(id, date, QStringLiteral("cash"), 0, i % 7 == 0 ? 0 : amount);
             }
         }
+        // Many lines of one account on one day, and lines at either edge of a day.
+        for (int j = 0; j < 6; ++j) {
+            const QString id = QStringLiteral("d%1").arg(j);
+            line(id, at(2025, 2, 14, 9 + j), QStringLiteral("c2"), 3.0 + j, 0);
+            line(id, at(2025, 2, 14, 9 + j), QStringLiteral("cash"), 0, 3.0 + j);
+        }
+        for (const QTime& time : {QTime(0, 0), QTime(23, 59, 59)}) {
+            const QString id = QStringLiteral("edge") + time.toString(QStringLiteral("hhmmss"));
+            line(id, QDateTime(QDate(2025, 3, 1), time), QStringLiteral("c2"), 2, 0);
+            line(id, QDateTime(QDate(2025, 3, 1), time), QStringLiteral("v1"), 0, 2);
+        }
     }
     ReportParams params(const LedgerChoices& choices, std::optional<QDateTime> from = year2025().startDate,
                         std::optional<QDateTime> to = year2025().endDate, const StatementCurrency& currency = afn)
@@ -119,6 +130,7 @@ TEST_F(FinancialTabComputeTest, EveryPageByPlaceIsTheWholeListsSliceWithItsRunni
         std::optional<QString> group;
         std::optional<QString> side;
         std::optional<QDateTime> from;
+        std::optional<QDateTime> to = year2025().endDate;
     };
     const Case cases[] = {
         {"everything", std::nullopt, std::nullopt, std::nullopt, year2025().startDate},
@@ -128,6 +140,9 @@ TEST_F(FinancialTabComputeTest, EveryPageByPlaceIsTheWholeListsSliceWithItsRunni
         {"one account", QStringLiteral("c1b"), std::nullopt, std::nullopt, year2025().startDate},
         {"suppliers", std::nullopt, QStringLiteral("vendor"), std::nullopt, year2025().startDate},
         {"from March", std::nullopt, std::nullopt, std::nullopt, at(2025, 3, 1, 9)},
+        {"to midday", std::nullopt, std::nullopt, std::nullopt, year2025().startDate, at(2025, 2, 14, 11)},
+        {"one customer's crowded day", QStringLiteral("c2"), std::nullopt, std::nullopt, at(2025, 2, 14, 0),
+         at(2025, 3, 1, 12)},
     };
     for (const Case& c : cases) {
         for (const bool ascending : {true, false}) {
@@ -137,9 +152,9 @@ TEST_F(FinancialTabComputeTest, EveryPageByPlaceIsTheWholeListsSliceWithItsRunni
             choices.group = c.group;
             choices.journalType = c.side;
             choices.ascending = ascending;
-            const ReportParams p = params(choices, c.from);
+            const ReportParams p = params(choices, c.from, c.to);
             const std::vector<GeneralLedgerRow> whole
-                = loadGeneralLedgerRows(db(), tenant, {c.from, year2025().endDate}, generalLedgerFilterOf(choices), english);
+                = loadGeneralLedgerRows(db(), tenant, {c.from, c.to}, generalLedgerFilterOf(choices), english);
             ASSERT_FALSE(whole.empty());
             const ReportModel model = computeGeneralLedgerTab(db(), p);
             ASSERT_EQ(model.pagedRowCount, int(whole.size()));
