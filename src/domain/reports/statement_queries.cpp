@@ -259,6 +259,28 @@ QString keptLinesWhere(const QString& tenantId, const QStringList& accountIds, s
     return sql;
 }
 
+// The day totals' count and sums of the side the filter keeps.
+QString dayTotalColumns(const GeneralLedgerFilter& filter)
+{
+    const QString prefix = filter.side == QStringLiteral("debit")    ? QStringLiteral("debit_lines")
+        : filter.side == QStringLiteral("credit")                    ? QStringLiteral("credit_lines")
+                                                                     : QString();
+    return prefix.isEmpty() ? QStringLiteral("total(lines), total(debit), total(credit)")
+                            : QStringLiteral("total(%1), total(%1_debit), total(%1_credit)").arg(prefix);
+}
+
+// The values of "coa_account_id IN (...) AND tenant_id = ? AND day BETWEEN ? AND ?".
+SqlArgs dayTotalArgs(const QString& tenantId, const QStringList& accountIds, qint64 firstDay, qint64 lastDay)
+{
+    SqlArgs args;
+    for (const QString& id : accountIds)
+        args.push_back(id);
+    args.push_back(tenantId);
+    args.push_back(firstDay);
+    args.push_back(lastDay);
+    return args;
+}
+
 struct KeptSums {
     qint64 count = 0;
     double debit = 0.0;
@@ -294,18 +316,8 @@ KeptSums keptSums(AppDatabase& db, const QString& tenantId, const QStringList& a
         return sums;
     }
     // The whole days from the day totals, the columns of the side the filter keeps.
-    const QString prefix = filter.side == QStringLiteral("debit")    ? QStringLiteral("debit_lines")
-        : filter.side == QStringLiteral("credit")                    ? QStringLiteral("credit_lines")
-                                                                     : QString();
-    const QString columns = prefix.isEmpty()
-        ? QStringLiteral("total(lines), total(debit), total(credit)")
-        : QStringLiteral("total(%1), total(%1_debit), total(%1_credit)").arg(prefix);
-    SqlArgs args;
-    for (const QString& id : accountIds)
-        args.push_back(id);
-    args.push_back(tenantId);
-    args.push_back(days.first);
-    args.push_back(days.last);
+    const QString columns = dayTotalColumns(filter);
+    const SqlArgs args = dayTotalArgs(tenantId, accountIds, days.first, days.last);
     add(db.customSelect(QStringLiteral("SELECT ") + columns
                             + QStringLiteral(" FROM general_ledger_day_totals WHERE coa_account_id IN (")
                             + placeholders(accountIds.size()) + QStringLiteral(") AND tenant_id = ? AND day BETWEEN ? AND ?"),
@@ -403,11 +415,7 @@ SkippedLines skipLedgerLines(AppDatabase& db, const QString& tenantId, const QSt
     }
     if (!ascending)
         std::reverse(regions.begin(), regions.end());
-    const QString prefix = filter.side == QStringLiteral("debit")    ? QStringLiteral("debit_lines")
-        : filter.side == QStringLiteral("credit")                    ? QStringLiteral("credit_lines")
-                                                                     : QString();
-    const QString columns = prefix.isEmpty() ? QStringLiteral("total(lines), total(debit), total(credit)")
-                                             : QStringLiteral("total(%1), total(%1_debit), total(%1_credit)").arg(prefix);
+    const QString columns = dayTotalColumns(filter);
     for (const Region& region : regions) {
         if (!region.wholeDays) {
             const KeptSums sums = keptSums(db, tenantId, accountIds, {region.first, region.last}, filter);
@@ -420,12 +428,7 @@ SkippedLines skipLedgerLines(AppDatabase& db, const QString& tenantId, const QSt
             skipped.credit += sums.credit;
             continue;
         }
-        SqlArgs args;
-        for (const QString& id : accountIds)
-            args.push_back(id);
-        args.push_back(tenantId);
-        args.push_back(region.first);
-        args.push_back(region.last);
+        const SqlArgs args = dayTotalArgs(tenantId, accountIds, region.first, region.last);
         const SqlResult dayRows = db.customSelect(
             QStringLiteral("SELECT day, ") + columns + QStringLiteral(" FROM general_ledger_day_totals WHERE coa_account_id IN (")
                 + placeholders(accountIds.size()) + QStringLiteral(") AND tenant_id = ? AND day BETWEEN ? AND ? GROUP BY day ORDER BY day")
