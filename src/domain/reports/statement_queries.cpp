@@ -504,8 +504,10 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
                           "g.line_id CROSS JOIN journal_entries e ON e.id = g.entry_id WHERE ")
             + keptLinesWhere(tenantId, group.accountIds, bounds, filter, args);
         if (resume) {
-            sql += ascending ? QStringLiteral(" AND (g.entry_date, g.journal_no, g.line_order) > (?, ?, ?)")
-                             : QStringLiteral(" AND (g.entry_date, g.journal_no, g.line_order) < (?, ?, ?)");
+            // The bound on the date alone lets the index start at the key instead of reading up to it.
+            sql += ascending ? QStringLiteral(" AND g.entry_date >= ? AND (g.entry_date, g.journal_no, g.line_order) > (?, ?, ?)")
+                             : QStringLiteral(" AND g.entry_date <= ? AND (g.entry_date, g.journal_no, g.line_order) < (?, ?, ?)");
+            args.push_back(resume->date);
             args.push_back(resume->date);
             args.push_back(resume->journalNo);
             args.push_back(resume->lineOrder);
