@@ -271,6 +271,35 @@ BENCHMARK(BM_GeneralLedgerFirstPage)
     ->UseRealTime()
     ->Iterations(2);
 
+// The tab's one read of a page by its place, as the screen asks for it: the count and sums of
+// every row, then the page of 15 at the first place, the middle or the last page, warm.
+// Arguments: range (0 whole, 1 year), depth (0 first, 1 middle, 2 last), filter as above.
+void BM_GeneralLedgerPageAtPlace(benchmark::State& state)
+{
+    LedgerBook& b = book();
+    const StatementPeriod period = periodOf(b, int(state.range(0)));
+    const GeneralLedgerFilter filter = state.range(2) == 0 ? GeneralLedgerFilter{b.busiest, std::nullopt, std::nullopt, true}
+                                                           : GeneralLedgerFilter{std::nullopt, std::nullopt, std::nullopt, false};
+    constexpr int kTabPage = 15;
+    const qint64 total = loadGeneralLedgerSums(*b.db, b.tenant, period, filter).rowCount;
+    const qint64 lastPage = total > 0 ? (total - 1) / kTabPage * kTabPage : 0;
+    const qint64 offset = state.range(1) == 0 ? 0 : state.range(1) == 1 ? lastPage / 2 / kTabPage * kTabPage : lastPage;
+    std::vector<GeneralLedgerRow> rows;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(loadGeneralLedgerSums(*b.db, b.tenant, period, filter).rowCount);
+        rows = loadGeneralLedgerRowsAt(*b.db, b.tenant, period, filter, offset, kTabPage, tr);
+        benchmark::DoNotOptimize(rows.size());
+    }
+    state.counters["offset"] = double(offset);
+    state.counters["rows"] = double(rows.size());
+}
+BENCHMARK(BM_GeneralLedgerPageAtPlace)
+    ->ArgNames({"range", "depth", "all"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -6,6 +6,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 
@@ -133,10 +134,12 @@ QHash<QString, QString> partyNamesOf(AppDatabase& db, const QString& tenantId)
 
 } // namespace
 
-LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
-                                const std::vector<CoaAccount>& accounts)
+namespace {
+
+// The lines of the period's entries that touch the exchange account, and those entries.
+void readExchangeLines(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                       const std::vector<CoaAccount>& accounts, LedgerSources& sources)
 {
-    LedgerSources sources;
     QStringList exchangeIds;
     for (const CoaAccount& account : accounts) {
         if (account.accountCode == QLatin1StringView("4300"))
@@ -175,6 +178,15 @@ LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const 
             std::move(found.begin(), found.end(), std::back_inserter(sources.entries));
         }
     }
+}
+
+} // namespace
+
+LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                const std::vector<CoaAccount>& accounts)
+{
+    LedgerSources sources;
+    readExchangeLines(db, tenantId, period, accounts, sources);
     sources.expenses = periodExpenses(db, tenantId, period, std::nullopt);
     sources.expenseTypes = tenantExpenseTypes(db, tenantId);
     sources.partyNames = partyNamesOf(db, tenantId);
@@ -247,6 +259,28 @@ QString keptLinesWhere(const QString& tenantId, const QStringList& accountIds, s
     return sql;
 }
 
+// The day totals' count and sums of the side the filter keeps.
+QString dayTotalColumns(const GeneralLedgerFilter& filter)
+{
+    const QString prefix = filter.side == QStringLiteral("debit")    ? QStringLiteral("debit_lines")
+        : filter.side == QStringLiteral("credit")                    ? QStringLiteral("credit_lines")
+                                                                     : QString();
+    return prefix.isEmpty() ? QStringLiteral("total(lines), total(debit), total(credit)")
+                            : QStringLiteral("total(%1), total(%1_debit), total(%1_credit)").arg(prefix);
+}
+
+// The values of "coa_account_id IN (...) AND tenant_id = ? AND day BETWEEN ? AND ?".
+SqlArgs dayTotalArgs(const QString& tenantId, const QStringList& accountIds, qint64 firstDay, qint64 lastDay)
+{
+    SqlArgs args;
+    for (const QString& id : accountIds)
+        args.push_back(id);
+    args.push_back(tenantId);
+    args.push_back(firstDay);
+    args.push_back(lastDay);
+    return args;
+}
+
 struct KeptSums {
     qint64 count = 0;
     double debit = 0.0;
@@ -282,18 +316,8 @@ KeptSums keptSums(AppDatabase& db, const QString& tenantId, const QStringList& a
         return sums;
     }
     // The whole days from the day totals, the columns of the side the filter keeps.
-    const QString prefix = filter.side == QStringLiteral("debit")    ? QStringLiteral("debit_lines")
-        : filter.side == QStringLiteral("credit")                    ? QStringLiteral("credit_lines")
-                                                                     : QString();
-    const QString columns = prefix.isEmpty()
-        ? QStringLiteral("total(lines), total(debit), total(credit)")
-        : QStringLiteral("total(%1), total(%1_debit), total(%1_credit)").arg(prefix);
-    SqlArgs args;
-    for (const QString& id : accountIds)
-        args.push_back(id);
-    args.push_back(tenantId);
-    args.push_back(days.first);
-    args.push_back(days.last);
+    const QString columns = dayTotalColumns(filter);
+    const SqlArgs args = dayTotalArgs(tenantId, accountIds, days.first, days.last);
     add(db.customSelect(QStringLiteral("SELECT ") + columns
                             + QStringLiteral(" FROM general_ledger_day_totals WHERE coa_account_id IN (")
                             + placeholders(accountIds.size()) + QStringLiteral(") AND tenant_id = ? AND day BETWEEN ? AND ?"),
@@ -303,6 +327,126 @@ KeptSums keptSums(AppDatabase& db, const QString& tenantId, const QStringList& a
     if (to && *to >= (days.last + 1) * 86400)
         lines((days.last + 1) * 86400, *to);
     return sums;
+}
+
+double ledgerContribution(const LedgerGroup& group, double debit, double credit)
+{
+    return group.creditNature ? credit - debit : debit - credit;
+}
+
+bool sameLedgerRun(const std::vector<LedgerGroup>& groups, size_t a, size_t b)
+{
+    return groups[a].account->accountCode == groups[b].account->accountCode;
+}
+
+// Descending, a run of one code starts from its total over the period up to this group.
+double ledgerRunTotal(AppDatabase& db, const QString& tenantId, const std::vector<LedgerGroup>& groups, size_t index,
+                      std::pair<qint64, qint64> bounds, const GeneralLedgerFilter& filter)
+{
+    size_t first = index;
+    while (first > 0 && sameLedgerRun(groups, first - 1, index))
+        --first;
+    QStringList ids;
+    for (size_t i = first; i <= index; ++i)
+        ids << groups[i].accountIds;
+    const KeptSums sums = keptSums(db, tenantId, ids, bounds, filter);
+    return ledgerContribution(groups[index], sums.debit, sums.credit);
+}
+
+// The first count lines (count above 0) of accounts in the shown order within the period: their
+// sums and the key of the last of them, none when fewer lines are there. Whole days are passed
+// by their kept totals; lines are read only in the part of a day at either end and in the day
+// the last of them falls in.
+struct SkippedLines {
+    double debit = 0.0;
+    double credit = 0.0;
+    std::optional<GeneralLedgerCursor> last;
+};
+
+SkippedLines skipLedgerLines(AppDatabase& db, const QString& tenantId, const QStringList& accountIds,
+                             std::pair<qint64, qint64> bounds, const GeneralLedgerFilter& filter, bool ascending, qint64 count)
+{
+    SkippedLines skipped;
+    const QString order = ascending ? QStringLiteral(" ORDER BY g.entry_date, g.journal_no, g.line_order")
+                                    : QStringLiteral(" ORDER BY g.entry_date DESC, g.journal_no DESC, g.line_order DESC");
+    // The first count lines between two moments, which hold at least that many.
+    const auto within = [&](qint64 first, qint64 last) {
+        SqlArgs args;
+        const QString where = keptLinesWhere(tenantId, accountIds, {first, last}, filter, args);
+        args.push_back(count);
+        const SqlResult sums = db.customSelect(
+            QStringLiteral("SELECT total(debit), total(credit) FROM (SELECT g.debit, g.credit FROM general_ledger_lines g WHERE ")
+                + where + order + QStringLiteral(" LIMIT ?)"),
+            args);
+        skipped.debit += sums.rows.front()[0].toReal();
+        skipped.credit += sums.rows.front()[1].toReal();
+        args.back() = count - 1;
+        const SqlResult key = db.customSelect(
+            QStringLiteral("SELECT g.entry_date, g.journal_no, g.line_order FROM general_ledger_lines g WHERE ") + where + order
+                + QStringLiteral(" LIMIT 1 OFFSET ?"),
+            args);
+        if (key.rows.empty())
+            return;
+        GeneralLedgerCursor cursor;
+        cursor.date = key.rows.front()[0].toInt();
+        cursor.journalNo = key.rows.front()[1].toText();
+        cursor.lineOrder = key.rows.front()[2].toInt();
+        skipped.last = cursor;
+    };
+    struct Region {
+        qint64 first;
+        qint64 last;
+        bool wholeDays;
+    };
+    const std::optional<qint64> from
+        = bounds.first == std::numeric_limits<qint64>::min() ? std::nullopt : std::optional(bounds.first);
+    const std::optional<qint64> to
+        = bounds.second == std::numeric_limits<qint64>::max() ? std::nullopt : std::optional(bounds.second);
+    const WholeDays days = wholeDaysWithin(from, to);
+    std::vector<Region> regions;
+    if (days.empty()) {
+        regions.push_back({bounds.first, bounds.second, false});
+    } else {
+        if (from && *from < days.first * 86400)
+            regions.push_back({*from, days.first * 86400 - 1, false});
+        regions.push_back({days.first, days.last, true});
+        if (to && *to >= (days.last + 1) * 86400)
+            regions.push_back({(days.last + 1) * 86400, *to, false});
+    }
+    if (!ascending)
+        std::reverse(regions.begin(), regions.end());
+    const QString columns = dayTotalColumns(filter);
+    for (const Region& region : regions) {
+        if (!region.wholeDays) {
+            const KeptSums sums = keptSums(db, tenantId, accountIds, {region.first, region.last}, filter);
+            if (count <= sums.count) {
+                within(region.first, region.last);
+                return skipped;
+            }
+            count -= sums.count;
+            skipped.debit += sums.debit;
+            skipped.credit += sums.credit;
+            continue;
+        }
+        const SqlArgs args = dayTotalArgs(tenantId, accountIds, region.first, region.last);
+        const SqlResult dayRows = db.customSelect(
+            QStringLiteral("SELECT day, ") + columns + QStringLiteral(" FROM general_ledger_day_totals WHERE coa_account_id IN (")
+                + placeholders(accountIds.size()) + QStringLiteral(") AND tenant_id = ? AND day BETWEEN ? AND ? GROUP BY day ORDER BY day")
+                + (ascending ? QString() : QStringLiteral(" DESC")),
+            args);
+        for (const auto& row : dayRows.rows) {
+            const qint64 lines = row[1].toInt();
+            if (count <= lines) {
+                const qint64 day = row[0].toInt();
+                within(day * 86400, day * 86400 + 86399);
+                return skipped;
+            }
+            count -= lines;
+            skipped.debit += row[2].toReal();
+            skipped.credit += row[3].toReal();
+        }
+    }
+    return skipped;
 }
 
 } // namespace
@@ -330,23 +474,11 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
             return page;
     }
     const bool ascending = filter.ascending;
-    const auto sameRun = [&](size_t a, size_t b) { return groups[a].account->accountCode == groups[b].account->accountCode; };
+    const auto sameRun = [&](size_t a, size_t b) { return sameLedgerRun(groups, a, b); };
     // The group at a place of the shown order.
     const auto groupAt = [&](size_t place) { return ascending ? place : groups.size() - 1 - place; };
-    const auto contribution = [](const LedgerGroup& group, double debit, double credit) {
-        return group.creditNature ? credit - debit : debit - credit;
-    };
-    // Descending, a run of one code starts from its total over the period.
-    const auto runTotal = [&](size_t index) {
-        size_t first = index;
-        while (first > 0 && sameRun(first - 1, index))
-            --first;
-        QStringList ids;
-        for (size_t i = first; i <= index; ++i)
-            ids << groups[i].accountIds;
-        const KeptSums sums = keptSums(db, tenantId, ids, bounds, filter);
-        return contribution(groups[index], sums.debit, sums.credit);
-    };
+    const auto contribution = &ledgerContribution;
+    const auto runTotal = [&](size_t index) { return ledgerRunTotal(db, tenantId, groups, index, bounds, filter); };
 
     QHash<QString, QString> labelOf;
     size_t place = after ? after->group : 0;
@@ -372,8 +504,10 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
                           "g.line_id CROSS JOIN journal_entries e ON e.id = g.entry_id WHERE ")
             + keptLinesWhere(tenantId, group.accountIds, bounds, filter, args);
         if (resume) {
-            sql += ascending ? QStringLiteral(" AND (g.entry_date, g.journal_no, g.line_order) > (?, ?, ?)")
-                             : QStringLiteral(" AND (g.entry_date, g.journal_no, g.line_order) < (?, ?, ?)");
+            // The bound on the date alone lets the index start at the key instead of reading up to it.
+            sql += ascending ? QStringLiteral(" AND g.entry_date >= ? AND (g.entry_date, g.journal_no, g.line_order) > (?, ?, ?)")
+                             : QStringLiteral(" AND g.entry_date <= ? AND (g.entry_date, g.journal_no, g.line_order) < (?, ?, ?)");
+            args.push_back(resume->date);
             args.push_back(resume->date);
             args.push_back(resume->journalNo);
             args.push_back(resume->lineOrder);
@@ -424,9 +558,90 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QStri
     return loadGeneralLedgerPage(db, tenantId, period, filter, std::nullopt, 0, tr).rows;
 }
 
+GeneralLedgerSums loadGeneralLedgerSums(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                        const GeneralLedgerFilter& filter)
+{
+    const std::vector<CoaAccount> accounts = db.coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    const std::pair<qint64, qint64> bounds = periodSeconds(period);
+    if (bounds.first > bounds.second)
+        return {};
+    QStringList all;
+    for (const LedgerGroup& group : ledgerGroups(accounts, filter))
+        all << group.accountIds;
+    const KeptSums sums = keptSums(db, tenantId, all, bounds, filter);
+    return {sums.count, sums.debit, sums.credit};
+}
+
+std::vector<GeneralLedgerRow> loadGeneralLedgerRowsAt(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                                      const GeneralLedgerFilter& filter, qint64 offset, int limit,
+                                                      const TranslateFunction& tr)
+{
+    if (limit < 1 || offset < 0)
+        return {};
+    const std::vector<CoaAccount> accounts = db.coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    const std::vector<LedgerGroup> groups = ledgerGroups(accounts, filter);
+    const std::pair<qint64, qint64> bounds = periodSeconds(period);
+    if (groups.empty() || bounds.first > bounds.second)
+        return {};
+    const bool ascending = filter.ascending;
+    const auto groupAt = [&](size_t place) { return ascending ? place : groups.size() - 1 - place; };
+    const auto contribution = &ledgerContribution;
+    // The same walk as the page reader's: the balance starts again with each run of one code,
+    // descending from the run's total over the period.
+    double balance = 0.0;
+    for (size_t place = 0; place < groups.size(); ++place) {
+        const size_t index = groupAt(place);
+        const LedgerGroup& group = groups[index];
+        if (place == 0 || !sameLedgerRun(groups, groupAt(place - 1), index))
+            balance = ascending ? 0.0 : ledgerRunTotal(db, tenantId, groups, index, bounds, filter);
+        const KeptSums sums = keptSums(db, tenantId, group.accountIds, bounds, filter);
+        if (offset >= sums.count) {
+            // The whole account lies before the page.
+            offset -= sums.count;
+            balance += (ascending ? 1 : -1) * contribution(group, sums.debit, sums.credit);
+            continue;
+        }
+        // The page starts inside this account: after its first offset lines, in the shown order.
+        GeneralLedgerCursor start;
+        start.group = place;
+        start.date = ascending ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        start.lineOrder = start.date;
+        if (offset > 0) {
+            const SkippedLines skipped = skipLedgerLines(db, tenantId, group.accountIds, bounds, filter, ascending, offset);
+            if (!skipped.last)
+                return {};
+            balance += (ascending ? 1 : -1) * contribution(group, skipped.debit, skipped.credit);
+            start.date = skipped.last->date;
+            start.journalNo = skipped.last->journalNo;
+            start.lineOrder = skipped.last->lineOrder;
+        }
+        start.balance = balance;
+        return loadGeneralLedgerPage(db, tenantId, period, filter, start, limit, tr).rows;
+    }
+    return {};
+}
+
 std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                               const std::optional<QString>& expenseTypeId, const TranslateFunction& tr)
 {
     return buildExpenseRows(periodExpenses(db, tenantId, period, expenseTypeId), tenantExpenseTypes(db, tenantId),
                             partyNamesOf(db, tenantId), period, expenseTypeId, tr);
+}
+
+std::vector<ExpenseType> loadTenantExpenseTypes(AppDatabase& db, const QString& tenantId)
+{
+    return tenantExpenseTypes(db, tenantId);
+}
+
+std::vector<FxGainLossRow> loadFxGainLossRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period)
+{
+    const std::vector<CoaAccount> accounts = db.coaAccounts().select(
+        Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
+    LedgerSources sources;
+    readExchangeLines(db, tenantId, period, accounts, sources);
+    const auto day
+        = [](const std::optional<QDateTime>& moment) { return moment ? std::optional<QDate>(moment->date()) : std::nullopt; };
+    return buildFxGainLossRows(accounts, sources.entries, day(period.from), sources.exchangeLines, day(period.to));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/financial_statements.h"
 
 class AppDatabase;
@@ -61,8 +62,26 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
                                         const GeneralLedgerFilter& filter, const std::optional<GeneralLedgerCursor>& after,
                                         int pageSize, const TranslateFunction& tr);
 
+// The count and sums of every row the filter admits in the period, from the kept day totals.
+struct GeneralLedgerSums {
+    qint64 rowCount = 0;
+    double totalDebit = 0.0;
+    double totalCredit = 0.0;
+};
+GeneralLedgerSums loadGeneralLedgerSums(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                        const GeneralLedgerFilter& filter);
+// The rows from place offset of the shown order on, at most limit of them, with the running
+// balances the whole list gives them: whole accounts before offset are skipped by their kept
+// counts and sums, and only the lines of the accounts the page shows are read.
+std::vector<GeneralLedgerRow> loadGeneralLedgerRowsAt(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
+                                                      const GeneralLedgerFilter& filter, qint64 offset, int limit,
+                                                      const TranslateFunction& tr);
+
 // The period's general-ledger rows: only the lines of party accounts in admitted journals are read.
 std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                                     const GeneralLedgerFilter& filter, const TranslateFunction& tr);
 std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                               const std::optional<QString>& expenseTypeId, const TranslateFunction& tr);
+std::vector<ExpenseType> loadTenantExpenseTypes(AppDatabase& db, const QString& tenantId);
+// The exchange tab's rows of the period: the lines of the entries that touch the exchange account.
+std::vector<FxGainLossRow> loadFxGainLossRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period);

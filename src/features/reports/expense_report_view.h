@@ -2,6 +2,7 @@
 
 #include "domain/reports/ledger_report_tables.h"
 #include "features/reports/ledger_view_frame.h"
+#include "ui/state/report_filter_dropdown_state.h"
 
 #include <functional>
 #include <optional>
@@ -13,9 +14,10 @@ class ReportFilterDropdown;
 class _ExpenseReportView : public LedgerViewFrame {
     Q_OBJECT
 public:
-    _ExpenseReportView(const std::vector<ExpenseType>& types, const std::vector<ExpenseReportRow>& rows, LedgerMoneyText money,
-                       std::optional<QString> typeId, std::function<void(std::optional<QString>)> onType, QSet<QString> hidden,
-                       std::function<void(const QSet<QString>&)> onHidden, double factor = 1.0, QWidget* parent = nullptr);
+    // types: the chip's options; model: the tab's figures.
+    _ExpenseReportView(QList<ReportFilterOption> types, std::shared_ptr<const ReportModel> model, std::optional<QString> typeId,
+                       std::function<void(std::optional<QString>)> onType, QSet<QString> hidden,
+                       std::function<void(const QSet<QString>&)> onHidden, QWidget* parent = nullptr);
 
     ReportFilterDropdown* typeFilter() const { return m_type; }
 

@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "domain/reports/ledger_report_tables.h"
+#include "features/reports/financial_ledger_tabs.h"
 #include "features/reports/balance_sheet_view.h"
 #include "features/reports/expense_report_view.h"
 #include "features/reports/fx_gain_loss_view.h"
@@ -16,7 +17,6 @@
 #include "session/fiscal_year_state.h"
 #include "session/permission_state.h"
 #include "session/report_currency.h"
-#include "session/report_job.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "ui/theme/theme_colors.h"
@@ -25,6 +25,7 @@
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_print_preview.h"
 #include "ui/widgets/report_screen_shell.h"
+#include "ui/widgets/report_tabs_screen.h"
 #include "ui/widgets/report_style.h"
 
 #include <QFileDialog>
@@ -98,42 +99,19 @@ FinancialReportsScreen::FinancialReportsScreen(FinancialReportsEnvironment envir
         m_env.workingYear = [] { return activeFiscalYearProvider().get(); };
     if (!m_env.noReportingYear)
         m_env.noReportingYear = [] { return noReportingYearProvider().get(); };
+    if (!m_env.run)
+        m_env.run = &runOnReportJob;
     if (!m_env.load) {
-        m_job = new ReportJob(this);
         m_env.load = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done,
                             FinancialReportsEnvironment::Failed failed) {
             const QString tenant = m_env.tenant();
             const QString user = m_env.user();
             const QDateTime moment = now();
-            m_job->start([=](AppDatabase& db) { return loadStatements(db, tenant, user, period, moment); }, std::move(done),
-                         std::move(failed));
-        };
-    }
-
-    if (!m_env.loadLedger) {
-        m_ledgerJob = new ReportJob(this);
-        m_env.loadLedger = [this](const StatementPeriod& period, std::vector<CoaAccount> accounts,
-                                  FinancialReportsEnvironment::LedgerDone done, FinancialReportsEnvironment::Failed failed) {
-            const QString tenant = m_env.tenant();
-            m_ledgerJob->start(
-                [=](AppDatabase& db) { return ::loadLedgerTabs(db, tenant, period, accounts); }, std::move(done),
+            m_env.run(
+                runnerOf(QStringLiteral("statements")),
+                [=](AppDatabase& db) -> std::any { return loadStatements(db, tenant, user, period, moment); },
+                [done = std::move(done)](std::any loaded) { done(std::any_cast<LoadedStatements>(std::move(loaded))); },
                 std::move(failed));
-        };
-    }
-    if (!m_env.loadLedgerPage) {
-        m_pageJob = new ReportJob(this);
-        m_exportJob = new ReportJob(this);
-        m_env.loadLedgerPage = [this](const StatementPeriod& period, const GeneralLedgerPageRequest& request, int pageSize,
-                                      FinancialReportsEnvironment::LedgerPageDone done,
-                                      FinancialReportsEnvironment::Failed failed) {
-            const QString tenant = m_env.tenant();
-            const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
-            (pageSize < 1 ? m_exportJob : m_pageJob)
-                ->start(
-                    [=](AppDatabase& db) {
-                        return loadGeneralLedgerPage(db, tenant, period, request.filter, request.after, pageSize, tr);
-                    },
-                    std::move(done), std::move(failed));
         };
     }
 
@@ -297,6 +275,7 @@ void FinancialReportsScreen::_load(_FinancialReportsScreenState::LoadReason reas
             if (!alive)
                 return;
             alive->m_state.finishLoad(std::move(loaded));
+            alive->readLookups();
             alive->render();
         },
         [alive](const QString& error) {
@@ -312,9 +291,98 @@ bool FinancialReportsScreen::printable() const
     const ReportTabSpec* tab = m_state.tabSpec(m_state.tab());
     if (m_state.showsProgress() || !m_state.loaded() || !tab || !tab->print)
         return false;
-    // The general ledger's print reads its rows itself.
+    // The general ledger's print reads its rows itself; the other two print what they show.
     return !_FinancialReportsScreenState::isLedgerTab(m_state.tab()) || m_state.tab() == u"general_ledger"
-        || m_state.ledgerData();
+        || m_state.ledgerModel(m_state.tab(), ledgerParams());
+}
+
+ReportParams FinancialReportsScreen::ledgerParams() const
+{
+    ReportParams base;
+    base.tenant = m_env.tenant();
+    base.user = m_env.user();
+    base.languageCode = m_env.languageCode ? m_env.languageCode() : kv::interfaceLanguage();
+    base.now = now();
+    // The catalogue is the interface thread's: the computation gets the texts as they are now.
+    base.tr = [](const QString& key) { return kv::t(key); };
+    return m_state.ledgerParams(currency(), std::move(base));
+}
+
+QObject* FinancialReportsScreen::runnerOf(const QString& name)
+{
+    // One owner per kind of read, so that a newer read of one kind supersedes only its own kind.
+    const QString objectName = QStringLiteral("reads_") + name;
+    auto* owner = findChild<QObject*>(objectName, Qt::FindDirectChildrenOnly);
+    if (!owner) {
+        owner = new QObject(this);
+        owner->setObjectName(objectName);
+    }
+    return owner;
+}
+
+void FinancialReportsScreen::readLookups()
+{
+    ReportParams params;
+    params.tenant = m_env.tenant();
+    QPointer<FinancialReportsScreen> alive(this);
+    m_env.run(
+        runnerOf(QStringLiteral("lookups")),
+        [params](AppDatabase& db) -> std::any { return financialReportLookups(db, params); },
+        [alive](std::any lookups) {
+            if (!alive)
+                return;
+            alive->m_state.storeLookups(std::any_cast<ReportLookups>(std::move(lookups)));
+            if (alive->m_state.tab() == u"expense_report")
+                alive->renderTabBody();
+        },
+        // Without its options the expense chip offers none; the tab itself still shows.
+        [](const QString&) {});
+}
+
+void FinancialReportsScreen::computeLedgerTab()
+{
+    const QString tab = m_state.tab();
+    const ReportParams params = ledgerParams();
+    const ReportTabSpec* spec = m_state.tabSpec(tab);
+    if (!spec || !spec->compute || !m_state.needsLedgerCompute(tab, params))
+        return;
+    const QString key = m_state.ledgerKey(tab, params);
+    const QString baseKey = m_state.ledgerBaseKey(tab, params);
+    const bool paged = spec->paged();
+    m_state.beginLedgerCompute(tab, params);
+    std::function<std::any(AppDatabase&)> job;
+    if (paged) {
+        ReportPageRequest first;
+        first.offset = m_state.ledgerPageWanted() * kGeneralLedgerPageRows;
+        first.limit = kGeneralLedgerPageRows;
+        // The figures and the page in one read.
+        job = [spec = *spec, params, first](AppDatabase& db) -> std::any { return readReportFirstPage(spec, db, params, first); };
+    } else {
+        job = [compute = spec->compute, params](AppDatabase& db) -> std::any { return compute(db, params); };
+    }
+    QPointer<FinancialReportsScreen> alive(this);
+    m_env.run(
+        runnerOf(tab), std::move(job),
+        [alive, tab, key, baseKey, paged](std::any answer) {
+            if (!alive)
+                return;
+            if (paged) {
+                ReportPagedAnswer read = std::any_cast<ReportPagedAnswer>(std::move(answer));
+                alive->m_state.finishLedgerCompute(tab, key, baseKey, std::move(read.model),
+                                                   read.request.offset / kGeneralLedgerPageRows);
+            } else {
+                alive->m_state.finishLedgerCompute(tab, key, baseKey, std::any_cast<ReportModel>(std::move(answer)), 0);
+            }
+            if (alive->m_state.tab() == tab)
+                alive->renderTabBody();
+        },
+        [alive, tab, key](const QString& error) {
+            if (!alive)
+                return;
+            alive->m_state.failLedgerCompute(tab, key, error);
+            if (alive->m_state.tab() == tab)
+                alive->renderTabBody();
+        });
 }
 
 StatementCurrency FinancialReportsScreen::currency() const
@@ -389,29 +457,23 @@ void FinancialReportsScreen::renderTabBody()
         body = new _TrialBalanceView(
             m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); }, shown.code,
             m_state.biz(), m_state.to(), now(), m_report);
-    } else if (m_state.tab() == u"general_ledger") {
-        // The page held stays while the next one is read.
-        if (m_state.ledgerPage() && !m_state.ledgerPageError()) {
-            body = ledgerTabBody(shown);
+    } else {
+        // A ledger-style tab: the figures held stay while a new page or currency is read.
+        const QString tab = m_state.tab();
+        const ReportParams params = ledgerParams();
+        const std::optional<QString> error = m_state.ledgerError(tab, params);
+        std::shared_ptr<const ReportModel> model = m_state.ledgerModel(tab, params);
+        if (model && !error) {
+            body = ledgerTabBody(std::move(model));
         } else {
-            body = ledgerWaitBody(m_state.ledgerPageError(), m_report, [this] {
-                m_state.retryLedgerPage();
+            body = ledgerWaitBody(error, m_report, [this] {
+                m_state.retryLedger(m_state.tab());
                 renderTabBody();
             });
         }
-        if (m_state.needsLedgerPage())
+        if (m_state.needsLedgerCompute(tab, params))
             QMetaObject::invokeMethod(
-                this, [this] { loadLedgerPage(); }, Qt::QueuedConnection);
-    } else if (m_state.ledgerData()) {
-        body = ledgerTabBody(shown);
-    } else {
-        body = ledgerWaitBody(m_state.ledgerError(), m_report, [this] {
-            loadLedgerTabs();
-            renderTabBody();
-        });
-        if (m_state.needsLedgerData() && !m_state.ledgerError())
-            QMetaObject::invokeMethod(
-                this, [this] { loadLedgerTabs(); }, Qt::QueuedConnection);
+                this, [this] { computeLedgerTab(); }, Qt::QueuedConnection);
     }
     body->setObjectName(QStringLiteral("tabBody_") + m_state.tab());
     m_tabHolder->addWidget(body);
@@ -419,8 +481,9 @@ void FinancialReportsScreen::renderTabBody()
     auto* ledger = qobject_cast<LedgerViewFrame*>(body);
     if (qobject_cast<_GeneralLedgerView*>(body)) {
         // The tab holds one page; the file has every row of the choices.
-        m_export->setAction(m_state.ledgerPage()->rowCount > 0 ? std::function<void()>([this, shown] { exportWholeLedger(shown); })
-                                                                : std::function<void()>{});
+        const std::shared_ptr<const ReportModel> held = m_state.ledgerModel(m_state.tab(), ledgerParams());
+        m_export->setAction(held && held->pagedRowCount.value_or(0) > 0 ? std::function<void()>([this] { exportWholeLedger(); })
+                                                                         : std::function<void()>{});
         m_export->setVisible(true);
         return;
     }
@@ -431,77 +494,31 @@ void FinancialReportsScreen::renderTabBody()
     m_export->setVisible(ledger != nullptr);
 }
 
-void FinancialReportsScreen::loadLedgerTabs()
+void FinancialReportsScreen::exportWholeLedger()
 {
-    if (!m_state.loaded() || m_state.ledgerData() || m_state.ledgerLoading())
-        return;
-    const int generation = m_state.beginLedgerLoad();
-    QPointer<FinancialReportsScreen> alive(this);
-    m_env.loadLedger(
-        m_state.loaded()->book.period, m_state.loaded()->book.accounts,
-        [alive, generation](LedgerTabsData data) {
-            if (!alive)
-                return;
-            alive->m_state.finishLedgerLoad(generation, std::move(data));
-            if (_FinancialReportsScreenState::isLedgerTab(alive->m_state.tab()))
-                alive->renderTabBody();
-        },
-        [alive, generation](const QString& error) {
-            if (!alive)
-                return;
-            alive->m_state.failLedgerLoad(generation, error);
-            if (_FinancialReportsScreenState::isLedgerTab(alive->m_state.tab()))
-                alive->renderTabBody();
-        });
-}
-
-void FinancialReportsScreen::loadLedgerPage()
-{
-    if (!m_state.needsLedgerPage())
-        return;
-    const GeneralLedgerPageRequest request = m_state.beginLedgerPage();
-    QPointer<FinancialReportsScreen> alive(this);
-    const auto redraw = [](FinancialReportsScreen* screen) {
-        if (screen->m_state.tab() == u"general_ledger")
-            screen->renderTabBody();
-    };
-    m_env.loadLedgerPage(
-        m_state.loaded()->book.period, request, kGeneralLedgerPageRows,
-        [alive, request, redraw](GeneralLedgerPage page) {
-            if (!alive)
-                return;
-            alive->m_state.finishLedgerPage(request, std::move(page));
-            redraw(alive);
-        },
-        [alive, request, redraw](const QString& error) {
-            if (!alive)
-                return;
-            alive->m_state.failLedgerPage(request, error);
-            redraw(alive);
-        });
-}
-
-void FinancialReportsScreen::exportWholeLedger(const StatementCurrency& shown)
-{
-    if (!m_state.loaded())
+    const QString tab = m_state.tab();
+    const ReportParams params = ledgerParams();
+    const ReportTabSpec* spec = m_state.tabSpec(tab);
+    const std::shared_ptr<const ReportModel> model = m_state.ledgerModel(tab, params);
+    if (!spec || !spec->paged() || !model)
         return;
     const QString folder = QFileDialog::getExistingDirectory(this, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
                                                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (folder.isEmpty())
         return;
-    GeneralLedgerPageRequest request;
-    request.filter = generalLedgerFilterOf(m_state.ledgerChoices());
     const QSet<QString> hidden = m_state.ledgerHidden;
+    const int total = model->pagedRowCount.value_or(0);
     QPointer<FinancialReportsScreen> alive(this);
-    m_env.loadLedgerPage(
-        m_state.loaded()->book.period, request, 0,
-        [alive, folder, hidden, shown](GeneralLedgerPage page) {
+    // The tab holds one page; the file has every row of the choices, read page by page.
+    m_env.run(
+        runnerOf(QStringLiteral("export")),
+        [spec = *spec, params, total](AppDatabase& db) -> std::any {
+            return readEveryReportPage(spec, db, params, ReportPageRequest{}, total, reportEveryRowPageSize(total));
+        },
+        [alive, folder, hidden, model](std::any rows) {
             if (!alive)
                 return;
-            const auto tr = [](const QString& key) { return kv::t(key); };
-            const ReportModel model
-                = generalLedgerModel(page.rows, [shown](double amount) { return shown.money(amount); }, shown.factor, tr);
-            exportReportTabTo(folder, model, hidden);
+            exportReportTabTo(folder, withReportRows(*model, std::any_cast<QList<ReportRow>>(std::move(rows))), hidden);
         },
         [](const QString& error) {
             AppNotify::error(kv::t(QStringLiteral("couldNotLoadStatements"), QStringLiteral("Could not load the statements: {error}"),
@@ -509,22 +526,22 @@ void FinancialReportsScreen::exportWholeLedger(const StatementCurrency& shown)
         });
 }
 
-std::function<std::vector<GeneralLedgerRow>(const TranslateFunction&)> FinancialReportsScreen::ledgerRowsReader() const
+std::function<void(const std::function<void(AppDatabase&)>&)> FinancialReportsScreen::printReader() const
 {
-    const QString tenant = m_env.tenant();
-    const StatementPeriod period = m_state.loaded()->book.period;
-    const GeneralLedgerFilter filter = generalLedgerFilterOf(m_state.ledgerChoices());
-    if (m_env.readLedgerRows)
-        return [read = m_env.readLedgerRows, period, filter](const TranslateFunction& tr) { return read(period, filter, tr); };
+    if (m_env.readInPrint)
+        return m_env.readInPrint;
     // The open business is read on its own worker, waited for from the print's thread; a
     // database without a worker (a business reached over the network) is read where the print runs.
     if (const std::shared_ptr<BusinessDatabase> open = ActiveAccount::business()) {
         const std::weak_ptr<BusinessDatabase> business = open;
-        return [=](const TranslateFunction& tr) {
+        return [business](const std::function<void(AppDatabase&)>& read) {
             const std::shared_ptr<BusinessDatabase> held = business.lock();
             if (!held)
                 throw NoActiveDatabaseError();
-            return held->call([&](AppDatabase& db) { return loadGeneralLedgerRows(db, tenant, period, filter, tr); });
+            held->call([&](AppDatabase& db) {
+                read(db);
+                return 0;
+            });
         };
     }
     std::weak_ptr<AppDatabase> database;
@@ -533,20 +550,19 @@ std::function<std::vector<GeneralLedgerRow>(const TranslateFunction&)> Financial
     } catch (const NoActiveDatabaseError&) {
         // Said by the print, in the preview, when it runs.
     }
-    return [=](const TranslateFunction& tr) {
+    return [database](const std::function<void(AppDatabase&)>& read) {
         const std::shared_ptr<AppDatabase> db = database.lock();
         if (!db)
             throw NoActiveDatabaseError();
-        return loadGeneralLedgerRows(*db, tenant, period, filter, tr);
+        read(*db);
     };
 }
 
-QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
+QWidget* FinancialReportsScreen::ledgerTabBody(std::shared_ptr<const ReportModel> model)
 {
-    const auto tr = [](const QString& key) { return kv::t(key); };
-    const auto money = [shown](double amount) { return shown.money(amount); };
-    // Each choice is stored and the tab drawn again from the held rows; an unchanged set of
-    // hidden columns (the chooser announces its stored set once shown) draws nothing.
+    // Each choice is stored and the tab drawn again (computed again when the choice is one its
+    // figures depend on); an unchanged set of hidden columns (the chooser announces its stored
+    // set once shown) draws nothing.
     const auto hiddenSetter = [this](QSet<QString> _FinancialReportsScreenState::*field) {
         return [this, field](const QSet<QString>& hidden) {
             if (m_state.*field == hidden)
@@ -566,8 +582,7 @@ QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
         };
     };
     if (m_state.tab() == u"general_ledger") {
-        const GeneralLedgerShown& page = *m_state.ledgerPage();
-        _GeneralLedgerView::Pages pages{page.index + 1, page.pageCount(), {}, {}};
+        _GeneralLedgerView::Pages pages{m_state.ledgerShownPage() + 1, m_state.ledgerPageCount(), {}, {}};
         if (m_state.canGoBackInLedger())
             pages.previous = [this] {
                 m_state.previousLedgerPage();
@@ -579,26 +594,22 @@ QWidget* FinancialReportsScreen::ledgerTabBody(const StatementCurrency& shown)
                 renderTabBody();
             };
         return new _GeneralLedgerView(
-            m_state.loaded()->book.accounts, page.rows, {page.totalDebit, page.totalCredit}, pages, money,
-            m_state.ledgerAccountFilter,
-            m_state.ledgerPartyTypeFilter, m_state.ledgerSideFilter,
-            choiceSetter(&_FinancialReportsScreenState::ledgerAccountFilter),
+            m_state.loaded()->book.accounts, std::move(model), pages, m_state.ledgerAccountFilter, m_state.ledgerPartyTypeFilter,
+            m_state.ledgerSideFilter, choiceSetter(&_FinancialReportsScreenState::ledgerAccountFilter),
             choiceSetter(&_FinancialReportsScreenState::ledgerPartyTypeFilter),
             choiceSetter(&_FinancialReportsScreenState::ledgerSideFilter), m_state.ledgerAscending,
             [this] {
                 m_state.flipLedgerDirection();
                 renderTabBody();
             },
-            m_state.ledgerHidden, hiddenSetter(&_FinancialReportsScreenState::ledgerHidden), shown.factor, m_report);
+            m_state.ledgerHidden, hiddenSetter(&_FinancialReportsScreenState::ledgerHidden), m_report);
     }
     if (m_state.tab() == u"expense_report") {
-        return new _ExpenseReportView(m_state.ledgerData()->sources.expenseTypes, m_state._buildExpenseRows(tr), money,
+        return new _ExpenseReportView(m_state.lookups().value(QString::fromLatin1(kExpenseTypesLookup)), std::move(model),
                                       m_state.expenseTypeFilter, choiceSetter(&_FinancialReportsScreenState::expenseTypeFilter),
-                                      m_state.expenseHidden, hiddenSetter(&_FinancialReportsScreenState::expenseHidden),
-                                      shown.factor, m_report);
+                                      m_state.expenseHidden, hiddenSetter(&_FinancialReportsScreenState::expenseHidden), m_report);
     }
-    return new _FxGainLossView(m_state.buildFxGainLossRows(), money, m_state.fxHidden,
-                               hiddenSetter(&_FinancialReportsScreenState::fxHidden), shown.factor, m_report);
+    return new _FxGainLossView(std::move(model), m_state.fxHidden, hiddenSetter(&_FinancialReportsScreenState::fxHidden), m_report);
 }
 
 void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
@@ -611,10 +622,33 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
     inputs.currency = currency;
     inputs.from = m_state.from();
     inputs.to = m_state.to();
-    inputs.ledger = m_state.ledgerData();
     inputs.choices = m_state.ledgerChoices();
-    if (inputs.tab == u"general_ledger")
-        inputs.generalLedgerRows = ledgerRowsReader();
+    if (_FinancialReportsScreenState::isLedgerTab(inputs.tab)) {
+        // The rows are read again in the print job, with the print language's labels.
+        const auto read = printReader();
+        const QString tenant = m_env.tenant();
+        const StatementPeriod period = m_state.loaded()->book.period;
+        const LedgerChoices choices = inputs.choices;
+        if (inputs.tab == u"general_ledger") {
+            inputs.generalLedgerRows = [=](const TranslateFunction& tr) {
+                std::vector<GeneralLedgerRow> rows;
+                read([&](AppDatabase& db) { rows = loadGeneralLedgerRows(db, tenant, period, generalLedgerFilterOf(choices), tr); });
+                return rows;
+            };
+        } else if (inputs.tab == u"expense_report") {
+            inputs.expenseRows = [=](const TranslateFunction& tr) {
+                std::vector<ExpenseReportRow> rows;
+                read([&](AppDatabase& db) { rows = loadExpenseRows(db, tenant, period, choices.expenseTypeId, tr); });
+                return rows;
+            };
+        } else {
+            inputs.fxRows = [=] {
+                std::vector<FxGainLossRow> rows;
+                read([&](AppDatabase& db) { rows = loadFxGainLossRows(db, tenant, period); });
+                return rows;
+            };
+        }
+    }
     // The screen hides columns by their shown titles; the print leaves out the same ones.
     const auto screenText = [](const QString& key) { return kv::t(key); };
     if (inputs.tab == u"general_ledger")
@@ -628,14 +662,34 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
         m_env.printInputs(inputs);
         return;
     }
+    // The business facts of the print (and the balance sheet's partners) are read on the report
+    // runner; the preview opens once they are in.
+    const QString tenant = m_env.tenant();
+    const QString user = m_env.user();
+    const QDateTime moment = now();
+    QPointer<FinancialReportsScreen> alive(this);
+    m_env.run(
+        runnerOf(QStringLiteral("print")),
+        [inputs, tenant, user, moment](AppDatabase& db) -> std::any {
+            FinancialPrintInputs read = inputs;
+            read.biz = fetchStatementBiz(db, tenant, user, moment).withPeriod(read.from, read.to);
+            if (read.tab == u"balance_sheet")
+                read.partners = fetchPartnerData(db, tenant, read.from, read.to);
+            return read;
+        },
+        [alive](std::any read) {
+            if (alive)
+                alive->openPrintPreview(std::any_cast<FinancialPrintInputs>(std::move(read)));
+        },
+        [](const QString& error) {
+            AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview")),
+                             AppNotify::withoutExceptionPrefix(error));
+        });
+}
+
+void FinancialReportsScreen::openPrintPreview(const FinancialPrintInputs& inputs)
+{
     try {
-        const std::shared_ptr<AppDatabase> db = m_env.database ? m_env.database() : requireOpenBusinessDatabase();
-        if (!db)
-            throw NoActiveDatabaseError();
-        const QString tenant = m_env.tenant();
-        inputs.biz = fetchStatementBiz(*db, tenant, m_env.user(), now()).withPeriod(inputs.from, inputs.to);
-        if (inputs.tab == u"balance_sheet")
-            inputs.partners = fetchPartnerData(*db, tenant, inputs.from, inputs.to);
         ReportPreviewRequest request;
         request.title = kv::t(m_state.labelKeyOf(inputs.tab));
         request.fileName = QStringLiteral("Financial_Report.pdf");
@@ -647,8 +701,12 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
             m_env.preview(this, request);
             return;
         }
+        const std::shared_ptr<AppDatabase> db = m_env.database ? m_env.database() : requireOpenBusinessDatabase();
+        if (!db)
+            throw NoActiveDatabaseError();
         showReportPrintPreview(ReportDocumentPreparer(request.prepare), this, request.fileName,
-                               PrintPreviewEnvironment{db.get(), m_env.languageCode ? m_env.languageCode() : localePod().get(), tenant},
+                               PrintPreviewEnvironment{db.get(), m_env.languageCode ? m_env.languageCode() : localePod().get(),
+                                                       m_env.tenant()},
                                request.title);
     } catch (const std::exception& error) {
         AppNotify::error(kv::t(QStringLiteral("couldNotOpenPrintPreview"), QStringLiteral("Could not open print preview")),

@@ -19,7 +19,6 @@ class QToolButton;
 class QVBoxLayout;
 class ReportDateFilter;
 class ReportExportButton;
-class ReportJob;
 class ReportScreenShell;
 class ReportTabPill;
 
@@ -33,24 +32,11 @@ struct FinancialReportsEnvironment : ReportEnvironment {
 
     // The declared tabs; none: the financial statements' own.
     QList<ReportTabSpec> tabs;
-    // Runs loadStatements off the interface thread; the default is a ReportJob of the screen.
+    // Runs loadStatements off the interface thread; the default runs it on the report runner.
     Load load;
-    using LedgerDone = std::function<void(LedgerTabsData)>;
-    // Reads the ledger-style tabs' data of a period off the interface thread; the default is a
-    // second ReportJob of the screen.
-    std::function<void(const StatementPeriod& period, std::vector<CoaAccount> accounts, LedgerDone done, Failed failed)>
-        loadLedger;
-    using LedgerPageDone = std::function<void(GeneralLedgerPage)>;
-    // Reads a page of the general ledger (pageSize below 1: every row) off the interface thread;
-    // the default is a third ReportJob of the screen.
-    std::function<void(const StatementPeriod& period, const GeneralLedgerPageRequest& request, int pageSize,
-                       LedgerPageDone done, Failed failed)>
-        loadLedgerPage;
-    // Reads every general ledger row of the choices for the print, called on the print's thread;
-    // the default reads the open business on its worker (or the database handed in, in place).
-    std::function<std::vector<GeneralLedgerRow>(const StatementPeriod& period, const GeneralLedgerFilter& filter,
-                                                const TranslateFunction& tr)>
-        readLedgerRows;
+    // Runs a read of a print on the print's thread; the default reads the open business on its
+    // worker (or the database handed in, in place). The ledger-style tabs read their rows so.
+    std::function<void(const std::function<void(AppDatabase&)>& read)> readInPrint;
     // Takes what the print of the selected tab is made from in place of the preview; without it
     // the business facts are fetched again and the preview shows the tab's own paper.
     std::function<void(const FinancialPrintInputs&)> printInputs;
@@ -81,6 +67,10 @@ public:
     QString errorText() const;
     QWidget* tabBody() const { return m_tabBody; }
     StatementCurrency currency() const;
+    // The shown ledger-style tab's parameters now.
+    ReportParams ledgerParams() const;
+    // Whether the shown ledger-style tab holds the figures of what is asked now, or their error.
+    bool ledgerTabSettled() const { return m_state.ledgerSettled(m_state.tab(), ledgerParams()); }
 
     void selectTab(const QString& id);
     void changePeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
@@ -93,20 +83,20 @@ private:
     void rebuildTabs();
     void render();
     void renderTabBody();
-    QWidget* ledgerTabBody(const StatementCurrency& shown);
+    QWidget* ledgerTabBody(std::shared_ptr<const ReportModel> model);
     bool printable() const;
-    void loadLedgerTabs();
-    void loadLedgerPage();
-    void exportWholeLedger(const StatementCurrency& shown);
-    std::function<std::vector<GeneralLedgerRow>(const TranslateFunction&)> ledgerRowsReader() const;
+    // Runs the shown ledger-style tab's computation (the general ledger's with its page) on the
+    // report runner when its figures for the parameters are missing.
+    void computeLedgerTab();
+    QObject* runnerOf(const QString& name);
+    void readLookups();
+    void exportWholeLedger();
+    std::function<void(const std::function<void(AppDatabase&)>&)> printReader() const;
+    void openPrintPreview(const FinancialPrintInputs& inputs);
     QDateTime now() const;
 
     FinancialReportsEnvironment m_env;
     _FinancialReportsScreenState m_state;
-    ReportJob* m_job = nullptr;
-    ReportJob* m_ledgerJob = nullptr;
-    ReportJob* m_pageJob = nullptr;
-    ReportJob* m_exportJob = nullptr;
     ReportScreenShell* m_shell = nullptr;
     QToolButton* m_print = nullptr;
     ReportExportButton* m_export = nullptr;

@@ -1,5 +1,7 @@
 #include "features/reports/financial_reports_state.h"
 
+#include "features/reports/financial_ledger_tabs.h"
+
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
 #include "print/balance_sheet_pdf.h"
@@ -122,11 +124,9 @@ void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded)
 {
     m_partners.insert(periodKey(loaded.book.period.from, loaded.book.period.to), loaded.partners);
     m_loaded = std::move(loaded);
-    // The ledger-style tabs are read again for what was just loaded; one in flight is dropped.
+    // The ledger-style tabs are computed again for what was just loaded, from their first page;
+    // an answer in flight is of an older load and is dropped.
     ledgerChoicesChanged();
-    m_ledger.reset();
-    m_ledgerLoading = false;
-    m_ledgerError.reset();
     ++m_generation;
     m_loading = false;
     m_progress = false;
@@ -161,12 +161,6 @@ GeneralLedgerFilter generalLedgerFilterOf(const LedgerChoices& choices)
     return {choices.accountId, choices.group, choices.journalType, choices.ascending};
 }
 
-std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices, const TranslateFunction& tr)
-{
-    return buildExpenseRows(data.sources.expenses, data.sources.expenseTypes, data.sources.partyNames, data.period,
-                            choices.expenseTypeId, tr);
-}
-
 LedgerChoices _FinancialReportsScreenState::ledgerChoices() const
 {
     return {ledgerAccountFilter, ledgerPartyTypeFilter, ledgerSideFilter, ledgerAscending, expenseTypeFilter};
@@ -177,89 +171,107 @@ bool _FinancialReportsScreenState::isLedgerTab(const QString& tabId)
     return tabId == u"general_ledger" || tabId == u"expense_report" || tabId == u"fx_gain_loss";
 }
 
-int _FinancialReportsScreenState::beginLedgerLoad()
+ReportParams _FinancialReportsScreenState::ledgerParams(const StatementCurrency& currency, ReportParams base) const
 {
-    m_ledgerLoading = true;
-    m_ledgerError.reset();
-    return m_generation;
+    const StatementPeriod period = m_loaded ? m_loaded->book.period : StatementPeriod{m_from, m_to};
+    return ledgerTabParams(std::move(base), period, ledgerChoices(), currency);
 }
 
-void _FinancialReportsScreenState::finishLedgerLoad(int generation, LedgerTabsData data)
+QString _FinancialReportsScreenState::ledgerBaseKey(const QString& tabId, const ReportParams& params) const
 {
-    if (generation != m_generation)
+    const ReportTabSpec* spec = tabSpec(tabId);
+    return (spec ? reportTabKey(*spec, params) : tabId) + QLatin1Char('\x1f') + QString::number(m_generation);
+}
+
+QString _FinancialReportsScreenState::ledgerKey(const QString& tabId, const ReportParams& params) const
+{
+    const StatementCurrency currency = ledgerCurrencyOf(params);
+    const int page = tabId == u"general_ledger" ? m_glWanted : 0;
+    return ledgerBaseKey(tabId, params) + QLatin1Char('\x1f') + currency.code + QLatin1Char('\x1f') + currency.symbol
+        + QLatin1Char('\x1f') + QString::number(currency.factor, 'g', 17) + QLatin1Char('\x1f') + QString::number(page);
+}
+
+bool _FinancialReportsScreenState::needsLedgerCompute(const QString& tabId, const ReportParams& params) const
+{
+    if (!m_loaded || !isLedgerTab(tabId))
+        return false;
+    const QString key = ledgerKey(tabId, params);
+    const LedgerTabResult held = m_ledgerTabs.value(tabId);
+    return !(held.model && held.key == key) && held.waitingKey != key && !(held.error && held.errorKey == key);
+}
+
+void _FinancialReportsScreenState::beginLedgerCompute(const QString& tabId, const ReportParams& params)
+{
+    LedgerTabResult& held = m_ledgerTabs[tabId];
+    held.waitingKey = ledgerKey(tabId, params);
+    held.error.reset();
+}
+
+void _FinancialReportsScreenState::finishLedgerCompute(const QString& tabId, const QString& key, const QString& baseKey,
+                                                       ReportModel model, int page)
+{
+    LedgerTabResult& held = m_ledgerTabs[tabId];
+    if (held.waitingKey != key)
         return;
-    m_ledger = std::make_shared<const LedgerTabsData>(std::move(data));
-    m_ledgerLoading = false;
+    held.waitingKey.reset();
+    held.key = key;
+    held.baseKey = baseKey;
+    held.model = std::make_shared<const ReportModel>(std::move(model));
+    held.page = page;
+    held.error.reset();
 }
 
-void _FinancialReportsScreenState::failLedgerLoad(int generation, const QString& error)
+void _FinancialReportsScreenState::failLedgerCompute(const QString& tabId, const QString& key, const QString& error)
 {
-    if (generation != m_generation)
+    LedgerTabResult& held = m_ledgerTabs[tabId];
+    if (held.waitingKey != key)
         return;
-    m_ledgerLoading = false;
-    m_ledgerError = error;
+    held.waitingKey.reset();
+    held.error = error;
+    held.errorKey = key;
 }
 
-bool _FinancialReportsScreenState::needsLedgerPage() const
+std::shared_ptr<const ReportModel> _FinancialReportsScreenState::ledgerModel(const QString& tabId, const ReportParams& params) const
 {
-    return m_loaded && m_tab == u"general_ledger" && !m_glLoading && !m_glError && (!m_glShown || m_glShown->index != m_glWanted);
+    const LedgerTabResult held = m_ledgerTabs.value(tabId);
+    if (!held.model || held.baseKey != ledgerBaseKey(tabId, params))
+        return nullptr;
+    return held.model;
 }
 
-GeneralLedgerPageRequest _FinancialReportsScreenState::beginLedgerPage()
+std::optional<QString> _FinancialReportsScreenState::ledgerError(const QString& tabId, const ReportParams& params) const
 {
-    m_glLoading = true;
-    m_glError.reset();
-    return {++m_glRequest, m_glWanted, generalLedgerFilterOf(ledgerChoices()), m_glStarts[size_t(m_glWanted)]};
+    const LedgerTabResult held = m_ledgerTabs.value(tabId);
+    if (held.error && held.errorKey == ledgerKey(tabId, params))
+        return held.error;
+    return std::nullopt;
 }
 
-void _FinancialReportsScreenState::finishLedgerPage(const GeneralLedgerPageRequest& request, GeneralLedgerPage page)
+bool _FinancialReportsScreenState::ledgerSettled(const QString& tabId, const ReportParams& params) const
 {
-    if (request.request != m_glRequest)
-        return;
-    m_glLoading = false;
-    GeneralLedgerShown shown;
-    shown.index = request.index;
-    shown.rows = std::move(page.rows);
-    if (request.index == 0) {
-        shown.rowCount = page.rowCount;
-        shown.totalDebit = page.totalDebit;
-        shown.totalCredit = page.totalCredit;
-    } else if (m_glShown) {
-        shown.rowCount = m_glShown->rowCount;
-        shown.totalDebit = m_glShown->totalDebit;
-        shown.totalCredit = m_glShown->totalCredit;
-    }
-    if (page.next && m_glStarts.size() == size_t(request.index) + 1)
-        m_glStarts.push_back(page.next);
-    // A step back while this page was read: the page now asked for is read next.
-    if (request.index == m_glWanted || !m_glShown)
-        m_glShown = std::move(shown);
+    const LedgerTabResult held = m_ledgerTabs.value(tabId);
+    const QString key = ledgerKey(tabId, params);
+    return !held.waitingKey && ((held.model && held.key == key) || (held.error && held.errorKey == key));
 }
 
-void _FinancialReportsScreenState::failLedgerPage(const GeneralLedgerPageRequest& request, const QString& error)
+void _FinancialReportsScreenState::retryLedger(const QString& tabId)
 {
-    if (request.request != m_glRequest)
-        return;
-    m_glLoading = false;
-    m_glError = error;
-    // The page asked for stays where it was: the retry reads it again.
+    const auto found = m_ledgerTabs.find(tabId);
+    if (found != m_ledgerTabs.end())
+        found->error.reset();
 }
 
-void _FinancialReportsScreenState::ledgerChoicesChanged()
+int _FinancialReportsScreenState::ledgerPageCount() const
 {
-    // A read in flight answers what is no longer asked; the next read starts from the top.
-    ++m_glRequest;
-    m_glLoading = false;
-    m_glError.reset();
-    m_glShown.reset();
-    m_glStarts.assign(1, std::nullopt);
-    m_glWanted = 0;
+    const LedgerTabResult held = m_ledgerTabs.value(QStringLiteral("general_ledger"));
+    const int rows = held.model ? held.model->pagedRowCount.value_or(0) : 0;
+    return (rows + kGeneralLedgerPageRows - 1) / kGeneralLedgerPageRows;
 }
 
 bool _FinancialReportsScreenState::canGoOnInLedger() const
 {
-    return m_glShown && m_glShown->index == m_glWanted && m_glWanted + 1 < m_glShown->pageCount()
-        && m_glStarts.size() > size_t(m_glWanted) + 1;
+    const LedgerTabResult held = m_ledgerTabs.value(QStringLiteral("general_ledger"));
+    return held.model && held.page == m_glWanted && !held.waitingKey && m_glWanted + 1 < ledgerPageCount();
 }
 
 void _FinancialReportsScreenState::nextLedgerPage()
@@ -272,16 +284,6 @@ void _FinancialReportsScreenState::previousLedgerPage()
 {
     if (m_glWanted > 0)
         --m_glWanted;
-}
-
-std::vector<ExpenseReportRow> _FinancialReportsScreenState::_buildExpenseRows(const TranslateFunction& tr) const
-{
-    return m_ledger ? expenseRowsOf(*m_ledger, ledgerChoices(), tr) : std::vector<ExpenseReportRow>{};
-}
-
-std::vector<FxGainLossRow> _FinancialReportsScreenState::buildFxGainLossRows() const
-{
-    return m_ledger ? m_ledger->fx : std::vector<FxGainLossRow>{};
 }
 
 namespace {
@@ -323,12 +325,13 @@ ReportPrintJob written(pdf::Document document)
 using LedgerPdf = std::function<void(pdf::Document&, const PrintStep&, const LedgerMoneyText& money,
                                      const QList<ReportMetaLine>& meta, const TranslateFunction& translate)>;
 
-// The ledger-style tabs, the long ones, make their rows and their pages in the job.
-std::function<ReportPrintJob(const ReportPrintRequest&)> ledgerPrint(LedgerPdf build, bool readsItsRows = false)
+// The ledger-style tabs, the long ones, read their rows and make their pages in the job.
+std::function<ReportPrintJob(const ReportPrintRequest&)> ledgerPrint(LedgerPdf build,
+                                                                     std::function<bool(const FinancialPrintInputs&)> reads)
 {
-    return [build = std::move(build), readsItsRows](const ReportPrintRequest& request) -> ReportPrintJob {
+    return [build = std::move(build), reads = std::move(reads)](const ReportPrintRequest& request) -> ReportPrintJob {
         const PrintStep step(request);
-        if (readsItsRows ? !step.inputs.generalLedgerRows : !step.inputs.ledger)
+        if (!reads(step.inputs))
             throw std::invalid_argument("The report is still being read");
         return [step, build] {
             pdf::Document document = step.document();
@@ -348,6 +351,16 @@ ReportTabSpec financialTab(const char* id, const char* labelKey, std::function<R
     tab.labelKey = QString::fromLatin1(labelKey);
     tab.print = std::move(print);
     return tab;
+}
+
+// A choice of a ledger-style tab: the screen draws its control; the declaration names what the
+// tab's figures depend on.
+ReportFilterSpec choiceFilter(const char* id, const char* labelKey)
+{
+    ReportFilterSpec filter;
+    filter.id = QString::fromLatin1(id);
+    filter.labelKey = QString::fromLatin1(labelKey);
+    return filter;
 }
 
 const QColor kLedgerGrid(0xE5, 0xE7, 0xEB);
@@ -384,32 +397,51 @@ const QList<ReportTabSpec>& financialReportTabs()
         });
         ReportTabSpec ledger = financialTab(
             "general_ledger", "generalLedgerReport",
-            ledgerPrint([](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
-                           const QList<ReportMetaLine>& meta, const TranslateFunction& translate) {
-                const FinancialPrintInputs& inputs = step.inputs;
-                // Every row of the choices, read here: the tab holds one page only.
-                buildGeneralLedgerPdf(document, step.theme, inputs.generalLedgerRows(translate), money, meta, kLedgerGrid,
-                                      step.format, step.tr, inputs.biz.letterhead, step.rtl, step.now, inputs.hiddenKeys);
-            },
-                        true));
+            ledgerPrint(
+                [](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
+                   const QList<ReportMetaLine>& meta, const TranslateFunction& translate) {
+                    const FinancialPrintInputs& inputs = step.inputs;
+                    // Every row of the choices, read here: the tab holds one page only.
+                    buildGeneralLedgerPdf(document, step.theme, inputs.generalLedgerRows(translate), money, meta, kLedgerGrid,
+                                          step.format, step.tr, inputs.biz.letterhead, step.rtl, step.now, inputs.hiddenKeys);
+                },
+                [](const FinancialPrintInputs& inputs) { return bool(inputs.generalLedgerRows); }));
+        ledger.compute = &computeGeneralLedgerTab;
+        ledger.page = &readGeneralLedgerTabPage;
+        ledger.filters = {choiceFilter(kLedgerAccountChoice, "account"), choiceFilter(kLedgerGroupChoice, "accountGroup"),
+                          choiceFilter(kLedgerSideChoice, "journalType"), choiceFilter(kLedgerDescendingChoice, "sortByHint")};
+        ledger.columnsKey = QStringLiteral("rep_cols_financial_general_ledger");
+        ledger.emptyKey = QStringLiteral("noGeneralLedgerEntries");
         ReportTabSpec expenses = financialTab(
             "expense_report", "expenseReportTab",
-            ledgerPrint([](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
-                           const QList<ReportMetaLine>& meta, const TranslateFunction& translate) {
-                const FinancialPrintInputs& inputs = step.inputs;
-                buildExpenseReportPdf(document, step.theme, expenseRowsOf(*inputs.ledger, inputs.choices, translate), money, meta,
-                                      kLedgerGrid, step.format, step.tr, inputs.biz.letterhead, step.rtl, step.now,
-                                      inputs.hiddenKeys);
-            }));
+            ledgerPrint(
+                [](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
+                   const QList<ReportMetaLine>& meta, const TranslateFunction& translate) {
+                    const FinancialPrintInputs& inputs = step.inputs;
+                    buildExpenseReportPdf(document, step.theme, inputs.expenseRows(translate), money, meta, kLedgerGrid,
+                                          step.format, step.tr, inputs.biz.letterhead, step.rtl, step.now, inputs.hiddenKeys);
+                },
+                [](const FinancialPrintInputs& inputs) { return bool(inputs.expenseRows); }));
+        expenses.compute = &computeExpenseTab;
+        ReportFilterSpec type = choiceFilter(kExpenseTypeChoice, "expenseCategory");
+        type.lookup = QString::fromLatin1(kExpenseTypesLookup);
+        expenses.filters = {type};
+        expenses.columnsKey = QStringLiteral("rep_cols_financial_expense_report");
+        expenses.emptyKey = QStringLiteral("noExpensesForFilter");
         ReportTabSpec exchange = financialTab(
             "fx_gain_loss", "fxGainLossReport",
-            ledgerPrint([](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
-                           const QList<ReportMetaLine>& meta, const TranslateFunction&) {
-                const FinancialPrintInputs& inputs = step.inputs;
-                // Its own table: the exchange rows, not the trial balance.
-                buildFxGainLossPdf(document, step.theme, inputs.ledger->fx, money, meta, kLedgerGrid, step.format, step.tr,
-                                   inputs.biz.letterhead, step.rtl, step.now, inputs.hiddenKeys);
-            }));
+            ledgerPrint(
+                [](pdf::Document& document, const PrintStep& step, const LedgerMoneyText& money,
+                   const QList<ReportMetaLine>& meta, const TranslateFunction&) {
+                    const FinancialPrintInputs& inputs = step.inputs;
+                    // Its own table: the exchange rows, not the trial balance.
+                    buildFxGainLossPdf(document, step.theme, inputs.fxRows(), money, meta, kLedgerGrid, step.format, step.tr,
+                                       inputs.biz.letterhead, step.rtl, step.now, inputs.hiddenKeys);
+                },
+                [](const FinancialPrintInputs& inputs) { return bool(inputs.fxRows); }));
+        exchange.compute = &computeFxGainLossTab;
+        exchange.columnsKey = QStringLiteral("rep_cols_financial_fx_gain_loss");
+        exchange.emptyKey = QStringLiteral("noFxEntriesForFilter");
         return QList<ReportTabSpec>{balance, profit, trial, ledger, expenses, exchange};
     }();
     return tabs;

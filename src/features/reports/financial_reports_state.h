@@ -5,7 +5,7 @@
 #include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/fiscal_year_range_latch.h"
 #include "domain/reports/report_model.h"
-#include "features/reports/ledger_tabs_state.h"
+#include "domain/reports/statement_queries.h"
 #include "features/reports/statements_state.h"
 #include "ui/state/report_tab_declaration.h"
 
@@ -56,9 +56,6 @@ struct LedgerChoices {
 
 // The general ledger's choices as its query takes them.
 GeneralLedgerFilter generalLedgerFilterOf(const LedgerChoices& choices);
-// The expense tab's rows from what was read for the period, without a query.
-std::vector<ExpenseReportRow> expenseRowsOf(const LedgerTabsData& data, const LedgerChoices& choices,
-                                            const TranslateFunction& tr);
 
 // What a print of the financial reports takes at the time of the tap.
 struct FinancialPrintInputs {
@@ -69,35 +66,28 @@ struct FinancialPrintInputs {
     StatementCurrency currency;
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
-    std::shared_ptr<const LedgerTabsData> ledger; // the expense and exchange tabs' rows, when shown
-    // The general ledger's every row for the choices, with the labels of tr (the print
+    // The ledger-style tabs' every row for the choices, with the labels of tr (the print
     // language's); called by the print job, off the interface thread.
     std::function<std::vector<GeneralLedgerRow>(const TranslateFunction& tr)> generalLedgerRows;
+    std::function<std::vector<ExpenseReportRow>(const TranslateFunction& tr)> expenseRows;
+    std::function<std::vector<FxGainLossRow>()> fxRows;
     LedgerChoices choices;
     QSet<QString> hiddenKeys; // label keys of the columns the shown ledger-style tab hides
 };
 
 // The rows the general ledger tab reads at a time: one page of the report table.
-inline constexpr int kGeneralLedgerPageRows = 15;
+inline constexpr int kGeneralLedgerPageRows = ReportModel::kRowsPerPage;
 
-// What the general ledger tab shows: one page read in SQL, and the count and sums of every row
-// the choices admit (read with the first page).
-struct GeneralLedgerShown {
-    int index = 0; // the page, from 0
-    std::vector<GeneralLedgerRow> rows;
-    qint64 rowCount = 0;
-    double totalDebit = 0.0;
-    double totalCredit = 0.0;
-
-    int pageCount() const { return int((rowCount + kGeneralLedgerPageRows - 1) / kGeneralLedgerPageRows); }
-};
-
-// One read of a general ledger page: the request it answers, the page and where it starts.
-struct GeneralLedgerPageRequest {
-    int request = 0;
-    int index = 0;
-    GeneralLedgerFilter filter;
-    std::optional<GeneralLedgerCursor> after;
+// What a ledger-style tab holds: the figures of its newest computation, known by their key, and
+// the computation awaited.
+struct LedgerTabResult {
+    QString key;     // of the figures held, the currency and the page included
+    QString baseKey; // of the figures held without the currency and the page
+    std::shared_ptr<const ReportModel> model;
+    int page = 0; // the general ledger: the page of the rows held, from 0
+    std::optional<QString> waitingKey;
+    std::optional<QString> error;
+    QString errorKey;
 };
 
 // The label keys among keys whose screen text (through tr) is one of the hidden labels.
@@ -108,9 +98,9 @@ QSet<QString> hiddenLabelKeys(const QStringList& keys, const QSet<QString>& hidd
 inline constexpr char kFinancialReportTabs[] = "financial";
 
 // The six tabs of the financial reports screen as the module declares them, in tab order: the
-// balance sheet, the profit and loss (its own right), the trial balance, and the general
-// ledger, expense and exchange tabs over one read of the period. Each prints its own paper from
-// the FinancialPrintInputs it is handed; the screen draws each tab's page itself.
+// balance sheet, the profit and loss (its own right) and the trial balance over one read of the
+// period, and the general ledger (a page at a time), expense and exchange tabs each with its own
+// computation. Each prints its own paper from the FinancialPrintInputs it is handed.
 const QList<ReportTabSpec>& financialReportTabs();
 
 // The tab's document in two steps: here, on the interface thread, what it needs of it (the
@@ -170,38 +160,42 @@ public:
     std::optional<StatementBiz> biz() const;
 
     static bool isLedgerTab(const QString& tabId);
-    // The expense and exchange tabs' data of the loaded period: read once one of them is shown,
-    // dropped with every new load. Each ledger load carries the generation it was started in.
-    const std::shared_ptr<const LedgerTabsData>& ledgerData() const { return m_ledger; }
-    bool needsLedgerData() const
-    {
-        return m_loaded && !m_ledger && !m_ledgerLoading && isLedgerTab(m_tab) && m_tab != u"general_ledger";
-    }
-    bool ledgerLoading() const { return m_ledgerLoading; }
-    int beginLedgerLoad();
-    void finishLedgerLoad(int generation, LedgerTabsData data);
-    void failLedgerLoad(int generation, const QString& error);
-    const std::optional<QString>& ledgerError() const { return m_ledgerError; }
+    // A ledger-style tab's parameters now: the loaded period, the choices, the shown currency.
+    ReportParams ledgerParams(const StatementCurrency& currency, ReportParams base) const;
+    // Its figures are known by the tab, the period, its own choices and the load they follow;
+    // the full key adds the currency and the page asked for.
+    QString ledgerBaseKey(const QString& tabId, const ReportParams& params) const;
+    QString ledgerKey(const QString& tabId, const ReportParams& params) const;
+    // Whether the tab must be computed for the key: nothing of that key held, awaited or failed.
+    bool needsLedgerCompute(const QString& tabId, const ReportParams& params) const;
+    void beginLedgerCompute(const QString& tabId, const ReportParams& params);
+    // The answer of the computation of that key; one of a key no longer awaited is dropped.
+    void finishLedgerCompute(const QString& tabId, const QString& key, const QString& baseKey, ReportModel model, int page);
+    void failLedgerCompute(const QString& tabId, const QString& key, const QString& error);
+    // What the tab shows for the parameters: the held figures while their base key is the
+    // parameters' (they stay while a new currency or page is read); none otherwise.
+    std::shared_ptr<const ReportModel> ledgerModel(const QString& tabId, const ReportParams& params) const;
+    // The error of the computation of the parameters' key; a retry clears it.
+    std::optional<QString> ledgerError(const QString& tabId, const ReportParams& params) const;
+    void retryLedger(const QString& tabId);
+    // Whether the tab holds the figures of the parameters' key, or their error: nothing awaited.
+    bool ledgerSettled(const QString& tabId, const ReportParams& params) const;
 
-    // The general ledger reads one page at a time for the choices; the shown page stays until
-    // the next one arrives. A change of the choices reads from the first page again.
-    const std::optional<GeneralLedgerShown>& ledgerPage() const { return m_glShown; }
-    bool needsLedgerPage() const;
-    bool ledgerPageLoading() const { return m_glLoading; }
-    GeneralLedgerPageRequest beginLedgerPage();
-    void finishLedgerPage(const GeneralLedgerPageRequest& request, GeneralLedgerPage page);
-    void failLedgerPage(const GeneralLedgerPageRequest& request, const QString& error);
-    const std::optional<QString>& ledgerPageError() const { return m_glError; }
-    void retryLedgerPage() { m_glError.reset(); }
-    void ledgerChoicesChanged();
+    // The general ledger reads one page at a time; the page asked for, from 0.
+    int ledgerPageWanted() const { return m_glWanted; }
+    int ledgerShownPage() const { return m_ledgerTabs.value(QStringLiteral("general_ledger")).page; }
+    int ledgerPageCount() const;
+    // A change of the choices reads from the first page again.
+    void ledgerChoicesChanged() { m_glWanted = 0; }
     bool canGoBackInLedger() const { return m_glWanted > 0; }
     bool canGoOnInLedger() const;
     void nextLedgerPage();
     void previousLedgerPage();
 
-    // The held rows of the expense tab under the current choices; empty before they are read.
-    std::vector<ExpenseReportRow> _buildExpenseRows(const TranslateFunction& tr) const;
-    std::vector<FxGainLossRow> buildFxGainLossRows() const;
+    // The expense tab's chip options, read after each load of the statements.
+    const ReportLookups& lookups() const { return m_lookups; }
+    void storeLookups(ReportLookups lookups) { m_lookups = std::move(lookups); }
+
     LedgerChoices ledgerChoices() const;
     // The direction toggle of the general ledger.
     void flipLedgerDirection()
@@ -230,14 +224,8 @@ private:
     std::optional<QString> m_error;
     std::optional<LoadedStatements> m_loaded;
     QHash<QString, PdfPartnerData> m_partners; // by period
-    std::shared_ptr<const LedgerTabsData> m_ledger;
-    bool m_ledgerLoading = false;
-    int m_generation = 0;
-    std::optional<QString> m_ledgerError;
-    std::optional<GeneralLedgerShown> m_glShown;
-    std::vector<std::optional<GeneralLedgerCursor>> m_glStarts{std::nullopt}; // where each page found so far starts
+    int m_generation = 0; // of the loads of the statements
+    QHash<QString, LedgerTabResult> m_ledgerTabs;
     int m_glWanted = 0;
-    int m_glRequest = 0;
-    bool m_glLoading = false;
-    std::optional<QString> m_glError;
+    ReportLookups m_lookups;
 };

@@ -11,32 +11,37 @@ const QColor kBlue(0x3B, 0x82, 0xF6);
 
 } // namespace
 
-ReportCellColors _FxGainLossView::cellColors(const std::vector<FxGainLossRow>& rows)
+ReportCellColors _FxGainLossView::cellColors(const ReportModel& model)
 {
     ReportCellColors colors;
-    for (const FxGainLossRow& row : rows) {
-        const QColor shade = row.amount >= 0.0 ? kGreen : kRed;
-        colors.append({std::nullopt, std::nullopt, std::nullopt, shade, shade});
+    for (const ReportRow& row : model.rows()) {
+        QList<std::optional<QColor>> cells;
+        for (const ReportCell& cell : row.cells) {
+            if (cell.tone)
+                cells.append(*cell.tone == ReportCellTone::Good ? kGreen : kRed);
+            else
+                cells.append(std::nullopt);
+        }
+        colors.append(std::move(cells));
     }
     return colors;
 }
 
-_FxGainLossView::_FxGainLossView(const std::vector<FxGainLossRow>& rows, LedgerMoneyText money, QSet<QString> hidden,
-                                 std::function<void(const QSet<QString>&)> onHidden, double factor, QWidget* parent)
+_FxGainLossView::_FxGainLossView(std::shared_ptr<const ReportModel> model, QSet<QString> hidden,
+                                 std::function<void(const QSet<QString>&)> onHidden, QWidget* parent)
     : LedgerViewFrame(parent)
 {
-    const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
     QStringList labels{QStringLiteral("#")};
     for (const QString& key : fxColumnKeys())
         labels.append(kv::t(key));
     auto* columns = ledgerColumnFilter(QStringLiteral("rep_cols_financial_fx_gain_loss"), labels, std::move(onHidden));
-    const LedgerTotals totals = fxGainsAndLosses(rows);
-    const double net = totals.first - totals.second;
-    QList<ReportStat*> stats{ledgerStat(QStringLiteral("exchangeBenefit"), money(totals.first), kGreen, ReportGlyph::ArrowUp),
-                             ledgerStat(QStringLiteral("exchangeLoss"), money(totals.second), kRed, ReportGlyph::ArrowDown),
-                             ledgerStat(QStringLiteral("net"), money(net), net >= 0.0 ? kGreen : kRed, ReportGlyph::Chart),
-                             ledgerStat(QStringLiteral("count"), QString::number(rows.size()), kBlue, ReportGlyph::Filter)};
-    build(kv::t(QStringLiteral("fxGainLossReport")), {}, columns, stats,
-          std::make_shared<const ReportModel>(fxGainLossModel(rows, money, factor, tr)),
-          kv::t(QStringLiteral("noFxEntriesForFilter")), hidden, cellColors(rows));
+    // The net's colour follows its tone.
+    const bool netGain = model->tiles.size() > 2 && model->tiles[2].tone != ReportTile::Tone::Negative;
+    QList<ReportStat*> stats = ledgerStats(*model, {{QStringLiteral("exchangeBenefit"), kGreen, ReportGlyph::ArrowUp},
+                                                    {QStringLiteral("exchangeLoss"), kRed, ReportGlyph::ArrowDown},
+                                                    {QStringLiteral("net"), netGain ? kGreen : kRed, ReportGlyph::Chart},
+                                                    {QStringLiteral("count"), kBlue, ReportGlyph::Filter}});
+    const ReportCellColors colors = cellColors(*model);
+    build(kv::t(QStringLiteral("fxGainLossReport")), {}, columns, stats, std::move(model),
+          kv::t(QStringLiteral("noFxEntriesForFilter")), hidden, colors);
 }

@@ -10,9 +10,10 @@
 class _FxGainLossView : public LedgerViewFrame {
     Q_OBJECT
 public:
-    _FxGainLossView(const std::vector<FxGainLossRow>& rows, LedgerMoneyText money, QSet<QString> hidden,
-                    std::function<void(const QSet<QString>&)> onHidden, double factor = 1.0, QWidget* parent = nullptr);
+    _FxGainLossView(std::shared_ptr<const ReportModel> model, QSet<QString> hidden,
+                    std::function<void(const QSet<QString>&)> onHidden, QWidget* parent = nullptr);
 
-    // The description and amount cells green for a gain (0 or more), red for a loss.
-    static ReportCellColors cellColors(const std::vector<FxGainLossRow>& rows);
+    // The description and amount cells green for a gain (0 or more), red for a loss, as the
+    // model's cells are marked.
+    static ReportCellColors cellColors(const ReportModel& model);
 };

@@ -43,14 +43,13 @@ QList<ReportFilterOption> _GeneralLedgerView::accountOptions(const std::vector<C
     return options;
 }
 
-_GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, const std::vector<GeneralLedgerRow>& rows,
-                                       LedgerTotals totals, Pages pages, LedgerMoneyText money, std::optional<QString> accountId, std::optional<QString> group,
+_GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, std::shared_ptr<const ReportModel> model, Pages pages,
+                                       std::optional<QString> accountId, std::optional<QString> group,
                                        std::optional<QString> journalType, Choice onAccount, Choice onGroup, Choice onJournalType,
                                        bool ascending, std::function<void()> onToggleDirection, QSet<QString> hidden,
-                                       std::function<void(const QSet<QString>&)> onHidden, double factor, QWidget* parent)
+                                       std::function<void(const QSet<QString>&)> onHidden, QWidget* parent)
     : LedgerViewFrame(parent)
 {
-    const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
     m_account = new ReportFilterDropdown(kv::t(QStringLiteral("account")), std::move(accountId), accountOptions(accounts),
                                          std::move(onAccount));
     m_account->setObjectName(QStringLiteral("ledgerAccountFilter"));
@@ -69,10 +68,9 @@ _GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, 
     auto* columns = ledgerColumnFilter(QStringLiteral("rep_cols_financial_general_ledger"), labelsOf(generalLedgerColumnKeys()),
                                        std::move(onHidden));
 
-    QList<ReportStat*> stats{
-        ledgerStat(QStringLiteral("totalDebit"), money(totals.first), kBlue, ReportGlyph::ArrowUp),
-        ledgerStat(QStringLiteral("totalCredit"), money(totals.second), kAmber, ReportGlyph::ArrowDown),
-        ledgerStat(QStringLiteral("netMovement"), money(totals.first - totals.second), kGreen, ReportGlyph::Chart)};
+    QList<ReportStat*> stats = ledgerStats(*model, {{QStringLiteral("totalDebit"), kBlue, ReportGlyph::ArrowUp},
+                                                    {QStringLiteral("totalCredit"), kAmber, ReportGlyph::ArrowDown},
+                                                    {QStringLiteral("netMovement"), kGreen, ReportGlyph::Chart}});
 
     // Triangles, which no line direction mirrors: they point toward where the pages go.
     auto* pager = new QWidget;
@@ -104,7 +102,9 @@ _GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, 
     row->addStretch();
     pager->setVisible(pages.count > 1);
 
+    // The table holds the one page read; the pager above steps through the others.
+    auto page = std::make_shared<ReportModel>(*model);
+    page->pagedRowCount.reset();
     build(kv::t(QStringLiteral("generalLedgerReport")), {m_account, m_group, m_journalType, m_direction}, columns, stats,
-          std::make_shared<const ReportModel>(generalLedgerModel(rows, money, factor, tr, totals)),
-          kv::t(QStringLiteral("noGeneralLedgerEntries")), hidden, {}, pager);
+          std::move(page), kv::t(QStringLiteral("noGeneralLedgerEntries")), hidden, {}, pager);
 }

@@ -28,13 +28,13 @@ public:
         std::function<void()> next;     // none: on the last page
     };
 
-    // rows: the shown page; totals: the debit and credit of every row the choices admit.
-    _GeneralLedgerView(const std::vector<CoaAccount>& accounts, const std::vector<GeneralLedgerRow>& rows, LedgerTotals totals,
-                       Pages pages, LedgerMoneyText money,
+    // model: the tab's figures with the shown page's rows, its tiles and the totals of every row
+    // the choices admit.
+    _GeneralLedgerView(const std::vector<CoaAccount>& accounts, std::shared_ptr<const ReportModel> model, Pages pages,
                        std::optional<QString> accountId, std::optional<QString> group, std::optional<QString> journalType,
                        Choice onAccount, Choice onGroup, Choice onJournalType, bool ascending,
                        std::function<void()> onToggleDirection, QSet<QString> hidden,
-                       std::function<void(const QSet<QString>&)> onHidden, double factor = 1.0, QWidget* parent = nullptr);
+                       std::function<void(const QSet<QString>&)> onHidden, QWidget* parent = nullptr);
 
     ReportFilterDropdown* accountFilter() const { return m_account; }
     ReportFilterDropdown* groupFilter() const { return m_group; }

@@ -115,3 +115,11 @@ ReportColumnFilter* ledgerColumnFilter(const QString& prefKey, const QStringList
             onHidden(set);
     });
 }
+
+QList<ReportStat*> ledgerStats(const ReportModel& model, const QList<LedgerStatLook>& looks)
+{
+    QList<ReportStat*> stats;
+    for (qsizetype i = 0; i < looks.size() && i < model.tiles.size(); ++i)
+        stats.append(ledgerStat(looks[i].key, model.tiles[i].value.shownText(ReportCurrencyView{}), looks[i].colour, looks[i].glyph));
+    return stats;
+}

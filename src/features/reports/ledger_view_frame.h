@@ -52,3 +52,12 @@ ReportColumnFilter* ledgerColumnFilter(const QString& prefKey, const QStringList
 
 // A tile of a ledger-style tab.
 ReportStat* ledgerStat(const QString& key, const QString& value, const QColor& colour, ReportGlyph glyph);
+
+// How a ledger-style tab draws one of its tiles: the label key, the colour and the glyph.
+struct LedgerStatLook {
+    QString key;
+    QColor colour;
+    ReportGlyph glyph;
+};
+// The model's tiles in order, each drawn as its look says; tiles without a look are left out.
+QList<ReportStat*> ledgerStats(const ReportModel& model, const QList<LedgerStatLook>& looks);

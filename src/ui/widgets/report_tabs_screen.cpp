@@ -110,7 +110,8 @@ ReportCellColors cellColours(const ReportModel& model)
     return any ? colours : ReportCellColors{};
 }
 
-// The application's runner: one report job per owner, so that each owner gets its newest answer.
+} // namespace
+
 void runOnReportJob(QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
                     ReportEnvironment::Failed failed)
 {
@@ -121,8 +122,6 @@ void runOnReportJob(QObject* owner, std::function<std::any(AppDatabase&)> comput
     }
     job->start(std::move(compute), std::move(done), std::move(failed));
 }
-
-} // namespace
 
 ReportTabsScreen::ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment environment, QWidget* parent)
     : QWidget(parent)

@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QWidget>
 
+#include <any>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,6 +27,11 @@ class ReportFilterDropdown;
 class ReportPrintButton;
 class ReportScreenShell;
 class ReportTable;
+
+// The application's runner of report computations: one background reader per owner, so that
+// each owner gets its newest answer.
+void runOnReportJob(QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
+                    ReportEnvironment::Failed failed);
 
 // The report screen of declared tabs: the report shell with a pill per tab the user may see;
 // each tab a page of its filter bar (the period chip, its chips, its column chooser), its tiles

@@ -339,3 +339,50 @@ TEST_F(FinancialReportsScreenTest, WithoutAWorkingYearTheNoticeTakesTheBody)
     deliver();
     EXPECT_EQ(screen.shownBody(), QStringLiteral("noFiscalYear"));
 }
+
+// The print's business facts are read on the report runner, never at the tap: the preview opens
+// with the runner's answer, and a failed read says so instead of opening.
+TEST_F(FinancialReportsScreenTest, ThePrintReadsTheBusinessOnTheRunnerBeforeThePreviewOpens)
+{
+    smallBook();
+    FinancialReportsEnvironment env = environment();
+    env.printInputs = nullptr;
+    struct Run {
+        QString runner;
+        std::function<std::any(AppDatabase&)> compute;
+        std::function<void(std::any)> done;
+        ReportEnvironment::Failed failed;
+    };
+    std::vector<Run> runs;
+    env.run = [&runs](QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
+                      ReportEnvironment::Failed failed) {
+        runs.push_back({owner->objectName(), std::move(compute), std::move(done), std::move(failed)});
+    };
+    std::vector<ReportPreviewRequest> previews;
+    env.preview = [&previews](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
+    FinancialReportsScreen screen(env);
+    deliver();
+    runs.clear(); // the lookups' read
+    for (const char* tab : {"balance_sheet", "trial_balance"}) {
+        SCOPED_TRACE(tab);
+        screen.selectTab(QString::fromLatin1(tab));
+        previews.clear();
+        screen.printButton()->click();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].runner, QStringLiteral("reads_print"));
+        EXPECT_TRUE(previews.empty()) << "nothing opens before the read is in";
+        Run run = std::move(runs[0]);
+        runs.clear();
+        run.done(run.compute(db()));
+        ASSERT_EQ(previews.size(), 1u);
+        testTheme();
+        const PdfReadBack pdf(previews[0].prepare(QStringLiteral("en"), PageFormat{595.28, 841.89, 36, 36, 36, 36})());
+        ASSERT_TRUE(pdf.ready());
+        EXPECT_TRUE(pdf.compactTextOfAll().contains(QStringLiteral("Cash1,000")));
+    }
+    previews.clear();
+    screen.printButton()->click();
+    ASSERT_EQ(runs.size(), 1u);
+    runs[0].failed(QStringLiteral("database is locked"));
+    EXPECT_TRUE(previews.empty()) << "a failed read opens no preview";
+}

@@ -7,6 +7,8 @@
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
+#include "database/app_database.h"
+#include "database/sqlite_executor.h"
 #include "domain/reports/report_format.h"
 #include "features/reports/balance_sheet_view.h"
 #include "features/reports/financial_reports_screen.h"
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <cstdio>
@@ -132,31 +135,12 @@ CoaAccount account(const char* id, const char* code, const char* name, const cha
     return a;
 }
 
-// The sample's statements and the rows of its ledger-style tabs.
+// The sample's statements and what its ledger-style tabs are computed from.
 struct LedgerSample {
     LoadedStatements loaded;
-    LedgerTabsData ledger;
+    LedgerSources sources;
     std::vector<JournalEntry> entries;
     std::vector<JournalLine> lines;
-
-    std::vector<GeneralLedgerRow> ledgerRows(const GeneralLedgerFilter& filter, const TranslateFunction& tr) const
-    {
-        return buildGeneralLedgerRows(loaded.book.accounts, entries, lines, loaded.book.period, filter, tr);
-    }
-    // The first page, as the tab reads it, with the count and sums of every row.
-    GeneralLedgerPage firstPage(const GeneralLedgerFilter& filter, const TranslateFunction& tr, int pageSize) const
-    {
-        GeneralLedgerPage page;
-        page.rows = ledgerRows(filter, tr);
-        page.rowCount = qint64(page.rows.size());
-        for (const GeneralLedgerRow& row : page.rows) {
-            page.totalDebit += row.debit;
-            page.totalCredit += row.credit;
-        }
-        if (pageSize > 0 && page.rows.size() > size_t(pageSize))
-            page.rows.resize(size_t(pageSize));
-        return page;
-    }
 };
 
 LedgerSample sampleBook()
@@ -241,12 +225,51 @@ LedgerSample sampleBook()
     loaded.biz.letterhead.businessName = loaded.biz.name;
     loaded.biz.letterhead.address = QStringLiteral("Shar-e Naw, Kabul");
     loaded.biz.period = std::make_pair(loaded.book.period.from.value(), loaded.book.period.to.value());
-    LedgerSample sample{loaded, {}, s.entries, lines};
-    sample.ledger.period = loaded.book.period;
-    sample.ledger.sources = s;
-    sample.ledger.fx = buildFxGainLossRows(loaded.book.accounts, s.entries, loaded.book.period.from->date(), s.exchangeLines,
-                                           loaded.book.period.to->date());
+    LedgerSample sample{loaded, s, s.entries, lines};
     return sample;
+}
+
+// The sample book written into a fresh file, for the ledger-style tabs to compute from.
+void writeSample(AppDatabase& db, const LedgerSample& sample)
+{
+    const QString tenant = QStringLiteral("t1");
+    int order = 0;
+    for (const CoaAccount& account : sample.loaded.book.accounts) {
+        auto row = CoaAccountsCompanion::insert(account.id, tenant, account.accountCode, account.nameEn,
+                                                account.accountNature == u"credit" ? QStringLiteral("income") : QStringLiteral("asset"));
+        row.accountNature = account.accountNature;
+        row.createdAt = QDateTime(QDate(2023, 1, 1), QTime(0, 0)).addSecs(++order);
+        db.coaAccounts().insert(row);
+    }
+    for (const JournalEntry& entry : sample.entries) {
+        auto row = JournalEntriesCompanion::insert(entry.id, tenant);
+        row.entryDate = entry.entryDate;
+        row.createdAt = entry.entryDate;
+        row.referenceType = entry.referenceType;
+        row.referenceId = entry.referenceId;
+        row.description = entry.description;
+        db.journalEntries().insert(row);
+    }
+    for (const JournalLine& line : sample.lines) {
+        auto row = JournalLinesCompanion::insert(line.id, line.journalEntryId, line.coaAccountId);
+        row.debit = line.debit;
+        row.credit = line.credit;
+        db.journalLines().insert(row);
+    }
+    for (const ExpenseType& type : sample.sources.expenseTypes)
+        db.expenseTypes().insert(ExpenseTypesCompanion::insert(type.id, tenant, type.nameEn));
+    for (const Expense& expense : sample.sources.expenses) {
+        auto row = ExpensesCompanion::insert(expense.id, tenant, expense.expenseTypeId, expense.amount);
+        row.exchangeRateAtEntry = expense.exchangeRateAtEntry;
+        row.expenseDate = expense.expenseDate;
+        row.cashAccountId = expense.cashAccountId;
+        row.bankAccountId = expense.bankAccountId;
+        row.paymentMethod = expense.paymentMethod;
+        row.referenceNo = expense.referenceNo;
+        row.employeeName = expense.employeeName;
+        row.notes = expense.notes;
+        db.expenses().insert(row);
+    }
 }
 
 } // namespace
@@ -397,6 +420,11 @@ int main(int argc, char** argv)
     year.id = QStringLiteral("fy25");
     year.startDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
     year.endDate = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+    QTemporaryDir bookFolder;
+    const std::unique_ptr<SqliteExecutor> connection = SqliteExecutor::openPlain(bookFolder.filePath(QStringLiteral("book.db")));
+    AppDatabase book(*connection);
+    book.migrate();
+    writeSample(book, sampleBook());
     for (const QString& code : {QStringLiteral("en"), QStringLiteral("fa")}) {
         useLanguage(code);
         std::vector<FinancialPrintInputs> printed;
@@ -409,15 +437,9 @@ int main(int argc, char** argv)
         env.load = [](const StatementPeriod&, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed) {
             done(sampleBook().loaded);
         };
-        env.loadLedger = [](const StatementPeriod&, std::vector<CoaAccount>, FinancialReportsEnvironment::LedgerDone done,
-                            FinancialReportsEnvironment::Failed) { done(sampleBook().ledger); };
-        env.loadLedgerPage = [](const StatementPeriod&, const GeneralLedgerPageRequest& request, int pageSize,
-                                FinancialReportsEnvironment::LedgerPageDone done, FinancialReportsEnvironment::Failed) {
-            done(sampleBook().firstPage(request.filter, [](const QString& key) { return kv::t(key); }, pageSize));
-        };
-        env.readLedgerRows = [](const StatementPeriod&, const GeneralLedgerFilter& filter, const TranslateFunction& tr) {
-            return sampleBook().ledgerRows(filter, tr);
-        };
+        env.run = [&book](QObject*, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
+                          ReportEnvironment::Failed) { done(compute(book)); };
+        env.readInPrint = [&book](const std::function<void(AppDatabase&)>& read) { read(book); };
         env.printInputs = [&printed](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
         FinancialReportsScreen screen(env);
         screen.resize(1280, 1000);

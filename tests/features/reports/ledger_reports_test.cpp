@@ -116,27 +116,21 @@ protected:
                   ++loads;
                   done(loadStatements(db(), tenant, QString(), period, reportClock()));
               };
-        env.loadLedger = [this](const StatementPeriod& period, std::vector<CoaAccount> accounts,
-                                FinancialReportsEnvironment::LedgerDone done, FinancialReportsEnvironment::Failed failed) {
-            ++ledgerLoads;
-            if (failLedger) {
+        // The tabs' computations run in place on the file, each kind counted by its runner.
+        env.run = [this](QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
+                         ReportEnvironment::Failed failed) {
+            const QString runner = owner->objectName();
+            if (runner == u"reads_general_ledger" || runner == u"reads_export")
+                ++pageLoads;
+            else if (runner != u"reads_lookups")
+                ++ledgerLoads;
+            if (failLedger && runner != u"reads_lookups") {
                 failed(QStringLiteral("database is locked"));
                 return;
             }
-            done(loadLedgerTabs(db(), tenant, period, accounts));
+            done(compute(db()));
         };
-        env.loadLedgerPage = [this](const StatementPeriod& period, const GeneralLedgerPageRequest& request, int pageSize,
-                                    FinancialReportsEnvironment::LedgerPageDone done, FinancialReportsEnvironment::Failed failed) {
-            ++pageLoads;
-            if (failLedger) {
-                failed(QStringLiteral("database is locked"));
-                return;
-            }
-            done(loadGeneralLedgerPage(db(), tenant, period, request.filter, request.after, pageSize, english));
-        };
-        env.readLedgerRows = [this](const StatementPeriod& period, const GeneralLedgerFilter& filter, const TranslateFunction& tr) {
-            return loadGeneralLedgerRows(db(), tenant, period, filter, tr);
-        };
+        env.readInPrint = [this](const std::function<void(AppDatabase&)>& read) { read(db()); };
         env.printInputs = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
         return env;
     }
@@ -158,22 +152,14 @@ View* shownView(const FinancialReportsScreen& screen)
 // Until the general ledger shows the page it asked for, or the error of its read.
 void waitForLedgerPage(FinancialReportsScreen& screen)
 {
-    ASSERT_TRUE(processEventsUntil([&] {
-        const _FinancialReportsScreenState& state = screen.state();
-        return state.ledgerPageError() || (state.ledgerPage() && !state.needsLedgerPage() && !state.ledgerPageLoading());
-    }));
+    ASSERT_TRUE(processEventsUntil([&] { return screen.ledgerTabSettled(); }));
 }
 
-// Selects a ledger-style tab; the expense and exchange rows are read once, after the tab is
-// first drawn; the general ledger reads its page.
+// Selects a ledger-style tab; its figures are computed after the tab is first drawn.
 void showTab(FinancialReportsScreen& screen, const char* tab)
 {
     screen.selectTab(QString::fromLatin1(tab));
-    if (QLatin1StringView(tab) == QLatin1StringView("general_ledger")) {
-        waitForLedgerPage(screen);
-        return;
-    }
-    ASSERT_TRUE(processEventsUntil([&] { return screen.state().ledgerData() != nullptr || screen.state().ledgerError(); }));
+    waitForLedgerPage(screen);
 }
 
 QStringList texts(const ReportModel& model, int row)
@@ -401,11 +387,12 @@ TEST_F(LedgerTabsTest, ExpensesCountInBaseCurrencyWithDashesAndUncategorizedNewe
 
     choose(view->typeFilter(), 1);
     EXPECT_EQ(screen.state().expenseTypeFilter, QStringLiteral("fuel"));
+    waitForLedgerPage(screen);
     view = shownView<_ExpenseReportView>(screen);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->model()->rows().size(), 1);
     EXPECT_EQ(loads, 1);
-    EXPECT_EQ(ledgerLoads, 1) << "the type filter redraws from the held expenses";
+    EXPECT_EQ(ledgerLoads, 2) << "the type filter computes the tab again";
 
     screen.printButton()->click();
     ASSERT_EQ(printed.size(), 1u);
@@ -455,7 +442,7 @@ TEST_F(LedgerTabsTest, ExchangeLinesAreGreenGainsAndRedLossesWithTheNetAndThePri
     EXPECT_EQ(texts(model, 1)[4], QStringLiteral("AFN 12.50"));
     EXPECT_EQ(texts(model, 1)[2], QStringLiteral("Bank"));
     EXPECT_EQ(texts(model, 0)[2], QStringLiteral("—")) << "no other account is debited on the loss";
-    const ReportCellColors colors = _FxGainLossView::cellColors(screen.state().buildFxGainLossRows());
+    const ReportCellColors colors = _FxGainLossView::cellColors(model);
     ASSERT_EQ(colors.size(), 2);
     EXPECT_EQ(colors[0][4], QColor(0xEF, 0x44, 0x44));
     EXPECT_EQ(colors[0][3], QColor(0xEF, 0x44, 0x44));
@@ -517,7 +504,9 @@ TEST_F(LedgerTabsTest, TheLedgerRowsAreReadOnlyForALedgerTabOncePerLoadAndAFaile
     ASSERT_TRUE(processEventsUntil([&] { return shownView<_ExpenseReportView>(screen) != nullptr; }));
     EXPECT_EQ(ledgerLoads, 2);
     showTab(screen, "fx_gain_loss");
-    EXPECT_EQ(ledgerLoads, 2) << "the two tabs share one read";
+    EXPECT_EQ(ledgerLoads, 3) << "each tab computes its own figures";
+    showTab(screen, "expense_report");
+    EXPECT_EQ(ledgerLoads, 3) << "a tab shown again keeps the figures of its unchanged choices";
 
     screen.changePeriod(QDateTime(QDate(2025, 2, 5), QTime(0, 0)), year2025().endDate);
     showTab(screen, "general_ledger");
@@ -576,6 +565,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabStepsThroughPagesWithThePeriodsTotalsAndPrint
                                                    : QStringLiteral("AFN %1").arg(all[size_t(step.page - 1) * 15].runningBalance, 0, 'f', 2))
             << "the running balance goes on from the pages before";
         EXPECT_EQ(view->pageText()->text(), QStringLiteral("Page %1 of 4").arg(step.page));
+        EXPECT_FALSE(view->table()->paged()) << "one pager: the table holds the page read, the tab's pager steps";
         EXPECT_EQ(view->previousPageButton()->isEnabled(), step.back);
         EXPECT_EQ(view->nextPageButton()->isEnabled(), step.on);
         // 110 + (1 + ... + 40) = 930 debit, 100 credit: of the period, on every page.

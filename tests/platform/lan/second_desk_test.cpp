@@ -8,7 +8,7 @@
 #include "features/parties/accounts_list_queries.h"
 #include "features/pos/pos_queries.h"
 #include "features/purchases/purchases_list_queries.h"
-#include "features/reports/ledger_tabs_state.h"
+#include "domain/reports/statement_queries.h"
 #include "features/reports/reports_screens.h"
 #include "features/reports/statements_state.h"
 #include "features/sales/sales_list_queries.h"
@@ -174,16 +174,15 @@ TEST_F(SecondDeskTest, TheFinancialStatementsAndTheirLedgerTabsReadOnTheSecondDe
             + totals.join(u',');
     });
     expectSameOnBothDesks(QStringLiteral("ledger tabs"), [&](AppDatabase& db) {
-        const LoadedStatements loaded = loadStatements(db, kTenant, user, period, now);
-        const LedgerTabsData data = loadLedgerTabs(db, kTenant, period, loaded.book.accounts);
-        const GeneralLedgerPage page = loadGeneralLedgerPage(db, kTenant, period, GeneralLedgerFilter{}, std::nullopt, 15,
-                                                             [](const QString& k) { return kv::t(k); });
-        return QStringLiteral("%1 entries, %2 ledger rows (%3 on the first page), %4 expenses, %5 exchange rows")
-            .arg(data.sources.entries.size())
+        const TranslateFunction tr = [](const QString& k) { return kv::t(k); };
+        const GeneralLedgerPage page = loadGeneralLedgerPage(db, kTenant, period, GeneralLedgerFilter{}, std::nullopt, 15, tr);
+        const std::vector<GeneralLedgerRow> deeper = loadGeneralLedgerRowsAt(db, kTenant, period, GeneralLedgerFilter{}, 15, 15, tr);
+        return QStringLiteral("%1 ledger rows (%2 on the first page, %3 on the second), %4 expenses, %5 exchange rows")
             .arg(page.rowCount)
             .arg(page.rows.size())
-            .arg(data.sources.expenses.size())
-            .arg(data.fx.size());
+            .arg(deeper.size())
+            .arg(loadExpenseRows(db, kTenant, period, std::nullopt, tr).size())
+            .arg(loadFxGainLossRows(db, kTenant, period).size());
     });
     const int entries = host->business()->call([](AppDatabase& db) {
         return static_cast<int>(db.customSelect(QStringLiteral("SELECT count(*) FROM journal_entries")).scalar().toInt());
