@@ -39,6 +39,31 @@ QString upgradeLegacyFxLineDescription(const QString& text)
         + text.mid(match.capturedEnd());
 }
 
+QString fxLineDescriptionShown(const QString& text, const std::function<QString(const QString& key)>& translate)
+{
+    static const QRegularExpression stored(QStringLiteral("^Reference# (\\S+) - Journal Voucher \\(JV\\) (Gain|Loss)(?: - (.+))?$"));
+    const QRegularExpressionMatch match = stored.match(text);
+    if (!match.hasMatch() || !translate)
+        return text;
+    const QString key = match.captured(2) == QLatin1String("Gain") ? QStringLiteral("fxLineGainShown") : QStringLiteral("fxLineLossShown");
+    QString shown = translate(key);
+    if (shown == key)
+        return text;
+    shown.replace(QStringLiteral("{ref}"), match.captured(1));
+    const QString labels = match.captured(3);
+    if (labels.isEmpty())
+        return shown;
+    // Two labels are joined by " to "; a label that holds the joiner itself is left as written.
+    static const QString joiner = QStringLiteral(" to ");
+    const qsizetype at = labels.indexOf(joiner);
+    QString pair = translate(QStringLiteral("fxLineAccountsShown"));
+    if (at < 0 || labels.indexOf(joiner, at + 1) >= 0 || pair == QLatin1String("fxLineAccountsShown"))
+        return shown + QStringLiteral(" - ") + labels;
+    pair.replace(QStringLiteral("{from}"), labels.left(at));
+    pair.replace(QStringLiteral("{to}"), labels.mid(at + joiner.size()));
+    return shown + QStringLiteral(" - ") + pair;
+}
+
 std::vector<FxGainLossRow> buildFxGainLossRows(const std::vector<CoaAccount>& accounts, const std::vector<JournalEntry>& entries,
                                                const std::optional<QDate>& from, const std::vector<JournalLine>& lines,
                                                const std::optional<QDate>& to)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,6 +25,9 @@ QString fxShortReference(const QString& reference);
 QString fxLineDescription(const QString& reference, const QString& from, bool isGain, const QString& to);
 // Older wording "... - Exchange Gain" becomes "... - Journal Voucher (JV) Gain".
 QString upgradeLegacyFxLineDescription(const QString& text);
+// The stored wording read in the screen's language: the words the posting wrote are translated,
+// the account labels stay as typed. Any other text comes back as it is.
+QString fxLineDescriptionShown(const QString& text, const std::function<QString(const QString& key)>& translate);
 
 // The rows of the exchange gain and loss report, newest first, from rows already read.
 std::vector<FxGainLossRow> buildFxGainLossRows(const std::vector<CoaAccount>& accounts, const std::vector<JournalEntry>& entries,

@@ -380,8 +380,9 @@ QString ledgerDescriptionLabel(const LedgerTranslate& translate, const std::opti
 QString upgradeLegacyJvText(const LedgerTranslate& translate, const QString& text)
 {
     const QString upgraded = upgradeLegacyFxLineDescription(text);
-    if (upgraded != text)
-        return upgraded;
+    const QString shown = fxLineDescriptionShown(upgraded, translate);
+    if (shown != text)
+        return shown;
     for (const StoredFxPattern& stored : storedFxPatterns()) {
         const QRegularExpressionMatch match = stored.expression.match(text);
         if (!match.hasMatch())

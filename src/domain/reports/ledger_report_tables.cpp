@@ -200,8 +200,11 @@ ReportModel fxGainLossModel(const std::vector<FxGainLossRow>& rows, const Ledger
     model.title = tr(QStringLiteral("fxGainLossReport"));
     model.pdfFileName = QStringLiteral("Fx_Gain_Loss.pdf");
     model.columns = columnsOf(QStringList{QStringLiteral("#")} + translated(fxColumnKeys(), tr), {1, 2, 3, 5, 2}, {}, {4});
-    for (size_t i = 0; i < rows.size(); ++i)
-        model.addRow(fxCells(int(i) + 1, rows[i], money, factor));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        FxGainLossRow shown = rows[i];
+        shown.description = fxLineDescriptionShown(shown.description, tr);
+        model.addRow(fxCells(int(i) + 1, shown, money, factor));
+    }
     if (!rows.empty())
         model.setTotals(fxTotalsCells(rows, money, factor, tr));
     return model;

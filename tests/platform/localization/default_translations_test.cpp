@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3699;
+const qsizetype entries = 3702;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

@@ -1,8 +1,11 @@
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/fx_gain_loss.h"
+#include "domain/accounting/ledger_line_details.h"
 #include "domain/accounting/system_cash_account.h"
 #include "domain/parties/credit_limit.h"
 #include "posting_fixture.h"
+
+#include <QHash>
 
 class CreditLimitTest : public PostingTest {
 protected:
@@ -91,6 +94,37 @@ TEST(FxGainLoss, DescriptionsAndTheirOlderWording)
     };
     for (const Case& c : cases)
         EXPECT_EQ(upgradeLegacyFxLineDescription(QString::fromUtf8(c.text)), QString::fromUtf8(c.upgraded)) << c.text;
+}
+
+TEST(FxGainLoss, TheStoredWordingReadsInTheScreensLanguage)
+{
+    const QHash<QString, QString> dari{
+        {QStringLiteral("fxLineGainShown"), QStringLiteral("مرجع# {ref} - سند روزنامچه مفاد")},
+        {QStringLiteral("fxLineLossShown"), QStringLiteral("مرجع# {ref} - سند روزنامچه ضرر")},
+        {QStringLiteral("fxLineAccountsShown"), QStringLiteral("از {from} به {to}")},
+    };
+    const auto translate = [&](const QString& key) { return dari.value(key, key); };
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Reference# 2C3D4E5F - Journal Voucher (JV) Gain - Cash USD to Bank AFN", "مرجع# 2C3D4E5F - سند روزنامچه مفاد - از Cash USD به Bank AFN"},
+        {"Reference# 2C3D4E5F - Journal Voucher (JV) Loss", "مرجع# 2C3D4E5F - سند روزنامچه ضرر"},
+        {"Reference# 2C3D4E5F - Journal Voucher (JV) Gain - Bank AFN", "مرجع# 2C3D4E5F - سند روزنامچه مفاد - Bank AFN"},
+        // A label holding the joiner cannot be split safely: the labels stay as written.
+        {"Reference# AB - Journal Voucher (JV) Loss - Go to Market to Till", "مرجع# AB - سند روزنامچه ضرر - Go to Market to Till"},
+        {"A note the user typed", "A note the user typed"},
+        {"Reference# AB - Journal Voucher (JV) Gains", "Reference# AB - Journal Voucher (JV) Gains"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fxLineDescriptionShown(QString::fromUtf8(c.stored), translate), QString::fromUtf8(c.shown)) << c.stored;
+    // A catalogue without the words leaves the stored text.
+    const auto none = [](const QString& key) { return key; };
+    EXPECT_EQ(fxLineDescriptionShown(QString::fromUtf8(cases[0].stored), none), QString::fromUtf8(cases[0].stored));
+    // The ledger's own description of an exchange line goes the same way, older wording included.
+    EXPECT_EQ(upgradeLegacyJvText(translate, QStringLiteral("Reference# abc123 - Exchange Loss - Rahim to Till")),
+              QStringLiteral("مرجع# abc123 - سند روزنامچه ضرر - از Rahim به Till"));
 }
 
 TEST(FxGainLoss, RowsFromGainAndLossLines)
