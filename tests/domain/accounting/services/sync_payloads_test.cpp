@@ -5,6 +5,9 @@
 #include "domain/accounting/expense_coa_account.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/system_cash_account.h"
+#include "domain/users/business_setup_service.h"
+#include "domain/users/own_credentials.h"
+#include "domain/users/staff_restore.h"
 #include "support/business_file.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +175,76 @@ TEST_F(SyncPayloadTest, MadeChartAccountsAndTheirLinksKeepTheirKeys)
     EXPECT_TRUE(payloads.contains(link)) << payloads.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(payloads.indexOf(fuelPayload) + 1, payloads.indexOf(link)) << "the link follows its account";
     EXPECT_EQ(payloads.last(), cashPayload) << payloads.join(QLatin1Char('\n')).toStdString();
+}
+
+// The users' own-credential and restore shapes and the business setup's settings and branch:
+// each queued text compared whole, in the order the outbox took them. The own shape keeps
+// every key and sends nulls; a restore leaves out a password it lacks and never sends a PIN.
+TEST_F(SyncPayloadTest, UsersAndTheBusinessSetupKeepTheirShapes)
+{
+    auto user = UsersCompanion::insert(QStringLiteral("u1"), tenantId, QStringLiteral("Nasrin"));
+    user.phone = std::optional(QStringLiteral("+93700000001"));
+    user.role = QStringLiteral("manager");
+    user.pinHash = std::optional(QStringLiteral("pin-hash"));
+    db().users().insert(user);
+    ASSERT_TRUE(storeOwnPasswordHash(db(), QStringLiteral("u1"), tenantId, QStringLiteral("pw-hash")));
+    ASSERT_TRUE(storeOwnPinHash(db(), QStringLiteral("u1"), tenantId, std::nullopt));
+
+    const DeletedStaff withPassword{QStringLiteral("u2"), tenantId, QStringLiteral("Omid"),
+                                    std::optional(QStringLiteral("omid@example.com")), std::nullopt, QStringLiteral("cashier"),
+                                    std::optional(QStringLiteral("omid-hash"))};
+    restoreStaffUser(db(), withPassword, tenantId);
+    DeletedStaff withoutPassword = withPassword;
+    withoutPassword.id = QStringLiteral("u3");
+    withoutPassword.email = std::nullopt;
+    withoutPassword.passwordHash = std::nullopt;
+    restoreStaffUser(db(), withoutPassword, tenantId);
+
+    const BusinessSetupValues setup{QStringLiteral("Kabul Traders"), QString(), QStringLiteral("+93700000002"), QString(),
+                                    QStringLiteral("Shar-e Naw")};
+    ASSERT_TRUE(saveBusinessSetup(db(), tenantId, setup, QDateTime(QDate(2024, 3, 5), QTime(10, 30))));
+
+    QStringList payloads;
+    QHash<QString, QString> ids; // setting key -> row id, to name the settings' ids in the texts
+    for (const auto& row : db().customSelect(QStringLiteral("SELECT entity_table || ' ' || operation || ' ' || payload "
+                                                            "FROM sync_records WHERE entity_table <> 'audit_logs' ORDER BY rowid"))
+                               .rows)
+        payloads << row[0].toText();
+    for (const PosSetting& setting : db().posSettings().select())
+        ids.insert(setting.settingKey, setting.id);
+    const auto setting = [&](const char* key, const QString& value) {
+        return QStringLiteral(R"(pos_settings create {"id":"%1","tenant_id":"t1","setting_key":"%2","setting_value":"%3"})")
+            .arg(ids.value(QString::fromLatin1(key)), QString::fromLatin1(key), value);
+    };
+    ASSERT_EQ(db().branches().count(), 1);
+    const QString branchId = db().branches().select().front().id;
+    const QStringList expected{
+        QStringLiteral(R"(users update {"id":"u1","name":"Nasrin","email":null,"phone":"+93700000001","role":"manager",)"
+                       R"("password_hash":"pw-hash","pin_hash":"pin-hash"})"),
+        QStringLiteral(R"(users update {"id":"u1","name":"Nasrin","email":null,"phone":"+93700000001","role":"manager",)"
+                       R"("password_hash":"pw-hash","pin_hash":null})"),
+        QStringLiteral(R"(users create {"id":"u2","name":"Omid","email":"omid@example.com","phone":null,"role":"cashier",)"
+                       R"("password_hash":"omid-hash"})"),
+        QStringLiteral(R"(users create {"id":"u3","name":"Omid","email":null,"phone":null,"role":"cashier"})"),
+        setting("business_name", QStringLiteral("Kabul Traders")),
+        setting("business_name_ps", QString()),
+        setting("phone", QStringLiteral("+93700000002")),
+        setting("email", QString()),
+        setting("address", QStringLiteral("Shar-e Naw")),
+        QStringLiteral(R"(branches create {"id":"%1","name_en":"Kabul Traders","name_ar":null,"address":"Shar-e Naw",)"
+                       R"("is_default":true})")
+            .arg(branchId),
+    };
+    EXPECT_EQ(payloads, expected) << payloads.join(QLatin1Char('\n')).toStdString();
+
+    // A second save replaces the settings in place: the same shape, sent as updates.
+    db().syncRecords().deleteAll();
+    EXPECT_FALSE(saveBusinessSetup(db(), tenantId, setup, QDateTime(QDate(2024, 3, 6), QTime(8, 0))));
+    const auto again = db().syncRecords().select(
+        Query{.where = QStringLiteral("\"entity_table\" <> 'audit_logs'"), .orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_EQ(again.front().operation, "update");
+    EXPECT_EQ(QStringLiteral("pos_settings create ") + again.front().payload, setting("business_name", setup.nameEn));
 }
 
 } // namespace
