@@ -199,7 +199,8 @@ TEST_F(JournalPostingTest, PostingQueuesWhatARePushFromTheStoredRowsWouldSend)
 // of an entry under the caller's id with nothing optional set (nulls, sent as an update).
 TEST_F(JournalPostingTest, RemovedAccountsAndEditsKeepTheirWholeText)
 {
-    const auto id = post({line("1200", 100, 0, "Accounts Receivable"), line("4000", 0, 100, "Sales Revenue", "income", "credit")});
+    const auto id
+        = post({line("1200", 100, 0, "Accounts Receivable"), line("4000", 0, 100, "Sales Revenue", "income", "credit")});
     ASSERT_TRUE(id);
     db().coaAccounts().deleteWhere(QStringLiteral("\"account_code\" = '4000'"), {});
     db().syncRecords().deleteAll();

@@ -124,9 +124,8 @@ TEST_F(SyncPayloadTest, EveryBuilderWritesItsKeysInTheirFixedOrder)
                                                     QStringLiteral("Dollar"));
              row.exchangeRate = 70.0;
              db().currencies().insert(row);
-             queueSyncRecord(db(), QStringLiteral("create"),
-                             currencyPayload(*db().currencies().findByKey(QStringLiteral("c1"))), QStringLiteral("c1"),
-                             QStringLiteral("currencies"), tenantId);
+             queueSyncRecord(db(), QStringLiteral("create"), currencyPayload(*db().currencies().findByKey(QStringLiteral("c1"))),
+                             QStringLiteral("c1"), QStringLiteral("currencies"), tenantId);
          },
          [] {
              return QStringLiteral(R"({"id":"c1","code":"USD","symbol":"$","name_en":"Dollar","name_ar":null,)"
@@ -190,8 +189,12 @@ TEST_F(SyncPayloadTest, UsersAndTheBusinessSetupKeepTheirShapes)
     ASSERT_TRUE(storeOwnPasswordHash(db(), QStringLiteral("u1"), tenantId, QStringLiteral("pw-hash")));
     ASSERT_TRUE(storeOwnPinHash(db(), QStringLiteral("u1"), tenantId, std::nullopt));
 
-    const DeletedStaff withPassword{QStringLiteral("u2"), tenantId, QStringLiteral("Omid"),
-                                    std::optional(QStringLiteral("omid@example.com")), std::nullopt, QStringLiteral("cashier"),
+    const DeletedStaff withPassword{QStringLiteral("u2"),
+                                    tenantId,
+                                    QStringLiteral("Omid"),
+                                    std::optional(QStringLiteral("omid@example.com")),
+                                    std::nullopt,
+                                    QStringLiteral("cashier"),
                                     std::optional(QStringLiteral("omid-hash"))};
     restoreStaffUser(db(), withPassword, tenantId);
     DeletedStaff withoutPassword = withPassword;
@@ -206,9 +209,10 @@ TEST_F(SyncPayloadTest, UsersAndTheBusinessSetupKeepTheirShapes)
 
     QStringList payloads;
     QHash<QString, QString> ids; // setting key -> row id, to name the settings' ids in the texts
-    for (const auto& row : db().customSelect(QStringLiteral("SELECT entity_table || ' ' || operation || ' ' || payload "
-                                                            "FROM sync_records WHERE entity_table <> 'audit_logs' ORDER BY rowid"))
-                               .rows)
+    for (const auto& row :
+         db().customSelect(QStringLiteral("SELECT entity_table || ' ' || operation || ' ' || payload "
+                                          "FROM sync_records WHERE entity_table <> 'audit_logs' ORDER BY rowid"))
+             .rows)
         payloads << row[0].toText();
     for (const PosSetting& setting : db().posSettings().select())
         ids.insert(setting.settingKey, setting.id);
