@@ -62,6 +62,26 @@ std::string Embed::parameter() const
     return camel(base, false);
 }
 
+// A backfill's payload of the table's stored rows: its columns in order (a date in UTC with
+// "Z", or local time without a zone when marked), then its child lists. The main shape has no
+// variant name; "item" is the shape of the table as a list item of another's backfill.
+struct BackfillColumn {
+    std::string name;
+    bool localDate = false;
+};
+
+struct BackfillList {
+    std::string key;
+    std::string table;
+    std::string link;
+};
+
+struct BackfillShape {
+    std::string variant;
+    std::vector<BackfillColumn> columns;
+    std::vector<BackfillList> lists;
+};
+
 struct Table {
     int order = 0;
     std::string sqlName;
@@ -82,6 +102,7 @@ struct Table {
     std::vector<std::string> pushOrder;
     std::vector<std::pair<std::string, std::string>> lists;
     std::vector<Embed> embeds;
+    std::vector<BackfillShape> backfills;
     std::vector<std::string> pushedColumns() const;
     // The embed a payload key comes from and its entry there, or null for a column.
     const EmbeddedKey* embeddedKey(const std::string& name, const Embed** owner = nullptr) const;
@@ -113,6 +134,14 @@ std::vector<std::string> Table::pushedColumns() const
 [[noreturn]] void fail(const std::string& where, const std::string& what)
 {
     throw std::runtime_error(where + ": " + what);
+}
+
+const Column& columnNamedIn(const std::vector<Column>& columns, const std::string& name)
+{
+    for (const Column& c : columns)
+        if (c.sqlName == name)
+            return c;
+    fail(name, "no such column");
 }
 
 std::string camel(const std::string& snake, bool upperFirst)
@@ -268,6 +297,41 @@ std::vector<Table> parseFile(const fs::path& file)
         }
         if (tables.empty())
             fail(where, "column outside a table");
+        if (tokens[0] == "backfill:"
+            || (tokens[0] == "backfill" && tokens.size() > 1 && tokens[1].size() > 1 && tokens[1].back() == ':')) {
+            BackfillShape shape;
+            size_t k = 1;
+            if (tokens[0] == "backfill") {
+                shape.variant = tokens[1].substr(0, tokens[1].size() - 1);
+                k = 2;
+            }
+            for (; k < tokens.size(); ++k) {
+                const std::string& item = tokens[k];
+                const auto equals = item.find('=');
+                if (equals != std::string::npos) {
+                    const auto dot = item.find('.', equals);
+                    if (equals == 0 || dot == std::string::npos || dot == equals + 1 || dot + 1 == item.size())
+                        fail(where, "a backfill list is <key>=<child table>.<link column>");
+                    shape.lists.push_back(
+                        {item.substr(0, equals), item.substr(equals + 1, dot - equals - 1), item.substr(dot + 1)});
+                } else if (!shape.lists.empty()) {
+                    fail(where, "backfill columns come before its lists");
+                } else if (item.back() == '~') {
+                    shape.columns.push_back({item.substr(0, item.size() - 1), true});
+                } else {
+                    shape.columns.push_back({item, false});
+                }
+            }
+            if (shape.columns.empty())
+                fail(where, "backfill: needs its columns");
+            for (const BackfillShape& other : tables.back().backfills)
+                if (other.variant == shape.variant)
+                    fail(where, "one backfill line per variant");
+            if (shape.variant == "item" && !shape.lists.empty())
+                fail(where, "a backfill item has no lists of its own");
+            tables.back().backfills.push_back(shape);
+            continue;
+        }
         if (tokens[0] == "embed:") {
             if (tokens.size() < 4)
                 fail(where, "expected: embed: <link column> <table> <key>[=<column>][:<fallback>] ...");
@@ -358,6 +422,13 @@ std::vector<Table> parseFile(const fs::path& file)
             for (const Column& c : t.columns)
                 if (c.pushOmit)
                     fail(file.string(), t.sqlName + "." + c.sqlName + ": push=omit beside a push: line");
+        for (const BackfillShape& shape : t.backfills)
+            for (const BackfillColumn& c : shape.columns) {
+                if (!names.count(c.name))
+                    fail(file.string(), t.sqlName + " backfill: names no column " + c.name);
+                if (c.localDate && columnNamedIn(t.columns, c.name).type != "datetime")
+                    fail(file.string(), t.sqlName + "." + c.name + ": a local date (~) belongs to a datetime column");
+            }
         if (t.pull == "child" && !names.count(t.pullLink))
             fail(file.string(), t.sqlName + " pull=child: names no column " + t.pullLink);
         for (const Column& c : t.columns)
@@ -919,6 +990,48 @@ std::string syncSource(const std::vector<Table>& tables, const std::string& area
     return s.str();
 }
 
+// The backfill catalogue: one entry per table with a backfill: line, then one per variant
+// ("<table>/<variant>"), in registry order; list items come from their table's "item" shape.
+std::string backfillSource(const std::vector<Table>& tables)
+{
+    const auto columnList = [](const std::vector<BackfillColumn>& columns) {
+        std::string out = "{";
+        for (size_t i = 0; i < columns.size(); ++i)
+            out += std::string(i ? ", " : "") + "{QStringLiteral(" + cppString(columns[i].name) + "), "
+                + (columns[i].localDate ? "true" : "false") + "}";
+        return out + "}";
+    };
+    std::ostringstream s;
+    s << "// Generated from src/database/schema/*.tables (backfill:); do not edit.\n";
+    s << "#include \"platform/sync/backfill_catalogue.h\"\n\n";
+    s << "std::vector<PayloadSpec> generatedBackfillSpecs()\n{\n    std::vector<PayloadSpec> specs;\n";
+    for (const Table& t : tables)
+        for (const BackfillShape& shape : t.backfills) {
+            if (shape.variant == "item")
+                continue;
+            const std::string id = shape.variant.empty() ? t.sqlName : t.sqlName + "/" + shape.variant;
+            s << "    specs.push_back({QStringLiteral(" << cppString(id) << "),\n                     QStringLiteral("
+              << cppString(t.sqlName) << "),\n                     " << columnList(shape.columns) << ",\n                     {";
+            for (size_t i = 0; i < shape.lists.size(); ++i) {
+                const BackfillList& list = shape.lists[i];
+                const Table& child = tableNamed(tables, list.table, t.sqlName + " backfill:");
+                const BackfillShape* item = nullptr;
+                for (const BackfillShape& other : child.backfills)
+                    if (other.variant == "item")
+                        item = &other;
+                if (!item)
+                    fail(t.sqlName, "backfill list " + list.key + ": " + child.sqlName + " has no backfill item: line");
+                columnNamedIn(child.columns, list.link);
+                s << (i ? ",\n                      " : "") << "{QStringLiteral(" << cppString(list.key) << "), QStringLiteral("
+                  << cppString(child.sqlName) << "), QStringLiteral(" << cppString(list.link) << "),\n                       "
+                  << columnList(item->columns) << "}";
+            }
+            s << "},\n                     PayloadShape::Columns});\n";
+        }
+    s << "    return specs;\n}\n";
+    return s.str();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -967,6 +1080,7 @@ int main(int argc, char** argv)
                     fallbackExpression(k.fallback, t.sqlName + "." + k.key);
             }
         writeIfChanged(out / "schema_pulled.cpp", pulledSource(tables));
+        writeIfChanged(out / "schema_backfill.cpp", backfillSource(tables));
         writeIfChanged(out / "sync_payloads.h", syncHeader(tables));
         writeIfChanged(out / "sync_payloads.cpp",
                        "// Generated by tools/schema_gen; do not edit.\n#include \"database/sync_payloads.h\"\n\n"
