@@ -1,3 +1,5 @@
+#include "database/pos_settings_repair.h"
+#include "database/pos_settings_store.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/bank_ledger.h"
 #include "domain/accounting/cash_flow_ledger.h"
@@ -5,6 +7,10 @@
 #include "domain/accounting/expense_coa_account.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/system_cash_account.h"
+#include "domain/parties/account_attachment_service.h"
+#include "domain/parties/account_coa_linker.h"
+#include "domain/parties/credit_limit.h"
+#include "domain/settings/module_shortcut_setting.h"
 #include "domain/users/business_setup_service.h"
 #include "domain/users/own_credentials.h"
 #include "domain/users/staff_restore.h"
@@ -249,6 +255,79 @@ TEST_F(SyncPayloadTest, UsersAndTheBusinessSetupKeepTheirShapes)
     ASSERT_EQ(again.size(), 5u);
     EXPECT_EQ(again.front().operation, "update");
     EXPECT_EQ(QStringLiteral("pos_settings create ") + again.front().payload, setting("business_name", setup.nameEn));
+}
+
+// A party's chart rows (its made parent, its child, the child after a rename), a credit limit
+// set and cleared, an attachment added and removed, the module shortcuts saved twice and the
+// legacy address moved: each queued text compared whole, in the order the outbox took them.
+TEST_F(SyncPayloadTest, ChartRowsPartyFiguresAndSettingsKeepTheirWholeText)
+{
+    const QString childId
+        = AccountCoaLinker::linkNewAccount(QStringLiteral("customer"), db(), QStringLiteral("Karim Stores"), tenantId);
+    const CoaAccount child = *db().coaAccounts().findByKey(childId);
+    const CoaAccount parent = *db().coaAccounts().findByKey(*child.parentId);
+    auto party
+        = AccountsCompanion::insert(QStringLiteral("acc1"), tenantId, QStringLiteral("customer"), QStringLiteral("Karim & Sons"));
+    party.coaAccountId = std::optional(childId);
+    db().accounts().insert(party);
+    AccountCoaLinker::renameLinkedCoaAccount(db(), QStringLiteral("acc1"), tenantId);
+
+    setCreditLimit(db(), tenantId, QStringLiteral("customer"), QStringLiteral("acc1"), QStringLiteral("cur1"), 500.0);
+    setCreditLimit(db(), tenantId, QStringLiteral("customer"), QStringLiteral("acc1"), QStringLiteral("cur1"), 0.0);
+
+    AccountAttachmentService attachments(db(), tenantId);
+    const AccountAttachment note = attachments.add(QStringLiteral("acc1"), QStringLiteral("note.txt"), QByteArray("hi"),
+                                                   QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    attachments.remove(note.id);
+
+    saveModuleShortcutSetting(db(), QStringLiteral(R"({"sales":"F2"})"), tenantId);
+    saveModuleShortcutSetting(db(), QStringLiteral(R"({"sales":"F3"})"), tenantId);
+    const QString shortcutsId
+        = db().posSettings().select(Query{.where = QStringLiteral("\"setting_key\" = 'module_shortcuts'")}).front().id;
+
+    auto legacy = PosSettingsCompanion::insert(QStringLiteral("old"), QStringLiteral("t2"), QStringLiteral("business_address"));
+    legacy.settingValue = std::optional(QStringLiteral("1 Main St"));
+    db().posSettings().insert(legacy);
+    repairLegacyBusinessAddressKey(db());
+    const QString addressId = db().posSettings().select(Query{.where = QStringLiteral("\"setting_key\" = 'address'")}).front().id;
+
+    QStringList payloads;
+    QStringList records; // the record id of each, for the ids the writers make
+    for (const auto& row :
+         db().customSelect(QStringLiteral("SELECT entity_table || ' ' || operation || ' ' || payload, record_id "
+                                          "FROM sync_records WHERE entity_table <> 'audit_logs' ORDER BY rowid"))
+             .rows) {
+        payloads << row[0].toText();
+        records << row[1].toText();
+    }
+    ASSERT_EQ(payloads.size(), 11) << payloads.join(QLatin1Char('\n')).toStdString();
+    const QString limitId = records[3];
+    const QStringList expected{
+        QStringLiteral(R"(coa_accounts create {"id":"%1","account_code":"%2","name_en":"%3","name_ar":"%4",)"
+                       R"("account_type":"%5","account_nature":"%6","is_system":true})")
+            .arg(parent.id, parent.accountCode, parent.nameEn, *parent.nameAr, parent.accountType, parent.accountNature),
+        QStringLiteral(R"(coa_accounts create {"id":"%1","parent_id":"%2","account_code":"%3","name_en":"Karim Stores",)"
+                       R"("account_type":"%4","account_nature":"%5","is_system":false})")
+            .arg(childId, parent.id, child.accountCode, parent.accountType, parent.accountNature),
+        QStringLiteral(R"(coa_accounts update {"id":"%1","parent_id":"%2","account_code":"%3","name_en":"Karim & Sons",)"
+                       R"("name_ar":null,"account_type":"%4","account_nature":"%5","is_system":false})")
+            .arg(childId, parent.id, child.accountCode, parent.accountType, parent.accountNature),
+        QStringLiteral(R"(currency_balances create {"id":"%1","entity_type":"customer_credit","entity_id":"acc1",)"
+                       R"("currency_id":"cur1","amount":500.0})")
+            .arg(limitId),
+        QStringLiteral(R"(currency_balances delete {"id":"%1"})").arg(limitId),
+        QStringLiteral(R"(account_attachments create {"id":"%1","account_id":"acc1","file_name":"note.txt",)"
+                       R"("mime_type":"application/octet-stream","data_base64":"aGk="})")
+            .arg(note.id),
+        QStringLiteral(R"(account_attachments delete {"id":"%1"})").arg(note.id),
+        QStringLiteral(R"(pos_settings update {"id":"%1","setting_key":"module_shortcuts","setting_value":"{\"sales\":\"F2\"}"})")
+            .arg(shortcutsId),
+        QStringLiteral(R"(pos_settings update {"id":"%1","setting_key":"module_shortcuts","setting_value":"{\"sales\":\"F3\"}"})")
+            .arg(shortcutsId),
+        QStringLiteral(R"(pos_settings update {"id":"%1","setting_key":"address","setting_value":"1 Main St"})").arg(addressId),
+        QStringLiteral(R"(pos_settings delete {"id":"old"})"),
+    };
+    EXPECT_EQ(payloads.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
 } // namespace
