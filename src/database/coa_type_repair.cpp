@@ -1,6 +1,7 @@
 #include "database/coa_type_repair.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 #include <QHash>
@@ -8,13 +9,6 @@
 #include <algorithm>
 
 namespace {
-
-OrderedJson idPayload(const QString& id)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    return payload;
-}
 
 // Points every row of table whose column names the duplicate at the survivor, queueing
 // each moved row; a merge is no user's action, so nothing goes to the audit trail.
@@ -28,7 +22,7 @@ void repoint(AppDatabase& db, const QString& table, const QString& column, const
     db.customStatement(QStringLiteral("UPDATE \"%1\" SET \"%2\" = ? WHERE \"%2\" = ?").arg(table, column), {survivor, duplicate},
                        {table});
     for (const auto& row : moved.rows) {
-        OrderedJson payload = idPayload(row[0].toText());
+        OrderedJson payload = syncKeyPayload(row[0].toText());
         payload.set(column, survivor);
         queueSyncRecord(db, QStringLiteral("update"), payload, row[0].toText(), table, tenantId, false);
     }
@@ -47,9 +41,11 @@ void repairLegacyCoaAccountTypes(AppDatabase& db, const QString& tenantId)
             db.coaAccounts().update(change, QStringLiteral("\"id\" = ?"), {row.id});
             if (tenantId.isEmpty())
                 return;
-            OrderedJson payload = idPayload(row.id);
-            payload.set(QStringLiteral("account_type"), QStringLiteral("income"));
-            queueSyncRecord(db, QStringLiteral("update"), payload, row.id, QStringLiteral("coa_accounts"), tenantId, false);
+            CoaAccountsCompanion sent;
+            sent.id = row.id;
+            sent.accountType = QStringLiteral("income");
+            queueSyncRecord(db, QStringLiteral("update"), syncPayload(sent), row.id, QStringLiteral("coa_accounts"), tenantId,
+                            false);
         });
     }
 }
@@ -86,7 +82,7 @@ void AppDatabase::dedupeCoaAccounts()
             repoint(*this, QStringLiteral("expense_types"), QStringLiteral("coa_account_id"), duplicate, survivor, tenantId);
             repoint(*this, coa, QStringLiteral("parent_id"), duplicate, survivor, tenantId);
             customStatement(QStringLiteral("DELETE FROM coa_accounts WHERE id = ?"), {duplicate}, {coa});
-            queueSyncRecord(*this, QStringLiteral("delete"), idPayload(duplicate), duplicate, coa, tenantId, false);
+            queueSyncRecord(*this, QStringLiteral("delete"), syncKeyPayload(duplicate), duplicate, coa, tenantId, false);
         }
     }
 }

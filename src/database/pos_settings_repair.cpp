@@ -1,6 +1,8 @@
 #include "database/pos_settings_repair.h"
 
 #include "database/app_database.h"
+#include "database/pos_settings_store.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 #include <QHash>
@@ -12,20 +14,14 @@ const QString kSettingsTable = QStringLiteral("pos_settings");
 void queueSettingValue(AppDatabase& db, const QString& id, const QString& key, const std::optional<QString>& value,
                        const QString& tenantId)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("setting_key"), key);
-    payload.set(QStringLiteral("setting_value"), value);
     // A repair is no user's action: nothing goes to the audit trail.
-    queueSyncRecord(db, QStringLiteral("update"), payload, id, kSettingsTable, tenantId, false);
+    queueSyncRecord(db, QStringLiteral("update"), posSettingSyncPayload(id, key, value), id, kSettingsTable, tenantId, false);
 }
 
 void deleteSetting(AppDatabase& db, const PosSetting& row)
 {
     db.posSettings().deleteByKey(row.id);
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), row.id);
-    queueSyncRecord(db, QStringLiteral("delete"), payload, row.id, kSettingsTable, row.tenantId, false);
+    queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(row.id), row.id, kSettingsTable, row.tenantId, false);
 }
 
 bool blank(const std::optional<QString>& value)

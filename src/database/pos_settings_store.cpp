@@ -1,6 +1,7 @@
 #include "database/pos_settings_store.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 namespace {
@@ -15,6 +16,15 @@ std::optional<PosSetting> firstRowOf(AppDatabase& db, const QString& key)
 }
 
 } // namespace
+
+OrderedJson posSettingSyncPayload(const QString& id, const QString& key, const std::optional<QString>& value)
+{
+    PosSettingsCompanion sent;
+    sent.id = id;
+    sent.settingKey = key;
+    sent.settingValue = value;
+    return syncPayload(sent);
+}
 
 std::optional<QString> readPosSetting(AppDatabase& db, const QString& key)
 {
@@ -40,10 +50,8 @@ void writePosSetting(AppDatabase& db, const QString& key, const std::optional<QS
         }
         if (sync == SettingSync::LocalOnly)
             return;
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("setting_key"), key);
-        payload.set(QStringLiteral("setting_value"), value);
-        queueSyncRecord(db, QStringLiteral("update"), payload, id, QStringLiteral("pos_settings"), tenantId);
+        // Always an update, also for a new row: the cloud upserts settings by id.
+        queueSyncRecord(db, QStringLiteral("update"), posSettingSyncPayload(id, key, value), id, QStringLiteral("pos_settings"),
+                        tenantId);
     });
 }

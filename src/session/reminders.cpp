@@ -1,6 +1,7 @@
 #include "session/reminders.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 QList<Reminder> upcomingReminders(AppDatabase& db, const QString& tenantId)
@@ -29,8 +30,8 @@ void markReminderDone(AppDatabase& db, const QString& id)
     const std::optional<Reminder> row = db.reminders().findByKey(id);
     if (!row)
         return;
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("done"), true);
-    queueSyncRecord(db, QStringLiteral("update"), payload, id, QStringLiteral("reminders"), row->tenantId);
+    RemindersCompanion sent;
+    sent.id = id;
+    sent.done = true;
+    queueSyncRecord(db, QStringLiteral("update"), syncPayload(sent), id, QStringLiteral("reminders"), row->tenantId);
 }

@@ -4,8 +4,8 @@
 // usage: schema_gen <output-dir> <file.tables>...
 // Writes <output-dir>/database/schema_tables.h, one schema_<area>.h and .cpp per input file and
 // schema_registry.cpp; for sync, sync_payloads.h and .cpp, one sync_payloads_<area>.cpp per input
-// file (the outgoing payloads) and schema_pulled.cpp (the rules that map pulled payloads). Files are only rewritten when their text changes, so a build that
-// touches no description recompiles nothing.
+// file (the outgoing payloads) and schema_pulled.cpp (the rules that map pulled payloads). Files are only rewritten when their
+// text changes, so a build that touches no description recompiles nothing.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -37,6 +37,51 @@ struct Column {
     bool requiredOnInsert() const { return !nullable && !hasDefault(); }
 };
 
+// Fields of another table's row that a payload carries in place of the link to it (a journal
+// line names its chart account by code and name, so a receiving device needs no id of ours).
+struct EmbeddedKey {
+    std::string key;
+    std::string column;   // of the embedded table
+    std::string fallback; // sent when the row is missing: null, 'text', true, false or a number
+};
+
+struct Embed {
+    std::string link;  // this table's column holding the embedded row's key
+    std::string table; // the embedded table
+    std::vector<EmbeddedKey> keys;
+    std::string parameter() const; // the payload builder's argument
+};
+
+std::string camel(const std::string& snake, bool upperFirst);
+
+std::string Embed::parameter() const
+{
+    std::string base = link;
+    if (base.size() > 3 && base.compare(base.size() - 3, 3, "_id") == 0)
+        base.erase(base.size() - 3);
+    return camel(base, false);
+}
+
+// A backfill's payload of the table's stored rows: its columns in order (a date in UTC with
+// "Z", or local time without a zone when marked), then its child lists. The main shape has no
+// variant name; "item" is the shape of the table as a list item of another's backfill.
+struct BackfillColumn {
+    std::string name;
+    bool localDate = false;
+};
+
+struct BackfillList {
+    std::string key;
+    std::string table;
+    std::string link;
+};
+
+struct BackfillShape {
+    std::string variant;
+    std::vector<BackfillColumn> columns;
+    std::vector<BackfillList> lists;
+};
+
 struct Table {
     int order = 0;
     std::string sqlName;
@@ -56,8 +101,24 @@ struct Table {
     // lists embedded after the columns (payload key, child table).
     std::vector<std::string> pushOrder;
     std::vector<std::pair<std::string, std::string>> lists;
+    std::vector<Embed> embeds;
+    std::vector<BackfillShape> backfills;
     std::vector<std::string> pushedColumns() const;
+    // The embed a payload key comes from and its entry there, or null for a column.
+    const EmbeddedKey* embeddedKey(const std::string& name, const Embed** owner = nullptr) const;
 };
+
+const EmbeddedKey* Table::embeddedKey(const std::string& name, const Embed** owner) const
+{
+    for (const Embed& e : embeds)
+        for (const EmbeddedKey& k : e.keys)
+            if (k.key == name) {
+                if (owner)
+                    *owner = &e;
+                return &k;
+            }
+    return nullptr;
+}
 
 std::vector<std::string> Table::pushedColumns() const
 {
@@ -73,6 +134,14 @@ std::vector<std::string> Table::pushedColumns() const
 [[noreturn]] void fail(const std::string& where, const std::string& what)
 {
     throw std::runtime_error(where + ": " + what);
+}
+
+const Column& columnNamedIn(const std::vector<Column>& columns, const std::string& name)
+{
+    for (const Column& c : columns)
+        if (c.sqlName == name)
+            return c;
+    fail(name, "no such column");
 }
 
 std::string camel(const std::string& snake, bool upperFirst)
@@ -217,8 +286,7 @@ std::vector<Table> parseFile(const fs::path& file)
                             fail(where, "lists= takes key:table[,key:table]");
                         t.lists.emplace_back(item.substr(0, colon), item.substr(colon + 1));
                     }
-                }
-                else if (k == 4 && opt.find('=') == std::string::npos)
+                } else if (k == 4 && opt.find('=') == std::string::npos)
                     t.companion = opt;
                 else
                     fail(where, "unknown table option " + opt);
@@ -229,6 +297,61 @@ std::vector<Table> parseFile(const fs::path& file)
         }
         if (tables.empty())
             fail(where, "column outside a table");
+        if (tokens[0] == "backfill:"
+            || (tokens[0] == "backfill" && tokens.size() > 1 && tokens[1].size() > 1 && tokens[1].back() == ':')) {
+            BackfillShape shape;
+            size_t k = 1;
+            if (tokens[0] == "backfill") {
+                shape.variant = tokens[1].substr(0, tokens[1].size() - 1);
+                k = 2;
+            }
+            for (; k < tokens.size(); ++k) {
+                const std::string& item = tokens[k];
+                const auto equals = item.find('=');
+                if (equals != std::string::npos) {
+                    const auto dot = item.find('.', equals);
+                    if (equals == 0 || dot == std::string::npos || dot == equals + 1 || dot + 1 == item.size())
+                        fail(where, "a backfill list is <key>=<child table>.<link column>");
+                    shape.lists.push_back(
+                        {item.substr(0, equals), item.substr(equals + 1, dot - equals - 1), item.substr(dot + 1)});
+                } else if (!shape.lists.empty()) {
+                    fail(where, "backfill columns come before its lists");
+                } else if (item.back() == '~') {
+                    shape.columns.push_back({item.substr(0, item.size() - 1), true});
+                } else {
+                    shape.columns.push_back({item, false});
+                }
+            }
+            if (shape.columns.empty())
+                fail(where, "backfill: needs its columns");
+            for (const BackfillShape& other : tables.back().backfills)
+                if (other.variant == shape.variant)
+                    fail(where, "one backfill line per variant");
+            if (shape.variant == "item" && !shape.lists.empty())
+                fail(where, "a backfill item has no lists of its own");
+            tables.back().backfills.push_back(shape);
+            continue;
+        }
+        if (tokens[0] == "embed:") {
+            if (tokens.size() < 4)
+                fail(where, "expected: embed: <link column> <table> <key>[=<column>][:<fallback>] ...");
+            Embed e{tokens[1], tokens[2], {}};
+            for (size_t k = 3; k < tokens.size(); ++k) {
+                std::string item = tokens[k];
+                EmbeddedKey key;
+                const auto colon = item.find(':');
+                key.fallback = colon == std::string::npos ? "null" : item.substr(colon + 1);
+                item = item.substr(0, colon);
+                const auto equals = item.find('=');
+                key.key = item.substr(0, equals);
+                key.column = equals == std::string::npos ? key.key : item.substr(equals + 1);
+                if (key.key.empty() || key.column.empty() || key.fallback.empty())
+                    fail(where, "embed: takes <key>[=<column>][:<fallback>]");
+                e.keys.push_back(key);
+            }
+            tables.back().embeds.push_back(e);
+            continue;
+        }
         if (tokens[0] == "push:") {
             if (tokens.size() < 2 || !tables.back().pushOrder.empty())
                 fail(where, "one push: line of column names per table");
@@ -280,8 +403,17 @@ std::vector<Table> parseFile(const fs::path& file)
         if (!keyFound)
             fail(file.string(), t.sqlName + " lacks its key column " + t.key);
         std::set<std::string> pushed;
+        for (const Embed& e : t.embeds) {
+            if (!names.count(e.link))
+                fail(file.string(), t.sqlName + " embed: names no column " + e.link);
+            if (t.pushOrder.empty())
+                fail(file.string(), t.sqlName + " embed: needs a push: line that places its keys");
+            for (const EmbeddedKey& k : e.keys)
+                if (names.count(k.key) || t.embeddedKey(k.key) != &k)
+                    fail(file.string(), t.sqlName + " embed: key " + k.key + " is a column or embedded twice");
+        }
         for (const std::string& name : t.pushOrder) {
-            if (!names.count(name))
+            if (!names.count(name) && !t.embeddedKey(name))
                 fail(file.string(), t.sqlName + " push: names no column " + name);
             if (!pushed.insert(name).second)
                 fail(file.string(), t.sqlName + " push: names " + name + " twice");
@@ -290,6 +422,13 @@ std::vector<Table> parseFile(const fs::path& file)
             for (const Column& c : t.columns)
                 if (c.pushOmit)
                     fail(file.string(), t.sqlName + "." + c.sqlName + ": push=omit beside a push: line");
+        for (const BackfillShape& shape : t.backfills)
+            for (const BackfillColumn& c : shape.columns) {
+                if (!names.count(c.name))
+                    fail(file.string(), t.sqlName + " backfill: names no column " + c.name);
+                if (c.localDate && columnNamedIn(t.columns, c.name).type != "datetime")
+                    fail(file.string(), t.sqlName + "." + c.name + ": a local date (~) belongs to a datetime column");
+            }
         if (t.pull == "child" && !names.count(t.pullLink))
             fail(file.string(), t.sqlName + " pull=child: names no column " + t.pullLink);
         for (const Column& c : t.columns)
@@ -576,7 +715,6 @@ std::string registrySource(const std::vector<Table>& tables)
     return s.str();
 }
 
-
 // ---- Sync: the pulled rules and the outgoing payloads --------------------------------------
 
 std::string shortNumber(const std::string& literal)
@@ -688,6 +826,34 @@ struct ListParameters {
     bool childRows;
 };
 
+const ListParameters kListForms[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+
+// ", const CoaAccount* coaAccount": the rows a table's payload embeds fields of.
+std::string embedParameters(const std::vector<Table>& tables, const Table& t)
+{
+    std::string out;
+    for (const Embed& e : t.embeds)
+        out += ", const " + tableNamed(tables, e.table, t.sqlName + " embed:").rowType + "* " + e.parameter();
+    return out;
+}
+
+// The embedded tables of a document's child lists, each once: the lists' payloads look the
+// embedded rows up by key in one map per table.
+std::vector<std::string> embeddedTablesOfLists(const std::vector<Table>& tables, const Table& t)
+{
+    std::vector<std::string> names;
+    for (const auto& list : t.lists)
+        for (const Embed& e : tableNamed(tables, list.second, t.sqlName).embeds)
+            if (std::find(names.begin(), names.end(), e.table) == names.end())
+                names.push_back(e.table);
+    return names;
+}
+
+std::string lookupParameter(const std::vector<Table>& tables, const std::string& table)
+{
+    return "const QHash<QString, " + tableNamed(tables, table, "embed:").rowType + ">& " + camel(table, false);
+}
+
 std::string listSignature(const std::vector<Table>& tables, const Table& t, ListParameters p)
 {
     std::string sig = "OrderedJson syncPayload(const " + (p.rows ? t.rowType : t.companion) + (p.rows ? "& row" : "& values");
@@ -695,35 +861,91 @@ std::string listSignature(const std::vector<Table>& tables, const Table& t, List
         const Table& c = tableNamed(tables, child, t.sqlName);
         sig += ", const std::vector<" + (p.childRows ? c.rowType : c.companion) + ">& " + camel(key, false);
     }
+    for (const std::string& table : embeddedTablesOfLists(tables, t))
+        sig += ", " + lookupParameter(tables, table);
     return sig + ")";
+}
+
+std::string fallbackExpression(const std::string& literal, const std::string& where)
+{
+    if (literal == "null")
+        return "OrderedJson()";
+    if (literal == "true" || literal == "false")
+        return "OrderedJson(" + literal + ")";
+    if (literal.size() >= 2 && literal.front() == '\'' && literal.back() == '\'') {
+        std::string text = literal.substr(1, literal.size() - 2);
+        for (size_t at = text.find("''"); at != std::string::npos; at = text.find("''", at + 1))
+            text.erase(at, 1);
+        return "OrderedJson(QStringLiteral(" + cppString(text) + "))";
+    }
+    for (char ch : literal)
+        if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-')
+            fail(where, "embed: fallback must be null, true, false, a number or a quoted text, got " + literal);
+    return literal.find('.') == std::string::npos ? "OrderedJson(qint64(" + literal + "))" : "OrderedJson(" + literal + ")";
+}
+
+// The payload.set line of one pushed name: a column of the row or values, or an embedded field.
+std::string pushedLine(const std::vector<Table>& tables, const Table& t, const std::string& name, bool rows)
+{
+    const Embed* embed = nullptr;
+    if (const EmbeddedKey* key = t.embeddedKey(name, &embed)) {
+        const Table& other = tableNamed(tables, embed->table, t.sqlName + " embed:");
+        const Column& c = columnNamed(other, key->column);
+        const std::string p = embed->parameter();
+        return "    payload.set(QStringLiteral(" + cppString(name) + "), " + p + " ? OrderedJson("
+            + wireExpression(c, p + "->" + c.field) + ") : " + fallbackExpression(key->fallback, t.sqlName) + ");\n";
+    }
+    const Column& c = columnNamed(t, name);
+    if (rows)
+        return "    payload.set(QStringLiteral(" + cppString(name) + "), " + wireExpression(c, "row." + c.field) + ");\n";
+    return "    if (values." + c.field + ".present())\n        payload.set(QStringLiteral(" + cppString(name) + "), "
+        + wireExpression(c, "values." + c.field + ".value()") + ");\n";
 }
 
 std::string syncHeader(const std::vector<Table>& tables)
 {
     std::ostringstream h;
-    h << "// Generated from src/database/schema/*.tables (push=, push: and lists=); do not edit.\n#pragma once\n\n";
-    h << "#include \"base/ordered_json.h\"\n#include \"database/schema_tables.h\"\n\n#include <vector>\n\n";
+    h << "// Generated from src/database/schema/*.tables (push=, push:, embed: and lists=); do not edit.\n#pragma once\n\n";
+    h << "#include \"base/ordered_json.h\"\n#include \"database/schema_tables.h\"\n\n#include <QHash>\n\n#include <vector>\n\n";
     h << "// The outgoing sync payload of each table: its pushed columns in payload order, keyed by\n"
          "// column name, a date as local time without a zone unless the column says push=utc, then\n"
          "// the child lists the table embeds. From a row every pushed column; from a value type the\n"
-         "// present ones only (an update sends what it changed).\n\n";
+         "// present ones only (an update sends what it changed). A table with embed: takes the rows\n"
+         "// it names fields of (null: the fallbacks), and a list of such rows a map of them by key.\n\n";
     h << "QString syncLocalText(const QDateTime& moment);\nQString syncUtcText(const QDateTime& moment);\n";
     h << "// The payload of a delete, or of a row named by its key alone: {\"id\": id}.\n";
     h << "OrderedJson syncKeyPayload(const QString& id);\n\n";
+    h << "template <class Row>\nconst Row* syncEmbedded(const QHash<QString, Row>& rows, const QString& key)\n{\n"
+         "    const auto found = rows.constFind(key);\n    return found == rows.cend() ? nullptr : &found.value();\n}\n\n";
+    h << "template <class Row>\nconst Row* syncEmbedded(const QHash<QString, Row>& rows, const std::optional<QString>& key)\n{\n"
+         "    return key ? syncEmbedded(rows, *key) : nullptr;\n}\n\n";
     for (const Table& t : tables) {
         if (!t.hasCompanion)
             continue;
+        const std::string embedded = embedParameters(tables, t);
         h << "// " << t.sqlName << "\n";
-        h << "OrderedJson syncPayload(const " << t.rowType << "& row);\n";
-        h << "OrderedJson syncPayload(const " << t.companion << "& values);\n";
+        h << "OrderedJson syncPayload(const " << t.rowType << "& row" << embedded << ");\n";
+        h << "OrderedJson syncPayload(const " << t.companion << "& values" << embedded << ");\n";
         h << t.companion << " valuesOf(const " << t.rowType << "& row);\n";
         if (!t.lists.empty())
-            for (ListParameters p : {ListParameters{true, true}, ListParameters{true, false}, ListParameters{false, true},
-                                     ListParameters{false, false}})
+            for (ListParameters p : kListForms)
                 h << listSignature(tables, t, p) << ";\n";
         h << "\n";
     }
     return h.str();
+}
+
+// The arguments that hand a list item its embedded rows, found in the lookup maps.
+std::string embeddedArguments(const Table& child, bool childRows)
+{
+    std::string out;
+    for (const Embed& e : child.embeds) {
+        const Column& c = columnNamed(child, e.link);
+        const std::string key = childRows ? "item." + c.field : "item." + c.field + ".value()";
+        const std::string found = "syncEmbedded(" + camel(e.table, false) + ", " + key + ")";
+        out += ", " + (childRows ? found : "item." + c.field + ".present() ? " + found + " : nullptr");
+    }
+    return out;
 }
 
 std::string syncSource(const std::vector<Table>& tables, const std::string& area)
@@ -735,18 +957,16 @@ std::string syncSource(const std::vector<Table>& tables, const std::string& area
         if (t.area != area || !t.hasCompanion)
             continue;
         const std::vector<std::string> pushed = t.pushedColumns();
-        s << "OrderedJson syncPayload(const " << t.rowType << "& row)\n{\n    OrderedJson payload = OrderedJson::object();\n";
-        for (const std::string& name : pushed) {
-            const Column& c = columnNamed(t, name);
-            s << "    payload.set(QStringLiteral(" << cppString(name) << "), " << wireExpression(c, "row." + c.field) << ");\n";
-        }
+        const std::string embedded = embedParameters(tables, t);
+        s << "OrderedJson syncPayload(const " << t.rowType << "& row" << embedded
+          << ")\n{\n    OrderedJson payload = OrderedJson::object();\n";
+        for (const std::string& name : pushed)
+            s << pushedLine(tables, t, name, true);
         s << "    return payload;\n}\n\n";
-        s << "OrderedJson syncPayload(const " << t.companion << "& values)\n{\n    OrderedJson payload = OrderedJson::object();\n";
-        for (const std::string& name : pushed) {
-            const Column& c = columnNamed(t, name);
-            s << "    if (values." << c.field << ".present())\n        payload.set(QStringLiteral(" << cppString(name) << "), "
-              << wireExpression(c, "values." + c.field + ".value()") << ");\n";
-        }
+        s << "OrderedJson syncPayload(const " << t.companion << "& values" << embedded
+          << ")\n{\n    OrderedJson payload = OrderedJson::object();\n";
+        for (const std::string& name : pushed)
+            s << pushedLine(tables, t, name, false);
         s << "    return payload;\n}\n\n";
         s << t.companion << " valuesOf(const " << t.rowType << "& row)\n{\n    " << t.companion << " values;\n";
         for (const Column& c : t.columns)
@@ -754,18 +974,61 @@ std::string syncSource(const std::vector<Table>& tables, const std::string& area
         s << "    return values;\n}\n\n";
         if (t.lists.empty())
             continue;
-        for (ListParameters p : {ListParameters{true, true}, ListParameters{true, false}, ListParameters{false, true},
-                                 ListParameters{false, false}}) {
+        for (ListParameters p : kListForms) {
             s << listSignature(tables, t, p) << "\n{\n    OrderedJson payload = syncPayload(" << (p.rows ? "row" : "values")
               << ");\n";
             for (const auto& [key, child] : t.lists) {
-                s << "    {\n        OrderedJson list = OrderedJson::array();\n        for (const auto& item : " << camel(key, false)
-                  << ")\n            list.append(syncPayload(item));\n";
+                const Table& c = tableNamed(tables, child, t.sqlName);
+                s << "    {\n        OrderedJson list = OrderedJson::array();\n        for (const auto& item : "
+                  << camel(key, false) << ")\n            list.append(syncPayload(item" << embeddedArguments(c, p.childRows)
+                  << "));\n";
                 s << "        payload.set(QStringLiteral(" << cppString(key) << "), std::move(list));\n    }\n";
             }
             s << "    return payload;\n}\n\n";
         }
     }
+    return s.str();
+}
+
+// The backfill catalogue: one entry per table with a backfill: line, then one per variant
+// ("<table>/<variant>"), in registry order; list items come from their table's "item" shape.
+std::string backfillSource(const std::vector<Table>& tables)
+{
+    const auto columnList = [](const std::vector<BackfillColumn>& columns) {
+        std::string out = "{";
+        for (size_t i = 0; i < columns.size(); ++i)
+            out += std::string(i ? ", " : "") + "{QStringLiteral(" + cppString(columns[i].name) + "), "
+                + (columns[i].localDate ? "true" : "false") + "}";
+        return out + "}";
+    };
+    std::ostringstream s;
+    s << "// Generated from src/database/schema/*.tables (backfill:); do not edit.\n";
+    s << "#include \"platform/sync/backfill_catalogue.h\"\n\n";
+    s << "std::vector<PayloadSpec> generatedBackfillSpecs()\n{\n    std::vector<PayloadSpec> specs;\n";
+    for (const Table& t : tables)
+        for (const BackfillShape& shape : t.backfills) {
+            if (shape.variant == "item")
+                continue;
+            const std::string id = shape.variant.empty() ? t.sqlName : t.sqlName + "/" + shape.variant;
+            s << "    specs.push_back({QStringLiteral(" << cppString(id) << "),\n                     QStringLiteral("
+              << cppString(t.sqlName) << "),\n                     " << columnList(shape.columns) << ",\n                     {";
+            for (size_t i = 0; i < shape.lists.size(); ++i) {
+                const BackfillList& list = shape.lists[i];
+                const Table& child = tableNamed(tables, list.table, t.sqlName + " backfill:");
+                const BackfillShape* item = nullptr;
+                for (const BackfillShape& other : child.backfills)
+                    if (other.variant == "item")
+                        item = &other;
+                if (!item)
+                    fail(t.sqlName, "backfill list " + list.key + ": " + child.sqlName + " has no backfill item: line");
+                columnNamedIn(child.columns, list.link);
+                s << (i ? ",\n                      " : "") << "{QStringLiteral(" << cppString(list.key) << "), QStringLiteral("
+                  << cppString(child.sqlName) << "), QStringLiteral(" << cppString(list.link) << "),\n                       "
+                  << columnList(item->columns) << "}";
+            }
+            s << "},\n                     PayloadShape::Columns});\n";
+        }
+    s << "    return specs;\n}\n";
     return s.str();
 }
 
@@ -808,7 +1071,16 @@ int main(int argc, char** argv)
                 if (!child.hasCompanion)
                     fail(t.sqlName, "lists= names " + child.sqlName + ", which has no value type");
             }
+        for (const Table& t : tables)
+            for (const Embed& e : t.embeds) {
+                const Table& other = tableNamed(tables, e.table, t.sqlName + " embed:");
+                for (const EmbeddedKey& k : e.keys)
+                    columnNamed(other, k.column);
+                for (const EmbeddedKey& k : e.keys)
+                    fallbackExpression(k.fallback, t.sqlName + "." + k.key);
+            }
         writeIfChanged(out / "schema_pulled.cpp", pulledSource(tables));
+        writeIfChanged(out / "schema_backfill.cpp", backfillSource(tables));
         writeIfChanged(out / "sync_payloads.h", syncHeader(tables));
         writeIfChanged(out / "sync_payloads.cpp",
                        "// Generated by tools/schema_gen; do not edit.\n#include \"database/sync_payloads.h\"\n\n"

@@ -4,6 +4,7 @@
 #include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_rounding.h"
 
@@ -35,24 +36,15 @@ CoaAccount getOrCreateCoaAccount(AppDatabase& db, const QString& code, const QSt
 
 namespace {
 
-struct QueuedLine {
-    QString coaAccountId;
-    double debit = 0.0;
-    double credit = 0.0;
-    std::optional<QString> description;
-};
-
 using KnownAccounts = QHash<QString, CoaAccount>;
 
 // The payload carries each line by account code so that a receiving device posts it against
 // its own chart. Accounts missing from known are read here.
-void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString& entryId,
-                         const std::optional<QString>& referenceId, const std::optional<QString>& referenceType,
-                         const std::optional<QString>& description, const QDateTime& entryDate,
-                         const std::vector<QueuedLine>& lines, KnownAccounts accounts, const QString& operation)
+void queueJournalPayload(AppDatabase& db, const QString& tenantId, const JournalEntry& entry,
+                         const std::vector<JournalLine>& lines, KnownAccounts accounts, const QString& operation)
 {
     QSet<QString> missing;
-    for (const QueuedLine& line : lines) {
+    for (const JournalLine& line : lines) {
         if (accounts.contains(line.coaAccountId) || missing.contains(line.coaAccountId))
             continue;
         if (auto account = db.coaAccounts().findByKey(line.coaAccountId))
@@ -60,30 +52,7 @@ void queueJournalPayload(AppDatabase& db, const QString& tenantId, const QString
         else
             missing.insert(line.coaAccountId);
     }
-
-    OrderedJson lineArray = OrderedJson::array();
-    for (const QueuedLine& line : lines) {
-        const auto found = accounts.constFind(line.coaAccountId);
-        const bool known = found != accounts.constEnd();
-        OrderedJson item = OrderedJson::object();
-        item.set(QStringLiteral("account_code"), known ? OrderedJson(found->accountCode) : OrderedJson());
-        item.set(QStringLiteral("account_name"), known ? found->nameEn : QString());
-        item.set(QStringLiteral("account_type"), known ? found->accountType : QStringLiteral("asset"));
-        item.set(QStringLiteral("account_nature"), known ? found->accountNature : QStringLiteral("debit"));
-        item.set(QStringLiteral("debit"), line.debit);
-        item.set(QStringLiteral("credit"), line.credit);
-        item.set(QStringLiteral("description"), line.description);
-        lineArray.append(std::move(item));
-    }
-
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), entryId);
-    payload.set(QStringLiteral("reference_id"), referenceId);
-    payload.set(QStringLiteral("reference_type"), referenceType);
-    payload.set(QStringLiteral("description"), description);
-    payload.set(QStringLiteral("entry_date"), payloadDateText(entryDate));
-    payload.set(QStringLiteral("lines"), std::move(lineArray));
-    queueSyncRecord(db, operation, payload, entryId, QStringLiteral("journal_entries"), tenantId);
+    queueSyncRecord(db, operation, syncPayload(entry, lines, accounts), entry.id, QStringLiteral("journal_entries"), tenantId);
 }
 
 JournalWriteProbe& journalWriteProbe()
@@ -137,7 +106,7 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
         entry.id = entryId;
         db.journalEntries().insert(entry);
     }
-    std::vector<QueuedLine> queued;
+    std::vector<JournalLine> queued;
     queued.reserve(write.lines.size());
     for (const JournalLineWrite& line : write.lines) {
         JournalLinesCompanion row;
@@ -151,14 +120,24 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
         row.exchangeRateAtEntry = line.rate;
         row.originalAmount = line.originalAmount;
         db.journalLines().insert(row);
-        queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
+        JournalLine sent;
+        sent.coaAccountId = line.coaAccountId;
+        sent.debit = line.debit;
+        sent.credit = line.credit;
+        sent.description = line.description;
+        queued.push_back(std::move(sent));
     }
     if (!queued.empty()) {
+        JournalEntry sent;
+        sent.id = entryId;
+        sent.referenceId = write.referenceId;
+        sent.referenceType = write.referenceType;
+        sent.description = write.description;
         // The payload shows the date as stored: whole seconds.
-        const QDateTime stored = QDateTime::fromSecsSinceEpoch(write.entryDate.toSecsSinceEpoch());
+        sent.entryDate = QDateTime::fromSecsSinceEpoch(write.entryDate.toSecsSinceEpoch());
         // An edit goes out as an update, so the audit trail shows what changed rather than a second entry.
-        queueJournalPayload(db, write.tenantId, entryId, write.referenceId, write.referenceType, write.description, stored,
-                            queued, std::move(accounts), existed ? QStringLiteral("update") : QStringLiteral("create"));
+        queueJournalPayload(db, write.tenantId, sent, queued, std::move(accounts),
+                            existed ? QStringLiteral("update") : QStringLiteral("create"));
     }
     return entryId;
 }
@@ -241,8 +220,8 @@ std::optional<QString> postCompoundJournalEntry(AppDatabase& db, const CompoundJ
         }
         for (const CoaAccount& account : db.coaAccounts().select(
                  Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" IN (") + marks + QStringLiteral(")"),
-                       .args = args,
-                       .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC")})) {
+       .args = args,
+       .orderBy = QStringLiteral("\"created_at\" ASC, \"id\" ASC")})) {
             if (!idByCode.contains(account.accountCode)) {
                 idByCode.insert(account.accountCode, account.id);
                 accounts.insert(account.id, account);
@@ -277,12 +256,7 @@ void pushJournalEntry(AppDatabase& db, const QString& entryId, const QString& te
         Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entryId}, .orderBy = QStringLiteral("rowid")});
     if (lines.empty())
         return;
-    std::vector<QueuedLine> queued;
-    queued.reserve(lines.size());
-    for (const JournalLine& line : lines)
-        queued.push_back({line.coaAccountId, line.debit, line.credit, line.description});
-    queueJournalPayload(db, tenantId, entry->id, entry->referenceId, entry->referenceType, entry->description, entry->entryDate,
-                        queued, {}, operation);
+    queueJournalPayload(db, tenantId, *entry, lines, {}, operation);
 }
 
 void setJournalEntryVerified(AppDatabase& db, const QString& tenantId, const QString& entryId, bool verified,

@@ -112,13 +112,10 @@ AccountAttachment AccountAttachmentService::add(const QString& accountId, const 
                                                           row.dataBase64);
         insert.createdAt = now;
         m_db.accountAttachments().insert(insert);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), row.id);
-        payload.set(QStringLiteral("account_id"), row.accountId);
-        payload.set(QStringLiteral("file_name"), row.fileName);
-        payload.set(QStringLiteral("mime_type"), row.mimeType);
-        payload.set(QStringLiteral("data_base64"), row.dataBase64);
-        queueSyncRecord(m_db, QStringLiteral("create"), payload, row.id, table, m_tenantId);
+        AccountAttachmentsCompanion sent = insert;
+        sent.tenantId = {};
+        sent.createdAt = {};
+        queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(sent), row.id, table, m_tenantId);
     });
     return row;
 }

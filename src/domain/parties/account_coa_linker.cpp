@@ -1,6 +1,7 @@
 #include "domain/parties/account_coa_linker.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 
@@ -14,18 +15,14 @@ enum class ChartPayload { SystemRow, ChildRow, FullRow };
 
 OrderedJson chartAccountPayload(const CoaAccount& account, ChartPayload kind)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), account.id);
-    if (kind != ChartPayload::SystemRow)
-        payload.set(QStringLiteral("parent_id"), account.parentId);
-    payload.set(QStringLiteral("account_code"), account.accountCode);
-    payload.set(QStringLiteral("name_en"), account.nameEn);
-    if (kind != ChartPayload::ChildRow)
-        payload.set(QStringLiteral("name_ar"), account.nameAr);
-    payload.set(QStringLiteral("account_type"), account.accountType);
-    payload.set(QStringLiteral("account_nature"), account.accountNature);
-    payload.set(QStringLiteral("is_system"), account.isSystem);
-    return payload;
+    CoaAccountsCompanion sent = valuesOf(account);
+    sent.tenantId = {};
+    sent.createdAt = {};
+    if (kind == ChartPayload::SystemRow)
+        sent.parentId = {};
+    if (kind == ChartPayload::ChildRow)
+        sent.nameAr = {};
+    return syncPayload(sent);
 }
 
 CoaAccount readBack(AppDatabase& db, const QString& id)

@@ -32,9 +32,11 @@ void AccountGroupService::queueGroup(const QString& operation, const QString& gr
         if (!trimmed.isEmpty())
             byLanguage.set(languageCode, trimmed);
     }
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), groupId);
-    payload.set(QStringLiteral("type"), type);
+    AccountGroupsCompanion sent;
+    sent.id = groupId;
+    sent.type = type;
+    OrderedJson payload = syncPayload(sent);
+    // The names travel with their group, one key per language, not as rows of their own.
     payload.set(QStringLiteral("names"), byLanguage);
     queueSyncRecord(m_db, operation, payload, groupId, QStringLiteral("account_groups"), m_tenantId);
 }

@@ -2,6 +2,7 @@
 
 #include "base/domain_input_error.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/opening_balances.h"
@@ -30,10 +31,10 @@ double addBalanceAdjustment(AppDatabase& db, const QString& tenantId, const Bala
         AccountsCompanion balance;
         balance.balance = account->balance + signedBase;
         db.accounts().update(balance, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {adjustment.accountId, tenantId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), adjustment.accountId);
-        payload.set(QStringLiteral("balance"), balance.balance.value());
-        queueSyncRecord(db, QStringLiteral("update"), payload, adjustment.accountId, QStringLiteral("accounts"), tenantId);
+        AccountsCompanion sent = balance;
+        sent.id = adjustment.accountId;
+        queueSyncRecord(db, QStringLiteral("update"), syncPayload(sent), adjustment.accountId, QStringLiteral("accounts"),
+                        tenantId);
         return signedBase;
     });
 }

@@ -2,6 +2,7 @@
 
 #include "base/domain_input_error.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_conversion.h"
@@ -41,19 +42,13 @@ void setCreditLimit(AppDatabase& db, const QString& tenantId, const QString& acc
         db.currencyBalances().deleteWhere(
             QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
             {tenantId, entityType, accountId, currencyId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
         if (amount == 0.0) {
-            queueSyncRecord(db, QStringLiteral("delete"), payload, id, table, tenantId);
+            queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(id), id, table, tenantId);
             return;
         }
         auto row = CurrencyBalancesCompanion::insert(id, tenantId, entityType, accountId, currencyId);
         row.amount = amount;
         db.currencyBalances().insertOnConflictUpdate(row);
-        payload.set(QStringLiteral("entity_type"), entityType);
-        payload.set(QStringLiteral("entity_id"), accountId);
-        payload.set(QStringLiteral("currency_id"), currencyId);
-        payload.set(QStringLiteral("amount"), amount);
-        queueSyncRecord(db, QStringLiteral("create"), payload, id, table, tenantId);
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(row), id, table, tenantId);
     });
 }

@@ -39,6 +39,36 @@ SqlValue valueOrNull(const std::optional<QString>& text)
 
 } // namespace
 
+namespace {
+
+template <class Values>
+OrderedJson namesPayload(const QString& id, const MasterDataNames& names)
+{
+    Values sent;
+    sent.id = id;
+    sent.nameEn = names.nameEn;
+    sent.nameAr = names.nameAr;
+    sent.description = names.description;
+    return syncPayload(sent);
+}
+
+} // namespace
+
+OrderedJson masterDataSyncPayload(MasterTable table, const QString& id, const MasterDataNames& names)
+{
+    switch (table) {
+    case MasterTable::categories:
+        return namesPayload<CategoriesCompanion>(id, names);
+    case MasterTable::brands:
+        return namesPayload<BrandsCompanion>(id, names);
+    case MasterTable::manufacturers:
+        return namesPayload<ManufacturersCompanion>(id, names);
+    case MasterTable::units:
+        return namesPayload<UnitsCompanion>(id, names);
+    }
+    return namesPayload<CategoriesCompanion>(id, names);
+}
+
 QString masterTableName(MasterTable table)
 {
     switch (table) {
@@ -78,12 +108,7 @@ MasterDataRow addMasterDataRow(AppDatabase& db, MasterTable table, const QString
                 + QStringLiteral(" (id, tenant_id, name_en, name_ar, description, created_at) VALUES (?, ?, ?, ?, ?, ?)"),
             {id, tenantId, names.nameEn, valueOrNull(names.nameAr), valueOrNull(names.description), now.toSecsSinceEpoch()},
             {name});
-        OrderedJson payload;
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("name_en"), names.nameEn);
-        payload.set(QStringLiteral("name_ar"), names.nameAr);
-        payload.set(QStringLiteral("description"), names.description);
-        queueSyncRecord(db, QStringLiteral("create"), payload, id, name, tenantId);
+        queueSyncRecord(db, QStringLiteral("create"), masterDataSyncPayload(table, id, names), id, name, tenantId);
         const auto stored = findMasterDataRow(db, table, id);
         if (!stored)
             throw DomainInputError(QStringLiteral("newRowNotReadBack"));

@@ -8,10 +8,13 @@
 
 class AppDatabase;
 struct MasterDataNames;
+class OrderedJson;
 
 // The four master-data tables of the catalogue, and their reads and writes.
 enum class MasterTable { categories, brands, manufacturers, units };
 QString masterTableName(MasterTable table);
+// The payload a new row of the table travels as: its id, names and description.
+OrderedJson masterDataSyncPayload(MasterTable table, const QString& id, const MasterDataNames& names);
 
 // One row of categories, brands, manufacturers or units as the master-data lists use it.
 struct MasterDataRow {

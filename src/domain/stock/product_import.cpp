@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
+#include "domain/parties/quick_create.h"
 #include "domain/stock/inventory_service.h"
 #include "domain/stock/unit_hierarchy.h"
 
@@ -275,11 +276,10 @@ void ProductImportRun::processRow(AppDatabase& db, const ImportLine& line, const
     try {
         db.transaction([&] {
             const std::optional<QString> categoryId
-                = ensureName(db, QStringLiteral("categories"), m_maps->categories, field(ImportField::category));
-            const std::optional<QString> brandId
-                = ensureName(db, QStringLiteral("brands"), m_maps->brands, field(ImportField::brand));
+                = ensureName(db, MasterTable::categories, m_maps->categories, field(ImportField::category));
+            const std::optional<QString> brandId = ensureName(db, MasterTable::brands, m_maps->brands, field(ImportField::brand));
             const std::optional<QString> manufacturerId
-                = ensureName(db, QStringLiteral("manufacturers"), m_maps->manufacturers, field(ImportField::manufacturer));
+                = ensureName(db, MasterTable::manufacturers, m_maps->manufacturers, field(ImportField::manufacturer));
             const std::optional<QString> unit1 = ensureUnit(db, field(ImportField::unit1));
             const std::optional<QString> unit2 = ensureUnit(db, field(ImportField::unit2));
             const std::optional<QString> unit3 = ensureUnit(db, field(ImportField::unit3));
@@ -359,7 +359,7 @@ void ProductImportRun::processRow(AppDatabase& db, const ImportLine& line, const
     ++m_tally.successCount;
 }
 
-std::optional<QString> ProductImportRun::ensureName(AppDatabase& db, const QString& table, QHash<QString, QString>& map,
+std::optional<QString> ProductImportRun::ensureName(AppDatabase& db, MasterTable kind, QHash<QString, QString>& map,
                                                     const QString& name)
 {
     if (name.isEmpty())
@@ -367,23 +367,20 @@ std::optional<QString> ProductImportRun::ensureName(AppDatabase& db, const QStri
     if (const std::optional<QString> found = m_maps->find(map, key(name)))
         return found;
     const QString id = AppDatabase::newId();
+    const QString table = masterTableName(kind);
     db.customStatement(QStringLiteral("INSERT INTO ") + table
                            + QStringLiteral(" (id, tenant_id, name_en, created_at) VALUES (?, ?, ?, ?)"),
                        {id, m_tenant, name, now().toSecsSinceEpoch()}, {table});
     // Other devices must know the row the product points at.
-    OrderedJson payload;
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("name_en"), name);
-    payload.set(QStringLiteral("name_ar"), std::optional<QString>());
-    payload.set(QStringLiteral("description"), std::optional<QString>());
-    queueSyncRecord(db, QStringLiteral("create"), payload, id, table, m_tenant);
+    queueSyncRecord(db, QStringLiteral("create"), masterDataSyncPayload(kind, id, {name, std::nullopt, std::nullopt}), id, table,
+                    m_tenant);
     m_maps->row.push_back({&map, key(name), id});
     return id;
 }
 
 std::optional<QString> ProductImportRun::ensureUnit(AppDatabase& db, const QString& name)
 {
-    return ensureName(db, QStringLiteral("units"), m_maps->units, name);
+    return ensureName(db, MasterTable::units, m_maps->units, name);
 }
 
 void ProductImportRun::logError(int rowNumber, const QString& name, const QString& message)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/stock/master_data_service.h"
 #include "domain/stock/product_import_reader.h"
 
 #include <QDateTime>
@@ -89,7 +90,7 @@ private:
     struct Maps;
     void processRow(AppDatabase& db, const ImportLine& line, const QStringList& cells, int rowNumber);
     void refuse(int rowNumber, const QString& name, const QString& message);
-    std::optional<QString> ensureName(AppDatabase& db, const QString& table, QHash<QString, QString>& map, const QString& name);
+    std::optional<QString> ensureName(AppDatabase& db, MasterTable table, QHash<QString, QString>& map, const QString& name);
     std::optional<QString> ensureUnit(AppDatabase& db, const QString& name);
     void logError(int rowNumber, const QString& name, const QString& message);
     QDateTime now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }

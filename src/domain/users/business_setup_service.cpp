@@ -1,8 +1,8 @@
 #include "domain/users/business_setup_service.h"
 
 #include "base/domain_input_error.h"
-#include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 #include <stdexcept>
@@ -22,29 +22,20 @@ void storeSetting(AppDatabase& db, const QString& tenantId, const QString& key, 
                                         .args = {tenantId, key},
                                         .orderBy = QStringLiteral("\"id\""),
                                         .limit = 1});
-    QString id;
-    QString operation;
-    if (rows.empty()) {
-        id = AppDatabase::newId();
-        operation = QStringLiteral("create");
-        auto row = PosSettingsCompanion::insert(id, tenantId, key);
-        row.settingValue = std::optional(value);
-        row.updatedAt = now;
-        db.posSettings().insert(row);
-    } else {
-        id = rows.front().id;
-        operation = QStringLiteral("update");
-        auto row = PosSettingsCompanion::insert(id, tenantId, key);
-        row.settingValue = std::optional(value);
-        row.updatedAt = now;
+    const bool found = !rows.empty();
+    const QString id = found ? rows.front().id : AppDatabase::newId();
+    auto row = PosSettingsCompanion::insert(id, tenantId, key);
+    row.settingValue = std::optional(value);
+    row.updatedAt = now;
+    if (found)
         db.posSettings().replace(row);
-    }
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("tenant_id"), tenantId);
-    payload.set(QStringLiteral("setting_key"), key);
-    payload.set(QStringLiteral("setting_value"), value);
-    queueSyncRecord(db, operation, payload, id, QStringLiteral("pos_settings"), tenantId);
+    else
+        db.posSettings().insert(row);
+    // Sent as it always was: without its time.
+    PosSettingsCompanion sent = row;
+    sent.updatedAt = {};
+    queueSyncRecord(db, found ? QStringLiteral("update") : QStringLiteral("create"), syncPayload(sent), id,
+                    QStringLiteral("pos_settings"), tenantId);
 }
 
 } // namespace
@@ -71,13 +62,9 @@ bool saveBusinessSetup(AppDatabase& db, const QString& tenantId, const BusinessS
         branch.address = orNull(values.address);
         branch.isDefault = true;
         db.branches().insert(branch);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("name_en"), values.nameEn);
-        payload.set(QStringLiteral("name_ar"), orNull(values.nameLocal));
-        payload.set(QStringLiteral("address"), orNull(values.address));
-        payload.set(QStringLiteral("is_default"), true);
-        queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("branches"), tenantId);
+        BranchesCompanion sent = branch;
+        sent.tenantId = {};
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), id, QStringLiteral("branches"), tenantId);
         branchAdded = true;
     });
     return branchAdded;

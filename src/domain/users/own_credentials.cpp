@@ -1,6 +1,7 @@
 #include "domain/users/own_credentials.h"
 
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 namespace {
@@ -76,15 +77,10 @@ void clearWrongCredentials(AppDatabase& db, const QString& userId)
 
 OrderedJson ownUserSyncPayload(const User& user)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), user.id);
-    payload.set(QStringLiteral("name"), user.name);
-    payload.set(QStringLiteral("email"), user.email);
-    payload.set(QStringLiteral("phone"), user.phone);
-    payload.set(QStringLiteral("role"), user.role);
-    payload.set(QStringLiteral("password_hash"), user.passwordHash);
-    payload.set(QStringLiteral("pin_hash"), user.pinHash);
-    return payload;
+    // Every pushed column but the tenant, nulls included.
+    UsersCompanion sent = valuesOf(user);
+    sent.tenantId = {};
+    return syncPayload(sent);
 }
 
 bool storeOwnPasswordHash(AppDatabase& db, const QString& userId, const QString& tenantId, const QString& hash)

@@ -1,7 +1,7 @@
 #include "domain/users/staff_restore.h"
 
-#include "base/ordered_json.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 
 DeletedStaff DeletedStaff::of(const User& user)
@@ -18,14 +18,11 @@ void restoreStaffUser(AppDatabase& db, const DeletedStaff& user, const QString& 
         row.role = user.role;
         row.passwordHash = user.passwordHash;
         db.users().insert(row);
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), user.id);
-        payload.set(QStringLiteral("name"), user.name);
-        payload.set(QStringLiteral("email"), user.email);
-        payload.set(QStringLiteral("phone"), user.phone);
-        payload.set(QStringLiteral("role"), user.role);
-        if (user.passwordHash)
-            payload.set(QStringLiteral("password_hash"), *user.passwordHash);
-        queueSyncRecord(db, QStringLiteral("create"), payload, user.id, QStringLiteral("users"), syncTenantId);
+        // What was written, less the tenant and a password the user never had.
+        UsersCompanion sent = row;
+        sent.tenantId = {};
+        if (!user.passwordHash)
+            sent.passwordHash = {};
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), user.id, QStringLiteral("users"), syncTenantId);
     });
 }

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/users/password_hashing.h"
 #include "platform/api/api_client.h"
@@ -175,13 +176,13 @@ void CloudRestoreService::applyLocalPassword(AppDatabase& db, const QString& ten
         UsersCompanion change;
         change.passwordHash = std::optional<QString>(hash);
         db.users().update(change, QStringLiteral("\"id\" = ?"), {user->id});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), user->id)
-            .set(QStringLiteral("name"), user->name)
-            .set(QStringLiteral("email"), user->email)
-            .set(QStringLiteral("role"), user->role)
-            .set(QStringLiteral("password_hash"), hash);
-        queueSyncRecord(db, QStringLiteral("update"), payload, user->id, QStringLiteral("users"), tenantId);
+        UsersCompanion sent;
+        sent.id = user->id;
+        sent.name = user->name;
+        sent.email = user->email;
+        sent.role = user->role;
+        sent.passwordHash = change.passwordHash;
+        queueSyncRecord(db, QStringLiteral("update"), syncPayload(sent), user->id, QStringLiteral("users"), tenantId);
     });
 }
 

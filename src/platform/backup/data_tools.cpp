@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "database/app_database.h"
 #include "database/data_wipe.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/device_id.h"
@@ -47,25 +48,14 @@ void recordWipe(AppDatabase& db, const WipeWitness& witness)
     row.deviceId = std::optional(deviceId);
     db.auditLogs().insert(row);
 
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
+    AuditLogsCompanion sent = row;
+    sent.tenantId = {};
+    sent.changes = std::optional<QString>();
+    sent.snapshot = std::optional<QString>();
+    sent.reason = std::optional<QString>();
+    OrderedJson payload = syncPayload(sent);
+    // Unlike the trail's other rows, the wipe's time has always gone out in whole seconds.
     payload.set(QStringLiteral("occurred_at"), utcText(witness.at));
-    payload.set(QStringLiteral("user_id"), userId);
-    payload.set(QStringLiteral("user_name"), userName);
-    payload.set(QStringLiteral("module"), QStringLiteral("settings"));
-    payload.set(QStringLiteral("action"), kDatabaseWipedAction);
-    payload.set(QStringLiteral("entity_table"), QStringLiteral("database"));
-    payload.set(QStringLiteral("record_id"), backupName);
-    payload.set(QStringLiteral("record_label"), backupName);
-    payload.set(QStringLiteral("description"), description);
-    payload.set(QStringLiteral("changes"), OrderedJson());
-    payload.set(QStringLiteral("snapshot"), OrderedJson());
-    payload.set(QStringLiteral("reason"), OrderedJson());
-    payload.set(QStringLiteral("ip_address"), device.ipAddress);
-    payload.set(QStringLiteral("device_name"), device.deviceName);
-    payload.set(QStringLiteral("os"), device.os);
-    payload.set(QStringLiteral("app_version"), device.appVersion);
-    payload.set(QStringLiteral("device_id"), deviceId);
     // The trail's own rows are queued without an audit entry of their own.
     queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("audit_logs"), witness.tenantId, false);
 }

@@ -6,9 +6,10 @@
 #include <vector>
 
 // The sync wire format of every table the backfills queue, as data: per table its payload
-// columns in order, and for documents their child lists. A column's kind (text, real, whole
-// number, boolean, date) is the one the generated table description gives it; a date is sent
-// as a UTC instant with "Z" unless the catalogue marks it local.
+// columns in order, and for documents their child lists, from the table descriptions. A
+// column's kind (text, real, whole number, boolean, date) is the one the generated table
+// description gives it; a date is sent as a UTC instant with "Z" unless the catalogue marks it
+// local.
 struct PayloadColumn {
     QString name;
     bool localDate = false;
@@ -36,6 +37,8 @@ struct PayloadSpec {
     PayloadShape shape = PayloadShape::Columns;
 };
 
+// The entries the table descriptions' backfill: lines make (generated), in registry order.
+std::vector<PayloadSpec> generatedBackfillSpecs();
 // Every catalogued payload; fiscal years, products and salary tax payments have builders of
 // their own and are not in it.
 const std::vector<PayloadSpec>& backfillCatalogue();

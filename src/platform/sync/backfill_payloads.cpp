@@ -36,6 +36,19 @@ OrderedJson wireValue(const ColumnInfo& column, const SqlValue& value, bool loca
     return {};
 }
 
+// A line of a removed account still travels, named as an unknown debit-side asset; unlike a
+// posting's push, the backfill has always sent its code as empty text.
+const CoaAccount& removedAccount()
+{
+    static const CoaAccount account = [] {
+        CoaAccount blank;
+        blank.accountType = QStringLiteral("asset");
+        blank.accountNature = QStringLiteral("debit");
+        return blank;
+    }();
+    return account;
+}
+
 int indexIn(const SqlResult& rows, const QString& column)
 {
     const int index = rows.columnIndex(column);
@@ -58,7 +71,7 @@ ChartMap readChartMap(AppDatabase& db)
 {
     ChartMap chart;
     for (const CoaAccount& account : db.coaAccounts().select())
-        chart.insert(account.id, {account.accountCode, account.nameEn, account.accountType, account.accountNature});
+        chart.insert(account.id, account);
     return chart;
 }
 
@@ -182,22 +195,8 @@ OrderedJson BackfillPayloads::journalLines(const QString& entryId) const
     OrderedJson::Array lines;
     for (const JournalLine& line : m_db.journalLines().select(
              Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {entryId}, .orderBy = QStringLiteral("rowid")})) {
-        const ChartAccountFields* account = nullptr;
-        if (m_chart) {
-            const auto found = m_chart->constFind(line.coaAccountId);
-            if (found != m_chart->cend())
-                account = &found.value();
-        }
-        // A line of a removed account still travels, named as an unknown debit-side asset.
-        OrderedJson element = OrderedJson::object();
-        element.set(QStringLiteral("account_code"), account ? account->code : QString());
-        element.set(QStringLiteral("account_name"), account ? account->name : QString());
-        element.set(QStringLiteral("account_type"), account ? account->type : QStringLiteral("asset"));
-        element.set(QStringLiteral("account_nature"), account ? account->nature : QStringLiteral("debit"));
-        element.set(QStringLiteral("debit"), line.debit);
-        element.set(QStringLiteral("credit"), line.credit);
-        element.set(QStringLiteral("description"), line.description);
-        lines.push_back(std::move(element));
+        const CoaAccount* account = m_chart ? syncEmbedded(*m_chart, line.coaAccountId) : nullptr;
+        lines.push_back(syncPayload(line, account ? account : &removedAccount()));
     }
     return OrderedJson::array(std::move(lines));
 }

@@ -11,20 +11,14 @@
 #include <vector>
 
 class AppDatabase;
+struct CoaAccount;
 struct SalaryTaxPayment;
 struct TableInfo;
 
 // The generated description of a table; throws std::out_of_range for a name the registry lacks.
 const TableInfo& registryTable(const QString& sqlName);
 
-// A chart account as journal lines name it.
-struct ChartAccountFields {
-    QString code;
-    QString name;
-    QString type;
-    QString nature;
-};
-using ChartMap = QHash<QString, ChartAccountFields>;
+using ChartMap = QHash<QString, CoaAccount>;
 // Every chart account by id, read once for all journal entries.
 ChartMap readChartMap(AppDatabase& db);
 

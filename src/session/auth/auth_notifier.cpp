@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/standard_chart.h"
 #include "platform/audit/audit_context.h"
@@ -380,13 +381,10 @@ void AuthNotifier::completeRegistration(const std::shared_ptr<AppDatabase>& db, 
             db->setPref(QStringLiteral("user_id"), userId);
             if (m_env.seedTenant)
                 m_env.seedTenant(*db, tenantId);
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), userId);
-            payload.set(QStringLiteral("name"), name);
-            payload.set(QStringLiteral("email"), email);
-            payload.set(QStringLiteral("role"), "admin");
-            payload.set(QStringLiteral("password_hash"), passwordHash);
-            queueSyncRecord(*db, QStringLiteral("create"), payload, userId, QStringLiteral("users"), tenantId);
+            // The token never leaves this computer; the push: line has no place for it.
+            UsersCompanion sent = row;
+            sent.tenantId = {};
+            queueSyncRecord(*db, QStringLiteral("create"), syncPayload(sent), userId, QStringLiteral("users"), tenantId);
         });
         m_env.credentials->write(kLocalSessionCredentialKey, token);
         m_pendingEmail = email;

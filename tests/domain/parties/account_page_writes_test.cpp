@@ -1,4 +1,5 @@
 #include "base/domain_exceptions.h"
+#include "base/ordered_json.h"
 #include "domain/accounting/accounting_fixture.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
@@ -151,6 +152,13 @@ TEST_F(AccountPageWritesTest, AnAdjustmentPostsTheLedgerTheJournalAndTheBalanceT
         EXPECT_EQ(records.back().operation, QStringLiteral("update"));
         EXPECT_EQ(records.back().payload.keys(), (QStringList{QStringLiteral("balance"), QStringLiteral("id")}));
         EXPECT_DOUBLE_EQ(records.back().payload.value(QStringLiteral("balance")).toDouble(), 10.0 + c.balanceChange);
+        EXPECT_EQ(
+            db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'accounts' "
+                                             "ORDER BY rowid DESC LIMIT 1"))
+                .scalar()
+                .toText(),
+            OrderedJson::object({{QStringLiteral("id"), account}, {QStringLiteral("balance"), 10.0 + c.balanceChange}}).toJson())
+            << "the id first, then the balance";
     }
     // The party ledgers and their control accounts agree: receivables in base, payables likewise.
     EXPECT_DOUBLE_EQ(chartNet(QStringLiteral("1200")), -1400.0 + 125.5);

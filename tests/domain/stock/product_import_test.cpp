@@ -218,6 +218,10 @@ TEST_F(ProductImport, ARowFailingAfterItsNewCategoryLeavesNoneAndALaterRowCreate
     EXPECT_EQ(categories.rows[0][0].toText(), QStringLiteral("fresh")) << "the first row that committed names it";
     EXPECT_EQ(count(QStringLiteral("units")), 1);
     EXPECT_EQ(count(QStringLiteral("sync_records"), QStringLiteral("entity_table = 'categories'")), 1);
+    const QString unitId = db().customSelect(QStringLiteral("SELECT id FROM units")).scalar().toText();
+    EXPECT_EQ(
+        db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'units'")).scalar().toText(),
+        QStringLiteral(R"({"id":"%1","name_en":"crate","name_ar":null,"description":null})").arg(unitId));
     EXPECT_TRUE(errorLines().value(1).contains(QStringLiteral("refused by the test")));
 }
 

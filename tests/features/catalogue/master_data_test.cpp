@@ -81,6 +81,10 @@ TEST_F(MasterDataFileTest, AnAddWritesTheRowAndQueuesItsFourKeys)
                   .arg(second.id));
     EXPECT_FALSE(first.nameAr);
     EXPECT_FALSE(first.description);
+    EXPECT_EQ(
+        db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE record_id = ?"), {first.id}).scalar().toText(),
+        QStringLiteral(R"({"id":"%1","name_en":"Kilogram","name_ar":null,"description":null})").arg(first.id))
+        << "an unnamed translation and description go out as nulls";
 }
 
 TEST_F(MasterDataFileTest, RowsAreTheTenantsInPlainTextOrder)

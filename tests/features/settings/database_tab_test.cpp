@@ -1,5 +1,6 @@
 // The database tab and the wipe on a real encrypted business file: hosting, backups, restore,
 // the wipe with its backup, lock and audit row, and the cloud wipe only on request.
+#include "base/ordered_json.h"
 #include "database/sqlcipher_setup.h"
 #include "domain/settings/lan_settings.h"
 #include "domain/users/password_hashing.h"
@@ -54,9 +55,8 @@ protected:
             }
             QTimer::singleShot(0, [done, file] { done(file); });
         };
-        e.dataTools.replaceWithBackup = [this](const AccountMeta&, const QString& file, const std::optional<QString>&) {
-            replaced.append(file);
-        };
+        e.dataTools.replaceWithBackup
+            = [this](const AccountMeta&, const QString& file, const std::optional<QString>&) { replaced.append(file); };
         e.dataTools.hostState = [this] { return host; };
         e.dataTools.restartHost = [this](bool start, std::function<void()> done) {
             restarts.append(start);
@@ -388,6 +388,24 @@ TEST_F(DatabaseTabTest, TheWipeChecksTheUserBacksUpFirstAndLeavesItsOwnAuditRow)
     EXPECT_EQ(audit[0].recordId, QFileInfo(lastBackup).fileName());
     EXPECT_EQ(audit[0].deviceId, QStringLiteral("device-7"));
     EXPECT_TRUE(audit[0].description.value_or(QString()).contains(lastBackup));
+    {
+        // The queued row whole: every key in its place, the empty ones null, and the wipe's time in
+        // UTC whole seconds.
+        const auto queued = db().syncRecords().select(Query{});
+        ASSERT_EQ(queued.size(), 1u);
+        const auto text = [](const std::optional<QString>& value) { return OrderedJson(value).toJson(); };
+        const QString file = QFileInfo(lastBackup).fileName();
+        EXPECT_EQ(queued[0].entityTable, QStringLiteral("audit_logs"));
+        EXPECT_EQ(queued[0].payload.toStdString(),
+                  QStringLiteral(R"({"id":"%1","occurred_at":"%2","user_id":"u-pin","user_name":"Nadia","module":"settings",)"
+                                 R"("action":"database_wiped","entity_table":"database","record_id":"%3","record_label":"%3",)"
+                                 R"("description":%4,"changes":null,"snapshot":null,"reason":null,"ip_address":%5,)"
+                                 R"("device_name":%6,"os":%7,"app_version":%8,"device_id":"device-7"})")
+                      .arg(audit[0].id, clockNow.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'")), file,
+                           text(QStringLiteral("Database wiped; backup written first: ") + lastBackup), text(audit[0].ipAddress),
+                           text(audit[0].deviceName), text(audit[0].os), text(audit[0].appVersion))
+                      .toStdString());
+    }
     // The backup holds what the wipe erased.
     {
         auto copy = SqliteExecutor::openEncrypted(lastBackup, databaseKeyForPassword(QStringLiteral("secret1")));

@@ -165,6 +165,11 @@ TEST_F(AuthNotifierTest, TheFirstRegistrationCreatesASignedInAdministrator)
         QStringLiteral("{\"id\":\"") + *state.userId
         + QStringLiteral(
             "\",\"name\":\"Owner\",\"email\":\"owner@example.com\",\"role\":\"admin\",\"password_hash\":\"pbkdf2:600000:")));
+    EXPECT_EQ(queued[0].payload,
+              QStringLiteral(R"({"id":"%1","name":"Owner","email":"owner@example.com","role":"admin",)"
+                             R"("password_hash":"%2"})")
+                  .arg(*state.userId, *user->passwordHash))
+        << "the whole text: no tenant, token or PIN";
     EXPECT_EQ(activities().back().activity, QStringLiteral("registration"));
     EXPECT_EQ(activities().back().status, QStringLiteral("success"));
     EXPECT_TRUE(notifier().hasPendingPassword());

@@ -193,3 +193,50 @@ TEST_F(JournalPostingTest, PostingQueuesWhatARePushFromTheStoredRowsWouldSend)
     EXPECT_EQ(queued.front().payload, pushed.front().payload);
     EXPECT_TRUE(queued.front().payload.contains(QStringLiteral("\"entry_date\":\"2024-03-05T10:00:07.000\"")));
 }
+
+// The whole text of the two ways an entry travels beyond the plain create: a push after one of
+// its accounts went (that line carries the unknown-account fallbacks, code null), and an edit
+// of an entry under the caller's id with nothing optional set (nulls, sent as an update).
+TEST_F(JournalPostingTest, RemovedAccountsAndEditsKeepTheirWholeText)
+{
+    const auto id
+        = post({line("1200", 100, 0, "Accounts Receivable"), line("4000", 0, 100, "Sales Revenue", "income", "credit")});
+    ASSERT_TRUE(id);
+    db().coaAccounts().deleteWhere(QStringLiteral("\"account_code\" = '4000'"), {});
+    db().syncRecords().deleteAll();
+    pushJournalEntry(db(), *id, tenant);
+    const auto pushed = db().syncRecords().select();
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed.front().operation, "create");
+    EXPECT_EQ(pushed.front().payload,
+              QStringLiteral(R"({"id":"%1","reference_id":"doc-1","reference_type":"purchase_return",)"
+                             R"("description":"Purchase return PR-1","entry_date":"2024-03-05T10:00:00.000",)"
+                             R"("lines":[{"account_code":"1200","account_name":"Accounts Receivable","account_type":"asset",)"
+                             R"("account_nature":"debit","debit":100.0,"credit":0.0,"description":"Accounts Receivable"},)"
+                             R"({"account_code":null,"account_name":"","account_type":"asset","account_nature":"debit",)"
+                             R"("debit":0.0,"credit":100.0,"description":"Sales Revenue"}]})")
+                  .arg(*id));
+
+    const CoaAccount cash = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"),
+                                                  tenant, QStringLiteral("asset"));
+    const CoaAccount fees = getOrCreateCoaAccount(db(), QStringLiteral("5100"), QStringLiteral("Fees"), QStringLiteral("debit"),
+                                                  tenant, QStringLiteral("expense"));
+    JournalEntryWrite entry{.tenantId = tenant,
+                            .entryId = QStringLiteral("voucher-7"),
+                            .entryDate = QDateTime(QDate(2024, 3, 6), QTime(9, 15, 30, 250))};
+    entry.lines = {{fees.id, 12.5, 0.0, std::nullopt}, {cash.id, 0.0, 12.5, std::nullopt}};
+    writeJournal(db(), entry);
+    entry.edited = true;
+    entry.lines[0].description = QStringLiteral("Bank fee");
+    db().syncRecords().deleteAll();
+    writeJournal(db(), entry);
+    const auto edited = db().syncRecords().select();
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited.front().operation, "update");
+    EXPECT_EQ(edited.front().payload.toStdString(),
+              R"({"id":"voucher-7","reference_id":null,"reference_type":null,"description":null,)"
+              R"("entry_date":"2024-03-06T09:15:30.000","lines":[{"account_code":"5100","account_name":"Fees",)"
+              R"("account_type":"expense","account_nature":"debit","debit":12.5,"credit":0.0,"description":"Bank fee"},)"
+              R"({"account_code":"1000","account_name":"Cash","account_type":"asset","account_nature":"debit",)"
+              R"("debit":0.0,"credit":12.5,"description":null}]})");
+}

@@ -1,3 +1,5 @@
+#include "database/pos_settings_repair.h"
+#include "database/pos_settings_store.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/bank_ledger.h"
 #include "domain/accounting/cash_flow_ledger.h"
@@ -5,6 +7,13 @@
 #include "domain/accounting/expense_coa_account.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/system_cash_account.h"
+#include "domain/parties/account_attachment_service.h"
+#include "domain/parties/account_coa_linker.h"
+#include "domain/parties/credit_limit.h"
+#include "domain/settings/module_shortcut_setting.h"
+#include "domain/users/business_setup_service.h"
+#include "domain/users/own_credentials.h"
+#include "domain/users/staff_restore.h"
 #include "support/business_file.h"
 
 #include <gtest/gtest.h>
@@ -121,9 +130,8 @@ TEST_F(SyncPayloadTest, EveryBuilderWritesItsKeysInTheirFixedOrder)
                                                     QStringLiteral("Dollar"));
              row.exchangeRate = 70.0;
              db().currencies().insert(row);
-             queueSyncRecord(db(), QStringLiteral("create"),
-                             currencyPayload(*db().currencies().findByKey(QStringLiteral("c1"))), QStringLiteral("c1"),
-                             QStringLiteral("currencies"), tenantId);
+             queueSyncRecord(db(), QStringLiteral("create"), currencyPayload(*db().currencies().findByKey(QStringLiteral("c1"))),
+                             QStringLiteral("c1"), QStringLiteral("currencies"), tenantId);
          },
          [] {
              return QStringLiteral(R"({"id":"c1","code":"USD","symbol":"$","name_en":"Dollar","name_ar":null,)"
@@ -172,6 +180,154 @@ TEST_F(SyncPayloadTest, MadeChartAccountsAndTheirLinksKeepTheirKeys)
     EXPECT_TRUE(payloads.contains(link)) << payloads.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(payloads.indexOf(fuelPayload) + 1, payloads.indexOf(link)) << "the link follows its account";
     EXPECT_EQ(payloads.last(), cashPayload) << payloads.join(QLatin1Char('\n')).toStdString();
+}
+
+// The users' own-credential and restore shapes and the business setup's settings and branch:
+// each queued text compared whole, in the order the outbox took them. The own shape keeps
+// every key and sends nulls; a restore leaves out a password it lacks and never sends a PIN.
+TEST_F(SyncPayloadTest, UsersAndTheBusinessSetupKeepTheirShapes)
+{
+    auto user = UsersCompanion::insert(QStringLiteral("u1"), tenantId, QStringLiteral("Nasrin"));
+    user.phone = std::optional(QStringLiteral("+93700000001"));
+    user.role = QStringLiteral("manager");
+    user.pinHash = std::optional(QStringLiteral("pin-hash"));
+    db().users().insert(user);
+    ASSERT_TRUE(storeOwnPasswordHash(db(), QStringLiteral("u1"), tenantId, QStringLiteral("pw-hash")));
+    ASSERT_TRUE(storeOwnPinHash(db(), QStringLiteral("u1"), tenantId, std::nullopt));
+
+    const DeletedStaff withPassword{QStringLiteral("u2"),
+                                    tenantId,
+                                    QStringLiteral("Omid"),
+                                    std::optional(QStringLiteral("omid@example.com")),
+                                    std::nullopt,
+                                    QStringLiteral("cashier"),
+                                    std::optional(QStringLiteral("omid-hash"))};
+    restoreStaffUser(db(), withPassword, tenantId);
+    DeletedStaff withoutPassword = withPassword;
+    withoutPassword.id = QStringLiteral("u3");
+    withoutPassword.email = std::nullopt;
+    withoutPassword.passwordHash = std::nullopt;
+    restoreStaffUser(db(), withoutPassword, tenantId);
+
+    const BusinessSetupValues setup{QStringLiteral("Kabul Traders"), QString(), QStringLiteral("+93700000002"), QString(),
+                                    QStringLiteral("Shar-e Naw")};
+    ASSERT_TRUE(saveBusinessSetup(db(), tenantId, setup, QDateTime(QDate(2024, 3, 5), QTime(10, 30))));
+
+    QStringList payloads;
+    QHash<QString, QString> ids; // setting key -> row id, to name the settings' ids in the texts
+    for (const auto& row :
+         db().customSelect(QStringLiteral("SELECT entity_table || ' ' || operation || ' ' || payload "
+                                          "FROM sync_records WHERE entity_table <> 'audit_logs' ORDER BY rowid"))
+             .rows)
+        payloads << row[0].toText();
+    for (const PosSetting& setting : db().posSettings().select())
+        ids.insert(setting.settingKey, setting.id);
+    const auto setting = [&](const char* key, const QString& value) {
+        return QStringLiteral(R"(pos_settings create {"id":"%1","tenant_id":"t1","setting_key":"%2","setting_value":"%3"})")
+            .arg(ids.value(QString::fromLatin1(key)), QString::fromLatin1(key), value);
+    };
+    ASSERT_EQ(db().branches().count(), 1);
+    const QString branchId = db().branches().select().front().id;
+    const QStringList expected{
+        QStringLiteral(R"(users update {"id":"u1","name":"Nasrin","email":null,"phone":"+93700000001","role":"manager",)"
+                       R"("password_hash":"pw-hash","pin_hash":"pin-hash"})"),
+        QStringLiteral(R"(users update {"id":"u1","name":"Nasrin","email":null,"phone":"+93700000001","role":"manager",)"
+                       R"("password_hash":"pw-hash","pin_hash":null})"),
+        QStringLiteral(R"(users create {"id":"u2","name":"Omid","email":"omid@example.com","phone":null,"role":"cashier",)"
+                       R"("password_hash":"omid-hash"})"),
+        QStringLiteral(R"(users create {"id":"u3","name":"Omid","email":null,"phone":null,"role":"cashier"})"),
+        setting("business_name", QStringLiteral("Kabul Traders")),
+        setting("business_name_ps", QString()),
+        setting("phone", QStringLiteral("+93700000002")),
+        setting("email", QString()),
+        setting("address", QStringLiteral("Shar-e Naw")),
+        QStringLiteral(R"(branches create {"id":"%1","name_en":"Kabul Traders","name_ar":null,"address":"Shar-e Naw",)"
+                       R"("is_default":true})")
+            .arg(branchId),
+    };
+    EXPECT_EQ(payloads, expected) << payloads.join(QLatin1Char('\n')).toStdString();
+
+    // A second save replaces the settings in place: the same shape, sent as updates.
+    db().syncRecords().deleteAll();
+    EXPECT_FALSE(saveBusinessSetup(db(), tenantId, setup, QDateTime(QDate(2024, 3, 6), QTime(8, 0))));
+    const auto again = db().syncRecords().select(
+        Query{.where = QStringLiteral("\"entity_table\" <> 'audit_logs'"), .orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(again.size(), 5u);
+    EXPECT_EQ(again.front().operation, "update");
+    EXPECT_EQ(QStringLiteral("pos_settings create ") + again.front().payload, setting("business_name", setup.nameEn));
+}
+
+// A party's chart rows (its made parent, its child, the child after a rename), a credit limit
+// set and cleared, an attachment added and removed, the module shortcuts saved twice and the
+// legacy address moved: each queued text compared whole, in the order the outbox took them.
+TEST_F(SyncPayloadTest, ChartRowsPartyFiguresAndSettingsKeepTheirWholeText)
+{
+    const QString childId
+        = AccountCoaLinker::linkNewAccount(QStringLiteral("customer"), db(), QStringLiteral("Karim Stores"), tenantId);
+    const CoaAccount child = *db().coaAccounts().findByKey(childId);
+    const CoaAccount parent = *db().coaAccounts().findByKey(*child.parentId);
+    auto party
+        = AccountsCompanion::insert(QStringLiteral("acc1"), tenantId, QStringLiteral("customer"), QStringLiteral("Karim & Sons"));
+    party.coaAccountId = std::optional(childId);
+    db().accounts().insert(party);
+    AccountCoaLinker::renameLinkedCoaAccount(db(), QStringLiteral("acc1"), tenantId);
+
+    setCreditLimit(db(), tenantId, QStringLiteral("customer"), QStringLiteral("acc1"), QStringLiteral("cur1"), 500.0);
+    setCreditLimit(db(), tenantId, QStringLiteral("customer"), QStringLiteral("acc1"), QStringLiteral("cur1"), 0.0);
+
+    AccountAttachmentService attachments(db(), tenantId);
+    const AccountAttachment note = attachments.add(QStringLiteral("acc1"), QStringLiteral("note.txt"), QByteArray("hi"),
+                                                   QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    attachments.remove(note.id);
+
+    saveModuleShortcutSetting(db(), QStringLiteral(R"({"sales":"F2"})"), tenantId);
+    saveModuleShortcutSetting(db(), QStringLiteral(R"({"sales":"F3"})"), tenantId);
+    const QString shortcutsId
+        = db().posSettings().select(Query{.where = QStringLiteral("\"setting_key\" = 'module_shortcuts'")}).front().id;
+
+    auto legacy = PosSettingsCompanion::insert(QStringLiteral("old"), QStringLiteral("t2"), QStringLiteral("business_address"));
+    legacy.settingValue = std::optional(QStringLiteral("1 Main St"));
+    db().posSettings().insert(legacy);
+    repairLegacyBusinessAddressKey(db());
+    const QString addressId = db().posSettings().select(Query{.where = QStringLiteral("\"setting_key\" = 'address'")}).front().id;
+
+    QStringList payloads;
+    QStringList records; // the record id of each, for the ids the writers make
+    for (const auto& row :
+         db().customSelect(QStringLiteral("SELECT entity_table || ' ' || operation || ' ' || payload, record_id "
+                                          "FROM sync_records WHERE entity_table <> 'audit_logs' ORDER BY rowid"))
+             .rows) {
+        payloads << row[0].toText();
+        records << row[1].toText();
+    }
+    ASSERT_EQ(payloads.size(), 11) << payloads.join(QLatin1Char('\n')).toStdString();
+    const QString limitId = records[3];
+    const QStringList expected{
+        QStringLiteral(R"(coa_accounts create {"id":"%1","account_code":"%2","name_en":"%3","name_ar":"%4",)"
+                       R"("account_type":"%5","account_nature":"%6","is_system":true})")
+            .arg(parent.id, parent.accountCode, parent.nameEn, *parent.nameAr, parent.accountType, parent.accountNature),
+        QStringLiteral(R"(coa_accounts create {"id":"%1","parent_id":"%2","account_code":"%3","name_en":"Karim Stores",)"
+                       R"("account_type":"%4","account_nature":"%5","is_system":false})")
+            .arg(childId, parent.id, child.accountCode, parent.accountType, parent.accountNature),
+        QStringLiteral(R"(coa_accounts update {"id":"%1","parent_id":"%2","account_code":"%3","name_en":"Karim & Sons",)"
+                       R"("name_ar":null,"account_type":"%4","account_nature":"%5","is_system":false})")
+            .arg(childId, parent.id, child.accountCode, parent.accountType, parent.accountNature),
+        QStringLiteral(R"(currency_balances create {"id":"%1","entity_type":"customer_credit","entity_id":"acc1",)"
+                       R"("currency_id":"cur1","amount":500.0})")
+            .arg(limitId),
+        QStringLiteral(R"(currency_balances delete {"id":"%1"})").arg(limitId),
+        QStringLiteral(R"(account_attachments create {"id":"%1","account_id":"acc1","file_name":"note.txt",)"
+                       R"("mime_type":"application/octet-stream","data_base64":"aGk="})")
+            .arg(note.id),
+        QStringLiteral(R"(account_attachments delete {"id":"%1"})").arg(note.id),
+        QStringLiteral(R"(pos_settings update {"id":"%1","setting_key":"module_shortcuts","setting_value":"{\"sales\":\"F2\"}"})")
+            .arg(shortcutsId),
+        QStringLiteral(R"(pos_settings update {"id":"%1","setting_key":"module_shortcuts","setting_value":"{\"sales\":\"F3\"}"})")
+            .arg(shortcutsId),
+        QStringLiteral(R"(pos_settings update {"id":"%1","setting_key":"address","setting_value":"1 Main St"})").arg(addressId),
+        QStringLiteral(R"(pos_settings delete {"id":"old"})"),
+    };
+    EXPECT_EQ(payloads.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
 
 } // namespace
