@@ -718,6 +718,90 @@ TriggerKeptTable lineNetsDefinition()
                         "DESC)")}};
 }
 
+// The returns (not cancelled, of the invoice's tenant) of each purchase invoice and product that
+// has any, with the invoice's tenant, date, warehouse and supplier and the number of the invoice's
+// lines of that product: a period's returned amount is read from a few rows per returned pair
+// instead of looking up the invoice and lines of every returned line. Each change makes the
+// pairs it touches again from the returns, so the rows never depend on the order of changes.
+QString returnedPairsOf(const QString& condition)
+{
+    return QStringLiteral(
+               "INSERT INTO purchase_returned_pairs (invoice_id, product_id, tenant_id, invoice_date, warehouse_id, supplier_id, "
+               "lines, quantity, amount) SELECT p.id, ri.product_id, p.tenant_id, p.invoice_date, p.warehouse_id, p.supplier_id, "
+               "(SELECT count(*) FROM purchase_invoice_items i WHERE i.invoice_id = p.id AND +i.product_id = ri.product_id), "
+               "total(ri.quantity), total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) FROM purchase_invoices p JOIN "
+               "purchase_returns r ON r.original_invoice_id = p.id JOIN purchase_return_items ri ON ri.return_id = r.id WHERE "
+               "r.status != 'cancelled' AND r.tenant_id = p.tenant_id AND ri.product_id IS NOT NULL AND (%1) GROUP BY p.id, "
+               "ri.product_id;")
+        .arg(condition);
+}
+
+// Every pair of one invoice (an id, or a select of one), made again.
+QString invoiceReturnedPairs(const QString& invoice)
+{
+    return QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = %1; ").arg(invoice)
+           + returnedPairsOf(QStringLiteral("p.id = %1").arg(invoice));
+}
+
+// A line changes only its pair's count of lines.
+QString lineReturnedPair(const QString& line)
+{
+    return QStringLiteral("UPDATE purchase_returned_pairs SET lines = (SELECT count(*) FROM purchase_invoice_items i WHERE "
+                          "i.invoice_id = %1.invoice_id AND +i.product_id = %1.product_id) WHERE invoice_id = %1.invoice_id AND "
+                          "product_id = %1.product_id;")
+        .arg(line);
+}
+
+TriggerKeptTable returnedPairsDefinition()
+{
+    const QString prefix = kPurchaseReturnedPairsTable + u'_';
+    const QString returnOf = QStringLiteral("(SELECT rr.original_invoice_id FROM purchase_returns rr WHERE rr.id = %1.return_id)");
+    std::vector<KeptTrigger> triggers{
+        {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
+         lineReturnedPair(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
+         lineReturnedPair(QStringLiteral("OLD"))},
+        {prefix + QStringLiteral("line_update"), QStringLiteral("AFTER UPDATE OF invoice_id, product_id ON purchase_invoice_items"),
+         lineReturnedPair(QStringLiteral("OLD")) + u' ' + lineReturnedPair(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
+         invoiceReturnedPairs(QStringLiteral("NEW.id"))},
+        {prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"),
+         QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = OLD.id;")},
+        {prefix + QStringLiteral("invoice_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, supplier_id ON purchase_invoices"),
+         invoiceReturnedPairs(QStringLiteral("OLD.id")) + u' ' + invoiceReturnedPairs(QStringLiteral("NEW.id"))},
+        {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
+         invoiceReturnedPairs(QStringLiteral("NEW.original_invoice_id"))},
+        {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
+         invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id"))},
+        {prefix + QStringLiteral("return_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
+         invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id")) + u' '
+             + invoiceReturnedPairs(QStringLiteral("NEW.original_invoice_id"))},
+        {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
+         invoiceReturnedPairs(returnOf.arg(QStringLiteral("NEW")))},
+        {prefix + QStringLiteral("return_item_delete"), QStringLiteral("AFTER DELETE ON purchase_return_items"),
+         invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD")))},
+        {prefix + QStringLiteral("return_item_update"),
+         QStringLiteral("AFTER UPDATE OF return_id, product_id, quantity, line_total ON purchase_return_items"),
+         invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD"))) + u' '
+             + invoiceReturnedPairs(returnOf.arg(QStringLiteral("NEW")))},
+    };
+    return TriggerKeptTable{
+        kPurchaseReturnedPairsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_returned_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+                       "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT, supplier_id TEXT, lines INTEGER NOT NULL, "
+                       "quantity REAL NOT NULL, amount REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID"),
+        std::move(triggers),
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM purchase_returned_pairs"));
+            db.executor().execute(returnedPairsOf(QStringLiteral("1")));
+        },
+        QStringLiteral("the purchase reports' returned pairs were incomplete and were taken again"),
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_returned_pairs_date ON purchase_returned_pairs (tenant_id, "
+                        "invoice_date)")}};
+}
+
 } // namespace
 
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db)
@@ -739,6 +823,7 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
     ensureTriggerKeptTable(db, supplierDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, supplierProductDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, lineNetsDefinition(), rebuild);
+    ensureTriggerKeptTable(db, returnedPairsDefinition(), rebuild);
 }
 
 void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
@@ -750,4 +835,5 @@ void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, supplierDefinition(0));
     dropKeptTriggers(db, supplierProductDefinition(0));
     dropKeptTriggers(db, lineNetsDefinition());
+    dropKeptTriggers(db, returnedPairsDefinition());
 }

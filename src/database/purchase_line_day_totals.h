@@ -41,6 +41,10 @@ inline const QString kPurchaseSupplierProductsTable = QStringLiteral("purchase_s
 // its invoice, with its invoice's tenant and date, indexed for a page sorted by net.
 inline const QString kPurchaseLineNetsTable = QStringLiteral("purchase_line_nets");
 
+// The returns (not cancelled) of each purchase invoice and product that has any, with the
+// invoice's tenant, date, warehouse and supplier and its number of lines of that product.
+inline const QString kPurchaseReturnedPairsTable = QStringLiteral("purchase_returned_pairs");
+
 // The offset (seconds east of UTC) the kept days are shifted by; none while no line is kept.
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db);
 

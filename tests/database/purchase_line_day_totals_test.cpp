@@ -93,6 +93,10 @@ protected:
             {"purchase_supplier_products", "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines",
              "lines <> 0"},
             {"purchase_line_nets", "line_id, tenant_id, invoice_date, round(net, 6), 0, 0, 0", "1"},
+            {"purchase_returned_pairs",
+             "invoice_id, product_id, tenant_id, invoice_date, warehouse_id, supplier_id, lines, round(quantity, 6), "
+             "round(amount, 6)",
+             "1"},
         };
         QStringList out;
         for (const Kept& kept : tables)

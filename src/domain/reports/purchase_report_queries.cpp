@@ -847,6 +847,24 @@ SqlResult returnsOfCountedInvoices(AppDatabase& db, const QString& tenantId, con
                            args);
 }
 
+// The kept returned pairs of the invoices the product tabs count (tenant, period, supplier,
+// warehouse); with the line filters, only pairs with a line of an existing product (joined as pr)
+// of the product and category chosen.
+ReportSqlFilter returnedPairConditions(const QString& tenantId, const PurchaseReportFilter& values, bool lineFilters)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("q.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("q.invoice_date"), values.from, values.to);
+    filter.eq(QStringLiteral("q.supplier_id"), values.supplierId);
+    filter.eq(QStringLiteral("q.warehouse_id"), values.warehouseId);
+    if (lineFilters) {
+        filter.add(QStringLiteral("q.lines > 0"));
+        filter.eq(QStringLiteral("q.product_id"), values.productId);
+        filter.eq(QStringLiteral("pr.category_id"), values.categoryId);
+    }
+    return filter;
+}
+
 } // namespace
 
 double PurchaseSupplierRow::outstanding() const
@@ -1124,19 +1142,15 @@ PurchaseProductSupplierTotals loadPurchaseProductSupplierTotals(AppDatabase& db,
 {
     const LineSums sums = lineSums(db, tenantId, values, kProductLines);
     // The lines of an invoice and product share all its returns, so the returns of every listed
-    // invoice and product add up to what the lines were given of them.
-    const ReportSqlFilter lines = lineConditions(tenantId, values, kProductLines, firstSecond(values), lastSecond(values));
-    SqlArgs args{SqlValue(tenantId)};
-    args.insert(args.end(), lines.variables().begin(), lines.variables().end());
-    const double returned
-        = db.customSelect(QStringLiteral("SELECT total(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)) FROM "
-                                         "purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id WHERE "
-                                         "r.status != 'cancelled' AND r.tenant_id = ? AND EXISTS (SELECT 1 ")
-                              + linesSource(kProductLines) + lines.where()
-                              + QStringLiteral(" AND p.id = r.original_invoice_id AND i.product_id = ri.product_id)"),
-                          args)
-              .scalar()
-              .toReal();
+    // invoice and product add up to what the lines were given of them: the kept pairs that have
+    // a line of an existing product.
+    const ReportSqlFilter pairs = returnedPairConditions(tenantId, values, true);
+    const double returned = db.customSelect(QStringLiteral("SELECT total(q.amount) FROM purchase_returned_pairs q JOIN products pr "
+                                                           "ON pr.id = q.product_id ")
+                                                + pairs.where(),
+                                            pairs.variables())
+                                .scalar()
+                                .toReal();
     return {sums.lines, sums.gross, sums.gross - sums.discount - returned};
 }
 
@@ -1404,7 +1418,11 @@ std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QS
     });
 
     // A return belongs to the goods it gives back: those of the invoices counted above.
-    const SqlResult returnRows = returnsOfCountedInvoices(db, tenantId, values, QStringLiteral("ri.product_id"));
+    const ReportSqlFilter pairs = returnedPairConditions(tenantId, values, false);
+    const SqlResult returnRows = db.customSelect(
+        QStringLiteral("SELECT q.product_id, total(q.quantity), total(q.amount) FROM purchase_returned_pairs q ") + pairs.where()
+            + QStringLiteral(" GROUP BY q.product_id"),
+        pairs.variables());
     QHash<QString, LineShare> returned;
     for (const auto& row : returnRows.rows)
         returned.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
