@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -175,12 +176,15 @@ TriggerKeptTable definition(int offset)
 struct ProductSums {
     QString table;
     bool bySupplier = true;
+    // The lines' stored totals and discounts too, for the line tabs narrowed to a product.
+    bool lineFigures = false;
 
     QString columns() const
     {
         return QStringLiteral("tenant_id, zone_offset, span, bucket, warehouse_id, %1product_id, name_en, lines, base_quantity, "
-                              "amount")
-            .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString());
+                              "amount%2")
+            .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString(),
+                 lineFigures ? QStringLiteral(", line_total, discount") : QString());
     }
     QString key() const
     {
@@ -202,15 +206,22 @@ QString bucketOf(const QString& invoice, int offset, int span)
     return span == 0 ? day : QStringLiteral("CAST(strftime('%Y%m', %1 * 86400, 'unixepoch') AS INTEGER)").arg(day);
 }
 
-QString productSums(const QString& line, const QString& invoice, const QString& sign)
+QString productSums(const ProductSums& kind, const QString& line, const QString& invoice, const QString& sign)
 {
     return QStringLiteral("%1count(*), %1total(%2.quantity * %2.unit_factor), "
-                          "%1total(%2.quantity * %2.unit_price * coalesce(%3.exchange_rate_at_invoice, 1))")
-        .arg(sign, line, invoice);
+                          "%1total(%2.quantity * %2.unit_price * coalesce(%3.exchange_rate_at_invoice, 1))%4")
+        .arg(sign, line, invoice,
+             kind.lineFigures ? QStringLiteral(", %1total(%2.total * coalesce(%3.exchange_rate_at_invoice, 1)), "
+                                               "%1total(%2.quantity * %2.unit_price * %2.discount_rate / 100.0 * "
+                                               "coalesce(%3.exchange_rate_at_invoice, 1))")
+                                    .arg(sign, line, invoice)
+                              : QString());
 }
 
 QString productUpsert(const ProductSums& kind, const QString& select)
 {
+    if (kind.lineFigures)
+        return upsertInto(kind.table, kind.columns(), kind.key(), {"base_quantity", "amount", "line_total", "discount"}, select);
     return upsertInto(kind.table, kind.columns(), kind.key(), {"base_quantity", "amount"}, select);
 }
 
@@ -225,7 +236,7 @@ QString productLine(const ProductSums& kind, const QString& line, const QString&
                                               .arg(offset)
                                               .arg(span)
                                               .arg(bucketOf(QStringLiteral("p"), offset, span), kind.supplierOf(QStringLiteral("p")),
-                                                   line, productSums(line, QStringLiteral("p"), sign), kind.groups()))
+                                                   line, productSums(kind, line, QStringLiteral("p"), sign), kind.groups()))
                       + u' ';
     return statements.trimmed();
 }
@@ -243,7 +254,7 @@ QString productInvoice(const ProductSums& kind, const QString& invoice, const QS
                                               .arg(offset)
                                               .arg(span)
                                               .arg(bucketOf(invoice, offset, span), kind.supplierOf(invoice),
-                                                   productSums(QStringLiteral("i"), invoice, sign), condition, kind.groups()))
+                                                   productSums(kind, QStringLiteral("i"), invoice, sign), condition, kind.groups()))
                       + u' ';
     return statements.trimmed();
 }
@@ -264,8 +275,9 @@ TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
         {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
          productLine(kind, oldRow, minus, offset)},
         {prefix + QStringLiteral("line_update"),
-         QStringLiteral("AFTER UPDATE OF invoice_id, product_id, name_en, quantity, unit_price, unit_factor ON "
-                        "purchase_invoice_items"),
+         QStringLiteral("AFTER UPDATE OF invoice_id, product_id, name_en, quantity, unit_price, unit_factor%1 ON "
+                        "purchase_invoice_items")
+             .arg(kind.lineFigures ? QStringLiteral(", discount_rate, total") : QString()),
          productLine(kind, oldRow, minus, offset) + u' ' + productLine(kind, newRow, {}, offset)},
         {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
          productInvoice(kind, newRow, {}, offset)},
@@ -282,10 +294,13 @@ TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
     const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
                                           "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, %2"
                                           "product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
-                                          "base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY "
+                                          "base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, %5PRIMARY "
                                           "KEY (%3))%4")
                                .arg(kind.table, kind.bySupplier ? QStringLiteral("supplier_id TEXT NOT NULL, ") : QString(),
-                                    kind.key(), kind.bySupplier ? QString() : QStringLiteral(" WITHOUT ROWID"));
+                                    kind.key(), kind.bySupplier ? QString() : QStringLiteral(" WITHOUT ROWID"),
+                                    kind.lineFigures ? QStringLiteral("line_total REAL NOT NULL DEFAULT 0.0, discount REAL NOT "
+                                                                      "NULL DEFAULT 0.0, ")
+                                                     : QString());
     return TriggerKeptTable{
         kind.table,
         create,
@@ -301,7 +316,7 @@ TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
                         .arg(offset)
                         .arg(span)
                         .arg(bucketOf(QStringLiteral("p"), offset, span), kind.supplierOf(QStringLiteral("p")),
-                             productSums(QStringLiteral("i"), QStringLiteral("p"), QString()), kind.groups()));
+                             productSums(kind, QStringLiteral("i"), QStringLiteral("p"), QString()), kind.groups()));
         },
         QStringLiteral("the purchase reports' product sums were incomplete and were taken again"),
         {}};
@@ -313,7 +328,21 @@ ProductSums productSupplierSums()
 }
 ProductSums productOnlySums()
 {
-    return {kPurchaseProductTotalsTable, false};
+    return {kPurchaseProductTotalsTable, false, true};
+}
+
+// The sums per product without the supplier as files made before kept them, without the lines'
+// totals and discounts: taken away, to be made again with them.
+void dropEarlierProductTotals(AppDatabase& db)
+{
+    const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                                              {SqlValue(kPurchaseProductTotalsTable)});
+    if (columns.rows.empty()
+        || std::any_of(columns.rows.begin(), columns.rows.end(),
+                       [](const auto& row) { return row[0].toText() == QStringLiteral("discount"); }))
+        return;
+    dropKeptTriggers(db, productDefinition(productOnlySums(), 0));
+    db.executor().execute(QStringLiteral("DROP TABLE purchase_product_totals"));
 }
 
 // The invoices summed per kept day, for each warehouse (every_warehouse 0) and for all of them
@@ -818,7 +847,9 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     ensureTriggerKeptTable(db, definition(offset), rebuild);
     ensureTriggerKeptTable(db, productDefinition(productSupplierSums(), offset), rebuild);
-    ensureTriggerKeptTable(db, productDefinition(productOnlySums(), offset), rebuild);
+    TriggerKeptTable productOnly = productDefinition(productOnlySums(), offset);
+    productOnly.prepare = &dropEarlierProductTotals;
+    ensureTriggerKeptTable(db, productOnly, rebuild);
     ensureTriggerKeptTable(db, invoiceDayDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, supplierDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, supplierProductDefinition(offset), rebuild);

@@ -22,7 +22,8 @@ inline const QString kPurchaseLineDayTotalsTable = QStringLiteral("purchase_line
 inline const QString kPurchaseProductDayTotalsTable = QStringLiteral("purchase_product_day_totals");
 
 // The same lines per tenant, warehouse, product and name, per kept day and month as above, without
-// the supplier: a period's purchases per product read a few hundred rows a month.
+// the supplier, with their stored totals and discounts too: a period's purchases per product, and
+// the line tabs narrowed to a product, read a few hundred rows a month.
 inline const QString kPurchaseProductTotalsTable = QStringLiteral("purchase_product_totals");
 
 // The purchase invoices per tenant and kept day, for each warehouse and for all of them: the

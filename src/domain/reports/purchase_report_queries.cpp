@@ -34,7 +34,9 @@ void invoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const P
 void returnWarehouse(ReportSqlFilter& filter, const std::optional<QString>& warehouseId)
 {
     if (warehouseId)
-        filter.add(QStringLiteral("r.original_invoice_id IN (SELECT w.id FROM purchase_invoices w WHERE w.warehouse_id = ?)"),
+        // Looked up per return of the period, not a set of every invoice of the warehouse.
+        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_invoices w WHERE w.id = r.original_invoice_id AND "
+                                  "w.warehouse_id = ?)"),
                    {SqlValue(*warehouseId)});
 }
 
@@ -203,9 +205,14 @@ PeriodEdges edgesOf(const PurchaseReportFilter& values, const KeptDays& kept)
     return edges;
 }
 
+std::optional<LineSums> productLineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                        const LineScope& scope);
+
 // What the period's lines add up to: whole days from the kept sums, the rest from the lines.
 LineSums lineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope)
 {
+    if (std::optional<LineSums> product = productLineSums(db, tenantId, values, scope))
+        return *product;
     LineSums sums;
     const std::optional<KeptDays> kept = keptDaysFor(db, values, scope);
     if (!kept) {
@@ -311,6 +318,36 @@ ReportSqlFilter productBucketConditions(const QString& tenantId, const PurchaseR
         filter.eq(QStringLiteral("b.product_id"), values.productId);
     }
     return filter;
+}
+
+// The lines of one product without a supplier chosen: whole months and days from the kept
+// product sums, the rest of the period from the lines; none for other filters.
+std::optional<LineSums> productLineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                        const LineScope& scope)
+{
+    if (!scope.product || !values.productId || values.supplierId)
+        return std::nullopt;
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values);
+    if (!kept)
+        return std::nullopt;
+    LineSums sums;
+    for (const BucketRange& range : kept->ranges) {
+        ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
+        if (scope.category)
+            filter.eq(QStringLiteral("pr.category_id"), values.categoryId);
+        sums.add(db.customSelect(QStringLiteral("SELECT total(b.lines), total(b.base_quantity), total(b.line_total), "
+                                                "total(b.amount), total(b.discount) FROM %1 b ")
+                                         .arg(kPurchaseProductTotalsTable)
+                                     + (scope.joinsProducts ? QStringLiteral("JOIN products pr ON pr.id = b.product_id ")
+                                                            : QString())
+                                     + filter.where(),
+                                 filter.variables())
+                     .rows.front());
+    }
+    for (const auto& edge : {kept->edges.before, kept->edges.after})
+        if (edge)
+            addDirectLineSums(sums, db, tenantId, values, scope, edge->first, edge->second);
+    return sums;
 }
 
 } // namespace
