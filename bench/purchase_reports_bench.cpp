@@ -1,13 +1,24 @@
 // The purchase report tabs, each computed as the screen computes it (the read and the table),
 // over a book of a million purchase lines (goal: 0.2 s a tab) for the last year and for the
 // whole book, and the landed cost of one invoice of 500 lines received in 40 transits (goal:
-// 50 ms). PURCHASE_REPORTS_BENCH_LINES resizes the book.
+// 50 ms). PURCHASE_REPORTS_BENCH_LINES resizes the book; PURCHASE_REPORTS_BENCH_FILE keeps it in
+// that file (made there when missing, else opened as it is) so that later runs skip the making.
+// A cold read is a new connection (the engine's page cache empty), with the system's file cache
+// kept (cold 1) or emptied of the book's file alone (cold 2); "pages" counts those the engine
+// had to read and decrypt.
 #include "bench_business.h"
 #include "database/purchase_line_day_totals.h"
 #include "features/reports/purchase_reports_state.h"
 
+#include <QFile>
+
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -30,8 +41,79 @@ qint64 invoiceCount()
     return lineCount() / kLinesPerInvoice;
 }
 
-struct Book : BenchBusiness {
+struct Book {
+    QTemporaryDir dir;
+    QString path;
+    QString key = databaseKeyForPassword(QStringLiteral("bench"));
+    std::unique_ptr<SqliteExecutor> connection;
+    std::unique_ptr<AppDatabase> db;
+
     Book()
+    {
+        path = qEnvironmentVariable("PURCHASE_REPORTS_BENCH_FILE");
+        const bool made = !path.isEmpty() && QFile::exists(path);
+        if (path.isEmpty())
+            path = dir.filePath(QStringLiteral("b.db"));
+        open(false);
+        if (!made)
+            make();
+        dropBenchIndexes(*db);
+    }
+
+    // A new connection, as the reports' reader opens one; the file's pages leave the system's
+    // cache too when asked.
+    void open(bool dropSystemCache)
+    {
+        db.reset();
+        if (connection)
+            connection->close();
+        connection.reset();
+        if (dropSystemCache)
+            for (const QString& file : {path, path + QStringLiteral("-wal")}) {
+                const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+                if (fd < 0)
+                    continue;
+                ::fdatasync(fd);
+                ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                ::close(fd);
+            }
+        connection = SqliteExecutor::openEncrypted(path, key);
+        db = std::make_unique<AppDatabase>(*connection);
+        db->migrate();
+    }
+
+    // With PURCHASE_REPORTS_BENCH_TRACE=1 every finished statement is printed with its time and
+    // the pages it read, to see which read costs a cold opening.
+    static int traced(unsigned, void* self, void* statement, void* nanoseconds)
+    {
+        Book* book = static_cast<Book*>(self);
+        int current = 0, highest = 0;
+        sqlite3_db_status(book->connection->handle(), SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 0);
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        std::fprintf(stderr, "%8.2f ms %6d pages  %.300s\n", double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6,
+                     current - book->tracedPages, sql ? sql : "");
+        book->tracedPages = current;
+        sqlite3_free(sql);
+        return 0;
+    }
+    int tracedPages = 0;
+    void trace()
+    {
+        if (qEnvironmentVariable("PURCHASE_REPORTS_BENCH_TRACE") != QStringLiteral("1"))
+            return;
+        tracedPages = 0;
+        sqlite3_trace_v2(connection->handle(), SQLITE_TRACE_PROFILE, &Book::traced, this);
+    }
+
+    // The pages read from the file since the last call.
+    qint64 pagesRead()
+    {
+        int current = 0, highest = 0;
+        sqlite3_db_status(connection->handle(), SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 1);
+        return current;
+    }
+
+    void make()
     {
         const qint64 first = QDateTime::currentSecsSinceEpoch() - invoiceCount() * kStep;
         db->transaction([&] {
@@ -114,7 +196,6 @@ struct Book : BenchBusiness {
                 "WHERE i.invoice_id = 'landed'"));
         });
         db->customStatement(QStringLiteral("ANALYZE"));
-        dropBenchIndexes(*db);
     }
 };
 
@@ -130,14 +211,14 @@ const ReportTabSpec& tab(const QString& id)
     return *findReportTab(tabs, id);
 }
 
-// Range 0: the whole book; 1: the last year.
-ReportParams params(const benchmark::State& state)
+// The whole book, or the last year.
+ReportParams paramsOf(bool lastYear)
 {
     ReportParams p;
     p.tenant = tenant;
     p.languageCode = QStringLiteral("en");
     p.tr = [](const QString& key) { return key; };
-    if (state.range(0) == 1) {
+    if (lastYear) {
         const QDate today = QDate::currentDate();
         p.from = QDateTime(today.addYears(-1).addDays(1), QTime(0, 0));
         p.to = QDateTime(today, QTime(0, 0));
@@ -145,13 +226,28 @@ ReportParams params(const benchmark::State& state)
     return p;
 }
 
-void computeTab(benchmark::State& state, const QString& id, const ReportParams& p)
+// Range 0: the whole book; 1: the last year.
+ReportParams params(const benchmark::State& state)
+{
+    return paramsOf(state.range(0) == 1);
+}
+
+// cold: 0 warm, 1 a new connection, 2 a new connection and the file out of the system's cache.
+void computeTab(benchmark::State& state, const QString& id, const ReportParams& p, int cold = 0)
 {
     Book& b = book();
     const ReportTabSpec& spec = tab(id);
     qsizetype rows = 0;
+    qint64 pages = 0;
     // A tab read a page at a time shows its figures and its first page; rows counts the whole list.
     for (auto _ : state) {
+        if (cold > 0) {
+            state.PauseTiming();
+            b.open(cold == 2);
+            b.pagesRead();
+            b.trace();
+            state.ResumeTiming();
+        }
         const ReportModel model = spec.compute(*b.db, p);
         if (spec.paged()) {
             benchmark::DoNotOptimize(spec.page(*b.db, p, ReportPageRequest{}));
@@ -159,9 +255,13 @@ void computeTab(benchmark::State& state, const QString& id, const ReportParams& 
         } else {
             rows = model.rows().size();
         }
+        if (cold > 0)
+            pages = b.pagesRead();
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["lines"] = static_cast<double>(lineCount());
+    if (cold > 0)
+        state.counters["pages"] = static_cast<double>(pages);
 }
 
 // One page: the first sorted by a column either way, or one deep in the list.
@@ -249,6 +349,57 @@ void landedCostTab(benchmark::State& state)
     computeTab(state, QStringLiteral("purchase_landed_cost"), p);
 }
 BENCHMARK(landedCostTab)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Every tab that reads the book with each of its chips set in turn, as a buyer would try them.
+struct FilteredTab {
+    const char* id;
+    std::vector<std::pair<const char*, const char*>> chips; // chip, value
+};
+const std::vector<FilteredTab>& filteredTabs()
+{
+    static const std::vector<FilteredTab> tabs{
+        {"purchase_summary", {{"supplier", "v7"}, {"warehouse", "w1"}, {"category", "c1"}}},
+        {"purchase_po_report", {{"supplier", "v7"}, {"item", "p13"}, {"warehouse", "w1"}}},
+        {"purchase_returns", {{"supplier", "v7"}, {"item", "p13"}, {"returnReason", "Broken"}, {"warehouse", "w1"}}},
+        {"purchase_by_supplier", {{"supplier", "v7"}, {"supplierGroup", "g2"}}},
+        {"purchase_by_product_supplier", {{"item", "p13"}, {"category", "c1"}, {"supplier", "v7"}, {"warehouse", "w1"}}},
+        {"purchase_by_product", {{"item", "p13"}, {"category", "c1"}, {"supplier", "v7"}, {"warehouse", "w1"}}},
+    };
+    return tabs;
+}
+
+// Arguments: the tab, the period (0 whole book, 1 last year), the chip set (0 none, k the k-th)
+// and the cold mode as for computeTab.
+void filteredTab(benchmark::State& state)
+{
+    const FilteredTab& which = filteredTabs()[static_cast<std::size_t>(state.range(0))];
+    ReportParams p = paramsOf(state.range(1) == 1);
+    QString label = QString::fromLatin1(which.id);
+    if (const auto chip = state.range(2); chip > 0) {
+        const auto& [name, value] = which.chips[static_cast<std::size_t>(chip - 1)];
+        p.choices.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        label += QStringLiteral(" ") + QString::fromLatin1(name);
+    }
+    state.SetLabel(label.toStdString());
+    computeTab(state, QString::fromLatin1(which.id), p, static_cast<int>(state.range(3)));
+}
+void filteredTabArgs(benchmark::internal::Benchmark* bench, std::initializer_list<int> colds)
+{
+    bench->ArgNames({"tab", "year", "chip", "cold"});
+    for (std::size_t t = 0; t < filteredTabs().size(); ++t)
+        for (int year : {0, 1})
+            for (std::size_t chip = 0; chip <= filteredTabs()[t].chips.size(); ++chip)
+                for (int cold : colds)
+                    bench->Args({static_cast<int64_t>(t), year, static_cast<int64_t>(chip), cold});
+}
+BENCHMARK(filteredTab)->Apply([](auto* b) { filteredTabArgs(b, {0}); })->Unit(benchmark::kMillisecond);
+// Each cold read opens the file anew, so a few iterations each.
+BENCHMARK(filteredTab)
+    ->Name("filteredTabCold")
+    ->Apply([](auto* b) { filteredTabArgs(b, {1, 2}); })
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The whole lists read line by line, as the tabs read them before they read a page at a time.
 template <typename Load>

@@ -454,6 +454,9 @@ void AppDatabase::createIndexes()
                                       "discount_amount, tax_amount, total, amount_paid)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoice_items_product ON purchase_invoice_items (product_id)"));
+    // A purchase return's warehouse is its invoice's: looked up per return from this index alone.
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_invoices_warehouse ON purchase_invoices (id, warehouse_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -175,12 +176,15 @@ TriggerKeptTable definition(int offset)
 struct ProductSums {
     QString table;
     bool bySupplier = true;
+    // The lines' stored totals and discounts too, for the line tabs narrowed to a product.
+    bool lineFigures = false;
 
     QString columns() const
     {
         return QStringLiteral("tenant_id, zone_offset, span, bucket, warehouse_id, %1product_id, name_en, lines, base_quantity, "
-                              "amount")
-            .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString());
+                              "amount%2")
+            .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString(),
+                 lineFigures ? QStringLiteral(", line_total, discount") : QString());
     }
     QString key() const
     {
@@ -202,15 +206,22 @@ QString bucketOf(const QString& invoice, int offset, int span)
     return span == 0 ? day : QStringLiteral("CAST(strftime('%Y%m', %1 * 86400, 'unixepoch') AS INTEGER)").arg(day);
 }
 
-QString productSums(const QString& line, const QString& invoice, const QString& sign)
+QString productSums(const ProductSums& kind, const QString& line, const QString& invoice, const QString& sign)
 {
     return QStringLiteral("%1count(*), %1total(%2.quantity * %2.unit_factor), "
-                          "%1total(%2.quantity * %2.unit_price * coalesce(%3.exchange_rate_at_invoice, 1))")
-        .arg(sign, line, invoice);
+                          "%1total(%2.quantity * %2.unit_price * coalesce(%3.exchange_rate_at_invoice, 1))%4")
+        .arg(sign, line, invoice,
+             kind.lineFigures ? QStringLiteral(", %1total(%2.total * coalesce(%3.exchange_rate_at_invoice, 1)), "
+                                               "%1total(%2.quantity * %2.unit_price * %2.discount_rate / 100.0 * "
+                                               "coalesce(%3.exchange_rate_at_invoice, 1))")
+                                    .arg(sign, line, invoice)
+                              : QString());
 }
 
 QString productUpsert(const ProductSums& kind, const QString& select)
 {
+    if (kind.lineFigures)
+        return upsertInto(kind.table, kind.columns(), kind.key(), {"base_quantity", "amount", "line_total", "discount"}, select);
     return upsertInto(kind.table, kind.columns(), kind.key(), {"base_quantity", "amount"}, select);
 }
 
@@ -225,7 +236,7 @@ QString productLine(const ProductSums& kind, const QString& line, const QString&
                                               .arg(offset)
                                               .arg(span)
                                               .arg(bucketOf(QStringLiteral("p"), offset, span), kind.supplierOf(QStringLiteral("p")),
-                                                   line, productSums(line, QStringLiteral("p"), sign), kind.groups()))
+                                                   line, productSums(kind, line, QStringLiteral("p"), sign), kind.groups()))
                       + u' ';
     return statements.trimmed();
 }
@@ -243,7 +254,7 @@ QString productInvoice(const ProductSums& kind, const QString& invoice, const QS
                                               .arg(offset)
                                               .arg(span)
                                               .arg(bucketOf(invoice, offset, span), kind.supplierOf(invoice),
-                                                   productSums(QStringLiteral("i"), invoice, sign), condition, kind.groups()))
+                                                   productSums(kind, QStringLiteral("i"), invoice, sign), condition, kind.groups()))
                       + u' ';
     return statements.trimmed();
 }
@@ -264,8 +275,9 @@ TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
         {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
          productLine(kind, oldRow, minus, offset)},
         {prefix + QStringLiteral("line_update"),
-         QStringLiteral("AFTER UPDATE OF invoice_id, product_id, name_en, quantity, unit_price, unit_factor ON "
-                        "purchase_invoice_items"),
+         QStringLiteral("AFTER UPDATE OF invoice_id, product_id, name_en, quantity, unit_price, unit_factor%1 ON "
+                        "purchase_invoice_items")
+             .arg(kind.lineFigures ? QStringLiteral(", discount_rate, total") : QString()),
          productLine(kind, oldRow, minus, offset) + u' ' + productLine(kind, newRow, {}, offset)},
         {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
          productInvoice(kind, newRow, {}, offset)},
@@ -282,10 +294,13 @@ TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
     const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
                                           "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, %2"
                                           "product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
-                                          "base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY "
+                                          "base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, %5PRIMARY "
                                           "KEY (%3))%4")
                                .arg(kind.table, kind.bySupplier ? QStringLiteral("supplier_id TEXT NOT NULL, ") : QString(),
-                                    kind.key(), kind.bySupplier ? QString() : QStringLiteral(" WITHOUT ROWID"));
+                                    kind.key(), kind.bySupplier ? QString() : QStringLiteral(" WITHOUT ROWID"),
+                                    kind.lineFigures ? QStringLiteral("line_total REAL NOT NULL DEFAULT 0.0, discount REAL NOT "
+                                                                      "NULL DEFAULT 0.0, ")
+                                                     : QString());
     return TriggerKeptTable{
         kind.table,
         create,
@@ -301,7 +316,7 @@ TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
                         .arg(offset)
                         .arg(span)
                         .arg(bucketOf(QStringLiteral("p"), offset, span), kind.supplierOf(QStringLiteral("p")),
-                             productSums(QStringLiteral("i"), QStringLiteral("p"), QString()), kind.groups()));
+                             productSums(kind, QStringLiteral("i"), QStringLiteral("p"), QString()), kind.groups()));
         },
         QStringLiteral("the purchase reports' product sums were incomplete and were taken again"),
         {}};
@@ -313,7 +328,21 @@ ProductSums productSupplierSums()
 }
 ProductSums productOnlySums()
 {
-    return {kPurchaseProductTotalsTable, false};
+    return {kPurchaseProductTotalsTable, false, true};
+}
+
+// The sums per product without the supplier as files made before kept them, without the lines'
+// totals and discounts: taken away, to be made again with them.
+void dropEarlierProductTotals(AppDatabase& db)
+{
+    const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
+                                              {SqlValue(kPurchaseProductTotalsTable)});
+    if (columns.rows.empty()
+        || std::any_of(columns.rows.begin(), columns.rows.end(),
+                       [](const auto& row) { return row[0].toText() == QStringLiteral("discount"); }))
+        return;
+    dropKeptTriggers(db, productDefinition(productOnlySums(), 0));
+    db.executor().execute(QStringLiteral("DROP TABLE purchase_product_totals"));
 }
 
 // The invoices summed per kept day, for each warehouse (every_warehouse 0) and for all of them
@@ -718,6 +747,90 @@ TriggerKeptTable lineNetsDefinition()
                         "DESC)")}};
 }
 
+// The returns (not cancelled, of the invoice's tenant) of each purchase invoice and product that
+// has any, with the invoice's tenant, date, warehouse and supplier and the number of the invoice's
+// lines of that product: a period's returned amount is read from a few rows per returned pair
+// instead of looking up the invoice and lines of every returned line. Each change makes the
+// pairs it touches again from the returns, so the rows never depend on the order of changes.
+QString returnedPairsOf(const QString& condition)
+{
+    return QStringLiteral(
+               "INSERT INTO purchase_returned_pairs (invoice_id, product_id, tenant_id, invoice_date, warehouse_id, supplier_id, "
+               "lines, quantity, amount) SELECT p.id, ri.product_id, p.tenant_id, p.invoice_date, p.warehouse_id, p.supplier_id, "
+               "(SELECT count(*) FROM purchase_invoice_items i WHERE i.invoice_id = p.id AND +i.product_id = ri.product_id), "
+               "total(ri.quantity), total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) FROM purchase_invoices p JOIN "
+               "purchase_returns r ON r.original_invoice_id = p.id JOIN purchase_return_items ri ON ri.return_id = r.id WHERE "
+               "r.status != 'cancelled' AND r.tenant_id = p.tenant_id AND ri.product_id IS NOT NULL AND (%1) GROUP BY p.id, "
+               "ri.product_id;")
+        .arg(condition);
+}
+
+// Every pair of one invoice (an id, or a select of one), made again.
+QString invoiceReturnedPairs(const QString& invoice)
+{
+    return QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = %1; ").arg(invoice)
+           + returnedPairsOf(QStringLiteral("p.id = %1").arg(invoice));
+}
+
+// A line changes only its pair's count of lines.
+QString lineReturnedPair(const QString& line)
+{
+    return QStringLiteral("UPDATE purchase_returned_pairs SET lines = (SELECT count(*) FROM purchase_invoice_items i WHERE "
+                          "i.invoice_id = %1.invoice_id AND +i.product_id = %1.product_id) WHERE invoice_id = %1.invoice_id AND "
+                          "product_id = %1.product_id;")
+        .arg(line);
+}
+
+TriggerKeptTable returnedPairsDefinition()
+{
+    const QString prefix = kPurchaseReturnedPairsTable + u'_';
+    const QString returnOf = QStringLiteral("(SELECT rr.original_invoice_id FROM purchase_returns rr WHERE rr.id = %1.return_id)");
+    std::vector<KeptTrigger> triggers{
+        {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
+         lineReturnedPair(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
+         lineReturnedPair(QStringLiteral("OLD"))},
+        {prefix + QStringLiteral("line_update"), QStringLiteral("AFTER UPDATE OF invoice_id, product_id ON purchase_invoice_items"),
+         lineReturnedPair(QStringLiteral("OLD")) + u' ' + lineReturnedPair(QStringLiteral("NEW"))},
+        {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
+         invoiceReturnedPairs(QStringLiteral("NEW.id"))},
+        {prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"),
+         QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = OLD.id;")},
+        {prefix + QStringLiteral("invoice_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, supplier_id ON purchase_invoices"),
+         invoiceReturnedPairs(QStringLiteral("OLD.id")) + u' ' + invoiceReturnedPairs(QStringLiteral("NEW.id"))},
+        {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
+         invoiceReturnedPairs(QStringLiteral("NEW.original_invoice_id"))},
+        {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
+         invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id"))},
+        {prefix + QStringLiteral("return_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
+         invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id")) + u' '
+             + invoiceReturnedPairs(QStringLiteral("NEW.original_invoice_id"))},
+        {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
+         invoiceReturnedPairs(returnOf.arg(QStringLiteral("NEW")))},
+        {prefix + QStringLiteral("return_item_delete"), QStringLiteral("AFTER DELETE ON purchase_return_items"),
+         invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD")))},
+        {prefix + QStringLiteral("return_item_update"),
+         QStringLiteral("AFTER UPDATE OF return_id, product_id, quantity, line_total ON purchase_return_items"),
+         invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD"))) + u' '
+             + invoiceReturnedPairs(returnOf.arg(QStringLiteral("NEW")))},
+    };
+    return TriggerKeptTable{
+        kPurchaseReturnedPairsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_returned_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+                       "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT, supplier_id TEXT, lines INTEGER NOT NULL, "
+                       "quantity REAL NOT NULL, amount REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID"),
+        std::move(triggers),
+        [](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM purchase_returned_pairs"));
+            db.executor().execute(returnedPairsOf(QStringLiteral("1")));
+        },
+        QStringLiteral("the purchase reports' returned pairs were incomplete and were taken again"),
+        {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_returned_pairs_date ON purchase_returned_pairs (tenant_id, "
+                        "invoice_date)")}};
+}
+
 } // namespace
 
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db)
@@ -734,11 +847,14 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     ensureTriggerKeptTable(db, definition(offset), rebuild);
     ensureTriggerKeptTable(db, productDefinition(productSupplierSums(), offset), rebuild);
-    ensureTriggerKeptTable(db, productDefinition(productOnlySums(), offset), rebuild);
+    TriggerKeptTable productOnly = productDefinition(productOnlySums(), offset);
+    productOnly.prepare = &dropEarlierProductTotals;
+    ensureTriggerKeptTable(db, productOnly, rebuild);
     ensureTriggerKeptTable(db, invoiceDayDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, supplierDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, supplierProductDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, lineNetsDefinition(), rebuild);
+    ensureTriggerKeptTable(db, returnedPairsDefinition(), rebuild);
 }
 
 void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
@@ -750,4 +866,5 @@ void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, supplierDefinition(0));
     dropKeptTriggers(db, supplierProductDefinition(0));
     dropKeptTriggers(db, lineNetsDefinition());
+    dropKeptTriggers(db, returnedPairsDefinition());
 }

@@ -22,7 +22,8 @@ inline const QString kPurchaseLineDayTotalsTable = QStringLiteral("purchase_line
 inline const QString kPurchaseProductDayTotalsTable = QStringLiteral("purchase_product_day_totals");
 
 // The same lines per tenant, warehouse, product and name, per kept day and month as above, without
-// the supplier: a period's purchases per product read a few hundred rows a month.
+// the supplier, with their stored totals and discounts too: a period's purchases per product, and
+// the line tabs narrowed to a product, read a few hundred rows a month.
 inline const QString kPurchaseProductTotalsTable = QStringLiteral("purchase_product_totals");
 
 // The purchase invoices per tenant and kept day, for each warehouse and for all of them: the
@@ -40,6 +41,10 @@ inline const QString kPurchaseSupplierProductsTable = QStringLiteral("purchase_s
 // Each purchase line's net in the base currency after its share of its product's returns from
 // its invoice, with its invoice's tenant and date, indexed for a page sorted by net.
 inline const QString kPurchaseLineNetsTable = QStringLiteral("purchase_line_nets");
+
+// The returns (not cancelled) of each purchase invoice and product that has any, with the
+// invoice's tenant, date, warehouse and supplier and its number of lines of that product.
+inline const QString kPurchaseReturnedPairsTable = QStringLiteral("purchase_returned_pairs");
 
 // The offset (seconds east of UTC) the kept days are shifted by; none while no line is kept.
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db);

@@ -63,6 +63,8 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
         noteChecked();
         return;
     }
+    if (table.prepare)
+        table.prepare(db);
     QStringList names{table.name};
     for (const KeptTrigger& trigger : table.triggers)
         names.append(trigger.name);

@@ -23,6 +23,9 @@ struct TriggerKeptTable {
     std::function<void(AppDatabase&)> recount;
     QString incompleteNote; // logged when only part of it was found
     QStringList indexSql;   // CREATE INDEX IF NOT EXISTS …, made with the table
+    // Run when an open checks the table (not when nothing changed since the last): to take away
+    // a table of an earlier form before it is made again.
+    std::function<void(AppDatabase&)> prepare;
 };
 
 // The UTC day of a column of whole seconds, as SQL (days before 1970 count down from -1).

@@ -34,10 +34,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
-    // purchase reports' line, product, invoice and supplier sums and line nets, the sales by product and by customer
+    // purchase reports' line, product, invoice and supplier sums, line nets and returned pairs, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 40);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 41);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -58,6 +58,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("purchase_product_day_totals"), QStringLiteral("purchase_product_totals"),
                            QStringLiteral("purchase_invoice_day_totals"), QStringLiteral("purchase_supplier_totals"),
                            QStringLiteral("purchase_supplier_products"), QStringLiteral("purchase_line_nets"),
+                           QStringLiteral("purchase_returned_pairs"),
                            QStringLiteral("sales_product_totals"),
                            QStringLiteral("sales_customer_totals"),
                            QStringLiteral("sales_day_slice_totals"), QStringLiteral("sales_day_slice_sums"),
@@ -138,8 +139,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_purchase_invoices_list_status"),
                            QStringLiteral("idx_purchase_invoices_report"),
                            QStringLiteral("idx_purchase_invoices_supplier"),
+                           QStringLiteral("idx_purchase_invoices_warehouse"),
                            QStringLiteral("idx_purchase_line_nets_down"),
                            QStringLiteral("idx_purchase_line_nets_up"),
+                           QStringLiteral("idx_purchase_returned_pairs_date"),
                            QStringLiteral("idx_purchase_returns_invoice"),
                            QStringLiteral("idx_purchase_returns_list"),
                            QStringLiteral("idx_return_items_purchase"),

@@ -80,7 +80,7 @@ protected:
         static const Kept tables[] = {
             {"purchase_product_totals",
              "tenant_id, zone_offset, span, bucket, warehouse_id, product_id, name_en, lines, round(base_quantity, 6), "
-             "round(amount, 6)",
+             "round(amount, 6), round(line_total, 6), round(discount, 6)",
              "lines <> 0"},
             {"purchase_invoice_day_totals",
              "tenant_id, zone_offset, day, every_warehouse, warehouse_id, invoices, suppliers, round(subtotal, 6), "
@@ -93,6 +93,10 @@ protected:
             {"purchase_supplier_products", "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines",
              "lines <> 0"},
             {"purchase_line_nets", "line_id, tenant_id, invoice_date, round(net, 6), 0, 0, 0", "1"},
+            {"purchase_returned_pairs",
+             "invoice_id, product_id, tenant_id, invoice_date, warehouse_id, supplier_id, lines, round(quantity, 6), "
+             "round(amount, 6)",
+             "1"},
         };
         QStringList out;
         for (const Kept& kept : tables)
@@ -303,6 +307,36 @@ TEST_F(PurchaseLineDayTotalsTest, AFileOpenedInAnotherZoneIsSummedAgainForItsOff
     const QStringList kept = otherKept();
     EXPECT_EQ(kept.join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString());
     EXPECT_EQ(purchaseLineDaysOffset(db()), 0);
+}
+
+// A file made before the product sums kept the lines' totals and discounts has its table made
+// again with them when it is opened, summed from the lines.
+TEST_F(PurchaseLineDayTotalsTest, ProductSumsOfAnEarlierFileAreMadeAgainWithTheLinesTotals)
+{
+    exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, invoice_date, exchange_rate_at_invoice) "
+                        "VALUES ('b1', 't1', 'P', 1700000000, 2)"));
+    exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, "
+                        "discount_rate, total) VALUES ('l1', 'b1', 'p', 'L', 2, 5, 10, 9)"));
+    db().transaction([&] {
+        for (const char* event : {"line_insert", "line_delete", "line_update", "invoice_insert", "invoice_delete", "invoice_update"})
+            exec(QStringLiteral("DROP TRIGGER purchase_product_totals_%1").arg(QLatin1String(event)));
+        exec(QStringLiteral("DROP TABLE purchase_product_totals"));
+        exec(QStringLiteral("CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, span "
+                            "INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+                            "name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, "
+                            "amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, product_id, "
+                            "name_en)) WITHOUT ROWID"));
+    });
+    reopen();
+    EXPECT_EQ(rows(QStringLiteral("SELECT tenant_id, span, product_id, name_en, lines, '', amount, line_total, discount FROM "
+                                  "purchase_product_totals ORDER BY span")),
+              (QStringList{QStringLiteral("t1|0|p|L|1||20.000000|18.000000|2.000000"),
+                           QStringLiteral("t1|1|p|L|1||20.000000|18.000000|2.000000")}));
+    exec(QStringLiteral("UPDATE purchase_invoice_items SET discount_rate = 20, total = 8 WHERE id = 'l1'"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT tenant_id, span, product_id, name_en, lines, '', amount, line_total, discount FROM "
+                                  "purchase_product_totals WHERE span = 0")),
+              QStringList{QStringLiteral("t1|0|p|L|1||20.000000|16.000000|4.000000")})
+        << "the triggers made again keep the new columns";
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              136); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums and line nets, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the schema marks
+              137); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets and returned pairs, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -143,10 +143,14 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "amount_paid)",
         "index|idx_purchase_invoices_supplier|CREATE INDEX idx_purchase_invoices_supplier ON purchase_invoices (tenant_id, "
         "supplier_id, invoice_date)",
+        "index|idx_purchase_invoices_warehouse|CREATE INDEX idx_purchase_invoices_warehouse ON purchase_invoices (id, "
+        "warehouse_id)",
         "index|idx_purchase_line_nets_down|CREATE INDEX idx_purchase_line_nets_down ON purchase_line_nets (tenant_id, "
         "net, invoice_date)",
         "index|idx_purchase_line_nets_up|CREATE INDEX idx_purchase_line_nets_up ON purchase_line_nets (tenant_id, "
         "net, invoice_date DESC)",
+        "index|idx_purchase_returned_pairs_date|CREATE INDEX idx_purchase_returned_pairs_date ON purchase_returned_pairs "
+        "(tenant_id, invoice_date)",
         "index|idx_purchase_returns_invoice|CREATE INDEX idx_purchase_returns_invoice ON purchase_returns "
         "(original_invoice_id, status)",
         "index|idx_purchase_returns_list|CREATE INDEX idx_purchase_returns_list ON purchase_returns "
@@ -280,8 +284,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|purchase_product_totals|CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset "
         "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id "
         "TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT "
-        "0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, product_id, "
-        "name_en)) WITHOUT ROWID",
+        "0.0, amount REAL NOT NULL DEFAULT 0.0, line_total REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT "
+        "0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, product_id, name_en)) WITHOUT ROWID",
+        "table|purchase_returned_pairs|CREATE TABLE purchase_returned_pairs (invoice_id TEXT NOT NULL, product_id TEXT "
+        "NOT NULL, tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT, supplier_id TEXT, lines INTEGER NOT NULL, "
+        "quantity REAL NOT NULL, amount REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID",
         "table|purchase_supplier_products|CREATE TABLE purchase_supplier_products (tenant_id TEXT NOT NULL, "
         "zone_offset INTEGER NOT NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT "
         "NULL, product_id TEXT NOT NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
@@ -456,6 +463,18 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|purchase_product_totals_line_delete|purchase_invoice_items",
         "trigger|purchase_product_totals_line_insert|purchase_invoice_items",
         "trigger|purchase_product_totals_line_update|purchase_invoice_items",
+        "trigger|purchase_returned_pairs_invoice_delete|purchase_invoices",
+        "trigger|purchase_returned_pairs_invoice_insert|purchase_invoices",
+        "trigger|purchase_returned_pairs_invoice_update|purchase_invoices",
+        "trigger|purchase_returned_pairs_line_delete|purchase_invoice_items",
+        "trigger|purchase_returned_pairs_line_insert|purchase_invoice_items",
+        "trigger|purchase_returned_pairs_line_update|purchase_invoice_items",
+        "trigger|purchase_returned_pairs_return_delete|purchase_returns",
+        "trigger|purchase_returned_pairs_return_insert|purchase_returns",
+        "trigger|purchase_returned_pairs_return_item_delete|purchase_return_items",
+        "trigger|purchase_returned_pairs_return_item_insert|purchase_return_items",
+        "trigger|purchase_returned_pairs_return_item_update|purchase_return_items",
+        "trigger|purchase_returned_pairs_return_update|purchase_returns",
         "trigger|purchase_supplier_products_invoice_delete|purchase_invoices",
         "trigger|purchase_supplier_products_invoice_insert|purchase_invoices",
         "trigger|purchase_supplier_products_invoice_update|purchase_invoices",

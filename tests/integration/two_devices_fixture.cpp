@@ -164,6 +164,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("purchase_supplier_totals"),
         QStringLiteral("purchase_supplier_products"),
         QStringLiteral("purchase_line_nets"),
+        QStringLiteral("purchase_returned_pairs"),
         QStringLiteral("product_imei_status_counts"),
         QStringLiteral("product_status_counts"),
         QStringLiteral("sales_product_totals"),

@@ -34,7 +34,9 @@ void invoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const P
 void returnWarehouse(ReportSqlFilter& filter, const std::optional<QString>& warehouseId)
 {
     if (warehouseId)
-        filter.add(QStringLiteral("r.original_invoice_id IN (SELECT w.id FROM purchase_invoices w WHERE w.warehouse_id = ?)"),
+        // Looked up per return of the period, not a set of every invoice of the warehouse.
+        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_invoices w WHERE w.id = r.original_invoice_id AND "
+                                  "w.warehouse_id = ?)"),
                    {SqlValue(*warehouseId)});
 }
 
@@ -203,9 +205,14 @@ PeriodEdges edgesOf(const PurchaseReportFilter& values, const KeptDays& kept)
     return edges;
 }
 
+std::optional<LineSums> productLineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                        const LineScope& scope);
+
 // What the period's lines add up to: whole days from the kept sums, the rest from the lines.
 LineSums lineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope)
 {
+    if (std::optional<LineSums> product = productLineSums(db, tenantId, values, scope))
+        return *product;
     LineSums sums;
     const std::optional<KeptDays> kept = keptDaysFor(db, values, scope);
     if (!kept) {
@@ -311,6 +318,36 @@ ReportSqlFilter productBucketConditions(const QString& tenantId, const PurchaseR
         filter.eq(QStringLiteral("b.product_id"), values.productId);
     }
     return filter;
+}
+
+// The lines of one product without a supplier chosen: whole months and days from the kept
+// product sums, the rest of the period from the lines; none for other filters.
+std::optional<LineSums> productLineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                        const LineScope& scope)
+{
+    if (!scope.product || !values.productId || values.supplierId)
+        return std::nullopt;
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values);
+    if (!kept)
+        return std::nullopt;
+    LineSums sums;
+    for (const BucketRange& range : kept->ranges) {
+        ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
+        if (scope.category)
+            filter.eq(QStringLiteral("pr.category_id"), values.categoryId);
+        sums.add(db.customSelect(QStringLiteral("SELECT total(b.lines), total(b.base_quantity), total(b.line_total), "
+                                                "total(b.amount), total(b.discount) FROM %1 b ")
+                                         .arg(kPurchaseProductTotalsTable)
+                                     + (scope.joinsProducts ? QStringLiteral("JOIN products pr ON pr.id = b.product_id ")
+                                                            : QString())
+                                     + filter.where(),
+                                 filter.variables())
+                     .rows.front());
+    }
+    for (const auto& edge : {kept->edges.before, kept->edges.after})
+        if (edge)
+            addDirectLineSums(sums, db, tenantId, values, scope, edge->first, edge->second);
+    return sums;
 }
 
 } // namespace
@@ -847,6 +884,24 @@ SqlResult returnsOfCountedInvoices(AppDatabase& db, const QString& tenantId, con
                            args);
 }
 
+// The kept returned pairs of the invoices the product tabs count (tenant, period, supplier,
+// warehouse); with the line filters, only pairs with a line of an existing product (joined as pr)
+// of the product and category chosen.
+ReportSqlFilter returnedPairConditions(const QString& tenantId, const PurchaseReportFilter& values, bool lineFilters)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("q.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("q.invoice_date"), values.from, values.to);
+    filter.eq(QStringLiteral("q.supplier_id"), values.supplierId);
+    filter.eq(QStringLiteral("q.warehouse_id"), values.warehouseId);
+    if (lineFilters) {
+        filter.add(QStringLiteral("q.lines > 0"));
+        filter.eq(QStringLiteral("q.product_id"), values.productId);
+        filter.eq(QStringLiteral("pr.category_id"), values.categoryId);
+    }
+    return filter;
+}
+
 } // namespace
 
 double PurchaseSupplierRow::outstanding() const
@@ -939,11 +994,13 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
         filter.add(QStringLiteral("a.span = 1 AND a.lines > 0"));
         if (values.supplierId)
             filter.add(QStringLiteral("a.has_supplier = 1 AND a.supplier_id = ?"), {SqlValue(*values.supplierId)});
-        // Each pair ever bought is looked for on a day of the period, by its key.
-        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_supplier_products d WHERE d.tenant_id = a.tenant_id AND d.span = "
-                                  "0 AND d.has_supplier = a.has_supplier AND d.supplier_id = a.supplier_id AND d.product_id = "
-                                  "a.product_id AND d.bucket BETWEEN ? AND ? AND d.lines > 0)"),
-                   {SqlValue(days->days.first), SqlValue(days->days.last)});
+        // Each pair ever bought is looked for on a day of the period, by its key; over the whole
+        // book every pair ever bought is in it.
+        if (values.from || values.to)
+            filter.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_supplier_products d WHERE d.tenant_id = a.tenant_id AND "
+                                      "d.span = 0 AND d.has_supplier = a.has_supplier AND d.supplier_id = a.supplier_id AND "
+                                      "d.product_id = a.product_id AND d.bucket BETWEEN ? AND ? AND d.lines > 0)"),
+                       {SqlValue(days->days.first), SqlValue(days->days.last)});
         addPairs(db.customSelect(QStringLiteral("SELECT a.supplier_id, a.product_id FROM purchase_supplier_products a ")
                                      + filter.where(),
                                  filter.variables()));
@@ -1124,19 +1181,15 @@ PurchaseProductSupplierTotals loadPurchaseProductSupplierTotals(AppDatabase& db,
 {
     const LineSums sums = lineSums(db, tenantId, values, kProductLines);
     // The lines of an invoice and product share all its returns, so the returns of every listed
-    // invoice and product add up to what the lines were given of them.
-    const ReportSqlFilter lines = lineConditions(tenantId, values, kProductLines, firstSecond(values), lastSecond(values));
-    SqlArgs args{SqlValue(tenantId)};
-    args.insert(args.end(), lines.variables().begin(), lines.variables().end());
-    const double returned
-        = db.customSelect(QStringLiteral("SELECT total(ri.line_total * COALESCE(r.exchange_rate_at_return, 1)) FROM "
-                                         "purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id WHERE "
-                                         "r.status != 'cancelled' AND r.tenant_id = ? AND EXISTS (SELECT 1 ")
-                              + linesSource(kProductLines) + lines.where()
-                              + QStringLiteral(" AND p.id = r.original_invoice_id AND i.product_id = ri.product_id)"),
-                          args)
-              .scalar()
-              .toReal();
+    // invoice and product add up to what the lines were given of them: the kept pairs that have
+    // a line of an existing product.
+    const ReportSqlFilter pairs = returnedPairConditions(tenantId, values, true);
+    const double returned = db.customSelect(QStringLiteral("SELECT total(q.amount) FROM purchase_returned_pairs q JOIN products pr "
+                                                           "ON pr.id = q.product_id ")
+                                                + pairs.where(),
+                                            pairs.variables())
+                                .scalar()
+                                .toReal();
     return {sums.lines, sums.gross, sums.gross - sums.discount - returned};
 }
 
@@ -1404,7 +1457,11 @@ std::vector<PurchaseProductRow> loadPurchasesByProduct(AppDatabase& db, const QS
     });
 
     // A return belongs to the goods it gives back: those of the invoices counted above.
-    const SqlResult returnRows = returnsOfCountedInvoices(db, tenantId, values, QStringLiteral("ri.product_id"));
+    const ReportSqlFilter pairs = returnedPairConditions(tenantId, values, false);
+    const SqlResult returnRows = db.customSelect(
+        QStringLiteral("SELECT q.product_id, total(q.quantity), total(q.amount) FROM purchase_returned_pairs q ") + pairs.where()
+            + QStringLiteral(" GROUP BY q.product_id"),
+        pairs.variables());
     QHash<QString, LineShare> returned;
     for (const auto& row : returnRows.rows)
         returned.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});

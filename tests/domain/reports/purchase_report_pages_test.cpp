@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 
@@ -242,6 +243,76 @@ TEST_F(PurchaseReportPagesTest, FiguresFromTheKeptSumsEqualThoseFromTheLines)
         EXPECT_EQ(keptProducts[i], text(loadPurchasesByProduct(db(), kTenant, filters[i])));
         EXPECT_EQ(keptSuppliers[i], text(loadPurchasesBySupplier(db(), kTenant, filters[i])));
     }
+}
+
+// Each product's returns are the returned lines, whenever made, of the invoices the tab counts,
+// read straight from the returns, and the lines' net total holds the returns their lines share,
+// also after returns were cancelled, moved, changed and removed and lines taken away.
+TEST_F(PurchaseReportPagesTest, ReturnsOfTheProductTabsAreThoseOfTheInvoicesTheyCount)
+{
+    seedBook(testSeed("KESTROVAN_PURCHASE_PAGES_SEED", 20261219ULL) + 3);
+    const auto expectedReturns = [this](const PurchaseReportFilter& filter) {
+        std::optional<qint64> from, to;
+        if (filter.from)
+            from = filter.from->toSecsSinceEpoch();
+        if (filter.to)
+            to = QDateTime(filter.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+        const auto bound = [](const auto& value) { return value ? SqlValue(*value) : SqlValue(); };
+        std::map<QString, std::pair<double, double>> out;
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT ri.product_id, total(ri.quantity), total(ri.line_total * "
+                                              "COALESCE(r.exchange_rate_at_return, 1)) FROM purchase_return_items ri JOIN "
+                                              "purchase_returns r ON r.id = ri.return_id JOIN purchase_invoices p ON p.id = "
+                                              "r.original_invoice_id WHERE r.status != 'cancelled' AND r.tenant_id = 't1' AND "
+                                              "p.tenant_id = 't1' AND (?1 IS NULL OR p.invoice_date >= ?1) AND (?2 IS NULL OR "
+                                              "p.invoice_date <= ?2) AND (?3 IS NULL OR p.supplier_id = ?3) AND (?4 IS NULL OR "
+                                              "p.warehouse_id = ?4) GROUP BY 1"),
+                               {bound(from), bound(to), bound(filter.supplierId), bound(filter.warehouseId)})
+                 .rows)
+            out[row[0].toText()] = {row[1].toReal(), row[2].toReal()};
+        return out;
+    };
+    const auto check = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            const PurchaseReportFilter filter = randomFilter();
+            SCOPED_TRACE(describe(filter));
+            const auto expected = expectedReturns(filter);
+            const std::vector<PurchaseProductRow> rows = loadPurchasesByProduct(db(), kTenant, filter);
+            int returned = 0;
+            for (const PurchaseProductRow& row : rows) {
+                const auto found = expected.find(row.productId);
+                const auto [quantity, amount] = found == expected.end() ? std::pair{0.0, 0.0} : found->second;
+                expectNear(row.returnedQuantity, quantity, "returned quantity of " + row.productId.toStdString());
+                expectNear(row.returnedAmount, amount, "returned amount of " + row.productId.toStdString());
+                returned += found != expected.end() ? 1 : 0;
+            }
+            if (!filter.from && !filter.to && !filter.supplierId && !filter.warehouseId) {
+                EXPECT_GT(returned, 0) << "the whole book has returned products";
+            }
+            // The lines' totals hold the returns of the pairs that still have a line.
+            double net = 0;
+            for (const PurchaseProductSupplierLine& line : loadPurchasesByProductSupplier(db(), kTenant, filter))
+                net += line.net();
+            expectNear(loadPurchaseProductSupplierTotals(db(), kTenant, filter).net, net, "net of the lines");
+        }
+    };
+    check(30);
+    // Returns cancelled, moved to another invoice, repriced and removed; an invoice moved in time
+    // and to another supplier; a line taken off an invoice.
+    db().transaction([&] {
+        exec(QStringLiteral("UPDATE purchase_returns SET status = 'cancelled' WHERE rowid % 5 = 0"));
+        exec(QStringLiteral("UPDATE purchase_returns SET status = 'completed' WHERE rowid % 7 = 0"));
+        exec(QStringLiteral("UPDATE purchase_returns SET original_invoice_id = 'b' || (rowid * 3 % 260) WHERE rowid % 4 = 1"));
+        exec(QStringLiteral("UPDATE purchase_returns SET exchange_rate_at_return = 2.5 WHERE rowid % 3 = 0"));
+        exec(QStringLiteral("UPDATE purchase_return_items SET line_total = line_total + 7, product_id = 'p' || (rowid % 10) "
+                            "WHERE rowid % 3 = 1"));
+        exec(QStringLiteral("DELETE FROM purchase_return_items WHERE rowid % 6 = 2"));
+        exec(QStringLiteral("DELETE FROM purchase_returns WHERE rowid % 9 = 4"));
+        exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = invoice_date + 86400 * (rowid % 20), supplier_id = "
+                            "'s' || (rowid % 5), warehouse_id = 'w' || (rowid % 2) WHERE rowid % 3 = 2"));
+        exec(QStringLiteral("DELETE FROM purchase_invoice_items WHERE rowid % 11 = 3"));
+    });
+    check(30);
 }
 
 // Sorted by any column the pages hold every line once, in that column's order, ties newest first.
