@@ -388,14 +388,14 @@ void serviceRevenueTabOpening(benchmark::State& state)
 BENCHMARK(serviceRevenueTabOpening)->ArgNames({"year", "cold"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Pages deep in the invoice and service tabs, all customers or one (range 2: 0 all, 1 one
-// customer, 2 the walk-ins): the last page newest first, and (range 1 = 1) the last page in
+// customer with sales and service invoices, 2 the walk-ins): the last page newest first, and (range 1 = 1) the last page in
 // another order (by cost for the invoices, by customer name for the services).
 void deepPages(benchmark::State& state)
 {
     Book& b = book();
     SalesReportFilter filter = period(state);
     if (state.range(2) == 1)
-        filter.customerId = QStringLiteral("a42");
+        filter.customerId = QStringLiteral("a40");
     else if (state.range(2) == 2)
         filter.customerId = QStringLiteral("__walkin__");
     const bool other = state.range(1) == 1;
@@ -433,6 +433,8 @@ BENCHMARK(deepPages)
     ->ArgNames({"year", "other", "customer", "tab"})
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
+
+
 
 // What the first opening of a big file on this version adds: the summary's slices with their day
 // sums, and the currency totals, taken from the whole book.

@@ -389,11 +389,19 @@ const QString kInvoiceReportColumns = QStringLiteral(
     "LEFT JOIN users u ON u.id = s.sold_by_user_id ");
 
 // The cost of the stock that left for an invoice not cancelled, and of its services.
-const QString kInvoiceMovementCost = QStringLiteral(
-    "SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
-    "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
-    "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR m.reference_id NOT IN "
-    "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')) AND m.reference_id IN (%1) GROUP BY m.reference_id");
+QString invoiceMovementCost(const QString& notCancelled)
+{
+    return QStringLiteral("SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
+                          "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
+                          "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR ")
+        + notCancelled + QStringLiteral(") AND m.reference_id IN (%1) GROUP BY m.reference_id");
+}
+const QString kInvoiceMovementCost = invoiceMovementCost(
+    QStringLiteral("m.reference_id NOT IN (SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')"));
+// A page's few invoices each look their own status up, rather than every cancelled invoice of
+// the book being listed (a read of the whole invoice table on a cold file).
+const QString kPageMovementCost = invoiceMovementCost(
+    QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoices c WHERE c.id = m.reference_id AND c.payment_status = 'cancelled')"));
 const QString kInvoiceServiceCost = QStringLiteral(
     "SELECT a.sale_invoice_id, COALESCE(SUM(a.qty * a.cost * COALESCE(s.exchange_rate_at_invoice, 1)), 0) FROM sale_additional_services a "
     "JOIN sales_invoices s ON s.id = a.sale_invoice_id WHERE s.payment_status <> 'cancelled' AND a.sale_invoice_id IN (%1) "
@@ -563,7 +571,7 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
     for (const auto& row : invoices.rows)
         ids << row[0].toText();
     QHash<QString, double> costs;
-    forIdChunks(db, kInvoiceMovementCost, {SqlValue(tenantId)}, ids,
+    forIdChunks(db, kPageMovementCost, {SqlValue(tenantId)}, ids,
                 [&costs](const std::vector<SqlValue>& row) { costs.insert(row[0].toText(), row[1].toReal()); });
     forIdChunks(db, kInvoiceServiceCost, {}, ids, [&costs](const std::vector<SqlValue>& row) { costs[row[0].toText()] += row[1].toReal(); });
     return invoiceReportRows(invoices, costs);
