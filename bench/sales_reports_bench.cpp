@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -435,6 +436,55 @@ BENCHMARK(deepPages)
     ->Unit(benchmark::kMillisecond);
 
 
+
+// Every tab as it opens on a cold book (a new connection before each read), range 1 the tab:
+// 0 summary, 1 invoices, 2 customers, 3 products, 4 lines, 5 returns, 6 service invoices,
+// 7 service revenue, 8 additional services, 9 by currency.
+void everyTabCold(benchmark::State& state)
+{
+    const QString walkIn = QStringLiteral("Walk-in");
+    using Read = std::function<std::size_t(AppDatabase&, const SalesReportFilter&)>;
+    const Read reads[] = {
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesSummary(db, tenant, f).days.size(); },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadSalesInvoiceTotals(db, tenant, f));
+            return loadSalesInvoicePage(db, tenant, f, walkIn, {}).size();
+        },
+        [&](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCustomer(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByProduct(db, tenant, f).size(); },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadSalesLineTotals(db, tenant, f));
+            return loadSalesLinePage(db, tenant, f, walkIn, {}).size();
+        },
+        [&](AppDatabase& db, const SalesReportFilter& f) { return loadSalesReturns(db, tenant, f, walkIn).size(); },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadServiceInvoiceTotals(db, tenant, f));
+            return loadServiceInvoicePage(db, tenant, f, walkIn, {}).size();
+        },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadServiceRevenueTotals(db, tenant, f));
+            return loadServiceRevenuePage(db, tenant, f, walkIn, {}).size();
+        },
+        [&](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCurrency(db, tenant, f).size(); },
+    };
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open();
+        state.ResumeTiming();
+        rows = reads[state.range(1)](*b.db, filter);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(everyTabCold)
+    ->ArgNames({"year", "tab"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
 
 // What the first opening of a big file on this version adds: the summary's slices with their day
 // sums, and the currency totals, taken from the whole book.
