@@ -1020,15 +1020,13 @@ std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const 
     filter.eq(QStringLiteral("x.vendor_id"), values.vendorId);
     filter.eq(QStringLiteral("s.currency_id"), values.currencyId);
     filter.add(QStringLiteral("s.payment_status != 'cancelled'"));
-    // In a chosen currency the amounts are as stored; otherwise in the base currency. The services
-    // come first and each finds its invoice: walking the invoices would pass every one of the
-    // period, most of which sold none.
+    // In a chosen currency the amounts are as stored; otherwise in the base currency.
     const QString factor = values.currencyId ? QStringLiteral("1") : kInvoiceRate;
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT x.description, x.unit_name, x.qty, x.cost * %1, x.sale_price * %1, COALESCE(x.entry_cost, x.cost), "
                        "CASE WHEN x.entry_cost IS NOT NULL THEN x.currency_id ELSE s.currency_id END, COALESCE(v.name, '—'), "
                        "COALESCE(c.name, ?), s.invoice_number FROM sale_additional_services x "
-                       "CROSS JOIN sales_invoices s ON s.id = x.sale_invoice_id LEFT JOIN accounts v ON v.id = x.vendor_id "
+                       "JOIN sales_invoices s ON s.id = x.sale_invoice_id LEFT JOIN accounts v ON v.id = x.vendor_id "
                        "LEFT JOIN accounts c ON c.id = s.customer_id ")
                 .arg(factor)
             + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, x.sort_order"),
