@@ -1,15 +1,23 @@
 // The sales report tabs over a book of a million invoice lines and a million stock movements
 // (goal: 0.2 s a tab), for the last year and for the whole book. SALES_REPORTS_BENCH_LINES
-// resizes it.
+// resizes it. SALES_REPORTS_BENCH_FILE names a file to keep the book in: made there when
+// missing, opened as it is when a run before made it (for the same size, on the same day).
+// "Cold" is a new connection (the engine's page cache empty; the system's file cache is not
+// emptied, as other work shares this machine).
 #include "bench_business.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_day_slice_totals.h"
 #include "domain/reports/sales_report_lines.h"
 #include "domain/reports/sales_report_queries.h"
+#include "domain/reports/sales_report_services.h"
+
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -29,8 +37,34 @@ qint64 invoiceCount()
     return lineCount() / kLinesPerInvoice;
 }
 
-struct Book : BenchBusiness {
+struct Book {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<SqliteExecutor> connection;
+    std::unique_ptr<AppDatabase> db;
+
     Book()
+    {
+        const QString kept = qEnvironmentVariable("SALES_REPORTS_BENCH_FILE");
+        path = kept.isEmpty() ? dir.filePath(QStringLiteral("b.db")) : kept;
+        const bool made = !kept.isEmpty() && QFileInfo::exists(kept);
+        open();
+        if (!made)
+            generate();
+        dropBenchIndexes(*db);
+    }
+
+    // A new connection to the book, its page cache empty.
+    void open()
+    {
+        db.reset();
+        connection.reset();
+        connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
+        db = std::make_unique<AppDatabase>(*connection);
+        db->migrate();
+    }
+
+    void generate()
     {
         const qint64 first = QDateTime::currentSecsSinceEpoch() - invoiceCount() * kStep;
         db->transaction([&] {
@@ -87,7 +121,6 @@ struct Book : BenchBusiness {
                                "(SELECT 0 AS v UNION ALL SELECT 1) k"));
         });
         db->customStatement(QStringLiteral("ANALYZE"));
-        dropBenchIndexes(*db);
     }
 };
 
@@ -306,6 +339,152 @@ void additionalServicesTab(benchmark::State& state)
     tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, QStringLiteral("Walk-in")); });
 }
 BENCHMARK(additionalServicesTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What a tab reads when it opens (its figures and first page), warm or cold (range 1).
+template <typename Open>
+void tabOpening(benchmark::State& state, const SalesReportFilter& filter, Open open)
+{
+    Book& b = book();
+    const bool cold = state.range(1) == 1;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            b.open();
+            state.ResumeTiming();
+        }
+        rows = open(*b.db, filter);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void invoiceTabOpening(benchmark::State& state)
+{
+    tabOpening(state, period(state), [](AppDatabase& db, const SalesReportFilter& f) {
+        const qint64 rows = loadSalesInvoiceTotals(db, tenant, f).invoices;
+        benchmark::DoNotOptimize(loadSalesInvoicePage(db, tenant, f, QStringLiteral("Walk-in"), {}));
+        return rows;
+    });
+}
+BENCHMARK(invoiceTabOpening)->ArgNames({"year", "cold"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void serviceInvoiceTabOpening(benchmark::State& state)
+{
+    tabOpening(state, period(state), [](AppDatabase& db, const SalesReportFilter& f) {
+        const qint64 rows = loadServiceInvoiceTotals(db, tenant, f).invoices;
+        benchmark::DoNotOptimize(loadServiceInvoicePage(db, tenant, f, QStringLiteral("Walk-in"), {}));
+        return rows;
+    });
+}
+BENCHMARK(serviceInvoiceTabOpening)->ArgNames({"year", "cold"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void serviceRevenueTabOpening(benchmark::State& state)
+{
+    tabOpening(state, period(state), [](AppDatabase& db, const SalesReportFilter& f) {
+        const qint64 rows = loadServiceRevenueTotals(db, tenant, f).lines;
+        benchmark::DoNotOptimize(loadServiceRevenuePage(db, tenant, f, QStringLiteral("Walk-in"), {}));
+        return rows;
+    });
+}
+BENCHMARK(serviceRevenueTabOpening)->ArgNames({"year", "cold"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Pages deep in the invoice and service tabs, all customers or one (range 2: 0 all, 1 one
+// customer with sales and service invoices, 2 the walk-ins): the last page newest first, and (range 1 = 1) the last page in
+// another order (by cost for the invoices, by customer name for the services).
+void deepPages(benchmark::State& state)
+{
+    Book& b = book();
+    SalesReportFilter filter = period(state);
+    if (state.range(2) == 1)
+        filter.customerId = QStringLiteral("a40");
+    else if (state.range(2) == 2)
+        filter.customerId = QStringLiteral("__walkin__");
+    const bool other = state.range(1) == 1;
+    const QString walkIn = QStringLiteral("Walk-in");
+    const auto last = [](qint64 count) { return static_cast<int>(std::max<qint64>(0, count - (count % 15 == 0 ? 15 : count % 15))); };
+    const int tab = static_cast<int>(state.range(3));
+    SalesInvoicePageRequest invoices;
+    ServiceInvoicePageRequest services;
+    ServiceRevenuePageRequest lines;
+    if (tab == 0) {
+        invoices.offset = last(loadSalesInvoiceTotals(*b.db, tenant, filter).invoices);
+        if (other)
+            invoices.sort = SalesInvoiceSort::Cost;
+    } else if (tab == 1) {
+        services.offset = last(loadServiceInvoiceTotals(*b.db, tenant, filter).invoices);
+        if (other)
+            services.sort = ServiceInvoiceSort::CustomerName;
+    } else {
+        lines.offset = last(loadServiceRevenueTotals(*b.db, tenant, filter).lines);
+        if (other)
+            lines.sort = ServiceRevenueSort::CustomerName;
+    }
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        if (tab == 0)
+            rows = loadSalesInvoicePage(*b.db, tenant, filter, walkIn, invoices).size();
+        else if (tab == 1)
+            rows = loadServiceInvoicePage(*b.db, tenant, filter, walkIn, services).size();
+        else
+            rows = loadServiceRevenuePage(*b.db, tenant, filter, walkIn, lines).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(deepPages)
+    ->ArgNames({"year", "other", "customer", "tab"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+
+
+// Every tab as it opens on a cold book (a new connection before each read), range 1 the tab:
+// 0 summary, 1 invoices, 2 customers, 3 products, 4 lines, 5 returns, 6 service invoices,
+// 7 service revenue, 8 additional services, 9 by currency.
+void everyTabCold(benchmark::State& state)
+{
+    const QString walkIn = QStringLiteral("Walk-in");
+    using Read = std::function<std::size_t(AppDatabase&, const SalesReportFilter&)>;
+    const Read reads[] = {
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesSummary(db, tenant, f).days.size(); },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadSalesInvoiceTotals(db, tenant, f));
+            return loadSalesInvoicePage(db, tenant, f, walkIn, {}).size();
+        },
+        [&](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCustomer(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByProduct(db, tenant, f).size(); },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadSalesLineTotals(db, tenant, f));
+            return loadSalesLinePage(db, tenant, f, walkIn, {}).size();
+        },
+        [&](AppDatabase& db, const SalesReportFilter& f) { return loadSalesReturns(db, tenant, f, walkIn).size(); },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadServiceInvoiceTotals(db, tenant, f));
+            return loadServiceInvoicePage(db, tenant, f, walkIn, {}).size();
+        },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadServiceRevenueTotals(db, tenant, f));
+            return loadServiceRevenuePage(db, tenant, f, walkIn, {}).size();
+        },
+        [&](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCurrency(db, tenant, f).size(); },
+    };
+    Book& b = book();
+    const SalesReportFilter filter = period(state);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open();
+        state.ResumeTiming();
+        rows = reads[state.range(1)](*b.db, filter);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(everyTabCold)
+    ->ArgNames({"year", "tab"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
 
 // What the first opening of a big file on this version adds: the summary's slices with their day
 // sums, and the currency totals, taken from the whole book.

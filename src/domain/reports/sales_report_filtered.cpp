@@ -14,8 +14,10 @@ namespace {
 
 bool salesSummaryKeptAt(AppDatabase& db, int zoneOffset)
 {
-    return db.customSelect(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM sales_day_slice_totals WHERE zone_offset <> ?1) AND NOT "
-                                          "EXISTS (SELECT 1 FROM sales_day_slice_sums WHERE zone_offset <> ?1)"),
+    // Written as two ranges, so the keys, which lead with the offset, answer at once: "<>" would
+    // walk every kept row.
+    return db.customSelect(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM sales_day_slice_totals WHERE zone_offset < ?1 OR zone_offset > ?1) "
+                                          "AND NOT EXISTS (SELECT 1 FROM sales_day_slice_sums WHERE zone_offset < ?1 OR zone_offset > ?1)"),
                            {SqlValue(qint64(zoneOffset))})
                .scalar()
                .toInt()

@@ -44,15 +44,6 @@ void productLineConditions(ReportSqlFilter& filter, const QString& tenantId, con
     filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
 }
 
-// The service invoices of the period and customer that were not deleted, read as s.
-void serviceInvoiceConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values)
-{
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    filter.add(QStringLiteral("s.is_deleted = 0"));
-}
-
 SqlArgs boundFirst(const SqlValue& first, const ReportSqlFilter& filter)
 {
     SqlArgs args{first};
@@ -398,11 +389,19 @@ const QString kInvoiceReportColumns = QStringLiteral(
     "LEFT JOIN users u ON u.id = s.sold_by_user_id ");
 
 // The cost of the stock that left for an invoice not cancelled, and of its services.
-const QString kInvoiceMovementCost = QStringLiteral(
-    "SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
-    "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
-    "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR m.reference_id NOT IN "
-    "(SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')) AND m.reference_id IN (%1) GROUP BY m.reference_id");
+QString invoiceMovementCost(const QString& notCancelled)
+{
+    return QStringLiteral("SELECT COALESCE(m.reference_id, ''), COALESCE(SUM(-m.qty_delta * m.unit_cost), 0) FROM stock_movements m "
+                          "WHERE m.tenant_id = ? AND m.movement_type IN ('sale', 'sale_edit', 'sales_return', 'return_cancel') "
+                          "AND m.reference_type = 'sales_invoice' AND (m.reference_id IS NULL OR ")
+        + notCancelled + QStringLiteral(") AND m.reference_id IN (%1) GROUP BY m.reference_id");
+}
+const QString kInvoiceMovementCost = invoiceMovementCost(
+    QStringLiteral("m.reference_id NOT IN (SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')"));
+// A page's few invoices each look their own status up, rather than every cancelled invoice of
+// the book being listed (a read of the whole invoice table on a cold file).
+const QString kPageMovementCost = invoiceMovementCost(
+    QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoices c WHERE c.id = m.reference_id AND c.payment_status = 'cancelled')"));
 const QString kInvoiceServiceCost = QStringLiteral(
     "SELECT a.sale_invoice_id, COALESCE(SUM(a.qty * a.cost * COALESCE(s.exchange_rate_at_invoice, 1)), 0) FROM sale_additional_services a "
     "JOIN sales_invoices s ON s.id = a.sale_invoice_id WHERE s.payment_status <> 'cancelled' AND a.sale_invoice_id IN (%1) "
@@ -572,7 +571,7 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
     for (const auto& row : invoices.rows)
         ids << row[0].toText();
     QHash<QString, double> costs;
-    forIdChunks(db, kInvoiceMovementCost, {SqlValue(tenantId)}, ids,
+    forIdChunks(db, kPageMovementCost, {SqlValue(tenantId)}, ids,
                 [&costs](const std::vector<SqlValue>& row) { costs.insert(row[0].toText(), row[1].toReal()); });
     forIdChunks(db, kInvoiceServiceCost, {}, ids, [&costs](const std::vector<SqlValue>& row) { costs[row[0].toText()] += row[1].toReal(); });
     return invoiceReportRows(invoices, costs);
@@ -999,54 +998,6 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
         }
         shareSalesLineFigures(shared, weights, returned.value(it.key()), cost.value(it.key()));
     }
-    return rows;
-}
-
-std::vector<ServiceInvoiceReportRow> loadServiceInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                              const QString& walkInLabel)
-{
-    ReportSqlFilter filter;
-    serviceInvoiceConditions(filter, tenantId, values);
-    filter.eq(QStringLiteral("s.payment_status"), values.paymentStatus);
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT s.invoice_number, s.invoice_date, COALESCE(a.name, ?), s.subtotal * %1, s.discount_amount * %1, "
-                       "s.tax_amount * %1, s.total * %1, s.amount_paid * %1 FROM service_invoices s "
-                       "LEFT JOIN accounts a ON a.id = s.customer_id ")
-                .arg(kInvoiceRate)
-            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC"),
-        boundFirst(SqlValue(walkInLabel), filter));
-    std::vector<ServiceInvoiceReportRow> rows;
-    rows.reserve(result.rows.size());
-    ReportLocalMoments moments;
-    for (const auto& values : result.rows) {
-        ServiceInvoiceReportRow row{values[0].toText(), moments.at(values[1].toInt()), values[2].toText(),
-                                    values[3].toReal(), values[4].toReal(), values[5].toReal(), values[6].toReal(), values[7].toReal()};
-        row.due = std::max(0.0, row.total - row.paid);
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-std::vector<ServiceRevenueRow> loadServiceRevenue(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                  const QString& walkInLabel)
-{
-    ReportSqlFilter filter;
-    serviceInvoiceConditions(filter, tenantId, values);
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT s.invoice_date, i.name_en, u.id, COALESCE(u.name_en, '—'), i.unit_price * %1, i.quantity, "
-                       "s.invoice_number, COALESCE(a.name, ?), i.total * %1 FROM service_invoices s "
-                       "CROSS JOIN service_invoice_items i ON i.invoice_id = s.id LEFT JOIN accounts a ON a.id = s.customer_id "
-                       "LEFT JOIN units u ON u.id = i.unit_id ")
-                .arg(kInvoiceRate)
-            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, i.rowid"),
-        boundFirst(SqlValue(walkInLabel), filter));
-    std::vector<ServiceRevenueRow> rows;
-    rows.reserve(result.rows.size());
-    ReportLocalMoments moments;
-    for (const auto& values : result.rows)
-        rows.push_back({moments.at(values[0].toInt()), values[1].toText(), optionalText(values[2]),
-                        values[3].toText(), values[4].toReal(), values[5].toReal(), values[6].toText(), values[7].toText(),
-                        values[8].toReal()});
     return rows;
 }
 

@@ -254,9 +254,7 @@ struct ServiceInvoiceReportRow {
     bool operator==(const ServiceInvoiceReportRow&) const = default;
 };
 
-// Newest first; deleted ones never, every stored status unless one is chosen.
-std::vector<ServiceInvoiceReportRow> loadServiceInvoiceReport(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
-                                                              const QString& walkInLabel);
+// Read in sales_report_services.h.
 
 // One line of a service invoice; amounts in the base currency.
 struct ServiceRevenueRow {
@@ -273,9 +271,7 @@ struct ServiceRevenueRow {
     bool operator==(const ServiceRevenueRow&) const = default;
 };
 
-// Newest invoice first, every status, never a deleted invoice's lines.
-std::vector<ServiceRevenueRow> loadServiceRevenue(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
-                                                  const QString& walkInLabel);
+// Read in sales_report_services.h.
 
 // One additional service sold on an invoice. Cost and price are per unit, in the base currency
 // or, with a currency chosen, as stored; what is owed to the vendor stays in the currency it was

@@ -179,6 +179,24 @@ ReportModel salesSummaryModel(const SalesSummary& summary, const TranslateFuncti
 
 namespace {
 
+// The order a paged tab's page is read in, from the table's: a column label in its own order,
+// else the tab's own order (the request's defaults).
+template <typename Request, typename Sort, std::size_t N>
+Request pageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr, const std::pair<const char*, Sort> (&sorts)[N])
+{
+    Request page;
+    page.offset = request.offset;
+    page.limit = request.limit;
+    if (!request.sortLabel)
+        return page;
+    for (const auto& [key, sort] : sorts)
+        if (tr(QString::fromLatin1(key)) == *request.sortLabel) {
+            page.sort = sort;
+            page.ascending = request.ascending;
+        }
+    return page;
+}
+
 // The invoice tab without its rows: title, file name and columns.
 ReportModel salesInvoiceReportHead(const TranslateFunction& tr)
 {
@@ -263,15 +281,7 @@ ReportModel salesInvoiceReportFigures(const SalesInvoiceTotals& totals, const Tr
 SalesInvoicePageRequest salesInvoicePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
 {
     // The report's own order: newest first.
-    SalesInvoicePageRequest page{SalesInvoiceSort::Date, false, request.offset, request.limit};
-    if (!request.sortLabel)
-        return page;
-    for (const auto& [key, sort] : kInvoiceColumnSorts)
-        if (tr(QString::fromLatin1(key)) == *request.sortLabel) {
-            page.sort = sort;
-            page.ascending = request.ascending;
-        }
-    return page;
+    return pageRequestOf<SalesInvoicePageRequest>(request, tr, kInvoiceColumnSorts);
 }
 
 QList<ReportRow> salesInvoiceReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
@@ -547,7 +557,9 @@ QList<ReportRow> salesLineReportPage(AppDatabase& db, const ReportParams& params
     return rows;
 }
 
-ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>& rows, const TranslateFunction& tr)
+namespace {
+
+ReportModel serviceInvoiceHead(const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("serviceInvoiceReport"));
@@ -555,33 +567,38 @@ ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>
     model.columns = {sized(tr, "invoiceNumber", 130, kText), sized(tr, "invoiceDate", 90, kDay),  sized(tr, "customerName", 160, kText),
                      sized(tr, "subtotal", 100, kFigure),    sized(tr, "discount", 90, kFigure),  sized(tr, "tax", 80, kFigure),
                      sized(tr, "totalAmount", 110, kFigure), sized(tr, "amountPaid", 100, kFigure), sized(tr, "dueAmount", 100, kFigure)};
-    ServiceInvoiceReportRow sum;
-    for (const ServiceInvoiceReportRow& row : rows) {
-        model.addRow({ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
-                      ReportCell::ofMoney(row.subtotal), ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax),
-                      ReportCell::ofMoney(row.total), ReportCell::ofMoney(row.paid), ReportCell::ofMoney(row.due)});
-        sum.subtotal += row.subtotal;
-        sum.discount += row.discount;
-        sum.tax += row.tax;
-        sum.total += row.total;
-        sum.paid += row.paid;
-        sum.due += row.due;
-    }
-    if (!rows.empty()) {
+    return model;
+}
+
+const std::pair<const char*, ServiceInvoiceSort> kServiceInvoiceColumnSorts[] = {
+    {"invoiceNumber", ServiceInvoiceSort::Number}, {"invoiceDate", ServiceInvoiceSort::Date}, {"customerName", ServiceInvoiceSort::CustomerName},
+    {"subtotal", ServiceInvoiceSort::Subtotal},    {"discount", ServiceInvoiceSort::Discount}, {"tax", ServiceInvoiceSort::Tax},
+    {"totalAmount", ServiceInvoiceSort::Total},    {"amountPaid", ServiceInvoiceSort::Paid},   {"dueAmount", ServiceInvoiceSort::Due}};
+
+QList<ReportCell> serviceInvoiceCells(const ServiceInvoiceReportRow& row)
+{
+    return {ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
+            ReportCell::ofMoney(row.subtotal),     ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax),
+            ReportCell::ofMoney(row.total),        ReportCell::ofMoney(row.paid),     ReportCell::ofMoney(row.due)};
+}
+
+// The totals row (with invoices only) and the four tiles.
+void setServiceInvoiceTotals(ReportModel& model, const ServiceInvoiceTotals& sum, const TranslateFunction& tr)
+{
+    if (sum.invoices > 0) {
         const ReportCell empty = ReportCell::ofText({});
         model.setTotals({empty, empty, ReportCell::ofText(tr(QStringLiteral("total"))), ReportCell::ofMoney(sum.subtotal),
                          ReportCell::ofMoney(sum.discount), ReportCell::ofMoney(sum.tax), ReportCell::ofMoney(sum.total),
                          ReportCell::ofMoney(sum.paid), ReportCell::ofMoney(sum.due)});
     }
     using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("invoices")), count(static_cast<qint64>(rows.size())), Tone::Neutral},
+    model.tiles = {{tr(QStringLiteral("invoices")), count(sum.invoices), Tone::Neutral},
                    {tr(QStringLiteral("totalAmount")), ReportCell::ofMoney(sum.total), Tone::Positive},
                    {tr(QStringLiteral("amountPaid")), ReportCell::ofMoney(sum.paid), Tone::Neutral},
                    {tr(QStringLiteral("dueAmount")), ReportCell::ofMoney(sum.due), Tone::Negative}};
-    return model;
 }
 
-ReportModel serviceRevenueModel(const std::vector<ServiceRevenueRow>& rows, const TranslateFunction& tr)
+ReportModel serviceRevenueHead(const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("serviceRevenueReport"));
@@ -589,27 +606,115 @@ ReportModel serviceRevenueModel(const std::vector<ServiceRevenueRow>& rows, cons
     model.columns = {sized(tr, "date", 90, kDay),          sized(tr, "serviceName", 180, kText),  sized(tr, "unit", 90, kText),
                      sized(tr, "rate", 100, kFigure),      sized(tr, "soldQty", 90, kFigure),     sized(tr, "invoiceNumber", 130, kText),
                      sized(tr, "customerName", 160, kText), sized(tr, "amount", 110, kFigure)};
-    double quantity = 0, amount = 0;
-    bool oneUnit = true;
-    for (const ServiceRevenueRow& row : rows) {
-        model.addRow({ReportCell::ofDate(row.date), ReportCell::ofText(row.serviceName), ReportCell::ofText(row.unit),
-                      ReportCell::ofMoney(row.rate), ReportCell::ofQty(row.quantity), ReportCell::ofText(row.invoiceNumber),
-                      ReportCell::ofText(row.customerName), ReportCell::ofMoney(row.amount)});
-        quantity += row.quantity;
-        amount += row.amount;
-        oneUnit = oneUnit && row.unitId == rows.front().unitId;
-    }
+    return model;
+}
+
+const std::pair<const char*, ServiceRevenueSort> kServiceRevenueColumnSorts[] = {
+    {"date", ServiceRevenueSort::Date},         {"serviceName", ServiceRevenueSort::Service},
+    {"unit", ServiceRevenueSort::Unit},         {"rate", ServiceRevenueSort::Rate},
+    {"soldQty", ServiceRevenueSort::Quantity},  {"invoiceNumber", ServiceRevenueSort::Number},
+    {"customerName", ServiceRevenueSort::CustomerName}, {"amount", ServiceRevenueSort::Amount}};
+
+QList<ReportCell> serviceRevenueCells(const ServiceRevenueRow& row)
+{
+    return {ReportCell::ofDate(row.date),        ReportCell::ofText(row.serviceName),   ReportCell::ofText(row.unit),
+            ReportCell::ofMoney(row.rate),       ReportCell::ofQty(row.quantity),       ReportCell::ofText(row.invoiceNumber),
+            ReportCell::ofText(row.customerName), ReportCell::ofMoney(row.amount)};
+}
+
+void setServiceRevenueTotals(ReportModel& model, const ServiceRevenueTotals& sum, const TranslateFunction& tr)
+{
     // Hours and pieces do not add up: a sum only when one unit counts every line.
-    const ReportCell sold = oneUnit ? ReportCell::ofQty(quantity) : ReportCell::ofText(QStringLiteral("—"));
-    if (!rows.empty()) {
+    const ReportCell sold = sum.oneUnit ? ReportCell::ofQty(sum.quantity) : ReportCell::ofText(QStringLiteral("—"));
+    if (sum.lines > 0) {
         const ReportCell empty = ReportCell::ofText({});
         model.setTotals({ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, empty, sold, empty, empty,
-                         ReportCell::ofMoney(amount)});
+                         ReportCell::ofMoney(sum.amount)});
     }
     using Tone = ReportTile::Tone;
     model.tiles = {{tr(QStringLiteral("soldQty")), sold, Tone::Neutral},
-                   {tr(QStringLiteral("serviceRevenueReport")), ReportCell::ofMoney(amount), Tone::Positive}};
+                   {tr(QStringLiteral("serviceRevenueReport")), ReportCell::ofMoney(sum.amount), Tone::Positive}};
+}
+
+} // namespace
+
+ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model = serviceInvoiceHead(tr);
+    ServiceInvoiceTotals sum;
+    for (const ServiceInvoiceReportRow& row : rows) {
+        model.addRow(serviceInvoiceCells(row));
+        ++sum.invoices;
+        sum.subtotal += row.subtotal;
+        sum.discount += row.discount;
+        sum.tax += row.tax;
+        sum.total += row.total;
+        sum.paid += row.paid;
+        sum.due += row.due;
+    }
+    setServiceInvoiceTotals(model, sum, tr);
     return model;
+}
+
+ReportModel serviceInvoiceReportFigures(const ServiceInvoiceTotals& totals, const TranslateFunction& tr)
+{
+    ReportModel model = serviceInvoiceHead(tr);
+    setServiceInvoiceTotals(model, totals, tr);
+    model.pagedRowCount = static_cast<int>(totals.invoices);
+    return model;
+}
+
+ServiceInvoicePageRequest serviceInvoicePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
+{
+    return pageRequestOf<ServiceInvoicePageRequest>(request, tr, kServiceInvoiceColumnSorts);
+}
+
+QList<ReportRow> serviceInvoiceReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
+{
+    QList<ReportRow> rows;
+    for (const ServiceInvoiceReportRow& row : loadServiceInvoicePage(db, params.tenant, salesReportFilterOf(params),
+                                                                     params.text(QStringLiteral("walkIn")),
+                                                                     serviceInvoicePageRequestOf(request, params.tr)))
+        rows.append(ReportRow{serviceInvoiceCells(row), std::nullopt});
+    return rows;
+}
+
+ReportModel serviceRevenueModel(const std::vector<ServiceRevenueRow>& rows, const TranslateFunction& tr)
+{
+    ReportModel model = serviceRevenueHead(tr);
+    ServiceRevenueTotals sum;
+    for (const ServiceRevenueRow& row : rows) {
+        model.addRow(serviceRevenueCells(row));
+        ++sum.lines;
+        sum.quantity += row.quantity;
+        sum.amount += row.amount;
+        sum.oneUnit = sum.oneUnit && row.unitId == rows.front().unitId;
+    }
+    setServiceRevenueTotals(model, sum, tr);
+    return model;
+}
+
+ReportModel serviceRevenueFigures(const ServiceRevenueTotals& totals, const TranslateFunction& tr)
+{
+    ReportModel model = serviceRevenueHead(tr);
+    setServiceRevenueTotals(model, totals, tr);
+    model.pagedRowCount = static_cast<int>(totals.lines);
+    return model;
+}
+
+ServiceRevenuePageRequest serviceRevenuePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
+{
+    return pageRequestOf<ServiceRevenuePageRequest>(request, tr, kServiceRevenueColumnSorts);
+}
+
+QList<ReportRow> serviceRevenuePage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
+{
+    QList<ReportRow> rows;
+    for (const ServiceRevenueRow& row : loadServiceRevenuePage(db, params.tenant, salesReportFilterOf(params),
+                                                               params.text(QStringLiteral("walkIn")),
+                                                               serviceRevenuePageRequestOf(request, params.tr)))
+        rows.append(ReportRow{serviceRevenueCells(row), std::nullopt});
+    return rows;
 }
 
 ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& rows, bool asStored, const TranslateFunction& tr)
@@ -763,18 +868,20 @@ QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
     serviceInvoices.labelKey = QStringLiteral("serviceInvoiceReport");
     serviceInvoices.filters = {customer, paymentStatus};
     serviceInvoices.columnsKey = QStringLiteral("rep_cols_service_invoice_report");
-    serviceInvoices.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
-        return serviceInvoiceReportModel(
-            loadServiceInvoiceReport(db, params.tenant, salesReportFilterOf(params), params.text(walkIn)), params.tr);
+    // A row per service invoice, and one per service line below: figures at once, rows a page at a time.
+    serviceInvoices.compute = [](AppDatabase& db, const ReportParams& params) {
+        return serviceInvoiceReportFigures(loadServiceInvoiceTotals(db, params.tenant, salesReportFilterOf(params)), params.tr);
     };
+    serviceInvoices.page = serviceInvoiceReportPage;
     ReportTabSpec serviceRevenue;
     serviceRevenue.id = QStringLiteral("service_revenue_report");
     serviceRevenue.labelKey = QStringLiteral("serviceRevenueReport");
     serviceRevenue.filters = {customer};
     serviceRevenue.columnsKey = QStringLiteral("rep_cols_service_revenue_report");
-    serviceRevenue.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
-        return serviceRevenueModel(loadServiceRevenue(db, params.tenant, salesReportFilterOf(params), params.text(walkIn)), params.tr);
+    serviceRevenue.compute = [](AppDatabase& db, const ReportParams& params) {
+        return serviceRevenueFigures(loadServiceRevenueTotals(db, params.tenant, salesReportFilterOf(params)), params.tr);
     };
+    serviceRevenue.page = serviceRevenuePage;
     ReportTabSpec additional;
     additional.id = QStringLiteral("additional_services_report");
     additional.labelKey = QStringLiteral("additionalServicesReport");

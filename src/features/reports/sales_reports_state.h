@@ -3,6 +3,7 @@
 #include "domain/reports/report_model.h"
 #include "domain/reports/sales_report_lines.h"
 #include "domain/reports/sales_report_queries.h"
+#include "domain/reports/sales_report_services.h"
 #include "ui/state/report_environment.h"
 #include "ui/state/report_tab_declaration.h"
 
@@ -67,10 +68,19 @@ QList<ReportRow> salesLineReportPage(AppDatabase& db, const ReportParams& params
 
 // The service invoice tab: a row per invoice, the totals and four tiles.
 ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>& rows, const TranslateFunction& tr);
+// The same read a page at a time: its columns, totals and tiles of the whole period and the
+// number of its invoices; the page's order from the table's, else newest first; one page's rows.
+ReportModel serviceInvoiceReportFigures(const ServiceInvoiceTotals& totals, const TranslateFunction& tr);
+ServiceInvoicePageRequest serviceInvoicePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr);
+QList<ReportRow> serviceInvoiceReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request);
 
 // The service revenue tab: a row per line; the quantity is summed only when one unit counts
 // every line, else "—".
 ReportModel serviceRevenueModel(const std::vector<ServiceRevenueRow>& rows, const TranslateFunction& tr);
+// The same read a page at a time, as the service invoice tab is.
+ReportModel serviceRevenueFigures(const ServiceRevenueTotals& totals, const TranslateFunction& tr);
+ServiceRevenuePageRequest serviceRevenuePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr);
+QList<ReportRow> serviceRevenuePage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request);
 
 // The additional services tab: a row per service with its profit marked by sign; amounts in the
 // report currency, or as stored without a symbol when a currency was chosen. What is owed to the

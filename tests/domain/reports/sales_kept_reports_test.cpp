@@ -427,3 +427,37 @@ TEST_F(SalesKeptReportsTest, InvoicePagesAndTotalsEqualTheWholeList)
 }
 
 } // namespace
+
+// The kept slices count days at one zone offset (a file kept in another zone holds others):
+// while any of them is kept at another offset, earlier or later, the summary is read from the
+// rows and equals them. The slices' own triggers move their day sums along.
+TEST_F(SalesKeptReportsTest, SummaryReadsTheRowsWhileAnyKeptSliceIsAtAnotherOffset)
+{
+    SalesReportFilter whole;
+    SalesReportFilter customer;
+    customer.customerId = QStringLiteral("a1");
+    const auto same = [&](const SalesReportFilter& filter) {
+        const SalesSummary kept = loadSalesSummary(db(), kTenant, filter);
+        const SalesSummary rows = loadSalesSummaryFromRows(db(), kTenant, filter);
+        return !rows.days.empty() && kept.days.size() == rows.days.size() && summaryDayText(kept.totals) == summaryDayText(rows.totals);
+    };
+    ASSERT_TRUE(same(whole));
+    const qint64 kept = db().customSelect(QStringLiteral("SELECT MIN(zone_offset) FROM sales_day_slice_totals")).scalar().toInt();
+    const qint64 middle = db().customSelect(QStringLiteral("SELECT (MIN(day) + MAX(day)) / 2 FROM sales_day_slice_totals")).scalar().toInt();
+    struct Case {
+        const char* name;
+        const char* rows;
+    };
+    const Case cases[] = {{"every slice", "1"}, {"the slices of the first half of the days", "day < ?2"}};
+    for (const Case& c : cases)
+        for (const int shift : {-3600, 3600}) {
+            const QString move = QStringLiteral("UPDATE sales_day_slice_totals SET zone_offset = zone_offset + ?1 WHERE ") + QString::fromLatin1(c.rows);
+            const SqlArgs args = QString::fromLatin1(c.rows) == u"1" ? SqlArgs{SqlValue(qint64(shift))} : SqlArgs{SqlValue(qint64(shift)), SqlValue(middle)};
+            db().customStatement(move, args);
+            EXPECT_TRUE(same(whole)) << c.name << " at " << shift;
+            EXPECT_TRUE(same(customer)) << c.name << " at " << shift;
+            db().customStatement(QStringLiteral("UPDATE sales_day_slice_totals SET zone_offset = ?1 WHERE zone_offset = ?2"),
+                                 {SqlValue(kept), SqlValue(kept + shift)});
+        }
+    EXPECT_TRUE(same(whole));
+}

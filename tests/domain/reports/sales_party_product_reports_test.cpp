@@ -1,4 +1,5 @@
 #include "domain/reports/sales_report_queries.h"
+#include "domain/reports/sales_report_services.h"
 
 #include "database/app_database.h"
 #include "support/business_file.h"

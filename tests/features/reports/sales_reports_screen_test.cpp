@@ -198,6 +198,7 @@ TEST_F(SalesReportsScreenTest, TheTenTabsInOrderEachReadingOnlyItsOwnChipsWithIt
             continue;
         const size_t before = previews.size();
         screen.printButton(tab)->click();
+        deliver(); // a paged tab reads its pages for the print first
         ASSERT_EQ(previews.size(), before + 1) << c.tab;
         EXPECT_EQ(previews.back().fileName, QString::fromLatin1(c.file)) << c.tab;
     }
