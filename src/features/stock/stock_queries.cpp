@@ -628,48 +628,96 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         filterArgs.emplace_back(tenantId);
         filterArgs.emplace_back(pattern);
     }
+    const qint64 pageSize = PageSlice<int>::kPageSize;
+    // Each status walks the list index newest first for as many rows as the pages up to the one
+    // asked for need; the newest of those make the page. One sort of every number out of stock
+    // is what this avoids. Each row comes with its status, so a status read to its end is known.
+    const auto newest = [&](qint64 needed, const QString& tail, SqlArgs tailArgs) {
+        QStringList branches;
+        SqlArgs args;
+        for (const QString& status : std::as_const(statuses)) {
+            branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r "
+                                       "FROM product_imeis i WHERE i.tenant_id = ? AND i.status = ?")
+                    + filters + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
+            args.emplace_back(tenantId);
+            args.emplace_back(status);
+            args.insert(args.end(), filterArgs.begin(), filterArgs.end());
+            args.emplace_back(needed);
+        }
+        args.insert(args.end(), tailArgs.begin(), tailArgs.end());
+        return db.customSelect(QStringLiteral("SELECT id, s FROM (") + branches.join(QStringLiteral(" UNION ALL "))
+                                   + QStringLiteral(") ORDER BY u DESC, r DESC") + tail,
+                               args);
+    };
+    const auto clampPage = [&page, &query] {
+        page.pageCount = std::max(1, int((page.total + pageSize - 1) / pageSize));
+        page.page = std::clamp(query.page, 0, page.pageCount - 1);
+    };
+    // A search tests every number: one pass along the table finds its matches, where walking the
+    // list index newest first looks up each number's row on its own. Only a search that few
+    // numbers match is answered so; a broader one stops early and walks the index.
+    const auto fewMatches = [&]() -> std::optional<SqlResult> {
+        constexpr qint64 kFew = 2000;
+        SqlArgs args{tenantId};
+        for (const QString& status : std::as_const(statuses))
+            args.emplace_back(status);
+        args.insert(args.end(), filterArgs.begin(), filterArgs.end());
+        args.emplace_back(kFew + 1);
+        SqlResult found = db.customSelect(
+            QStringLiteral("SELECT id, s FROM (SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM "
+                           "product_imeis i NOT INDEXED WHERE i.tenant_id = ? AND i.status IN (")
+                + placeholders(statuses.size()) + QLatin1Char(')') + filters
+                + QStringLiteral(" LIMIT ?) ORDER BY u DESC, r DESC"),
+            args);
+        if (qint64(found.rows.size()) > kFew)
+            return std::nullopt;
+        return found;
+    };
+    SqlResult ids;
+    qint64 skip = 0;
     if (filters.isEmpty()) {
         // A tab's whole list: its count is kept by the database, as walking the index of
         // most numbers ever sold takes longer than the page.
         page.total = int(countedRows(db, imeiStatusCounts(), {tenantId}, statuses));
+        clampPage();
+        if (page.total == 0)
+            return page;
+        const qint64 offset = qint64(page.page) * pageSize;
+        ids = newest(offset + pageSize, QStringLiteral(" LIMIT ? OFFSET ?"), {pageSize, offset});
+    } else if (const std::optional<SqlResult> few = search.isEmpty() ? std::nullopt : fewMatches()) {
+        ids = *few;
+        page.total = int(ids.rows.size());
+        clampPage();
+        skip = qint64(page.page) * pageSize;
     } else {
-        SqlArgs countArgs{tenantId};
-        for (const QString& status : std::as_const(statuses))
-            countArgs.emplace_back(status);
-        countArgs.insert(countArgs.end(), filterArgs.begin(), filterArgs.end());
-        const SqlResult counted
-            = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
-                                  + placeholders(statuses.size()) + QLatin1Char(')') + filters,
-                              countArgs);
-        page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
+        // Read first, counted after only when needed: when every status was read to its end,
+        // the numbers found are all there are.
+        const qint64 needed = (qint64(std::max(0, query.page)) + 1) * pageSize;
+        ids = newest(needed, QString(), {});
+        QHash<QString, qint64> perStatus;
+        for (const auto& row : ids.rows)
+            ++perStatus[row.at(1).toText()];
+        const bool everyStatusRead
+            = std::all_of(perStatus.cbegin(), perStatus.cend(), [needed](qint64 found) { return found < needed; });
+        if (everyStatusRead) {
+            page.total = int(ids.rows.size());
+        } else {
+            SqlArgs countArgs{tenantId};
+            for (const QString& status : std::as_const(statuses))
+                countArgs.emplace_back(status);
+            countArgs.insert(countArgs.end(), filterArgs.begin(), filterArgs.end());
+            const SqlResult counted
+                = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
+                                      + placeholders(statuses.size()) + QLatin1Char(')') + filters,
+                                  countArgs);
+            page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
+        }
+        clampPage();
+        skip = qint64(page.page) * pageSize;
     }
-    page.pageCount = std::max(1, (page.total + PageSlice<int>::kPageSize - 1) / PageSlice<int>::kPageSize);
-    page.page = std::clamp(query.page, 0, page.pageCount - 1);
-    if (page.total == 0)
-        return page;
-    // Each status walks the list index newest first for as many rows as the page needs; the
-    // newest of those make the page. One sort of every number out of stock is what this avoids.
-    const qint64 offset = qint64(page.page) * PageSlice<int>::kPageSize;
-    const qint64 needed = offset + PageSlice<int>::kPageSize;
-    QStringList branches;
-    SqlArgs pageArgs;
-    for (const QString& status : std::as_const(statuses)) {
-        branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.updated_at AS u, i.rowid AS r FROM product_imeis i "
-                                   "WHERE i.tenant_id = ? AND i.status = ?")
-                + filters + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
-        pageArgs.emplace_back(tenantId);
-        pageArgs.emplace_back(status);
-        pageArgs.insert(pageArgs.end(), filterArgs.begin(), filterArgs.end());
-        pageArgs.emplace_back(needed);
-    }
-    pageArgs.emplace_back(PageSlice<int>::kPageSize);
-    pageArgs.emplace_back(offset);
-    const SqlResult ids = db.customSelect(QStringLiteral("SELECT id FROM (") + branches.join(QStringLiteral(" UNION ALL "))
-                                              + QStringLiteral(") ORDER BY u DESC, r DESC LIMIT ? OFFSET ?"),
-                                          pageArgs);
     QStringList pageIds;
-    for (const auto& row : ids.rows)
-        pageIds << row.at(0).toText();
+    for (qint64 at = skip; at < qint64(ids.rows.size()) && pageIds.size() < pageSize; ++at)
+        pageIds << ids.rows[size_t(at)].at(0).toText();
     if (pageIds.isEmpty())
         return page;
     QHash<QString, ProductImei> byId;
@@ -682,16 +730,11 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     return page;
 }
 
-std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query,
-                                         std::function<void(const ImeiPage&)> onPage)
+ImeiPage loadImeiListPage(AppDatabase& db, const ImeiListFilter& filter, int page)
 {
-    return db.watch(
-        {QStringLiteral("product_imeis"), QStringLiteral("products")},
-        [tenantId, query](AppDatabase& database) { return loadImeiPage(database, tenantId, query); },
-        [onPage = std::move(onPage)](const ImeiPage& page) {
-            if (onPage)
-                onPage(page);
-        });
+    ImeiPageQuery query = filter.query;
+    query.page = page;
+    return loadImeiPage(db, filter.tenantId, query);
 }
 
 namespace {

@@ -225,8 +225,13 @@ struct ImeiPage {
 // engine, so a page costs two reads however many numbers there are. The product names searched
 // are those of the tracked products, as the lists show them.
 ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query);
-std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query,
-                                         std::function<void(const ImeiPage&)> onPage);
+// The register's list as the list frame reads it, off the interface thread: the tenant and the
+// list's filters taken whole, the page beside them.
+struct ImeiListFilter {
+    QString tenantId;
+    ImeiPageQuery query; // its page is the one given beside it
+};
+ImeiPage loadImeiListPage(AppDatabase& db, const ImeiListFilter& filter, int page);
 
 // The stock adjustments list, one page at a time: the date range, the type and the search over
 // number and reason filter in SQL, newest adjustment date first.
