@@ -4,6 +4,7 @@
 // counts over a million transfers, and the serial-number lists' pages read off the calling thread.
 #include "bench_business.h"
 #include "domain/stock/stock_ledger.h"
+#include "features/stock/imei_queries.h"
 #include "features/stock/stock_queries.h"
 #include "ui/state/list_frame_reader.h"
 #include "worker_book.h"
@@ -357,11 +358,30 @@ void BM_ImeiListDeepPage(benchmark::State& state)
     imeiListPage(state, imeiTab(true), 1000);
 }
 
-void BM_ImeiListSearch(benchmark::State& state)
+// The numbers out of stock that hold the text typed.
+void imeiSearch(benchmark::State& state, const QString& typed)
 {
     ImeiPageQuery query = imeiTab(true);
-    query.search = QStringLiteral("inv-12345");
+    query.search = typed;
     imeiListPage(state, query);
+}
+
+// A sale's number: its numbers and a few more.
+void BM_ImeiListSearch(benchmark::State& state)
+{
+    imeiSearch(state, QStringLiteral("inv-12345"));
+}
+
+// One number typed whole: it alone matches.
+void BM_ImeiListSearchOneNumber(benchmark::State& state)
+{
+    imeiSearch(state, QStringLiteral("35100097767974"));
+}
+
+// A third of the numbers out of stock match, none of the newest: counted and paged along the table.
+void BM_ImeiListBroadSearch(benchmark::State& state)
+{
+    imeiSearch(state, QStringLiteral("inv-1"));
 }
 
 // The tracked products the screen reads once at its opening.
@@ -397,6 +417,8 @@ BENCHMARK(BM_ImeiListInStockOneProduct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListDamaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListSearchOneNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListBroadSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiTrackedProducts)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {

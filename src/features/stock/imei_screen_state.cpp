@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "database/app_database.h"
 #include "domain/stock/imei_service.h"
+#include "features/stock/stock_queries.h"
 #include "session/background_reader.h"
 #include "ui/state/list_frame_reader.h"
 

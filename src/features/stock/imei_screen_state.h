@@ -2,7 +2,7 @@
 
 #include "base/perm_action.h"
 #include "features/stock/stock_environment.h"
-#include "features/stock/stock_queries.h"
+#include "features/stock/imei_queries.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QList>

@@ -358,13 +358,9 @@ SqlArgs argsOf(const QStringList& ids)
     return boundTexts(ids);
 }
 
-// "%word%" with the LIKE wildcards of the word taken literally under ESCAPE '\'.
-QString likePattern(QString token)
+QString likePattern(const QString& token)
 {
-    token.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    token.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    token.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + token + QLatin1Char('%');
+    return boundContainsPattern(token);
 }
 
 const QString kTokenClause
@@ -591,150 +587,6 @@ ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, c
         data.rows.append(std::move(row));
     }
     return data;
-}
-
-std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantId)
-{
-    return db.products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"track_imei\" = 1"),
-                                      .args = {tenantId},
-                                      .orderBy = QStringLiteral("\"name_en\"")});
-}
-
-ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query)
-{
-    ImeiPage page;
-    QStringList statuses;
-    for (const QString& status : query.statuses)
-        if (!query.status || status == *query.status)
-            appendUnique(statuses, status);
-    if (statuses.isEmpty())
-        return page;
-    // The filters beside tenant and status; the product's name is matched among the tracked
-    // products once, not joined to every number.
-    QString filters;
-    SqlArgs filterArgs;
-    if (query.productId) {
-        filters += QStringLiteral(" AND i.product_id = ?");
-        filterArgs.emplace_back(*query.productId);
-    }
-    const QString search = query.search.trimmed().toUpper();
-    if (!search.isEmpty()) {
-        filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\' "
-                                  "OR i.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0 "
-                                  "AND p.track_imei = 1 AND p.name_en LIKE ? ESCAPE '\\'))");
-        const QString pattern = likePattern(search);
-        filterArgs.emplace_back(pattern);
-        filterArgs.emplace_back(pattern);
-        filterArgs.emplace_back(tenantId);
-        filterArgs.emplace_back(pattern);
-    }
-    const qint64 pageSize = PageSlice<int>::kPageSize;
-    // Each status walks the list index newest first for as many rows as the pages up to the one
-    // asked for need; the newest of those make the page. One sort of every number out of stock
-    // is what this avoids. Each row comes with its status, so a status read to its end is known.
-    const auto newest = [&](qint64 needed, const QString& tail, SqlArgs tailArgs) {
-        QStringList branches;
-        SqlArgs args;
-        for (const QString& status : std::as_const(statuses)) {
-            branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r "
-                                       "FROM product_imeis i WHERE i.tenant_id = ? AND i.status = ?")
-                    + filters + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
-            args.emplace_back(tenantId);
-            args.emplace_back(status);
-            args.insert(args.end(), filterArgs.begin(), filterArgs.end());
-            args.emplace_back(needed);
-        }
-        args.insert(args.end(), tailArgs.begin(), tailArgs.end());
-        return db.customSelect(QStringLiteral("SELECT id, s FROM (") + branches.join(QStringLiteral(" UNION ALL "))
-                                   + QStringLiteral(") ORDER BY u DESC, r DESC") + tail,
-                               args);
-    };
-    const auto clampPage = [&page, &query] {
-        page.pageCount = std::max(1, int((page.total + pageSize - 1) / pageSize));
-        page.page = std::clamp(query.page, 0, page.pageCount - 1);
-    };
-    // A search tests every number: one pass along the table finds its matches, where walking the
-    // list index newest first looks up each number's row on its own. Only a search that few
-    // numbers match is answered so; a broader one stops early and walks the index.
-    const auto fewMatches = [&]() -> std::optional<SqlResult> {
-        constexpr qint64 kFew = 2000;
-        SqlArgs args{tenantId};
-        for (const QString& status : std::as_const(statuses))
-            args.emplace_back(status);
-        args.insert(args.end(), filterArgs.begin(), filterArgs.end());
-        args.emplace_back(kFew + 1);
-        SqlResult found = db.customSelect(
-            QStringLiteral("SELECT id, s FROM (SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM "
-                           "product_imeis i NOT INDEXED WHERE i.tenant_id = ? AND i.status IN (")
-                + placeholders(statuses.size()) + QLatin1Char(')') + filters
-                + QStringLiteral(" LIMIT ?) ORDER BY u DESC, r DESC"),
-            args);
-        if (qint64(found.rows.size()) > kFew)
-            return std::nullopt;
-        return found;
-    };
-    SqlResult ids;
-    qint64 skip = 0;
-    if (filters.isEmpty()) {
-        // A tab's whole list: its count is kept by the database, as walking the index of
-        // most numbers ever sold takes longer than the page.
-        page.total = int(countedRows(db, imeiStatusCounts(), {tenantId}, statuses));
-        clampPage();
-        if (page.total == 0)
-            return page;
-        const qint64 offset = qint64(page.page) * pageSize;
-        ids = newest(offset + pageSize, QStringLiteral(" LIMIT ? OFFSET ?"), {pageSize, offset});
-    } else if (const std::optional<SqlResult> few = search.isEmpty() ? std::nullopt : fewMatches()) {
-        ids = *few;
-        page.total = int(ids.rows.size());
-        clampPage();
-        skip = qint64(page.page) * pageSize;
-    } else {
-        // Read first, counted after only when needed: when every status was read to its end,
-        // the numbers found are all there are.
-        const qint64 needed = (qint64(std::max(0, query.page)) + 1) * pageSize;
-        ids = newest(needed, QString(), {});
-        QHash<QString, qint64> perStatus;
-        for (const auto& row : ids.rows)
-            ++perStatus[row.at(1).toText()];
-        const bool everyStatusRead
-            = std::all_of(perStatus.cbegin(), perStatus.cend(), [needed](qint64 found) { return found < needed; });
-        if (everyStatusRead) {
-            page.total = int(ids.rows.size());
-        } else {
-            SqlArgs countArgs{tenantId};
-            for (const QString& status : std::as_const(statuses))
-                countArgs.emplace_back(status);
-            countArgs.insert(countArgs.end(), filterArgs.begin(), filterArgs.end());
-            const SqlResult counted
-                = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
-                                      + placeholders(statuses.size()) + QLatin1Char(')') + filters,
-                                  countArgs);
-            page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
-        }
-        clampPage();
-        skip = qint64(page.page) * pageSize;
-    }
-    QStringList pageIds;
-    for (qint64 at = skip; at < qint64(ids.rows.size()) && pageIds.size() < pageSize; ++at)
-        pageIds << ids.rows[size_t(at)].at(0).toText();
-    if (pageIds.isEmpty())
-        return page;
-    QHash<QString, ProductImei> byId;
-    for (ProductImei& row : db.productImeis().select(Query{
-             .where = QStringLiteral("\"id\" IN (") + placeholders(pageIds.size()) + QLatin1Char(')'), .args = argsOf(pageIds)}))
-        byId.insert(row.id, std::move(row));
-    for (const QString& id : std::as_const(pageIds))
-        if (const auto found = byId.constFind(id); found != byId.constEnd())
-            page.rows.push_back(*found);
-    return page;
-}
-
-ImeiPage loadImeiListPage(AppDatabase& db, const ImeiListFilter& filter, int page)
-{
-    ImeiPageQuery query = filter.query;
-    query.page = page;
-    return loadImeiPage(db, filter.tenantId, query);
 }
 
 namespace {
