@@ -1,9 +1,10 @@
 // The IMEI register's list pages and the product stock ledger over large files: the first page
 // of the sold tab and a search among a million numbers, and the ledger of a product with a
 // hundred thousand movements among a million. The warehouse transfers list's pages with their
-// counts over a million transfers.
+// counts over a million transfers, and the serial-number lists' pages read off the calling thread.
 #include "bench_business.h"
 #include "domain/stock/stock_ledger.h"
+#include "features/stock/imei_queries.h"
 #include "features/stock/stock_queries.h"
 #include "ui/state/list_frame_reader.h"
 #include "worker_book.h"
@@ -27,29 +28,34 @@ constexpr int kProducts = 10; // one movement in ten is the measured product's
 std::unique_ptr<BenchBusiness> registerBusiness;
 std::unique_ptr<BenchBusiness> ledgerBusiness;
 
-BenchBusiness& registerFile()
+// 50 tracked products and their numbers: two in three sold, a few damaged, the rest in stock,
+// changed over two years.
+void writeRegister(AppDatabase& db, qint64 numbers)
 {
-    std::unique_ptr<BenchBusiness>& file = registerBusiness;
-    if (file)
-        return *file;
-    file = std::make_unique<BenchBusiness>();
-    AppDatabase& db = *file->db;
     db.transaction([&] {
         for (int p = 0; p < 50; ++p)
             db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, track_imei) VALUES (?, ?, ?, 1)"),
                                {QStringLiteral("p%1").arg(p), kTenant, QStringLiteral("Phone model %1").arg(p)});
         const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
-        for (int i = 0; i < kNumbers; ++i) {
-            // Two in three sold, a few damaged, the rest in stock, changed over two years.
+        for (qint64 i = 0; i < numbers; ++i) {
             const char* status = i % 3 ? "sold" : (i % 17 == 0 ? "damaged" : "available");
             db.customStatement(
                 QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_id, reference_no, "
                                "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                 {QStringLiteral("i%1").arg(i), kTenant, QStringLiteral("p%1").arg(i % 50),
                  QStringLiteral("35%1").arg(100000000000LL + i * 7919LL), QString::fromLatin1(status),
-                 QStringLiteral("s%1").arg(i / 3), QStringLiteral("INV-%1").arg(i / 3), start + qint64(i) * 60});
+                 QStringLiteral("s%1").arg(i / 3), QStringLiteral("INV-%1").arg(i / 3), start + i * 60});
         }
     });
+}
+
+BenchBusiness& registerFile()
+{
+    std::unique_ptr<BenchBusiness>& file = registerBusiness;
+    if (file)
+        return *file;
+    file = std::make_unique<BenchBusiness>();
+    writeRegister(*file->db, kNumbers);
     return *file;
 }
 
@@ -288,6 +294,104 @@ void BM_LedgerOneWarehouse(benchmark::State& state)
         benchmark::DoNotOptimize(loadProductLedger(db, QStringLiteral("p3"), QStringLiteral("w2")));
 }
 
+// The serial-number book: KESTROVAN_BENCH_SYNTHETIC numbers (default 1000000) written as the
+// register file's, read on the business's worker through the list frame's reader as the screen
+// reads them.
+WorkerBook* imeiKept = nullptr;
+
+WorkerBook& imeiBook()
+{
+    if (!imeiKept)
+        imeiKept = writtenWorkerBook(writeRegister);
+    return *imeiKept;
+}
+
+ImeiPageQuery imeiTab(bool out)
+{
+    ImeiPageQuery query;
+    query.statuses = out ? QStringList{QStringLiteral("sold"), QStringLiteral("damaged")} : QStringList{QStringLiteral("available")};
+    return query;
+}
+
+void imeiListPage(benchmark::State& state, const ImeiPageQuery& query, int page = 0)
+{
+    throughReader(
+        state, imeiBook(), ImeiListFilter{kTenant, query},
+        [page](AppDatabase& db, const ImeiListFilter& filter, int) { return loadImeiListPage(db, filter, page); },
+        [](const ImeiPage& read) { return read.total; });
+}
+
+// What opening a list tab reads: its first page with the count.
+void BM_ImeiListInStockFirstPage(benchmark::State& state)
+{
+    imeiListPage(state, imeiTab(false));
+}
+
+void BM_ImeiListOutFirstPage(benchmark::State& state)
+{
+    imeiListPage(state, imeiTab(true));
+}
+
+void BM_ImeiListOutOneProduct(benchmark::State& state)
+{
+    ImeiPageQuery query = imeiTab(true);
+    query.productId = QStringLiteral("p7");
+    imeiListPage(state, query);
+}
+
+void BM_ImeiListInStockOneProduct(benchmark::State& state)
+{
+    ImeiPageQuery query = imeiTab(false);
+    query.productId = QStringLiteral("p7");
+    imeiListPage(state, query);
+}
+
+void BM_ImeiListDamaged(benchmark::State& state)
+{
+    ImeiPageQuery query = imeiTab(true);
+    query.status = QStringLiteral("damaged");
+    imeiListPage(state, query);
+}
+
+void BM_ImeiListDeepPage(benchmark::State& state)
+{
+    imeiListPage(state, imeiTab(true), 1000);
+}
+
+// The numbers out of stock that hold the text typed.
+void imeiSearch(benchmark::State& state, const QString& typed)
+{
+    ImeiPageQuery query = imeiTab(true);
+    query.search = typed;
+    imeiListPage(state, query);
+}
+
+// A sale's number: its numbers and a few more.
+void BM_ImeiListSearch(benchmark::State& state)
+{
+    imeiSearch(state, QStringLiteral("inv-12345"));
+}
+
+// One number typed whole: it alone matches.
+void BM_ImeiListSearchOneNumber(benchmark::State& state)
+{
+    imeiSearch(state, QStringLiteral("35100097767974"));
+}
+
+// A third of the numbers out of stock match, none of the newest: counted and paged along the table.
+void BM_ImeiListBroadSearch(benchmark::State& state)
+{
+    imeiSearch(state, QStringLiteral("inv-1"));
+}
+
+// The tracked products the screen reads once at its opening.
+void BM_ImeiTrackedProducts(benchmark::State& state)
+{
+    throughReader(
+        state, imeiBook(), kTenant, [](AppDatabase& db, const QString& tenant, int) { return imeiTrackedProducts(db, tenant); },
+        [](const std::vector<Product>& products) { return int(products.size()); });
+}
+
 } // namespace
 
 BENCHMARK(BM_ImeiSoldFirstPage)->Unit(benchmark::kMillisecond);
@@ -305,6 +409,17 @@ BENCHMARK(BM_TransferDetail)->Unit(benchmark::kMillisecond);
 // After the transfers: the book made last is the open business, whose worker the reader uses.
 BENCHMARK(BM_WarehousesFirstPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WarehousesSearch)->Unit(benchmark::kMillisecond);
+// After the warehouses, for the same reason.
+BENCHMARK(BM_ImeiListInStockFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListOutFirstPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListOutOneProduct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListInStockOneProduct)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListDamaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListSearchOneNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListBroadSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiTrackedProducts)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -317,7 +432,7 @@ int main(int argc, char** argv)
     registerBusiness.reset();
     ledgerBusiness.reset();
     ActiveAccount::clear();
-    for (WorkerBook* book : {transfersKept, warehousesKept}) {
+    for (WorkerBook* book : {transfersKept, warehousesKept, imeiKept}) {
         if (!book)
             continue;
         book->interfaceDb.reset();

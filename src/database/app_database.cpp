@@ -583,6 +583,11 @@ void AppDatabase::createIndexes()
     // otherwise read and sorted the whole register.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, product_id)"));
+    // One product's numbers of a status, counted and paged newest first: over a million numbers
+    // the list index above tests every number of the status for its product (84 ms a page out of
+    // stock with its count).
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_product_imeis_product ON product_imeis (tenant_id, product_id, status, updated_at)"));
     // A cancelled or returned sale gives its serial numbers back, found by the sale: measured on a
     // book of 10^5 invoices, the look-up otherwise read every number in stock, 17 ms a cancel.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_imeis_reference ON product_imeis (reference_id)"));

@@ -121,6 +121,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_login_activities_time"),
                            QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),
+                           QStringLiteral("idx_product_imeis_product"),
                            QStringLiteral("idx_product_imeis_reference"),
                            QStringLiteral("idx_product_prices_product"),
                            QStringLiteral("idx_product_warehouse_stock_product"),

@@ -108,6 +108,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
         "index|idx_product_imeis_number|CREATE INDEX idx_product_imeis_number ON product_imeis (tenant_id, imei)",
+        "index|idx_product_imeis_product|CREATE INDEX idx_product_imeis_product ON product_imeis (tenant_id, product_id, "
+        "status, updated_at)",
         "index|idx_product_imeis_reference|CREATE INDEX idx_product_imeis_reference ON product_imeis (reference_id)",
         "index|idx_product_prices_product|CREATE INDEX idx_product_prices_product ON product_prices (product_id)",
         "index|idx_product_warehouse_stock_product|CREATE INDEX idx_product_warehouse_stock_product ON product_warehouse_stock "

@@ -6,8 +6,9 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/floating_panel.h" // the dropdown's panel accessor needs the whole type
-#include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/list_frame.h"
+#include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/report_filter_dropdown.h"
 
@@ -16,9 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpressionValidator>
-#include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -28,8 +27,6 @@ namespace {
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kAmber = cssHex(tone::warning);
 constexpr int kTableMinWidth = 780;
-// Below this width the filter bar stacks the search field under the dropdowns.
-constexpr int kNarrowBarBelow = 700;
 
 QFont monospace(int points)
 {
@@ -95,18 +92,14 @@ ImeiScreen::ImeiScreen(StockEnvironment env, QWidget* parent)
     , m_state(std::make_unique<ImeiScreenState>(m_env))
 {
     setObjectName(QStringLiteral("imeiScreen"));
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(16, 12, 16, 12);
-    root->setSpacing(10);
-    // Held at the leading edge by the layout: a Latin title would otherwise sit on the left in Dari.
-    root->addWidget(plainLabel(tr_("imei"), this, 15, true), 0, Qt::AlignLeft);
-    m_tabs = new QVBoxLayout;
-    root->addLayout(m_tabs);
-    m_body = new QVBoxLayout;
-    root->addLayout(m_body, 1);
+    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("imeiSearch"), QStringLiteral("🔍 ") + tr_("searchImei"));
+    m_frame->listLayout()->setContentsMargins(16, 12, 16, 12);
+    QLineEdit* search = m_frame->search();
+    monospaceWhenTyped(search, 10);
+    search->setStyleSheet(underlinedFieldStyle());
+    connect(search, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setSearch(text); });
     m_state->setOnChange([this] { render(); });
-    renderTabs();
-    renderBody();
+    rebuild();
     // The first frame first; the products follow.
     QTimer::singleShot(0, this, [this] {
         m_state->loadProducts();
@@ -114,47 +107,35 @@ ImeiScreen::ImeiScreen(StockEnvironment env, QWidget* parent)
     });
 }
 
+ImeiScreen::~ImeiScreen()
+{
+    m_state->setOnChange({});
+}
+
 void ImeiScreen::chooseTab(ImeiTab tab)
 {
     m_state->setTab(tab);
     m_state->watchList(m_rights.can(PermAction::add));
-    renderTabs();
-    renderBody();
 }
 
 void ImeiScreen::render()
 {
     const ImeiTab tab = m_state->effectiveTab(m_rights.can(PermAction::add));
-    if (!m_bodyBuilt || tab != m_builtTab || m_state->loading() || !m_table) {
-        renderBody();
+    // A list's page alone redraws only the rows: the filters keep their state and the
+    // search its focus.
+    if (m_built && tab == m_builtTab && tab != ImeiTab::add && m_builtLoading == m_state->loading() && m_listHost) {
+        renderList();
         return;
     }
-    if (tab == ImeiTab::add) {
-        renderBody();
-        return;
-    }
-    // A list: only the table follows, so the search field keeps its focus and text.
-    if (m_table && m_bodyWidget) {
-        auto* layout = m_bodyWidget->layout();
-        const int index = layout->indexOf(m_table);
-        QWidget* table = buildList(m_bodyWidget, tab == ImeiTab::out);
-        layout->replaceWidget(m_table, table);
-        m_table->hide();
-        m_table->deleteLater();
-        m_table = table;
-        Q_UNUSED(index);
-    }
+    rebuild();
 }
 
-void ImeiScreen::renderTabs()
+QList<QWidget*> ImeiScreen::tabChips(QWidget* parent)
 {
-    clearLayout(m_tabs);
-    auto* strip = new QWidget(this);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
+    QList<QWidget*> chips;
     const ImeiTab shown = m_state->effectiveTab(m_rights.can(PermAction::add));
     const auto chip = [&](ImeiTab tab, const QString& icon, const char* key) {
-        auto* button = new QPushButton(icon + QLatin1Char(' ') + tr_(key), strip);
+        auto* button = new QPushButton(icon + QLatin1Char(' ') + tr_(key), parent);
         button->setObjectName(QStringLiteral("imeiTab_") + QString::fromLatin1(key));
         const bool on = tab == shown;
         button->setStyleSheet(
@@ -163,104 +144,79 @@ void ImeiScreen::renderTabs()
                : QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 14px; padding: 4px 12px; }"));
         connect(button, &QPushButton::clicked, this,
                 [this, tab] { QTimer::singleShot(0, this, [this, tab] { chooseTab(tab); }); });
-        row->addWidget(button);
+        chips.append(button);
     };
     if (m_rights.can(PermAction::add))
         chip(ImeiTab::add, QStringLiteral("+"), "addImei");
     chip(ImeiTab::available, QStringLiteral("📦"), "availableImei");
     chip(ImeiTab::out, QStringLiteral("📤"), "outImei");
-    row->addStretch();
-    m_tabs->addWidget(strip);
+    return chips;
 }
 
-void ImeiScreen::renderBody()
+QList<QWidget*> ImeiScreen::filters(QWidget* parent, bool out)
 {
-    clearLayout(m_body);
-    m_scan = nullptr;
-    m_search = nullptr;
-    m_save = nullptr;
-    m_table = nullptr;
-    m_bodyWidget = new QWidget(this);
-    auto* column = new QVBoxLayout(m_bodyWidget);
-    column->setContentsMargins(0, 0, 0, 0);
-    const ImeiTab tab = m_state->effectiveTab(m_rights.can(PermAction::add));
-    m_builtTab = tab;
-    m_bodyBuilt = true;
-    if (m_state->loading()) {
-        auto* wait = plainLabel(QStringLiteral("…"), m_bodyWidget, 14);
-        wait->setObjectName(QStringLiteral("imeiLoading"));
-        wait->setAlignment(Qt::AlignCenter);
-        column->addWidget(wait, 1);
-    } else if (tab == ImeiTab::add) {
-        column->addWidget(buildAddTab(m_bodyWidget), 1);
-    } else {
-        const bool out = tab == ImeiTab::out;
-        column->addWidget(buildFilterBar(m_bodyWidget, out));
-        m_table = buildList(m_bodyWidget, out);
-        column->addWidget(m_table, 1);
-    }
-    m_body->addWidget(m_bodyWidget, 1);
-}
-
-QWidget* ImeiScreen::buildFilterBar(QWidget* parent, bool out)
-{
-    auto* bar = new QWidget(parent);
-    bar->setObjectName(m_narrowBar ? QStringLiteral("imeiFilterBarNarrow") : QStringLiteral("imeiFilterBarWide"));
-    auto* dropdowns = new QWidget(bar);
-    auto* dropdownRow = new QHBoxLayout(dropdowns);
-    dropdownRow->setContentsMargins(0, 0, 0, 0);
+    QList<QWidget*> shown;
     auto* product = new ReportFilterDropdown(
         tr_("filterByItem"), m_state->productFilter(), productOptions(m_state->products()),
-        [this](std::optional<QString> value) { m_state->setProductFilter(std::move(value)); }, std::nullopt, dropdowns);
+        [this](std::optional<QString> value) { m_state->setProductFilter(std::move(value)); }, std::nullopt, parent);
     product->setObjectName(QStringLiteral("imeiProductFilter"));
-    dropdownRow->addWidget(product);
+    shown.append(product);
     if (out) {
         auto* status = new ReportFilterDropdown(
             tr_("status"), m_state->statusFilter(),
             {{tr_("sold"), QStringLiteral("sold")}, {tr_("damaged"), QStringLiteral("damaged")}},
-            [this](std::optional<QString> value) { m_state->setStatusFilter(std::move(value)); }, false, dropdowns);
+            [this](std::optional<QString> value) { m_state->setStatusFilter(std::move(value)); }, false, parent);
         status->setObjectName(QStringLiteral("imeiStatusFilter"));
-        dropdownRow->addWidget(status);
+        shown.append(status);
     }
-    m_search = new QLineEdit(bar);
-    m_search->setObjectName(QStringLiteral("imeiSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍 ") + tr_("searchImei"));
-    monospaceWhenTyped(m_search, 10);
-    m_search->setStyleSheet(underlinedFieldStyle());
-    m_search->setText(m_state->search());
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setSearch(text); });
-    if (!m_narrowBar) {
-        // Wide: the dropdowns at the start, the search field 240 wide at the end of one row.
-        auto* row = new QHBoxLayout(bar);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(dropdowns);
-        row->addStretch();
-        m_search->setFixedWidth(240);
-        row->addWidget(m_search);
-        return bar;
-    }
-    // Narrow: the dropdowns scroll sideways, the search field takes the whole width under them.
-    auto* lines = new QVBoxLayout(bar);
-    lines->setContentsMargins(0, 0, 0, 0);
-    dropdowns->adjustSize();
-    auto* scroller = new HorizontalScrollArea(dropdowns, false, bar);
-    scroller->setObjectName(QStringLiteral("imeiFilterScroll"));
-    scroller->setFixedHeight(dropdowns->height() + scroller->horizontalScrollBar()->sizeHint().height());
-    lines->addWidget(scroller);
-    lines->addWidget(m_search);
-    return bar;
+    return shown;
 }
 
-void ImeiScreen::resizeEvent(QResizeEvent* event)
+void ImeiScreen::rebuild()
 {
-    QWidget::resizeEvent(event);
-    const QMargins margins = layout()->contentsMargins();
-    const bool narrow = event->size().width() - margins.left() - margins.right() < kNarrowBarBelow;
-    if (narrow == m_narrowBar)
+    m_scan = nullptr;
+    m_save = nullptr;
+    m_listHost = nullptr;
+    const ImeiTab tab = m_state->effectiveTab(m_rights.can(PermAction::add));
+    m_builtTab = tab;
+    m_built = true;
+    m_builtLoading = m_state->loading();
+    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("imeiPage"));
+    QWidget* page = column->parentWidget();
+    const bool listing = !m_state->loading() && tab != ImeiTab::add;
+    ListFrameHeader parts;
+    parts.name = QStringLiteral("imeiHeader");
+    parts.title = tr_("imei");
+    parts.titleName = QStringLiteral("imeiTitle");
+    parts.chips = tabChips(page);
+    parts.search = listing;
+    if (listing)
+        parts.filters = filters(page, tab == ImeiTab::out);
+    column->addWidget(m_frame->header(parts, page));
+    if (m_state->loading()) {
+        auto* wait = plainLabel(QStringLiteral("…"), page, 14);
+        wait->setObjectName(QStringLiteral("imeiLoading"));
+        wait->setAlignment(Qt::AlignCenter);
+        column->addWidget(wait, 1);
+    } else if (tab == ImeiTab::add) {
+        column->addWidget(buildAddTab(page), 1);
+    } else {
+        m_listHost = new QWidget(page);
+        auto* host = new QVBoxLayout(m_listHost);
+        host->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(m_listHost, 1);
+    }
+    m_frame->endContent();
+    renderList();
+}
+
+void ImeiScreen::renderList()
+{
+    if (!m_listHost)
         return;
-    m_narrowBar = narrow;
-    if (m_bodyBuilt && m_builtTab != ImeiTab::add && !m_state->loading())
-        renderBody();
+    QLayout* host = m_listHost->layout();
+    clearLayout(host);
+    host->addWidget(buildList(m_listHost, m_builtTab == ImeiTab::out));
 }
 
 QWidget* ImeiScreen::buildList(QWidget* parent, bool out)
@@ -315,10 +271,14 @@ QWidget* ImeiScreen::buildList(QWidget* parent, bool out)
     lines->addStretch();
     scroll->setWidget(table);
     column->addWidget(scroll, 1);
-    if (page->total > PageSlice<int>::kPageSize) {
-        auto* pager = new ListPager(
-            page->page, page->pageCount, page->total,
-            [this](int target) { QTimer::singleShot(0, this, [this, target] { m_state->setPage(target); }); }, box);
+    PageSlice<ProductImei> slice;
+    slice.total = page->total;
+    slice.page = page->page;
+    slice.pageCount = page->pageCount;
+    slice.start = start;
+    ListPager* pager = ListFrame::pager(
+        slice, [this](int target) { QTimer::singleShot(0, this, [this, target] { m_state->setPage(target); }); }, box);
+    if (pager) {
         pager->setObjectName(QStringLiteral("imeiPager"));
         column->addWidget(pager);
     }
@@ -420,7 +380,7 @@ QWidget* ImeiScreen::buildAddTab(QWidget* parent)
         tr_("selectItem"), m_state->addProduct(), productOptions(m_state->products()),
         [this](std::optional<QString> value) {
             m_state->setAddProduct(std::move(value));
-            QTimer::singleShot(0, this, [this] { renderBody(); });
+            QTimer::singleShot(0, this, [this] { rebuild(); });
         },
         std::nullopt, body);
     product->setObjectName(QStringLiteral("imeiAddProduct"));

@@ -11,15 +11,16 @@
 
 #include <memory>
 
-class QVBoxLayout;
+class ListFrame;
 
-// The register of serial numbers: register numbers for a product by typing or scanning, and
-// the lists of numbers in stock and out of stock with their row actions. Runs in the scope of
-// "products.imei".
+// The register of serial numbers on the list frame: register numbers for a product by typing
+// or scanning, and the lists of numbers in stock and out of stock, a page at a time read off the
+// interface thread, with their row actions. Runs in the scope of "products.imei".
 class ImeiScreen : public QWidget {
     Q_OBJECT
 public:
     explicit ImeiScreen(StockEnvironment env, QWidget* parent = nullptr);
+    ~ImeiScreen() override;
 
     ImeiScreenState& state() { return *m_state; }
     QLineEdit* scanField() const { return m_scan; }
@@ -33,30 +34,25 @@ public:
     void markRowDamaged(const ProductImei& row);
     void deleteRow(const ProductImei& row);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void render();
-    void renderTabs();
-    void renderBody();
+    // The whole page anew (the frame carries the search over); renderList the rows alone.
+    void rebuild();
+    void renderList();
+    QList<QWidget*> tabChips(QWidget* parent);
+    QList<QWidget*> filters(QWidget* parent, bool out);
     QWidget* buildAddTab(QWidget* parent);
-    QWidget* buildFilterBar(QWidget* parent, bool out);
     QWidget* buildList(QWidget* parent, bool out);
     QWidget* buildRow(const ProductImei& row, int position, bool out, QWidget* parent);
 
     StockEnvironment m_env;
     PermissionGuard m_rights;
     std::unique_ptr<ImeiScreenState> m_state;
+    std::unique_ptr<ListFrame> m_frame;
     ImeiTab m_builtTab = ImeiTab::add;
-    bool m_bodyBuilt = false;
-    bool m_narrowBar = false;
-    QVBoxLayout* m_tabs = nullptr;
-    QVBoxLayout* m_body = nullptr;
-    QPointer<QWidget> m_bodyWidget;
+    bool m_built = false;
+    bool m_builtLoading = true;
+    QPointer<QWidget> m_listHost;
     QPointer<QLineEdit> m_scan;
-    QPointer<QLineEdit> m_search;
     QPointer<QPushButton> m_save;
-    QPointer<QWidget> m_pendingBox;
-    QPointer<QWidget> m_table;
 };

@@ -4,19 +4,30 @@
 #include "base/log.h"
 #include "database/app_database.h"
 #include "domain/stock/imei_service.h"
+#include "features/stock/stock_queries.h"
+#include "session/background_reader.h"
+#include "ui/state/list_frame_reader.h"
 
 #include <exception>
 
 ImeiScreenState::ImeiScreenState(StockEnvironment env)
     : m_env(std::move(env))
+    , m_db(m_env.openDatabase())
 {
+    // A write to the register, made here or anywhere else, reads the page shown again; the
+    // product names are searched too.
+    m_reader = std::make_unique<ListFrameReader>(&m_owner, m_db,
+                                                 QSet<QString>{QStringLiteral("product_imeis"), QStringLiteral("products")},
+                                                 [this] { reload(); });
+    m_productsReader = new BackgroundReader(&m_owner);
+    m_productsReader->readFrom(m_db, BackgroundReader::WithoutWorker::inPlace);
 }
 
 ImeiScreenState::~ImeiScreenState()
 {
     *m_alive = false;
-    if (m_list)
-        m_list->cancel();
+    m_reader->stop();
+    m_productsReader->cancel();
 }
 
 void ImeiScreenState::changed() const
@@ -27,19 +38,19 @@ void ImeiScreenState::changed() const
 
 void ImeiScreenState::loadProducts()
 {
-    const auto db = m_env.openDatabase();
-    if (!db)
+    if (!m_db)
         return;
-    std::vector<Product> rows;
-    try {
-        rows = imeiTrackedProducts(*db, m_env.tenant());
-    } catch (const std::exception& error) {
-        logWarning("Stock", QStringLiteral("the tracked products were not read: ") + QString::fromUtf8(error.what()));
-        return;
-    }
-    m_products = QList<Product>(rows.begin(), rows.end());
-    m_loading = false;
-    changed();
+    m_productsReader->start(
+        [tenant = m_env.tenant()](AppDatabase& db) {
+            const std::vector<Product> rows = imeiTrackedProducts(db, tenant);
+            return QList<Product>(rows.begin(), rows.end());
+        },
+        [this](QList<Product> products) {
+            m_products = std::move(products);
+            m_loading = false;
+            changed();
+        },
+        [](const QString& error) { logWarning("Stock", QStringLiteral("the tracked products were not read: ") + error); });
 }
 
 const Product* ImeiScreenState::productOf(const QString& productId) const
@@ -77,72 +88,80 @@ QStringList ImeiScreenState::statusesOf(ImeiTab tab)
 void ImeiScreenState::setProductFilter(std::optional<QString> productId)
 {
     m_productFilter = std::move(productId);
-    m_page = 0;
-    resubscribe();
+    reload();
 }
 
 void ImeiScreenState::setStatusFilter(std::optional<QString> status)
 {
     m_statusFilter = std::move(status);
-    m_page = 0;
-    resubscribe();
+    reload();
 }
 
 void ImeiScreenState::setSearch(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed == m_search)
+    if (trimmed.toLower() == search())
         return;
-    m_search = trimmed;
-    m_page = 0;
-    resubscribe();
+    ListFrameState::setSearch(trimmed);
+    reload();
 }
 
 void ImeiScreenState::setPage(int page)
 {
-    m_page = std::max(0, page);
-    resubscribe();
+    ListFrameState::setPage(std::max(0, page));
+    reload();
+}
+
+QStringList ImeiScreenState::filterKeyParts() const
+{
+    return {keyPart(m_productFilter), keyPart(m_statusFilter), QString::number(int(m_shownTab))};
 }
 
 void ImeiScreenState::watchList(bool canAdd)
 {
     const ImeiTab tab = effectiveTab(canAdd);
-    if (tab == ImeiTab::add) {
-        if (m_list)
-            m_list->cancel();
-        m_list.reset();
+    m_listing = tab != ImeiTab::add;
+    if (!m_listing) {
+        // The add tab shows no list: a page in flight is not wanted.
+        m_reader->reader().cancel();
         return;
     }
-    if (tab != m_shownTab)
-        m_page = 0;
+    if (tab != m_shownTab && m_listPage) {
+        // The other list's rows are not shown while this one's first page is read.
+        m_listPage.reset();
+        m_shownTab = tab;
+        changed();
+    }
     m_shownTab = tab;
-    resubscribe();
+    reload();
 }
 
-void ImeiScreenState::resubscribe()
+ImeiPageQuery ImeiScreenState::filter() const
 {
-    if (m_list)
-        m_list->cancel();
-    m_list.reset();
-    const auto db = m_env.openDatabase();
-    if (!db)
-        return;
     ImeiPageQuery query;
     query.statuses = statusesOf(m_shownTab);
     query.productId = m_productFilter;
     if (m_shownTab == ImeiTab::out)
         query.status = m_statusFilter;
-    query.search = m_search;
-    query.page = m_page;
-    const std::shared_ptr<bool> alive = m_alive;
-    m_list = watchImeiPage(*db, m_env.tenant(), query, [this, alive](const ImeiPage& page) {
-        if (!*alive)
-            return;
-        // Rows deleted past the page asked for: the last page there is.
-        m_page = page.page;
-        m_listPage = page;
+    query.search = search();
+    return query;
+}
+
+void ImeiScreenState::reload()
+{
+    if (!m_db || !m_listing)
+        return;
+    m_reader->load(ImeiListFilter{m_env.tenant(), filter()}, pageToLoad(), loadImeiListPage, [this](ImeiPage page) {
+        setResult(std::move(page));
         changed();
     });
+}
+
+void ImeiScreenState::setResult(ImeiPage page)
+{
+    // Rows deleted past the page asked for: the last page there is.
+    ListFrameState::setPage(page.page);
+    m_listPage = std::move(page);
 }
 
 QString ImeiScreenState::referenceText(const ProductImei& row)
@@ -161,7 +180,7 @@ std::optional<QString> ImeiScreenState::referenceRoute(const ProductImei& row)
 
 ImeiScreenState::ActionOutcome ImeiScreenState::deleteImei(const QString& id)
 {
-    const auto db = m_env.openDatabase();
+    const std::shared_ptr<AppDatabase>& db = m_db;
     if (!db)
         return {false, kv::t(QStringLiteral("error"))};
     try {
@@ -175,7 +194,7 @@ ImeiScreenState::ActionOutcome ImeiScreenState::deleteImei(const QString& id)
 
 ImeiScreenState::ActionOutcome ImeiScreenState::markDamaged(const QString& id, const QString& note)
 {
-    const auto db = m_env.openDatabase();
+    const std::shared_ptr<AppDatabase>& db = m_db;
     if (!db)
         return {false, kv::t(QStringLiteral("error"))};
     const QString trimmed = note.trimmed();
@@ -191,7 +210,7 @@ ImeiScreenState::ActionOutcome ImeiScreenState::markDamaged(const QString& id, c
 
 ImeiScreenState::ActionOutcome ImeiScreenState::renameImei(const QString& id, const QString& text)
 {
-    const auto db = m_env.openDatabase();
+    const std::shared_ptr<AppDatabase>& db = m_db;
     if (!db)
         return {false, kv::t(QStringLiteral("error"))};
     bool renamed = false;
@@ -232,7 +251,7 @@ ImeiScreenState::SaveOutcome ImeiScreenState::savePending(const std::function<bo
         return {};
     if (guard && !guard(PermAction::add))
         return {SaveOutcome::Kind::refused};
-    const auto db = m_env.openDatabase();
+    const std::shared_ptr<AppDatabase>& db = m_db;
     if (!db)
         return {};
     m_saving = true;

@@ -358,13 +358,9 @@ SqlArgs argsOf(const QStringList& ids)
     return boundTexts(ids);
 }
 
-// "%word%" with the LIKE wildcards of the word taken literally under ESCAPE '\'.
-QString likePattern(QString token)
+QString likePattern(const QString& token)
 {
-    token.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    token.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    token.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + token + QLatin1Char('%');
+    return boundContainsPattern(token);
 }
 
 const QString kTokenClause
@@ -591,107 +587,6 @@ ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, c
         data.rows.append(std::move(row));
     }
     return data;
-}
-
-std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantId)
-{
-    return db.products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"track_imei\" = 1"),
-                                      .args = {tenantId},
-                                      .orderBy = QStringLiteral("\"name_en\"")});
-}
-
-ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query)
-{
-    ImeiPage page;
-    QStringList statuses;
-    for (const QString& status : query.statuses)
-        if (!query.status || status == *query.status)
-            appendUnique(statuses, status);
-    if (statuses.isEmpty())
-        return page;
-    // The filters beside tenant and status; the product's name is matched among the tracked
-    // products once, not joined to every number.
-    QString filters;
-    SqlArgs filterArgs;
-    if (query.productId) {
-        filters += QStringLiteral(" AND i.product_id = ?");
-        filterArgs.emplace_back(*query.productId);
-    }
-    const QString search = query.search.trimmed().toUpper();
-    if (!search.isEmpty()) {
-        filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\' "
-                                  "OR i.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0 "
-                                  "AND p.track_imei = 1 AND p.name_en LIKE ? ESCAPE '\\'))");
-        const QString pattern = likePattern(search);
-        filterArgs.emplace_back(pattern);
-        filterArgs.emplace_back(pattern);
-        filterArgs.emplace_back(tenantId);
-        filterArgs.emplace_back(pattern);
-    }
-    if (filters.isEmpty()) {
-        // A tab's whole list: its count is kept by the database, as walking the index of
-        // most numbers ever sold takes longer than the page.
-        page.total = int(countedRows(db, imeiStatusCounts(), {tenantId}, statuses));
-    } else {
-        SqlArgs countArgs{tenantId};
-        for (const QString& status : std::as_const(statuses))
-            countArgs.emplace_back(status);
-        countArgs.insert(countArgs.end(), filterArgs.begin(), filterArgs.end());
-        const SqlResult counted
-            = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM product_imeis i WHERE i.tenant_id = ? AND i.status IN (")
-                                  + placeholders(statuses.size()) + QLatin1Char(')') + filters,
-                              countArgs);
-        page.total = counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
-    }
-    page.pageCount = std::max(1, (page.total + PageSlice<int>::kPageSize - 1) / PageSlice<int>::kPageSize);
-    page.page = std::clamp(query.page, 0, page.pageCount - 1);
-    if (page.total == 0)
-        return page;
-    // Each status walks the list index newest first for as many rows as the page needs; the
-    // newest of those make the page. One sort of every number out of stock is what this avoids.
-    const qint64 offset = qint64(page.page) * PageSlice<int>::kPageSize;
-    const qint64 needed = offset + PageSlice<int>::kPageSize;
-    QStringList branches;
-    SqlArgs pageArgs;
-    for (const QString& status : std::as_const(statuses)) {
-        branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.updated_at AS u, i.rowid AS r FROM product_imeis i "
-                                   "WHERE i.tenant_id = ? AND i.status = ?")
-                + filters + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
-        pageArgs.emplace_back(tenantId);
-        pageArgs.emplace_back(status);
-        pageArgs.insert(pageArgs.end(), filterArgs.begin(), filterArgs.end());
-        pageArgs.emplace_back(needed);
-    }
-    pageArgs.emplace_back(PageSlice<int>::kPageSize);
-    pageArgs.emplace_back(offset);
-    const SqlResult ids = db.customSelect(QStringLiteral("SELECT id FROM (") + branches.join(QStringLiteral(" UNION ALL "))
-                                              + QStringLiteral(") ORDER BY u DESC, r DESC LIMIT ? OFFSET ?"),
-                                          pageArgs);
-    QStringList pageIds;
-    for (const auto& row : ids.rows)
-        pageIds << row.at(0).toText();
-    if (pageIds.isEmpty())
-        return page;
-    QHash<QString, ProductImei> byId;
-    for (ProductImei& row : db.productImeis().select(Query{
-             .where = QStringLiteral("\"id\" IN (") + placeholders(pageIds.size()) + QLatin1Char(')'), .args = argsOf(pageIds)}))
-        byId.insert(row.id, std::move(row));
-    for (const QString& id : std::as_const(pageIds))
-        if (const auto found = byId.constFind(id); found != byId.constEnd())
-            page.rows.push_back(*found);
-    return page;
-}
-
-std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query,
-                                         std::function<void(const ImeiPage&)> onPage)
-{
-    return db.watch(
-        {QStringLiteral("product_imeis"), QStringLiteral("products")},
-        [tenantId, query](AppDatabase& database) { return loadImeiPage(database, tenantId, query); },
-        [onPage = std::move(onPage)](const ImeiPage& page) {
-            if (onPage)
-                onPage(page);
-        });
 }
 
 namespace {

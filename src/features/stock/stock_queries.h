@@ -201,33 +201,6 @@ struct ProductLedgerData {
 // with their running stock, reference labels and transfer routes.
 ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, const std::optional<QString>& warehouseId);
 
-// --- IMEI register ----------------------------------------------------------------------------
-
-// The tenant's products that track serial numbers and are not deleted, by English name.
-std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantId);
-
-struct ImeiPageQuery {
-    QStringList statuses;             // the tab's statuses
-    std::optional<QString> productId; // only this product's numbers
-    std::optional<QString> status;    // only this status
-    QString search;                   // in the number, the product's name or the reference number
-    int page = 0;
-};
-
-struct ImeiPage {
-    std::vector<ProductImei> rows; // one page, most recently updated first
-    int total = 0;                 // every match
-    int page = 0;                  // the page asked for, brought within the pages there are
-    int pageCount = 1;
-};
-
-// One page of the tenant's register: the filters, the search and the page are all done by the
-// engine, so a page costs two reads however many numbers there are. The product names searched
-// are those of the tracked products, as the lists show them.
-ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query);
-std::shared_ptr<LiveQuery> watchImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query,
-                                         std::function<void(const ImeiPage&)> onPage);
-
 // The stock adjustments list, one page at a time: the date range, the type and the search over
 // number and reason filter in SQL, newest adjustment date first.
 struct StockAdjustmentsFilter {

@@ -6,7 +6,9 @@
 #include "database/app_database.h"
 #include "domain/stock/imei_service.h"
 #include "ui/widgets/notification_host.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/notification_queue.h"
+#include "ui/widgets/responsive_header_bar.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -227,6 +229,127 @@ TEST_F(ImeiScreenTest, TheListsFilterSearchAndPageInTheEngine)
     EXPECT_EQ(ImeiScreenState::referenceRoute(rows[2]), QStringLiteral("/sales/s77/print"));
 }
 
+// Every page of every filter, search and tab against the whole register filtered and ordered by
+// hand: newest change first, ties by the order written; a page past the end shows the last one.
+// Sparse searches are counted from the rows they find, dense ones by the engine.
+TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
+{
+    addUnitProduct(QStringLiteral("plain"), QStringLiteral("Beta Plain"));
+    struct Written {
+        QString id;
+        QString product;
+        QString imei;
+        QString status;
+        QString reference;
+    };
+    QList<Written> written; // in the order written
+    const char* statuses[] = {"available", "sold", "damaged", "sold", "available", "sold", "sold"};
+    const QString products[] = {QStringLiteral("phone"), QStringLiteral("tab"), QStringLiteral("plain")};
+    for (int i = 0; i < 130; ++i) {
+        const QString product = products[(i * 7) % 3];
+        const QString imei = QStringLiteral("%1-%2").arg(product == QStringLiteral("phone") ? "PH" : "TB").arg(i * 37 % 1000, 3, 10,
+                                                                                                                 QLatin1Char('0'));
+        const char* status = statuses[(i * 5) % 7];
+        const QString reference = i % 4 == 0 ? QString() : QStringLiteral("Inv-%1").arg(i % 23);
+        // Three rows share each minute: their order is the order written.
+        number(product, imei, status, reference.isEmpty() ? std::nullopt : std::optional<QString>(reference), std::nullopt, i / 3);
+        written.append({QStringLiteral("imei-") + imei, product, imei, QString::fromLatin1(status), reference});
+    }
+    const QHash<QString, QString> trackedNames{{QStringLiteral("phone"), QStringLiteral("Zeta Phone")},
+                                               {QStringLiteral("tab"), QStringLiteral("Alpha Tablet")}};
+    int denseSearches = 0; // searches over more than a page: counted by the engine
+    for (const ImeiTab tab : {ImeiTab::available, ImeiTab::out}) {
+        for (const std::optional<QString>& product :
+             {std::optional<QString>(), std::optional<QString>(QStringLiteral("tab")), std::optional<QString>(QStringLiteral("plain"))}) {
+            for (const std::optional<QString>& status :
+                 {std::optional<QString>(), std::optional<QString>(QStringLiteral("damaged"))}) {
+                for (const char* typed : {"", "ph", "inv-1", "7", "alpha", "beta", "zz"}) {
+                    ImeiPageQuery query;
+                    query.statuses = ImeiScreenState::statusesOf(tab);
+                    query.productId = product;
+                    query.status = status;
+                    query.search = QString::fromLatin1(typed);
+                    const QString q = query.search.toUpper();
+                    QStringList expected;
+                    for (qsizetype i = written.size() - 1; i >= 0; --i) {
+                        const Written& w = written[i];
+                        if (!query.statuses.contains(w.status) || (status && w.status != *status)
+                            || (product && w.product != *product))
+                            continue;
+                        if (!q.isEmpty() && !w.imei.contains(q) && !trackedNames.value(w.product).toUpper().contains(q)
+                            && !w.reference.toUpper().contains(q))
+                            continue;
+                        expected << w.id;
+                    }
+                    const int pages = std::max(1, int((expected.size() + 14) / 15));
+                    if (!q.isEmpty() && pages > 1)
+                        ++denseSearches;
+                    for (int asked = 0; asked <= pages; ++asked) {
+                        const ImeiPage page = loadImeiListPage(db(), ImeiListFilter{tenant, query}, asked);
+                        const int shown = std::min(asked, pages - 1);
+                        QStringList ids;
+                        for (const ProductImei& row : page.rows)
+                            ids << row.id;
+                        const std::string where = QStringLiteral("tab %1, product %2, status %3, search \"%4\", page %5")
+                                                      .arg(int(tab))
+                                                      .arg(product.value_or(QStringLiteral("-")), status.value_or(QStringLiteral("-")),
+                                                           QString::fromLatin1(typed))
+                                                      .arg(asked)
+                                                      .toStdString();
+                        EXPECT_EQ(page.total, expected.size()) << where;
+                        EXPECT_EQ(page.pageCount, pages) << where;
+                        EXPECT_EQ(page.page, shown) << where;
+                        EXPECT_EQ(ids, expected.mid(shown * 15, 15)) << where;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(denseSearches, 3);
+}
+
+// A search most numbers match is paged along the list index and counted by the engine; one that
+// few match is found in one pass along the table: both give the same pages in the same order.
+TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
+{
+    QStringList newestFirst;
+    db().transaction([&] {
+        for (int i = 0; i < 2050; ++i) {
+            const QString imei = QStringLiteral("DN-%1").arg(i, 4, 10, QLatin1Char('0'));
+            // Two rows share each minute: their order is the order written.
+            number(i % 3 ? QStringLiteral("phone") : QStringLiteral("tab"), imei, i % 3 == 1 ? "damaged" : "sold", std::nullopt,
+                   std::nullopt, i / 2);
+            newestFirst.prepend(QStringLiteral("imei-") + imei);
+        }
+        number(QStringLiteral("phone"), QStringLiteral("QQ-1"), "sold", std::nullopt, std::nullopt, 5000);
+    });
+    struct Case {
+        const char* search;
+        QStringList matches;
+        std::vector<int> pages; // asked for
+    };
+    const Case cases[] = {
+        {"dn", newestFirst, {0, 1, 70, 136, 400}},
+        {"dn-00", newestFirst.filter(QStringLiteral("imei-DN-00")), {0, 3, 6, 7, 50}},
+    };
+    for (const Case& c : cases) {
+        ImeiPageQuery query;
+        query.statuses = ImeiScreenState::statusesOf(ImeiTab::out);
+        query.search = QString::fromLatin1(c.search);
+        const int pages = int((c.matches.size() + 14) / 15);
+        for (const int asked : c.pages) {
+            const ImeiPage page = loadImeiListPage(db(), ImeiListFilter{tenant, query}, asked);
+            const int shown = std::min(asked, pages - 1);
+            QStringList ids;
+            for (const ProductImei& row : page.rows)
+                ids << row.id;
+            EXPECT_EQ(page.total, c.matches.size()) << c.search << " page " << asked;
+            EXPECT_EQ(page.page, shown) << c.search << " page " << asked;
+            EXPECT_EQ(ids, c.matches.mid(shown * 15, 15)) << c.search << " page " << asked;
+        }
+    }
+}
+
 TEST_F(ImeiScreenTest, DeletingRowsPastThePageShowsTheLastPage)
 {
     for (int i = 0; i < 31; ++i)
@@ -372,11 +495,16 @@ TEST_F(ImeiScreenTest, RefusedRowActionsAndABatchOfKnownNumbersAreToldOnScreen)
               kv::t(QStringLiteral("imeisDuplicate"), {{QStringLiteral("count"), QStringLiteral("3")}}));
 }
 
-TEST_F(ImeiScreenTest, TheFilterBarStacksTheSearchUnderTheDropdownsBelow700)
+// The header wraps its tabs, filters and search instead of scrolling them, and the search grows
+// with the room its line leaves instead of standing at 240 px; what is typed stays through a
+// relayout and through a page read again under the typing.
+TEST_F(ImeiScreenTest, TheHeaderWrapsAndTheSearchGrowsAndKeepsItsText)
 {
     PermissionMap map;
     map.set(ImeiScreenState::kModule, PermActionSet{PermAction::view});
     rights.setPermissions(map);
+    for (int i = 0; i < 3; ++i)
+        number(QStringLiteral("phone"), QStringLiteral("AB-%1").arg(i), "sold", QStringLiteral("INV-%1").arg(i), std::nullopt, i);
     ImeiScreen screen(env());
     screen.chooseTab(ImeiTab::out);
     const auto settle = [] {
@@ -387,37 +515,48 @@ TEST_F(ImeiScreenTest, TheFilterBarStacksTheSearchUnderTheDropdownsBelow700)
     };
     struct Case {
         int width;
-        const char* bar;
-        bool searchUnder;
+        bool wraps;
     };
-    // The screen's side margins are 16 each: 732 leaves exactly 700 for the bar.
-    for (const Case& c : {Case{1000, "imeiFilterBarWide", false}, Case{731, "imeiFilterBarNarrow", true},
-                          Case{732, "imeiFilterBarWide", false}, Case{420, "imeiFilterBarNarrow", true}}) {
+    for (const Case& c : {Case{1300, false}, Case{560, true}, Case{420, true}}) {
         screen.resize(c.width, 600);
         screen.show();
         settle();
-        auto* bar = screen.findChild<QWidget*>(QString::fromLatin1(c.bar));
+        auto* bar = screen.findChild<ResponsiveHeaderBar*>(QStringLiteral("imeiHeader"));
         ASSERT_NE(bar, nullptr) << c.width;
+        EXPECT_EQ(bar->actionsBelow(), c.wraps) << c.width;
         auto* search = bar->findChild<QLineEdit*>(QStringLiteral("imeiSearch"));
-        auto* status = bar->findChild<QWidget*>(QStringLiteral("imeiStatusFilter"));
-        ASSERT_NE(search, nullptr);
-        ASSERT_NE(status, nullptr) << "the out tab has its status filter";
-        const QPoint statusAt = status->mapTo(bar, QPoint(0, 0));
-        if (c.searchUnder) {
-            EXPECT_EQ(search->width(), bar->width()) << c.width;
-            EXPECT_GE(search->y(), statusAt.y() + status->height()) << c.width;
-            EXPECT_NE(bar->findChild<QScrollArea*>(QStringLiteral("imeiFilterScroll")), nullptr);
-        } else {
-            EXPECT_EQ(search->width(), 240) << c.width;
-            EXPECT_LT(search->y(), statusAt.y() + status->height()) << "one row at " << c.width;
+        ASSERT_NE(search, nullptr) << c.width;
+        EXPECT_GE(search->width(), ListFrame::kSearchMinWidth) << c.width;
+        EXPECT_LE(search->width(), ListFrame::kSearchMaxWidth) << c.width;
+        for (const char* name : {"imeiSearch", "imeiProductFilter", "imeiStatusFilter", "imeiTab_outImei"}) {
+            auto* control = bar->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr) << name;
+            const QRect at(control->mapTo(&screen, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(screen.rect().contains(at)) << name << " inside " << c.width;
         }
     }
-    QTest::keyClicks(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch")), QStringLiteral("ab"));
-    screen.resize(1000, 600);
+    screen.resize(1300, 600);
     settle();
-    EXPECT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch"))->text(), QStringLiteral("ab"))
-        << "the search survives the change";
-    EXPECT_EQ(screen.state().search(), QStringLiteral("ab"));
+    EXPECT_GT(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch"))->width(), 240) << "it grows where there is room";
+
+    auto* search = screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch"));
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("ab"));
+    settle();
+    EXPECT_EQ(screen.state().listPage()->total, 3);
+    // A sale elsewhere marks another number sold: the page is read again under the typing.
+    number(QStringLiteral("tab"), QStringLiteral("AB-9"), "sold", QStringLiteral("INV-9"), std::nullopt, 9);
+    settle();
+    EXPECT_EQ(screen.state().listPage()->total, 4);
+    QTest::keyClicks(search, QStringLiteral("-9"));
+    screen.resize(560, 600);
+    settle();
+    ASSERT_EQ(screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch")), search) << "the same field over the redraws";
+    EXPECT_EQ(search->text(), QStringLiteral("ab-9"));
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(search->cursorPosition(), 4);
+    EXPECT_EQ(screen.state().search(), QStringLiteral("ab-9"));
+    EXPECT_EQ(screen.findChildren<QWidget*>(QStringLiteral("imeiNumberCell")).size(), 1);
 }
 
 } // namespace

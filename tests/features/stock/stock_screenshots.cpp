@@ -161,7 +161,8 @@ int main(int argc, char** argv)
         useLanguage(code);
         {
             ImeiScreen screen(env);
-            screen.resize(1100, 560);
+            // The room the products hub leaves it on a 1366x768 window with the sidebar open.
+            screen.resize(1176, 660);
             save(screen, folder, QStringLiteral("imei_add_%1.png").arg(code));
             screen.state().setAddProduct(QStringLiteral("p1"));
             screen.chooseTab(ImeiTab::add);

@@ -1,0 +1,189 @@
+#include "features/stock/imei_queries.h"
+
+#include "base/page_slice.h"
+#include "database/app_database.h"
+#include "database/row_counts.h"
+#include "domain/stock/bound_lists.h"
+#include "domain/stock/inventory_rules.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+QString placeholders(qsizetype count)
+{
+    return boundPlaceholders(count);
+}
+
+} // namespace
+
+std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantId)
+{
+    return db.products().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"track_imei\" = 1"),
+                                      .args = {tenantId},
+                                      .orderBy = QStringLiteral("\"name_en\"")});
+}
+
+ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQuery& query)
+{
+    ImeiPage page;
+    QStringList statuses;
+    for (const QString& status : query.statuses)
+        if (!query.status || status == *query.status)
+            if (!statuses.contains(status))
+                statuses << status;
+    if (statuses.isEmpty())
+        return page;
+    // The filters beside tenant and status; the product's name is matched among the tracked
+    // products once, not joined to every number.
+    QString filters;
+    SqlArgs filterArgs;
+    if (query.productId) {
+        filters += QStringLiteral(" AND i.product_id = ?");
+        filterArgs.emplace_back(*query.productId);
+    }
+    const QString search = query.search.trimmed().toUpper();
+    if (!search.isEmpty()) {
+        filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\' "
+                                  "OR i.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0 "
+                                  "AND p.track_imei = 1 AND p.name_en LIKE ? ESCAPE '\\'))");
+        const QString pattern = boundContainsPattern(search);
+        filterArgs.emplace_back(pattern);
+        filterArgs.emplace_back(pattern);
+        filterArgs.emplace_back(tenantId);
+        filterArgs.emplace_back(pattern);
+    }
+    const qint64 pageSize = PageSlice<int>::kPageSize;
+    // Each status walks the list index newest first for as many rows as the pages up to the one
+    // asked for need; the newest of those make the page. One sort of every number out of stock
+    // is what this avoids. Each row comes with its status, so a status read to its end is known.
+    const auto newest = [&](qint64 needed, const QString& tail, SqlArgs tailArgs) {
+        QStringList branches;
+        SqlArgs args;
+        for (const QString& status : std::as_const(statuses)) {
+            branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r "
+                                       "FROM product_imeis i WHERE i.tenant_id = ? AND i.status = ?")
+                    + filters + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
+            args.emplace_back(tenantId);
+            args.emplace_back(status);
+            args.insert(args.end(), filterArgs.begin(), filterArgs.end());
+            args.emplace_back(needed);
+        }
+        args.insert(args.end(), tailArgs.begin(), tailArgs.end());
+        return db.customSelect(QStringLiteral("SELECT id, s FROM (") + branches.join(QStringLiteral(" UNION ALL "))
+                                   + QStringLiteral(") ORDER BY u DESC, r DESC") + tail,
+                               args);
+    };
+    const auto clampPage = [&page, &query] {
+        page.pageCount = std::max(1, int((page.total + pageSize - 1) / pageSize));
+        page.page = std::clamp(query.page, 0, page.pageCount - 1);
+    };
+    // A search tests every number of the statuses asked for. When they are a good part of the
+    // register, one pass along the table costs less than looking up each one's row from an index
+    // (over a million numbers, a third of those out of stock matching: 1.2 s along the index, 0.7 s
+    // along the table, at a load of 20).
+    const bool alongTable = [&] {
+        if (search.isEmpty())
+            return false;
+        const qint64 asked = countedRows(db, imeiStatusCounts(), {tenantId}, statuses);
+        const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId},
+                                       {ImeiStatus::available, ImeiStatus::sold, ImeiStatus::damaged});
+        return asked * 4 >= all;
+    }();
+    const QString searched = alongTable ? QStringLiteral("product_imeis i NOT INDEXED") : QStringLiteral("product_imeis i");
+    // The matching numbers' ids and statuses, newest change first: inner limits what is read,
+    // outer what is kept of it in that order. Read apart from its order, a limited read stops at
+    // its limit; under the order the engine read every number first (0.6 s against 5 ms over a
+    // million numbers).
+    const auto matching = [&](const QString& inner, const QString& outer, const SqlArgs& limits) {
+        SqlArgs args{tenantId};
+        for (const QString& status : std::as_const(statuses))
+            args.emplace_back(status);
+        args.insert(args.end(), filterArgs.begin(), filterArgs.end());
+        args.insert(args.end(), limits.begin(), limits.end());
+        return db.customSelect(QStringLiteral("WITH m AS ") + (inner.isEmpty() ? QString() : QStringLiteral("MATERIALIZED "))
+                                   + QStringLiteral("(SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM ")
+                                   + searched + QStringLiteral(" WHERE i.tenant_id = ? AND i.status IN (")
+                                   + placeholders(statuses.size()) + QLatin1Char(')') + filters + inner
+                                   + QStringLiteral(") SELECT id, s FROM m ORDER BY u DESC, r DESC") + outer,
+                               args);
+    };
+    const auto countMatches = [&] {
+        SqlArgs args{tenantId};
+        for (const QString& status : std::as_const(statuses))
+            args.emplace_back(status);
+        args.insert(args.end(), filterArgs.begin(), filterArgs.end());
+        const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*) FROM ") + searched
+                                                      + QStringLiteral(" WHERE i.tenant_id = ? AND i.status IN (")
+                                                      + placeholders(statuses.size()) + QLatin1Char(')') + filters,
+                                                  args);
+        return counted.rows.empty() ? 0 : int(counted.rows.front().at(0).toInt());
+    };
+    // A search that few numbers match is found in that one pass, where walking the list index
+    // newest first looks up every number's row on its own, and through numbers that do not
+    // match until it finds those of the page.
+    const auto fewMatches = [&]() -> std::optional<SqlResult> {
+        constexpr qint64 kFew = 2000;
+        SqlResult found = matching(QStringLiteral(" LIMIT ?"), QString(), {kFew + 1});
+        if (qint64(found.rows.size()) > kFew)
+            return std::nullopt;
+        return found;
+    };
+    SqlResult ids;
+    qint64 skip = 0;
+    if (filters.isEmpty()) {
+        // A tab's whole list: its count is kept by the database, as walking the index of
+        // most numbers ever sold takes longer than the page.
+        page.total = int(countedRows(db, imeiStatusCounts(), {tenantId}, statuses));
+        clampPage();
+        if (page.total == 0)
+            return page;
+        const qint64 offset = qint64(page.page) * pageSize;
+        ids = newest(offset + pageSize, QStringLiteral(" LIMIT ? OFFSET ?"), {pageSize, offset});
+    } else if (const std::optional<SqlResult> few = alongTable ? fewMatches() : std::nullopt) {
+        ids = *few;
+        page.total = int(ids.rows.size());
+        clampPage();
+        skip = qint64(page.page) * pageSize;
+    } else if (alongTable) {
+        // Many matches: counted in one pass along the table, the page kept in another.
+        page.total = countMatches();
+        clampPage();
+        ids = matching(QString(), QStringLiteral(" LIMIT ? OFFSET ?"), {pageSize, qint64(page.page) * pageSize});
+    } else {
+        // Read first, counted after only when needed: when every status was read to its end,
+        // the numbers found are all there are.
+        const qint64 needed = (qint64(std::max(0, query.page)) + 1) * pageSize;
+        ids = newest(needed, QString(), {});
+        QHash<QString, qint64> perStatus;
+        for (const auto& row : ids.rows)
+            ++perStatus[row.at(1).toText()];
+        const bool everyStatusRead
+            = std::all_of(perStatus.cbegin(), perStatus.cend(), [needed](qint64 found) { return found < needed; });
+        page.total = everyStatusRead ? int(ids.rows.size()) : countMatches();
+        clampPage();
+        skip = qint64(page.page) * pageSize;
+    }
+    QStringList pageIds;
+    for (qint64 at = skip; at < qint64(ids.rows.size()) && pageIds.size() < pageSize; ++at)
+        pageIds << ids.rows[size_t(at)].at(0).toText();
+    if (pageIds.isEmpty())
+        return page;
+    QHash<QString, ProductImei> byId;
+    for (ProductImei& row : db.productImeis().select(Query{
+             .where = QStringLiteral("\"id\" IN (") + placeholders(pageIds.size()) + QLatin1Char(')'), .args = boundTexts(pageIds)}))
+        byId.insert(row.id, std::move(row));
+    for (const QString& id : std::as_const(pageIds))
+        if (const auto found = byId.constFind(id); found != byId.constEnd())
+            page.rows.push_back(*found);
+    return page;
+}
+
+ImeiPage loadImeiListPage(AppDatabase& db, const ImeiListFilter& filter, int page)
+{
+    ImeiPageQuery query = filter.query;
+    query.page = page;
+    return loadImeiPage(db, filter.tenantId, query);
+}
