@@ -26,6 +26,8 @@ public:
     // A fresh database of its own, for one test.
     QByteArray createDatabase();
     QByteArray conninfo(const QByteArray& database) const;
+    // The server's own log, for a run that wants to see its checkpoints and vacuums.
+    QString logPath() const { return m_folder.filePath(QStringLiteral("server.log")); }
 
 private:
     bool run(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
