@@ -48,7 +48,8 @@ struct Book {
 // The cluster and its books, made at first use and removed when the program ends (a long
 // log's cluster fills gigabytes of the temporary folder).
 struct Books {
-    PgCluster cluster;
+    // KESTROVAN_CLOUD_BENCH_DURABLE=1: commits flushed and full pages written, as served.
+    PgCluster cluster{qEnvironmentVariableIntValue("KESTROVAN_CLOUD_BENCH_DURABLE") == 1};
     std::map<qint64, std::unique_ptr<Book>> bySize;
 };
 std::unique_ptr<Books> books;

@@ -55,7 +55,7 @@ SettleRun settleChanges(PgConnection& db, int olderThanSeconds, int batchRows)
                 if (moved < batchRows)
                     break;
                 // A wipe waiting for the business's row is woken by the commit; without a pause
-                // the next batch's lock would come first, and the wipe wait for the whole backlog.
+                // the next batch's lock can come first, and again, the wipe waiting on the backlog.
                 std::this_thread::sleep_for(kPauseBetweenBatches);
             }
         }

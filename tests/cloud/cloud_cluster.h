@@ -12,7 +12,9 @@
 // server refuses to run as root, so under root it runs as "nobody", in a folder given to it.
 class PgCluster {
 public:
-    PgCluster();
+    // A durable cluster flushes its log at each commit and writes full pages after a checkpoint,
+    // as a served one does; a test's needs neither.
+    explicit PgCluster(bool durable = false);
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
@@ -34,6 +36,7 @@ private:
 
     QTemporaryDir m_folder;
     QString m_error;
+    bool m_durable = false;
     bool m_made = false;
     bool m_running = false;
     bool m_watching = false;
