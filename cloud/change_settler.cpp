@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
 // Held for the whole pass, so that instances sharing one database settle one at a time.
 constexpr char kSettleLock[] = "7290332";
+
+constexpr std::chrono::milliseconds kPauseBetweenBatches{5};
 
 } // namespace
 
@@ -32,9 +35,11 @@ SettleRun settleChanges(PgConnection& db, int olderThanSeconds, int batchRows)
             const QByteArray tenant = tenants.bytes(row, 0);
             for (;;) {
                 const qint64 moved = db.transaction([&] {
-                    // A wipe or push of this business waits; pulls read their snapshot meanwhile
-                    // and see each change once, before or after the move.
-                    db.exec("SELECT 1 FROM tenants WHERE id = $1 FOR UPDATE", {tenant});
+                    // A wipe of this business waits (a wipe's snapshot would miss a change moved
+                    // meanwhile); pushes do not: their update lock leaves key-share locks be, and
+                    // they only add changes the move does not see. Pulls read one snapshot and see
+                    // each change once, before or after the move.
+                    db.exec("SELECT 1 FROM tenants WHERE id = $1 FOR KEY SHARE", {tenant});
                     return static_cast<qint64>(
                         db.exec("WITH picked AS (SELECT change_id FROM changes_fresh WHERE tenant_id = $1 "
                                 "AND received_at <= now() - make_interval(secs => $2::int) ORDER BY change_id LIMIT $3::int), "
@@ -49,6 +54,9 @@ SettleRun settleChanges(PgConnection& db, int olderThanSeconds, int batchRows)
                 run.moved += moved;
                 if (moved < batchRows)
                     break;
+                // A wipe waiting for the business's row is woken by the commit; without a pause
+                // the next batch's lock can come first, and again, the wipe waiting on the backlog.
+                std::this_thread::sleep_for(kPauseBetweenBatches);
             }
         }
     } catch (...) {

@@ -490,13 +490,17 @@ HttpResponse SyncApi::push(const HttpRequest& request)
     PgConnection& conn = db();
     const auto [stored, last] = conn.transaction([&]() -> std::pair<int, qint64> {
         // The tenant's row is the lock: pushes of one business take their change ids one after
-        // another, so a change id is visible only once every lower one is.
-        const PgResult tenant = conn.exec("SELECT last_change_id FROM tenants WHERE id = $1 FOR UPDATE", {device.tenantId});
+        // another, so a change id is visible only once every lower one is. It is the weaker
+        // update lock, which the settler's key-share lock does not block: a push never waits
+        // for a batch being settled; a wipe's full lock still waits for both.
+        const PgResult tenant
+            = conn.exec("SELECT last_change_id FROM tenants WHERE id = $1 FOR NO KEY UPDATE", {device.tenantId});
         qint64 top = tenant.integer(0, 0);
         if (fresh.isEmpty())
             return {0, top};
         const PgResult known = conn.exec(
-            "SELECT op_id FROM changes WHERE tenant_id = $1 AND op_id IN (SELECT json_array_elements_text($2::json))",
+            "SELECT op_id FROM changes WHERE tenant_id = $1 "
+            "AND op_id = ANY(ARRAY(SELECT json_array_elements_text($2::json)))",
             {device.tenantId, QJsonDocument(opIds).toJson(QJsonDocument::Compact)});
         QJsonArray toStore = fresh;
         if (known.rows() > 0) {
@@ -541,58 +545,59 @@ HttpResponse SyncApi::pull(const HttpRequest& request)
     const QStringList tables = tableList(query, "tables");
     const QStringList excluded = tableList(query, "excludeTables");
 
-    PgConnection& conn = db();
+    // The business's last change id and the page in one statement, and so in one snapshot: the
+    // cursor a last page hands back never passes a change the page could not see. One round trip
+    // instead of a transaction's four.
+    const PgResult page = db().exec(
+        "SELECT t.last_change_id, c.change_id, c.table_name, c.op, c.record_id, c.payload FROM tenants t "
+        "LEFT JOIN LATERAL (SELECT change_id, table_name, op, record_id, payload FROM changes "
+        "WHERE tenant_id = $1 AND change_id > $2::bigint "
+        "AND ($3::text IS NULL OR device_id <> $3) AND ($4::text[] IS NULL OR table_name = ANY($4::text[])) "
+        "AND ($5::text[] IS NULL OR table_name <> ALL($5::text[])) ORDER BY change_id LIMIT $6::bigint) c ON true "
+        "WHERE t.id = $1 ORDER BY c.change_id",
+        {device.tenantId, QByteArray::number(since), includeSelf ? PgParam() : PgParam(deviceId.toUtf8()),
+         tables.isEmpty() ? PgParam() : PgParam(tableArray(tables)),
+         excluded.isEmpty() ? PgParam() : PgParam(tableArray(excluded)), QByteArray::number(limit + 1)});
+    const qint64 top = page.rows() > 0 ? page.integer(0, 0) : 0;
+    const int found = page.rows() > 0 && !page.isNull(0, 1) ? page.rows() : 0;
     QByteArray out;
-    conn.transaction(
-        [&] {
-            const qint64 top = conn.exec("SELECT last_change_id FROM tenants WHERE id = $1", {device.tenantId}).integer(0, 0);
-            const PgResult page = conn.exec(
-                "SELECT change_id, table_name, op, record_id, payload FROM changes "
-                "WHERE tenant_id = $1 AND change_id > $2::bigint "
-                "AND ($3::text IS NULL OR device_id <> $3) AND ($4::text[] IS NULL OR table_name = ANY($4::text[])) "
-                "AND ($5::text[] IS NULL OR table_name <> ALL($5::text[])) ORDER BY change_id LIMIT $6::bigint",
-                {device.tenantId, QByteArray::number(since), includeSelf ? PgParam() : PgParam(deviceId.toUtf8()),
-                 tables.isEmpty() ? PgParam() : PgParam(tableArray(tables)),
-                 excluded.isEmpty() ? PgParam() : PgParam(tableArray(excluded)), QByteArray::number(limit + 1)});
-            out.reserve(64 * 1024);
-            out += "{\"changes\":[";
-            int taken = 0;
-            qint64 last = since;
-            bool more = page.rows() > limit;
-            const int available = std::min<int>(page.rows(), static_cast<int>(limit));
-            for (int row = 0; row < available; ++row) {
-                if (taken > 0 && out.size() > m_settings.maxPageBytes) {
-                    more = true;
-                    break;
-                }
-                int length = 0;
-                if (taken > 0)
-                    out += ',';
-                out += "{\"changeId\":";
-                out += page.bytes(row, 0);
-                out += ",\"table\":";
-                const char* value = page.raw(row, 1, &length);
-                appendJsonString(out, value, length);
-                out += ",\"op\":";
-                value = page.raw(row, 2, &length);
-                appendJsonString(out, value, length);
-                out += ",\"recordUuid\":";
-                value = page.raw(row, 3, &length);
-                appendJsonString(out, value, length);
-                out += ",\"payload\":";
-                value = page.raw(row, 4, &length);
-                out.append(value, length); // stored from a checked object
-                out += '}';
-                last = page.integer(row, 0);
-                ++taken;
-            }
-            // A last page moves the cursor past everything this device need not see.
-            if (!more)
-                last = std::max(since, top);
-            out += "],\"lastChangeId\":" + QByteArray::number(last) + ",\"hasMore\":" + (more ? "true" : "false")
-                + ",\"includeSelfHonored\":" + (includeSelf ? "true" : "false") + '}';
-        },
-        "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    out.reserve(64 * 1024);
+    out += "{\"changes\":[";
+    int taken = 0;
+    qint64 last = since;
+    bool more = found > limit;
+    const int available = std::min<int>(found, static_cast<int>(limit));
+    for (int row = 0; row < available; ++row) {
+        if (taken > 0 && out.size() > m_settings.maxPageBytes) {
+            more = true;
+            break;
+        }
+        int length = 0;
+        if (taken > 0)
+            out += ',';
+        out += "{\"changeId\":";
+        out += page.bytes(row, 1);
+        out += ",\"table\":";
+        const char* value = page.raw(row, 2, &length);
+        appendJsonString(out, value, length);
+        out += ",\"op\":";
+        value = page.raw(row, 3, &length);
+        appendJsonString(out, value, length);
+        out += ",\"recordUuid\":";
+        value = page.raw(row, 4, &length);
+        appendJsonString(out, value, length);
+        out += ",\"payload\":";
+        value = page.raw(row, 5, &length);
+        out.append(value, length); // stored from a checked object
+        out += '}';
+        last = page.integer(row, 1);
+        ++taken;
+    }
+    // A last page moves the cursor past everything this device need not see.
+    if (!more)
+        last = std::max(since, top);
+    out += "],\"lastChangeId\":" + QByteArray::number(last) + ",\"hasMore\":" + (more ? "true" : "false")
+        + ",\"includeSelfHonored\":" + (includeSelf ? "true" : "false") + '}';
     return {200, out};
 }
 

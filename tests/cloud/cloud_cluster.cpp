@@ -28,7 +28,8 @@ const char* serverUser()
 
 } // namespace
 
-PgCluster::PgCluster()
+PgCluster::PgCluster(bool durable)
+    : m_durable(durable)
 {
     m_folder.setAutoRemove(true);
 }
@@ -92,10 +93,11 @@ bool PgCluster::start()
         m_made = true;
     }
     // No TCP port; fsync off is safe here because a test crashes the server, never the machine,
-    // and commits stay synchronous so that an answered push has reached the log.
-    const QString options = QStringLiteral("-c listen_addresses='' -k %1 -c fsync=off -c full_page_writes=off "
-                                           "-c max_connections=200 -c shared_buffers=64MB")
-                                .arg(socket);
+    // and commits stay synchronous so that an answered push has reached the log. Checkpoints as
+    // scripts/cloud-service sets them: rare and spread, not one for every gigabyte of pushes.
+    const QString options = QStringLiteral("-c listen_addresses='' -k %1 %2 -c max_connections=200 -c shared_buffers=64MB "
+                                           "-c max_wal_size=4GB -c checkpoint_timeout=15min -c checkpoint_completion_target=0.9")
+                                .arg(socket, m_durable ? QString() : QStringLiteral("-c fsync=off -c full_page_writes=off"));
     if (!run(pgBin + QStringLiteral("/pg_ctl"),
              {QStringLiteral("-D"), data, QStringLiteral("-l"), m_folder.filePath(QStringLiteral("server.log")),
               QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options,

@@ -12,7 +12,9 @@
 // server refuses to run as root, so under root it runs as "nobody", in a folder given to it.
 class PgCluster {
 public:
-    PgCluster();
+    // A durable cluster flushes its log at each commit and writes full pages after a checkpoint,
+    // as a served one does; a test's needs neither.
+    explicit PgCluster(bool durable = false);
     ~PgCluster();
     PgCluster(const PgCluster&) = delete;
     PgCluster& operator=(const PgCluster&) = delete;
@@ -26,12 +28,15 @@ public:
     // A fresh database of its own, for one test.
     QByteArray createDatabase();
     QByteArray conninfo(const QByteArray& database) const;
+    // The server's own log, for a run that wants to see its checkpoints and vacuums.
+    QString logPath() const { return m_folder.filePath(QStringLiteral("server.log")); }
 
 private:
     bool run(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
 
     QTemporaryDir m_folder;
     QString m_error;
+    bool m_durable = false;
     bool m_made = false;
     bool m_running = false;
     bool m_watching = false;

@@ -113,6 +113,13 @@ TEST_F(CloudServiceTest, ARetriedPushStoresEachOperationOnce)
                                               op("c", "accounts", row("c3", "Farid"))});
     ASSERT_EQ(mixed.status, 200);
     EXPECT_EQ(mixed.json().value(QLatin1String("stored")).toInt(), 1);
+    // Retried once the first copies were settled: found in the settled part, stored nowhere again.
+    PgConnection db(conninfo);
+    EXPECT_EQ(settleNow(db, 0), 3);
+    const CloudAnswer late = pushOps(first, {op("a", "accounts", row("c1", "Amina")), op("c", "accounts", row("c3", "Farid"))});
+    ASSERT_EQ(late.status, 200);
+    EXPECT_EQ(late.json().value(QLatin1String("stored")).toInt(), 0);
+    EXPECT_EQ(late.json().value(QLatin1String("duplicates")).toInt(), 2);
 
     const QJsonArray changes = changesOf(pullFor(reader, 0));
     QStringList ids;
@@ -425,6 +432,83 @@ TEST_F(CloudServiceTest, ACloudWipeReachesTheOtherDevicesAndKeepsTheUsers)
     EXPECT_EQ(changes[2].toObject().value(QLatin1String("table")).toString(), QStringLiteral("__wipe__"));
     // The wiping device, its cursor set to the answer, has nothing left to take.
     EXPECT_EQ(changesOf(pullFor(owner, lastIdOf(wiped))).size(), 0);
+}
+
+// A settling pass and a wipe of one business exclude each other: a wipe's snapshot would miss a
+// change moved into the settled part meanwhile, and the change would outlive the wipe. A push
+// never waits for the settler: it only adds changes the move does not see.
+TEST_F(CloudServiceTest, SettlingHoldsBackAWipeButNoPush)
+{
+    const CloudTenant owner = registerTenant(*calls, QStringLiteral("settle-lock@shop.test"));
+    const QByteArray tenantId = owner.tenantId.toUtf8();
+    const QUrl address = service->address();
+    PgConnection db(conninfo);
+    const auto left = [&] {
+        return db.exec("SELECT count(*) FROM changes WHERE tenant_id = $1 AND table_name = 'sales_invoices'", {tenantId})
+            .integer(0, 0);
+    };
+
+    // The settler's lock on the business, held open.
+    PgConnection settler(conninfo);
+    settler.exec("BEGIN");
+    settler.exec("SELECT 1 FROM tenants WHERE id = $1 FOR KEY SHARE", {tenantId});
+    const QByteArray body = QJsonDocument(QJsonObject{{"deviceId", owner.deviceId},
+                                                      {"ops", QJsonArray{op("h1", "sales_invoices", row("s1", "sale"))}}})
+                                .toJson(QJsonDocument::Compact);
+    const CloudAnswer pushed = calls->post(api("/sync/push"), body, owner.headers(), 5000);
+    EXPECT_EQ(pushed.status, 200) << "the push waited for the settler";
+    CloudAnswer wiped;
+    std::thread wiper([&] {
+        wiped = CloudCalls(address).post(api("/sync/wipe"), QJsonObject{{"deviceId", owner.deviceId}}, owner.headers());
+    });
+    bool waited = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!waited && clock.elapsed() < 10000) {
+        waited = db.exec("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                         "AND wait_event_type = 'Lock' AND query LIKE '%FROM tenants WHERE id = $1 FOR UPDATE%'")
+                     .integer(0, 0)
+            > 0;
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(waited) << "the wipe did not wait for the settler";
+    EXPECT_EQ(left(), 1) << "wiped while settling";
+    settler.exec("COMMIT");
+    wiper.join();
+    ASSERT_EQ(wiped.status, 200) << wiped.body.toStdString();
+    EXPECT_EQ(left(), 0);
+
+    // The real settler moving a few changes a transaction while the business is wiped, in
+    // rounds: nothing pushed before a wipe outlives it, in either part.
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        for (int batch = 0; batch < 4; ++batch) {
+            QJsonArray ops;
+            for (int i = 0; i < 250; ++i)
+                ops.append(op(QStringLiteral("r%1-%2-%3").arg(round).arg(batch).arg(i), "sales_invoices",
+                              row(QStringLiteral("s%1-%2-%3").arg(round).arg(batch).arg(i), "sale")));
+            ASSERT_EQ(pushOps(owner, ops).status, 200);
+        }
+        std::atomic<bool> stop = false;
+        std::atomic<qint64> moved = 0;
+        std::thread settling([&] {
+            PgConnection own(conninfo);
+            while (!stop)
+                moved += settleChanges(own, 0, 3).moved;
+        });
+        // Well into the pass, which returns only once it has moved every change of the business.
+        while (db.exec("SELECT count(*) FROM changes_settled WHERE tenant_id = $1 AND table_name = 'sales_invoices'",
+                       {tenantId})
+                   .integer(0, 0)
+               < 30)
+            QThread::msleep(1);
+        const CloudAnswer wipe = calls->post(api("/sync/wipe"), QJsonObject{{"deviceId", owner.deviceId}}, owner.headers());
+        stop = true;
+        settling.join();
+        ASSERT_EQ(wipe.status, 200) << wipe.body.toStdString();
+        EXPECT_LT(moved.load(), 1000) << "settled whole before the wipe came";
+        EXPECT_EQ(left(), 0) << "changes moved while the wipe ran outlived it";
+    }
 }
 
 TEST_F(CloudServiceTest, TheUpdateCheckAnswersTheActiveRelease)

@@ -194,7 +194,7 @@ TEST_F(CloudShopRestartTest, PostgresRestartedInTheMiddleOfAPushLosesAndDoublesN
     const auto pushWaiting = [&] {
         const PgResult waiting
             = watcher->exec("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                            "AND wait_event_type = 'Lock' AND query LIKE '%FROM tenants WHERE id = $1 FOR UPDATE%'");
+                            "AND wait_event_type = 'Lock' AND query LIKE '%FROM tenants WHERE id = $1 FOR NO KEY UPDATE%'");
         return waiting.integer(0, 0) > 0;
     };
     bool firstLetThrough = false;
