@@ -88,6 +88,7 @@ void QueryExecutor::commitTransaction()
     m_deferredMarks.pop_back();
     if (m_depth == 0) {
         m_deferred.clear();
+        m_deferredTables.clear();
     } else {
         // Rows written inside the released savepoint now belong to the level around it.
         for (DeferredInsert& row : m_deferred)
@@ -171,6 +172,9 @@ void QueryExecutor::deferInsert(const QString& table, const QString& head, const
         execute(head + marks, values);
         return;
     }
+    // Every statement until the commit is tested against these names: one test per table.
+    if (std::find(m_deferredTables.begin(), m_deferredTables.end(), table) == m_deferredTables.end())
+        m_deferredTables.push_back(table);
     m_deferred.push_back(DeferredInsert{table, head, marks, std::move(values)});
     // A long run (a full resync) goes out in batches, so memory stays small.
     if (++m_unwrittenDeferred >= kKeptDeferredRows && !m_writingDeferred)
@@ -193,6 +197,7 @@ void QueryExecutor::dropDeferredInserts(int level) noexcept
     }
     if (level == 0) {
         m_deferred.clear();
+        m_deferredTables.clear();
         m_deferredMarks.clear();
         m_unwrittenDeferred = 0;
     }
@@ -200,8 +205,8 @@ void QueryExecutor::dropDeferredInserts(int level) noexcept
 
 void QueryExecutor::writeDeferredInsertsNamedIn(const QString& sql)
 {
-    for (const DeferredInsert& row : m_deferred)
-        if (row.writtenAt < 0 && sql.contains(row.table)) {
+    for (const QString& table : m_deferredTables)
+        if (sql.contains(table)) {
             writeDeferredInserts();
             return;
         }

@@ -124,6 +124,7 @@ private:
     // the outer rows it undid kept again.
     std::vector<DeferredInsert> m_deferred;
     std::vector<size_t> m_deferredMarks; // m_deferred's size at each level's start
+    std::vector<QString> m_deferredTables; // the tables of this transaction's kept rows
     size_t m_unwrittenDeferred = 0;
     bool m_writingDeferred = false;
 
