@@ -5,6 +5,12 @@
 // a table of the size such a book has. Reports wall and CPU time of single sales (p50, p99),
 // statements, savepoints, re-prepares and pages written per sale, and the same sale without
 // the audit trail and without the index the latest-entry read uses.
+//
+// KESTROVAN_BENCH_EXPORT=DIR: after the empty book's runs with the trail, writes DIR/book.db, a
+// plain copy of the business, and DIR/sale.sql, the statements of 200 more sales with their
+// values, so the pages a sale changes can be counted per table and index on the copy with any
+// engine that has the page statistics table (the copy's pages are packed full: replay the
+// first sales before counting).
 #include "base/local_time_zone.h"
 #include "database/sync_queue.h"
 #include "domain/stock/inventory_service.h"
@@ -17,6 +23,13 @@
 #include "stocked_bench_business.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cstring>
 
 namespace {
 
@@ -50,6 +63,37 @@ SalesInvoiceRequest fiveLineCashSale()
     return request;
 }
 
+int traceExpanded(unsigned, void* context, void* statement, void* text)
+{
+    if (std::strncmp(static_cast<const char*>(text), "--", 2) == 0)
+        return 0; // a trigger's own statements run again when the copy replays their cause
+    char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    if (expanded) {
+        static_cast<QFile*>(context)->write(QByteArray(expanded) + ";\n");
+        sqlite3_free(expanded);
+    }
+    return 0;
+}
+
+void exportOneSale(Business& business, const SalesInvoiceRequest& request)
+{
+    const QString dir = qEnvironmentVariable("KESTROVAN_BENCH_EXPORT");
+    if (dir.isEmpty())
+        return;
+    const QString copy = QDir(dir).filePath(QStringLiteral("book.db"));
+    QFile::remove(copy);
+    business.db->customStatement(QStringLiteral("ATTACH DATABASE ? AS plain KEY ''"), {copy});
+    business.db->customSelect(QStringLiteral("SELECT sqlcipher_export('plain')"));
+    business.db->customStatement(QStringLiteral("DETACH DATABASE plain"));
+    QFile statements(QDir(dir).filePath(QStringLiteral("sale.sql")));
+    if (!statements.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    sqlite3_trace_v2(business.connection->handle(), SQLITE_TRACE_STMT, &traceExpanded, &statements);
+    for (int sale = 0; sale < 200; ++sale)
+        createSalesInvoice(*business.db, tenant, request);
+    sqlite3_trace_v2(business.connection->handle(), 0, nullptr, nullptr);
+}
+
 // range(0): earlier invoices; range(1): 1 with the audit trail, 0 without; range(2): 0 drops
 // the index of the trail's latest-entry read.
 void BM_FiveLineCashSale(benchmark::State& state)
@@ -75,6 +119,8 @@ void BM_FiveLineCashSale(benchmark::State& state)
     counters.report(state);
     state.counters["audit_per_sale"]
         = static_cast<double>(business.db->auditLogs().count() - auditBefore) / static_cast<double>(sales + 1);
+    if (state.range(0) == 0 && state.range(1))
+        exportOneSale(business, request);
     setAuditRecorderHook(nullptr);
 }
 

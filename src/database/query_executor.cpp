@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 
+#include <algorithm>
 #include <array>
 
 QString QueryExecutor::savepointName(int depth) const
@@ -59,6 +60,13 @@ void QueryExecutor::rollbackLevel(int level)
     }
 }
 
+namespace {
+
+// Kept rows past this many are written before the commit.
+constexpr size_t kKeptDeferredRows = 256;
+
+} // namespace
+
 void QueryExecutor::beginTransaction()
 {
     beginLevel(m_depth);
@@ -66,14 +74,28 @@ void QueryExecutor::beginTransaction()
         ++m_serial;
     ++m_depth;
     m_pendingUpdates.emplace_back();
+    m_deferredMarks.push_back(m_deferred.size());
 }
 
 void QueryExecutor::commitTransaction()
 {
     if (m_depth == 0)
         throw std::logic_error("commit without an open transaction");
+    if (m_depth == 1 && m_unwrittenDeferred > 0)
+        writeDeferredInserts(); // a failure here rolls the whole transaction back
     commitLevel(m_depth - 1);
     --m_depth;
+    m_deferredMarks.pop_back();
+    if (m_depth == 0) {
+        m_deferred.clear();
+        m_deferredTables.clear();
+    } else {
+        // Rows written inside the released savepoint now belong to the level around it.
+        for (DeferredInsert& row : m_deferred)
+            if (row.writtenAt > m_depth - 1)
+                row.writtenAt = m_depth - 1;
+        dropWrittenAtOutermost();
+    }
     QSet<QString> tables = std::move(m_pendingUpdates.back());
     m_pendingUpdates.pop_back();
     if (m_depth > 0) {
@@ -93,6 +115,7 @@ void QueryExecutor::rollbackTransaction() noexcept
         return;
     --m_depth;
     m_pendingUpdates.pop_back();
+    dropDeferredInserts(m_depth);
     try {
         rollbackLevel(m_depth);
     } catch (const std::exception& error) {
@@ -141,4 +164,116 @@ void QueryExecutor::announce(const QSet<QString>& tables)
         listeners.push_back(listener);
     for (const UpdateListener& listener : listeners)
         listener(tables);
+}
+
+void QueryExecutor::deferInsert(const QString& table, const QString& head, const QString& marks, SqlArgs values)
+{
+    if (m_depth == 0 || !keepsDeferredInserts()) {
+        execute(head + marks, values);
+        return;
+    }
+    // Every statement until the commit is tested against these names: one test per table.
+    if (std::find(m_deferredTables.begin(), m_deferredTables.end(), table) == m_deferredTables.end())
+        m_deferredTables.push_back(table);
+    m_deferred.push_back(DeferredInsert{table, head, marks, std::move(values)});
+    // A long run (a full resync) goes out in batches, so memory stays small.
+    if (++m_unwrittenDeferred >= kKeptDeferredRows && !m_writingDeferred)
+        writeDeferredInserts();
+}
+
+void QueryExecutor::dropDeferredInserts(int level) noexcept
+{
+    if (static_cast<size_t>(level) >= m_deferredMarks.size())
+        return;
+    m_deferred.resize(std::min(m_deferred.size(), m_deferredMarks[static_cast<size_t>(level)]));
+    m_deferredMarks.pop_back();
+    // What the engine undid with the level is kept again.
+    m_unwrittenDeferred = 0;
+    for (DeferredInsert& row : m_deferred) {
+        if (row.writtenAt >= level)
+            row.writtenAt = -1;
+        if (row.writtenAt < 0)
+            ++m_unwrittenDeferred;
+    }
+    if (level == 0) {
+        m_deferred.clear();
+        m_deferredTables.clear();
+        m_deferredMarks.clear();
+        m_unwrittenDeferred = 0;
+    }
+}
+
+void QueryExecutor::writeDeferredInsertsNamedIn(const QString& sql)
+{
+    for (const QString& table : m_deferredTables)
+        if (sql.contains(table)) {
+            writeDeferredInserts();
+            return;
+        }
+}
+
+namespace {
+
+// The most rows one statement takes: the statement texts stay few (one per power of two) and
+// far under the engine's limit of bound values.
+constexpr size_t kRowsPerStatement = 64;
+
+} // namespace
+
+void QueryExecutor::writeDeferredInserts()
+{
+    m_writingDeferred = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_writingDeferred};
+    const int level = m_depth - 1;
+    // A table's rows keep their order (their row ids follow it); tables may go one after another.
+    std::vector<std::vector<size_t>> byTable;
+    for (size_t i = 0; i < m_deferred.size(); ++i) {
+        if (m_deferred[i].writtenAt >= 0)
+            continue;
+        auto group = std::find_if(byTable.begin(), byTable.end(), [&](const std::vector<size_t>& g) {
+            return m_deferred[g.front()].table == m_deferred[i].table;
+        });
+        if (group == byTable.end())
+            byTable.push_back({i});
+        else
+            group->push_back(i);
+    }
+    for (const std::vector<size_t>& order : byTable) {
+        size_t at = 0;
+        while (at < order.size()) {
+            // A run of rows with the same columns, at most a statement's worth, cut to a power of two.
+            const DeferredInsert& first = m_deferred[order[at]];
+            size_t same = 1;
+            while (at + same < order.size() && same < kRowsPerStatement && m_deferred[order[at + same]].head == first.head)
+                ++same;
+            size_t count = 1;
+            while (count * 2 <= same)
+                count *= 2;
+            QString sql = first.head;
+            SqlArgs values;
+            for (size_t k = 0; k < count; ++k) {
+                const DeferredInsert& row = m_deferred[order[at + k]];
+                if (k)
+                    sql += QStringLiteral(", ");
+                sql += row.marks;
+                values.insert(values.end(), row.values.begin(), row.values.end());
+            }
+            execute(sql, values);
+            for (size_t k = 0; k < count; ++k)
+                m_deferred[order[at + k]].writtenAt = level;
+            m_unwrittenDeferred -= count;
+            at += count;
+        }
+    }
+    dropWrittenAtOutermost();
+}
+
+void QueryExecutor::dropWrittenAtOutermost()
+{
+    // Rows written in the outermost level go only with the whole transaction: nothing keeps them.
+    if (m_depth == 1)
+        std::erase_if(m_deferred, [](const DeferredInsert& row) { return row.writtenAt == 0; });
 }

@@ -82,7 +82,22 @@ public:
     void recordTableUpdates(const QSet<QString>& tables);
     void recordTableUpdate(const QString& table);
 
+    // An insert kept until the outermost transaction commits, then written with the other rows
+    // of the same statement head in as few statements as their count allows, in the order they
+    // came. head is "INSERT INTO "t" ("a", "b") VALUES ", marks "(?, ?)". Outside a transaction,
+    // or on a connection that does not keep them, it runs at once. A statement that names the
+    // table writes its kept rows first, so reads inside the transaction see them.
+    void deferInsert(const QString& table, const QString& head, const QString& marks, SqlArgs values);
+
 protected:
+    virtual bool keepsDeferredInserts() const { return false; }
+    // Writes the kept rows not written yet, when the statement names one of their tables.
+    void writeDeferredInsertsFor(const QString& sql)
+    {
+        if (m_unwrittenDeferred > 0 && !m_writingDeferred)
+            writeDeferredInsertsNamedIn(sql);
+    }
+
     // How one level of a transaction begins, commits and rolls back on this connection; level 0
     // is the outermost. The engine connection runs BEGIN IMMEDIATE / SAVEPOINT and their ends;
     // a connection that forwards to another one overrides them to open that one's levels.
@@ -93,6 +108,25 @@ protected:
 private:
     QString savepointName(int depth) const;
     void announce(const QSet<QString>& tables);
+    void writeDeferredInsertsNamedIn(const QString& sql);
+    void writeDeferredInserts();
+    void dropDeferredInserts(int level) noexcept;
+    void dropWrittenAtOutermost();
+
+    struct DeferredInsert {
+        QString table;
+        QString head;
+        QString marks;
+        SqlArgs values;
+        int writtenAt = -1; // the transaction level the rows went to the engine in; -1 while kept
+    };
+    // Held until the outermost commit: a savepoint rolled back after an early write must see
+    // the outer rows it undid kept again.
+    std::vector<DeferredInsert> m_deferred;
+    std::vector<size_t> m_deferredMarks; // m_deferred's size at each level's start
+    std::vector<QString> m_deferredTables; // the tables of this transaction's kept rows
+    size_t m_unwrittenDeferred = 0;
+    bool m_writingDeferred = false;
 
     int m_depth = 0;
     qint64 m_serial = 0;

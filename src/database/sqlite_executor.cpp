@@ -273,6 +273,7 @@ void SqliteExecutor::bind(sqlite3_stmt* statement, const SqlArgs& args)
 
 SqlResult SqliteExecutor::select(const QString& sql, const SqlArgs& args)
 {
+    writeDeferredInsertsFor(sql);
     sqlite3_stmt* statement = prepare(sql);
     StatementReset reset{statement};
     bind(statement, args);
@@ -284,6 +285,7 @@ SqlResult SqliteExecutor::select(const QString& sql, const SqlArgs& args)
 
 qint64 SqliteExecutor::execute(const QString& sql, const SqlArgs& args)
 {
+    writeDeferredInsertsFor(sql);
     sqlite3_stmt* statement = prepare(sql);
     StatementReset reset{statement};
     bind(statement, args);
@@ -351,6 +353,7 @@ ForeignStatementResult SqliteExecutor::runForeign(const QString& sql, const SqlA
         throw DatabaseException(m_lastError, SQLITE_AUTH);
     }
 
+    writeDeferredInsertsFor(sql);
     ForeignGuard guard{rules, {}};
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;

@@ -65,6 +65,9 @@ public:
     // the cache, so nothing the program prepared for itself runs on an outsider's behalf.
     ForeignStatementResult runForeign(const QString& sql, const SqlArgs& args, const ForeignStatementRules& rules);
 
+protected:
+    bool keepsDeferredInserts() const override { return true; }
+
 private:
     // Prepared, reset and with cleared bindings; owned by the cache.
     sqlite3_stmt* prepare(const QString& sql);

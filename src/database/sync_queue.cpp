@@ -50,7 +50,9 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
     record.recordId = recordId;
     record.operation = operation;
     record.payload = payload.toJson();
-    db.syncRecords().insert(record);
+    // Nothing in a transaction reads its own outbox rows but by naming the table: they go in one
+    // statement at the commit.
+    db.syncRecords().insertAtCommit(record);
 
     if (audit)
         recordAuditOnly(db, operation, payload, recordId, entityTable, tenantId);

@@ -26,9 +26,10 @@ using AuditedTableTest = std::function<bool(const QString& entityTable)>;
 void setAuditRecorderHook(AuditRecorderHook hook, AuditedTableTest records = {});
 
 // Queues a written row for the cloud: one pending outbox row with the payload as JSON
-// (keys are the table's column names), then the audit entry unless audit is false. An
-// outbox failure reaches the caller; an audit failure is logged and swallowed. Runs inside
-// the caller's transaction. It does not ask for a push.
+// (keys are the table's column names), then the audit entry unless audit is false. Inside a
+// transaction the outbox row is written at its commit, with the others in one statement, and
+// a failure fails the commit; outside one it is written at once and a failure reaches the
+// caller. An audit failure is logged and swallowed. It does not ask for a push.
 void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
                      const QString& entityTable, const QString& tenantId, bool audit = true);
 

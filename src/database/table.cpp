@@ -218,6 +218,23 @@ void TableBase::runInsert(const ColumnValues& values, bool updateOnConflict)
     touched();
 }
 
+void TableBase::runInsertAtCommit(const ColumnValues& values)
+{
+    if (values.empty()) {
+        runInsert(values, false);
+        return;
+    }
+    const quint64 mask = presentMask(values);
+    auto found = m_deferredParts.constFind(mask);
+    if (found == m_deferredParts.cend()) {
+        const QString sql = insertSql(values, false);
+        const qsizetype split = sql.indexOf(QStringLiteral(" VALUES ")) + 8;
+        found = m_deferredParts.insert(mask, {sql.left(split), sql.mid(split)});
+    }
+    m_db.executor().deferInsert(m_info.sqlName, found->first, found->second, valuesOf(values));
+    touched();
+}
+
 qint64 TableBase::runUpdate(const ColumnValues& values, const QString& where, const SqlArgs& args)
 {
     if (values.empty())

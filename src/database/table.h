@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 enum class LogicalType { Text, Integer, Real, Boolean, DateTime };
@@ -110,6 +111,7 @@ protected:
     // valueText is only called when something fails: the text form is costly.
     void validate(const ColumnValues& values, bool inserting, const std::function<QString()>& valueText) const;
     void runInsert(const ColumnValues& values, bool updateOnConflict);
+    void runInsertAtCommit(const ColumnValues& values);
     qint64 runUpdate(const ColumnValues& values, const QString& where, const SqlArgs& args);
     SqlResult runSelect(const Query& query) const;
 
@@ -123,6 +125,7 @@ private:
     QString m_selectPrefix; // SELECT "a", "b" FROM "t"
     QHash<quint64, QString> m_insertStatements;
     QHash<quint64, QString> m_upsertStatements;
+    QHash<quint64, std::pair<QString, QString>> m_deferredParts; // head and row marks
 };
 
 template <class Row, class Companion>
@@ -169,6 +172,16 @@ public:
         const ColumnValues columns = values.toColumns();
         validate(columns, true, [&values] { return values.toString(); });
         runInsert(columns, false);
+    }
+
+    // Inserts when the outermost transaction commits, with the other rows of the same columns in
+    // one statement (see QueryExecutor::deferInsert); for rows nothing in the transaction reads
+    // but through statements naming the table.
+    void insertAtCommit(const Companion& values)
+    {
+        const ColumnValues columns = values.toColumns();
+        validate(columns, true, [&values] { return values.toString(); });
+        runInsertAtCommit(columns);
     }
 
     // Inserts, or when the key is taken updates the present columns only, so values the

@@ -287,7 +287,20 @@ struct Recording {
 
     QString tableName() const { return QString::fromLatin1(table.table); }
 
+    // Each entry's writes in a savepoint of their own: a failed entry leaves nothing half-written
+    // behind. The reads before it need none, so a change that leaves no entry opens none.
     void write(const QString& action, const OrderedJson& image, const std::optional<std::vector<AuditChange>>& changes)
+    {
+        db.transaction([&] { writeEntry(action, image, changes); });
+    }
+
+    void refresh(const QString& entryId, const OrderedJson& image)
+    {
+        db.transaction([&] { refreshEntry(entryId, image); });
+    }
+
+private:
+    void writeEntry(const QString& action, const OrderedJson& image, const std::optional<std::vector<AuditChange>>& changes)
     {
         const AuditDevice device = AuditContext::deviceNow(db);
         const QString id = AppDatabase::newId();
@@ -334,7 +347,7 @@ struct Recording {
         queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("audit_logs"), tenantId, false);
     }
 
-    void refresh(const QString& entryId, const OrderedJson& image)
+    void refreshEntry(const QString& entryId, const OrderedJson& image)
     {
         const QString imageText = image.toJson();
         const auto label = AuditRecorder::labelFor(tableName(), image);
@@ -458,8 +471,7 @@ void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QStri
                     AuditContext::now().toSecsSinceEpoch(),
                     AuditContext::currentUserId(),
                     AuditContext::currentUserName()};
-        // A savepoint of its own: a failed entry leaves nothing half-written behind.
-        db.transaction([&] { recordWatched(r, operation, payload); });
+        recordWatched(r, operation, payload);
     } catch (const std::exception& error) {
         logDebug("Audit",
                  QStringLiteral("could not record %1 %2/%3: %4").arg(operation, table, recordId, auditFailureText(error)));

@@ -624,3 +624,43 @@ TEST_F(AuditTrailTest, AVoucherIsAuditedAsCreatedEditedWithItsLinesVerifiedAndDe
         << logged[3].snapshot->toStdString();
     EXPECT_TRUE(logged[3].snapshot->contains(QStringLiteral("Rent for March")));
 }
+
+namespace {
+
+TEST_F(AuditStories, AnEntryTheFileRefusesLeavesTheChangeItsOutboxRowAndNoHalfOfTheEntry)
+{
+    struct Case {
+        const char* name;
+        const char* refusing; // the statement of the trail the file refuses
+        std::function<void(AuditStories&)> before;
+        std::function<void(AuditStories&)> change;
+        size_t entriesLeft;
+        std::vector<std::string> auditOutboxLeft;
+    };
+    const std::vector<Case> cases{
+        {"a new entry", "INSERT", [](AuditStories&) {}, [](AuditStories& t) { t.createTea(); }, 0, {}},
+        {"an edit folded into its create", "UPDATE", [](AuditStories& t) { t.createTea(); },
+         [](AuditStories& t) { t.updateProduct({{QStringLiteral("name_en"), "Green tea"}}); }, 1, {createKeys}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().customStatement(QStringLiteral("DELETE FROM products"));
+        db().customStatement(QStringLiteral("DELETE FROM audit_logs"));
+        db().customStatement(QStringLiteral("DELETE FROM sync_records"));
+        c.before(*this);
+        db().customStatement(QStringLiteral("CREATE TRIGGER refuse_audit BEFORE %1 ON audit_logs BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                 .arg(QLatin1StringView(c.refusing)));
+        c.change(*this);
+        db().customStatement(QStringLiteral("DROP TRIGGER refuse_audit"));
+        // The change itself and its own outbox row are kept; of the trail only what came before.
+        const auto product = db().products().findByKey(QStringLiteral("p1"));
+        ASSERT_TRUE(product.has_value());
+        EXPECT_EQ(product->nameEn, c.entriesLeft ? QStringLiteral("Green tea") : QStringLiteral("Tea"));
+        EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = 'products'")}),
+                  static_cast<qint64>(c.entriesLeft + 1));
+        EXPECT_EQ(entries().size(), c.entriesLeft);
+        EXPECT_EQ(auditOutbox(), c.auditOutboxLeft);
+    }
+}
+
+} // namespace
