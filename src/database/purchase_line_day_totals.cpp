@@ -785,6 +785,7 @@ TriggerKeptTable returnedPairsDefinition()
 {
     const QString prefix = kPurchaseReturnedPairsTable + u'_';
     const QString returnOf = QStringLiteral("(SELECT rr.original_invoice_id FROM purchase_returns rr WHERE rr.id = %1.return_id)");
+    const QString itemsCameFirst = QStringLiteral("EXISTS (SELECT 1 FROM purchase_return_items x WHERE x.return_id = NEW.id)");
     std::vector<KeptTrigger> triggers{
         {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
          lineReturnedPair(QStringLiteral("NEW"))},
@@ -799,16 +800,28 @@ TriggerKeptTable returnedPairsDefinition()
         {prefix + QStringLiteral("invoice_update"),
          QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, supplier_id ON purchase_invoices"),
          invoiceReturnedPairs(QStringLiteral("OLD.id")) + u' ' + invoiceReturnedPairs(QStringLiteral("NEW.id"))},
+        // A return is written before its items: only a return whose items came first (a pulled
+        // row) changes any pair here, and the others of its invoice are left as they are.
         {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
-         invoiceReturnedPairs(QStringLiteral("NEW.original_invoice_id"))},
+         QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = NEW.original_invoice_id AND %1; ").arg(itemsCameFirst)
+             + returnedPairsOf(QStringLiteral("p.id = NEW.original_invoice_id AND %1").arg(itemsCameFirst))},
         {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
          invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id"))},
         {prefix + QStringLiteral("return_update"),
          QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
          invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id")) + u' '
              + invoiceReturnedPairs(QStringLiteral("NEW.original_invoice_id"))},
+        // A new item adds to its own pair; taking the invoice's pairs again would read every
+        // earlier return of the invoice at each item.
         {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
-         invoiceReturnedPairs(returnOf.arg(QStringLiteral("NEW")))},
+         QStringLiteral(
+             "INSERT INTO purchase_returned_pairs (invoice_id, product_id, tenant_id, invoice_date, warehouse_id, supplier_id, "
+             "lines, quantity, amount) SELECT p.id, NEW.product_id, p.tenant_id, p.invoice_date, p.warehouse_id, p.supplier_id, "
+             "(SELECT count(*) FROM purchase_invoice_items i WHERE i.invoice_id = p.id AND +i.product_id = NEW.product_id), "
+             "coalesce(NEW.quantity + 0.0, 0.0), coalesce(NEW.line_total * coalesce(r.exchange_rate_at_return, 1) + 0.0, 0.0) "
+             "FROM purchase_returns r JOIN purchase_invoices p ON p.id = r.original_invoice_id WHERE r.id = NEW.return_id AND "
+             "r.status != 'cancelled' AND r.tenant_id = p.tenant_id AND NEW.product_id IS NOT NULL ON CONFLICT (invoice_id, "
+             "product_id) DO UPDATE SET quantity = quantity + excluded.quantity, amount = amount + excluded.amount;")},
         {prefix + QStringLiteral("return_item_delete"), QStringLiteral("AFTER DELETE ON purchase_return_items"),
          invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD")))},
         {prefix + QStringLiteral("return_item_update"),

@@ -242,9 +242,12 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                         break;
                     }
                     case 2:
+                        // Now and then an item pulled before its return, which a later round may make.
                         exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
                                             "line_total) VALUES (?, ?, ?, 'R', 1, ?)"),
-                             {QStringLiteral("ri%1").arg(made), anyId(QStringLiteral("purchase_returns")),
+                             {QStringLiteral("ri%1").arg(made),
+                              pick(3) == 0 ? SqlValue(QStringLiteral("r%1").arg(made + 1 + pick(4)))
+                                           : anyId(QStringLiteral("purchase_returns")),
                               QStringLiteral("p%1").arg(pick(14)), pick(400) / 4.0});
                         break;
                     case 3:
@@ -276,6 +279,39 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
         ASSERT_EQ(keptByTriggers.join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString()) << "after round " << round;
     }
     EXPECT_EQ(purchaseLineDaysOffset(db()), 16200);
+}
+
+TEST_F(PurchaseLineDayTotalsTest, ReturnedPairsComeOutTheSameWhicheverOfAReturnAndItsItemsArrivesFirst)
+{
+    exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, invoice_date, supplier_id, total) "
+                        "VALUES ('b1', 't1', 'PUR', 1700000000, 's1', 100)"));
+    for (const char* line : {"l1", "l2"})
+        exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, "
+                            "total) VALUES (?, 'b1', 'p1', 'L', 5, 10, 50)"),
+             {QString::fromLatin1(line)});
+    const auto returnOf = [&](const QString& id, double rate, const char* status) {
+        exec(QStringLiteral("INSERT INTO purchase_returns (id, tenant_id, return_no, original_invoice_id, exchange_rate_at_return, "
+                            "status) VALUES (?, 't1', 'R', 'b1', ?, ?)"),
+             {id, rate, QString::fromLatin1(status)});
+    };
+    const auto itemOf = [&](const QString& id, const QString& back, double quantity, double total) {
+        exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, line_total) "
+                            "VALUES (?, ?, 'p1', 'R', ?, ?)"),
+             {id, back, quantity, total});
+    };
+    returnOf(QStringLiteral("r1"), 2.0, "completed"); // the order the desk writes
+    itemOf(QStringLiteral("i1"), QStringLiteral("r1"), 1, 10);
+    itemOf(QStringLiteral("i2"), QStringLiteral("r2"), 2, 20); // pulled before its return
+    returnOf(QStringLiteral("r2"), 1.0, "completed");
+    itemOf(QStringLiteral("i3"), QStringLiteral("r3"), 4, 40); // a cancelled return counts nothing
+    returnOf(QStringLiteral("r3"), 1.0, "cancelled");
+    itemOf(QStringLiteral("i4"), QStringLiteral("r3"), 8, 80);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT lines || '|' || quantity || '|' || amount FROM purchase_returned_pairs "
+                                               "WHERE invoice_id = 'b1' AND product_id = 'p1'"))
+                  .scalar()
+                  .toText(),
+              QStringLiteral("2|3.0|40.0"));
+    EXPECT_EQ(otherKept().join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString());
 }
 
 TEST_F(PurchaseLineDayTotalsTest, AFileOpenedInAnotherZoneIsSummedAgainForItsOffset)
