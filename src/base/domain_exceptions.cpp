@@ -1,5 +1,6 @@
 #include "base/domain_exceptions.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/ordered_json.h"
 
@@ -17,12 +18,12 @@ const char* const overlapEnglish = "This period overlaps the fiscal year \"{name
 QString closedPeriodText(const QString& name, const QString& date)
 {
     return kv::t(QString::fromLatin1(closedPeriodKey), QString::fromUtf8(closedPeriodEnglish),
-                 {{QStringLiteral("name"), name}, {QStringLiteral("date"), date}});
+                 {{QStringLiteral("name"), account_names::fiscalYearName(name)}, {QStringLiteral("date"), date}});
 }
 
 QString overlapText(const QString& name)
 {
-    return kv::t(QString::fromLatin1(overlapKey), QString::fromUtf8(overlapEnglish), {{QStringLiteral("name"), name}});
+    return kv::t(QString::fromLatin1(overlapKey), QString::fromUtf8(overlapEnglish), {{QStringLiteral("name"), account_names::fiscalYearName(name)}});
 }
 
 QString dayMonthYear(const QDateTime& date)

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 
 #include <QLatin1String>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -191,6 +192,19 @@ QString journalDescription(const QString& stored, const Translate& tr)
         return phrase + rest;
     }
     return stored;
+}
+
+QString fiscalYearName(const QString& storedName, const Translate& tr)
+{
+    static const QRegularExpression proposed(QStringLiteral("^FY (\\d{4}(?:-\\d{4})?(?: \\(\\d+\\))?)$"));
+    const QRegularExpressionMatch match = proposed.match(storedName.trimmed());
+    if (!match.hasMatch())
+        return storedName;
+    const QString key = QStringLiteral("fiscalYearNameShown");
+    QString pattern = tr ? tr(key) : kv::t(key, QStringLiteral("FY {years}"));
+    if (pattern.isEmpty() || pattern == key)
+        return storedName;
+    return pattern.replace(QStringLiteral("{years}"), match.captured(1));
 }
 
 } // namespace account_names

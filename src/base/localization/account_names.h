@@ -42,4 +42,8 @@ QString journalDescription(const QString& stored, const Translate& tr = {});
 // screen when it has one, its English name otherwise (the code when that is empty too).
 QString currencyName(const QString& code, const QString& nameEn, const std::optional<QString>& nameDari);
 
+// A fiscal year's name as the system proposes it ("FY 2026", "FY 2025-2026", "FY 2026 (2)"),
+// shown in the interface language; a name a user gave shows as typed.
+QString fiscalYearName(const QString& storedName, const Translate& tr = {});
+
 } // namespace account_names

@@ -1,5 +1,6 @@
 #include "features/dashboard/dashboard_screen_state.h"
 
+#include "base/localization/account_names.h"
 #include "base/log.h"
 #include "database/app_database.h"
 #include "domain/accounting/currency_catalogue.h"
@@ -157,7 +158,7 @@ FiscalYearChip fiscalYearChip(const std::vector<FiscalYear>& years, const std::o
         chip.icon = FiscalYearChip::Icon::eventNote;
     else
         chip.icon = FiscalYearChip::Icon::history;
-    chip.text = active ? active->name : dashboardLabel(translate, QStringLiteral("fiscalYearNoneOpenChip"), QStringLiteral("No open year"));
+    chip.text = active ? account_names::fiscalYearName(active->name, translate) : dashboardLabel(translate, QStringLiteral("fiscalYearNoneOpenChip"), QStringLiteral("No open year"));
     if (!active)
         chip.tooltip = dashboardLabel(translate, QStringLiteral("fiscalYearNoneOpen"), QStringLiteral("No open fiscal year covers today"));
     else if (chip.coversToday)
@@ -182,7 +183,7 @@ std::vector<FiscalYearMenuEntry> fiscalYearMenu(const std::vector<FiscalYear>& y
     for (const FiscalYear& year : years) {
         FiscalYearMenuEntry entry;
         entry.value = year.id;
-        entry.name = year.name;
+        entry.name = account_names::fiscalYearName(year.name, translate);
         entry.period = year.startDate.date().toString(pattern) + QStringLiteral(" – ") + year.endDate.date().toString(pattern);
         entry.closed = year.isClosed;
         entry.current = selected == std::optional<QString>(year.id);

@@ -1,5 +1,6 @@
 #include "features/gl/fiscal_year_screen.h"
 
+#include "base/localization/account_names.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/day_time_pickers.h"
 
@@ -424,7 +425,7 @@ QWidget* FiscalYearScreen::buildTable()
         };
         text(QString::number(++position), 0);
         text(fmtDate(year.createdAt), 1);
-        text(year.name, 2, true);
+        text(account_names::fiscalYearName(year.name), 2, true);
         text(fmtDate(year.startDate), 3);
         text(fmtDate(year.endDate), 4);
         text(year.code.value_or(QStringLiteral("—")), 5);
@@ -543,7 +544,7 @@ void FiscalYearScreen::confirmDeleteClosing(const FiscalYear& year)
         return;
     const QString title = kv::t(QStringLiteral("deleteClosing"));
     if (!confirm
-        || !confirm(this, kv::t(QStringLiteral("deleteClosingConfirm"), {{QStringLiteral("name"), year.name}}), title, title))
+        || !confirm(this, kv::t(QStringLiteral("deleteClosingConfirm"), {{QStringLiteral("name"), account_names::fiscalYearName(year.name)}}), title, title))
         return;
     const FiscalYearScreenState::Outcome outcome = m_state.reopen(year);
     if (outcome.done)
@@ -558,7 +559,7 @@ void FiscalYearScreen::confirmDeleteRecord(const FiscalYear& year)
         return;
     const QString title = kv::t(QStringLiteral("deleteFiscalYear"));
     if (!confirm
-        || !confirm(this, kv::t(QStringLiteral("deleteFiscalYearConfirm"), {{QStringLiteral("name"), year.name}}), title,
+        || !confirm(this, kv::t(QStringLiteral("deleteFiscalYearConfirm"), {{QStringLiteral("name"), account_names::fiscalYearName(year.name)}}), title,
                     kv::t(QStringLiteral("delete"))))
         return;
     const FiscalYearScreenState::Outcome outcome = m_state.deleteRecord(year);

@@ -1,5 +1,6 @@
 #include "features/gl/fiscal_year_state.h"
 
+#include "base/localization/account_names.h"
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -142,7 +143,7 @@ FiscalYearScreenState::Outcome FiscalYearScreenState::close(const FiscalYear& ye
         return outcome;
     }
     outcome.done = true;
-    outcome.title = kv::t(QStringLiteral("fiscalYearClosed"), {{QStringLiteral("name"), year.name}});
+    outcome.title = kv::t(QStringLiteral("fiscalYearClosed"), {{QStringLiteral("name"), account_names::fiscalYearName(year.name)}});
     outcome.message = closeDetails(result).join(u'\n');
     m_env.push();
     if (m_env.resetFiscalYearSelection)
@@ -168,7 +169,7 @@ FiscalYearScreenState::Outcome FiscalYearScreenState::reopen(const FiscalYear& y
     }
     m_env.push();
     outcome.done = true;
-    outcome.title = kv::t(QStringLiteral("fiscalYearReopened"), {{QStringLiteral("name"), year.name}});
+    outcome.title = kv::t(QStringLiteral("fiscalYearReopened"), {{QStringLiteral("name"), account_names::fiscalYearName(year.name)}});
     return outcome;
 }
 

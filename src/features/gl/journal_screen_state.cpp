@@ -624,7 +624,7 @@ JournalScreenState::EditOpening JournalScreenState::openEdit(const JournalWithLi
 {
     EditOpening opening;
     if (const std::optional<FiscalYear> year = m_fyView.lockingYear(entry.entry.entryDate)) {
-        opening.error = translate(QStringLiteral("fiscalYearReadOnlyHint")) + QStringLiteral(" — ") + year->name
+        opening.error = translate(QStringLiteral("fiscalYearReadOnlyHint")) + QStringLiteral(" — ") + account_names::fiscalYearName(year->name, m_translate)
             + QStringLiteral(" (") + fmtDate(year->startDate) + QStringLiteral(" – ") + fmtDate(FiscalYearX{*year}.lastInstant())
             + QStringLiteral(")");
         return opening;

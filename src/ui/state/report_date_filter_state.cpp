@@ -1,5 +1,6 @@
 #include "ui/state/report_date_filter_state.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "domain/reports/report_format.h"
 
@@ -43,7 +44,7 @@ QList<ReportYearItem> ReportYearChoice::items() const
 {
     QList<ReportYearItem> out{{reportAllDatesValue, kv::t(QStringLiteral("allDates"), QStringLiteral("All dates"))}};
     for (const FiscalYear& year : m_years) {
-        QString text = year.name;
+        QString text = account_names::fiscalYearName(year.name);
         if (m_workingId && year.id == *m_workingId)
             text += QStringLiteral(" · ") + kv::t(QStringLiteral("fiscalYearCurrent"), QStringLiteral("Current"));
         out.append({year.id, text});

@@ -1,5 +1,6 @@
 #include "ui/widgets/fiscal_year_filter_bar.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "session/fiscal_year_state.h"
 #include "ui/theme/theme_colors.h"
@@ -82,8 +83,9 @@ void FiscalYearFilterBar::rebuild()
     int current = 0;
     for (std::size_t i = 0; i < m_closedYears.size(); ++i) {
         const FiscalYear& year = m_closedYears[i];
-        m_box->addItem(metrics.elidedText(year.name, Qt::ElideRight, kNameWidth), year.id);
-        m_box->setItemData(int(i) + 1, year.name, Qt::ToolTipRole);
+        const QString name = account_names::fiscalYearName(year.name);
+        m_box->addItem(metrics.elidedText(name, Qt::ElideRight, kNameWidth), year.id);
+        m_box->setItemData(int(i) + 1, name, Qt::ToolTipRole);
         if (m_selected && m_selected->id == year.id)
             current = int(i) + 1;
     }

@@ -1,6 +1,7 @@
 #include "base/localization/account_names.h"
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
+#include "base/domain_exceptions.h"
 #include "base/signed_money.h"
 
 #include <gtest/gtest.h>
@@ -131,3 +132,30 @@ TEST(SignedMoney, TheSignStandsBeforeSymbolAndNumberAsOneLeftToRightPiece)
 }
 
 } // namespace
+
+// The year names the system proposes follow the language; a name a user typed stays as typed.
+TEST_F(SystemNamesTest, ProposedFiscalYearNamesFollowTheLanguage)
+{
+    struct Case {
+        const char* stored;
+        const char* dari;
+    };
+    const Case cases[] = {
+        {"FY 2026", "سال مالی 2026"},
+        {"FY 2025-2026", "سال مالی 2025-2026"},
+        {"FY 2026 (2)", "سال مالی 2026 (2)"},
+        {"FY 26", "FY 26"},
+        {"FY 2026 budget", "FY 2026 budget"},
+        {"سال ۱۴۰۵", "سال ۱۴۰۵"},
+    };
+    speak(QStringLiteral("fa"));
+    for (const Case& c : cases)
+        EXPECT_EQ(account_names::fiscalYearName(QString::fromUtf8(c.stored)), QString::fromUtf8(c.dari)) << c.stored;
+    EXPECT_TRUE(ClosedPeriodException(QDateTime(QDate(2026, 3, 5), QTime(10, 0)), QStringLiteral("FY 2026")).message().contains(u"سال مالی 2026"));
+    const account_names::Translate pashto = [](const QString& key) { return BuiltinCatalogue::instance().ownText("ps", key); };
+    EXPECT_EQ(account_names::fiscalYearName(QStringLiteral("FY 2026"), pashto), QStringLiteral("مالي کال 2026"));
+    const account_names::Translate unknown = [](const QString& key) { return key; };
+    EXPECT_EQ(account_names::fiscalYearName(QStringLiteral("FY 2026"), unknown), QStringLiteral("FY 2026")) << "no text: as stored";
+    speak(QStringLiteral("en"));
+    EXPECT_EQ(account_names::fiscalYearName(QStringLiteral("FY 2026")), QStringLiteral("FY 2026"));
+}
