@@ -1,5 +1,6 @@
 #include "features/business_list/create_account_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "features/business_list/currency_dialog.h"
 #include "platform/business_files/account_manager.h"
@@ -359,7 +360,7 @@ QWidget* CreateAccountScreen::buildFiscalYearStep()
     auto* form = new QFormLayout(page);
     addField(page, QStringLiteral("fiscalYearName"), kv::t(QStringLiteral("fiscalYearName"), QStringLiteral("Fiscal Year Name")),
              true)
-        ->setText(m_state.form.fiscalYearName);
+        ->setText(account_names::fiscalYearName(m_state.form.fiscalYearName)); // proposed in the user's language
     addField(page, QStringLiteral("fiscalYearCode"), kv::t(QStringLiteral("code"), QStringLiteral("Code")), false);
     addField(page, QStringLiteral("fiscalYearDescription"), kv::t(QStringLiteral("description"), QStringLiteral("Description")),
              false);

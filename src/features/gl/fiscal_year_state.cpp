@@ -205,7 +205,7 @@ FiscalYearFormState::FiscalYearFormState(GlEnvironment environment, std::optiona
         m_start = m_editing->startDate;
         m_end = m_editing->endDate;
     } else if (suggested) {
-        name = suggested->name;
+        name = account_names::fiscalYearName(suggested->name); // proposed in the user's language
         m_start = suggested->start;
         m_end = suggested->end;
     }

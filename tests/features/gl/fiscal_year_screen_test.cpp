@@ -1,5 +1,6 @@
 #include "features/gl/fiscal_year_screen.h"
 
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "gl_fixture.h"
 
@@ -311,6 +312,22 @@ TEST_F(FiscalYearTest, AnEmptyListSaysSoAndOffersTheAddButton)
     add->click();
     ASSERT_TRUE(screen.formDialog());
     EXPECT_FALSE(qobject_cast<FiscalYearFormDialog*>(screen.formDialog())->state().nextYearMode());
+}
+
+// A Dari user is offered the proposed name in Dari, and it is stored as accepted; an edit shows
+// the stored name as it is.
+TEST_F(FiscalYearTest, TheProposedNameIsOfferedInTheUsersLanguage)
+{
+    kv::setInterfaceLanguage(QStringLiteral("fa"));
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    const FiscalPeriodProposal next{at(2027, 12, 31, 23, 59, 59), QStringLiteral("FY 2027"), at(2027, 1, 1, 0, 0)};
+    FiscalYearFormState proposed(fiscalEnv(), std::nullopt, next, true);
+    const FiscalYear typed = year(QStringLiteral("fy26"), QStringLiteral("FY 2026"), at(2026, 1, 1, 0, 0), at(2026, 12, 31, 0, 0));
+    const FiscalYearFormState edit = form(typed);
+    kv::setTranslateHook({});
+    kv::setInterfaceLanguage(QStringLiteral("en"));
+    EXPECT_EQ(proposed.name, QStringLiteral("سال مالی 2027"));
+    EXPECT_EQ(edit.name, QStringLiteral("FY 2026"));
 }
 
 } // namespace
