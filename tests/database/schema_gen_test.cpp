@@ -1,11 +1,13 @@
-// The generator's embedded fields and backfill shapes, run on small table descriptions: a
-// description it must refuse names its fault, and a sound one yields the payload code and the
-// backfill entries these options promise.
+// The generator's embedded fields, backfill shapes and push shapes, run on small table
+// descriptions: a description it must refuse names its fault, and a sound one yields the payload
+// code and the backfill entries these options promise.
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -48,14 +50,26 @@ const char* const kAccounts = "table 1 accounts Account\n"
                               "  kind text null\n"
                               "  opened datetime\n";
 
+// A description the generator must refuse: the tables after the accounts, and the fault named.
+struct Refusal {
+    const char* name;
+    const char* lines;
+    const char* error;
+};
+
+void expectEachRefused(const std::vector<Refusal>& cases)
+{
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Generated run = generate(QString::fromLatin1(kAccounts) + QString::fromLatin1(c.lines));
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.errors.contains(QString::fromLatin1(c.error))) << run.errors.toStdString();
+    }
+}
+
 TEST(SchemaGenerator, RefusesEmbedsAndBackfillsThatNameWhatIsNotThere)
 {
-    struct Case {
-        const char* name;
-        const char* lines; // the lines table, after the accounts
-        const char* error;
-    };
-    const Case cases[] = {
+    expectEachRefused({
         {"an embed through a column the table lacks",
          "table 2 lines Line\n  id text\n  account_id text\n  embed: owner_id accounts code\n  push: id code\n",
          "embed: names no column owner_id"},
@@ -86,13 +100,7 @@ TEST(SchemaGenerator, RefusesEmbedsAndBackfillsThatNameWhatIsNotThere)
         {"two backfill lines of one shape",
          "table 2 lines Line\n  id text\n  account_id text\n  backfill: id\n  backfill: account_id\n",
          "one backfill line per variant"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Generated run = generate(QString::fromLatin1(kAccounts) + QString::fromLatin1(c.lines));
-        EXPECT_NE(run.exitCode, 0);
-        EXPECT_TRUE(run.errors.contains(QString::fromLatin1(c.error))) << run.errors.toStdString();
-    }
+    });
 }
 
 TEST(SchemaGenerator, EmbedsFieldsWithTheirFallbacksAndCataloguesBackfillShapes)
@@ -134,6 +142,73 @@ TEST(SchemaGenerator, EmbedsFieldsWithTheirFallbacksAndCataloguesBackfillShapes)
         QStringLiteral(R"({QStringLiteral("lines"), QStringLiteral("lines"), QStringLiteral("account_id"),)")));
     EXPECT_FALSE(run.backfill.contains(QStringLiteral(R"(specs.push_back({QStringLiteral("lines"),)")))
         << "a list item is no catalogue entry of its own";
+}
+
+TEST(SchemaGenerator, RefusesPushShapesThatNameWhatIsNotThere)
+{
+    expectEachRefused({
+        {"a shape of a column the table lacks", "table 2 lines Line\n  id text\n  push brief: id amount\n",
+         "push brief: names no column amount"},
+        {"a date form on a text column", "table 2 lines Line\n  id text\n  push brief: id@local\n",
+         "a date form belongs to a datetime column"},
+        {"a date form that is none of the three", "table 2 lines Line\n  id text\n  at datetime\n  push brief: at@gmt\n",
+         "a date form is @local, @utc or @seconds"},
+        {"a value for null on a column that is never null", "table 2 lines Line\n  id text\n  push brief: id:'x'\n",
+         "a value for null belongs to a nullable column"},
+        {"a value for null that is no literal", "table 2 lines Line\n  id text\n  note text null\n  push brief: note:none\n",
+         "must be null, true, false, a number or a quoted text"},
+        {"one key twice", "table 2 lines Line\n  id text\n  note text null\n  push brief: id id=note\n", "sends id twice"},
+        {"two lines of one shape", "table 2 lines Line\n  id text\n  push brief: id\n  push brief: id\n",
+         "one push brief: line per table"},
+        {"a list whose child lacks the shape", "table 2 lines Line\n  id text\n  push brief: id parts=accounts/brief\n",
+         "accounts has no push brief: line"},
+        {"a list of a table that is not described", "table 2 lines Line\n  id text\n  push brief: id parts=ledgers/brief\n",
+         "no table ledgers"},
+        {"a list item with lists of its own",
+         "table 2 lines Line\n  id text\n  push brief: id\n  push nested: id parts=lines/brief\n"
+         "table 3 books Book\n  id text\n  push brief: id lines=lines/nested\n",
+         "has lists of its own"},
+        {"a shape name that is no lower-case word", "table 2 lines Line\n  id text\n  push Brief: id\n",
+         "lower case letters, digits and _"},
+    });
+}
+
+TEST(SchemaGenerator, PushShapesSendTheirKeysUnderTheirNamesFormsAndValuesForNull)
+{
+    const Generated run
+        = generate(QString::fromLatin1(kAccounts)
+                   + QStringLiteral("  push brief: id name=code kind:'none' opened@seconds\n"
+                                    "table 2 books Book\n"
+                                    "  id text\n"
+                                    "  closed datetime null push=utc\n"
+                                    "  rate real null\n"
+                                    "  push till: id closed rate:0.0 closed_local=closed@local accounts=accounts/brief\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const auto has = [&](const QString& text) { return run.payloads.contains(text); };
+    EXPECT_TRUE(has(QStringLiteral("OrderedJson syncBriefPayload(const Account& row)\n{")));
+    EXPECT_TRUE(has(QStringLiteral(R"(payload.set(QStringLiteral("name"), row.code);)"))) << "a column under another key";
+    EXPECT_TRUE(has(QStringLiteral(
+        R"(payload.set(QStringLiteral("kind"), (row.kind ? OrderedJson(*row.kind) : OrderedJson(QStringLiteral("none"))));)")));
+    EXPECT_TRUE(has(QStringLiteral(R"(payload.set(QStringLiteral("opened"), syncUtcSecondsText(row.opened));)")));
+    EXPECT_TRUE(has(QStringLiteral("    if (values.code.present())\n"
+                                   "        payload.set(QStringLiteral(\"name\"), values.code.value());")))
+        << "from values only the present ones";
+    // A date keeps its column's form unless the shape names another.
+    EXPECT_TRUE(has(
+        QStringLiteral(R"(payload.set(QStringLiteral("closed"), (row.closed ? OrderedJson(syncUtcText(*row.closed)) : OrderedJson()));)")));
+    EXPECT_TRUE(has(QStringLiteral(
+        R"(payload.set(QStringLiteral("closed_local"), (row.closed ? OrderedJson(syncLocalText(*row.closed)) : OrderedJson()));)")));
+    EXPECT_TRUE(has(QStringLiteral(R"(payload.set(QStringLiteral("rate"), (row.rate ? OrderedJson(*row.rate) : OrderedJson(0.0)));)")));
+    EXPECT_TRUE(has(QStringLiteral("OrderedJson syncTillPayload(const BooksCompanion& values, const std::vector<AccountsCompanion>& accounts)")));
+    EXPECT_TRUE(has(QStringLiteral("list.append(syncBriefPayload(item));"))) << "each item in its own table's shape";
+    const qsizetype till = run.payloads.indexOf(QStringLiteral("OrderedJson syncTillPayload(const Book& row"));
+    ASSERT_GE(till, 0);
+    const QString shape = run.payloads.mid(till, run.payloads.indexOf(QStringLiteral("return payload;"), till) - till);
+    const qsizetype closed = shape.indexOf(QStringLiteral("QStringLiteral(\"closed\")"));
+    const qsizetype rate = shape.indexOf(QStringLiteral("QStringLiteral(\"rate\")"));
+    const qsizetype local = shape.indexOf(QStringLiteral("QStringLiteral(\"closed_local\")"));
+    const qsizetype list = shape.indexOf(QStringLiteral("QStringLiteral(\"accounts\"), std::move(list)"));
+    EXPECT_TRUE(closed >= 0 && rate > closed && local > rate && list > local) << "the line's order";
 }
 
 } // namespace

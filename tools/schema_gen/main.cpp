@@ -82,6 +82,29 @@ struct BackfillShape {
     std::vector<BackfillList> lists;
 };
 
+// A further outgoing shape of the table ("push <variant>: ..."), for a writer that sends other
+// keys than the table's payload: chosen columns in its own order, a column under another key, a
+// date in another form, a value sent for null, and child lists in the child's shape of the
+// same variant.
+struct ShapeKey {
+    std::string key;
+    std::string column;   // empty for a list
+    std::string dateForm; // "local", "utc" or "seconds" (UTC in whole seconds); empty: the column's
+    std::string fallback; // sent for null; empty: null
+    std::string listTable;
+    std::string listVariant;
+    bool isList() const { return !listTable.empty(); }
+};
+
+struct PushShape {
+    std::string variant;
+    std::vector<ShapeKey> keys;
+    bool hasLists() const
+    {
+        return std::any_of(keys.begin(), keys.end(), [](const ShapeKey& k) { return k.isList(); });
+    }
+};
+
 struct Table {
     int order = 0;
     std::string sqlName;
@@ -103,6 +126,14 @@ struct Table {
     std::vector<std::pair<std::string, std::string>> lists;
     std::vector<Embed> embeds;
     std::vector<BackfillShape> backfills;
+    std::vector<PushShape> shapes;
+    const PushShape* shapeNamed(const std::string& variant) const
+    {
+        for (const PushShape& shape : shapes)
+            if (shape.variant == variant)
+                return &shape;
+        return nullptr;
+    }
     std::vector<std::string> pushedColumns() const;
     // The embed a payload key comes from and its entry there, or null for a column.
     const EmbeddedKey* embeddedKey(const std::string& name, const Embed** owner = nullptr) const;
@@ -352,6 +383,59 @@ std::vector<Table> parseFile(const fs::path& file)
             tables.back().embeds.push_back(e);
             continue;
         }
+        if (tokens[0] == "push" && tokens.size() > 1 && tokens[1].size() > 1 && tokens[1].back() == ':') {
+            PushShape shape;
+            shape.variant = tokens[1].substr(0, tokens[1].size() - 1);
+            if (!std::islower(static_cast<unsigned char>(shape.variant[0]))
+                || shape.variant.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+                fail(where, "a push shape's name is lower case letters, digits and _");
+            if (tables.back().shapeNamed(shape.variant))
+                fail(where, "one push " + shape.variant + ": line per table");
+            for (size_t k = 2; k < tokens.size(); ++k) {
+                std::string item = tokens[k];
+                ShapeKey key;
+                const auto equals = item.find('=');
+                if (equals != std::string::npos) {
+                    key.key = item.substr(0, equals);
+                    item = item.substr(equals + 1);
+                }
+                const auto slash = item.find('/');
+                if (slash != std::string::npos) {
+                    key.listTable = item.substr(0, slash);
+                    key.listVariant = item.substr(slash + 1);
+                    if (key.key.empty() || key.listTable.empty() || key.listVariant.empty())
+                        fail(where, "a push shape's list is <key>=<child table>/<shape>");
+                } else {
+                    const auto colon = item.find(':');
+                    if (colon != std::string::npos) {
+                        key.fallback = item.substr(colon + 1);
+                        item = item.substr(0, colon);
+                        if (key.fallback.empty())
+                            fail(where, "a push shape's key takes [<key>=]<column>[@<date form>][:<value for null>]");
+                    }
+                    const auto at = item.find('@');
+                    if (at != std::string::npos) {
+                        key.dateForm = item.substr(at + 1);
+                        item = item.substr(0, at);
+                        if (key.dateForm != "local" && key.dateForm != "utc" && key.dateForm != "seconds")
+                            fail(where, "a date form is @local, @utc or @seconds");
+                    }
+                    key.column = item;
+                    if (key.key.empty())
+                        key.key = item;
+                    if (key.column.empty())
+                        fail(where, "a push shape's key takes [<key>=]<column>[@<date form>][:<value for null>]");
+                }
+                for (const ShapeKey& other : shape.keys)
+                    if (other.key == key.key)
+                        fail(where, "push " + shape.variant + ": sends " + key.key + " twice");
+                shape.keys.push_back(key);
+            }
+            if (shape.keys.empty())
+                fail(where, "push " + shape.variant + ": needs its keys");
+            tables.back().shapes.push_back(shape);
+            continue;
+        }
         if (tokens[0] == "push:") {
             if (tokens.size() < 2 || !tables.back().pushOrder.empty())
                 fail(where, "one push: line of column names per table");
@@ -428,6 +512,18 @@ std::vector<Table> parseFile(const fs::path& file)
                     fail(file.string(), t.sqlName + " backfill: names no column " + c.name);
                 if (c.localDate && columnNamedIn(t.columns, c.name).type != "datetime")
                     fail(file.string(), t.sqlName + "." + c.name + ": a local date (~) belongs to a datetime column");
+            }
+        for (const PushShape& shape : t.shapes)
+            for (const ShapeKey& k : shape.keys) {
+                if (k.isList())
+                    continue;
+                if (!names.count(k.column))
+                    fail(file.string(), t.sqlName + " push " + shape.variant + ": names no column " + k.column);
+                const Column& c = columnNamedIn(t.columns, k.column);
+                if (!k.dateForm.empty() && c.type != "datetime")
+                    fail(file.string(), t.sqlName + "." + k.column + ": a date form belongs to a datetime column");
+                if (!k.fallback.empty() && !c.nullable)
+                    fail(file.string(), t.sqlName + "." + k.column + ": a value for null belongs to a nullable column");
             }
         if (t.pull == "child" && !names.count(t.pullLink))
             fail(file.string(), t.sqlName + " pull=child: names no column " + t.pullLink);
@@ -880,7 +976,7 @@ std::string fallbackExpression(const std::string& literal, const std::string& wh
     }
     for (char ch : literal)
         if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-')
-            fail(where, "embed: fallback must be null, true, false, a number or a quoted text, got " + literal);
+            fail(where, "the fallback must be null, true, false, a number or a quoted text, got " + literal);
     return literal.find('.') == std::string::npos ? "OrderedJson(qint64(" + literal + "))" : "OrderedJson(" + literal + ")";
 }
 
@@ -902,10 +998,84 @@ std::string pushedLine(const std::vector<Table>& tables, const Table& t, const s
         + wireExpression(c, "values." + c.field + ".value()") + ");\n";
 }
 
+// The writer of a push shape: syncTillPayload for the shape "till".
+std::string shapeFunction(const PushShape& shape)
+{
+    return "sync" + camel(shape.variant, true) + "Payload";
+}
+
+std::string dateFormFunction(const Column& c, const std::string& form)
+{
+    if (form == "seconds")
+        return "syncUtcSecondsText";
+    if (form == "utc" || (form.empty() && c.pushUtc))
+        return "syncUtcText";
+    return "syncLocalText";
+}
+
+// The wire form of one shape key's value: its date form, and its value for null.
+std::string shapeExpression(const Column& c, const ShapeKey& k, const std::string& value, const std::string& where)
+{
+    const bool date = c.type == "datetime";
+    const std::string form = dateFormFunction(c, k.dateForm);
+    if (!c.nullable)
+        return date ? form + "(" + value + ")" : value;
+    if (!date && k.fallback.empty())
+        return value;
+    const std::string present = date ? form + "(*" + value + ")" : "*" + value;
+    const std::string null = k.fallback.empty() ? "OrderedJson()" : fallbackExpression(k.fallback, where);
+    return "(" + value + " ? OrderedJson(" + present + ") : " + null + ")";
+}
+
+// From a row or from values; a shape with lists also from the child rows or values.
+std::vector<ListParameters> shapeForms(const PushShape& shape)
+{
+    if (shape.hasLists())
+        return {std::begin(kListForms), std::end(kListForms)};
+    return {{true, true}, {false, true}};
+}
+
+std::string shapeSignature(const std::vector<Table>& tables, const Table& t, const PushShape& shape, ListParameters p)
+{
+    std::string sig
+        = "OrderedJson " + shapeFunction(shape) + "(const " + (p.rows ? t.rowType + "& row" : t.companion + "& values");
+    for (const ShapeKey& k : shape.keys)
+        if (k.isList()) {
+            const Table& c = tableNamed(tables, k.listTable, t.sqlName + " push " + shape.variant + ":");
+            sig += ", const std::vector<" + (p.childRows ? c.rowType : c.companion) + ">& " + camel(k.key, false);
+        }
+    return sig + ")";
+}
+
+std::string shapeSource(const std::vector<Table>& tables, const Table& t, const PushShape& shape, ListParameters p)
+{
+    std::ostringstream s;
+    const std::string where = t.sqlName + " push " + shape.variant + ":";
+    s << shapeSignature(tables, t, shape, p) << "\n{\n    OrderedJson payload = OrderedJson::object();\n";
+    for (const ShapeKey& k : shape.keys) {
+        if (k.isList()) {
+            const Table& child = tableNamed(tables, k.listTable, where);
+            s << "    {\n        OrderedJson list = OrderedJson::array();\n        for (const auto& item : "
+              << camel(k.key, false) << ")\n            list.append(" << shapeFunction(*child.shapeNamed(k.listVariant))
+              << "(item));\n        payload.set(QStringLiteral(" << cppString(k.key) << "), std::move(list));\n    }\n";
+            continue;
+        }
+        const Column& c = columnNamed(t, k.column);
+        if (p.rows)
+            s << "    payload.set(QStringLiteral(" << cppString(k.key) << "), " << shapeExpression(c, k, "row." + c.field, where)
+              << ");\n";
+        else
+            s << "    if (values." << c.field << ".present())\n        payload.set(QStringLiteral(" << cppString(k.key) << "), "
+              << shapeExpression(c, k, "values." + c.field + ".value()", where) << ");\n";
+    }
+    s << "    return payload;\n}\n\n";
+    return s.str();
+}
+
 std::string syncHeader(const std::vector<Table>& tables)
 {
     std::ostringstream h;
-    h << "// Generated from src/database/schema/*.tables (push=, push:, embed: and lists=); do not edit.\n#pragma once\n\n";
+    h << "// Generated from src/database/schema/*.tables (push=, push:, push <shape>:, embed: and lists=); do not edit.\n#pragma once\n\n";
     h << "#include \"base/ordered_json.h\"\n#include \"database/schema_tables.h\"\n\n#include <QHash>\n\n#include <vector>\n\n";
     h << "// The outgoing sync payload of each table: its pushed columns in payload order, keyed by\n"
          "// column name, a date as local time without a zone unless the column says push=utc, then\n"
@@ -913,6 +1083,8 @@ std::string syncHeader(const std::vector<Table>& tables)
          "// present ones only (an update sends what it changed). A table with embed: takes the rows\n"
          "// it names fields of (null: the fallbacks), and a list of such rows a map of them by key.\n\n";
     h << "QString syncLocalText(const QDateTime& moment);\nQString syncUtcText(const QDateTime& moment);\n";
+    h << "// UTC in whole seconds, without milliseconds (a push shape's @seconds).\n";
+    h << "QString syncUtcSecondsText(const QDateTime& moment);\n";
     h << "// The payload of a delete, or of a row named by its key alone: {\"id\": id}.\n";
     h << "OrderedJson syncKeyPayload(const QString& id);\n\n";
     h << "template <class Row>\nconst Row* syncEmbedded(const QHash<QString, Row>& rows, const QString& key)\n{\n"
@@ -930,6 +1102,9 @@ std::string syncHeader(const std::vector<Table>& tables)
         if (!t.lists.empty())
             for (ListParameters p : kListForms)
                 h << listSignature(tables, t, p) << ";\n";
+        for (const PushShape& shape : t.shapes)
+            for (ListParameters p : shapeForms(shape))
+                h << shapeSignature(tables, t, shape, p) << ";\n";
         h << "\n";
     }
     return h.str();
@@ -972,6 +1147,9 @@ std::string syncSource(const std::vector<Table>& tables, const std::string& area
         for (const Column& c : t.columns)
             s << "    values." << c.field << " = row." << c.field << ";\n";
         s << "    return values;\n}\n\n";
+        for (const PushShape& shape : t.shapes)
+            for (ListParameters p : shapeForms(shape))
+                s << shapeSource(tables, t, shape, p);
         if (t.lists.empty())
             continue;
         for (ListParameters p : kListForms) {
@@ -1079,6 +1257,24 @@ int main(int argc, char** argv)
                 for (const EmbeddedKey& k : e.keys)
                     fallbackExpression(k.fallback, t.sqlName + "." + k.key);
             }
+        for (const Table& t : tables)
+            for (const PushShape& shape : t.shapes) {
+                const std::string where = t.sqlName + " push " + shape.variant + ":";
+                if (!t.hasCompanion)
+                    fail(where, t.sqlName + " has no value type");
+                for (const ShapeKey& k : shape.keys) {
+                    if (!k.fallback.empty())
+                        fallbackExpression(k.fallback, where + " " + k.key);
+                    if (!k.isList())
+                        continue;
+                    const Table& child = tableNamed(tables, k.listTable, where);
+                    const PushShape* item = child.shapeNamed(k.listVariant);
+                    if (!item)
+                        fail(where, child.sqlName + " has no push " + k.listVariant + ": line");
+                    if (item->hasLists())
+                        fail(where, "the list item shape " + child.sqlName + "/" + k.listVariant + " has lists of its own");
+                }
+            }
         writeIfChanged(out / "schema_pulled.cpp", pulledSource(tables));
         writeIfChanged(out / "schema_backfill.cpp", backfillSource(tables));
         writeIfChanged(out / "sync_payloads.h", syncHeader(tables));
@@ -1088,6 +1284,8 @@ int main(int argc, char** argv)
                        "    return moment.toLocalTime().toString(QStringLiteral(\"yyyy-MM-ddTHH:mm:ss.zzz\"));\n}\n\n"
                        "QString syncUtcText(const QDateTime& moment)\n{\n"
                        "    return moment.toUTC().toString(Qt::ISODateWithMs);\n}\n\n"
+                       "QString syncUtcSecondsText(const QDateTime& moment)\n{\n"
+                       "    return moment.toUTC().toString(Qt::ISODate);\n}\n\n"
                        "OrderedJson syncKeyPayload(const QString& id)\n{\n"
                        "    return OrderedJson::object({{QStringLiteral(\"id\"), id}});\n}\n");
         for (const std::string& area : areas)

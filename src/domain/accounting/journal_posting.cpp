@@ -269,10 +269,11 @@ void setJournalEntryVerified(AppDatabase& db, const QString& tenantId, const QSt
         change.verifiedBy = verified ? userId : std::nullopt;
         db.journalEntries().update(change, QStringLiteral("\"id\" = ?"), {entryId});
         // Verifying stays on this computer: audited, never sent.
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), entryId);
-        payload.set(QStringLiteral("is_verified"), verified);
-        recordAuditOnly(db, QStringLiteral("update"), payload, entryId, QStringLiteral("journal_entries"), tenantId);
+        JournalEntriesCompanion audited;
+        audited.id = entryId;
+        audited.isVerified = verified;
+        recordAuditOnly(db, QStringLiteral("update"), syncVerifiedPayload(audited), entryId, QStringLiteral("journal_entries"),
+                        tenantId);
     });
 }
 

@@ -16,12 +16,11 @@ namespace {
 
 const QString oldestFirst = QStringLiteral("\"created_at\" ASC, \"id\" ASC");
 
-void queueAccountFlag(AppDatabase& db, const QString& id, const char* flag, bool value, const QString& tenantId)
+// Queues the account's id and the columns the change wrote.
+void queueAccountChange(AppDatabase& db, const QString& id, AccountsCompanion sent, const QString& tenantId)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QString::fromLatin1(flag), value);
-    queueSyncRecord(db, QStringLiteral("update"), payload, id, QStringLiteral("accounts"), tenantId);
+    sent.id = id;
+    queueSyncRecord(db, QStringLiteral("update"), syncPayload(sent), id, QStringLiteral("accounts"), tenantId);
 }
 
 void setFlag(AppDatabase& db, const QString& id, bool isSystem, const QString& tenantId)
@@ -29,7 +28,7 @@ void setFlag(AppDatabase& db, const QString& id, bool isSystem, const QString& t
     AccountsCompanion change;
     change.isSystem = isSystem;
     db.accounts().update(change, QStringLiteral("\"id\" = ?"), {id});
-    queueAccountFlag(db, id, "is_system", isSystem, tenantId);
+    queueAccountChange(db, id, change, tenantId);
 }
 
 // Groups rows by tenant, each group in the order of the rows.
@@ -117,7 +116,7 @@ int retireDuplicateCashAccounts(AppDatabase& db)
                 AccountsCompanion change;
                 change.isDeleted = true;
                 db.accounts().update(change, QStringLiteral("\"id\" = ?"), {other.id});
-                queueAccountFlag(db, other.id, "is_deleted", true, tenantId);
+                queueAccountChange(db, other.id, change, tenantId);
             });
             ++retired;
         }

@@ -187,19 +187,13 @@ QString saveProductForm(AppDatabase& db, const ProductSaveRequest& request)
         double total = 0.0;
         for (const auto& entry : request.target)
             total += entry.second;
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("tenant_id"), request.tenantId);
-        payload.set(QStringLiteral("name"), request.nameEn.trimmed());
-        payload.set(QStringLiteral("name_ar"), request.genericName.trimmed());
-        payload.set(QStringLiteral("barcode"), request.barcode.trimmed());
-        payload.set(QStringLiteral("sku"), request.sku.trimmed());
-        payload.set(QStringLiteral("purchase_price"), basePurchase);
-        payload.set(QStringLiteral("selling_price"), baseSelling);
-        payload.set(QStringLiteral("quantity"), total);
-        payload.set(QStringLiteral("unit2_factor"), request.units.unit2Factor);
-        payload.set(QStringLiteral("unit3_factor"), request.units.unit3Factor);
-        queueSyncRecord(db, operation, payload, id, QStringLiteral("products"), request.tenantId);
+        // The form's own record: blank texts as "" rather than null, and the quantity it asked for.
+        ProductsCompanion sent = row;
+        sent.nameAr = std::optional(request.genericName.trimmed());
+        sent.barcode = std::optional(request.barcode.trimmed());
+        sent.sku = std::optional(request.sku.trimmed());
+        sent.quantity = total;
+        queueSyncRecord(db, operation, syncFormPayload(sent), id, QStringLiteral("products"), request.tenantId);
         return id;
     });
 }

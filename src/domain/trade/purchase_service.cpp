@@ -336,9 +336,8 @@ void deletePurchaseInvoice(AppDatabase& db, const PurchaseInvoice& invoice, cons
                            {QStringLiteral("purchase_invoice_items")});
         db.customStatement(QStringLiteral("DELETE FROM purchase_invoices WHERE id = ?"), {invoice.id},
                            {QStringLiteral("purchase_invoices")});
-        OrderedJson payload;
-        payload.set(QStringLiteral("id"), invoice.id);
-        queueSyncRecord(db, QStringLiteral("delete"), payload, invoice.id, QStringLiteral("purchase_invoices"), tenantId);
+        queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(invoice.id), invoice.id, QStringLiteral("purchase_invoices"),
+                        tenantId);
     });
 }
 

@@ -421,10 +421,9 @@ void SaleReturnService::cancelSale(const QString& invoiceId)
         SalesInvoicesCompanion change;
         change.paymentStatus = QString(PaymentStatus::cancelled);
         m_db.salesInvoices().update(change, QStringLiteral("\"id\" = ?"), {invoice.id});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), invoice.id);
-        payload.set(QStringLiteral("payment_status"), QString(PaymentStatus::cancelled));
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, invoice.id, QStringLiteral("sales_invoices"), m_tenantId);
+        SalesInvoicesCompanion sent = change;
+        sent.id = invoice.id;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(sent), invoice.id, QStringLiteral("sales_invoices"), m_tenantId);
     });
 }
 
@@ -881,9 +880,8 @@ void SaleReturnService::cancelReturn(const QString& returnId)
         SalesReturnsCompanion change;
         change.status = QString(ReturnStatus::cancelled);
         m_db.salesReturns().update(change, QStringLiteral("\"id\" = ?"), {ret.id});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), ret.id);
-        payload.set(QStringLiteral("status"), QString(ReturnStatus::cancelled));
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, ret.id, QStringLiteral("sales_returns"), m_tenantId);
+        SalesReturnsCompanion sent = change;
+        sent.id = ret.id;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(sent), ret.id, QStringLiteral("sales_returns"), m_tenantId);
     });
 }

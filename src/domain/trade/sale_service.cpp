@@ -332,50 +332,6 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
     postSalesInvoiceLines(db, tenantId, invoice, lines, additionalServices, isEdit ? SalePosting::edit : SalePosting::newSale);
 }
 
-namespace {
-
-// The till's outbox line of one item, as the till has always written it.
-OrderedJson tillItemPayload(const SaleLineInput& line)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("product_id"), line.productId);
-    payload.set(QStringLiteral("name_en"), line.nameEn);
-    payload.set(QStringLiteral("name_ar"), line.nameAr);
-    payload.set(QStringLiteral("quantity"), line.qty);
-    payload.set(QStringLiteral("unit_price"), line.unitPrice);
-    payload.set(QStringLiteral("unit_id"), line.unitId);
-    payload.set(QStringLiteral("unit_factor"), line.unitFactor);
-    payload.set(QStringLiteral("discount_rate"), line.discountRate);
-    payload.set(QStringLiteral("total"), line.lineTotal);
-    return payload;
-}
-
-// The till's outbox record of the invoice, as the till has always written it.
-OrderedJson tillInvoicePayload(const SalesInvoice& invoice, OrderedJson items)
-{
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), invoice.id);
-    payload.set(QStringLiteral("customer_id"), invoice.customerId);
-    payload.set(QStringLiteral("invoice_number"), invoice.invoiceNumber);
-    payload.set(QStringLiteral("subtotal"), invoice.subtotal);
-    payload.set(QStringLiteral("discount_amount"), invoice.discountAmount);
-    payload.set(QStringLiteral("discount_type"), invoice.discountType);
-    payload.set(QStringLiteral("total"), invoice.total);
-    payload.set(QStringLiteral("amount_paid"), invoice.amountPaid);
-    payload.set(QStringLiteral("payment_method"), invoice.paymentMethod);
-    payload.set(QStringLiteral("bank_account_id"), invoice.bankAccountId);
-    payload.set(QStringLiteral("cash_account_id"), invoice.cashAccountId);
-    payload.set(QStringLiteral("payment_status"), invoice.paymentStatus);
-    payload.set(QStringLiteral("currency_id"), invoice.currencyId.value_or(QString()));
-    payload.set(QStringLiteral("exchange_rate_at_invoice"), invoice.exchangeRateAtInvoice.value_or(0.0));
-    payload.set(QStringLiteral("invoice_date"), payloadDateText(invoice.invoiceDate));
-    payload.set(QStringLiteral("sold_by_user_id"), invoice.soldByUserId);
-    payload.set(QStringLiteral("items"), std::move(items));
-    return payload;
-}
-
-} // namespace
-
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
                            SalePosting posting)
@@ -387,8 +343,6 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         ImeiService imeis(db, tenantId);
         std::vector<CostLineRecord> costs;
         std::vector<SalesInvoiceItemsCompanion> items;
-        // The till's record keeps its own shorter items, as the till has always sent them.
-        OrderedJson tillItems = OrderedJson::array();
         for (const SaleLineInput& line : lines) {
             ConsumeResult consumed;
             // The till takes every line's stock, however small.
@@ -428,10 +382,7 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             if (line.baseQty > 0.0)
                 costs.push_back({line.productId, line.baseQty, consumed.totalCost / line.baseQty});
 
-            if (till)
-                tillItems.append(tillItemPayload(line));
-            else
-                items.push_back(item);
+            items.push_back(item);
         }
 
         PaymentService payments(db, tenantId);
@@ -458,7 +409,8 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         payments.processPayment(payment);
 
         if (till) {
-            queueSyncRecord(db, QStringLiteral("create"), tillInvoicePayload(invoice, std::move(tillItems)), invoice.id,
+            // The till's record keeps its own shorter shape, as the till has always sent it.
+            queueSyncRecord(db, QStringLiteral("create"), syncTillPayload(invoice, items), invoice.id,
                             QStringLiteral("sales_invoices"), tenantId);
             return;
         }

@@ -49,14 +49,15 @@ bool samePrice(double a, double b)
     return std::abs(a - b) <= 1e-9 * std::max(1.0, std::max(std::abs(a), std::abs(b)));
 }
 
+// The prices alone: the time of the change stays on this computer.
 OrderedJson productPricesPayload(const QString& id, double purchasePrice, const std::optional<double>& sellingPrice)
 {
-    OrderedJson payload = OrderedJson::object();
-    payload.set(QStringLiteral("id"), id);
-    payload.set(QStringLiteral("purchase_price"), purchasePrice);
+    ProductsCompanion sent;
+    sent.id = id;
+    sent.purchasePrice = purchasePrice;
     if (sellingPrice)
-        payload.set(QStringLiteral("selling_price"), *sellingPrice);
-    return payload;
+        sent.sellingPrice = *sellingPrice;
+    return syncPayload(sent);
 }
 
 } // namespace

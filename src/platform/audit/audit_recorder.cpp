@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_context.h"
 
@@ -271,11 +272,6 @@ std::optional<QString> describe(const std::optional<std::vector<AuditChange>>& c
     return text;
 }
 
-QString utcText(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds).toUTC().toString(Qt::ISODateWithMs);
-}
-
 struct Recording {
     AppDatabase& db;
     const QString& tenantId;
@@ -324,27 +320,10 @@ private:
         row.deviceId = device.deviceId;
         db.auditLogs().insert(row);
 
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), id);
-        payload.set(QStringLiteral("occurred_at"), utcText(now));
-        payload.set(QStringLiteral("user_id"), userId);
-        payload.set(QStringLiteral("user_name"), userName);
-        payload.set(QStringLiteral("module"), QString::fromLatin1(table.module));
-        payload.set(QStringLiteral("action"), action);
-        payload.set(QStringLiteral("entity_table"), tableName());
-        payload.set(QStringLiteral("record_id"), recordId);
-        payload.set(QStringLiteral("record_label"), label);
-        payload.set(QStringLiteral("description"), description);
-        payload.set(QStringLiteral("changes"), changesText);
-        payload.set(QStringLiteral("snapshot"), imageText);
-        payload.set(QStringLiteral("reason"), OrderedJson());
-        payload.set(QStringLiteral("ip_address"), device.ipAddress);
-        payload.set(QStringLiteral("device_name"), device.deviceName);
-        payload.set(QStringLiteral("os"), device.os);
-        payload.set(QStringLiteral("app_version"), device.appVersion);
-        payload.set(QStringLiteral("device_id"), device.deviceId);
+        AuditLogsCompanion sent = row;
+        sent.reason = std::optional<QString>();
         // The trail's own rows are queued without audit: the trail never audits itself.
-        queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("audit_logs"), tenantId, false);
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), id, QStringLiteral("audit_logs"), tenantId, false);
     }
 
     void refreshEntry(const QString& entryId, const OrderedJson& image)
@@ -355,11 +334,10 @@ private:
         change.snapshot = std::optional(imageText);
         change.recordLabel = label;
         db.auditLogs().update(change, QStringLiteral("\"id\" = ?"), {entryId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), entryId);
-        payload.set(QStringLiteral("snapshot"), imageText);
-        payload.set(QStringLiteral("record_label"), label);
-        queueSyncRecord(db, QStringLiteral("update"), payload, entryId, QStringLiteral("audit_logs"), tenantId, false);
+        AuditLogsCompanion sent = change;
+        sent.id = entryId;
+        queueSyncRecord(db, QStringLiteral("update"), syncRefreshPayload(sent), entryId, QStringLiteral("audit_logs"), tenantId,
+                        false);
     }
 };
 

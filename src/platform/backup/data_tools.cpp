@@ -18,11 +18,6 @@ namespace {
 
 const char* const kTag = "DataTools";
 
-QString utcText(const QDateTime& at)
-{
-    return at.toUTC().toString(Qt::ISODate);
-}
-
 // The wipe's audit row and its outbox record, written inside the wipe's transaction: the trail
 // was just emptied, so this is its first row again.
 void recordWipe(AppDatabase& db, const WipeWitness& witness)
@@ -49,15 +44,13 @@ void recordWipe(AppDatabase& db, const WipeWitness& witness)
     db.auditLogs().insert(row);
 
     AuditLogsCompanion sent = row;
-    sent.tenantId = {};
     sent.changes = std::optional<QString>();
     sent.snapshot = std::optional<QString>();
     sent.reason = std::optional<QString>();
-    OrderedJson payload = syncPayload(sent);
-    // Unlike the trail's other rows, the wipe's time has always gone out in whole seconds.
-    payload.set(QStringLiteral("occurred_at"), utcText(witness.at));
-    // The trail's own rows are queued without an audit entry of their own.
-    queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("audit_logs"), witness.tenantId, false);
+    // Unlike the trail's other rows, the wipe's time has always gone out in whole seconds (its
+    // own shape). The trail's own rows are queued without an audit entry of their own.
+    queueSyncRecord(db, QStringLiteral("create"), syncWipePayload(sent), id, QStringLiteral("audit_logs"), witness.tenantId,
+                    false);
 }
 
 } // namespace

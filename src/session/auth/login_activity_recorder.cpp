@@ -12,11 +12,6 @@ namespace {
 
 const QString loginActivitiesTable = QStringLiteral("login_activities");
 
-QString utcText(const QDateTime& at)
-{
-    return at.toUTC().toString(Qt::ISODateWithMs);
-}
-
 } // namespace
 
 std::optional<QString> LoginActivityRecorder::recordLogin(AppDatabase& db, const Attempt& attempt)
@@ -58,11 +53,11 @@ void LoginActivityRecorder::recordLogout(AppDatabase& db, const QString& activit
             change.logoutAt = std::optional(at);
             db.loginActivities().update(change, QStringLiteral("\"id\" = ?"), {activityId});
             // Queued also when the row is gone here: the cloud may still hold the open sign-in.
-            OrderedJson payload = OrderedJson::object();
-            payload.set(QStringLiteral("id"), activityId);
+            LoginActivitiesCompanion sent;
+            sent.id = activityId;
             // In whole seconds, as the row stores it.
-            payload.set(QStringLiteral("logout_at"), utcText(QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch())));
-            queueSyncRecord(db, QStringLiteral("update"), payload, activityId, loginActivitiesTable, tenantId, false);
+            sent.logoutAt = std::optional(QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch()));
+            queueSyncRecord(db, QStringLiteral("update"), syncLogoutPayload(sent), activityId, loginActivitiesTable, tenantId, false);
         });
     } catch (const std::exception& error) {
         logDebug("Audit", QStringLiteral("could not record logout: ") + auditFailureText(error));

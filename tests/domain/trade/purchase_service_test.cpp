@@ -386,6 +386,16 @@ TEST_F(PurchaseReversalTest, ABankAndCreditPurchaseComesBackWholeThroughTheAccou
     EXPECT_EQ(out[0].movementDate, clockTime) << "dated when it runs";
 }
 
+TEST_F(PurchaseReversalTest, ADeleteRemovesTheInvoiceAndQueuesItsIdAlone)
+{
+    const PurchaseResult result = buy(purchase({line(QStringLiteral("p1"), 4, 25)}, 0, 100, QStringLiteral("cash")));
+    deletePurchaseInvoice(db(), invoiceRow(result.id), tenant, tradeClock);
+    EXPECT_FALSE(db().purchaseInvoices().findByKey(result.id).has_value());
+    const SyncRecord sent = lastOutboxRecordOf(QStringLiteral("purchase_invoices"));
+    EXPECT_EQ(sent.operation, QStringLiteral("delete"));
+    EXPECT_EQ(sent.payload, QStringLiteral(R"({"id":"%1"})").arg(result.id));
+}
+
 TEST_F(PurchaseReversalTest, CashAndTransitReversals)
 {
     struct Case {

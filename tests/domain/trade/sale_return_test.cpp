@@ -145,6 +145,9 @@ TEST_F(SaleReturnTest, SettlementsPostToTheAccountsTheMoneyMovesThrough)
             << c.name << " (was " << afterReturn << ")";
         EXPECT_EQ(balanceOf(customer), customerBefore) << c.name;
         EXPECT_EQ(db().salesReturns().findByKey(row.id)->status, "cancelled") << c.name;
+        EXPECT_EQ(lastOutboxRecordOf(QStringLiteral("sales_returns")).payload,
+                  QStringLiteral(R"({"id":"%1","status":"cancelled"})").arg(row.id))
+            << c.name;
     }
 }
 

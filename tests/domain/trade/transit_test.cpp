@@ -177,10 +177,14 @@ TEST_F(TransitTest, PricesComeBackOnlyWhileTheReceiptsOwnAreStanding)
     Product product = *db().products().findByKey(QStringLiteral("p1"));
     EXPECT_EQ(product.purchasePrice, 110.0);
     EXPECT_EQ(product.sellingPrice, 130.0);
+    EXPECT_EQ(lastOutboxRecordOf(QStringLiteral("products")).payload,
+              QStringLiteral(R"({"id":"p1","purchase_price":110.0,"selling_price":130.0})"));
     transits().voidTransit(first.transitId);
     product = *db().products().findByKey(QStringLiteral("p1"));
     EXPECT_EQ(product.purchasePrice, 100.0);
     EXPECT_EQ(product.sellingPrice, 120.0);
+    EXPECT_EQ(lastOutboxRecordOf(QStringLiteral("products")).payload,
+              QStringLiteral(R"({"id":"p1","purchase_price":100.0,"selling_price":120.0})"));
 
     const TransitResult second = receive({receiving(invoice, 0, 5)});
     buy(purchase({line(QStringLiteral("p1"), 1, 90)}, 0, -1, QStringLiteral("cash")));

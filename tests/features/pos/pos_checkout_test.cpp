@@ -159,6 +159,21 @@ TEST_F(PosCheckoutTest, TheInvoiceItemsAndOutboxFollowTheCart)
                            "exchange_rate_at_invoice", "invoice_date", "sold_by_user_id", "items"}));
     EXPECT_EQ(payload.value(QStringLiteral("items")).toArray().first().toObject().value(QStringLiteral("unit_factor")).toDouble(),
               12);
+    // And the whole text: the till's own shorter shape, its date in local time without a zone.
+    const QString expected
+        = QStringLiteral(R"({"id":"%1","customer_id":null,"invoice_number":"%2","subtotal":2880.0,"discount_amount":288.0,)"
+                         R"("discount_type":"percent","total":2592.0,"amount_paid":2592.0,"payment_method":"cash",)"
+                         R"("bank_account_id":null,"cash_account_id":%3,"payment_status":"paid","currency_id":"%4",)"
+                         R"("exchange_rate_at_invoice":1.0,"invoice_date":"%5","sold_by_user_id":%6,)"
+                         R"("items":[{"product_id":"p1","name_en":"%7","name_ar":null,"quantity":2.0,"unit_price":1440.0,)"
+                         R"("unit_id":"u-box","unit_factor":12.0,"discount_rate":0.0,"total":2880.0}]})")
+              .arg(invoice.id, invoice.invoiceNumber,
+                   invoice.cashAccountId ? QLatin1Char('"') + *invoice.cashAccountId + QLatin1Char('"') : QStringLiteral("null"),
+                   invoice.currencyId.value_or(QString()),
+                   invoice.invoiceDate.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")),
+                   invoice.soldByUserId ? QLatin1Char('"') + *invoice.soldByUserId + QLatin1Char('"') : QStringLiteral("null"),
+                   items.front().nameEn);
+    EXPECT_EQ(text.toStdString(), expected.toStdString());
 }
 
 TEST_F(PosCheckoutTest, RefusalsAndFailuresWriteNothingAndKeepTheCart)

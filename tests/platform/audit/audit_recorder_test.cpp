@@ -143,6 +143,25 @@ public:
     void signIn(const char* id) { AuditContext::setCurrentUser(QString::fromLatin1(id), QString::fromLatin1(id)); }
 };
 
+// A refresh sends the entry's id, then its new image and label, compared whole.
+TEST_F(AuditStories, ARefreshSendsTheEntrysIdImageAndLabelWhole)
+{
+    createTea();
+    advance(5);
+    updateProduct({{QStringLiteral("name_en"), "Green tea"}});
+    const std::vector<AuditLog> logged = entries();
+    ASSERT_EQ(logged.size(), 1u);
+    ASSERT_TRUE(logged[0].snapshot);
+    const QString sent = db()
+                             .customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'audit_logs' "
+                                                          "ORDER BY rowid DESC LIMIT 1"))
+                             .scalar()
+                             .toText();
+    EXPECT_EQ(sent.toStdString(), (QStringLiteral(R"({"id":")") + logged[0].id + QStringLiteral(R"(","snapshot":)")
+                                   + OrderedJson(*logged[0].snapshot).toJson() + QStringLiteral(R"(,"record_label":"Green tea"})"))
+                                      .toStdString());
+}
+
 TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
 {
     const Story stories[] = {
@@ -618,6 +637,9 @@ TEST_F(AuditTrailTest, AVoucherIsAuditedAsCreatedEditedWithItsLinesVerifiedAndDe
               edited.end());
     const std::vector<std::string> verified = changesOf(logged[2]);
     EXPECT_NE(std::find(verified.begin(), verified.end(), "is_verified: No -> Yes"), verified.end());
+    EXPECT_EQ(logged[2].changes.value_or(QString()).toStdString(),
+              R"([{"f":"is_verified","o":"No","n":"Yes"},{"f":"verified_at","o":null,"n":"2026-03-01 09:02"},)"
+              R"({"f":"verified_by","o":null,"n":"u1"}])");
     // What was deleted stays readable in the deletion's own entry.
     ASSERT_TRUE(logged[3].snapshot);
     EXPECT_TRUE(logged[3].snapshot->contains(QStringLiteral("5100 Rent: debit 150.00, credit 0.00 USD")))

@@ -11,6 +11,7 @@
 #include "domain/parties/account_coa_linker.h"
 #include "domain/parties/credit_limit.h"
 #include "domain/settings/module_shortcut_setting.h"
+#include "domain/stock/product_writes.h"
 #include "domain/users/business_setup_service.h"
 #include "domain/users/own_credentials.h"
 #include "domain/users/staff_restore.h"
@@ -326,6 +327,51 @@ TEST_F(SyncPayloadTest, ChartRowsPartyFiguresAndSettingsKeepTheirWholeText)
             .arg(shortcutsId),
         QStringLiteral(R"(pos_settings update {"id":"%1","setting_key":"address","setting_value":"1 Main St"})").arg(addressId),
         QStringLiteral(R"(pos_settings delete {"id":"old"})"),
+    };
+    EXPECT_EQ(payloads.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
+}
+
+// The writers that send a chosen few keys: the product form's record (blank texts as "", the
+// quantity the form asked for, the name under "name"), the cash account flagged as the
+// system's, its flagged twin unflagged and then retired. Each text compared whole, in the
+// order the outbox took them.
+TEST_F(SyncPayloadTest, ChosenColumnWritersKeepTheirWholeText)
+{
+    ProductSaveRequest form;
+    form.newId = QStringLiteral("pf1");
+    form.tenantId = tenantId;
+    form.now = QDateTime(QDate(2024, 3, 5), QTime(9, 0));
+    form.nameEn = QStringLiteral(" Green tea ");
+    form.barcode = QStringLiteral(" 8901 ");
+    form.purchasePrice = 10.0;
+    form.sellingPrice = 15.5;
+    form.units.unit2Factor = 12.0;
+    form.productType = QStringLiteral("finished_goods");
+    form.target = {{std::nullopt, 3.0}};
+    saveProductForm(db(), form);
+
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash1"), tenantId, QStringLiteral("cash"), QStringLiteral("Cash")));
+    ASSERT_EQ(resolveDefaultCashAccountId(db(), tenantId), QStringLiteral("cash1"));
+    auto twin = AccountsCompanion::insert(QStringLiteral("cash2"), tenantId, QStringLiteral("cash"), QStringLiteral(" cash "));
+    twin.isSystem = true;
+    twin.createdAt = QDateTime::currentDateTime().addDays(1);
+    db().accounts().insert(twin);
+    ASSERT_EQ(repairDuplicateSystemCashAccounts(db()), 1);
+    ASSERT_EQ(retireDuplicateCashAccounts(db()), 1);
+
+    QStringList payloads;
+    for (const auto& row : db().customSelect(QStringLiteral("SELECT entity_table || ' ' || operation || ' ' || payload "
+                                                            "FROM sync_records WHERE payload NOT LIKE '%\"updated_at\"%' "
+                                                            "ORDER BY rowid"))
+                               .rows)
+        payloads << row[0].toText();
+    const QStringList expected{
+        QStringLiteral(R"(products create {"id":"pf1","tenant_id":"t1","name":"Green tea","name_ar":"","barcode":"8901",)"
+                       R"("sku":"","purchase_price":10.0,"selling_price":15.5,"quantity":3.0,"unit2_factor":12.0,)"
+                       R"("unit3_factor":1.0})"),
+        QStringLiteral(R"(accounts update {"id":"cash1","is_system":true})"),
+        QStringLiteral(R"(accounts update {"id":"cash2","is_system":false})"),
+        QStringLiteral(R"(accounts update {"id":"cash2","is_deleted":true})"),
     };
     EXPECT_EQ(payloads.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 }
