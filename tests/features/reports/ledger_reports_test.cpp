@@ -10,6 +10,7 @@
 #include "database/app_database.h"
 #include "domain/reports/report_csv.h"
 #include "features/reports/expense_report_view.h"
+#include "features/reports/financial_ledger_tabs.h"
 #include "features/reports/fx_gain_loss_view.h"
 #include "features/reports/general_ledger_view.h"
 #include "features/reports/sort_direction_button.h"
@@ -290,7 +291,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndEachChoiceReadsIt
 
     // "Debit (Dr)" from the journal-type dropdown, by the keyboard.
     choose(view->journalTypeFilter(), 1);
-    EXPECT_EQ(screen.state().ledgerSideFilter, QStringLiteral("debit"));
+    EXPECT_EQ(screen.state().choice(QString::fromLatin1(kLedgerSideChoice)), QStringLiteral("debit"));
     waitForLedgerPage(screen);
     view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
@@ -302,7 +303,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndEachChoiceReadsIt
     view->columnFilter()->toggle(QStringLiteral("Description"));
     view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(screen.state().ledgerHidden.contains(QStringLiteral("Description")));
+    EXPECT_TRUE(screen.state().hidden(QStringLiteral("general_ledger")).contains(QStringLiteral("Description")));
     EXPECT_EQ(view->table()->effectiveColumns().size(), 8);
     EXPECT_TRUE(screen.exportButton()->isEnabled());
     const QStringList csv = reportCsvText(*view->model(), view->hiddenColumns(), ReportCurrencyView{}, view->displayOrder())
@@ -386,7 +387,7 @@ TEST_F(LedgerTabsTest, ExpensesCountInBaseCurrencyWithDashesAndUncategorizedNewe
     EXPECT_EQ(tileValues(*view), (QStringList{QStringLiteral("AFN 8540.00"), QStringLiteral("2")}));
 
     choose(view->typeFilter(), 1);
-    EXPECT_EQ(screen.state().expenseTypeFilter, QStringLiteral("fuel"));
+    EXPECT_EQ(screen.state().choice(QString::fromLatin1(kExpenseTypeChoice)), QStringLiteral("fuel"));
     waitForLedgerPage(screen);
     view = shownView<_ExpenseReportView>(screen);
     ASSERT_NE(view, nullptr);
