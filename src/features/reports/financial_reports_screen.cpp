@@ -644,11 +644,16 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
         return;
     FinancialPrintInputs inputs;
     inputs.tab = m_state.tab();
-    if (const StatementTabFigures* figures = m_state.statementFigures(inputs.tab))
-        inputs.statement = *figures;
     inputs.currency = currency;
     inputs.from = m_state.from();
     inputs.to = m_state.to();
+    if (const StatementTabFigures* figures = m_state.statementFigures(inputs.tab)) {
+        // While a new period is read the statement shown is the last one's: its paper is headed
+        // by its own period.
+        inputs.statement = *figures;
+        inputs.from = figures->book.period.from;
+        inputs.to = figures->book.period.to;
+    }
     inputs.choices = m_state.ledgerChoices();
     if (_FinancialReportsScreenState::isLedgerTab(inputs.tab)) {
         // The rows are read again in the print job, with the print language's labels.

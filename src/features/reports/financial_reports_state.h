@@ -63,8 +63,9 @@ struct FinancialPrintInputs {
     QString tab;
     // The shown statement's figures; the balance sheet's partners are read again with the biz.
     StatementTabFigures statement;
-    StatementBiz biz; // fetched again, with the chosen period
+    StatementBiz biz; // fetched again, with the period printed
     StatementCurrency currency;
+    // The period printed: a statement's own, else the chosen one.
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
     // The ledger-style tabs' every row for the choices, with the labels of tr (the print

@@ -310,3 +310,70 @@ TEST_F(StatementsOnWorkerTest, TheStatementsAndTheirPrintAreReadOnTheWorkerNever
     held.set_value();
     ASSERT_TRUE(processEventsUntil([&] { return screen.shownBody() == u"report"; }));
 }
+
+namespace {
+
+// The screen over the book with loads answered when the test says, and prints taken as inputs.
+class StatementPrintWhileReadingTest : public StatementTabComputeTest {
+protected:
+    FinancialReportsEnvironment environment()
+    {
+        rights.setPermissions(allPermissions());
+        FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
+        env.permissions = &rights;
+        env.navigate = [](const QString&) {};
+        env.clock = &reportClock;
+        env.workingYear = [] { return std::optional<FiscalYear>(year2025()); };
+        env.noReportingYear = [] { return false; };
+        env.load = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done,
+                          FinancialReportsEnvironment::Failed) { pending.emplace_back(period, std::move(done)); };
+        env.run = [](QObject*, std::function<std::any(AppDatabase&)>, std::function<void(std::any)>, ReportEnvironment::Failed) {};
+        env.printInputs = [this](const FinancialPrintInputs& inputs) { printed.push_back(inputs); };
+        return env;
+    }
+    void deliver()
+    {
+        ASSERT_FALSE(pending.empty());
+        auto [period, done] = std::move(pending.back());
+        pending.clear();
+        done(loadStatements(db(), tenant, QString(), period, reportClock()));
+    }
+
+    PermissionState rights;
+    std::vector<std::pair<StatementPeriod, FinancialReportsEnvironment::Done>> pending;
+    std::vector<FinancialPrintInputs> printed;
+};
+
+} // namespace
+
+// While the figures of a new period are read the statement shown stays the last period's, and
+// so does the period its paper is headed by.
+TEST_F(StatementPrintWhileReadingTest, AStatementPrintedWhileANewPeriodIsReadIsHeadedByItsOwnPeriod)
+{
+    book();
+    FinancialReportsScreen screen(environment());
+    deliver();
+    const StatementPeriod quarter{at(2025, 1, 1), at(2025, 3, 31)};
+    for (const char* id : kStatementTabs) {
+        SCOPED_TRACE(id);
+        screen.selectTab(QString::fromLatin1(id));
+        screen.changePeriod(quarter.from, quarter.to);
+        ASSERT_EQ(pending.size(), 1u);
+        printed.clear();
+        screen.printButton()->click();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].from, year2025().startDate) << "the figures shown are the year's";
+        EXPECT_EQ(printed[0].to, year2025().endDate);
+        EXPECT_EQ(printed[0].statement.book.period.to, year2025().endDate);
+        ASSERT_TRUE(printed[0].biz.period);
+        EXPECT_EQ(printed[0].biz.period->second, year2025().endDate);
+        deliver();
+        printed.clear();
+        screen.printButton()->click();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].to, quarter.to) << "the quarter's, once they are in";
+        EXPECT_DOUBLE_EQ(printed[0].statement.book.trialBalance(english).totalDebit(), 1250);
+        screen.changePeriod(year2025().startDate, year2025().endDate);
+        deliver();
+    }
+}
