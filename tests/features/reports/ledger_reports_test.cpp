@@ -105,13 +105,7 @@ protected:
 
     FinancialReportsEnvironment environment()
     {
-        rights.setPermissions(allPermissions());
-        FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
-        env.permissions = &rights;
-        env.navigate = [](const QString&) {};
-        env.clock = &reportClock;
-        env.workingYear = [] { return std::optional<FiscalYear>(year2025()); };
-        env.noReportingYear = [] { return false; };
+        FinancialReportsEnvironment env = financialTestEnvironment(tenant, rights);
         env.load
             = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed) {
                   ++loads;

@@ -231,7 +231,6 @@ protected:
         auto credit = JournalLinesCompanion::insert(QStringLiteral("e1c"), QStringLiteral("e1"), QStringLiteral("cap"));
         credit.credit = 1000;
         m_interface->journalLines().insert(credit);
-        m_rights.setPermissions(allPermissions());
         // The application's own lists of the open business (its years, its currencies) are
         // attached when it opens, before any screen: here before the worker is held.
         activeFiscalYearProvider().get();
@@ -246,13 +245,8 @@ protected:
     }
     FinancialReportsScreen& open()
     {
-        FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
+        FinancialReportsEnvironment env = financialTestEnvironment(QStringLiteral("t1"), m_rights);
         env.database = [this] { return m_interface; };
-        env.permissions = &m_rights;
-        env.navigate = [](const QString&) {};
-        env.clock = &reportClock;
-        env.workingYear = [] { return std::optional<FiscalYear>(year2025()); };
-        env.noReportingYear = [] { return false; };
         env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
         m_screen = std::make_unique<FinancialReportsScreen>(env);
         m_screen->resize(1366, 768);
@@ -318,13 +312,7 @@ class StatementPrintWhileReadingTest : public StatementTabComputeTest {
 protected:
     FinancialReportsEnvironment environment()
     {
-        rights.setPermissions(allPermissions());
-        FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
-        env.permissions = &rights;
-        env.navigate = [](const QString&) {};
-        env.clock = &reportClock;
-        env.workingYear = [] { return std::optional<FiscalYear>(year2025()); };
-        env.noReportingYear = [] { return false; };
+        FinancialReportsEnvironment env = financialTestEnvironment(tenant, rights);
         env.load = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done,
                           FinancialReportsEnvironment::Failed) { pending.emplace_back(period, std::move(done)); };
         env.run = [](QObject*, std::function<std::any(AppDatabase&)>, std::function<void(std::any)>, ReportEnvironment::Failed) {};
