@@ -122,9 +122,11 @@ void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded, const Sta
         const ReportTabSpec& spec = m_reports.tab(i);
         if (isStatementTab(spec.id))
             m_reports.finish(i, reportTabKey(spec, params), statementTabModel(spec.id, loaded, params));
-        else if (m_reason == LoadReason::refresh)
-            // Read again after a refresh, from what the book holds now.
+        else if (m_reason == LoadReason::refresh) {
+            // Read again after a refresh, from what the book holds now, from the first page.
             m_reports.invalidate(i);
+            m_fromFirstPage.insert(spec.id);
+        }
     }
     m_loaded = std::move(loaded);
     m_loading = false;
@@ -268,6 +270,7 @@ bool _FinancialReportsScreenState::needsLedgerCompute(const QString& tabId) cons
 quint64 _FinancialReportsScreenState::beginLedgerCompute(const QString& tabId)
 {
     const int index = indexOf(tabId);
+    m_fromFirstPage.remove(tabId);
     // The tab's page reads share its runner: one awaited now is superseded by this computation,
     // which reads the page asked itself.
     m_reports.invalidate(index);
@@ -276,7 +279,10 @@ quint64 _FinancialReportsScreenState::beginLedgerCompute(const QString& tabId)
 
 ReportPageRequest _FinancialReportsScreenState::ledgerFirstPage(const QString& tabId) const
 {
-    return m_reports.firstPage(indexOf(tabId));
+    ReportPageRequest first = m_reports.firstPage(indexOf(tabId));
+    if (m_fromFirstPage.contains(tabId))
+        first.offset = 0;
+    return first;
 }
 
 void _FinancialReportsScreenState::finishLedgerCompute(const QString& tabId, const QString& key, ReportModel model)

@@ -146,7 +146,8 @@ public:
     // the new ones arrive.
     void beginLoad(LoadReason reason);
     // The read of the period asked is in: each statement tab holds its figures, in the texts of
-    // base; after a refresh the ledger-style tabs' figures are stale and computed again.
+    // base; after a refresh the ledger-style tabs' figures are stale and computed again, from
+    // their first page.
     void finishLoad(LoadedStatements loaded, const StatementPeriod& asked, const ReportParams& base);
     // The read failed: its error is shown with a retry, never a spinner for ever.
     void failLoad(const QString& error, const StatementPeriod& asked);
@@ -232,4 +233,5 @@ private:
     QHash<QString, PdfPartnerData> m_partners; // by period
     StatementCurrency m_currency;
     bool m_currencySet = false;
+    QSet<QString> m_fromFirstPage; // the ledger-style tabs read again from their first page
 };

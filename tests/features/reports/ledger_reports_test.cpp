@@ -594,6 +594,32 @@ TEST_F(LedgerTabsTest, TheLedgerTabStepsThroughPagesWithThePeriodsTotalsAndPrint
     EXPECT_EQ(view->model()->rows().size(), 1) << "the supplier's one credit";
 }
 
+// A refresh reads the book again: the general ledger shows the first page of what it holds now.
+TEST_F(LedgerTabsTest, ARefreshReadsTheLedgerAgainFromItsFirstPage)
+{
+    ledgerBook();
+    for (int i = 0; i < 40; ++i)
+        entry(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2025, 3, 1 + i % 28, 8 + i / 28),
+              {{QStringLiteral("zed"), double(i + 1), 0}, {QStringLiteral("sales"), 0, double(i + 1)}});
+    FinancialReportsScreen screen(environment());
+    screen.resize(1366, 768);
+    showTab(screen, "general_ledger");
+    shownView<_GeneralLedgerView>(screen)->nextPageButton()->click();
+    waitForLedgerPage(screen);
+    ASSERT_EQ(shownView<_GeneralLedgerView>(screen)->pageText()->text(), QStringLiteral("Page 2 of 4"));
+    const int reads = pageLoads;
+
+    entry(QStringLiteral("late"), at(2025, 4, 1, 9), {{QStringLiteral("zed"), 5, 0}, {QStringLiteral("sales"), 0, 5}});
+    screen.refresh();
+    waitForLedgerPage(screen);
+    auto* view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(pageLoads, reads + 1) << "read again";
+    EXPECT_EQ(view->pageText()->text(), QStringLiteral("Page 1 of 4"));
+    EXPECT_EQ(column(*view->model(), 1).value(0), ledgerRows({}).front().journalNo);
+    EXPECT_EQ(tileValues(*view).value(0), QStringLiteral("AFN 935.00")) << "with the line written since";
+}
+
 TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastMirroredInDari)
 {
     const ReportPdfTheme theme = ReportPdfTheme::create(testTheme());
