@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <optional>
 
 // How a column sorts when it asks for more than the table's text rule.
@@ -122,6 +123,9 @@ public:
     // A report read a page at a time: the number of rows of the whole report, while rows() holds
     // only the page read last (none after the tab's computation).
     std::optional<int> pagedRowCount;
+    // A statement with a layout of its own (sections, subtotals, its own paper) carries its
+    // figures here, in the type its view and print take; a table leaves it empty.
+    std::any layout;
 
     const QList<ReportRow>& rows() const { return m_rows; }
     void addRow(QList<ReportCell> cells, std::optional<QString> key = std::nullopt);

@@ -48,10 +48,15 @@ ReportParams ledgerTabParams(ReportParams base, const StatementPeriod& period, c
     put(kExpenseTypeChoice, choices.expenseTypeId);
     if (!choices.ascending)
         base.choices.insert(QString::fromLatin1(kLedgerDescendingChoice), QStringLiteral("1"));
-    base.choices.insert(kCurrencySymbol, currency.symbol);
-    base.choices.insert(kCurrencyCode, currency.code);
-    base.choices.insert(kCurrencyFactor, QString::number(currency.factor, 'g', 17));
-    return base;
+    return withLedgerCurrency(std::move(base), currency);
+}
+
+ReportParams withLedgerCurrency(ReportParams params, const StatementCurrency& currency)
+{
+    params.choices.insert(kCurrencySymbol, currency.symbol);
+    params.choices.insert(kCurrencyCode, currency.code);
+    params.choices.insert(kCurrencyFactor, QString::number(currency.factor, 'g', 17));
+    return params;
 }
 
 LedgerChoices ledgerChoicesOf(const ReportParams& params)

@@ -18,6 +18,8 @@ inline constexpr char kExpenseTypesLookup[] = "expenseTypes";
 // the shown currency, which its money texts are made in.
 ReportParams ledgerTabParams(ReportParams base, const StatementPeriod& period, const LedgerChoices& choices,
                              const StatementCurrency& currency);
+// The parameters with the shown currency added, which the tab's key leaves out.
+ReportParams withLedgerCurrency(ReportParams params, const StatementCurrency& currency);
 LedgerChoices ledgerChoicesOf(const ReportParams& params);
 StatementCurrency ledgerCurrencyOf(const ReportParams& params);
 

@@ -269,19 +269,20 @@ void FinancialReportsScreen::_load(_FinancialReportsScreenState::LoadReason reas
     m_state.beginLoad(reason);
     render();
     QPointer<FinancialReportsScreen> alive(this);
+    const StatementPeriod asked = m_state.period();
     m_env.load(
-        m_state.period(),
-        [alive](LoadedStatements loaded) {
+        asked,
+        [alive, asked](LoadedStatements loaded) {
             if (!alive)
                 return;
-            alive->m_state.finishLoad(std::move(loaded));
+            alive->m_state.finishLoad(std::move(loaded), asked, alive->baseParams());
             alive->readLookups();
             alive->render();
         },
-        [alive](const QString& error) {
+        [alive, asked](const QString& error) {
             if (!alive)
                 return;
-            alive->m_state.failLoad(error);
+            alive->m_state.failLoad(error, asked);
             alive->render();
         });
 }
@@ -291,12 +292,14 @@ bool FinancialReportsScreen::printable() const
     const ReportTabSpec* tab = m_state.tabSpec(m_state.tab());
     if (m_state.showsProgress() || !m_state.loaded() || !tab || !tab->print)
         return false;
+    if (isStatementTab(tab->id))
+        return m_state.statementFigures(tab->id) != nullptr;
     // The general ledger's print reads its rows itself; the other two print what they show.
     return !_FinancialReportsScreenState::isLedgerTab(m_state.tab()) || m_state.tab() == u"general_ledger"
-        || m_state.ledgerModel(m_state.tab(), ledgerParams());
+        || m_state.ledgerModel(m_state.tab());
 }
 
-ReportParams FinancialReportsScreen::ledgerParams() const
+ReportParams FinancialReportsScreen::baseParams() const
 {
     ReportParams base;
     base.tenant = m_env.tenant();
@@ -305,7 +308,12 @@ ReportParams FinancialReportsScreen::ledgerParams() const
     base.now = now();
     // The catalogue is the interface thread's: the computation gets the texts as they are now.
     base.tr = [](const QString& key) { return kv::t(key); };
-    return m_state.ledgerParams(currency(), std::move(base));
+    return base;
+}
+
+ReportParams FinancialReportsScreen::ledgerParams() const
+{
+    return m_state.ledgerParams(m_state.tab(), baseParams());
 }
 
 QObject* FinancialReportsScreen::runnerOf(const QString& name)
@@ -339,22 +347,21 @@ void FinancialReportsScreen::readLookups()
         [](const QString&) {});
 }
 
-void FinancialReportsScreen::computeLedgerTab()
+void FinancialReportsScreen::computeLedgerTab(bool retry)
 {
     const QString tab = m_state.tab();
-    const ReportParams params = ledgerParams();
     const ReportTabSpec* spec = m_state.tabSpec(tab);
-    if (!spec || !spec->compute || !m_state.needsLedgerCompute(tab, params))
+    if (!spec || !spec->compute || !_FinancialReportsScreenState::isLedgerTab(tab) || !m_state.loaded())
         return;
-    const QString key = m_state.ledgerKey(tab, params);
-    const QString baseKey = m_state.ledgerBaseKey(tab, params);
+    if (!retry && !m_state.needsLedgerCompute(tab))
+        return;
+    const ReportParams params = ledgerParams();
+    const QString key = m_state.ledgerKey(tab);
     const bool paged = spec->paged();
-    m_state.beginLedgerCompute(tab, params);
+    const ReportPageRequest first = m_state.ledgerFirstPage(tab);
+    const quint64 ticket = m_state.beginLedgerCompute(tab);
     std::function<std::any(AppDatabase&)> job;
     if (paged) {
-        ReportPageRequest first;
-        first.offset = m_state.ledgerPageWanted() * kGeneralLedgerPageRows;
-        first.limit = kGeneralLedgerPageRows;
         // The figures and the page in one read.
         job = [spec = *spec, params, first](AppDatabase& db) -> std::any { return readReportFirstPage(spec, db, params, first); };
     } else {
@@ -363,16 +370,13 @@ void FinancialReportsScreen::computeLedgerTab()
     QPointer<FinancialReportsScreen> alive(this);
     m_env.run(
         runnerOf(tab), std::move(job),
-        [alive, tab, key, baseKey, paged](std::any answer) {
+        [alive, tab, key, paged, ticket](std::any answer) {
             if (!alive)
                 return;
-            if (paged) {
-                ReportPagedAnswer read = std::any_cast<ReportPagedAnswer>(std::move(answer));
-                alive->m_state.finishLedgerCompute(tab, key, baseKey, std::move(read.model),
-                                                   read.request.offset / kGeneralLedgerPageRows);
-            } else {
-                alive->m_state.finishLedgerCompute(tab, key, baseKey, std::any_cast<ReportModel>(std::move(answer)), 0);
-            }
+            if (paged)
+                alive->m_state.finishLedgerCompute(tab, key, std::any_cast<ReportPagedAnswer>(std::move(answer)), ticket);
+            else
+                alive->m_state.finishLedgerCompute(tab, key, std::any_cast<ReportModel>(std::move(answer)));
             if (alive->m_state.tab() == tab)
                 alive->renderTabBody();
         },
@@ -380,6 +384,40 @@ void FinancialReportsScreen::computeLedgerTab()
             if (!alive)
                 return;
             alive->m_state.failLedgerCompute(tab, key, error);
+            if (alive->m_state.tab() == tab)
+                alive->renderTabBody();
+        });
+}
+
+void FinancialReportsScreen::readLedgerPage(int step)
+{
+    const QString tab = m_state.tab();
+    const ReportTabSpec* spec = m_state.tabSpec(tab);
+    if (!spec || !spec->paged())
+        return;
+    const std::optional<std::pair<quint64, ReportPageRequest>> read = m_state.beginLedgerPage(step);
+    if (!read)
+        return;
+    renderTabBody();
+    const ReportParams params = ledgerParams();
+    const QString key = m_state.ledgerKey(tab);
+    const auto [ticket, request] = *read;
+    QPointer<FinancialReportsScreen> alive(this);
+    // On the tab's own runner: a newer read of the tab supersedes this one.
+    m_env.run(
+        runnerOf(tab),
+        [spec = *spec, params, request](AppDatabase& db) -> std::any { return spec.page(db, params, request); },
+        [alive, tab, key, ticket, request](std::any rows) {
+            if (!alive)
+                return;
+            alive->m_state.finishLedgerPage(key, ticket, request, std::any_cast<QList<ReportRow>>(std::move(rows)));
+            if (alive->m_state.tab() == tab)
+                alive->renderTabBody();
+        },
+        [alive, tab, key, ticket](const QString& error) {
+            if (!alive)
+                return;
+            alive->m_state.failLedgerPage(key, ticket, error);
             if (alive->m_state.tab() == tab)
                 alive->renderTabBody();
         });
@@ -443,35 +481,37 @@ void FinancialReportsScreen::renderTabBody()
     if (!m_state.loaded())
         return;
     const StatementCurrency shown = currency();
+    m_state.setCurrency(shown);
     QWidget* body = nullptr;
     const auto tr = [](const QString& key) { return kv::t(key); };
     const auto number = [shown](double amount) { return shown.number(amount); };
-    const StatementBook& book = m_state.loaded()->book;
-    if (m_state.tab() == u"balance_sheet") {
-        body = new _BalanceSheetView(book.accounts, book.positionTotals(), book.equity(), number, shown.code, m_state.biz(),
-                                     m_state.to(), m_state._partnersFor(m_state.from(), m_state.to()), now(), m_report);
-    } else if (m_state.tab() == u"profit_loss") {
-        body = new _ProfitLossView(book.profitLoss(tr), number, shown.code, m_state.biz(), m_state.from(), m_state.to(), now(),
-                                   m_report);
-    } else if (m_state.tab() == u"trial_balance") {
-        body = new _TrialBalanceView(
-            m_state.loaded()->book.trialBalance(tr), [shown](double amount) { return shown.number(amount); }, shown.code,
-            m_state.biz(), m_state.to(), now(), m_report);
+    if (const StatementTabFigures* figures = m_state.statementFigures(m_state.tab())) {
+        // A statement: the figures of its period, laid out in the screen's language.
+        const StatementBook& book = figures->book;
+        const std::optional<QDateTime>& to = book.period.to;
+        if (m_state.tab() == QLatin1String(kBalanceSheetTab)) {
+            body = new _BalanceSheetView(book.accounts, book.positionTotals(), book.equity(), number, shown.code, figures->biz, to,
+                                         figures->partners, now(), m_report);
+        } else if (m_state.tab() == QLatin1String(kProfitLossTab)) {
+            body = new _ProfitLossView(book.profitLoss(tr), number, shown.code, figures->biz, book.period.from, to, now(),
+                                       m_report);
+        } else {
+            body = new _TrialBalanceView(book.trialBalance(tr), number, shown.code, figures->biz, to, now(), m_report);
+        }
+    } else if (isStatementTab(m_state.tab())) {
+        // Its figures were never read: the screen's own progress or error shows meanwhile.
+        body = ledgerWaitBody(std::nullopt, m_report, {});
     } else {
         // A ledger-style tab: the figures held stay while a new page or currency is read.
         const QString tab = m_state.tab();
-        const ReportParams params = ledgerParams();
-        const std::optional<QString> error = m_state.ledgerError(tab, params);
-        std::shared_ptr<const ReportModel> model = m_state.ledgerModel(tab, params);
+        const std::optional<QString> error = m_state.ledgerError(tab);
+        std::shared_ptr<const ReportModel> model = m_state.ledgerModel(tab);
         if (model && !error) {
             body = ledgerTabBody(std::move(model));
         } else {
-            body = ledgerWaitBody(error, m_report, [this] {
-                m_state.retryLedger(m_state.tab());
-                renderTabBody();
-            });
+            body = ledgerWaitBody(error, m_report, [this] { computeLedgerTab(true); });
         }
-        if (m_state.needsLedgerCompute(tab, params))
+        if (m_state.needsLedgerCompute(tab))
             QMetaObject::invokeMethod(
                 this, [this] { computeLedgerTab(); }, Qt::QueuedConnection);
     }
@@ -481,7 +521,7 @@ void FinancialReportsScreen::renderTabBody()
     auto* ledger = qobject_cast<LedgerViewFrame*>(body);
     if (qobject_cast<_GeneralLedgerView*>(body)) {
         // The tab holds one page; the file has every row of the choices.
-        const std::shared_ptr<const ReportModel> held = m_state.ledgerModel(m_state.tab(), ledgerParams());
+        const std::shared_ptr<const ReportModel> held = m_state.ledgerModel(m_state.tab());
         m_export->setAction(held && held->pagedRowCount.value_or(0) > 0 ? std::function<void()>([this] { exportWholeLedger(); })
                                                                          : std::function<void()>{});
         m_export->setVisible(true);
@@ -499,14 +539,14 @@ void FinancialReportsScreen::exportWholeLedger()
     const QString tab = m_state.tab();
     const ReportParams params = ledgerParams();
     const ReportTabSpec* spec = m_state.tabSpec(tab);
-    const std::shared_ptr<const ReportModel> model = m_state.ledgerModel(tab, params);
+    const std::shared_ptr<const ReportModel> model = m_state.ledgerModel(tab);
     if (!spec || !spec->paged() || !model)
         return;
     const QString folder = QFileDialog::getExistingDirectory(this, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
                                                              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (folder.isEmpty())
         return;
-    const QSet<QString> hidden = m_state.ledgerHidden;
+    const QSet<QString> hidden = m_state.hidden(tab);
     const int total = model->pagedRowCount.value_or(0);
     QPointer<FinancialReportsScreen> alive(this);
     // The tab holds one page; the file has every row of the choices, read page by page.
@@ -563,53 +603,39 @@ QWidget* FinancialReportsScreen::ledgerTabBody(std::shared_ptr<const ReportModel
     // Each choice is stored and the tab drawn again (computed again when the choice is one its
     // figures depend on); an unchanged set of hidden columns (the chooser announces its stored
     // set once shown) draws nothing.
-    const auto hiddenSetter = [this](QSet<QString> _FinancialReportsScreenState::*field) {
-        return [this, field](const QSet<QString>& hidden) {
-            if (m_state.*field == hidden)
-                return;
-            m_state.*field = hidden;
+    const QString tab = m_state.tab();
+    const auto hiddenSetter = [this, tab](const QSet<QString>& hidden) {
+        if (m_state.setHidden(tab, hidden))
             renderTabBody();
+    };
+    const auto choiceSetter = [this](const char* filterId) {
+        return [this, id = QString::fromLatin1(filterId)](std::optional<QString> value) {
+            if (m_state.setChoice(id, std::move(value)))
+                renderTabBody();
         };
     };
-    const auto choiceSetter = [this](std::optional<QString> _FinancialReportsScreenState::*field) {
-        return [this, field](std::optional<QString> value) {
-            if (m_state.*field == value)
-                return;
-            m_state.*field = std::move(value);
-            if (field != &_FinancialReportsScreenState::expenseTypeFilter)
-                m_state.ledgerChoicesChanged();
-            renderTabBody();
-        };
-    };
-    if (m_state.tab() == u"general_ledger") {
+    const auto choice = [this](const char* filterId) { return m_state.choice(QString::fromLatin1(filterId)); };
+    if (tab == u"general_ledger") {
         _GeneralLedgerView::Pages pages{m_state.ledgerShownPage() + 1, m_state.ledgerPageCount(), {}, {}};
         if (m_state.canGoBackInLedger())
-            pages.previous = [this] {
-                m_state.previousLedgerPage();
-                renderTabBody();
-            };
+            pages.previous = [this] { readLedgerPage(-1); };
         if (m_state.canGoOnInLedger())
-            pages.next = [this] {
-                m_state.nextLedgerPage();
-                renderTabBody();
-            };
+            pages.next = [this] { readLedgerPage(1); };
         return new _GeneralLedgerView(
-            m_state.loaded()->book.accounts, std::move(model), pages, m_state.ledgerAccountFilter, m_state.ledgerPartyTypeFilter,
-            m_state.ledgerSideFilter, choiceSetter(&_FinancialReportsScreenState::ledgerAccountFilter),
-            choiceSetter(&_FinancialReportsScreenState::ledgerPartyTypeFilter),
-            choiceSetter(&_FinancialReportsScreenState::ledgerSideFilter), m_state.ledgerAscending,
+            m_state.loaded()->book.accounts, std::move(model), pages, choice(kLedgerAccountChoice), choice(kLedgerGroupChoice),
+            choice(kLedgerSideChoice), choiceSetter(kLedgerAccountChoice), choiceSetter(kLedgerGroupChoice),
+            choiceSetter(kLedgerSideChoice), m_state.ledgerAscending(),
             [this] {
                 m_state.flipLedgerDirection();
                 renderTabBody();
             },
-            m_state.ledgerHidden, hiddenSetter(&_FinancialReportsScreenState::ledgerHidden), m_report);
+            m_state.hidden(tab), hiddenSetter, m_report);
     }
-    if (m_state.tab() == u"expense_report") {
-        return new _ExpenseReportView(m_state.lookups().value(QString::fromLatin1(kExpenseTypesLookup)), std::move(model),
-                                      m_state.expenseTypeFilter, choiceSetter(&_FinancialReportsScreenState::expenseTypeFilter),
-                                      m_state.expenseHidden, hiddenSetter(&_FinancialReportsScreenState::expenseHidden), m_report);
+    if (tab == u"expense_report") {
+        return new _ExpenseReportView(m_state.expenseTypeOptions(), std::move(model), choice(kExpenseTypeChoice),
+                                      choiceSetter(kExpenseTypeChoice), m_state.hidden(tab), hiddenSetter, m_report);
     }
-    return new _FxGainLossView(std::move(model), m_state.fxHidden, hiddenSetter(&_FinancialReportsScreenState::fxHidden), m_report);
+    return new _FxGainLossView(std::move(model), m_state.hidden(tab), hiddenSetter, m_report);
 }
 
 void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
@@ -618,16 +644,22 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
         return;
     FinancialPrintInputs inputs;
     inputs.tab = m_state.tab();
-    inputs.book = m_state.loaded()->book;
     inputs.currency = currency;
     inputs.from = m_state.from();
     inputs.to = m_state.to();
+    if (const StatementTabFigures* figures = m_state.statementFigures(inputs.tab)) {
+        // While a new period is read the statement shown is the last one's: its paper is headed
+        // by its own period.
+        inputs.statement = *figures;
+        inputs.from = figures->book.period.from;
+        inputs.to = figures->book.period.to;
+    }
     inputs.choices = m_state.ledgerChoices();
     if (_FinancialReportsScreenState::isLedgerTab(inputs.tab)) {
         // The rows are read again in the print job, with the print language's labels.
         const auto read = printReader();
         const QString tenant = m_env.tenant();
-        const StatementPeriod period = m_state.loaded()->book.period;
+        const StatementPeriod period = m_state.period();
         const LedgerChoices choices = inputs.choices;
         if (inputs.tab == u"general_ledger") {
             inputs.generalLedgerRows = [=](const TranslateFunction& tr) {
@@ -651,12 +683,13 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
     }
     // The screen hides columns by their shown titles; the print leaves out the same ones.
     const auto screenText = [](const QString& key) { return kv::t(key); };
+    const QSet<QString> hidden = m_state.hidden(inputs.tab);
     if (inputs.tab == u"general_ledger")
-        inputs.hiddenKeys = hiddenLabelKeys(generalLedgerColumnKeys(), m_state.ledgerHidden, screenText);
+        inputs.hiddenKeys = hiddenLabelKeys(generalLedgerColumnKeys(), hidden, screenText);
     else if (inputs.tab == u"expense_report")
-        inputs.hiddenKeys = hiddenLabelKeys(expenseColumnKeys(), m_state.expenseHidden, screenText);
+        inputs.hiddenKeys = hiddenLabelKeys(expenseColumnKeys(), hidden, screenText);
     else if (inputs.tab == u"fx_gain_loss")
-        inputs.hiddenKeys = hiddenLabelKeys(fxColumnKeys(), m_state.fxHidden, screenText);
+        inputs.hiddenKeys = hiddenLabelKeys(fxColumnKeys(), hidden, screenText);
     if (m_env.printInputs) {
         inputs.biz = m_state.loaded()->biz.withPeriod(inputs.from, inputs.to);
         m_env.printInputs(inputs);
@@ -673,8 +706,8 @@ void FinancialReportsScreen::_printReport(const StatementCurrency& currency)
         [inputs, tenant, user, moment](AppDatabase& db) -> std::any {
             FinancialPrintInputs read = inputs;
             read.biz = fetchStatementBiz(db, tenant, user, moment).withPeriod(read.from, read.to);
-            if (read.tab == u"balance_sheet")
-                read.partners = fetchPartnerData(db, tenant, read.from, read.to);
+            if (read.tab == QLatin1String(kBalanceSheetTab))
+                read.statement.partners = fetchPartnerData(db, tenant, read.from, read.to);
             return read;
         },
         [alive](std::any read) {

@@ -70,7 +70,7 @@ public:
     // The shown ledger-style tab's parameters now.
     ReportParams ledgerParams() const;
     // Whether the shown ledger-style tab holds the figures of what is asked now, or their error.
-    bool ledgerTabSettled() const { return m_state.ledgerSettled(m_state.tab(), ledgerParams()); }
+    bool ledgerTabSettled() const { return m_state.ledgerSettled(m_state.tab()); }
 
     void selectTab(const QString& id);
     void changePeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
@@ -86,8 +86,12 @@ private:
     QWidget* ledgerTabBody(std::shared_ptr<const ReportModel> model);
     bool printable() const;
     // Runs the shown ledger-style tab's computation (the general ledger's with its page) on the
-    // report runner when its figures for the parameters are missing.
-    void computeLedgerTab();
+    // report runner when its figures for the parameters are missing, or again on a retry.
+    void computeLedgerTab(bool retry = false);
+    // The general ledger's page after (1) or before (-1) the one shown, on the tab's runner.
+    void readLedgerPage(int step);
+    // Who, when and the screen's texts, for every computation.
+    ReportParams baseParams() const;
     QObject* runnerOf(const QString& name);
     void readLookups();
     void exportWholeLedger();

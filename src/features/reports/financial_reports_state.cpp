@@ -70,8 +70,8 @@ QList<ReportMetaLine> statementFilterLines(const std::optional<QDateTime>& from,
 }
 
 _FinancialReportsScreenState::_FinancialReportsScreenState(QList<ReportTabSpec> tabs)
-    : m_tabs(tabs.isEmpty() ? financialReportTabs() : std::move(tabs))
-    , m_tab(m_tabs.isEmpty() ? QString() : m_tabs.front().id)
+    : m_reports(tabs.isEmpty() ? financialReportTabs() : std::move(tabs))
+    , m_tab(m_reports.tabs().isEmpty() ? QString() : m_reports.tabs().front().id)
 {
 }
 
@@ -94,50 +94,59 @@ void _FinancialReportsScreenState::applyRights(const PermissionState* rights)
         m_tab = offered.front().id;
 }
 
-bool _FinancialReportsScreenState::setPeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+int _FinancialReportsScreenState::statementIndex(const QString& tabId) const
 {
-    if (from == m_from && to == m_to)
-        return false;
-    m_from = from;
-    m_to = to;
-    return true;
-}
-
-bool _FinancialReportsScreenState::applyDefaultPeriod(const std::optional<FiscalYear>& year)
-{
-    if (!m_latch.shouldApply(year))
-        return false;
-    m_from = year->startDate;
-    m_to = year->endDate;
-    return true;
+    return isStatementTab(tabId) ? indexOf(tabId) : -1;
 }
 
 void _FinancialReportsScreenState::beginLoad(LoadReason reason)
 {
     m_loading = true;
+    m_reason = reason;
     m_progress = reason != LoadReason::period || !m_loaded;
     if (m_progress)
         m_error.reset();
+    for (int i = 0; i < m_reports.tabCount(); ++i) {
+        if (isStatementTab(m_reports.tab(i).id))
+            m_reports.begin(i);
+    }
 }
 
-void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded)
+void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded, const StatementPeriod& asked, const ReportParams& base)
 {
     m_partners.insert(periodKey(loaded.book.period.from, loaded.book.period.to), loaded.partners);
+    ReportParams params = base;
+    params.from = asked.from;
+    params.to = asked.to;
+    for (int i = 0; i < m_reports.tabCount(); ++i) {
+        const ReportTabSpec& spec = m_reports.tab(i);
+        if (isStatementTab(spec.id))
+            m_reports.finish(i, reportTabKey(spec, params), statementTabModel(spec.id, loaded, params));
+        else if (m_reason == LoadReason::refresh) {
+            // Read again after a refresh, from what the book holds now, from the first page.
+            m_reports.invalidate(i);
+            m_fromFirstPage.insert(spec.id);
+        }
+    }
     m_loaded = std::move(loaded);
-    // The ledger-style tabs are computed again for what was just loaded, from their first page;
-    // an answer in flight is of an older load and is dropped.
-    ledgerChoicesChanged();
-    ++m_generation;
     m_loading = false;
     m_progress = false;
     m_error.reset();
 }
 
-void _FinancialReportsScreenState::failLoad(const QString& error)
+void _FinancialReportsScreenState::failLoad(const QString& error, const StatementPeriod& asked)
 {
     m_loading = false;
     m_progress = false;
     m_error = error;
+    ReportParams params;
+    params.from = asked.from;
+    params.to = asked.to;
+    for (int i = 0; i < m_reports.tabCount(); ++i) {
+        const ReportTabSpec& spec = m_reports.tab(i);
+        if (isStatementTab(spec.id))
+            m_reports.fail(i, reportTabKey(spec, params), error);
+    }
 }
 
 std::optional<PdfPartnerData> _FinancialReportsScreenState::_partnersFor(const std::optional<QDateTime>& from,
@@ -153,7 +162,18 @@ std::optional<StatementBiz> _FinancialReportsScreenState::biz() const
 {
     if (!m_loaded)
         return std::nullopt;
-    return m_loaded->biz.withPeriod(m_from, m_to);
+    return m_loaded->biz.withPeriod(from(), to());
+}
+
+const StatementTabFigures* _FinancialReportsScreenState::statementFigures(const QString& tabId) const
+{
+    const int index = statementIndex(tabId);
+    if (index < 0)
+        return nullptr;
+    std::shared_ptr<const ReportModel> model = m_reports.model(index);
+    if (!model)
+        model = m_reports.heldModel(index);
+    return model ? statementFiguresOf(*model) : nullptr;
 }
 
 GeneralLedgerFilter generalLedgerFilterOf(const LedgerChoices& choices)
@@ -163,7 +183,45 @@ GeneralLedgerFilter generalLedgerFilterOf(const LedgerChoices& choices)
 
 LedgerChoices _FinancialReportsScreenState::ledgerChoices() const
 {
-    return {ledgerAccountFilter, ledgerPartyTypeFilter, ledgerSideFilter, ledgerAscending, expenseTypeFilter};
+    ReportParams params;
+    for (const char* id : {kLedgerAccountChoice, kLedgerGroupChoice, kLedgerSideChoice, kLedgerDescendingChoice, kExpenseTypeChoice}) {
+        if (const std::optional<QString> value = choice(QString::fromLatin1(id)))
+            params.choices.insert(QString::fromLatin1(id), *value);
+    }
+    return ledgerChoicesOf(params);
+}
+
+bool _FinancialReportsScreenState::ledgerAscending() const
+{
+    return !choice(QString::fromLatin1(kLedgerDescendingChoice));
+}
+
+void _FinancialReportsScreenState::flipLedgerDirection()
+{
+    setChoice(QString::fromLatin1(kLedgerDescendingChoice),
+              ledgerAscending() ? std::optional<QString>(QStringLiteral("1")) : std::nullopt);
+}
+
+QSet<QString> _FinancialReportsScreenState::hidden(const QString& tabId) const
+{
+    const int index = indexOf(tabId);
+    return index < 0 ? QSet<QString>{} : m_reports.hidden(index);
+}
+
+bool _FinancialReportsScreenState::setHidden(const QString& tabId, QSet<QString> hidden)
+{
+    const int index = indexOf(tabId);
+    if (index < 0 || m_reports.hidden(index) == hidden)
+        return false;
+    m_reports.setHidden(index, std::move(hidden));
+    return true;
+}
+
+QList<ReportFilterOption> _FinancialReportsScreenState::expenseTypeOptions() const
+{
+    ReportFilterSpec types;
+    types.lookup = QString::fromLatin1(kExpenseTypesLookup);
+    return m_reports.options(types, {});
 }
 
 bool _FinancialReportsScreenState::isLedgerTab(const QString& tabId)
@@ -171,119 +229,165 @@ bool _FinancialReportsScreenState::isLedgerTab(const QString& tabId)
     return tabId == u"general_ledger" || tabId == u"expense_report" || tabId == u"fx_gain_loss";
 }
 
-ReportParams _FinancialReportsScreenState::ledgerParams(const StatementCurrency& currency, ReportParams base) const
+ReportParams _FinancialReportsScreenState::ledgerParams(const QString& tabId, ReportParams base) const
 {
-    const StatementPeriod period = m_loaded ? m_loaded->book.period : StatementPeriod{m_from, m_to};
-    return ledgerTabParams(std::move(base), period, ledgerChoices(), currency);
+    const int index = indexOf(tabId);
+    if (index < 0)
+        return base;
+    // The currency is no part of the tab's key: a change of it keeps the rows shown.
+    return withLedgerCurrency(m_reports.params(index, std::move(base)), m_currency);
 }
 
-QString _FinancialReportsScreenState::ledgerBaseKey(const QString& tabId, const ReportParams& params) const
+void _FinancialReportsScreenState::setCurrency(const StatementCurrency& currency)
 {
-    const ReportTabSpec* spec = tabSpec(tabId);
-    return (spec ? reportTabKey(*spec, params) : tabId) + QLatin1Char('\x1f') + QString::number(m_generation);
-}
-
-QString _FinancialReportsScreenState::ledgerKey(const QString& tabId, const ReportParams& params) const
-{
-    const StatementCurrency currency = ledgerCurrencyOf(params);
-    const int page = tabId == u"general_ledger" ? m_glWanted : 0;
-    return ledgerBaseKey(tabId, params) + QLatin1Char('\x1f') + currency.code + QLatin1Char('\x1f') + currency.symbol
-        + QLatin1Char('\x1f') + QString::number(currency.factor, 'g', 17) + QLatin1Char('\x1f') + QString::number(page);
-}
-
-bool _FinancialReportsScreenState::needsLedgerCompute(const QString& tabId, const ReportParams& params) const
-{
-    if (!m_loaded || !isLedgerTab(tabId))
-        return false;
-    const QString key = ledgerKey(tabId, params);
-    const LedgerTabResult held = m_ledgerTabs.value(tabId);
-    return !(held.model && held.key == key) && held.waitingKey != key && !(held.error && held.errorKey == key);
-}
-
-void _FinancialReportsScreenState::beginLedgerCompute(const QString& tabId, const ReportParams& params)
-{
-    LedgerTabResult& held = m_ledgerTabs[tabId];
-    held.waitingKey = ledgerKey(tabId, params);
-    held.error.reset();
-}
-
-void _FinancialReportsScreenState::finishLedgerCompute(const QString& tabId, const QString& key, const QString& baseKey,
-                                                       ReportModel model, int page)
-{
-    LedgerTabResult& held = m_ledgerTabs[tabId];
-    if (held.waitingKey != key)
+    const bool same = m_currencySet && currency.code == m_currency.code && currency.symbol == m_currency.symbol
+        && currency.factor == m_currency.factor;
+    if (same)
         return;
-    held.waitingKey.reset();
-    held.key = key;
-    held.baseKey = baseKey;
-    held.model = std::make_shared<const ReportModel>(std::move(model));
-    held.page = page;
-    held.error.reset();
+    const bool first = !m_currencySet;
+    m_currency = currency;
+    m_currencySet = true;
+    if (first)
+        return;
+    for (int i = 0; i < m_reports.tabCount(); ++i) {
+        if (isLedgerTab(m_reports.tab(i).id))
+            m_reports.invalidate(i);
+    }
+}
+
+QString _FinancialReportsScreenState::ledgerKey(const QString& tabId) const
+{
+    const int index = indexOf(tabId);
+    return index < 0 ? QString() : m_reports.key(index);
+}
+
+bool _FinancialReportsScreenState::needsLedgerCompute(const QString& tabId) const
+{
+    const int index = indexOf(tabId);
+    return m_loaded && index >= 0 && isLedgerTab(tabId) && m_reports.needsCompute(index);
+}
+
+quint64 _FinancialReportsScreenState::beginLedgerCompute(const QString& tabId)
+{
+    const int index = indexOf(tabId);
+    m_fromFirstPage.remove(tabId);
+    // The tab's page reads share its runner: one awaited now is superseded by this computation,
+    // which reads the page asked itself.
+    m_reports.invalidate(index);
+    return m_reports.begin(index);
+}
+
+ReportPageRequest _FinancialReportsScreenState::ledgerFirstPage(const QString& tabId) const
+{
+    ReportPageRequest first = m_reports.firstPage(indexOf(tabId));
+    if (m_fromFirstPage.contains(tabId))
+        first.offset = 0;
+    return first;
+}
+
+void _FinancialReportsScreenState::finishLedgerCompute(const QString& tabId, const QString& key, ReportModel model)
+{
+    const int index = indexOf(tabId);
+    if (index >= 0)
+        m_reports.finish(index, key, std::move(model));
+}
+
+void _FinancialReportsScreenState::finishLedgerCompute(const QString& tabId, const QString& key, ReportPagedAnswer answer,
+                                                       quint64 ticket)
+{
+    const int index = indexOf(tabId);
+    if (index >= 0)
+        m_reports.finish(index, key, std::move(answer), ticket);
 }
 
 void _FinancialReportsScreenState::failLedgerCompute(const QString& tabId, const QString& key, const QString& error)
 {
-    LedgerTabResult& held = m_ledgerTabs[tabId];
-    if (held.waitingKey != key)
-        return;
-    held.waitingKey.reset();
-    held.error = error;
-    held.errorKey = key;
+    const int index = indexOf(tabId);
+    if (index >= 0)
+        m_reports.fail(index, key, error);
 }
 
-std::shared_ptr<const ReportModel> _FinancialReportsScreenState::ledgerModel(const QString& tabId, const ReportParams& params) const
+std::shared_ptr<const ReportModel> _FinancialReportsScreenState::ledgerModel(const QString& tabId) const
 {
-    const LedgerTabResult held = m_ledgerTabs.value(tabId);
-    if (!held.model || held.baseKey != ledgerBaseKey(tabId, params))
-        return nullptr;
-    return held.model;
+    const int index = indexOf(tabId);
+    return index < 0 ? nullptr : m_reports.model(index);
 }
 
-std::optional<QString> _FinancialReportsScreenState::ledgerError(const QString& tabId, const ReportParams& params) const
+std::optional<QString> _FinancialReportsScreenState::ledgerError(const QString& tabId) const
 {
-    const LedgerTabResult held = m_ledgerTabs.value(tabId);
-    if (held.error && held.errorKey == ledgerKey(tabId, params))
-        return held.error;
-    return std::nullopt;
+    const int index = indexOf(tabId);
+    if (index < 0 || m_reports.shownBody(index) != u"error")
+        return std::nullopt;
+    return m_reports.error(index);
 }
 
-bool _FinancialReportsScreenState::ledgerSettled(const QString& tabId, const ReportParams& params) const
+bool _FinancialReportsScreenState::ledgerSettled(const QString& tabId) const
 {
-    const LedgerTabResult held = m_ledgerTabs.value(tabId);
-    const QString key = ledgerKey(tabId, params);
-    return !held.waitingKey && ((held.model && held.key == key) || (held.error && held.errorKey == key));
+    const int index = indexOf(tabId);
+    if (index < 0 || m_reports.waiting(index) || m_reports.readingPage(index))
+        return false;
+    return ledgerError(tabId) || (m_reports.model(index) && !m_reports.needsCompute(index));
 }
 
-void _FinancialReportsScreenState::retryLedger(const QString& tabId)
+namespace {
+
+const QString kGeneralLedger = QStringLiteral("general_ledger");
+
+} // namespace
+
+int _FinancialReportsScreenState::ledgerShownPage() const
 {
-    const auto found = m_ledgerTabs.find(tabId);
-    if (found != m_ledgerTabs.end())
-        found->error.reset();
+    const int index = indexOf(kGeneralLedger);
+    return index < 0 ? 0 : m_reports.shownPage(index).offset / kGeneralLedgerPageRows;
 }
 
 int _FinancialReportsScreenState::ledgerPageCount() const
 {
-    const LedgerTabResult held = m_ledgerTabs.value(QStringLiteral("general_ledger"));
-    const int rows = held.model ? held.model->pagedRowCount.value_or(0) : 0;
+    const std::shared_ptr<const ReportModel> held = ledgerModel(kGeneralLedger);
+    const int rows = held ? held->pagedRowCount.value_or(0) : 0;
     return (rows + kGeneralLedgerPageRows - 1) / kGeneralLedgerPageRows;
+}
+
+bool _FinancialReportsScreenState::canGoBackInLedger() const
+{
+    const int index = indexOf(kGeneralLedger);
+    return index >= 0 && ledgerModel(kGeneralLedger) && !m_reports.waiting(index) && ledgerShownPage() > 0;
 }
 
 bool _FinancialReportsScreenState::canGoOnInLedger() const
 {
-    const LedgerTabResult held = m_ledgerTabs.value(QStringLiteral("general_ledger"));
-    return held.model && held.page == m_glWanted && !held.waitingKey && m_glWanted + 1 < ledgerPageCount();
+    const int index = indexOf(kGeneralLedger);
+    return index >= 0 && ledgerModel(kGeneralLedger) && !m_reports.waiting(index) && !m_reports.readingPage(index)
+        && ledgerShownPage() + 1 < ledgerPageCount();
 }
 
-void _FinancialReportsScreenState::nextLedgerPage()
+std::optional<std::pair<quint64, ReportPageRequest>> _FinancialReportsScreenState::beginLedgerPage(int step)
 {
-    if (canGoOnInLedger())
-        ++m_glWanted;
+    const int index = indexOf(kGeneralLedger);
+    if (index < 0 || (step > 0 && !canGoOnInLedger()) || (step < 0 && !canGoBackInLedger()) || step == 0)
+        return std::nullopt;
+    ReportPageRequest request = m_reports.shownPage(index);
+    request.limit = kGeneralLedgerPageRows;
+    request.offset = std::max(0, (ledgerShownPage() + step) * kGeneralLedgerPageRows);
+    const std::optional<quint64> ticket = m_reports.beginPage(index, request);
+    if (!ticket)
+        return std::nullopt;
+    return std::make_pair(*ticket, request);
 }
 
-void _FinancialReportsScreenState::previousLedgerPage()
+void _FinancialReportsScreenState::finishLedgerPage(const QString& key, quint64 ticket, const ReportPageRequest& request,
+                                                    QList<ReportRow> rows)
 {
-    if (m_glWanted > 0)
-        --m_glWanted;
+    const int index = indexOf(kGeneralLedger);
+    if (index >= 0)
+        m_reports.finishPage(index, key, ticket, request, std::move(rows));
+}
+
+void _FinancialReportsScreenState::failLedgerPage(const QString& key, quint64 ticket, const QString& error)
+{
+    const int index = indexOf(kGeneralLedger);
+    if (index >= 0)
+        m_reports.failPage(index, key, ticket, error);
 }
 
 namespace {
@@ -370,31 +474,36 @@ const QColor kLedgerGrid(0xE5, 0xE7, 0xEB);
 const QList<ReportTabSpec>& financialReportTabs()
 {
     static const QList<ReportTabSpec> tabs = [] {
-        ReportTabSpec balance = financialTab("balance_sheet", "balanceSheet", [](const ReportPrintRequest& request) {
+        // The statements keep their own paper, laid out from the figures the tab shows.
+        ReportTabSpec balance = financialTab(kBalanceSheetTab, "balanceSheet", [](const ReportPrintRequest& request) {
             const PrintStep step(request);
             pdf::Document document = step.document();
-            const StatementBook& book = step.inputs.book;
-            _buildBalanceSheetPdf(document, step.theme, book.accounts, book.positionTotals(), step.number(), step.biz(),
-                                  step.inputs.partners, step.inputs.to, step.inputs.currency.code, step.format, step.tr,
-                                  book.equity(), step.rtl, step.now);
+            const StatementTabFigures& figures = step.inputs.statement;
+            _buildBalanceSheetPdf(document, step.theme, figures.book.accounts, figures.book.positionTotals(), step.number(),
+                                  step.biz(), figures.partners, step.inputs.to, step.inputs.currency.code, step.format, step.tr,
+                                  figures.book.equity(), step.rtl, step.now);
             return written(document);
         });
-        ReportTabSpec profit = financialTab("profit_loss", "profitLoss", [](const ReportPrintRequest& request) {
+        balance.compute = &computeBalanceSheetTab;
+        ReportTabSpec profit = financialTab(kProfitLossTab, "profitLoss", [](const ReportPrintRequest& request) {
             const PrintStep step(request);
             pdf::Document document = step.document();
-            _buildProfitLossPdf(document, step.theme, step.inputs.book.profitLoss(step.tr), step.number(), step.biz(),
+            _buildProfitLossPdf(document, step.theme, step.inputs.statement.book.profitLoss(step.tr), step.number(), step.biz(),
                                 step.inputs.from, step.inputs.to, step.inputs.currency.code, step.format, step.tr, step.rtl,
                                 step.now);
             return written(document);
         });
         profit.right = QStringLiteral("reports.profitLoss");
-        ReportTabSpec trial = financialTab("trial_balance", "trialBalance", [](const ReportPrintRequest& request) {
+        profit.compute = &computeProfitLossTab;
+        ReportTabSpec trial = financialTab(kTrialBalanceTab, "trialBalance", [](const ReportPrintRequest& request) {
             const PrintStep step(request);
             pdf::Document document = step.document();
-            _buildTrialBalancePdf(document, step.theme, step.inputs.book.trialBalance(step.tr), step.number(), step.biz(),
-                                  step.inputs.to, step.inputs.currency.code, step.format, step.tr, step.rtl, step.now);
+            _buildTrialBalancePdf(document, step.theme, step.inputs.statement.book.trialBalance(step.tr), step.number(),
+                                  step.biz(), step.inputs.to, step.inputs.currency.code, step.format, step.tr, step.rtl,
+                                  step.now);
             return written(document);
         });
+        trial.compute = &computeTrialBalanceTab;
         ReportTabSpec ledger = financialTab(
             "general_ledger", "generalLedgerReport",
             ledgerPrint(

@@ -8,6 +8,7 @@
 #include "domain/reports/statement_queries.h"
 #include "features/reports/statements_state.h"
 #include "ui/state/report_tab_declaration.h"
+#include "ui/state/report_tabs_state.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -60,10 +61,11 @@ GeneralLedgerFilter generalLedgerFilterOf(const LedgerChoices& choices);
 // What a print of the financial reports takes at the time of the tap.
 struct FinancialPrintInputs {
     QString tab;
-    StatementBook book;
-    StatementBiz biz; // fetched again, with the chosen period
-    PdfPartnerData partners;
+    // The shown statement's figures; the balance sheet's partners are read again with the biz.
+    StatementTabFigures statement;
+    StatementBiz biz; // fetched again, with the period printed
     StatementCurrency currency;
+    // The period printed: a statement's own, else the chosen one.
     std::optional<QDateTime> from;
     std::optional<QDateTime> to;
     // The ledger-style tabs' every row for the choices, with the labels of tr (the print
@@ -78,18 +80,6 @@ struct FinancialPrintInputs {
 // The rows the general ledger tab reads at a time: one page of the report table.
 inline constexpr int kGeneralLedgerPageRows = ReportModel::kRowsPerPage;
 
-// What a ledger-style tab holds: the figures of its newest computation, known by their key, and
-// the computation awaited.
-struct LedgerTabResult {
-    QString key;     // of the figures held, the currency and the page included
-    QString baseKey; // of the figures held without the currency and the page
-    std::shared_ptr<const ReportModel> model;
-    int page = 0; // the general ledger: the page of the rows held, from 0
-    std::optional<QString> waitingKey;
-    std::optional<QString> error;
-    QString errorKey;
-};
-
 // The label keys among keys whose screen text (through tr) is one of the hidden labels.
 QSet<QString> hiddenLabelKeys(const QStringList& keys, const QSet<QString>& hiddenLabels,
                               const std::function<QString(const QString&)>& tr);
@@ -98,9 +88,10 @@ QSet<QString> hiddenLabelKeys(const QStringList& keys, const QSet<QString>& hidd
 inline constexpr char kFinancialReportTabs[] = "financial";
 
 // The six tabs of the financial reports screen as the module declares them, in tab order: the
-// balance sheet, the profit and loss (its own right) and the trial balance over one read of the
-// period, and the general ledger (a page at a time), expense and exchange tabs each with its own
-// computation. Each prints its own paper from the FinancialPrintInputs it is handed.
+// balance sheet, the profit and loss (its own right) and the trial balance, each computed from
+// its period's statements (the screen reads them once for the three), and the general ledger (a
+// page at a time), expense and exchange tabs each with its own computation. Each prints its own
+// paper from the FinancialPrintInputs it is handed.
 const QList<ReportTabSpec>& financialReportTabs();
 
 // The tab's document in two steps: here, on the interface thread, what it needs of it (the
@@ -113,8 +104,10 @@ ReportPrintJob financialReportJob(const FinancialPrintInputs& inputs, const QStr
 QByteArray financialReportDocument(const FinancialPrintInputs& inputs, const QString& languageCode, const PageFormat& format,
                                    const QDateTime& now);
 
-// The financial reports screen without widgets: the selected tab, the period, the loaded
-// figures of the period and the per-tab choices, with the rules of when to show what.
+// The financial reports screen without widgets: the selected tab and, on the shared report tabs'
+// state, the period, the choices, the hidden columns and every tab's figures. The three
+// statements share one read of the period (its progress and error are the screen's); the
+// ledger-style tabs each compute their own.
 class _FinancialReportsScreenState {
 public:
     enum class LoadReason { first, refresh, period };
@@ -122,11 +115,14 @@ public:
     // The declared tabs; none: the financial statements' own.
     explicit _FinancialReportsScreenState(QList<ReportTabSpec> tabs = {});
 
-    const QList<ReportTabSpec>& tabs() const { return m_tabs; }
+    const QList<ReportTabSpec>& tabs() const { return m_reports.tabs(); }
+    const ReportTabsState& reports() const { return m_reports; }
     // The tabs offered: those whose right the user holds.
-    QList<ReportTabSpec> tabsFor(const PermissionState* rights) const { return permittedReportTabs(m_tabs, rights); }
+    QList<ReportTabSpec> tabsFor(const PermissionState* rights) const { return permittedReportTabs(tabs(), rights); }
     QString labelKeyOf(const QString& tabId) const;
-    const ReportTabSpec* tabSpec(const QString& tabId) const { return findReportTab(m_tabs, tabId); }
+    const ReportTabSpec* tabSpec(const QString& tabId) const { return findReportTab(tabs(), tabId); }
+    // The place of the declared tab, or -1.
+    int indexOf(const QString& tabId) const { return reportTabIndex(tabs(), tabId); }
 
     const QString& tab() const { return m_tab; }
     // A declared tab; any other id leaves the selection as it is.
@@ -134,98 +130,108 @@ public:
     // A tab the user may no longer see falls back to the first one offered.
     void applyRights(const PermissionState* rights);
 
-    const std::optional<QDateTime>& from() const { return m_from; }
-    const std::optional<QDateTime>& to() const { return m_to; }
-    StatementPeriod period() const { return {m_from, m_to}; }
+    const std::optional<QDateTime>& from() const { return m_reports.from(); }
+    const std::optional<QDateTime>& to() const { return m_reports.to(); }
+    StatementPeriod period() const { return {from(), to()}; }
     // The period the user picked; true when it differs from the one held.
-    bool setPeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to);
+    bool setPeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+    {
+        return m_reports.setPeriod(from, to);
+    }
     // The working fiscal year's dates, once per change of that year; true when applied.
-    bool applyDefaultPeriod(const std::optional<FiscalYear>& year);
+    bool applyDefaultPeriod(const std::optional<FiscalYear>& year) { return m_reports.applyDefaultPeriod(year); }
 
-    // A load starts: the progress indicator shows on the first load and on refresh, and when
-    // nothing is held yet; a period change keeps the shown figures until the new ones arrive.
+    // The statements' read of the period starts: the progress indicator shows on the first load
+    // and on refresh, and when nothing is held yet; a period change keeps the shown figures until
+    // the new ones arrive.
     void beginLoad(LoadReason reason);
-    void finishLoad(LoadedStatements loaded);
-    // The load failed: its error is shown with a retry, never a spinner for ever.
-    void failLoad(const QString& error);
+    // The read of the period asked is in: each statement tab holds its figures, in the texts of
+    // base; after a refresh the ledger-style tabs' figures are stale and computed again, from
+    // their first page.
+    void finishLoad(LoadedStatements loaded, const StatementPeriod& asked, const ReportParams& base);
+    // The read failed: its error is shown with a retry, never a spinner for ever.
+    void failLoad(const QString& error, const StatementPeriod& asked);
 
     bool loading() const { return m_loading; }
     bool showsProgress() const { return m_progress; }
     const std::optional<QString>& error() const { return m_error; }
     const std::optional<LoadedStatements>& loaded() const { return m_loaded; }
-    // The partner figures of a period once they have been loaded for it; the balance sheet
-    // waits for them.
+    // The partner figures of a period once they have been loaded for it.
     std::optional<PdfPartnerData> _partnersFor(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to) const;
     // The business facts for the chosen period; none before the first load.
     std::optional<StatementBiz> biz() const;
+    // What a statement tab shows: the figures of the chosen period, or those held while the
+    // period's are read; none before the first.
+    const StatementTabFigures* statementFigures(const QString& tabId) const;
 
     static bool isLedgerTab(const QString& tabId);
-    // A ledger-style tab's parameters now: the loaded period, the choices, the shown currency.
-    ReportParams ledgerParams(const StatementCurrency& currency, ReportParams base) const;
-    // Its figures are known by the tab, the period, its own choices and the load they follow;
-    // the full key adds the currency and the page asked for.
-    QString ledgerBaseKey(const QString& tabId, const ReportParams& params) const;
-    QString ledgerKey(const QString& tabId, const ReportParams& params) const;
-    // Whether the tab must be computed for the key: nothing of that key held, awaited or failed.
-    bool needsLedgerCompute(const QString& tabId, const ReportParams& params) const;
-    void beginLedgerCompute(const QString& tabId, const ReportParams& params);
-    // The answer of the computation of that key; one of a key no longer awaited is dropped.
-    void finishLedgerCompute(const QString& tabId, const QString& key, const QString& baseKey, ReportModel model, int page);
+    // A ledger-style tab's parameters now: the period, its choices, base's who, when and texts,
+    // and the shown currency, which its money texts are made in.
+    ReportParams ledgerParams(const QString& tabId, ReportParams base) const;
+    // The currency shown; a change keeps the ledger-style tabs' rows shown while they are
+    // computed again in it.
+    void setCurrency(const StatementCurrency& currency);
+    const StatementCurrency& currency() const { return m_currency; }
+    QString ledgerKey(const QString& tabId) const;
+    // Whether the tab must be computed: the statements are in (the general ledger offers their
+    // accounts) and nothing of its key is held fresh, awaited or failed.
+    bool needsLedgerCompute(const QString& tabId) const;
+    // A computation of the tab starts (a retry too); the general ledger's reads the page asked.
+    quint64 beginLedgerCompute(const QString& tabId);
+    ReportPageRequest ledgerFirstPage(const QString& tabId) const;
+    void finishLedgerCompute(const QString& tabId, const QString& key, ReportModel model);
+    void finishLedgerCompute(const QString& tabId, const QString& key, ReportPagedAnswer answer, quint64 ticket);
     void failLedgerCompute(const QString& tabId, const QString& key, const QString& error);
-    // What the tab shows for the parameters: the held figures while their base key is the
-    // parameters' (they stay while a new currency or page is read); none otherwise.
-    std::shared_ptr<const ReportModel> ledgerModel(const QString& tabId, const ReportParams& params) const;
-    // The error of the computation of the parameters' key; a retry clears it.
-    std::optional<QString> ledgerError(const QString& tabId, const ReportParams& params) const;
-    void retryLedger(const QString& tabId);
-    // Whether the tab holds the figures of the parameters' key, or their error: nothing awaited.
-    bool ledgerSettled(const QString& tabId, const ReportParams& params) const;
+    // What the tab shows: the figures of its key (kept while they are computed again); none
+    // while they are missing.
+    std::shared_ptr<const ReportModel> ledgerModel(const QString& tabId) const;
+    // The error of the tab's key, shown with a retry.
+    std::optional<QString> ledgerError(const QString& tabId) const;
+    // Whether the tab holds fresh figures of its key, or their error: nothing awaited.
+    bool ledgerSettled(const QString& tabId) const;
 
-    // The general ledger reads one page at a time; the page asked for, from 0.
-    int ledgerPageWanted() const { return m_glWanted; }
-    int ledgerShownPage() const { return m_ledgerTabs.value(QStringLiteral("general_ledger")).page; }
+    // The general ledger reads one page at a time; the page shown, from 0.
+    int ledgerShownPage() const;
     int ledgerPageCount() const;
-    // A change of the choices reads from the first page again.
-    void ledgerChoicesChanged() { m_glWanted = 0; }
-    bool canGoBackInLedger() const { return m_glWanted > 0; }
+    bool canGoBackInLedger() const;
     bool canGoOnInLedger() const;
-    void nextLedgerPage();
-    void previousLedgerPage();
+    // A read of the page after or before the one shown starts; none when there is none.
+    std::optional<std::pair<quint64, ReportPageRequest>> beginLedgerPage(int step);
+    void finishLedgerPage(const QString& key, quint64 ticket, const ReportPageRequest& request, QList<ReportRow> rows);
+    void failLedgerPage(const QString& key, quint64 ticket, const QString& error);
 
     // The expense tab's chip options, read after each load of the statements.
-    const ReportLookups& lookups() const { return m_lookups; }
-    void storeLookups(ReportLookups lookups) { m_lookups = std::move(lookups); }
+    void storeLookups(ReportLookups lookups) { m_reports.storeLookups(std::move(lookups)); }
+    QList<ReportFilterOption> expenseTypeOptions() const;
 
-    LedgerChoices ledgerChoices() const;
-    // The direction toggle of the general ledger.
-    void flipLedgerDirection()
+    // A choice of a ledger-style tab by its filter id; none means all. True when it changed.
+    std::optional<QString> choice(const QString& filterId) const { return m_reports.choice(filterId); }
+    bool setChoice(const QString& filterId, std::optional<QString> value)
     {
-        ledgerAscending = !ledgerAscending;
-        ledgerChoicesChanged();
+        return m_reports.setChoice(filterId, std::move(value));
     }
+    LedgerChoices ledgerChoices() const;
+    bool ledgerAscending() const;
+    // The direction toggle of the general ledger.
+    void flipLedgerDirection();
 
-    QSet<QString> fxHidden;
-    QSet<QString> ledgerHidden;
-    QSet<QString> expenseHidden;
-    bool ledgerAscending = true;
-    std::optional<QString> ledgerAccountFilter;
-    std::optional<QString> ledgerPartyTypeFilter;
-    std::optional<QString> ledgerSideFilter;
-    std::optional<QString> expenseTypeFilter;
+    // The hidden columns of a tab, by their shown titles.
+    QSet<QString> hidden(const QString& tabId) const;
+    // True when the set changed.
+    bool setHidden(const QString& tabId, QSet<QString> hidden);
 
 private:
-    QList<ReportTabSpec> m_tabs;
-    FiscalYearRangeLatch m_latch;
+    int statementIndex(const QString& tabId) const;
+
+    ReportTabsState m_reports;
     QString m_tab;
-    std::optional<QDateTime> m_from;
-    std::optional<QDateTime> m_to;
     bool m_loading = true;
     bool m_progress = true;
     std::optional<QString> m_error;
     std::optional<LoadedStatements> m_loaded;
+    LoadReason m_reason = LoadReason::first;
     QHash<QString, PdfPartnerData> m_partners; // by period
-    int m_generation = 0; // of the loads of the statements
-    QHash<QString, LedgerTabResult> m_ledgerTabs;
-    int m_glWanted = 0;
-    ReportLookups m_lookups;
+    StatementCurrency m_currency;
+    bool m_currencySet = false;
+    QSet<QString> m_fromFirstPage; // the ledger-style tabs read again from their first page
 };

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <stdexcept>
 
 StatementBiz StatementBiz::withPeriod(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to) const
 {
@@ -130,4 +131,71 @@ LoadedStatements loadStatements(AppDatabase& db, const QString& tenantId, const 
     loaded.book = loadStatementBook(db, tenantId, period);
     loaded.partners = fetchPartnerData(db, tenantId, period.from, period.to);
     return loaded;
+}
+
+bool isStatementTab(const QString& tabId)
+{
+    return tabId == QLatin1String(kBalanceSheetTab) || tabId == QLatin1String(kProfitLossTab)
+        || tabId == QLatin1String(kTrialBalanceTab);
+}
+
+namespace {
+
+QString statementLabelKey(const QString& tabId)
+{
+    if (tabId == QLatin1String(kBalanceSheetTab))
+        return QStringLiteral("balanceSheet");
+    if (tabId == QLatin1String(kProfitLossTab))
+        return QStringLiteral("profitLoss");
+    if (tabId == QLatin1String(kTrialBalanceTab))
+        return QStringLiteral("trialBalance");
+    throw std::invalid_argument("not a statement tab");
+}
+
+// The business block and the book of the period; the partners only where the tab shows them.
+LoadedStatements readStatement(AppDatabase& db, const ReportParams& params, bool partners)
+{
+    const StatementPeriod period{params.from, params.to};
+    LoadedStatements loaded;
+    loaded.biz = fetchStatementBiz(db, params.tenant, params.user, params.now);
+    loaded.book = loadStatementBook(db, params.tenant, period);
+    if (partners)
+        loaded.partners = fetchPartnerData(db, params.tenant, period.from, period.to);
+    return loaded;
+}
+
+} // namespace
+
+ReportModel statementTabModel(const QString& tabId, LoadedStatements loaded, const ReportParams& params)
+{
+    ReportModel model;
+    model.title = params.text(statementLabelKey(tabId));
+    StatementTabFigures figures;
+    figures.tab = tabId;
+    figures.biz = loaded.biz.withPeriod(loaded.book.period.from, loaded.book.period.to);
+    figures.book = std::move(loaded.book);
+    if (tabId == QLatin1String(kBalanceSheetTab))
+        figures.partners = std::move(loaded.partners);
+    model.layout = std::move(figures);
+    return model;
+}
+
+const StatementTabFigures* statementFiguresOf(const ReportModel& model)
+{
+    return std::any_cast<StatementTabFigures>(&model.layout);
+}
+
+ReportModel computeBalanceSheetTab(AppDatabase& db, const ReportParams& params)
+{
+    return statementTabModel(QString::fromLatin1(kBalanceSheetTab), readStatement(db, params, true), params);
+}
+
+ReportModel computeProfitLossTab(AppDatabase& db, const ReportParams& params)
+{
+    return statementTabModel(QString::fromLatin1(kProfitLossTab), readStatement(db, params, false), params);
+}
+
+ReportModel computeTrialBalanceTab(AppDatabase& db, const ReportParams& params)
+{
+    return statementTabModel(QString::fromLatin1(kTrialBalanceTab), readStatement(db, params, false), params);
 }

@@ -3,6 +3,7 @@
 #include "domain/reports/statement_queries.h"
 #include "print/letterhead.h"
 #include "print/statement_layout.h"
+#include "ui/state/report_tab_declaration.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -44,3 +45,30 @@ struct LoadedStatements {
 };
 LoadedStatements loadStatements(AppDatabase& db, const QString& tenantId, const QString& userId, const StatementPeriod& period,
                                 const QDateTime& now);
+
+// The ids of the three statement tabs, read from one read of their period.
+inline constexpr char kBalanceSheetTab[] = "balance_sheet";
+inline constexpr char kProfitLossTab[] = "profit_loss";
+inline constexpr char kTrialBalanceTab[] = "trial_balance";
+bool isStatementTab(const QString& tabId);
+
+// What a statement tab is drawn and printed from: the totals of its period, the business block
+// that heads it (with that period) and, for the balance sheet, the partner figures. The
+// statement is laid out from the book in the language it is shown or printed in.
+struct StatementTabFigures {
+    QString tab;
+    StatementBook book;
+    StatementBiz biz;
+    PdfPartnerData partners;
+};
+
+// A statement tab's model from one read of its period: its title in the parameters' texts and its
+// figures as the layout. Throws for a tab that is not one of the three.
+ReportModel statementTabModel(const QString& tabId, LoadedStatements loaded, const ReportParams& params);
+// The figures a statement tab's model carries; none for any other model.
+const StatementTabFigures* statementFiguresOf(const ReportModel& model);
+
+// Off the interface thread: each statement tab's own read of the parameters' period.
+ReportModel computeBalanceSheetTab(AppDatabase& db, const ReportParams& params);
+ReportModel computeProfitLossTab(AppDatabase& db, const ReportParams& params);
+ReportModel computeTrialBalanceTab(AppDatabase& db, const ReportParams& params);

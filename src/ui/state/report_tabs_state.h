@@ -101,6 +101,8 @@ public:
     // Whether the tab waits for the pick it needs before it shows anything.
     bool awaitsChoice(int tab) const;
     bool waiting(int tab) const { return m_results[tab].waitingKey.has_value(); }
+    // Whether a read of another page of the figures held is awaited.
+    bool readingPage(int tab) const { return m_results[tab].pageTicket != 0; }
 
     // What the tab's body shows: "progress" until the figures of its key are in (a change of a
     // filter it reads shows it again), "error" when its computation failed, else "table"; a
@@ -109,6 +111,9 @@ public:
     QString shownBody(int tab) const;
     // The figures shown, of the tab's key; none while they are missing.
     std::shared_ptr<const ReportModel> model(int tab) const;
+    // The figures held whatever their key, for a screen that keeps them shown while the figures
+    // of a new key are read.
+    std::shared_ptr<const ReportModel> heldModel(int tab) const { return m_results[tab].model; }
     const std::optional<QString>& error(int tab) const { return m_results[tab].error; }
 
 private:

@@ -7,6 +7,10 @@
 #include "platform/business_files/active_account.h"
 #include "support/temp_folder.h"
 
+#include <QObject>
+
+#include <chrono>
+#include <future>
 #include <memory>
 
 // A business open on its worker and made the active one, as the dashboard's pieces find it.
@@ -29,6 +33,21 @@ protected:
         ActiveAccount::clear();
         m_interface.reset();
         m_business.reset();
+    }
+
+    // Holds the business's worker until the returned promise is kept (or a few seconds pass), so
+    // that a test sees what a screen shows before anything is read.
+    std::promise<void> holdWorker(QObject* owner)
+    {
+        std::promise<void> release;
+        m_business->run(
+            owner,
+            [gate = release.get_future().share()](AppDatabase&) {
+                gate.wait_for(std::chrono::seconds(5));
+                return 0;
+            },
+            [](JobResult<int>) {});
+        return release;
     }
 
     std::shared_ptr<BusinessDatabase> m_business;

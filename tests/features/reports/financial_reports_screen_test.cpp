@@ -144,7 +144,7 @@ TEST(FinancialReportsState, TheTabsAndTheProfitLossRight)
 
     EXPECT_EQ(state.tab(), QStringLiteral("balance_sheet"));
     EXPECT_TRUE(state.loading());
-    EXPECT_TRUE(state.ledgerAscending);
+    EXPECT_TRUE(state.ledgerAscending());
     state.selectTab(QStringLiteral("profit_loss"));
     rights.setPermissions(allPermissions());
     state.applyRights(&rights);

@@ -434,8 +434,12 @@ int main(int argc, char** argv)
         env.clock = [now] { return now; };
         env.workingYear = [year] { return std::optional<FiscalYear>(year); };
         env.noReportingYear = [] { return false; };
-        env.load = [](const StatementPeriod&, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed) {
-            done(sampleBook().loaded);
+        // The statements read from the written book, headed by the sample's business block.
+        env.load = [&book, now](const StatementPeriod& period, FinancialReportsEnvironment::Done done,
+                                FinancialReportsEnvironment::Failed) {
+            LoadedStatements loaded = loadStatements(book, QStringLiteral("t1"), QStringLiteral("u1"), period, now);
+            loaded.biz = sampleBook().loaded.biz;
+            done(loaded);
         };
         env.run = [&book](QObject*, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
                           ReportEnvironment::Failed) { done(compute(book)); };
@@ -447,6 +451,14 @@ int main(int argc, char** argv)
             screen.selectTab(QString::fromLatin1(tab));
             settle();
             save(screen, folder, QStringLiteral("%1_%2.png").arg(QString::fromLatin1(tab), code));
+            screen.printButton()->click();
+        }
+        // The three statements on the screen at 1366 by 768, each printed as its tab prints it.
+        screen.resize(1366, 768);
+        for (const char* tab : {"balance_sheet", "profit_loss", "trial_balance"}) {
+            screen.selectTab(QString::fromLatin1(tab));
+            settle();
+            save(screen, folder, QStringLiteral("%1_screen_%2.png").arg(QString::fromLatin1(tab), code));
             screen.printButton()->click();
         }
         screen.selectTab(QStringLiteral("general_ledger"));

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "domain/reports/financial_statements.h"
+#include "features/reports/financial_reports_screen.h"
+#include "session/permission_state.h"
 #include "support/business_file.h"
 
 #include <QDateTime>
@@ -21,6 +24,20 @@ inline FiscalYear year2025()
     year.startDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
     year.endDate = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
     return year;
+}
+
+// The screen's environment in the tests: user u1 of the tenant holding every right, the fixed
+// clock, the 2025 working year and nowhere to go.
+inline FinancialReportsEnvironment financialTestEnvironment(const QString& tenant, PermissionState& rights)
+{
+    rights.setPermissions(allPermissions());
+    FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
+    env.permissions = &rights;
+    env.navigate = [](const QString&) {};
+    env.clock = &reportClock;
+    env.workingYear = [] { return std::optional<FiscalYear>(year2025()); };
+    env.noReportingYear = [] { return false; };
+    return env;
 }
 
 inline TbSection section(const QString& key, std::vector<TbLine> lines)

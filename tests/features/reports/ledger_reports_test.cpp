@@ -10,6 +10,7 @@
 #include "database/app_database.h"
 #include "domain/reports/report_csv.h"
 #include "features/reports/expense_report_view.h"
+#include "features/reports/financial_ledger_tabs.h"
 #include "features/reports/fx_gain_loss_view.h"
 #include "features/reports/general_ledger_view.h"
 #include "features/reports/sort_direction_button.h"
@@ -104,13 +105,7 @@ protected:
 
     FinancialReportsEnvironment environment()
     {
-        rights.setPermissions(allPermissions());
-        FinancialReportsEnvironment env(SignedIn(QStringLiteral("u1"), tenant));
-        env.permissions = &rights;
-        env.navigate = [](const QString&) {};
-        env.clock = &reportClock;
-        env.workingYear = [] { return std::optional<FiscalYear>(year2025()); };
-        env.noReportingYear = [] { return false; };
+        FinancialReportsEnvironment env = financialTestEnvironment(tenant, rights);
         env.load
             = [this](const StatementPeriod& period, FinancialReportsEnvironment::Done done, FinancialReportsEnvironment::Failed) {
                   ++loads;
@@ -290,7 +285,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndEachChoiceReadsIt
 
     // "Debit (Dr)" from the journal-type dropdown, by the keyboard.
     choose(view->journalTypeFilter(), 1);
-    EXPECT_EQ(screen.state().ledgerSideFilter, QStringLiteral("debit"));
+    EXPECT_EQ(screen.state().choice(QString::fromLatin1(kLedgerSideChoice)), QStringLiteral("debit"));
     waitForLedgerPage(screen);
     view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
@@ -302,7 +297,7 @@ TEST_F(LedgerTabsTest, TheLedgerTabDrawsDashesTilesAndTotalsAndEachChoiceReadsIt
     view->columnFilter()->toggle(QStringLiteral("Description"));
     view = shownView<_GeneralLedgerView>(screen);
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(screen.state().ledgerHidden.contains(QStringLiteral("Description")));
+    EXPECT_TRUE(screen.state().hidden(QStringLiteral("general_ledger")).contains(QStringLiteral("Description")));
     EXPECT_EQ(view->table()->effectiveColumns().size(), 8);
     EXPECT_TRUE(screen.exportButton()->isEnabled());
     const QStringList csv = reportCsvText(*view->model(), view->hiddenColumns(), ReportCurrencyView{}, view->displayOrder())
@@ -386,7 +381,7 @@ TEST_F(LedgerTabsTest, ExpensesCountInBaseCurrencyWithDashesAndUncategorizedNewe
     EXPECT_EQ(tileValues(*view), (QStringList{QStringLiteral("AFN 8540.00"), QStringLiteral("2")}));
 
     choose(view->typeFilter(), 1);
-    EXPECT_EQ(screen.state().expenseTypeFilter, QStringLiteral("fuel"));
+    EXPECT_EQ(screen.state().choice(QString::fromLatin1(kExpenseTypeChoice)), QStringLiteral("fuel"));
     waitForLedgerPage(screen);
     view = shownView<_ExpenseReportView>(screen);
     ASSERT_NE(view, nullptr);
@@ -597,6 +592,32 @@ TEST_F(LedgerTabsTest, TheLedgerTabStepsThroughPagesWithThePeriodsTotalsAndPrint
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->pageText()->text(), QStringLiteral("Page 1 of 1"));
     EXPECT_EQ(view->model()->rows().size(), 1) << "the supplier's one credit";
+}
+
+// A refresh reads the book again: the general ledger shows the first page of what it holds now.
+TEST_F(LedgerTabsTest, ARefreshReadsTheLedgerAgainFromItsFirstPage)
+{
+    ledgerBook();
+    for (int i = 0; i < 40; ++i)
+        entry(QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), at(2025, 3, 1 + i % 28, 8 + i / 28),
+              {{QStringLiteral("zed"), double(i + 1), 0}, {QStringLiteral("sales"), 0, double(i + 1)}});
+    FinancialReportsScreen screen(environment());
+    screen.resize(1366, 768);
+    showTab(screen, "general_ledger");
+    shownView<_GeneralLedgerView>(screen)->nextPageButton()->click();
+    waitForLedgerPage(screen);
+    ASSERT_EQ(shownView<_GeneralLedgerView>(screen)->pageText()->text(), QStringLiteral("Page 2 of 4"));
+    const int reads = pageLoads;
+
+    entry(QStringLiteral("late"), at(2025, 4, 1, 9), {{QStringLiteral("zed"), 5, 0}, {QStringLiteral("sales"), 0, 5}});
+    screen.refresh();
+    waitForLedgerPage(screen);
+    auto* view = shownView<_GeneralLedgerView>(screen);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(pageLoads, reads + 1) << "read again";
+    EXPECT_EQ(view->pageText()->text(), QStringLiteral("Page 1 of 4"));
+    EXPECT_EQ(column(*view->model(), 1).value(0), ledgerRows({}).front().journalNo);
+    EXPECT_EQ(tileValues(*view).value(0), QStringLiteral("AFN 935.00")) << "with the line written since";
 }
 
 TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastMirroredInDari)
