@@ -47,10 +47,14 @@ void writeReturns(AppDatabase& db, qint64 rows)
     });
 }
 
+WorkerBook* builtReturnsBook = nullptr;
+
+// Built when a benchmark first asks for it, so a run of only the purchase returns writes no list.
 WorkerBook& returnsBook()
 {
-    static WorkerBook* kept = writtenWorkerBook(writeReturns);
-    return *kept;
+    if (!builtReturnsBook)
+        builtReturnsBook = writtenWorkerBook(writeReturns);
+    return *builtReturnsBook;
 }
 
 void salesReturnsFirstPage(benchmark::State& state)
@@ -140,7 +144,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ActiveAccount::clear();
-    returnsBook().interfaceDb.reset();
-    returnsBook().business.reset();
+    if (builtReturnsBook) {
+        builtReturnsBook->interfaceDb.reset();
+        builtReturnsBook->business.reset();
+    }
     return 0;
 }

@@ -801,10 +801,11 @@ TriggerKeptTable returnedPairsDefinition()
          QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, supplier_id ON purchase_invoices"),
          invoiceReturnedPairs(QStringLiteral("OLD.id")) + u' ' + invoiceReturnedPairs(QStringLiteral("NEW.id"))},
         // A return is written before its items: only a return whose items came first (a pulled
-        // row) changes any pair here, and the others of its invoice are left as they are.
+        // row) changes any pair here, and the others of its invoice are left as they are. The
+        // invoice is named only then, so a return of the desk reads none of its invoice's returns.
         {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
          QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = NEW.original_invoice_id AND %1; ").arg(itemsCameFirst)
-             + returnedPairsOf(QStringLiteral("p.id = NEW.original_invoice_id AND %1").arg(itemsCameFirst))},
+             + returnedPairsOf(QStringLiteral("p.id = (SELECT NEW.original_invoice_id WHERE %1)").arg(itemsCameFirst))},
         {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
          invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id"))},
         {prefix + QStringLiteral("return_update"),

@@ -253,10 +253,12 @@ void InventoryService::bumpWarehouseStock(const QString& productId, const QStrin
 
 void InventoryService::bumpAggregate(const QString& productId, double delta)
 {
-    const auto product = m_db.products().findByKey(productId);
-    if (!product)
+    // Only the quantity is read: the whole row costs its dates' conversions at every movement.
+    const SqlResult product
+        = m_db.customSelect(QStringLiteral("SELECT \"quantity\" FROM \"products\" WHERE \"id\" = ?"), {productId});
+    if (product.empty())
         return;
-    const double quantity = product->quantity + delta;
+    const double quantity = product.scalar().toReal() + delta;
     ProductsCompanion change;
     change.quantity = quantity;
     change.updatedAt = now();

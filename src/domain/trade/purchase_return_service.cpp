@@ -149,29 +149,37 @@ void adjustVendor(AppDatabase& db, const QString& tenantId, const QString& suppl
                               .entryDate = date});
 }
 
-// Read inside the return's transaction: what the invoice received of each product, less what
-// its returns that are not cancelled took, is the most that may go back now (in the invoice
-// lines' units, as the dialog offers it).
-void refuseOverReturn(AppDatabase& db, const PurchaseInvoice& invoice, const std::vector<PurchaseReturnLine>& lines)
+// What the invoice's live returns took back, per product. The kept pairs hold it when the
+// returns are the invoice's own tenant's, as every return this service writes is; else the
+// returns are summed here. Products keep the order they were met in.
+std::vector<PurchaseReturnItem> returnedQuantities(AppDatabase& db, const PurchaseInvoice& invoice, const QString& tenantId)
 {
-    const std::vector<PurchaseInvoiceItem> items = db.purchaseInvoiceItems().select(
-        Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice.id}, .orderBy = QStringLiteral("rowid")});
-    // What the invoice's live returns took back, summed per product by the engine: an invoice
-    // returned from many times is not read row by row. Products keep the order they were met in.
+    const SqlResult rows = invoice.tenantId == tenantId
+        ? db.customSelect(QStringLiteral("SELECT \"product_id\", \"quantity\" FROM \"purchase_returned_pairs\" WHERE "
+                                         "\"invoice_id\" = ? ORDER BY \"product_id\""),
+                          {invoice.id})
+        : db.customSelect(QStringLiteral("SELECT \"product_id\", TOTAL(\"quantity\") FROM \"purchase_return_items\" WHERE "
+                                         "\"product_id\" IS NOT NULL AND \"return_id\" IN (SELECT \"id\" FROM "
+                                         "\"purchase_returns\" WHERE \"original_invoice_id\" = ? AND \"status\" <> 'cancelled') "
+                                         "GROUP BY \"product_id\" ORDER BY MIN(rowid)"),
+                          {invoice.id});
     std::vector<PurchaseReturnItem> returned;
-    for (const auto& row :
-         db.customSelect(QStringLiteral("SELECT \"product_id\", TOTAL(\"quantity\") FROM \"purchase_return_items\" WHERE "
-                                        "\"product_id\" IS NOT NULL AND \"return_id\" IN (SELECT \"id\" FROM \"purchase_returns\" "
-                                        "WHERE \"original_invoice_id\" = ? AND \"status\" <> 'cancelled') "
-                                        "GROUP BY \"product_id\" ORDER BY MIN(rowid)"),
-                         {invoice.id})
-             .rows) {
+    for (const auto& row : rows.rows) {
         PurchaseReturnItem item;
         item.productId = row[0].toText();
         item.quantity = row[1].toReal();
         returned.push_back(std::move(item));
     }
-    const std::vector<ReturnableQuantity> left = purchaseReturnableQuantities(items, returned);
+    return returned;
+}
+
+// Read inside the return's transaction: what the invoice received of each product, less what
+// its returns that are not cancelled took, is the most that may go back now (in the invoice
+// lines' units, as the dialog offers it).
+void refuseOverReturn(AppDatabase& db, const PurchaseInvoice& invoice, const std::vector<PurchaseInvoiceItem>& items,
+                      const QString& tenantId, const std::vector<PurchaseReturnLine>& lines)
+{
+    const std::vector<ReturnableQuantity> left = purchaseReturnableQuantities(items, returnedQuantities(db, invoice, tenantId));
     QStringList checked;
     for (const PurchaseReturnLine& line : lines) {
         const QString product = line.productId.value_or(QString());
@@ -238,22 +246,6 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
     else if (invoice && invoice->exchangeRateAtInvoice && *invoice->exchangeRateAtInvoice != 0.0)
         rate = *invoice->exchangeRateAtInvoice;
 
-    // Each returned unit is worth what its invoice line cost after the discounts; the dialog
-    // shows the same figure from the same function.
-    std::vector<PurchaseInvoiceItem> items;
-    if (invoice)
-        items = m_db.purchaseInvoiceItems().select(
-            Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice->id}, .orderBy = QStringLiteral("rowid")});
-    std::vector<PurchaseReturnValueLine> valued;
-    for (const PurchaseReturnLine& line : kept)
-        valued.push_back({line.productId, line.quantity, line.unitFactor, line.unitPrice, line.purchaseItemId});
-    const PurchaseReturnValue value = purchaseReturnValue(invoice, items, valued);
-    const std::vector<double>& unitPrices = value.unitPrices;
-    const double returnedSubtotal = value.subtotal;
-    const double returnedTax = value.tax;
-    const double returnedTotal = value.total;
-    const double baseTotal = returnedTotal * rate;
-
     const QString returnId = AppDatabase::newId();
     const QString returnNo = deviceDocumentNumber(m_db, QStringLiteral("PRET-"), now);
     std::optional<QString> supplierName;
@@ -262,8 +254,24 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
             supplierName = supplier->name;
 
     m_db.transaction([&] {
+        // The invoice's lines are read once, in the transaction: they value each returned unit at
+        // what its line cost after the discounts (the dialog shows the same figure from the same
+        // function) and bound what may go back.
+        std::vector<PurchaseInvoiceItem> items;
         if (invoice)
-            refuseOverReturn(m_db, *invoice, kept);
+            items = m_db.purchaseInvoiceItems().select(
+                Query{.where = QStringLiteral("\"invoice_id\" = ?"), .args = {invoice->id}, .orderBy = QStringLiteral("rowid")});
+        if (invoice)
+            refuseOverReturn(m_db, *invoice, items, m_tenantId, kept);
+        std::vector<PurchaseReturnValueLine> valued;
+        for (const PurchaseReturnLine& line : kept)
+            valued.push_back({line.productId, line.quantity, line.unitFactor, line.unitPrice, line.purchaseItemId});
+        const PurchaseReturnValue value = purchaseReturnValue(invoice, items, valued);
+        const std::vector<double>& unitPrices = value.unitPrices;
+        const double returnedSubtotal = value.subtotal;
+        const double returnedTax = value.tax;
+        const double returnedTotal = value.total;
+        const double baseTotal = returnedTotal * rate;
         InventoryService stock(m_db, m_tenantId, m_clock);
         ReturnChart chart(m_db, m_tenantId);
         double lotCost = 0.0;

@@ -400,6 +400,78 @@ TEST_F(PurchaseReturnTest, NoMoreGoesBackThanTheInvoiceReceivedAndHasNotReturned
     }
 }
 
+// The refusal reads what earlier returns took however their rows came in: written here, pulled
+// with the items before or after their return, changed or cancelled by a pulled update, and on
+// an invoice that a pulled change gave another tenant.
+TEST_F(PurchaseReturnTest, TheRefusalCountsEarlierReturnsHoweverTheirRowsCameIn)
+{
+    const auto header = [&](const QString& invoiceId) {
+        db().customStatement(QStringLiteral("INSERT INTO purchase_returns (id, tenant_id, original_invoice_id, return_no, status) "
+                                            "VALUES ('pulled', ?, ?, 'PRET-X', 'completed')"),
+                             {tenant, invoiceId});
+    };
+    const auto item = [&](const char* id, double quantity) {
+        db().customStatement(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
+                                            "unit_price, line_total) VALUES (?, 'pulled', 'p2', 'Product p2', ?, 10, ?)"),
+                             {QString::fromLatin1(id), quantity, quantity * 10});
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString& invoiceId)> earlier;
+        double left;
+    };
+    const Case cases[] = {
+        {"a return written here", [&](const QString& id) { returns().createPurchaseReturn(onCredit({returned(4, 10)}, id)); }, 6},
+        {"pulled, its items first", [&](const QString& id) { item("i1", 3); item("i2", 1); header(id); }, 6},
+        {"pulled, its return first", [&](const QString& id) { header(id); item("i1", 3); item("i2", 1); }, 6},
+        {"an item's quantity changed by a pull",
+         [&](const QString& id) {
+             header(id);
+             item("i1", 4);
+             db().customStatement(QStringLiteral("UPDATE purchase_return_items SET quantity = 7 WHERE id = 'i1'"));
+         },
+         3},
+        {"an item deleted by a pull",
+         [&](const QString& id) {
+             header(id);
+             item("i1", 3);
+             item("i2", 1);
+             db().customStatement(QStringLiteral("DELETE FROM purchase_return_items WHERE id = 'i1'"));
+         },
+         9},
+        {"cancelled by a pull",
+         [&](const QString& id) {
+             header(id);
+             item("i1", 4);
+             db().customStatement(QStringLiteral("UPDATE purchase_returns SET status = 'cancelled' WHERE id = 'pulled'"));
+         },
+         10},
+        {"the invoice given another tenant",
+         [&](const QString& id) {
+             header(id);
+             item("i1", 4);
+             db().customStatement(QStringLiteral("UPDATE purchase_invoices SET tenant_id = 'elsewhere' WHERE id = ?"), {id});
+         },
+         6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        const PurchaseResult invoice = buy(purchase({line(QStringLiteral("p2"), 10, 10)}, 0, 0, QStringLiteral("credit")));
+        receive(QStringLiteral("p2"), QStringLiteral("w1"), 20, 10, 20);
+        c.earlier(invoice.id);
+        const auto rows = allRowCounts();
+        try {
+            returns().createPurchaseReturn(onCredit({returned(c.left + 0.5, 10)}, invoice.id));
+            ADD_FAILURE() << "more than is left went back";
+        } catch (const PurchaseOverReturnException& refused) {
+            EXPECT_NEAR(refused.returnable(), c.left, 1e-9);
+        }
+        EXPECT_EQ(allRowCounts(), rows);
+        EXPECT_NO_THROW(returns().createPurchaseReturn(onCredit({returned(c.left, 10)}, invoice.id)));
+    }
+}
+
 TEST_F(PurchaseReturnTest, TheValueShownBeforeTheSaveIsTheValueRecorded)
 {
     struct Case {
