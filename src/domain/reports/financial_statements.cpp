@@ -1,7 +1,9 @@
 #include "domain/reports/financial_statements.h"
 
+#include "base/localization/account_names.h"
 #include "base/money.h"
 #include "database/general_ledger_lines.h"
+#include "domain/accounting/fx_gain_loss.h"
 #include "domain/reports/report_format.h"
 
 #include <QSet>
@@ -743,7 +745,8 @@ GeneralLedgerBook collectGeneralLedgerRows(const std::vector<CoaAccount>& accoun
         keys.push_back({rankOf.value(account), entry->entryDate.isValid(), facts.instant, rows.size()});
         accountOf.push_back(account);
         groupOf.push_back(*partyType);
-        rows.push_back({account->accountCode, account->nameEn, credit, entry->entryDate, debit, description,
+        rows.push_back({account->accountCode, generalLedgerAccountShown(*account, tr), credit, entry->entryDate, debit,
+                        generalLedgerDescriptionShown(description, tr),
                         facts.journalNo, facts.reference, 0.0});
     }
     std::stable_sort(keys.begin(), keys.end(), [&rows](const Key& a, const Key& b) {
@@ -793,6 +796,16 @@ void runBalances(std::vector<GeneralLedgerRow>& rows, const QSet<QString>& credi
 }
 
 } // namespace
+
+QString generalLedgerAccountShown(const CoaAccount& account, const TranslateFunction& tr)
+{
+    return account_names::chartAccount(account.accountCode, account.nameEn, tr);
+}
+
+QString generalLedgerDescriptionShown(const QString& stored, const TranslateFunction& tr)
+{
+    return fxLineDescriptionShown(account_names::journalDescription(stored, tr), tr);
+}
 
 std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccount>& accounts,
                                                      const std::vector<JournalEntry>& entries,

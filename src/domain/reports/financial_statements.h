@@ -188,6 +188,10 @@ struct GeneralLedgerFilter {
     std::optional<QString> side; // "debit" or "credit"
     bool ascending = true;
 };
+// A ledger row's account name and description in the reader's language where the system wrote
+// them (a standard account, a posting's wording); what a user typed stays as typed.
+QString generalLedgerAccountShown(const CoaAccount& account, const TranslateFunction& tr);
+QString generalLedgerDescriptionShown(const QString& stored, const TranslateFunction& tr);
 std::vector<GeneralLedgerRow> buildGeneralLedgerRows(const std::vector<CoaAccount>& accounts,
                                                      const std::vector<JournalEntry>& entries,
                                                      const std::vector<JournalLine>& lines, const StatementPeriod& period,

@@ -524,6 +524,7 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
             QString description = row[5].isNull() ? QString() : row[5].toText();
             if (description.isEmpty() && !row[6].isNull())
                 description = row[6].toText();
+            description = generalLedgerDescriptionShown(description, tr);
             const std::optional<QString> kind = row[7].isNull() ? std::nullopt : std::optional(row[7].toText());
             const QString kindKey = kind.value_or(QString());
             auto label = labelOf.find(kindKey);
@@ -538,7 +539,7 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
                 balance -= contribution(group, debit, credit);
             }
             const CoaAccount* account = group.accountOf.value(row[9].toText(), group.account);
-            page.rows.push_back({account->accountCode, account->nameEn, credit,
+            page.rows.push_back({account->accountCode, generalLedgerAccountShown(*account, tr), credit,
                                  QDateTime::fromSecsSinceEpoch(row[0].toInt()), debit, description, row[1].toText(),
                                  generalLedgerReference(*label, referenceId), shown});
             last = {place, row[0].toInt(), row[1].toText(), row[2].toInt(), balance};

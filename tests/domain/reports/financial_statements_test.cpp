@@ -1,5 +1,6 @@
 #include "domain/reports/financial_statements.h"
 
+#include "base/localization/builtin_catalogue.h"
 #include "database/app_database.h"
 
 #include <QSet>
@@ -627,4 +628,29 @@ TEST(FinancialStatements, ExpenseRowsNameThePayerAndFallBackToDashes)
     depotInDollars.paymentMethod = QStringLiteral("depot");
     EXPECT_DOUBLE_EQ(depotConsumptionTotal({depotNoRate, depotInDollars, fromBank}, {at(2025, 1, 1), std::nullopt}),
                      10.0 + 700.0);
+}
+
+// On a Dari ledger the standard accounts and what the postings wrote read in Dari; a user's
+// own account and wording stay as typed.
+TEST(FinancialStatements, GeneralLedgerRowsShowSystemWordingInTheReadersLanguage)
+{
+    order = 0;
+    const std::vector<CoaAccount> chart{account("cash", "1000", "Cash", "asset"), account("bank", "1100-1", "Azizi Bank", "asset")};
+    const std::vector<JournalEntry> entries{entry("j1", at(2025, 3, 1)), entry("j2", at(2025, 3, 2)), entry("j3", at(2025, 3, 3))};
+    std::vector<JournalLine> lines{line("j1", "bank", 10, 0), line("j2", "cash", 5, 0), line("j3", "cash", 7, 0)};
+    lines[0].description = QStringLiteral("Reference# EFAA6FB1 - Journal Voucher (JV) Gain - Azizi Bank");
+    lines[1].description = QStringLiteral("Sale - INV-00012 (Cash)");
+    lines[2].description = QStringLiteral("Payment received");
+    const TranslateFunction dari = [](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); };
+    const std::vector<GeneralLedgerRow> rows = buildGeneralLedgerRows(chart, entries, lines, {}, {}, dari);
+    ASSERT_EQ(rows.size(), 3u);
+    QHash<QString, GeneralLedgerRow> byDate;
+    for (const GeneralLedgerRow& row : rows)
+        byDate.insert(row.date.date().toString(Qt::ISODate), row);
+    EXPECT_EQ(byDate[QStringLiteral("2025-03-01")].accountName, QStringLiteral("Azizi Bank"));
+    EXPECT_EQ(byDate[QStringLiteral("2025-03-01")].description, QStringLiteral("مرجع# EFAA6FB1 - سند روزنامچه مفاد - Azizi Bank"));
+    EXPECT_EQ(byDate[QStringLiteral("2025-03-02")].accountName, QStringLiteral("صندوق نقدی"));
+    const QString sale = byDate[QStringLiteral("2025-03-02")].description;
+    EXPECT_TRUE(sale.contains(QStringLiteral("INV-00012")) && !sale.contains(QStringLiteral("Sale"))) << sale.toStdString();
+    EXPECT_EQ(byDate[QStringLiteral("2025-03-03")].description, QStringLiteral("Payment received"));
 }
