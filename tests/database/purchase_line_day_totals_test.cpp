@@ -97,6 +97,18 @@ protected:
              "invoice_id, product_id, tenant_id, invoice_date, warehouse_id, supplier_id, lines, round(quantity, 6), "
              "round(amount, 6)",
              "1"},
+            {"purchase_supplier_line_totals",
+             "tenant_id, zone_offset, has_supplier, supplier_id, span, bucket, warehouse_id, has_product, category_id, lines, "
+             "round(base_quantity, 6), round(line_total, 6), round(gross, 6), round(discount, 6)",
+             "lines <> 0"},
+            {"purchase_category_invoices",
+             "tenant_id, category_id, day, has_supplier, supplier_id, warehouse_id, zone_offset, invoices, round(subtotal, 6), "
+             "round(discount, 6), round(tax, 6), round(total, 6)",
+             "invoices <> 0"},
+            {"purchase_category_days",
+             "tenant_id, category_id, day, every_warehouse, warehouse_id, zone_offset, invoices, suppliers, round(subtotal, 6), "
+             "round(discount, 6), round(tax, 6), round(total, 6)",
+             "invoices <> 0"},
         };
         QStringList out;
         for (const Kept& kept : tables)
