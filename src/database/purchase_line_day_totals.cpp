@@ -410,18 +410,24 @@ ProductSums productOnlySums()
     return {kPurchaseProductTotalsTable, false, true};
 }
 
+// A kept table as files made before kept it, without the column named: taken away with its
+// triggers, to be made again with it.
+void dropEarlierForm(AppDatabase& db, const TriggerKeptTable& table, const QString& column)
+{
+    const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {SqlValue(table.name)});
+    if (columns.rows.empty()
+        || std::any_of(columns.rows.begin(), columns.rows.end(), [&](const auto& row) { return row[0].toText() == column; }))
+        return;
+    dropKeptTriggers(db, table);
+    // Fixed names of this file only.
+    db.executor().execute(QStringLiteral("DROP TABLE ") + table.name);
+}
+
 // The sums per product without the supplier as files made before kept them, without the lines'
-// totals and discounts: taken away, to be made again with them.
+// totals and discounts.
 void dropEarlierProductTotals(AppDatabase& db)
 {
-    const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                                              {SqlValue(kPurchaseProductTotalsTable)});
-    if (columns.rows.empty()
-        || std::any_of(columns.rows.begin(), columns.rows.end(),
-                       [](const auto& row) { return row[0].toText() == QStringLiteral("discount"); }))
-        return;
-    dropKeptTriggers(db, productDefinition(productOnlySums(), 0));
-    db.executor().execute(QStringLiteral("DROP TABLE purchase_product_totals"));
+    dropEarlierForm(db, productDefinition(productOnlySums(), 0), QStringLiteral("discount"));
 }
 
 // The invoices summed per kept day, for each warehouse (every_warehouse 0) and for all of them
@@ -632,13 +638,20 @@ TriggerKeptTable supplierDefinition(int offset)
 
 // The lines per supplier and product, per kept day (span 0) and for all time (span 1, bucket 0):
 // a period's distinct products of a supplier test each pair it ever bought for a day inside.
+// The all-time row of a pair also keeps the first and last kept day it was bought on, so that a
+// period holding either needs no look at the days between.
 const QString kSupplierProductColumns
-    = QStringLiteral("tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines");
+    = QStringLiteral("tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines, first_day, last_day");
 
+// The select gives the key, the lines and the day twice; an added line widens the pair's days,
+// a removed one has them taken again from its daily rows (pairDays).
 QString supplierProductUpsert(const QString& select)
 {
-    return upsertCounting(kPurchaseSupplierProductsTable, kSupplierProductColumns,
-                          QStringLiteral("tenant_id, span, has_supplier, supplier_id, product_id, bucket"), {"lines"}, {}, select);
+    return QStringLiteral("INSERT INTO purchase_supplier_products (%1) %2 ON CONFLICT (tenant_id, span, has_supplier, "
+                          "supplier_id, product_id, bucket) DO UPDATE SET lines = lines + excluded.lines, first_day = "
+                          "min(coalesce(first_day, excluded.first_day), excluded.first_day), last_day = "
+                          "max(coalesce(last_day, excluded.last_day), excluded.last_day);")
+        .arg(kSupplierProductColumns, select);
 }
 
 QString pairBucketOf(const QString& invoice, int offset, int span)
@@ -646,16 +659,39 @@ QString pairBucketOf(const QString& invoice, int offset, int span)
     return span == 0 ? dayOf(invoice, offset) : QStringLiteral("0");
 }
 
+// The first and last day of the all-time rows of the pairs the select gives (tenant, has
+// supplier, supplier, product), taken again from their daily rows that still count lines.
+QString pairDays(const QString& pairs)
+{
+    // The row updated is named by its table: a trigger's statement takes no alias for it.
+    QStringList bounds;
+    for (const char* which : {"min", "max"})
+        bounds << QStringLiteral("(SELECT %1(d.bucket) FROM purchase_supplier_products d WHERE d.tenant_id = "
+                                 "purchase_supplier_products.tenant_id AND d.span = 0 AND d.has_supplier = "
+                                 "purchase_supplier_products.has_supplier AND d.supplier_id = purchase_supplier_products.supplier_id "
+                                 "AND d.product_id = purchase_supplier_products.product_id AND d.lines > 0)")
+                      .arg(QLatin1String(which));
+    return QStringLiteral("UPDATE purchase_supplier_products SET first_day = %1, last_day = %2 WHERE span = 1 AND bucket = 0 AND "
+                          "(tenant_id, has_supplier, supplier_id, product_id) IN (%3);")
+        .arg(bounds[0], bounds[1], pairs);
+}
+
 QString supplierProductLine(const QString& line, const QString& sign, int offset, const QString& condition)
 {
     QString statements;
+    const QString day = dayOf(QStringLiteral("p"), offset);
     for (int span : {0, 1})
         statements += supplierProductUpsert(
                           QStringLiteral("SELECT p.tenant_id, %1, %2, p.supplier_id IS NOT NULL, coalesce(p.supplier_id, ''), "
-                                         "%3.product_id, %4, %5(1) FROM purchase_invoices p WHERE p.id = %3.invoice_id AND (%6)")
+                                         "%3.product_id, %4, %5(1), %7, %7 FROM purchase_invoices p WHERE p.id = %3.invoice_id AND "
+                                         "(%6)")
                               .arg(QString::number(offset), QString::number(span), line,
-                                   pairBucketOf(QStringLiteral("p"), offset, span), sign, condition))
+                                   pairBucketOf(QStringLiteral("p"), offset, span), sign, condition, day))
                       + u' ';
+    if (!sign.isEmpty())
+        statements += pairDays(QStringLiteral("SELECT p.tenant_id, p.supplier_id IS NOT NULL, coalesce(p.supplier_id, ''), "
+                                              "%1.product_id FROM purchase_invoices p WHERE p.id = %1.invoice_id AND (%2)")
+                                   .arg(line, condition));
     return statements.trimmed();
 }
 
@@ -665,11 +701,15 @@ QString supplierProductInvoice(const QString& invoice, const QString& sign, int 
     for (int span : {0, 1})
         statements += supplierProductUpsert(
                           QStringLiteral("SELECT %1.tenant_id, %2, %3, %1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, ''), "
-                                         "i.product_id, %4, %5count(*) FROM purchase_invoice_items i WHERE i.invoice_id = %1.id "
-                                         "AND (%6) GROUP BY i.product_id")
+                                         "i.product_id, %4, %5count(*), %7, %7 FROM purchase_invoice_items i WHERE i.invoice_id = "
+                                         "%1.id AND (%6) GROUP BY i.product_id")
                               .arg(invoice, QString::number(offset), QString::number(span),
-                                   pairBucketOf(invoice, offset, span), sign, condition))
+                                   pairBucketOf(invoice, offset, span), sign, condition, dayOf(invoice, offset)))
                       + u' ';
+    if (!sign.isEmpty())
+        statements += pairDays(QStringLiteral("SELECT %1.tenant_id, %1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, ''), "
+                                              "i.product_id FROM purchase_invoice_items i WHERE i.invoice_id = %1.id AND (%2)")
+                                   .arg(invoice, condition));
     return statements.trimmed();
 }
 
@@ -688,25 +728,29 @@ TriggerKeptTable supplierProductDefinition(int offset)
         },
         QStringLiteral("invoice_id, product_id"),
         QStringLiteral("OLD.invoice_id IS NOT NEW.invoice_id OR OLD.product_id IS NOT NEW.product_id"));
-    return TriggerKeptTable{
+    TriggerKeptTable table{
         kPurchaseSupplierProductsTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_supplier_products (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
                        "NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, product_id TEXT NOT "
-                       "NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, "
-                       "has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID"),
+                       "NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, first_day INTEGER, last_day INTEGER, "
+                       "PRIMARY KEY (tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID"),
         std::move(triggers),
         [offset](AppDatabase& db) {
             db.executor().execute(QStringLiteral("DELETE FROM purchase_supplier_products"));
+            const QString day = dayOf(QStringLiteral("p"), offset);
             for (int span : {0, 1})
                 db.executor().execute(QStringLiteral("INSERT INTO purchase_supplier_products (%1) SELECT p.tenant_id, %2, %3, "
                                                      "p.supplier_id IS NOT NULL, coalesce(p.supplier_id, ''), i.product_id, %4, "
-                                                     "count(*) FROM purchase_invoice_items i JOIN purchase_invoices p ON p.id = "
-                                                     "i.invoice_id GROUP BY 1, 4, 5, 6, 7")
+                                                     "count(*), min(%5), max(%5) FROM purchase_invoice_items i JOIN "
+                                                     "purchase_invoices p ON p.id = i.invoice_id GROUP BY 1, 4, 5, 6, 7")
                                           .arg(kSupplierProductColumns, QString::number(offset), QString::number(span),
-                                               pairBucketOf(QStringLiteral("p"), offset, span)));
+                                               pairBucketOf(QStringLiteral("p"), offset, span), day));
         },
         QStringLiteral("the purchase reports' supplier products were incomplete and were taken again"),
         {}};
+    // Files made before kept no days on the all-time rows.
+    table.prepare = [](AppDatabase& db) { dropEarlierForm(db, supplierProductDefinition(0), QStringLiteral("first_day")); };
+    return table;
 }
 
 // Each purchase line's net in the base currency, as the lines by product and supplier show it:

@@ -90,7 +90,8 @@ protected:
              "tenant_id, zone_offset, span, bucket, has_supplier, supplier_id, invoices, lines, round(discount, 6), round(tax, 6), "
              "round(total, 6), round(paid, 6)",
              "invoices <> 0 OR lines <> 0"},
-            {"purchase_supplier_products", "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines",
+            {"purchase_supplier_products",
+             "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines, first_day, last_day",
              "lines <> 0"},
             {"purchase_line_nets", "line_id, tenant_id, invoice_date, round(net, 6), 0, 0, 0", "1"},
             {"purchase_returned_pairs",

@@ -310,8 +310,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, has_supplier, supplier_id, span, bucket, warehouse_id, has_product, category_id)) WITHOUT ROWID",
         "table|purchase_supplier_products|CREATE TABLE purchase_supplier_products (tenant_id TEXT NOT NULL, "
         "zone_offset INTEGER NOT NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT "
-        "NULL, product_id TEXT NOT NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
-        "(tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID",
+        "NULL, product_id TEXT NOT NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, first_day INTEGER, "
+        "last_day INTEGER, PRIMARY KEY (tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID",
         "table|purchase_supplier_totals|CREATE TABLE purchase_supplier_totals (tenant_id TEXT NOT NULL, zone_offset "
         "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id "
         "TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, lines INTEGER NOT NULL DEFAULT 0, discount REAL NOT NULL "

@@ -1051,13 +1051,19 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
         filter.add(QStringLiteral("a.span = 1 AND a.lines > 0"));
         if (values.supplierId)
             filter.add(QStringLiteral("a.has_supplier = 1 AND a.supplier_id = ?"), {SqlValue(*values.supplierId)});
-        // Each pair ever bought is looked for on a day of the period, by its key; over the whole
-        // book every pair ever bought is in it.
-        if (values.from || values.to)
-            filter.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_supplier_products d WHERE d.tenant_id = a.tenant_id AND "
-                                      "d.span = 0 AND d.has_supplier = a.has_supplier AND d.supplier_id = a.supplier_id AND "
-                                      "d.product_id = a.product_id AND d.bucket BETWEEN ? AND ? AND d.lines > 0)"),
-                       {SqlValue(days->days.first), SqlValue(days->days.last)});
+        // A pair whose first or last day falls in the period was bought in it, one bought only
+        // before or after it was not; only a pair bought both before and after it is looked for
+        // on a day of the period, by its key. Over the whole book every pair ever bought is in it.
+        if (values.from || values.to) {
+            const SqlValue first(days->days.first);
+            const SqlValue last(days->days.last);
+            filter.add(QStringLiteral("(a.first_day BETWEEN ? AND ? OR a.last_day BETWEEN ? AND ? OR (a.first_day < ? AND "
+                                      "a.last_day > ? AND EXISTS (SELECT 1 FROM purchase_supplier_products d WHERE d.tenant_id = "
+                                      "a.tenant_id AND d.span = 0 AND d.has_supplier = a.has_supplier AND d.supplier_id = "
+                                      "a.supplier_id AND d.product_id = a.product_id AND d.bucket BETWEEN ? AND ? AND d.lines > "
+                                      "0)))"),
+                       {first, last, first, last, first, last, first, last});
+        }
         addPairs(db.customSelect(QStringLiteral("SELECT a.supplier_id, a.product_id FROM purchase_supplier_products a ")
                                      + filter.where(),
                                  filter.variables()));
