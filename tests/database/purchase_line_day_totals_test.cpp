@@ -388,4 +388,45 @@ TEST_F(PurchaseLineDayTotalsTest, ProductSumsOfAnEarlierFileAreMadeAgainWithTheL
         << "the triggers made again keep the new columns";
 }
 
+// A file made before the supplier products kept their first and last day has the table made again
+// with them when it is opened, and the triggers made again keep them as lines come and go.
+TEST_F(PurchaseLineDayTotalsTest, SupplierProductsOfAnEarlierFileAreMadeAgainWithTheirFirstAndLastDays)
+{
+    const qint64 day = 1700000000 - 1700000000 % 86400 + 3600; // 05:30 in Kabul
+    for (int n = 0; n < 3; ++n)
+        exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, invoice_date, supplier_id) VALUES (?, "
+                            "'t1', 'P', ?, 's1')"),
+             {QStringLiteral("b%1").arg(n), day + n * 10 * 86400});
+    for (int n = 0; n < 3; ++n)
+        exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) "
+                            "VALUES (?, ?, 'p', 'L', 1, 1, 1)"),
+             {QStringLiteral("l%1").arg(n), QStringLiteral("b%1").arg(n)});
+    db().transaction([&] {
+        for (const char* event : {"line_insert", "line_delete", "line_update", "invoice_insert", "invoice_delete", "invoice_update"})
+            exec(QStringLiteral("DROP TRIGGER purchase_supplier_products_%1").arg(QLatin1String(event)));
+        exec(QStringLiteral("DROP TABLE purchase_supplier_products"));
+        exec(QStringLiteral("CREATE TABLE purchase_supplier_products (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, span "
+                            "INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, product_id TEXT NOT NULL, "
+                            "bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, has_supplier, "
+                            "supplier_id, product_id, bucket)) WITHOUT ROWID"));
+    });
+    reopen();
+    const qint64 first = (day + 16200) / 86400;
+    const auto allTime = [this] {
+        return rows(QStringLiteral("SELECT tenant_id, supplier_id, product_id, lines, first_day, last_day FROM "
+                                   "purchase_supplier_products WHERE span = 1"))
+            .join(u' ')
+            .toStdString();
+    };
+    EXPECT_EQ(allTime(), QStringLiteral("t1|s1|p|3|%1|%2").arg(first).arg(first + 20).toStdString());
+    // The last day's line goes: the pair's last day is the one before; a line on a new day
+    // widens them again.
+    exec(QStringLiteral("DELETE FROM purchase_invoice_items WHERE id = 'l2'"));
+    EXPECT_EQ(allTime(), QStringLiteral("t1|s1|p|2|%1|%2").arg(first).arg(first + 10).toStdString());
+    exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = invoice_date - 40 * 86400 WHERE id = 'b1'"));
+    EXPECT_EQ(allTime(), QStringLiteral("t1|s1|p|2|%1|%2").arg(first - 30).arg(first).toStdString())
+        << "an invoice moved before the first day";
+    EXPECT_EQ(otherKept().join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString());
+}
+
 } // namespace
