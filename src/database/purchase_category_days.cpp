@@ -10,11 +10,11 @@ using namespace purchase_kept_sql;
 
 // The statements below are fixed text: only this file's names and the offset are put in.
 
-const QString kPairColumns = QStringLiteral(
-    "tenant_id, category_id, day, has_supplier, supplier_id, warehouse_id, zone_offset, invoices, subtotal, discount, tax, total");
+const QString kPairColumns = QStringLiteral("tenant_id, category_id, day, has_supplier, supplier_id, warehouse_id, zone_offset, "
+                                            "invoices, subtotal, discount, tax, total");
 const QString kPairKey = QStringLiteral("tenant_id, category_id, day, has_supplier, supplier_id, warehouse_id");
-const QString kDayColumns = QStringLiteral(
-    "tenant_id, category_id, day, every_warehouse, warehouse_id, zone_offset, invoices, suppliers, subtotal, discount, tax, total");
+const QString kDayColumns = QStringLiteral("tenant_id, category_id, day, every_warehouse, warehouse_id, zone_offset, invoices, "
+                                           "suppliers, subtotal, discount, tax, total");
 const QString kDayKey = QStringLiteral("tenant_id, category_id, day, every_warehouse, warehouse_id");
 
 // The invoice's amounts in the base currency, negated when sign is "-".
@@ -34,20 +34,18 @@ QString membership(const QString& invoice, const QString& category, const QStrin
 {
     const QString day = dayOf(invoice, offset);
     const QString warehouse = QStringLiteral("coalesce(%1.warehouse_id, '')").arg(invoice);
-    const QString pair
-        = upsertCounting(kPurchaseCategoryInvoicesTable, kPairColumns, kPairKey, {"invoices"}, {"subtotal", "discount", "tax", "total"},
-                         QStringLiteral("SELECT %1.tenant_id, %2, %3, %1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, ''), %4, "
-                                        "%5, %6(1), %7 %8")
-                             .arg(invoice, category, day, warehouse, QString::number(offset), sign, amounts(invoice, sign),
-                                  source));
+    const QString pair = upsertCounting(
+        kPurchaseCategoryInvoicesTable, kPairColumns, kPairKey, {"invoices"}, {"subtotal", "discount", "tax", "total"},
+        QStringLiteral("SELECT %1.tenant_id, %2, %3, %1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, ''), %4, "
+                       "%5, %6(1), %7 %8")
+            .arg(invoice, category, day, warehouse, QString::number(offset), sign, amounts(invoice, sign), source));
     QStringList days;
     for (bool every : {true, false}) {
-        const QString alone = QStringLiteral(
-                                  "(CASE WHEN %1.supplier_id IS NULL OR EXISTS (SELECT 1 FROM purchase_category_invoices q WHERE "
-                                  "q.tenant_id = %1.tenant_id AND q.category_id = %2 AND q.day = %3 AND q.has_supplier = 1 AND "
-                                  "q.supplier_id = %1.supplier_id%4 AND q.invoices > 0) THEN 0 ELSE 1 END)")
-                                  .arg(invoice, category, day,
-                                       every ? QString() : QStringLiteral(" AND q.warehouse_id = ") + warehouse);
+        const QString alone
+            = QStringLiteral("(CASE WHEN %1.supplier_id IS NULL OR EXISTS (SELECT 1 FROM purchase_category_invoices q WHERE "
+                             "q.tenant_id = %1.tenant_id AND q.category_id = %2 AND q.day = %3 AND q.has_supplier = 1 AND "
+                             "q.supplier_id = %1.supplier_id%4 AND q.invoices > 0) THEN 0 ELSE 1 END)")
+                  .arg(invoice, category, day, every ? QString() : QStringLiteral(" AND q.warehouse_id = ") + warehouse);
         days << upsertCounting(kPurchaseCategoryDaysTable, kDayColumns, kDayKey, {"invoices", "suppliers"},
                                {"subtotal", "discount", "tax", "total"},
                                QStringLiteral("SELECT %1.tenant_id, %2, %3, %4, %5, %6, %7(1), %7%8, %9 %10")
@@ -112,21 +110,23 @@ QString productMoves(const QString& oldId, const QString& oldCategory, const QSt
                                           "(SELECT 1 FROM purchase_invoice_items y WHERE y.invoice_id = p.id AND y.product_id = "
                                           "%1)))")
                                .arg(oldId, newId, oldCategory);
-    const QString moved = QStringLiteral("SELECT p.*, c.category_id AS moved_category, (%1) - (%2) AS delta FROM purchase_invoices "
-                                         "p JOIN (SELECT %3 AS category_id UNION SELECT %4) c ON c.category_id IS NOT NULL WHERE "
-                                         "p.id IN (SELECT y.invoice_id FROM purchase_invoice_items y WHERE y.product_id IN %5) AND (%6)")
-                              .arg(now, before, oldCategory, newCategory, ids, condition);
+    const QString moved
+        = QStringLiteral("SELECT p.*, c.category_id AS moved_category, (%1) - (%2) AS delta FROM purchase_invoices "
+                         "p JOIN (SELECT %3 AS category_id UNION SELECT %4) c ON c.category_id IS NOT NULL WHERE "
+                         "p.id IN (SELECT y.invoice_id FROM purchase_invoice_items y WHERE y.product_id IN %5) AND (%6)")
+              .arg(now, before, oldCategory, newCategory, ids, condition);
     const QString rate = invoiceRate(QStringLiteral("m"));
-    const QString pairs
-        = upsertCounting(kPurchaseCategoryInvoicesTable, kPairColumns, kPairKey, {"invoices"}, {"subtotal", "discount", "tax", "total"},
-                         QStringLiteral("SELECT m.tenant_id, m.moved_category, %1, m.supplier_id IS NOT NULL, coalesce(m.supplier_id, "
-                                        "''), coalesce(m.warehouse_id, ''), %2, total(m.delta), total(m.delta * m.subtotal * %3), "
-                                        "total(m.delta * m.discount_amount * %3), total(m.delta * m.tax_amount * %3), "
-                                        "total(m.delta * m.total * %3) FROM (%4) m WHERE m.delta <> 0 GROUP BY 1, 2, 3, 4, 5, 6")
-                             .arg(dayOf(QStringLiteral("m"), offset), QString::number(offset), rate, moved));
-    const QString touched = QStringLiteral("(q.tenant_id, q.category_id, q.day) IN (SELECT m.tenant_id, m.moved_category, %1 FROM "
-                                           "(%2) m WHERE m.delta <> 0)")
-                                .arg(dayOf(QStringLiteral("m"), offset), moved);
+    const QString pairs = upsertCounting(
+        kPurchaseCategoryInvoicesTable, kPairColumns, kPairKey, {"invoices"}, {"subtotal", "discount", "tax", "total"},
+        QStringLiteral("SELECT m.tenant_id, m.moved_category, %1, m.supplier_id IS NOT NULL, coalesce(m.supplier_id, "
+                       "''), coalesce(m.warehouse_id, ''), %2, total(m.delta), total(m.delta * m.subtotal * %3), "
+                       "total(m.delta * m.discount_amount * %3), total(m.delta * m.tax_amount * %3), "
+                       "total(m.delta * m.total * %3) FROM (%4) m WHERE m.delta <> 0 GROUP BY 1, 2, 3, 4, 5, 6")
+            .arg(dayOf(QStringLiteral("m"), offset), QString::number(offset), rate, moved));
+    const QString touched
+        = QStringLiteral("(q.tenant_id, q.category_id, q.day) IN (SELECT m.tenant_id, m.moved_category, %1 FROM "
+                         "(%2) m WHERE m.delta <> 0)")
+              .arg(dayOf(QStringLiteral("m"), offset), moved);
     QString clear = touched;
     clear.replace(QStringLiteral("(q.tenant_id, q.category_id, q.day)"), QStringLiteral("(tenant_id, category_id, day)"));
     return pairs + QStringLiteral(" DELETE FROM purchase_category_days WHERE ") + clear + u';' + u' ' + daysFromPairs(touched);
@@ -154,7 +154,8 @@ std::vector<KeptTrigger> triggers(int offset)
          membership(p, lineCategory, lineSource(newRow, always), {}, offset)},
         {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
          membership(p, lineCategory, lineSource(oldRow, always), minus, offset)},
-        {prefix + QStringLiteral("line_update"), QStringLiteral("AFTER UPDATE OF invoice_id, product_id ON purchase_invoice_items"),
+        {prefix + QStringLiteral("line_update"),
+         QStringLiteral("AFTER UPDATE OF invoice_id, product_id ON purchase_invoice_items"),
          membership(p, lineCategory, lineSource(oldRow, lineMoved), minus, offset) + u' '
              + membership(p, lineCategory, lineSource(newRow, lineMoved), {}, offset)},
         {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
@@ -183,23 +184,25 @@ TriggerKeptTable purchaseCategoryDaysDefinition(int offset)
 {
     return TriggerKeptTable{
         kPurchaseCategoryInvoicesTable,
-        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_category_invoices (tenant_id TEXT NOT NULL, category_id TEXT NOT NULL, "
-                       "day INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, warehouse_id TEXT NOT "
-                       "NULL, zone_offset INTEGER NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT "
-                       "0.0, discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, "
-                       "PRIMARY KEY (tenant_id, category_id, day, has_supplier, supplier_id, warehouse_id)) WITHOUT ROWID"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS purchase_category_invoices (tenant_id TEXT NOT NULL, category_id TEXT NOT NULL, "
+            "day INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, warehouse_id TEXT NOT "
+            "NULL, zone_offset INTEGER NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT "
+            "0.0, discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, "
+            "PRIMARY KEY (tenant_id, category_id, day, has_supplier, supplier_id, warehouse_id)) WITHOUT ROWID"),
         triggers(offset),
         [offset](AppDatabase& db) {
             db.executor().execute(QStringLiteral("DELETE FROM purchase_category_invoices"));
             db.executor().execute(QStringLiteral("DELETE FROM purchase_category_days"));
             const QString rate = invoiceRate(QStringLiteral("p"));
             db.executor().execute(
-                QStringLiteral("INSERT INTO purchase_category_invoices (%1) SELECT p.tenant_id, k.category_id, %2, p.supplier_id IS "
-                               "NOT NULL, coalesce(p.supplier_id, ''), coalesce(p.warehouse_id, ''), %3, count(*), "
-                               "total(p.subtotal * %4), total(p.discount_amount * %4), total(p.tax_amount * %4), total(p.total * "
-                               "%4) FROM (SELECT DISTINCT y.invoice_id, py.category_id FROM purchase_invoice_items y JOIN products "
-                               "py ON py.id = y.product_id WHERE py.category_id IS NOT NULL) k JOIN purchase_invoices p ON p.id = "
-                               "k.invoice_id GROUP BY 1, 2, 3, 4, 5, 6")
+                QStringLiteral(
+                    "INSERT INTO purchase_category_invoices (%1) SELECT p.tenant_id, k.category_id, %2, p.supplier_id IS "
+                    "NOT NULL, coalesce(p.supplier_id, ''), coalesce(p.warehouse_id, ''), %3, count(*), "
+                    "total(p.subtotal * %4), total(p.discount_amount * %4), total(p.tax_amount * %4), total(p.total * "
+                    "%4) FROM (SELECT DISTINCT y.invoice_id, py.category_id FROM purchase_invoice_items y JOIN products "
+                    "py ON py.id = y.product_id WHERE py.category_id IS NOT NULL) k JOIN purchase_invoices p ON p.id = "
+                    "k.invoice_id GROUP BY 1, 2, 3, 4, 5, 6")
                     .arg(kPairColumns, dayOf(QStringLiteral("p"), offset), QString::number(offset), rate));
             for (const QString& statement : daysFromPairs(QStringLiteral("1")).split(u';', Qt::SkipEmptyParts))
                 if (!statement.trimmed().isEmpty())
@@ -207,9 +210,10 @@ TriggerKeptTable purchaseCategoryDaysDefinition(int offset)
         },
         QStringLiteral("the purchase reports' category sums were incomplete and were taken again"),
         // The day rows, made with the supplier rows they are counted from.
-        {QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_category_days (tenant_id TEXT NOT NULL, category_id TEXT NOT NULL, day "
-                        "INTEGER NOT NULL, every_warehouse INTEGER NOT NULL, warehouse_id TEXT NOT NULL, zone_offset INTEGER NOT "
-                        "NULL, invoices INTEGER NOT NULL DEFAULT 0, suppliers INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL "
-                        "DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL "
-                        "DEFAULT 0.0, PRIMARY KEY (tenant_id, category_id, day, every_warehouse, warehouse_id)) WITHOUT ROWID")}};
+        {QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS purchase_category_days (tenant_id TEXT NOT NULL, category_id TEXT NOT NULL, day "
+            "INTEGER NOT NULL, every_warehouse INTEGER NOT NULL, warehouse_id TEXT NOT NULL, zone_offset INTEGER NOT "
+            "NULL, invoices INTEGER NOT NULL DEFAULT 0, suppliers INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL "
+            "DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL "
+            "DEFAULT 0.0, PRIMARY KEY (tenant_id, category_id, day, every_warehouse, warehouse_id)) WITHOUT ROWID")}};
 }

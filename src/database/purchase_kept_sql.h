@@ -19,6 +19,7 @@ QString invoiceRate(const QString& invoice);
 // Adds what the select gives to the table's rows of its key: the counts as they come, the summed
 // columns set to exactly zero once the row's count (the first of counts) is back to zero.
 QString upsertCounting(const QString& table, const QString& columns, const QString& key,
-                       std::initializer_list<const char*> counts, std::initializer_list<const char*> summed, const QString& select);
+                       std::initializer_list<const char*> counts, std::initializer_list<const char*> summed,
+                       const QString& select);
 
 } // namespace purchase_kept_sql

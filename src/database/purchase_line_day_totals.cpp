@@ -270,10 +270,11 @@ struct ProductSums {
             .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString(),
                  lineFigures ? QStringLiteral(", line_total, discount") : QString());
     }
+    // With the supplier first, so that one supplier's rows lie together.
     QString key() const
     {
-        return QStringLiteral("tenant_id, span, bucket, warehouse_id, %1product_id, name_en")
-            .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString());
+        return bySupplier ? QStringLiteral("tenant_id, supplier_id, span, bucket, warehouse_id, product_id, name_en")
+                          : QStringLiteral("tenant_id, span, bucket, warehouse_id, product_id, name_en");
     }
     // The supplier column of an invoice (with its comma), when kept.
     QString supplierOf(const QString& invoice) const
@@ -368,15 +369,14 @@ TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
              .arg(kind.bySupplier ? QStringLiteral("supplier_id, ") : QString()),
          productInvoice(kind, oldRow, minus, offset, changed) + u' ' + productInvoice(kind, newRow, {}, offset, changed)},
     };
-    // The first table keeps its rows beside the rowid, as files made before hold it; the later
-    // ones are read by their key alone.
+    // Read by their key alone.
     const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
                                           "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, %2"
                                           "product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
                                           "base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, %5PRIMARY "
                                           "KEY (%3))%4")
                                .arg(kind.table, kind.bySupplier ? QStringLiteral("supplier_id TEXT NOT NULL, ") : QString(),
-                                    kind.key(), kind.bySupplier ? QString() : QStringLiteral(" WITHOUT ROWID"),
+                                    kind.key(), QStringLiteral(" WITHOUT ROWID"),
                                     kind.lineFigures ? QStringLiteral("line_total REAL NOT NULL DEFAULT 0.0, discount REAL NOT "
                                                                       "NULL DEFAULT 0.0, ")
                                                      : QString());
@@ -410,13 +410,15 @@ ProductSums productOnlySums()
     return {kPurchaseProductTotalsTable, false, true};
 }
 
-// A kept table as files made before kept it, without the column named: taken away with its
-// triggers, to be made again with it.
-void dropEarlierForm(AppDatabase& db, const TriggerKeptTable& table, const QString& column)
+// A kept table as files made before kept it, without the column named (or without it at that
+// place of the primary key, when one is given): taken away with its triggers, to be made again.
+void dropEarlierForm(AppDatabase& db, const TriggerKeptTable& table, const QString& column, qint64 keyPlace = 0)
 {
-    const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {SqlValue(table.name)});
-    if (columns.rows.empty()
-        || std::any_of(columns.rows.begin(), columns.rows.end(), [&](const auto& row) { return row[0].toText() == column; }))
+    const SqlResult columns
+        = db.customSelect(QStringLiteral("SELECT name, pk FROM pragma_table_info(?)"), {SqlValue(table.name)});
+    if (columns.rows.empty() || std::any_of(columns.rows.begin(), columns.rows.end(), [&](const auto& row) {
+            return row[0].toText() == column && (keyPlace == 0 || row[1].toInt() == keyPlace);
+        }))
         return;
     dropKeptTriggers(db, table);
     // Fixed names of this file only.
@@ -428,6 +430,12 @@ void dropEarlierForm(AppDatabase& db, const TriggerKeptTable& table, const QStri
 void dropEarlierProductTotals(AppDatabase& db)
 {
     dropEarlierForm(db, productDefinition(productOnlySums(), 0), QStringLiteral("discount"));
+}
+
+// The sums per product and supplier as files made before kept them, by bucket before supplier.
+void dropEarlierProductSupplierSums(AppDatabase& db)
+{
+    dropEarlierForm(db, productDefinition(productSupplierSums(), 0), QStringLiteral("supplier_id"), 2);
 }
 
 // The invoices summed per kept day, for each warehouse (every_warehouse 0) and for all of them
@@ -978,7 +986,9 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
     // Triggers made for another offset read as stale, so the sums are taken again by today's.
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     ensureTriggerKeptTable(db, definition(offset), rebuild);
-    ensureTriggerKeptTable(db, productDefinition(productSupplierSums(), offset), rebuild);
+    TriggerKeptTable productSupplier = productDefinition(productSupplierSums(), offset);
+    productSupplier.prepare = &dropEarlierProductSupplierSums;
+    ensureTriggerKeptTable(db, productSupplier, rebuild);
     TriggerKeptTable productOnly = productDefinition(productOnlySums(), offset);
     productOnly.prepare = &dropEarlierProductTotals;
     ensureTriggerKeptTable(db, productOnly, rebuild);

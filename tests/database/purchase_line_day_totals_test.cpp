@@ -18,6 +18,15 @@ class PurchaseLineDayTotalsTest : public KabulBusinessFileTest {
 protected:
     void exec(const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); }
 
+    // A kept table of invoices and lines put back as a file made before held it (the create).
+    void earlierForm(const QString& table, const QString& create)
+    {
+        for (const char* event : {"line_insert", "line_delete", "line_update", "invoice_insert", "invoice_delete", "invoice_update"})
+            exec(QStringLiteral("DROP TRIGGER %1_%2").arg(table, QLatin1String(event)));
+        exec(QStringLiteral("DROP TABLE ") + table);
+        exec(create);
+    }
+
     // The rows by their key, their sums rounded to a millionth (sums kept by adding and taking
     // away differ from a fresh sum in the last bits).
     QStringList rows(const QString& sql)
@@ -367,14 +376,12 @@ TEST_F(PurchaseLineDayTotalsTest, ProductSumsOfAnEarlierFileAreMadeAgainWithTheL
     exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, "
                         "discount_rate, total) VALUES ('l1', 'b1', 'p', 'L', 2, 5, 10, 9)"));
     db().transaction([&] {
-        for (const char* event : {"line_insert", "line_delete", "line_update", "invoice_insert", "invoice_delete", "invoice_update"})
-            exec(QStringLiteral("DROP TRIGGER purchase_product_totals_%1").arg(QLatin1String(event)));
-        exec(QStringLiteral("DROP TABLE purchase_product_totals"));
-        exec(QStringLiteral("CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, span "
-                            "INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id TEXT NOT NULL, "
-                            "name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, "
-                            "amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, product_id, "
-                            "name_en)) WITHOUT ROWID"));
+        earlierForm(QStringLiteral("purchase_product_totals"),
+                    QStringLiteral("CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, "
+                                   "span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id "
+                                   "TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity "
+                                   "REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, "
+                                   "span, bucket, warehouse_id, product_id, name_en)) WITHOUT ROWID"));
     });
     reopen();
     EXPECT_EQ(rows(QStringLiteral("SELECT tenant_id, span, product_id, name_en, lines, '', amount, line_total, discount FROM "
@@ -388,9 +395,10 @@ TEST_F(PurchaseLineDayTotalsTest, ProductSumsOfAnEarlierFileAreMadeAgainWithTheL
         << "the triggers made again keep the new columns";
 }
 
-// A file made before the supplier products kept their first and last day has the table made again
-// with them when it is opened, and the triggers made again keep them as lines come and go.
-TEST_F(PurchaseLineDayTotalsTest, SupplierProductsOfAnEarlierFileAreMadeAgainWithTheirFirstAndLastDays)
+// A file made before the supplier products kept their first and last day, and before the product
+// sums per supplier were keyed by supplier first, has those tables made again when it is opened,
+// and the triggers made again keep them as lines come and go.
+TEST_F(PurchaseLineDayTotalsTest, SupplierSumsOfAnEarlierFileAreMadeAgainInTheirNewForm)
 {
     const qint64 day = 1700000000 - 1700000000 % 86400 + 3600; // 05:30 in Kabul
     for (int n = 0; n < 3; ++n)
@@ -402,15 +410,27 @@ TEST_F(PurchaseLineDayTotalsTest, SupplierProductsOfAnEarlierFileAreMadeAgainWit
                             "VALUES (?, ?, 'p', 'L', 1, 1, 1)"),
              {QStringLiteral("l%1").arg(n), QStringLiteral("b%1").arg(n)});
     db().transaction([&] {
-        for (const char* event : {"line_insert", "line_delete", "line_update", "invoice_insert", "invoice_delete", "invoice_update"})
-            exec(QStringLiteral("DROP TRIGGER purchase_supplier_products_%1").arg(QLatin1String(event)));
-        exec(QStringLiteral("DROP TABLE purchase_supplier_products"));
-        exec(QStringLiteral("CREATE TABLE purchase_supplier_products (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, span "
-                            "INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, product_id TEXT NOT NULL, "
-                            "bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, has_supplier, "
-                            "supplier_id, product_id, bucket)) WITHOUT ROWID"));
+        earlierForm(QStringLiteral("purchase_supplier_products"),
+                    QStringLiteral("CREATE TABLE purchase_supplier_products (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
+                                   "NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, "
+                                   "product_id TEXT NOT NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
+                                   "PRIMARY KEY (tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT "
+                                   "ROWID"));
+        earlierForm(QStringLiteral("purchase_product_day_totals"),
+                    QStringLiteral("CREATE TABLE purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
+                                   "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, "
+                                   "supplier_id TEXT NOT NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines "
+                                   "INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT "
+                                   "NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, supplier_id, "
+                                   "product_id, name_en))"));
     });
     reopen();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT pk FROM pragma_table_info('purchase_product_day_totals') WHERE name = "
+                                               "'supplier_id'"))
+                  .scalar()
+                  .toInt(),
+              2);
+    EXPECT_EQ(keptProducts().join(u'\n').toStdString(), recountedProducts().join(u'\n').toStdString());
     const qint64 first = (day + 16200) / 86400;
     const auto allTime = [this] {
         return rows(QStringLiteral("SELECT tenant_id, supplier_id, product_id, lines, first_day, last_day FROM "
@@ -426,6 +446,7 @@ TEST_F(PurchaseLineDayTotalsTest, SupplierProductsOfAnEarlierFileAreMadeAgainWit
     exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = invoice_date - 40 * 86400 WHERE id = 'b1'"));
     EXPECT_EQ(allTime(), QStringLiteral("t1|s1|p|2|%1|%2").arg(first - 30).arg(first).toStdString())
         << "an invoice moved before the first day";
+    EXPECT_EQ(keptProducts().join(u'\n').toStdString(), recountedProducts().join(u'\n').toStdString());
     EXPECT_EQ(otherKept().join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString());
 }
 

@@ -292,8 +292,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|purchase_product_day_totals|CREATE TABLE purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset "
         "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, supplier_id TEXT NOT "
         "NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL "
-        "DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, supplier_id, "
-        "product_id, name_en))",
+        "DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, supplier_id, span, bucket, warehouse_id, "
+        "product_id, name_en)) WITHOUT ROWID",
         "table|purchase_product_totals|CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset "
         "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id "
         "TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT "

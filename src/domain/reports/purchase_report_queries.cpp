@@ -271,7 +271,7 @@ struct ProductKept {
 // None when nothing is kept (no line at all, or the lines are read whole anyway).
 // The kept days bound an open end by those of the table named (fixed text of this file).
 std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
-                                          const QString& boundsTable = kPurchaseProductDayTotalsTable)
+                                          const QString& boundsTable = kPurchaseSupplierTotalsTable)
 {
     std::optional<KeptDays> kept = keptDaysFor(db, values, kProductLinesScope, true);
     if (!kept)
