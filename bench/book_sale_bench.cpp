@@ -300,9 +300,22 @@ void purchaseBench(benchmark::State& state, qint64 invoices)
 {
     Book& book = bookOf(invoices, true);
     const PurchaseInvoiceInput input = fiveLinePurchase(book, 10);
+    sqlite3* handle = book.opened.connection->handle();
+    const int changesBefore = sqlite3_total_changes(handle);
+    const qint64 pagesBefore = pagesWritten(handle);
+    qint64 purchases = 0;
     measure(
         state, "purchase " + std::to_string(invoices), [] { return 0; },
-        [&](int) { benchmark::DoNotOptimize(createPurchaseInvoice(*book.opened.db, book.opened.tenantId, input).id); });
+        [&](int) {
+            benchmark::DoNotOptimize(createPurchaseInvoice(*book.opened.db, book.opened.tenantId, input).id);
+            ++purchases;
+        });
+    if (purchases > 0) {
+        state.counters["rows_per_purchase"]
+            = static_cast<double>(sqlite3_total_changes(handle) - changesBefore) / static_cast<double>(purchases);
+        state.counters["pages_per_purchase"]
+            = static_cast<double>(pagesWritten(handle) - pagesBefore) / static_cast<double>(purchases);
+    }
 }
 
 void returnBench(benchmark::State& state, qint64 invoices)

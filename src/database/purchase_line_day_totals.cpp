@@ -1,6 +1,8 @@
 #include "database/purchase_line_day_totals.h"
 
 #include "database/app_database.h"
+#include "database/purchase_category_days.h"
+#include "database/purchase_kept_sql.h"
 #include "database/trigger_kept_table.h"
 
 #include <QDateTime>
@@ -8,30 +10,24 @@
 #include <algorithm>
 #include <functional>
 
-namespace {
-
-// The statements below are fixed text: only this file's names and the offset are put in.
-
-const QString kColumns = QStringLiteral(
-    "tenant_id, zone_offset, day, warehouse_id, has_product, category_id, lines, base_quantity, line_total, gross, discount");
+namespace purchase_kept_sql {
 
 QString dayOf(const QString& invoice, int offset)
 {
     return keptUtcDay(QStringLiteral("(%1.invoice_date + %2)").arg(invoice).arg(offset));
 }
 
-// The sums of the lines (alias line) of invoices (alias invoice), negated when sign is "-".
-QString sums(const QString& line, const QString& invoice, const QString& sign)
+QString bucketOf(const QString& invoice, int offset, int span)
 {
-    const QString rate = QStringLiteral("coalesce(%1.exchange_rate_at_invoice, 1)").arg(invoice);
-    return QStringLiteral("%1count(*), %1total(%2.quantity * %2.unit_factor), %1total(%2.total * %3), "
-                          "%1total(%2.quantity * %2.unit_price * %3), "
-                          "%1total(%2.quantity * %2.unit_price * %2.discount_rate / 100.0 * %3)")
-        .arg(sign, line, rate);
+    const QString day = dayOf(invoice, offset);
+    return span == 0 ? day : QStringLiteral("CAST(strftime('%Y%m', %1 * 86400, 'unixepoch') AS INTEGER)").arg(day);
 }
 
-// Adds what the select gives to the table's rows of its key: the counts as they come, the summed
-// columns set to exactly zero once the row's count (the first of counts) is back to zero.
+QString invoiceRate(const QString& invoice)
+{
+    return QStringLiteral("coalesce(%1.exchange_rate_at_invoice, 1)").arg(invoice);
+}
+
 QString upsertCounting(const QString& table, const QString& columns, const QString& key,
                        std::initializer_list<const char*> counts, std::initializer_list<const char*> summed, const QString& select)
 {
@@ -46,53 +42,115 @@ QString upsertCounting(const QString& table, const QString& columns, const QStri
         .arg(table, columns, select, key, update.join(QStringLiteral(", ")));
 }
 
+} // namespace purchase_kept_sql
+
+namespace {
+
+using namespace purchase_kept_sql;
+
+// The statements below are fixed text: only this file's names and the offset are put in.
+
+const QString kColumns = QStringLiteral(
+    "tenant_id, zone_offset, day, warehouse_id, has_product, category_id, lines, base_quantity, line_total, gross, discount");
+
+// The line sums per kept day, or per supplier (has_supplier 0: the invoices without one) and kept
+// day (span 0) and month (span 1): each line under its invoice's warehouse and its product's
+// category, or no product.
+struct LineSumsKind {
+    QString table;
+    bool bySupplier = false;
+
+    QString columns() const
+    {
+        return bySupplier ? QStringLiteral("tenant_id, zone_offset, has_supplier, supplier_id, span, bucket, warehouse_id, "
+                                           "has_product, category_id, lines, base_quantity, line_total, gross, discount")
+                          : kColumns;
+    }
+    QString key() const
+    {
+        return bySupplier ? QStringLiteral("tenant_id, has_supplier, supplier_id, span, bucket, warehouse_id, has_product, "
+                                           "category_id")
+                          : QStringLiteral("tenant_id, day, warehouse_id, has_product, category_id");
+    }
+    // The key columns of an invoice between the offset and the warehouse.
+    QString keyOf(const QString& invoice, int offset, int span) const
+    {
+        if (!bySupplier)
+            return dayOf(invoice, offset);
+        return QStringLiteral("%1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, ''), %2, ")
+                   .arg(invoice, QString::number(span))
+               + bucketOf(invoice, offset, span);
+    }
+    // The GROUP BY of the selects below: every key column.
+    QString groups() const { return bySupplier ? QStringLiteral("1, 3, 4, 5, 6, 7, 8, 9") : QStringLiteral("1, 3, 4, 5, 6"); }
+    std::vector<int> spans() const { return bySupplier ? std::vector<int>{0, 1} : std::vector<int>{0}; }
+};
+
+// The sums of the lines (alias line) of invoices (alias invoice), negated when sign is "-".
+QString sums(const QString& line, const QString& invoice, const QString& sign)
+{
+    const QString rate = QStringLiteral("coalesce(%1.exchange_rate_at_invoice, 1)").arg(invoice);
+    return QStringLiteral("%1count(*), %1total(%2.quantity * %2.unit_factor), %1total(%2.total * %3), "
+                          "%1total(%2.quantity * %2.unit_price * %3), "
+                          "%1total(%2.quantity * %2.unit_price * %2.discount_rate / 100.0 * %3)")
+        .arg(sign, line, rate);
+}
+
 QString upsertInto(const QString& table, const QString& columns, const QString& key, std::initializer_list<const char*> summed,
                    const QString& select)
 {
     return upsertCounting(table, columns, key, {"lines"}, summed, select);
 }
 
-QString upsert(const QString& select)
+// The select (given the key of a span) upserted once for each span the table keeps.
+QString upsert(const LineSumsKind& kind, const std::function<QString(int span)>& select)
 {
-    return upsertInto(kPurchaseLineDayTotalsTable, kColumns,
-                      QStringLiteral("tenant_id, day, warehouse_id, has_product, category_id"),
-                      {"base_quantity", "line_total", "gross", "discount"}, select);
+    QStringList statements;
+    for (int span : kind.spans())
+        statements << upsertInto(kind.table, kind.columns(), kind.key(), {"base_quantity", "line_total", "gross", "discount"},
+                                 select(span));
+    return statements.join(u' ');
 }
 
 // One line (NEW or OLD), under its invoice's day and warehouse and its product's category.
-QString oneLine(const QString& line, const QString& sign, int offset)
+QString oneLine(const LineSumsKind& kind, const QString& line, const QString& sign, int offset)
 {
-    return upsert(QStringLiteral("SELECT p.tenant_id, %1, %2, coalesce(p.warehouse_id, ''), pr.id IS NOT NULL, "
-                                 "coalesce(pr.category_id, ''), %3 FROM purchase_invoices p LEFT JOIN products pr ON pr.id = "
-                                 "%4.product_id WHERE p.id = %4.invoice_id GROUP BY 1, 3, 4, 5, 6")
-                      .arg(offset)
-                      .arg(dayOf(QStringLiteral("p"), offset), sums(line, QStringLiteral("p"), sign), line));
+    return upsert(kind, [&](int span) {
+        return QStringLiteral("SELECT p.tenant_id, %1, %2, coalesce(p.warehouse_id, ''), pr.id IS NOT NULL, "
+                              "coalesce(pr.category_id, ''), %3 FROM purchase_invoices p LEFT JOIN products pr ON pr.id = "
+                              "%4.product_id WHERE p.id = %4.invoice_id GROUP BY %5")
+            .arg(QString::number(offset), kind.keyOf(QStringLiteral("p"), offset, span), sums(line, QStringLiteral("p"), sign),
+                 line, kind.groups());
+    });
 }
 
 // The lines of one invoice (NEW or OLD, whose row may be gone), when the condition holds.
-QString invoiceLines(const QString& invoice, const QString& sign, int offset, const QString& condition = QStringLiteral("1"))
+QString invoiceLines(const LineSumsKind& kind, const QString& invoice, const QString& sign, int offset,
+                     const QString& condition = QStringLiteral("1"))
 {
-    return upsert(QStringLiteral("SELECT %1.tenant_id, %2, %3, coalesce(%1.warehouse_id, ''), pr.id IS NOT NULL, "
-                                 "coalesce(pr.category_id, ''), %4 FROM purchase_invoice_items i LEFT JOIN products pr ON "
-                                 "pr.id = i.product_id WHERE i.invoice_id = %1.id AND (%5) GROUP BY 1, 3, 4, 5, 6")
-                      .arg(invoice)
-                      .arg(offset)
-                      .arg(dayOf(invoice, offset), sums(QStringLiteral("i"), invoice, sign), condition));
+    return upsert(kind, [&](int span) {
+        return QStringLiteral("SELECT %1.tenant_id, %2, %3, coalesce(%1.warehouse_id, ''), pr.id IS NOT NULL, "
+                              "coalesce(pr.category_id, ''), %4 FROM purchase_invoice_items i LEFT JOIN products pr ON "
+                              "pr.id = i.product_id WHERE i.invoice_id = %1.id AND (%5) GROUP BY %6")
+            .arg(invoice, QString::number(offset), kind.keyOf(invoice, offset, span), sums(QStringLiteral("i"), invoice, sign),
+                 condition, kind.groups());
+    });
 }
 
 // The lines of one product id, moved under the given product state.
-QString productLines(const QString& productId, const QString& sign, const QString& hasProduct, const QString& category,
-                     int offset, const QString& condition)
+QString productLines(const LineSumsKind& kind, const QString& productId, const QString& sign, const QString& hasProduct,
+                     const QString& category, int offset, const QString& condition)
 {
-    return upsert(QStringLiteral("SELECT p.tenant_id, %1, %2, coalesce(p.warehouse_id, ''), %3, %4, %5 FROM "
-                                 "purchase_invoice_items i JOIN purchase_invoices p ON p.id = i.invoice_id WHERE "
-                                 "i.product_id = %6 AND (%7) GROUP BY 1, 3, 4, 5, 6")
-                      .arg(offset)
-                      .arg(dayOf(QStringLiteral("p"), offset), hasProduct, category,
-                           sums(QStringLiteral("i"), QStringLiteral("p"), sign), productId, condition));
+    return upsert(kind, [&](int span) {
+        return QStringLiteral("SELECT p.tenant_id, %1, %2, coalesce(p.warehouse_id, ''), %3, %4, %5 FROM "
+                              "purchase_invoice_items i JOIN purchase_invoices p ON p.id = i.invoice_id WHERE "
+                              "i.product_id = %6 AND (%7) GROUP BY %8")
+            .arg(QString::number(offset), kind.keyOf(QStringLiteral("p"), offset, span), hasProduct, category,
+                 sums(QStringLiteral("i"), QStringLiteral("p"), sign), productId, condition, kind.groups());
+    });
 }
 
-std::vector<KeptTrigger> triggers(int offset)
+std::vector<KeptTrigger> triggers(const LineSumsKind& kind, int offset)
 {
     const QString minus = QStringLiteral("-");
     const QString plus;
@@ -100,75 +158,101 @@ std::vector<KeptTrigger> triggers(int offset)
     const QString oldLine = QStringLiteral("OLD");
     const QString invoiceChanged
         = QStringLiteral("OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.invoice_date IS NOT "
-                         "NEW.invoice_date OR OLD.warehouse_id IS NOT NEW.warehouse_id OR OLD.exchange_rate_at_invoice IS NOT "
-                         "NEW.exchange_rate_at_invoice");
+                         "NEW.invoice_date OR OLD.warehouse_id IS NOT NEW.warehouse_id OR %1OLD.exchange_rate_at_invoice IS NOT "
+                         "NEW.exchange_rate_at_invoice")
+              .arg(kind.bySupplier ? QStringLiteral("OLD.supplier_id IS NOT NEW.supplier_id OR ") : QString());
     const QString productChanged = QStringLiteral("OLD.id IS NOT NEW.id OR OLD.category_id IS NOT NEW.category_id");
     const QString oldCategory = QStringLiteral("coalesce(OLD.category_id, '')");
     const QString newCategory = QStringLiteral("coalesce(NEW.category_id, '')");
-    const QString prefix = QStringLiteral("purchase_line_day_totals_");
+    const QString prefix = kind.table + u'_';
     return {
         {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
-         oneLine(newLine, plus, offset)},
+         oneLine(kind, newLine, plus, offset)},
         {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
-         oneLine(oldLine, minus, offset)},
+         oneLine(kind, oldLine, minus, offset)},
         {prefix + QStringLiteral("line_update"),
          QStringLiteral("AFTER UPDATE OF invoice_id, product_id, quantity, unit_price, unit_factor, discount_rate, total ON "
                         "purchase_invoice_items"),
-         oneLine(oldLine, minus, offset) + u' ' + oneLine(newLine, plus, offset)},
+         oneLine(kind, oldLine, minus, offset) + u' ' + oneLine(kind, newLine, plus, offset)},
         {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
-         invoiceLines(newLine, plus, offset)},
+         invoiceLines(kind, newLine, plus, offset)},
         {prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON purchase_invoices"),
-         invoiceLines(oldLine, minus, offset)},
+         invoiceLines(kind, oldLine, minus, offset)},
         {prefix + QStringLiteral("invoice_update"),
-         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, exchange_rate_at_invoice ON purchase_invoices"),
-         invoiceLines(oldLine, minus, offset, invoiceChanged) + u' ' + invoiceLines(newLine, plus, offset, invoiceChanged)},
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, warehouse_id, %1exchange_rate_at_invoice ON purchase_invoices")
+             .arg(kind.bySupplier ? QStringLiteral("supplier_id, ") : QString()),
+         invoiceLines(kind, oldLine, minus, offset, invoiceChanged) + u' '
+             + invoiceLines(kind, newLine, plus, offset, invoiceChanged)},
         {prefix + QStringLiteral("product_insert"), QStringLiteral("AFTER INSERT ON products"),
-         productLines(QStringLiteral("NEW.id"), minus, QStringLiteral("0"), QStringLiteral("''"), offset, QStringLiteral("1"))
+         productLines(kind, QStringLiteral("NEW.id"), minus, QStringLiteral("0"), QStringLiteral("''"), offset,
+                      QStringLiteral("1"))
              + u' '
-             + productLines(QStringLiteral("NEW.id"), plus, QStringLiteral("1"), newCategory, offset, QStringLiteral("1"))},
+             + productLines(kind, QStringLiteral("NEW.id"), plus, QStringLiteral("1"), newCategory, offset, QStringLiteral("1"))},
         {prefix + QStringLiteral("product_delete"), QStringLiteral("AFTER DELETE ON products"),
-         productLines(QStringLiteral("OLD.id"), minus, QStringLiteral("1"), oldCategory, offset, QStringLiteral("1")) + u' '
-             + productLines(QStringLiteral("OLD.id"), plus, QStringLiteral("0"), QStringLiteral("''"), offset,
+         productLines(kind, QStringLiteral("OLD.id"), minus, QStringLiteral("1"), oldCategory, offset, QStringLiteral("1"))
+             + u' '
+             + productLines(kind, QStringLiteral("OLD.id"), plus, QStringLiteral("0"), QStringLiteral("''"), offset,
                             QStringLiteral("1"))},
         // The lines of the old id leave the old category for the new one, or for no product when
         // the id changed; the lines of a new id join it.
         {prefix + QStringLiteral("product_update"), QStringLiteral("AFTER UPDATE OF id, category_id ON products"),
-         productLines(QStringLiteral("OLD.id"), minus, QStringLiteral("1"), oldCategory, offset, productChanged) + u' '
-             + productLines(QStringLiteral("OLD.id"), plus, QStringLiteral("NEW.id = OLD.id"),
+         productLines(kind, QStringLiteral("OLD.id"), minus, QStringLiteral("1"), oldCategory, offset, productChanged) + u' '
+             + productLines(kind, QStringLiteral("OLD.id"), plus, QStringLiteral("NEW.id = OLD.id"),
                             QStringLiteral("CASE WHEN NEW.id = OLD.id THEN %1 ELSE '' END").arg(newCategory), offset,
                             productChanged)
              + u' '
-             + productLines(QStringLiteral("NEW.id"), minus, QStringLiteral("0"), QStringLiteral("''"), offset,
+             + productLines(kind, QStringLiteral("NEW.id"), minus, QStringLiteral("0"), QStringLiteral("''"), offset,
                             QStringLiteral("OLD.id IS NOT NEW.id"))
              + u' '
-             + productLines(QStringLiteral("NEW.id"), plus, QStringLiteral("1"), newCategory, offset,
+             + productLines(kind, QStringLiteral("NEW.id"), plus, QStringLiteral("1"), newCategory, offset,
                             QStringLiteral("OLD.id IS NOT NEW.id"))},
     };
 }
 
-TriggerKeptTable definition(int offset)
+TriggerKeptTable lineSumsDefinition(const LineSumsKind& kind, const QString& createSql, const QString& incompleteNote, int offset)
 {
     return TriggerKeptTable{
-        kPurchaseLineDayTotalsTable,
+        kind.table,
+        createSql,
+        triggers(kind, offset),
+        [kind, offset](AppDatabase& db) {
+            db.executor().execute(QStringLiteral("DELETE FROM %1").arg(kind.table));
+            for (int span : kind.spans())
+                db.executor().execute(
+                    QStringLiteral("INSERT INTO %1 (%2) SELECT p.tenant_id, %3, %4, coalesce(p.warehouse_id, ''), pr.id IS NOT "
+                                   "NULL, coalesce(pr.category_id, ''), %5 FROM purchase_invoice_items i JOIN purchase_invoices p "
+                                   "ON p.id = i.invoice_id LEFT JOIN products pr ON pr.id = i.product_id GROUP BY %6")
+                        .arg(kind.table, kind.columns(), QString::number(offset), kind.keyOf(QStringLiteral("p"), offset, span),
+                             sums(QStringLiteral("i"), QStringLiteral("p"), QString()), kind.groups()));
+        },
+        incompleteNote,
+        {}};
+}
+
+TriggerKeptTable definition(int offset)
+{
+    return lineSumsDefinition(
+        {kPurchaseLineDayTotalsTable, false},
         QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_line_day_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
                        "NULL, day INTEGER NOT NULL, warehouse_id TEXT NOT NULL, has_product INTEGER NOT NULL, category_id TEXT "
                        "NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, line_total REAL "
                        "NOT NULL DEFAULT 0.0, gross REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, "
                        "PRIMARY KEY (tenant_id, day, warehouse_id, has_product, category_id))"),
-        triggers(offset),
-        [offset](AppDatabase& db) {
-            db.executor().execute(QStringLiteral("DELETE FROM purchase_line_day_totals"));
-            db.executor().execute(
-                QStringLiteral("INSERT INTO purchase_line_day_totals (%1) SELECT p.tenant_id, %2, %3, coalesce(p.warehouse_id, "
-                               "''), pr.id IS NOT NULL, coalesce(pr.category_id, ''), %4 FROM purchase_invoice_items i JOIN "
-                               "purchase_invoices p ON p.id = i.invoice_id LEFT JOIN products pr ON pr.id = i.product_id "
-                               "GROUP BY 1, 3, 4, 5, 6")
-                    .arg(kColumns)
-                    .arg(offset)
-                    .arg(dayOf(QStringLiteral("p"), offset), sums(QStringLiteral("i"), QStringLiteral("p"), QString())));
-        },
-        QStringLiteral("the purchase reports' line sums were incomplete and were taken again"),
-        {}};
+        QStringLiteral("the purchase reports' line sums were incomplete and were taken again"), offset);
+}
+
+// A supplier's lines read a few rows a month, where the lines themselves lie all over the file.
+TriggerKeptTable supplierLinesDefinition(int offset)
+{
+    return lineSumsDefinition(
+        {kPurchaseSupplierLineTotalsTable, true},
+        QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_supplier_line_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER "
+                       "NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, span INTEGER NOT NULL, bucket INTEGER "
+                       "NOT NULL, warehouse_id TEXT NOT NULL, has_product INTEGER NOT NULL, category_id TEXT NOT NULL, lines "
+                       "INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, line_total REAL NOT NULL DEFAULT "
+                       "0.0, gross REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, "
+                       "has_supplier, supplier_id, span, bucket, warehouse_id, has_product, category_id)) WITHOUT ROWID"),
+        QStringLiteral("the purchase reports' supplier line sums were incomplete and were taken again"), offset);
 }
 
 // The product sums: each line under its invoice's day and its month, its warehouse (and supplier
@@ -186,10 +270,11 @@ struct ProductSums {
             .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString(),
                  lineFigures ? QStringLiteral(", line_total, discount") : QString());
     }
+    // With the supplier first, so that one supplier's rows lie together.
     QString key() const
     {
-        return QStringLiteral("tenant_id, span, bucket, warehouse_id, %1product_id, name_en")
-            .arg(bySupplier ? QStringLiteral("supplier_id, ") : QString());
+        return bySupplier ? QStringLiteral("tenant_id, supplier_id, span, bucket, warehouse_id, product_id, name_en")
+                          : QStringLiteral("tenant_id, span, bucket, warehouse_id, product_id, name_en");
     }
     // The supplier column of an invoice (with its comma), when kept.
     QString supplierOf(const QString& invoice) const
@@ -200,11 +285,6 @@ struct ProductSums {
     QString groups() const { return bySupplier ? QStringLiteral("1, 3, 4, 5, 6, 7, 8") : QStringLiteral("1, 3, 4, 5, 6, 7"); }
 };
 
-QString bucketOf(const QString& invoice, int offset, int span)
-{
-    const QString day = dayOf(invoice, offset);
-    return span == 0 ? day : QStringLiteral("CAST(strftime('%Y%m', %1 * 86400, 'unixepoch') AS INTEGER)").arg(day);
-}
 
 QString productSums(const ProductSums& kind, const QString& line, const QString& invoice, const QString& sign)
 {
@@ -289,15 +369,14 @@ TriggerKeptTable productDefinition(const ProductSums& kind, int offset)
              .arg(kind.bySupplier ? QStringLiteral("supplier_id, ") : QString()),
          productInvoice(kind, oldRow, minus, offset, changed) + u' ' + productInvoice(kind, newRow, {}, offset, changed)},
     };
-    // The first table keeps its rows beside the rowid, as files made before hold it; the later
-    // ones are read by their key alone.
+    // Read by their key alone.
     const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
                                           "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, %2"
                                           "product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
                                           "base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, %5PRIMARY "
                                           "KEY (%3))%4")
                                .arg(kind.table, kind.bySupplier ? QStringLiteral("supplier_id TEXT NOT NULL, ") : QString(),
-                                    kind.key(), kind.bySupplier ? QString() : QStringLiteral(" WITHOUT ROWID"),
+                                    kind.key(), QStringLiteral(" WITHOUT ROWID"),
                                     kind.lineFigures ? QStringLiteral("line_total REAL NOT NULL DEFAULT 0.0, discount REAL NOT "
                                                                       "NULL DEFAULT 0.0, ")
                                                      : QString());
@@ -331,18 +410,32 @@ ProductSums productOnlySums()
     return {kPurchaseProductTotalsTable, false, true};
 }
 
+// A kept table as files made before kept it, without the column named (or without it at that
+// place of the primary key, when one is given): taken away with its triggers, to be made again.
+void dropEarlierForm(AppDatabase& db, const TriggerKeptTable& table, const QString& column, qint64 keyPlace = 0)
+{
+    const SqlResult columns
+        = db.customSelect(QStringLiteral("SELECT name, pk FROM pragma_table_info(?)"), {SqlValue(table.name)});
+    if (columns.rows.empty() || std::any_of(columns.rows.begin(), columns.rows.end(), [&](const auto& row) {
+            return row[0].toText() == column && (keyPlace == 0 || row[1].toInt() == keyPlace);
+        }))
+        return;
+    dropKeptTriggers(db, table);
+    // Fixed names of this file only.
+    db.executor().execute(QStringLiteral("DROP TABLE ") + table.name);
+}
+
 // The sums per product without the supplier as files made before kept them, without the lines'
-// totals and discounts: taken away, to be made again with them.
+// totals and discounts.
 void dropEarlierProductTotals(AppDatabase& db)
 {
-    const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                                              {SqlValue(kPurchaseProductTotalsTable)});
-    if (columns.rows.empty()
-        || std::any_of(columns.rows.begin(), columns.rows.end(),
-                       [](const auto& row) { return row[0].toText() == QStringLiteral("discount"); }))
-        return;
-    dropKeptTriggers(db, productDefinition(productOnlySums(), 0));
-    db.executor().execute(QStringLiteral("DROP TABLE purchase_product_totals"));
+    dropEarlierForm(db, productDefinition(productOnlySums(), 0), QStringLiteral("discount"));
+}
+
+// The sums per product and supplier as files made before kept them, by bucket before supplier.
+void dropEarlierProductSupplierSums(AppDatabase& db)
+{
+    dropEarlierForm(db, productDefinition(productSupplierSums(), 0), QStringLiteral("supplier_id"), 2);
 }
 
 // The invoices summed per kept day, for each warehouse (every_warehouse 0) and for all of them
@@ -350,10 +443,6 @@ void dropEarlierProductTotals(AppDatabase& db)
 const QString kInvoiceDayColumns = QStringLiteral(
     "tenant_id, zone_offset, day, every_warehouse, warehouse_id, invoices, suppliers, subtotal, discount, tax, total");
 
-QString invoiceRate(const QString& invoice)
-{
-    return QStringLiteral("coalesce(%1.exchange_rate_at_invoice, 1)").arg(invoice);
-}
 
 // 1 when no invoice of the row's tenant but those excluded (ids) comes from its supplier on its
 // kept day (in its warehouse too, when asked), else 0; an invoice without a supplier counts none.
@@ -557,13 +646,20 @@ TriggerKeptTable supplierDefinition(int offset)
 
 // The lines per supplier and product, per kept day (span 0) and for all time (span 1, bucket 0):
 // a period's distinct products of a supplier test each pair it ever bought for a day inside.
+// The all-time row of a pair also keeps the first and last kept day it was bought on, so that a
+// period holding either needs no look at the days between.
 const QString kSupplierProductColumns
-    = QStringLiteral("tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines");
+    = QStringLiteral("tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines, first_day, last_day");
 
+// The select gives the key, the lines and the day twice; an added line widens the pair's days,
+// a removed one has them taken again from its daily rows (pairDays).
 QString supplierProductUpsert(const QString& select)
 {
-    return upsertCounting(kPurchaseSupplierProductsTable, kSupplierProductColumns,
-                          QStringLiteral("tenant_id, span, has_supplier, supplier_id, product_id, bucket"), {"lines"}, {}, select);
+    return QStringLiteral("INSERT INTO purchase_supplier_products (%1) %2 ON CONFLICT (tenant_id, span, has_supplier, "
+                          "supplier_id, product_id, bucket) DO UPDATE SET lines = lines + excluded.lines, first_day = "
+                          "min(coalesce(first_day, excluded.first_day), excluded.first_day), last_day = "
+                          "max(coalesce(last_day, excluded.last_day), excluded.last_day);")
+        .arg(kSupplierProductColumns, select);
 }
 
 QString pairBucketOf(const QString& invoice, int offset, int span)
@@ -571,16 +667,39 @@ QString pairBucketOf(const QString& invoice, int offset, int span)
     return span == 0 ? dayOf(invoice, offset) : QStringLiteral("0");
 }
 
+// The first and last day of the all-time rows of the pairs the select gives (tenant, has
+// supplier, supplier, product), taken again from their daily rows that still count lines.
+QString pairDays(const QString& pairs)
+{
+    // The row updated is named by its table: a trigger's statement takes no alias for it.
+    QStringList bounds;
+    for (const char* which : {"min", "max"})
+        bounds << QStringLiteral("(SELECT %1(d.bucket) FROM purchase_supplier_products d WHERE d.tenant_id = "
+                                 "purchase_supplier_products.tenant_id AND d.span = 0 AND d.has_supplier = "
+                                 "purchase_supplier_products.has_supplier AND d.supplier_id = purchase_supplier_products.supplier_id "
+                                 "AND d.product_id = purchase_supplier_products.product_id AND d.lines > 0)")
+                      .arg(QLatin1String(which));
+    return QStringLiteral("UPDATE purchase_supplier_products SET first_day = %1, last_day = %2 WHERE span = 1 AND bucket = 0 AND "
+                          "(tenant_id, has_supplier, supplier_id, product_id) IN (%3);")
+        .arg(bounds[0], bounds[1], pairs);
+}
+
 QString supplierProductLine(const QString& line, const QString& sign, int offset, const QString& condition)
 {
     QString statements;
+    const QString day = dayOf(QStringLiteral("p"), offset);
     for (int span : {0, 1})
         statements += supplierProductUpsert(
                           QStringLiteral("SELECT p.tenant_id, %1, %2, p.supplier_id IS NOT NULL, coalesce(p.supplier_id, ''), "
-                                         "%3.product_id, %4, %5(1) FROM purchase_invoices p WHERE p.id = %3.invoice_id AND (%6)")
+                                         "%3.product_id, %4, %5(1), %7, %7 FROM purchase_invoices p WHERE p.id = %3.invoice_id AND "
+                                         "(%6)")
                               .arg(QString::number(offset), QString::number(span), line,
-                                   pairBucketOf(QStringLiteral("p"), offset, span), sign, condition))
+                                   pairBucketOf(QStringLiteral("p"), offset, span), sign, condition, day))
                       + u' ';
+    if (!sign.isEmpty())
+        statements += pairDays(QStringLiteral("SELECT p.tenant_id, p.supplier_id IS NOT NULL, coalesce(p.supplier_id, ''), "
+                                              "%1.product_id FROM purchase_invoices p WHERE p.id = %1.invoice_id AND (%2)")
+                                   .arg(line, condition));
     return statements.trimmed();
 }
 
@@ -590,11 +709,15 @@ QString supplierProductInvoice(const QString& invoice, const QString& sign, int 
     for (int span : {0, 1})
         statements += supplierProductUpsert(
                           QStringLiteral("SELECT %1.tenant_id, %2, %3, %1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, ''), "
-                                         "i.product_id, %4, %5count(*) FROM purchase_invoice_items i WHERE i.invoice_id = %1.id "
-                                         "AND (%6) GROUP BY i.product_id")
+                                         "i.product_id, %4, %5count(*), %7, %7 FROM purchase_invoice_items i WHERE i.invoice_id = "
+                                         "%1.id AND (%6) GROUP BY i.product_id")
                               .arg(invoice, QString::number(offset), QString::number(span),
-                                   pairBucketOf(invoice, offset, span), sign, condition))
+                                   pairBucketOf(invoice, offset, span), sign, condition, dayOf(invoice, offset)))
                       + u' ';
+    if (!sign.isEmpty())
+        statements += pairDays(QStringLiteral("SELECT %1.tenant_id, %1.supplier_id IS NOT NULL, coalesce(%1.supplier_id, ''), "
+                                              "i.product_id FROM purchase_invoice_items i WHERE i.invoice_id = %1.id AND (%2)")
+                                   .arg(invoice, condition));
     return statements.trimmed();
 }
 
@@ -613,25 +736,29 @@ TriggerKeptTable supplierProductDefinition(int offset)
         },
         QStringLiteral("invoice_id, product_id"),
         QStringLiteral("OLD.invoice_id IS NOT NEW.invoice_id OR OLD.product_id IS NOT NEW.product_id"));
-    return TriggerKeptTable{
+    TriggerKeptTable table{
         kPurchaseSupplierProductsTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS purchase_supplier_products (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
                        "NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, product_id TEXT NOT "
-                       "NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, "
-                       "has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID"),
+                       "NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, first_day INTEGER, last_day INTEGER, "
+                       "PRIMARY KEY (tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID"),
         std::move(triggers),
         [offset](AppDatabase& db) {
             db.executor().execute(QStringLiteral("DELETE FROM purchase_supplier_products"));
+            const QString day = dayOf(QStringLiteral("p"), offset);
             for (int span : {0, 1})
                 db.executor().execute(QStringLiteral("INSERT INTO purchase_supplier_products (%1) SELECT p.tenant_id, %2, %3, "
                                                      "p.supplier_id IS NOT NULL, coalesce(p.supplier_id, ''), i.product_id, %4, "
-                                                     "count(*) FROM purchase_invoice_items i JOIN purchase_invoices p ON p.id = "
-                                                     "i.invoice_id GROUP BY 1, 4, 5, 6, 7")
+                                                     "count(*), min(%5), max(%5) FROM purchase_invoice_items i JOIN "
+                                                     "purchase_invoices p ON p.id = i.invoice_id GROUP BY 1, 4, 5, 6, 7")
                                           .arg(kSupplierProductColumns, QString::number(offset), QString::number(span),
-                                               pairBucketOf(QStringLiteral("p"), offset, span)));
+                                               pairBucketOf(QStringLiteral("p"), offset, span), day));
         },
         QStringLiteral("the purchase reports' supplier products were incomplete and were taken again"),
         {}};
+    // Files made before kept no days on the all-time rows.
+    table.prepare = [](AppDatabase& db) { dropEarlierForm(db, supplierProductDefinition(0), QStringLiteral("first_day")); };
+    return table;
 }
 
 // Each purchase line's net in the base currency, as the lines by product and supplier show it:
@@ -860,7 +987,9 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
     // Triggers made for another offset read as stale, so the sums are taken again by today's.
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     ensureTriggerKeptTable(db, definition(offset), rebuild);
-    ensureTriggerKeptTable(db, productDefinition(productSupplierSums(), offset), rebuild);
+    TriggerKeptTable productSupplier = productDefinition(productSupplierSums(), offset);
+    productSupplier.prepare = &dropEarlierProductSupplierSums;
+    ensureTriggerKeptTable(db, productSupplier, rebuild);
     TriggerKeptTable productOnly = productDefinition(productOnlySums(), offset);
     productOnly.prepare = &dropEarlierProductTotals;
     ensureTriggerKeptTable(db, productOnly, rebuild);
@@ -869,6 +998,8 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
     ensureTriggerKeptTable(db, supplierProductDefinition(offset), rebuild);
     ensureTriggerKeptTable(db, lineNetsDefinition(), rebuild);
     ensureTriggerKeptTable(db, returnedPairsDefinition(), rebuild);
+    ensureTriggerKeptTable(db, supplierLinesDefinition(offset), rebuild);
+    ensureTriggerKeptTable(db, purchaseCategoryDaysDefinition(offset), rebuild);
 }
 
 void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
@@ -881,4 +1012,6 @@ void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, supplierProductDefinition(0));
     dropKeptTriggers(db, lineNetsDefinition());
     dropKeptTriggers(db, returnedPairsDefinition());
+    dropKeptTriggers(db, supplierLinesDefinition(0));
+    dropKeptTriggers(db, purchaseCategoryDaysDefinition(0));
 }

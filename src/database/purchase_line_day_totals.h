@@ -46,6 +46,11 @@ inline const QString kPurchaseLineNetsTable = QStringLiteral("purchase_line_nets
 // invoice's tenant, date, warehouse and supplier and its number of lines of that product.
 inline const QString kPurchaseReturnedPairsTable = QStringLiteral("purchase_returned_pairs");
 
+// The lines as purchase_line_day_totals sums them, per tenant and supplier (has_supplier 0: the
+// invoices without one), per kept day (span 0) and month (span 1, yyyymm): a supplier's lines are
+// read from a few rows a month.
+inline const QString kPurchaseSupplierLineTotalsTable = QStringLiteral("purchase_supplier_line_totals");
+
 // The offset (seconds east of UTC) the kept days are shifted by; none while no line is kept.
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db);
 

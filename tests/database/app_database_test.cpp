@@ -34,10 +34,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
-    // purchase reports' line, product, invoice and supplier sums, line nets and returned pairs, the sales by product and by customer
+    // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 41);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 44);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -58,7 +58,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("purchase_product_day_totals"), QStringLiteral("purchase_product_totals"),
                            QStringLiteral("purchase_invoice_day_totals"), QStringLiteral("purchase_supplier_totals"),
                            QStringLiteral("purchase_supplier_products"), QStringLiteral("purchase_line_nets"),
-                           QStringLiteral("purchase_returned_pairs"),
+                           QStringLiteral("purchase_returned_pairs"), QStringLiteral("purchase_supplier_line_totals"),
+                           QStringLiteral("purchase_category_invoices"), QStringLiteral("purchase_category_days"),
                            QStringLiteral("sales_product_totals"),
                            QStringLiteral("sales_customer_totals"),
                            QStringLiteral("sales_day_slice_totals"), QStringLiteral("sales_day_slice_sums"),

@@ -18,6 +18,15 @@ class PurchaseLineDayTotalsTest : public KabulBusinessFileTest {
 protected:
     void exec(const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); }
 
+    // A kept table of invoices and lines put back as a file made before held it (the create).
+    void earlierForm(const QString& table, const QString& create)
+    {
+        for (const char* event : {"line_insert", "line_delete", "line_update", "invoice_insert", "invoice_delete", "invoice_update"})
+            exec(QStringLiteral("DROP TRIGGER %1_%2").arg(table, QLatin1String(event)));
+        exec(QStringLiteral("DROP TABLE ") + table);
+        exec(create);
+    }
+
     // The rows by their key, their sums rounded to a millionth (sums kept by adding and taking
     // away differ from a fresh sum in the last bits).
     QStringList rows(const QString& sql)
@@ -90,13 +99,26 @@ protected:
              "tenant_id, zone_offset, span, bucket, has_supplier, supplier_id, invoices, lines, round(discount, 6), round(tax, 6), "
              "round(total, 6), round(paid, 6)",
              "invoices <> 0 OR lines <> 0"},
-            {"purchase_supplier_products", "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines",
+            {"purchase_supplier_products",
+             "tenant_id, zone_offset, span, has_supplier, supplier_id, product_id, bucket, lines, first_day, last_day",
              "lines <> 0"},
             {"purchase_line_nets", "line_id, tenant_id, invoice_date, round(net, 6), 0, 0, 0", "1"},
             {"purchase_returned_pairs",
              "invoice_id, product_id, tenant_id, invoice_date, warehouse_id, supplier_id, lines, round(quantity, 6), "
              "round(amount, 6)",
              "1"},
+            {"purchase_supplier_line_totals",
+             "tenant_id, zone_offset, has_supplier, supplier_id, span, bucket, warehouse_id, has_product, category_id, lines, "
+             "round(base_quantity, 6), round(line_total, 6), round(gross, 6), round(discount, 6)",
+             "lines <> 0"},
+            {"purchase_category_invoices",
+             "tenant_id, category_id, day, has_supplier, supplier_id, warehouse_id, zone_offset, invoices, round(subtotal, 6), "
+             "round(discount, 6), round(tax, 6), round(total, 6)",
+             "invoices <> 0"},
+            {"purchase_category_days",
+             "tenant_id, category_id, day, every_warehouse, warehouse_id, zone_offset, invoices, suppliers, round(subtotal, 6), "
+             "round(discount, 6), round(tax, 6), round(total, 6)",
+             "invoices <> 0"},
         };
         QStringList out;
         for (const Kept& kept : tables)
@@ -354,14 +376,12 @@ TEST_F(PurchaseLineDayTotalsTest, ProductSumsOfAnEarlierFileAreMadeAgainWithTheL
     exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, "
                         "discount_rate, total) VALUES ('l1', 'b1', 'p', 'L', 2, 5, 10, 9)"));
     db().transaction([&] {
-        for (const char* event : {"line_insert", "line_delete", "line_update", "invoice_insert", "invoice_delete", "invoice_update"})
-            exec(QStringLiteral("DROP TRIGGER purchase_product_totals_%1").arg(QLatin1String(event)));
-        exec(QStringLiteral("DROP TABLE purchase_product_totals"));
-        exec(QStringLiteral("CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, span "
-                            "INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id TEXT NOT NULL, "
-                            "name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, "
-                            "amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, product_id, "
-                            "name_en)) WITHOUT ROWID"));
+        earlierForm(QStringLiteral("purchase_product_totals"),
+                    QStringLiteral("CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, "
+                                   "span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id "
+                                   "TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity "
+                                   "REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, "
+                                   "span, bucket, warehouse_id, product_id, name_en)) WITHOUT ROWID"));
     });
     reopen();
     EXPECT_EQ(rows(QStringLiteral("SELECT tenant_id, span, product_id, name_en, lines, '', amount, line_total, discount FROM "
@@ -373,6 +393,61 @@ TEST_F(PurchaseLineDayTotalsTest, ProductSumsOfAnEarlierFileAreMadeAgainWithTheL
                                   "purchase_product_totals WHERE span = 0")),
               QStringList{QStringLiteral("t1|0|p|L|1||20.000000|16.000000|4.000000")})
         << "the triggers made again keep the new columns";
+}
+
+// A file made before the supplier products kept their first and last day, and before the product
+// sums per supplier were keyed by supplier first, has those tables made again when it is opened,
+// and the triggers made again keep them as lines come and go.
+TEST_F(PurchaseLineDayTotalsTest, SupplierSumsOfAnEarlierFileAreMadeAgainInTheirNewForm)
+{
+    const qint64 day = 1700000000 - 1700000000 % 86400 + 3600; // 05:30 in Kabul
+    for (int n = 0; n < 3; ++n)
+        exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, invoice_date, supplier_id) VALUES (?, "
+                            "'t1', 'P', ?, 's1')"),
+             {QStringLiteral("b%1").arg(n), day + n * 10 * 86400});
+    for (int n = 0; n < 3; ++n)
+        exec(QStringLiteral("INSERT INTO purchase_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) "
+                            "VALUES (?, ?, 'p', 'L', 1, 1, 1)"),
+             {QStringLiteral("l%1").arg(n), QStringLiteral("b%1").arg(n)});
+    db().transaction([&] {
+        earlierForm(QStringLiteral("purchase_supplier_products"),
+                    QStringLiteral("CREATE TABLE purchase_supplier_products (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
+                                   "NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, "
+                                   "product_id TEXT NOT NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
+                                   "PRIMARY KEY (tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT "
+                                   "ROWID"));
+        earlierForm(QStringLiteral("purchase_product_day_totals"),
+                    QStringLiteral("CREATE TABLE purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset INTEGER NOT "
+                                   "NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, "
+                                   "supplier_id TEXT NOT NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines "
+                                   "INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT "
+                                   "NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, supplier_id, "
+                                   "product_id, name_en))"));
+    });
+    reopen();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT pk FROM pragma_table_info('purchase_product_day_totals') WHERE name = "
+                                               "'supplier_id'"))
+                  .scalar()
+                  .toInt(),
+              2);
+    EXPECT_EQ(keptProducts().join(u'\n').toStdString(), recountedProducts().join(u'\n').toStdString());
+    const qint64 first = (day + 16200) / 86400;
+    const auto allTime = [this] {
+        return rows(QStringLiteral("SELECT tenant_id, supplier_id, product_id, lines, first_day, last_day FROM "
+                                   "purchase_supplier_products WHERE span = 1"))
+            .join(u' ')
+            .toStdString();
+    };
+    EXPECT_EQ(allTime(), QStringLiteral("t1|s1|p|3|%1|%2").arg(first).arg(first + 20).toStdString());
+    // The last day's line goes: the pair's last day is the one before; a line on a new day
+    // widens them again.
+    exec(QStringLiteral("DELETE FROM purchase_invoice_items WHERE id = 'l2'"));
+    EXPECT_EQ(allTime(), QStringLiteral("t1|s1|p|2|%1|%2").arg(first).arg(first + 10).toStdString());
+    exec(QStringLiteral("UPDATE purchase_invoices SET invoice_date = invoice_date - 40 * 86400 WHERE id = 'b1'"));
+    EXPECT_EQ(allTime(), QStringLiteral("t1|s1|p|2|%1|%2").arg(first - 30).arg(first).toStdString())
+        << "an invoice moved before the first day";
+    EXPECT_EQ(keptProducts().join(u'\n').toStdString(), recountedProducts().join(u'\n').toStdString());
+    EXPECT_EQ(otherKept().join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString());
 }
 
 } // namespace

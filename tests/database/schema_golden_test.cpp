@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              137); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets and returned pairs, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the schema marks
+              140); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -266,6 +266,17 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|products_search_config|CREATE TABLE 'products_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
         "table|products_search_data|CREATE TABLE 'products_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|products_search_idx|CREATE TABLE 'products_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
+        "table|purchase_category_days|CREATE TABLE purchase_category_days (tenant_id TEXT NOT NULL, category_id TEXT "
+        "NOT NULL, day INTEGER NOT NULL, every_warehouse INTEGER NOT NULL, warehouse_id TEXT NOT NULL, zone_offset "
+        "INTEGER NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, suppliers INTEGER NOT NULL DEFAULT 0, subtotal REAL "
+        "NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT "
+        "NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, category_id, day, every_warehouse, warehouse_id)) WITHOUT ROWID",
+        "table|purchase_category_invoices|CREATE TABLE purchase_category_invoices (tenant_id TEXT NOT NULL, "
+        "category_id TEXT NOT NULL, day INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, "
+        "warehouse_id TEXT NOT NULL, zone_offset INTEGER NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, subtotal "
+        "REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL "
+        "NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, category_id, day, has_supplier, supplier_id, warehouse_id)) "
+        "WITHOUT ROWID",
         "table|purchase_invoice_day_totals|CREATE TABLE purchase_invoice_day_totals (tenant_id TEXT NOT NULL, "
         "zone_offset INTEGER NOT NULL, day INTEGER NOT NULL, every_warehouse INTEGER NOT NULL, warehouse_id TEXT NOT "
         "NULL, invoices INTEGER NOT NULL DEFAULT 0, suppliers INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL "
@@ -281,8 +292,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|purchase_product_day_totals|CREATE TABLE purchase_product_day_totals (tenant_id TEXT NOT NULL, zone_offset "
         "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, supplier_id TEXT NOT "
         "NULL, product_id TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL "
-        "DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, warehouse_id, supplier_id, "
-        "product_id, name_en))",
+        "DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, supplier_id, span, bucket, warehouse_id, "
+        "product_id, name_en)) WITHOUT ROWID",
         "table|purchase_product_totals|CREATE TABLE purchase_product_totals (tenant_id TEXT NOT NULL, zone_offset "
         "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, product_id "
         "TEXT NOT NULL, name_en TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT "
@@ -291,10 +302,16 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|purchase_returned_pairs|CREATE TABLE purchase_returned_pairs (invoice_id TEXT NOT NULL, product_id TEXT "
         "NOT NULL, tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT, supplier_id TEXT, lines INTEGER NOT NULL, "
         "quantity REAL NOT NULL, amount REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID",
+        "table|purchase_supplier_line_totals|CREATE TABLE purchase_supplier_line_totals (tenant_id TEXT NOT NULL, "
+        "zone_offset INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT NULL, span INTEGER NOT "
+        "NULL, bucket INTEGER NOT NULL, warehouse_id TEXT NOT NULL, has_product INTEGER NOT NULL, category_id TEXT "
+        "NOT NULL, lines INTEGER NOT NULL DEFAULT 0, base_quantity REAL NOT NULL DEFAULT 0.0, line_total REAL NOT "
+        "NULL DEFAULT 0.0, gross REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, PRIMARY KEY "
+        "(tenant_id, has_supplier, supplier_id, span, bucket, warehouse_id, has_product, category_id)) WITHOUT ROWID",
         "table|purchase_supplier_products|CREATE TABLE purchase_supplier_products (tenant_id TEXT NOT NULL, "
         "zone_offset INTEGER NOT NULL, span INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id TEXT NOT "
-        "NULL, product_id TEXT NOT NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
-        "(tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID",
+        "NULL, product_id TEXT NOT NULL, bucket INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, first_day INTEGER, "
+        "last_day INTEGER, PRIMARY KEY (tenant_id, span, has_supplier, supplier_id, product_id, bucket)) WITHOUT ROWID",
         "table|purchase_supplier_totals|CREATE TABLE purchase_supplier_totals (tenant_id TEXT NOT NULL, zone_offset "
         "INTEGER NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, has_supplier INTEGER NOT NULL, supplier_id "
         "TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, lines INTEGER NOT NULL DEFAULT 0, discount REAL NOT NULL "
@@ -426,6 +443,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|products_search_delete|products",
         "trigger|products_search_insert|products",
         "trigger|products_search_update|products",
+        "trigger|purchase_category_invoices_invoice_delete|purchase_invoices",
+        "trigger|purchase_category_invoices_invoice_insert|purchase_invoices",
+        "trigger|purchase_category_invoices_invoice_update|purchase_invoices",
+        "trigger|purchase_category_invoices_line_delete|purchase_invoice_items",
+        "trigger|purchase_category_invoices_line_insert|purchase_invoice_items",
+        "trigger|purchase_category_invoices_line_update|purchase_invoice_items",
+        "trigger|purchase_category_invoices_product_delete|products",
+        "trigger|purchase_category_invoices_product_insert|products",
+        "trigger|purchase_category_invoices_product_update|products",
         "trigger|purchase_invoice_day_totals_delete|purchase_invoices",
         "trigger|purchase_invoice_day_totals_insert|purchase_invoices",
         "trigger|purchase_invoice_day_totals_update|purchase_invoices",
@@ -477,6 +503,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|purchase_returned_pairs_return_item_insert|purchase_return_items",
         "trigger|purchase_returned_pairs_return_item_update|purchase_return_items",
         "trigger|purchase_returned_pairs_return_update|purchase_returns",
+        "trigger|purchase_supplier_line_totals_invoice_delete|purchase_invoices",
+        "trigger|purchase_supplier_line_totals_invoice_insert|purchase_invoices",
+        "trigger|purchase_supplier_line_totals_invoice_update|purchase_invoices",
+        "trigger|purchase_supplier_line_totals_line_delete|purchase_invoice_items",
+        "trigger|purchase_supplier_line_totals_line_insert|purchase_invoice_items",
+        "trigger|purchase_supplier_line_totals_line_update|purchase_invoice_items",
+        "trigger|purchase_supplier_line_totals_product_delete|products",
+        "trigger|purchase_supplier_line_totals_product_insert|products",
+        "trigger|purchase_supplier_line_totals_product_update|products",
         "trigger|purchase_supplier_products_invoice_delete|purchase_invoices",
         "trigger|purchase_supplier_products_invoice_insert|purchase_invoices",
         "trigger|purchase_supplier_products_invoice_update|purchase_invoices",

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/ledger_day_totals.h"
+#include "database/purchase_category_days.h"
 #include "database/purchase_line_day_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_format.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -207,12 +209,16 @@ PeriodEdges edgesOf(const PurchaseReportFilter& values, const KeptDays& kept)
 
 std::optional<LineSums> productLineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
                                         const LineScope& scope);
+std::optional<LineSums> supplierLineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                         const LineScope& scope);
 
 // What the period's lines add up to: whole days from the kept sums, the rest from the lines.
 LineSums lineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope)
 {
     if (std::optional<LineSums> product = productLineSums(db, tenantId, values, scope))
         return *product;
+    if (std::optional<LineSums> supplier = supplierLineSums(db, tenantId, values, scope))
+        return *supplier;
     LineSums sums;
     const std::optional<KeptDays> kept = keptDaysFor(db, values, scope);
     if (!kept) {
@@ -265,7 +271,7 @@ struct ProductKept {
 // None when nothing is kept (no line at all, or the lines are read whole anyway).
 // The kept days bound an open end by those of the table named (fixed text of this file).
 std::optional<ProductKept> productKeptFor(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
-                                          const QString& boundsTable = kPurchaseProductDayTotalsTable)
+                                          const QString& boundsTable = kPurchaseSupplierTotalsTable)
 {
     std::optional<KeptDays> kept = keptDaysFor(db, values, kProductLinesScope, true);
     if (!kept)
@@ -320,6 +326,20 @@ ReportSqlFilter productBucketConditions(const QString& tenantId, const PurchaseR
     return filter;
 }
 
+// The sums of the kept rows of each range, as read gives them, and of the lines of the rest of
+// the period.
+LineSums sumsOverRanges(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope,
+                        const ProductKept& kept, const std::function<SqlResult(const BucketRange&)>& read)
+{
+    LineSums sums;
+    for (const BucketRange& range : kept.ranges)
+        sums.add(read(range).rows.front());
+    for (const auto& edge : {kept.edges.before, kept.edges.after})
+        if (edge)
+            addDirectLineSums(sums, db, tenantId, values, scope, edge->first, edge->second);
+    return sums;
+}
+
 // The lines of one product without a supplier chosen: whole months and days from the kept
 // product sums, the rest of the period from the lines; none for other filters.
 std::optional<LineSums> productLineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
@@ -330,24 +350,54 @@ std::optional<LineSums> productLineSums(AppDatabase& db, const QString& tenantId
     const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values);
     if (!kept)
         return std::nullopt;
-    LineSums sums;
-    for (const BucketRange& range : kept->ranges) {
+    return sumsOverRanges(db, tenantId, values, scope, *kept, [&](const BucketRange& range) {
         ReportSqlFilter filter = productBucketConditions(tenantId, values, range, true);
         if (scope.category)
             filter.eq(QStringLiteral("pr.category_id"), values.categoryId);
-        sums.add(db.customSelect(QStringLiteral("SELECT total(b.lines), total(b.base_quantity), total(b.line_total), "
-                                                "total(b.amount), total(b.discount) FROM %1 b ")
-                                         .arg(kPurchaseProductTotalsTable)
-                                     + (scope.joinsProducts ? QStringLiteral("JOIN products pr ON pr.id = b.product_id ")
-                                                            : QString())
-                                     + filter.where(),
-                                 filter.variables())
-                     .rows.front());
-    }
-    for (const auto& edge : {kept->edges.before, kept->edges.after})
-        if (edge)
-            addDirectLineSums(sums, db, tenantId, values, scope, edge->first, edge->second);
-    return sums;
+        return db.customSelect(QStringLiteral("SELECT total(b.lines), total(b.base_quantity), total(b.line_total), "
+                                              "total(b.amount), total(b.discount) FROM %1 b ")
+                                       .arg(kPurchaseProductTotalsTable)
+                                   + (scope.joinsProducts ? QStringLiteral("JOIN products pr ON pr.id = b.product_id ") : QString())
+                                   + filter.where(),
+                               filter.variables());
+    });
+}
+
+// The kept supplier line sums of the chosen supplier in a range of days or months, narrowed as
+// the scope narrows the lines.
+ReportSqlFilter supplierLineConditions(const QString& tenantId, const PurchaseReportFilter& values, const LineScope& scope,
+                                       const BucketRange& range)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("tenant_id"), tenantId);
+    filter.add(QStringLiteral("has_supplier = 1 AND supplier_id = ?"), {SqlValue(values.supplierId.value_or(QString()))});
+    filter.add(QStringLiteral("span = ?"), {SqlValue(qint64(range.span))});
+    filter.add(QStringLiteral("bucket BETWEEN ? AND ?"), {SqlValue(range.first), SqlValue(range.last)});
+    filter.eq(QStringLiteral("warehouse_id"), values.warehouseId);
+    if (scope.joinsProducts)
+        filter.add(QStringLiteral("has_product = 1"));
+    if (scope.category)
+        filter.eq(QStringLiteral("category_id"), values.categoryId);
+    return filter;
+}
+
+// The lines of one supplier without a product chosen: whole months and days from the kept
+// supplier line sums, the rest of the period from the lines; none for other filters.
+std::optional<LineSums> supplierLineSums(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values,
+                                         const LineScope& scope)
+{
+    if (!values.supplierId || (scope.product && values.productId))
+        return std::nullopt;
+    const std::optional<ProductKept> kept = productKeptFor(db, tenantId, values, kPurchaseSupplierTotalsTable);
+    if (!kept)
+        return std::nullopt;
+    return sumsOverRanges(db, tenantId, values, scope, *kept, [&](const BucketRange& range) {
+        const ReportSqlFilter filter = supplierLineConditions(tenantId, values, scope, range);
+        return db.customSelect(QStringLiteral("SELECT total(lines), total(base_quantity), total(line_total), total(gross), "
+                                              "total(discount) FROM purchase_supplier_line_totals ")
+                                   + filter.where(),
+                               filter.variables());
+    });
 }
 
 } // namespace
@@ -358,12 +408,13 @@ PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, co
 
     ReportSqlFilter invoices;
     invoiceConditions(invoices, tenantId, values);
+    // Each invoice of the period tests its own few lines.
     if (values.categoryId)
-        invoices.add(QStringLiteral("p.id IN (SELECT DISTINCT i.invoice_id FROM purchase_invoice_items i "
-                                    "JOIN products pr ON pr.id = i.product_id WHERE pr.category_id = ?)"),
+        invoices.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_invoice_items i JOIN products pr ON pr.id = i.product_id "
+                                    "WHERE i.invoice_id = p.id AND pr.category_id = ?)"),
                      {SqlValue(*values.categoryId)});
-    // The invoices per day: whole kept days from the kept invoice sums when neither a supplier nor
-    // a category narrows them, the rest of the period from the invoices.
+    // The invoices per day: whole kept days from the kept invoice sums (those of the category when
+    // one narrows them) unless a supplier does, the rest of the period from the invoices.
     std::vector<std::vector<SqlValue>> invoiceRows;
     const auto addInvoiceDays = [&](std::optional<qint64> from, std::optional<qint64> to) {
         ReportSqlFilter part = invoices;
@@ -380,17 +431,17 @@ PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, co
             invoiceRows.push_back(std::move(row));
     };
     const LineScope invoiceScope{false, false, false};
-    const std::optional<KeptDays> invoiceKept
-        = values.supplierId || values.categoryId ? std::nullopt : keptDaysFor(db, values, invoiceScope);
+    const std::optional<KeptDays> invoiceKept = values.supplierId ? std::nullopt : keptDaysFor(db, values, invoiceScope);
     if (invoiceKept && local.offset() == invoiceKept->offset) {
         ReportSqlFilter kept;
         kept.eq(QStringLiteral("tenant_id"), tenantId);
+        kept.eq(QStringLiteral("category_id"), values.categoryId);
         kept.add(QStringLiteral("day BETWEEN ? AND ?"), {SqlValue(invoiceKept->days.first), SqlValue(invoiceKept->days.last)});
         kept.add(QStringLiteral("every_warehouse = ?"), {SqlValue(qint64(values.warehouseId ? 0 : 1))});
         kept.eq(QStringLiteral("warehouse_id"), values.warehouseId ? values.warehouseId : std::optional<QString>(QString()));
         kept.add(QStringLiteral("invoices > 0"));
-        for (auto& row : db.customSelect(QStringLiteral("SELECT day, invoices, suppliers, subtotal, discount, tax, total FROM "
-                                                        "purchase_invoice_day_totals ")
+        for (auto& row : db.customSelect(QStringLiteral("SELECT day, invoices, suppliers, subtotal, discount, tax, total FROM %1 ")
+                                                 .arg(values.categoryId ? kPurchaseCategoryDaysTable : kPurchaseInvoiceDayTotalsTable)
                                              + kept.where(),
                                          kept.variables())
                              .rows)
@@ -420,11 +471,17 @@ PurchaseSummary loadPurchaseSummary(AppDatabase& db, const QString& tenantId, co
         for (const auto& row : lineRows.rows)
             quantity[local.text(row[0])] += row[1].toReal();
     };
-    const std::optional<KeptDays> kept = keptDaysFor(db, values, summaryLines);
+    // A supplier's lines come from the supplier line sums, the others' from the day sums.
+    const std::optional<KeptDays> kept = keptDaysFor(db, values, summaryLines, values.supplierId.has_value());
     if (kept && local.offset() == kept->offset) {
-        const ReportSqlFilter filter = keptConditions(tenantId, values, summaryLines, kept->days);
-        for (const auto& row : db.customSelect(QStringLiteral("SELECT day, total(base_quantity) FROM purchase_line_day_totals ")
-                                                   + filter.where() + QStringLiteral(" GROUP BY day"),
+        const ReportSqlFilter filter
+            = values.supplierId ? supplierLineConditions(tenantId, values, summaryLines, {0, kept->days.first, kept->days.last})
+                                : keptConditions(tenantId, values, summaryLines, kept->days);
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT %1, total(base_quantity) FROM %2 ")
+                                                       .arg(values.supplierId ? QStringLiteral("bucket") : QStringLiteral("day"),
+                                                            values.supplierId ? kPurchaseSupplierLineTotalsTable
+                                                                              : kPurchaseLineDayTotalsTable)
+                                                   + filter.where() + QStringLiteral(" GROUP BY 1"),
                                                filter.variables())
                                    .rows)
             quantity[local.text(row[0])] += row[1].toReal();
@@ -994,13 +1051,19 @@ std::vector<PurchaseSupplierRow> loadPurchasesBySupplier(AppDatabase& db, const 
         filter.add(QStringLiteral("a.span = 1 AND a.lines > 0"));
         if (values.supplierId)
             filter.add(QStringLiteral("a.has_supplier = 1 AND a.supplier_id = ?"), {SqlValue(*values.supplierId)});
-        // Each pair ever bought is looked for on a day of the period, by its key; over the whole
-        // book every pair ever bought is in it.
-        if (values.from || values.to)
-            filter.add(QStringLiteral("EXISTS (SELECT 1 FROM purchase_supplier_products d WHERE d.tenant_id = a.tenant_id AND "
-                                      "d.span = 0 AND d.has_supplier = a.has_supplier AND d.supplier_id = a.supplier_id AND "
-                                      "d.product_id = a.product_id AND d.bucket BETWEEN ? AND ? AND d.lines > 0)"),
-                       {SqlValue(days->days.first), SqlValue(days->days.last)});
+        // A pair whose first or last day falls in the period was bought in it, one bought only
+        // before or after it was not; only a pair bought both before and after it is looked for
+        // on a day of the period, by its key. Over the whole book every pair ever bought is in it.
+        if (values.from || values.to) {
+            const SqlValue first(days->days.first);
+            const SqlValue last(days->days.last);
+            filter.add(QStringLiteral("(a.first_day BETWEEN ? AND ? OR a.last_day BETWEEN ? AND ? OR (a.first_day < ? AND "
+                                      "a.last_day > ? AND EXISTS (SELECT 1 FROM purchase_supplier_products d WHERE d.tenant_id = "
+                                      "a.tenant_id AND d.span = 0 AND d.has_supplier = a.has_supplier AND d.supplier_id = "
+                                      "a.supplier_id AND d.product_id = a.product_id AND d.bucket BETWEEN ? AND ? AND d.lines > "
+                                      "0)))"),
+                       {first, last, first, last, first, last, first, last});
+        }
         addPairs(db.customSelect(QStringLiteral("SELECT a.supplier_id, a.product_id FROM purchase_supplier_products a ")
                                      + filter.where(),
                                  filter.variables()));

@@ -214,8 +214,18 @@ TEST_F(PurchaseReportPagesTest, FiguresFromTheKeptSumsEqualThoseFromTheLines)
     std::vector<PurchaseReportFilter> filters;
     std::vector<PurchaseSummary> kept;
     std::vector<std::string> keptProducts, keptSuppliers;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 70; ++round) {
         filters.push_back(randomFilter());
+        // Then filters of one category or one supplier, which read their own kept sums.
+        if (round >= 40) {
+            filters.back().productId.reset();
+            if (round % 2 == 0) {
+                filters.back().categoryId = QStringLiteral("c%1").arg(pick(3));
+                filters.back().supplierId.reset();
+            } else {
+                filters.back().supplierId = QStringLiteral("s%1").arg(pick(5));
+            }
+        }
         kept.push_back(loadPurchaseSummary(db(), kTenant, filters.back()));
         keptProducts.push_back(text(loadPurchasesByProduct(db(), kTenant, filters.back())));
         keptSuppliers.push_back(text(loadPurchasesBySupplier(db(), kTenant, filters.back())));
