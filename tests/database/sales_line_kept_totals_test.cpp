@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -189,6 +191,49 @@ protected:
             EXPECT_NEAR(row[9].toReal(), live ? (s.subtotal - s.discount) * s.rate : 0.0, 1e-6) << id;
             EXPECT_NEAR(row[10].toReal(), live ? cost[row[0].toText()] : 0.0, 1e-6) << id;
         }
+
+        // Each invoice's line bounds: the highest and lowest of its lines' profit (net less
+        // line discounts in the base currency, less the line's shares of its product's returns
+        // and cost by base quantity, equally when none weighs anything) and line name.
+        struct Bounds {
+            std::optional<double> top, low;
+            std::optional<QString> topName, lowName;
+        };
+        std::map<QString, Bounds> bounds;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, product_id, name_en, quantity, unit_price, "
+                                                                "unit_factor, discount_rate FROM sales_invoice_items"))
+                                   .rows) {
+            const auto invoice = all.find(row[0].toText());
+            const auto pair = expected.find({row[0].toText(), row[1].toText()});
+            if (invoice == all.end() || pair == expected.end())
+                continue;
+            const Pair& p = pair->second;
+            const double factor = row[5].toReal() == 0 ? 1 : row[5].toReal();
+            const double gross = row[3].toReal() * row[4].toReal() * invoice->second.rate;
+            const double part = p.weight > 0 ? std::abs(row[3].toReal() * factor) / p.weight : 1.0 / double(p.lines);
+            const double profit = gross - gross * row[6].toReal() / 100.0 - p.returned * part - p.cost * part;
+            Bounds& b = bounds[row[0].toText()];
+            b.top = std::max(b.top.value_or(profit), profit);
+            b.low = std::min(b.low.value_or(profit), profit);
+            const QString name = row[2].toText();
+            b.topName = std::max(b.topName.value_or(name), name);
+            b.lowName = std::min(b.lowName.value_or(name), name);
+        }
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, line_top_profit, line_low_profit, line_top_name, "
+                                                                "line_low_name FROM sales_invoice_figures"))
+                                   .rows) {
+            const std::string id = row[0].toText().toStdString();
+            const auto found = bounds.find(row[0].toText());
+            if (found == bounds.end()) {
+                EXPECT_TRUE(row[1].isNull() && row[2].isNull() && row[3].isNull() && row[4].isNull()) << "bounds without lines " << id;
+                continue;
+            }
+            ASSERT_FALSE(row[1].isNull() || row[2].isNull() || row[3].isNull() || row[4].isNull()) << "no bounds " << id;
+            EXPECT_NEAR(row[1].toReal(), *found->second.top, 1e-5) << id;
+            EXPECT_NEAR(row[2].toReal(), *found->second.low, 1e-5) << id;
+            EXPECT_EQ(row[3].toText(), *found->second.topName) << id;
+            EXPECT_EQ(row[4].toText(), *found->second.lowName) << id;
+        }
     }
 };
 
@@ -205,6 +250,8 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
     // Eighty days around a block's edge and a few before 1970, at any second.
     const auto date = [&]() -> qint64 { return pick(10) == 0 ? -qint64(pick(3 * 86400)) : 32 * 86400 * 600 + qint64(pick(80 * 86400)); };
     const auto product = [&] { return QStringLiteral("p%1").arg(pick(3)); };
+    const QStringList names{QStringLiteral("Item"), QStringLiteral("cable"), QStringLiteral("Zinc"), QStringLiteral("کیبل")};
+    const auto lineName = [&] { return names[pick(int(names.size()))]; };
     // A return line may name no product.
     const auto returnedProduct = [&]() -> SqlValue { return pick(12) == 0 ? SqlValue() : SqlValue(product()); };
     const auto warehouse = [&]() -> SqlValue { return pick(6) == 0 ? SqlValue() : SqlValue(QStringLiteral("w%1").arg(pick(2))); };
@@ -247,11 +294,11 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                 case 2:
                 case 3:
                     // A line whose invoice may come later, or never; now and then a second one of a product.
-                    exec(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, "
-                                        "unit_factor, discount_rate, total) VALUES (?, ?, ?, 'Item', ?, ?, ?, ?, 0)"),
+                    exec(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, quantity, unit_price, "
+                                        "unit_factor, discount_rate, total, name_en) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
                          {QStringLiteral("l%1").arg(made),
                           invoice.isNull() || pick(8) == 0 ? SqlValue(QStringLiteral("s%1").arg(made + 1)) : invoice, product(),
-                          double(pick(6) - 1), (1 + pick(4000)) / 8.0, double(pick(3) * 6), double(pick(4) * 5)});
+                          double(pick(6) - 1), (1 + pick(4000)) / 8.0, double(pick(3) * 6), double(pick(4) * 5), lineName()});
                     break;
                 case 4:
                 case 5:
@@ -336,6 +383,7 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                                     {QStringLiteral("product_id"), product()},
                                     {QStringLiteral("discount_rate"), double(pick(3) * 10)},
                                     {QStringLiteral("unit_factor"), double(pick(3) * 6)},
+                                    {QStringLiteral("name_en"), lineName()},
                                     {QStringLiteral("invoice_id"), invoice.isNull() ? SqlValue(QStringLiteral("s0")) : invoice}});
                     break;
                 case 13:

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/sales_kept_totals.h"
+#include "database/sales_line_kept_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_sql_filter.h"
 #include "domain/reports/sales_report_reads.h"
@@ -70,6 +71,92 @@ ReportSqlFilter keptLineFilter(const QString& tenantId, const SalesReportFilter&
 QString pairKey(const QString& invoice, const QString& product)
 {
     return invoice + QLatin1Char('|') + product;
+}
+
+// The lines of a page in an order whose key each invoice's kept figures bound (the column
+// bound: the highest of its lines' keys, walked downwards; the lowest, upwards): the
+// invoices of the period are walked by that bound in the order's direction, in growing
+// batches, their lines that meet the filter read with their keys, until the lines at or before
+// the last bound walked fill the page. No line of an invoice not yet walked can come before
+// them, ties included (they go by the invoice id, then the line, the same way).
+QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportSqlFilter& lines,
+                              const QString& key, const QString& joins, const QString& bound, bool text, bool ascending, qint64 offset,
+                              qint64 limit)
+{
+    struct Walked {
+        SqlValue key;
+        QByteArray invoice;
+        qint64 line = 0;
+    };
+    // As the engine orders them: figures as numbers, texts by their bytes.
+    const auto compare = [text](const SqlValue& a, const SqlValue& b) {
+        if (text) {
+            const QByteArray x = a.toText().toUtf8(), y = b.toText().toUtf8();
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        const double x = a.toReal(), y = b.toReal();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    };
+    // Whether a comes before b in the order (or is b).
+    const auto before = [&](const SqlValue& aKey, const QByteArray& aInvoice, const SqlValue& bKey, const QByteArray& bInvoice) {
+        const int c = compare(aKey, bKey);
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        return ascending ? aInvoice <= bInvoice : aInvoice >= bInvoice;
+    };
+    ReportSqlFilter invoices;
+    invoices.eq(QStringLiteral("f.tenant_id"), tenantId);
+    invoices.dateRange(QStringLiteral("f.invoice_date"), values.from, values.to);
+    if (values.customerId)
+        invoices.add(QStringLiteral("f.customer_id IS NULL")); // the walk-ins
+    invoices.add(QStringLiteral("f.%1 IS NOT NULL").arg(bound));
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    const QString lineSql = QStringLiteral("SELECT i.rowid, s.id, %1 FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
+                                           "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
+                                .arg(key)
+        + joins + lines.where() + QStringLiteral(" AND s.id IN (%1)");
+    std::vector<Walked> found;
+    std::optional<std::pair<SqlValue, QByteArray>> last;
+    qint64 batch = std::max<qint64>(64, offset + limit);
+    for (;;) {
+        ReportSqlFilter part = invoices;
+        if (last)
+            part.add(QStringLiteral("(f.%1, f.invoice_id) %2 (?, ?)").arg(bound, ascending ? QStringLiteral(">") : QStringLiteral("<")),
+                     {last->first, SqlValue(QString::fromUtf8(last->second))});
+        SqlArgs args = part.variables();
+        args.push_back(SqlValue(batch));
+        const auto walked = db.customSelect(QStringLiteral("SELECT f.invoice_id, f.%1 FROM sales_invoice_figures f ").arg(bound) + part.where()
+                                                + QStringLiteral(" ORDER BY f.%1%2, f.invoice_id%2 LIMIT ?").arg(bound, direction),
+                                            args)
+                                .rows;
+        QList<SqlValue> ids;
+        for (const auto& row : walked)
+            ids.append(row[0]);
+        if (!walked.empty())
+            last = std::make_pair(walked.back()[1], walked.back()[0].toText().toUtf8());
+        forIdChunks(db, lineSql, lines.variables(), ids, [&](const std::vector<SqlValue>& row) {
+            found.push_back({row[2], row[1].toText().toUtf8(), row[0].toInt()});
+        });
+        const bool exhausted = qint64(walked.size()) < batch;
+        const qint64 settled = exhausted ? qint64(found.size()) : std::count_if(found.begin(), found.end(), [&](const Walked& w) {
+            return before(w.key, w.invoice, last->first, last->second);
+        });
+        if (exhausted || settled >= offset + limit)
+            break;
+        batch = std::min<qint64>(batch * 2, 8192);
+    }
+    std::sort(found.begin(), found.end(), [&](const Walked& a, const Walked& b) {
+        const int c = compare(a.key, b.key);
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        if (a.invoice != b.invoice)
+            return ascending ? a.invoice < b.invoice : b.invoice < a.invoice;
+        return ascending ? a.line < b.line : b.line < a.line;
+    });
+    QList<SqlValue> chosen;
+    for (qint64 k = offset; k < std::min<qint64>(offset + limit, qint64(found.size())); ++k)
+        chosen.append(SqlValue(found[std::size_t(k)].line));
+    return chosen;
 }
 
 } // namespace
@@ -167,16 +254,8 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
 {
     ReportSqlFilter filter;
     lineConditions(filter, tenantId, values, QStringLiteral("i.product_id"));
-    // A line's part of its product's returns (or cost) on the invoice, as the whole list shares
-    // them: by base quantity, equally when no line weighs anything. Rounded so that the last
-    // line's remainder does not reorder lines of the same figure.
-    const auto share = [](const char* of) {
-        return QStringLiteral("(CASE WHEN lp.weight > 0 THEN lp.%1 * abs(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)) / lp.weight "
-                              "ELSE lp.%1 / lp.lines END)")
-            .arg(QLatin1String(of));
-    };
-    const QString net = QStringLiteral("(i.quantity * i.unit_price * %1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * %1 - %2)")
-                            .arg(kInvoiceRate, share("returned"));
+    const auto share = [](const char* of) { return salesLineShareSql(QLatin1String(of)); };
+    const QString net = salesLineNetSql();
     QString key, joins;
     bool byName = false;
     const QString pairs = QStringLiteral("JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id ");
@@ -213,7 +292,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         joins = pairs;
         break;
     case SalesLineSort::Profit:
-        key = QStringLiteral("round(%1 - %2, 6)").arg(net, share("cost"));
+        key = salesLineProfitKeySql();
         joins = pairs;
         break;
     }
@@ -260,15 +339,25 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         args.push_back(SqlValue(walkInLabel));
     args.push_back(SqlValue(qint64(request.limit)));
     args.push_back(SqlValue(offset));
-    // The page's lines are chosen first, reading only what the order needs.
+    // The page's lines are chosen first, reading only what the order needs. By profit or line
+    // name over all customers or the walk-ins, along the invoices' kept bounds of their lines;
+    // one customer's lines are few enough to order whole.
     QList<SqlValue> chosen;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
-                                                          "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
-                                               + joins + filter.where() + QStringLiteral(" ORDER BY ") + order
-                                               + QStringLiteral(" LIMIT ? OFFSET ?"),
-                                           args)
-                              .rows)
-        chosen.append(row[0]);
+    const bool bounded = request.sort == SalesLineSort::Profit || request.sort == SalesLineSort::Product;
+    if (bounded && (!values.customerId || *values.customerId == QStringLiteral("__walkin__"))) {
+        const bool byProfit = request.sort == SalesLineSort::Profit;
+        const QString bound = QStringLiteral("line_%1_%2").arg(request.ascending ? QStringLiteral("low") : QStringLiteral("top"),
+                                                         byProfit ? QStringLiteral("profit") : QStringLiteral("name"));
+        chosen = walkedByBound(db, tenantId, values, filter, key, joins, bound, !byProfit, request.ascending, offset, request.limit);
+    } else {
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
+                                                              "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
+                                                   + joins + filter.where() + QStringLiteral(" ORDER BY ") + order
+                                                   + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                               args)
+                                  .rows)
+            chosen.append(row[0]);
+    }
     if (chosen.isEmpty())
         return {};
 
