@@ -13,17 +13,26 @@ const TriggerKeptTable& figuresDefinition();
 
 const QString kCostTypes = QStringLiteral("('sale', 'sale_edit', 'sales_return', 'return_cancel')");
 
+// The keys of the lines tab's orders each invoice keeps the bounds of, by their names.
+const QStringList kBoundedKeys{QStringLiteral("profit"),   QStringLiteral("name"),     QStringLiteral("quantity"), QStringLiteral("price"),
+                               QStringLiteral("discount"), QStringLiteral("returned"), QStringLiteral("net")};
+
 // The bounds of the lines of the invoices that meet a condition on their figures row (as the
 // tab reads each line i of invoice s with its kept product figures lp): the highest and lowest
-// profit and line name, none while it has no such line.
+// of each key, none while it has no such line.
 QString boundsWhere(const QString& condition)
 {
-    return QStringLiteral("UPDATE sales_invoice_figures SET (line_top_profit, line_low_profit, line_top_name, line_low_name) = "
-                          "(SELECT max(%1), min(%1), max(i.name_en), min(i.name_en) FROM sales_invoices s JOIN sales_invoice_items i "
+    QStringList columns, bounds;
+    for (const QString& key : kBoundedKeys) {
+        columns << QStringLiteral("line_top_") + key << QStringLiteral("line_low_") + key;
+        bounds << QStringLiteral("max(%1), min(%1)").arg(salesLineKeySql(key));
+    }
+    return QStringLiteral("UPDATE sales_invoice_figures SET (%1) = (SELECT %2 FROM sales_invoices s JOIN sales_invoice_items i "
                           "ON i.invoice_id = s.id JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id "
-                          "WHERE s.id = sales_invoice_figures.invoice_id AND s.payment_status <> 'cancelled') WHERE %2;")
-        .arg(salesLineProfitKeySql(), condition);
+                          "WHERE s.id = sales_invoice_figures.invoice_id AND s.payment_status <> 'cancelled') WHERE %3;")
+        .arg(columns.join(QStringLiteral(", ")), bounds.join(QStringLiteral(", ")), condition);
 }
+
 
 // Insert takes the new row, delete the old one, an update both; body gives the statements for a
 // row name (NEW or OLD) and a sign.
@@ -215,7 +224,7 @@ void dropEarlierFigures(AppDatabase& db)
 {
     const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {SqlValue(kSalesInvoiceFiguresTable)});
     if (columns.rows.empty()
-        || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("line_low_name"); }))
+        || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("line_low_net"); }))
         return;
     dropKeptTriggers(db, figuresDefinition());
     db.executor().execute(QStringLiteral("DROP TABLE sales_invoice_figures"));
@@ -227,7 +236,9 @@ const TriggerKeptTable& figuresDefinition()
         kSalesInvoiceFiguresTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS sales_invoice_figures (invoice_id TEXT PRIMARY KEY NOT NULL, tenant_id TEXT, "
                        "invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total REAL, paid REAL, due REAL, "
-                       "net REAL, cost REAL, line_top_profit REAL, line_low_profit REAL, line_top_name TEXT, line_low_name TEXT)"),
+                       "net REAL, cost REAL, line_top_profit REAL, line_low_profit REAL, line_top_name TEXT, line_low_name TEXT, "
+                       "line_top_quantity REAL, line_low_quantity REAL, line_top_price REAL, line_low_price REAL, line_top_discount REAL, "
+                       "line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, line_low_net REAL)"),
         [] {
             const QString prefix = QStringLiteral("sales_invoice_figures_");
             std::vector<KeptTrigger> out;
@@ -267,7 +278,8 @@ const TriggerKeptTable& figuresDefinition()
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_margin ON sales_invoice_figures (tenant_id, "
                         "round(CASE WHEN abs(net) > 0.0001 THEN (net - cost) / net * 100.0 ELSE 0 END, 6), invoice_id)"),
          // The lines tab by profit or line name walks the invoices by the bound of their lines
-         // in the order's direction, the period and the walk-ins told from the index alone.
+         // in the order's direction, the period and the walk-ins told from the index alone; its
+         // other bounded orders read the period's bounds from the rows (one index less a sale).
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_top_profit ON sales_invoice_figures (tenant_id, "
                         "line_top_profit, invoice_id, invoice_date, customer_id) WHERE line_top_profit IS NOT NULL"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_low_profit ON sales_invoice_figures (tenant_id, "
@@ -309,7 +321,20 @@ QString salesLineNetSql()
         .arg(QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)"), salesLineShareSql(QStringLiteral("returned")));
 }
 
-QString salesLineProfitKeySql()
+QString salesLineKeySql(const QString& key)
 {
-    return QStringLiteral("round(%1 - %2, 6)").arg(salesLineNetSql(), salesLineShareSql(QStringLiteral("cost")));
+    const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
+    if (key == u"profit")
+        return QStringLiteral("round(%1 - %2, 6)").arg(salesLineNetSql(), salesLineShareSql(QStringLiteral("cost")));
+    if (key == u"name")
+        return QStringLiteral("i.name_en");
+    if (key == u"quantity")
+        return QStringLiteral("i.quantity");
+    if (key == u"price")
+        return QStringLiteral("i.unit_price * %1").arg(rate);
+    if (key == u"discount")
+        return QStringLiteral("i.quantity * i.unit_price * i.discount_rate / 100.0 * %1").arg(rate);
+    if (key == u"returned")
+        return QStringLiteral("round(%1, 6)").arg(salesLineShareSql(QStringLiteral("returned")));
+    return QStringLiteral("round(%1, 6)").arg(salesLineNetSql());
 }

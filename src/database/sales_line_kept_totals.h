@@ -22,8 +22,9 @@ inline const QString kSalesLineTotalsTable = QStringLiteral("sales_line_totals")
 // base currency: total, paid, due (none below 0), net (subtotal less discount) and cost (its
 // movements' and services'; net and cost 0 while it is cancelled). Worked out again for the
 // invoice at every change of what it is made of. With them the bounds of its lines as the lines
-// tab orders them: the highest and lowest profit key and line name (none while cancelled or
-// without lines), kept with the invoice's lines and their product figures above.
+// tab orders them: the highest and lowest of each key below, line_top_<key> and line_low_<key>
+// (none while cancelled or without lines), kept with the invoice's lines and their product
+// figures above.
 inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_figures");
 
 // Creates the tables and their triggers where missing; when any was missing, or when rebuild is
@@ -33,8 +34,11 @@ void ensureSalesLineKeptTotals(AppDatabase& db, bool rebuild);
 void dropSalesLineKeptTotalsTriggers(AppDatabase& db);
 
 // What a line i of invoice s is given of its product's kept figures lp above (returns or cost,
-// by its base quantity; equally when no line weighs anything), its net sales after returns in
-// the base currency, and its profit rounded to six places, as the lines tab orders by it.
+// by its base quantity; equally when no line weighs anything), and its net sales after returns
+// in the base currency.
 QString salesLineShareSql(const QString& figure);
 QString salesLineNetSql();
-QString salesLineProfitKeySql();
+// A line's key as the lines tab orders by it, for the keys whose bounds the invoices keep:
+// "profit", "net" and "returned" (rounded to six places), "name", "quantity", "price" and
+// "discount" (in the base currency).
+QString salesLineKeySql(const QString& key);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -194,10 +195,12 @@ protected:
 
         // Each invoice's line bounds: the highest and lowest of its lines' profit (net less
         // line discounts in the base currency, less the line's shares of its product's returns
-        // and cost by base quantity, equally when none weighs anything) and line name.
+        // and cost by base quantity, equally when none weighs anything), quantity, price,
+        // discount, returned share and net, and line name.
+        constexpr std::size_t kFigures = 6;
         struct Bounds {
-            std::optional<double> top, low;
-            std::optional<QString> topName, lowName;
+            std::array<double, kFigures> top{}, low{};
+            QString topName, lowName;
         };
         std::map<QString, Bounds> bounds;
         for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, product_id, name_en, quantity, unit_price, "
@@ -208,31 +211,41 @@ protected:
             if (invoice == all.end() || pair == expected.end())
                 continue;
             const Pair& p = pair->second;
+            const double quantity = row[3].toReal(), rate = invoice->second.rate;
             const double factor = row[5].toReal() == 0 ? 1 : row[5].toReal();
-            const double gross = row[3].toReal() * row[4].toReal() * invoice->second.rate;
-            const double part = p.weight > 0 ? std::abs(row[3].toReal() * factor) / p.weight : 1.0 / double(p.lines);
-            const double profit = gross - gross * row[6].toReal() / 100.0 - p.returned * part - p.cost * part;
-            Bounds& b = bounds[row[0].toText()];
-            b.top = std::max(b.top.value_or(profit), profit);
-            b.low = std::min(b.low.value_or(profit), profit);
+            const double gross = quantity * row[4].toReal() * rate, discount = gross * row[6].toReal() / 100.0;
+            const double part = p.weight > 0 ? std::abs(quantity * factor) / p.weight : 1.0 / double(p.lines);
+            const double net = gross - discount - p.returned * part;
+            const std::array<double, kFigures> figures{net - p.cost * part, quantity, row[4].toReal() * rate, discount, p.returned * part, net};
             const QString name = row[2].toText();
-            b.topName = std::max(b.topName.value_or(name), name);
-            b.lowName = std::min(b.lowName.value_or(name), name);
+            const auto [found, first] = bounds.try_emplace(row[0].toText(), Bounds{figures, figures, name, name});
+            Bounds& b = found->second;
+            for (std::size_t k = 0; k < kFigures; ++k) {
+                b.top[k] = std::max(b.top[k], figures[k]);
+                b.low[k] = std::min(b.low[k], figures[k]);
+            }
+            b.topName = std::max(b.topName, name);
+            b.lowName = std::min(b.lowName, name);
         }
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, line_top_profit, line_low_profit, line_top_name, "
-                                                                "line_low_name FROM sales_invoice_figures"))
-                                   .rows) {
+        const char* const keys[kFigures] = {"profit", "quantity", "price", "discount", "returned", "net"};
+        QStringList columns{QStringLiteral("invoice_id"), QStringLiteral("line_top_name"), QStringLiteral("line_low_name")};
+        for (const char* key : keys)
+            columns << QStringLiteral("line_top_%1").arg(QLatin1String(key)) << QStringLiteral("line_low_%1").arg(QLatin1String(key));
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT %1 FROM sales_invoice_figures").arg(columns.join(QStringLiteral(", ")))).rows) {
             const std::string id = row[0].toText().toStdString();
             const auto found = bounds.find(row[0].toText());
             if (found == bounds.end()) {
-                EXPECT_TRUE(row[1].isNull() && row[2].isNull() && row[3].isNull() && row[4].isNull()) << "bounds without lines " << id;
+                EXPECT_TRUE(std::all_of(row.begin() + 1, row.end(), [](const SqlValue& v) { return v.isNull(); })) << "bounds without lines " << id;
                 continue;
             }
-            ASSERT_FALSE(row[1].isNull() || row[2].isNull() || row[3].isNull() || row[4].isNull()) << "no bounds " << id;
-            EXPECT_NEAR(row[1].toReal(), *found->second.top, 1e-5) << id;
-            EXPECT_NEAR(row[2].toReal(), *found->second.low, 1e-5) << id;
-            EXPECT_EQ(row[3].toText(), *found->second.topName) << id;
-            EXPECT_EQ(row[4].toText(), *found->second.lowName) << id;
+            ASSERT_TRUE(std::none_of(row.begin() + 1, row.end(), [](const SqlValue& v) { return v.isNull(); })) << "no bounds " << id;
+            EXPECT_EQ(row[1].toText(), found->second.topName) << id;
+            EXPECT_EQ(row[2].toText(), found->second.lowName) << id;
+            for (std::size_t k = 0; k < kFigures; ++k) {
+                EXPECT_NEAR(row[3 + 2 * k].toReal(), found->second.top[k], 1e-5) << id << " top " << keys[k];
+                EXPECT_NEAR(row[4 + 2 * k].toReal(), found->second.low[k], 1e-5) << id << " low " << keys[k];
+            }
         }
     }
 };

@@ -342,7 +342,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|sales_invoice_figures|CREATE TABLE sales_invoice_figures (invoice_id TEXT PRIMARY KEY NOT NULL, "
         "tenant_id TEXT, invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total "
         "REAL, paid REAL, due REAL, net REAL, cost REAL, line_top_profit REAL, line_low_profit REAL, line_top_name TEXT, "
-        "line_low_name TEXT)",
+        "line_low_name TEXT, line_top_quantity REAL, line_low_quantity REAL, line_top_price REAL, line_low_price REAL, "
+        "line_top_discount REAL, line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, "
+        "line_low_net REAL)",
         "table|sales_line_pairs|CREATE TABLE sales_line_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL, weight REAL NOT "
         "NULL, net REAL NOT NULL, returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) "

@@ -254,8 +254,6 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
 {
     ReportSqlFilter filter;
     lineConditions(filter, tenantId, values, QStringLiteral("i.product_id"));
-    const auto share = [](const char* of) { return salesLineShareSql(QLatin1String(of)); };
-    const QString net = salesLineNetSql();
     QString key, joins;
     bool byName = false;
     const QString pairs = QStringLiteral("JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id ");
@@ -271,7 +269,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         joins = QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id ");
         byName = true;
         break;
-    case SalesLineSort::Product: key = QStringLiteral("i.name_en"); break;
+    case SalesLineSort::Product: key = salesLineKeySql(QStringLiteral("name")); break;
     case SalesLineSort::Category:
         key = QStringLiteral("COALESCE(c.name_en, '—')");
         joins = QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ");
@@ -280,19 +278,19 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         key = QStringLiteral("COALESCE((SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = "
                              "'sales_invoice' AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL), '')");
         break;
-    case SalesLineSort::Quantity: key = QStringLiteral("i.quantity"); break;
-    case SalesLineSort::Price: key = QStringLiteral("i.unit_price * %1").arg(kInvoiceRate); break;
-    case SalesLineSort::Discount: key = QStringLiteral("i.quantity * i.unit_price * i.discount_rate / 100.0 * %1").arg(kInvoiceRate); break;
+    case SalesLineSort::Quantity: key = salesLineKeySql(QStringLiteral("quantity")); break;
+    case SalesLineSort::Price: key = salesLineKeySql(QStringLiteral("price")); break;
+    case SalesLineSort::Discount: key = salesLineKeySql(QStringLiteral("discount")); break;
     case SalesLineSort::Returned:
-        key = QStringLiteral("round(%1, 6)").arg(share("returned"));
+        key = salesLineKeySql(QStringLiteral("returned"));
         joins = pairs;
         break;
     case SalesLineSort::Net:
-        key = QStringLiteral("round(%1, 6)").arg(net);
+        key = salesLineKeySql(QStringLiteral("net"));
         joins = pairs;
         break;
     case SalesLineSort::Profit:
-        key = salesLineProfitKeySql();
+        key = salesLineKeySql(QStringLiteral("profit"));
         joins = pairs;
         break;
     }
@@ -339,16 +337,24 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         args.push_back(SqlValue(walkInLabel));
     args.push_back(SqlValue(qint64(request.limit)));
     args.push_back(SqlValue(offset));
-    // The page's lines are chosen first, reading only what the order needs. By profit or line
-    // name over all customers or the walk-ins, along the invoices' kept bounds of their lines;
+    // The page's lines are chosen first, reading only what the order needs. In the orders whose
+    // keys the invoices keep bounds of, over all customers or the walk-ins, along those bounds;
     // one customer's lines are few enough to order whole.
     QList<SqlValue> chosen;
-    const bool bounded = request.sort == SalesLineSort::Profit || request.sort == SalesLineSort::Product;
-    if (bounded && (!values.customerId || *values.customerId == QStringLiteral("__walkin__"))) {
-        const bool byProfit = request.sort == SalesLineSort::Profit;
-        const QString bound = QStringLiteral("line_%1_%2").arg(request.ascending ? QStringLiteral("low") : QStringLiteral("top"),
-                                                         byProfit ? QStringLiteral("profit") : QStringLiteral("name"));
-        chosen = walkedByBound(db, tenantId, values, filter, key, joins, bound, !byProfit, request.ascending, offset, request.limit);
+    QString bounded;
+    switch (request.sort) {
+    case SalesLineSort::Product: bounded = QStringLiteral("name"); break;
+    case SalesLineSort::Quantity: bounded = QStringLiteral("quantity"); break;
+    case SalesLineSort::Price: bounded = QStringLiteral("price"); break;
+    case SalesLineSort::Discount: bounded = QStringLiteral("discount"); break;
+    case SalesLineSort::Returned: bounded = QStringLiteral("returned"); break;
+    case SalesLineSort::Net: bounded = QStringLiteral("net"); break;
+    case SalesLineSort::Profit: bounded = QStringLiteral("profit"); break;
+    default: break;
+    }
+    if (!bounded.isEmpty() && (!values.customerId || *values.customerId == QStringLiteral("__walkin__"))) {
+        const QString bound = (request.ascending ? QStringLiteral("line_low_") : QStringLiteral("line_top_")) + bounded;
+        chosen = walkedByBound(db, tenantId, values, filter, key, joins, bound, bounded == u"name", request.ascending, offset, request.limit);
     } else {
         for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
                                                               "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")

@@ -276,8 +276,9 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
     EXPECT_GT(listed, int(orders.size()) + 3) << "most rounds list lines";
 }
 
-// By profit and by line name, over all customers or the walk-ins, the pages walk the invoices
-// along the kept bounds of their lines: each way, pages of one line to many, after random
+// In the orders whose keys the invoices keep bounds of (line name, quantity, price, discount,
+// returned, net and profit), over all customers or the walk-ins, the pages walk the invoices
+// along those bounds: each way, pages of one line to many, after random
 // changes (names included), in zones whose local days begin at other hours.
 TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone)
 {
@@ -292,19 +293,24 @@ TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone
     });
     const std::vector<std::pair<SalesLineSort, KeyOf>> orders{
         {SalesLineSort::Product, [](const SalesLineReportRow& r) { return Key(r.productName); }},
+        {SalesLineSort::Quantity, [](const SalesLineReportRow& r) { return Key(r.quantity); }},
+        {SalesLineSort::Price, [](const SalesLineReportRow& r) { return Key(r.price); }},
+        {SalesLineSort::Discount, [](const SalesLineReportRow& r) { return Key(r.discount); }},
+        {SalesLineSort::Returned, [](const SalesLineReportRow& r) { return Key(rounded(r.returned)); }},
+        {SalesLineSort::Net, [](const SalesLineReportRow& r) { return Key(rounded(r.netSales)); }},
         {SalesLineSort::Profit, [](const SalesLineReportRow& r) { return Key(rounded(r.profit)); }},
     };
     int listed = 0, rounds = 0;
     for (const char* zone : {"UTC", "Asia/Kabul", "America/St_Johns", "Pacific/Kiritimati"}) {
         qputenv("TZ", zone);
         tzset();
-        for (int round = 0; round < 8; ++round) {
+        for (int round = 0; round < 10; ++round) {
             SalesReportFilter filter = randomFilter();
             if (filter.customerId || round % 3 == 0)
                 filter.customerId = round % 2 ? std::optional<QString>(QStringLiteral("__walkin__")) : std::nullopt;
             if (round % 4 == 3)
                 randomWrites();
-            const auto& [sort, key] = orders[std::size_t(round) % orders.size()];
+            const auto& [sort, key] = orders[std::size_t(rounds / 2) % orders.size()];
             for (const bool ascending : {false, true}) {
                 const int limit = round % 4 == 0 ? 1 : 1 + pick(16);
                 SCOPED_TRACE(std::string(zone) + " round " + std::to_string(round) + " order " + std::to_string(int(sort))
