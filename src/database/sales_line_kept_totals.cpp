@@ -191,8 +191,9 @@ QString figuresWhere(const QString& condition)
     const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
     return QStringLiteral(
                "INSERT INTO sales_invoice_figures (invoice_id, tenant_id, invoice_date, payment_status, customer_id, "
-               "sold_by_user_id, total, "
+               "sold_by_user_id, invoice_number, total, "
                "paid, due, net, cost) SELECT s.id, s.tenant_id, s.invoice_date, s.payment_status, s.customer_id, s.sold_by_user_id, "
+               "s.invoice_number, "
                "s.total * %1, s.amount_paid * %1, max(s.total - s.amount_paid, 0) * %1, CASE WHEN s.payment_status = 'cancelled' "
                "THEN 0.0 ELSE (s.subtotal - s.discount_amount) * %1 END, CASE WHEN s.payment_status = 'cancelled' THEN 0.0 ELSE "
                "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
@@ -200,7 +201,7 @@ QString figuresWhere(const QString& condition)
                "(SELECT total(x.qty * x.cost * %1) FROM sale_additional_services x WHERE x.sale_invoice_id = s.id) END "
                "FROM sales_invoices s WHERE %3 ON CONFLICT (invoice_id) DO UPDATE SET tenant_id = excluded.tenant_id, "
                "invoice_date = excluded.invoice_date, payment_status = excluded.payment_status, customer_id = excluded.customer_id, "
-               "sold_by_user_id = excluded.sold_by_user_id, total = excluded.total, paid = excluded.paid, due = excluded.due, "
+               "sold_by_user_id = excluded.sold_by_user_id, invoice_number = excluded.invoice_number, total = excluded.total, paid = excluded.paid, due = excluded.due, "
                "net = excluded.net, cost = excluded.cost;")
         .arg(rate, kCostTypes, condition);
 }
@@ -224,7 +225,7 @@ void dropEarlierFigures(AppDatabase& db)
 {
     const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {SqlValue(kSalesInvoiceFiguresTable)});
     if (columns.rows.empty()
-        || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("line_low_net"); }))
+        || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("invoice_number"); }))
         return;
     dropKeptTriggers(db, figuresDefinition());
     db.executor().execute(QStringLiteral("DROP TABLE sales_invoice_figures"));
@@ -238,12 +239,13 @@ const TriggerKeptTable& figuresDefinition()
                        "invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total REAL, paid REAL, due REAL, "
                        "net REAL, cost REAL, line_top_profit REAL, line_low_profit REAL, line_top_name TEXT, line_low_name TEXT, "
                        "line_top_quantity REAL, line_low_quantity REAL, line_top_price REAL, line_low_price REAL, line_top_discount REAL, "
-                       "line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, line_low_net REAL)"),
+                       "line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, line_low_net REAL, "
+                       "invoice_number TEXT)"),
         [] {
             const QString prefix = QStringLiteral("sales_invoice_figures_");
             std::vector<KeptTrigger> out;
             addTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"),
-                        QStringLiteral("id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, total, amount_paid, "
+                        QStringLiteral("id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, invoice_number, total, amount_paid, "
                                        "subtotal, discount_amount, exchange_rate_at_invoice"),
                         [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".id"), true); });
             addTriggers(out, prefix + QStringLiteral("movement"), QStringLiteral("stock_movements"),
@@ -277,17 +279,18 @@ const TriggerKeptTable& figuresDefinition()
                         "round(net - cost, 6), invoice_id)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_margin ON sales_invoice_figures (tenant_id, "
                         "round(CASE WHEN abs(net) > 0.0001 THEN (net - cost) / net * 100.0 ELSE 0 END, 6), invoice_id)"),
-         // The lines tab by profit or line name walks the invoices by the bound of their lines
-         // in the order's direction, the period and the walk-ins told from the index alone; its
-         // other bounded orders read the period's bounds from the rows (one index less a sale).
+         // The lines tab by profit walks the invoices by the bound of their lines in the order's
+         // direction, the period and the walk-ins told from the index alone; its other bounded
+         // orders read the period's part of the last index, which holds all their bounds (an
+         // index of each would cost every sale a page or two more).
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_top_profit ON sales_invoice_figures (tenant_id, "
                         "line_top_profit, invoice_id, invoice_date, customer_id) WHERE line_top_profit IS NOT NULL"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_low_profit ON sales_invoice_figures (tenant_id, "
                         "line_low_profit, invoice_id, invoice_date, customer_id) WHERE line_low_profit IS NOT NULL"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_top_name ON sales_invoice_figures (tenant_id, "
-                        "line_top_name, invoice_id, invoice_date, customer_id) WHERE line_top_name IS NOT NULL"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_low_name ON sales_invoice_figures (tenant_id, "
-                        "line_low_name, invoice_id, invoice_date, customer_id) WHERE line_low_name IS NOT NULL")},
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_bounds ON sales_invoice_figures (tenant_id, "
+                        "invoice_date, customer_id, invoice_id, line_top_name, line_low_name, line_top_quantity, line_low_quantity, line_top_price, line_low_price, "
+                        "line_top_discount, line_low_discount, line_top_returned, line_low_returned, line_top_net, line_low_net, "
+                        "invoice_number)")},
         dropEarlierFigures};
     return table;
 }

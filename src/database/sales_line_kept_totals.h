@@ -17,8 +17,8 @@ inline const QString kSalesLinePairsTable = QStringLiteral("sales_line_pairs");
 // days (span 32) of the invoice's date, kept from the table above by its own triggers.
 inline const QString kSalesLineTotalsTable = QStringLiteral("sales_line_totals");
 
-// Each sales invoice with its tenant, date, payment status, customer and seller, under the
-// invoice's own column names, and its figures in the
+// Each sales invoice with its tenant, date, payment status, customer, seller and number, under
+// the invoice's own column names, and its figures in the
 // base currency: total, paid, due (none below 0), net (subtotal less discount) and cost (its
 // movements' and services'; net and cost 0 while it is cancelled). Worked out again for the
 // invoice at every change of what it is made of. With them the bounds of its lines as the lines

@@ -36,6 +36,7 @@ protected:
     struct Invoice {
         QString tenant, warehouse, status, customer, seller;
         SqlValue date;
+        QString number;
         double rate = 1, subtotal = 0, discount = 0, total = 0, paid = 0;
     };
     std::map<QString, Invoice> invoices()
@@ -44,10 +45,11 @@ protected:
         for (const auto& row : db().customSelect(QStringLiteral("SELECT id, tenant_id, COALESCE(warehouse_id, ''), payment_status, "
                                                                 "customer_id, sold_by_user_id, invoice_date, "
                                                                 "COALESCE(exchange_rate_at_invoice, 1), subtotal, discount_amount, total, "
-                                                                "amount_paid FROM sales_invoices"))
+                                                                "amount_paid, invoice_number FROM sales_invoices"))
                                    .rows)
             out[row[0].toText()] = {row[1].toText(),    row[2].toText(),    row[3].toText(),    row[4].toText(),   row[5].toText(), row[6],
-                                    row[7].toReal(),   row[8].toReal(),   row[9].toReal(),   row[10].toReal(), row[11].toReal()};
+                                    row[12].toText(),  row[7].toReal(),   row[8].toReal(),   row[9].toReal(),   row[10].toReal(),
+                                    row[11].toReal()};
         return out;
     }
 
@@ -172,8 +174,8 @@ protected:
                 cost[row[0].toText()] += row[1].toReal() * invoice->second.rate;
         }
         const SqlResult figures = db().customSelect(QStringLiteral(
-            "SELECT invoice_id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, total, paid, due, net, cost "
-            "FROM sales_invoice_figures"));
+            "SELECT invoice_id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, total, paid, due, net, cost, "
+            "invoice_number FROM sales_invoice_figures"));
         ASSERT_EQ(figures.rows.size(), all.size());
         for (const auto& row : figures.rows) {
             const auto found = all.find(row[0].toText());
@@ -191,6 +193,7 @@ protected:
             EXPECT_NEAR(row[8].toReal(), std::max(s.total - s.paid, 0.0) * s.rate, 1e-6) << id;
             EXPECT_NEAR(row[9].toReal(), live ? (s.subtotal - s.discount) * s.rate : 0.0, 1e-6) << id;
             EXPECT_NEAR(row[10].toReal(), live ? cost[row[0].toText()] : 0.0, 1e-6) << id;
+            EXPECT_EQ(row[11].toText(), s.number) << id;
         }
 
         // Each invoice's line bounds: the highest and lowest of its lines' profit (net less
@@ -376,6 +379,7 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                                     {QStringLiteral("amount_paid"), (1 + pick(4000)) / 8.0},
                                     {QStringLiteral("subtotal"), (1 + pick(4000)) / 8.0},
                                     {QStringLiteral("discount_amount"), double(pick(20))},
+                                    {QStringLiteral("invoice_number"), QStringLiteral("INV-%1").arg(pick(500))},
                                     {QStringLiteral("total"), (1 + pick(4000)) / 8.0},
                                     {QStringLiteral("customer_id"), pick(3) ? SqlValue(QStringLiteral("a%1").arg(pick(3))) : SqlValue()},
                                     {QStringLiteral("sold_by_user_id"), pick(3) ? SqlValue(QStringLiteral("u%1").arg(pick(2))) : SqlValue()}});

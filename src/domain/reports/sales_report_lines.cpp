@@ -115,6 +115,9 @@ QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const Sa
                                            "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
                                 .arg(key)
         + joins + lines.where() + QStringLiteral(" AND s.id IN (%1)");
+    // The bounds without an index of their own are read from the period's part of the index
+    // that holds them all, not from the rows.
+    const QString indexedBy = bound.endsWith(QStringLiteral("_profit")) ? QString() : QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ");
     std::vector<Walked> found;
     std::optional<std::pair<SqlValue, QByteArray>> last;
     qint64 batch = std::max<qint64>(64, offset + limit);
@@ -125,7 +128,7 @@ QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const Sa
                      {last->first, SqlValue(QString::fromUtf8(last->second))});
         SqlArgs args = part.variables();
         args.push_back(SqlValue(batch));
-        const auto walked = db.customSelect(QStringLiteral("SELECT f.invoice_id, f.%1 FROM sales_invoice_figures f ").arg(bound) + part.where()
+        const auto walked = db.customSelect(QStringLiteral("SELECT f.invoice_id, f.%1 FROM sales_invoice_figures f %2").arg(bound, indexedBy) + part.where()
                                                 + QStringLiteral(" ORDER BY f.%1%2, f.invoice_id%2 LIMIT ?").arg(bound, direction),
                                             args)
                                 .rows;
@@ -352,9 +355,13 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     case SalesLineSort::Profit: bounded = QStringLiteral("profit"); break;
     default: break;
     }
+    if (request.sort == SalesLineSort::Number)
+        bounded = QStringLiteral("number");
     if (!bounded.isEmpty() && (!values.customerId || *values.customerId == QStringLiteral("__walkin__"))) {
-        const QString bound = (request.ascending ? QStringLiteral("line_low_") : QStringLiteral("line_top_")) + bounded;
-        chosen = walkedByBound(db, tenantId, values, filter, key, joins, bound, bounded == u"name", request.ascending, offset, request.limit);
+        // An invoice's number is the key of each of its lines.
+        const QString bound = bounded == u"number" ? QStringLiteral("invoice_number")
+                                                   : (request.ascending ? QStringLiteral("line_low_") : QStringLiteral("line_top_")) + bounded;
+        chosen = walkedByBound(db, tenantId, values, filter, key, joins, bound, bounded == u"name" || bounded == u"number", request.ascending, offset, request.limit);
     } else {
         for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
                                                               "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")

@@ -165,6 +165,8 @@ protected:
             {QStringLiteral("s%1-0").arg(pick(500), 3, 10, QLatin1Char('0'))});
         run(QStringLiteral("UPDATE sales_returns SET status = 'cancelled' WHERE id = ?"), {QStringLiteral("r%1").arg(pick(500))});
         run(QStringLiteral("DELETE FROM stock_movements WHERE id = ?"), {QStringLiteral("s%1-m0").arg(pick(500), 3, 10, QLatin1Char('0'))});
+        run(QStringLiteral("UPDATE sales_invoices SET invoice_number = ? WHERE id = ?"),
+            {QStringLiteral("INV-%1").arg(pick(60)), QStringLiteral("s%1").arg(pick(500), 3, 10, QLatin1Char('0'))});
         run(QStringLiteral("UPDATE sales_invoice_items SET name_en = ? WHERE id = ?"),
             {QStringLiteral("Line %1").arg(pick(7)), QStringLiteral("s%1-0").arg(pick(500), 3, 10, QLatin1Char('0'))});
     }
@@ -276,8 +278,8 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
     EXPECT_GT(listed, int(orders.size()) + 3) << "most rounds list lines";
 }
 
-// In the orders whose keys the invoices keep bounds of (line name, quantity, price, discount,
-// returned, net and profit), over all customers or the walk-ins, the pages walk the invoices
+// In the orders whose keys the invoices keep bounds of (invoice number, line name, quantity,
+// price, discount, returned, net and profit), over all customers or the walk-ins, the pages walk the invoices
 // along those bounds: each way, pages of one line to many, after random
 // changes (names included), in zones whose local days begin at other hours.
 TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone)
@@ -292,6 +294,7 @@ TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone
         tzset();
     });
     const std::vector<std::pair<SalesLineSort, KeyOf>> orders{
+        {SalesLineSort::Number, [](const SalesLineReportRow& r) { return Key(r.invoiceNumber); }},
         {SalesLineSort::Product, [](const SalesLineReportRow& r) { return Key(r.productName); }},
         {SalesLineSort::Quantity, [](const SalesLineReportRow& r) { return Key(r.quantity); }},
         {SalesLineSort::Price, [](const SalesLineReportRow& r) { return Key(r.price); }},
