@@ -73,16 +73,27 @@ QString pairKey(const QString& invoice, const QString& product)
     return invoice + QLatin1Char('|') + product;
 }
 
-// The lines of a page in an order whose key each invoice's kept figures bound (the column
-// bound: the highest of its lines' keys, walked downwards; the lowest, upwards): the
+// How the invoices' kept figures f bound the key of their lines in an order: the highest of
+// them walked downwards, the lowest upwards (an expression on f and what join adds, with its
+// values), compared as text or as figures, read through an index or not.
+struct LineBound {
+    QString sql;
+    bool text = false;
+    QString join;
+    SqlArgs args;
+    QString indexedBy;
+};
+
+// The lines of a page in an order whose key each invoice's kept figures bound: the
 // invoices of the period are walked by that bound in the order's direction, in growing
 // batches, their lines that meet the filter read with their keys, until the lines at or before
 // the last bound walked fill the page. No line of an invoice not yet walked can come before
 // them, ties included (they go by the invoice id, then the line, the same way).
 QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportSqlFilter& lines,
-                              const QString& key, const QString& joins, const QString& bound, bool text, bool ascending, qint64 offset,
-                              qint64 limit)
+                              const QString& key, const QString& joins, const SqlArgs& keyArgs, const LineBound& bound, bool ascending,
+                              qint64 offset, qint64 limit)
 {
+    const bool text = bound.text;
     struct Walked {
         SqlValue key;
         QByteArray invoice;
@@ -109,27 +120,30 @@ QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const Sa
     invoices.dateRange(QStringLiteral("f.invoice_date"), values.from, values.to);
     if (values.customerId)
         invoices.add(QStringLiteral("f.customer_id IS NULL")); // the walk-ins
-    invoices.add(QStringLiteral("f.%1 IS NOT NULL").arg(bound));
+    if (bound.args.empty())
+        invoices.add(bound.sql + QStringLiteral(" IS NOT NULL"));
     const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     const QString lineSql = QStringLiteral("SELECT i.rowid, s.id, %1 FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
                                            "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
                                 .arg(key)
         + joins + lines.where() + QStringLiteral(" AND s.id IN (%1)");
-    // The bounds without an index of their own are read from the period's part of the index
-    // that holds them all, not from the rows.
-    const QString indexedBy = bound.endsWith(QStringLiteral("_profit")) ? QString() : QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ");
     std::vector<Walked> found;
     std::optional<std::pair<SqlValue, QByteArray>> last;
     qint64 batch = std::max<qint64>(64, offset + limit);
     for (;;) {
         ReportSqlFilter part = invoices;
-        if (last)
-            part.add(QStringLiteral("(f.%1, f.invoice_id) %2 (?, ?)").arg(bound, ascending ? QStringLiteral(">") : QStringLiteral("<")),
-                     {last->first, SqlValue(QString::fromUtf8(last->second))});
-        SqlArgs args = part.variables();
+        if (last) {
+            SqlArgs after = bound.args;
+            after.push_back(last->first);
+            after.push_back(SqlValue(QString::fromUtf8(last->second)));
+            part.add(QStringLiteral("(%1, f.invoice_id) %2 (?, ?)").arg(bound.sql, ascending ? QStringLiteral(">") : QStringLiteral("<")), after);
+        }
+        SqlArgs args = bound.args;
+        for (const SqlValue& value : part.variables())
+            args.push_back(value);
         args.push_back(SqlValue(batch));
-        const auto walked = db.customSelect(QStringLiteral("SELECT f.invoice_id, f.%1 FROM sales_invoice_figures f %2").arg(bound, indexedBy) + part.where()
-                                                + QStringLiteral(" ORDER BY f.%1%2, f.invoice_id%2 LIMIT ?").arg(bound, direction),
+        const auto walked = db.customSelect(QStringLiteral("SELECT f.invoice_id, %1 FROM sales_invoice_figures f %2%3").arg(bound.sql, bound.indexedBy, bound.join)
+                                                + part.where() + QStringLiteral(" ORDER BY 2%1, f.invoice_id%1 LIMIT ?").arg(direction),
                                             args)
                                 .rows;
         QList<SqlValue> ids;
@@ -137,7 +151,10 @@ QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const Sa
             ids.append(row[0]);
         if (!walked.empty())
             last = std::make_pair(walked.back()[1], walked.back()[0].toText().toUtf8());
-        forIdChunks(db, lineSql, lines.variables(), ids, [&](const std::vector<SqlValue>& row) {
+        SqlArgs leading = keyArgs;
+        for (const SqlValue& value : lines.variables())
+            leading.push_back(value);
+        forIdChunks(db, lineSql, leading, ids, [&](const std::vector<SqlValue>& row) {
             found.push_back({row[2], row[1].toText().toUtf8(), row[0].toInt()});
         });
         const bool exhausted = qint64(walked.size()) < batch;
@@ -355,13 +372,22 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     case SalesLineSort::Profit: bounded = QStringLiteral("profit"); break;
     default: break;
     }
-    if (request.sort == SalesLineSort::Number)
-        bounded = QStringLiteral("number");
+    if (request.sort == SalesLineSort::Number || request.sort == SalesLineSort::Customer)
+        bounded = QStringLiteral("invoice");
     if (!bounded.isEmpty() && (!values.customerId || *values.customerId == QStringLiteral("__walkin__"))) {
-        // An invoice's number is the key of each of its lines.
-        const QString bound = bounded == u"number" ? QStringLiteral("invoice_number")
-                                                   : (request.ascending ? QStringLiteral("line_low_") : QStringLiteral("line_top_")) + bounded;
-        chosen = walkedByBound(db, tenantId, values, filter, key, joins, bound, bounded == u"name" || bounded == u"number", request.ascending, offset, request.limit);
+        // The bounds other than profit are read from the period's part of the index that holds
+        // them all. An invoice's number and customer are the keys of each of its lines.
+        LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name", {},
+                        {}, QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ")};
+        if (bounded == u"profit")
+            bound.indexedBy.clear();
+        else if (request.sort == SalesLineSort::Number)
+            bound = {QStringLiteral("f.invoice_number"), true, {}, {}, bound.indexedBy};
+        else if (request.sort == SalesLineSort::Customer)
+            bound = {QStringLiteral("COALESCE(ba.name, ?)"), true, QStringLiteral("LEFT JOIN accounts ba ON ba.id = f.customer_id "),
+                     {SqlValue(walkInLabel)}, bound.indexedBy};
+        const SqlArgs keyArgs = byName ? SqlArgs{SqlValue(walkInLabel)} : SqlArgs{};
+        chosen = walkedByBound(db, tenantId, values, filter, key, joins, keyArgs, bound, request.ascending, offset, request.limit);
     } else {
         for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
                                                               "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")

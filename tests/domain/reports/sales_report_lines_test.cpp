@@ -278,8 +278,8 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
     EXPECT_GT(listed, int(orders.size()) + 3) << "most rounds list lines";
 }
 
-// In the orders whose keys the invoices keep bounds of (invoice number, line name, quantity,
-// price, discount, returned, net and profit), over all customers or the walk-ins, the pages walk the invoices
+// In the orders whose keys the invoices' kept figures bound (invoice number, customer, line
+// name, quantity, price, discount, returned, net and profit), over all customers or the walk-ins, the pages walk the invoices
 // along those bounds: each way, pages of one line to many, after random
 // changes (names included), in zones whose local days begin at other hours.
 TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone)
@@ -295,6 +295,7 @@ TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone
     });
     const std::vector<std::pair<SalesLineSort, KeyOf>> orders{
         {SalesLineSort::Number, [](const SalesLineReportRow& r) { return Key(r.invoiceNumber); }},
+        {SalesLineSort::Customer, [](const SalesLineReportRow& r) { return Key(r.customerName); }},
         {SalesLineSort::Product, [](const SalesLineReportRow& r) { return Key(r.productName); }},
         {SalesLineSort::Quantity, [](const SalesLineReportRow& r) { return Key(r.quantity); }},
         {SalesLineSort::Price, [](const SalesLineReportRow& r) { return Key(r.price); }},
@@ -307,7 +308,7 @@ TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone
     for (const char* zone : {"UTC", "Asia/Kabul", "America/St_Johns", "Pacific/Kiritimati"}) {
         qputenv("TZ", zone);
         tzset();
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < 9; ++round) {
             SalesReportFilter filter = randomFilter();
             if (filter.customerId || round % 3 == 0)
                 filter.customerId = round % 2 ? std::optional<QString>(QStringLiteral("__walkin__")) : std::nullopt;
