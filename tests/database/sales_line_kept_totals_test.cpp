@@ -1,6 +1,7 @@
 #include "database/sales_line_kept_totals.h"
 
 #include "database/app_database.h"
+#include "database/trigger_kept_table.h"
 #include "support/business_file.h"
 #include "support/test_seed.h"
 
@@ -452,6 +453,29 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
     exec(QStringLiteral("UPDATE stock_movements SET unit_cost = unit_cost + 3"));
     ensureSalesLineKeptTotals(db(), false);
     expectKeptEqualsSummed();
+}
+
+// An index a later version adds to a table kept already is made at the next check, without
+// taking the figures again.
+TEST_F(SalesLineKeptTotalsTest, AnIndexAddedToAKeptTableIsMadeAtTheNextCheck)
+{
+    int recounts = 0;
+    TriggerKeptTable table{QStringLiteral("scratch_kept"),
+                           QStringLiteral("CREATE TABLE IF NOT EXISTS scratch_kept (k TEXT, n INTEGER)"),
+                           {},
+                           [&recounts](AppDatabase&) { ++recounts; },
+                           QStringLiteral("the scratch figures were incomplete"),
+                           {},
+                           {}};
+    ensureTriggerKeptTable(db(), table, false);
+    EXPECT_EQ(recounts, 1);
+    table.indexSql = {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_scratch_kept_k ON scratch_kept (k)")};
+    ensureTriggerKeptTable(db(), table, false);
+    EXPECT_EQ(recounts, 1);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'idx_scratch_kept_k'"))
+                  .scalar()
+                  .toInt(),
+              1);
 }
 
 } // namespace
