@@ -388,6 +388,30 @@ void serviceRevenueTabOpening(benchmark::State& state)
 }
 BENCHMARK(serviceRevenueTabOpening)->ArgNames({"year", "cold"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The first page of the lines tab in each order it can be read in (range 2, as SalesLineSort),
+// each way (range 3: 1 ascending), for all customers, the walk-ins or one customer (range 4:
+// 0, 1, 2), warm or cold.
+void lineOrders(benchmark::State& state)
+{
+    SalesReportFilter filter = period(state);
+    if (state.range(4) == 1)
+        filter.customerId = QStringLiteral("__walkin__");
+    else if (state.range(4) == 2)
+        filter.customerId = QStringLiteral("a42");
+    SalesLinePageRequest request;
+    request.sort = static_cast<SalesLineSort>(state.range(2));
+    request.ascending = state.range(3) == 1;
+    tabOpening(state, filter, [&](AppDatabase& db, const SalesReportFilter& f) {
+        return qint64(loadSalesLinePage(db, tenant, f, QStringLiteral("Walk-in"), request).size());
+    });
+}
+BENCHMARK(lineOrders)
+    ->ArgNames({"year", "cold", "sort", "up", "customer"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {0, 1}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
 // Pages deep in the invoice and service tabs, all customers or one (range 2: 0 all, 1 one
 // customer with sales and service invoices, 2 the walk-ins): the last page newest first, and (range 1 = 1) the last page in
 // another order (by cost for the invoices, by customer name for the services).

@@ -3,11 +3,36 @@
 #include "database/app_database.h"
 #include "database/trigger_kept_table.h"
 
+#include <algorithm>
+
 namespace {
+
+const TriggerKeptTable& figuresDefinition();
 
 // The statements below are fixed text: only this file's names and expressions are put in.
 
 const QString kCostTypes = QStringLiteral("('sale', 'sale_edit', 'sales_return', 'return_cancel')");
+
+// The keys of the lines tab's orders each invoice keeps the bounds of, by their names.
+const QStringList kBoundedKeys{QStringLiteral("profit"),   QStringLiteral("name"),     QStringLiteral("quantity"), QStringLiteral("price"),
+                               QStringLiteral("discount"), QStringLiteral("returned"), QStringLiteral("net")};
+
+// The bounds of the lines of the invoices that meet a condition on their figures row (as the
+// tab reads each line i of invoice s with its kept product figures lp): the highest and lowest
+// of each key, none while it has no such line.
+QString boundsWhere(const QString& condition)
+{
+    QStringList columns, bounds;
+    for (const QString& key : kBoundedKeys) {
+        columns << QStringLiteral("line_top_") + key << QStringLiteral("line_low_") + key;
+        bounds << QStringLiteral("max(%1), min(%1)").arg(salesLineKeySql(key));
+    }
+    return QStringLiteral("UPDATE sales_invoice_figures SET (%1) = (SELECT %2 FROM sales_invoices s JOIN sales_invoice_items i "
+                          "ON i.invoice_id = s.id JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id "
+                          "WHERE s.id = sales_invoice_figures.invoice_id AND s.payment_status <> 'cancelled') WHERE %3;")
+        .arg(columns.join(QStringLiteral(", ")), bounds.join(QStringLiteral(", ")), condition);
+}
+
 
 // Insert takes the new row, delete the old one, an update both; body gives the statements for a
 // row name (NEW or OLD) and a sign.
@@ -145,8 +170,10 @@ const TriggerKeptTable& totalsDefinition()
 
 void recountPairs(AppDatabase& db)
 {
-    // The totals are taken again from the new figures once these are in, not row by row.
+    // The totals and the invoices' line bounds are taken again from the new figures once these
+    // are in, not row by row.
     dropKeptTriggers(db, totalsDefinition());
+    dropKeptTriggers(db, figuresDefinition());
     db.executor().execute(QStringLiteral("DELETE FROM sales_line_pairs"));
     db.executor().execute(pairsWhere(QStringLiteral("1")));
 }
@@ -163,23 +190,45 @@ QString figuresWhere(const QString& condition)
 {
     const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
     return QStringLiteral(
-               "INSERT OR REPLACE INTO sales_invoice_figures (invoice_id, tenant_id, invoice_date, payment_status, customer_id, "
-               "sold_by_user_id, total, "
+               "INSERT INTO sales_invoice_figures (invoice_id, tenant_id, invoice_date, payment_status, customer_id, "
+               "sold_by_user_id, invoice_number, total, "
                "paid, due, net, cost) SELECT s.id, s.tenant_id, s.invoice_date, s.payment_status, s.customer_id, s.sold_by_user_id, "
+               "s.invoice_number, "
                "s.total * %1, s.amount_paid * %1, max(s.total - s.amount_paid, 0) * %1, CASE WHEN s.payment_status = 'cancelled' "
                "THEN 0.0 ELSE (s.subtotal - s.discount_amount) * %1 END, CASE WHEN s.payment_status = 'cancelled' THEN 0.0 ELSE "
                "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
                "m.tenant_id = s.tenant_id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %2) + "
                "(SELECT total(x.qty * x.cost * %1) FROM sale_additional_services x WHERE x.sale_invoice_id = s.id) END "
-               "FROM sales_invoices s WHERE %3;")
+               "FROM sales_invoices s WHERE %3 ON CONFLICT (invoice_id) DO UPDATE SET tenant_id = excluded.tenant_id, "
+               "invoice_date = excluded.invoice_date, payment_status = excluded.payment_status, customer_id = excluded.customer_id, "
+               "sold_by_user_id = excluded.sold_by_user_id, invoice_number = excluded.invoice_number, total = excluded.total, paid = excluded.paid, due = excluded.due, "
+               "net = excluded.net, cost = excluded.cost;")
         .arg(rate, kCostTypes, condition);
 }
 
-// One invoice's figures worked out again.
-QString figuresAgain(const QString& invoice)
+// One invoice's figures worked out again, in place (an index entry moves only when its columns
+// change); with its line bounds when the invoice row itself changed, as its lines' figures may
+// have been worked out before its figures row was made.
+QString figuresAgain(const QString& invoice, bool bounds)
 {
-    return QStringLiteral("DELETE FROM sales_invoice_figures WHERE invoice_id = %1; ").arg(invoice)
+    QString out = QStringLiteral("DELETE FROM sales_invoice_figures WHERE invoice_id = %1 AND NOT EXISTS (SELECT 1 FROM sales_invoices "
+                                 "WHERE id = %1); ")
+                      .arg(invoice)
         + figuresWhere(QStringLiteral("s.id = ") + invoice);
+    if (bounds)
+        out += u' ' + boundsWhere(QStringLiteral("invoice_id = ") + invoice);
+    return out;
+}
+
+// A table of the form before the line bounds is made again.
+void dropEarlierFigures(AppDatabase& db)
+{
+    const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {SqlValue(kSalesInvoiceFiguresTable)});
+    if (columns.rows.empty()
+        || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("invoice_number"); }))
+        return;
+    dropKeptTriggers(db, figuresDefinition());
+    db.executor().execute(QStringLiteral("DROP TABLE sales_invoice_figures"));
 }
 
 const TriggerKeptTable& figuresDefinition()
@@ -188,25 +237,36 @@ const TriggerKeptTable& figuresDefinition()
         kSalesInvoiceFiguresTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS sales_invoice_figures (invoice_id TEXT PRIMARY KEY NOT NULL, tenant_id TEXT, "
                        "invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total REAL, paid REAL, due REAL, "
-                       "net REAL, cost REAL)"),
+                       "net REAL, cost REAL, line_top_profit REAL, line_low_profit REAL, line_top_name TEXT, line_low_name TEXT, "
+                       "line_top_quantity REAL, line_low_quantity REAL, line_top_price REAL, line_low_price REAL, line_top_discount REAL, "
+                       "line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, line_low_net REAL, "
+                       "invoice_number TEXT)"),
         [] {
             const QString prefix = QStringLiteral("sales_invoice_figures_");
             std::vector<KeptTrigger> out;
             addTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"),
-                        QStringLiteral("id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, total, amount_paid, "
+                        QStringLiteral("id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, invoice_number, total, amount_paid, "
                                        "subtotal, discount_amount, exchange_rate_at_invoice"),
-                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".id")); });
+                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".id"), true); });
             addTriggers(out, prefix + QStringLiteral("movement"), QStringLiteral("stock_movements"),
                         QStringLiteral("tenant_id, qty_delta, unit_cost, movement_type, reference_type, reference_id"),
-                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".reference_id")); });
+                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".reference_id"), false); });
             addTriggers(out, prefix + QStringLiteral("service"), QStringLiteral("sale_additional_services"),
                         QStringLiteral("sale_invoice_id, qty, cost"),
-                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".sale_invoice_id")); });
+                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".sale_invoice_id"), false); });
+            // The line bounds follow the lines' kept figures, and the lines' names.
+            addTriggers(out, prefix + QStringLiteral("pair"), QStringLiteral("sales_line_pairs"),
+                        QStringLiteral("invoice_id, product_id, lines, weight, net, returned, cost"), [](const QString& row, int) {
+                            return boundsWhere(QStringLiteral("invoice_id = %1.invoice_id").arg(row));
+                        });
+            out.push_back({prefix + QStringLiteral("line_name"), QStringLiteral("AFTER UPDATE OF name_en ON sales_invoice_items"),
+                           boundsWhere(QStringLiteral("invoice_id = NEW.invoice_id"))});
             return out;
         }(),
         [](AppDatabase& db) {
             db.executor().execute(QStringLiteral("DELETE FROM sales_invoice_figures"));
             db.executor().execute(figuresWhere(QStringLiteral("1")));
+            db.executor().execute(boundsWhere(QStringLiteral("1")));
         },
         QStringLiteral("the sales invoice figures were incomplete and were taken again"),
         // The invoice tab's pages and totals read a period in date order from the first index
@@ -218,7 +278,20 @@ const TriggerKeptTable& figuresDefinition()
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_profit ON sales_invoice_figures (tenant_id, "
                         "round(net - cost, 6), invoice_id)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_margin ON sales_invoice_figures (tenant_id, "
-                        "round(CASE WHEN abs(net) > 0.0001 THEN (net - cost) / net * 100.0 ELSE 0 END, 6), invoice_id)")}};
+                        "round(CASE WHEN abs(net) > 0.0001 THEN (net - cost) / net * 100.0 ELSE 0 END, 6), invoice_id)"),
+         // The lines tab by profit walks the invoices by the bound of their lines in the order's
+         // direction, the period and the walk-ins told from the index alone; its other bounded
+         // orders read the period's part of the last index, which holds all their bounds (an
+         // index of each would cost every sale a page or two more).
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_top_profit ON sales_invoice_figures (tenant_id, "
+                        "line_top_profit, invoice_id, invoice_date, customer_id) WHERE line_top_profit IS NOT NULL"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_low_profit ON sales_invoice_figures (tenant_id, "
+                        "line_low_profit, invoice_id, invoice_date, customer_id) WHERE line_low_profit IS NOT NULL"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_bounds ON sales_invoice_figures (tenant_id, "
+                        "invoice_date, customer_id, invoice_id, line_top_name, line_low_name, line_top_quantity, line_low_quantity, line_top_price, line_low_price, "
+                        "line_top_discount, line_low_discount, line_top_returned, line_low_returned, line_top_net, line_low_net, "
+                        "invoice_number)")},
+        dropEarlierFigures};
     return table;
 }
 
@@ -236,4 +309,35 @@ void dropSalesLineKeptTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, pairsDefinition());
     dropKeptTriggers(db, totalsDefinition());
     dropKeptTriggers(db, figuresDefinition());
+}
+
+QString salesLineShareSql(const QString& figure)
+{
+    return QStringLiteral("(CASE WHEN lp.weight > 0 THEN lp.%1 * abs(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)) / lp.weight "
+                          "ELSE lp.%1 / lp.lines END)")
+        .arg(figure);
+}
+
+QString salesLineNetSql()
+{
+    return QStringLiteral("(i.quantity * i.unit_price * %1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * %1 - %2)")
+        .arg(QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)"), salesLineShareSql(QStringLiteral("returned")));
+}
+
+QString salesLineKeySql(const QString& key)
+{
+    const QString rate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
+    if (key == u"profit")
+        return QStringLiteral("round(%1 - %2, 6)").arg(salesLineNetSql(), salesLineShareSql(QStringLiteral("cost")));
+    if (key == u"name")
+        return QStringLiteral("i.name_en");
+    if (key == u"quantity")
+        return QStringLiteral("i.quantity");
+    if (key == u"price")
+        return QStringLiteral("i.unit_price * %1").arg(rate);
+    if (key == u"discount")
+        return QStringLiteral("i.quantity * i.unit_price * i.discount_rate / 100.0 * %1").arg(rate);
+    if (key == u"returned")
+        return QStringLiteral("round(%1, 6)").arg(salesLineShareSql(QStringLiteral("returned")));
+    return QStringLiteral("round(%1, 6)").arg(salesLineNetSql());
 }

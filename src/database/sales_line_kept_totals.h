@@ -17,11 +17,14 @@ inline const QString kSalesLinePairsTable = QStringLiteral("sales_line_pairs");
 // days (span 32) of the invoice's date, kept from the table above by its own triggers.
 inline const QString kSalesLineTotalsTable = QStringLiteral("sales_line_totals");
 
-// Each sales invoice with its tenant, date, payment status, customer and seller, under the
-// invoice's own column names, and its figures in the
+// Each sales invoice with its tenant, date, payment status, customer, seller and number, under
+// the invoice's own column names, and its figures in the
 // base currency: total, paid, due (none below 0), net (subtotal less discount) and cost (its
 // movements' and services'; net and cost 0 while it is cancelled). Worked out again for the
-// invoice at every change of what it is made of.
+// invoice at every change of what it is made of. With them the bounds of its lines as the lines
+// tab orders them: the highest and lowest of each key below, line_top_<key> and line_low_<key>
+// (none while cancelled or without lines), kept with the invoice's lines and their product
+// figures above.
 inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_figures");
 
 // Creates the tables and their triggers where missing; when any was missing, or when rebuild is
@@ -29,3 +32,13 @@ inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_f
 void ensureSalesLineKeptTotals(AppDatabase& db, bool rebuild);
 // Drops their triggers, before a table they watch is rebuilt or an upgrade writes to it.
 void dropSalesLineKeptTotalsTriggers(AppDatabase& db);
+
+// What a line i of invoice s is given of its product's kept figures lp above (returns or cost,
+// by its base quantity; equally when no line weighs anything), and its net sales after returns
+// in the base currency.
+QString salesLineShareSql(const QString& figure);
+QString salesLineNetSql();
+// A line's key as the lines tab orders by it, for the keys whose bounds the invoices keep:
+// "profit", "net" and "returned" (rounded to six places), "name", "quantity", "price" and
+// "discount" (in the base currency).
+QString salesLineKeySql(const QString& key);

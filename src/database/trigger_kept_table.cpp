@@ -90,6 +90,9 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
             stale.append(trigger.name);
     const qsizetype present = stored.size() - stale.size();
     if (present == names.size() && !rebuild) {
+        // An index added to a table kept already is made without taking the figures again.
+        for (const QString& index : table.indexSql)
+            db.executor().execute(index);
         noteChecked();
         return;
     }

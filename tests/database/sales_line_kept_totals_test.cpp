@@ -1,13 +1,17 @@
 #include "database/sales_line_kept_totals.h"
 
 #include "database/app_database.h"
+#include "database/trigger_kept_table.h"
 #include "support/business_file.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -33,6 +37,7 @@ protected:
     struct Invoice {
         QString tenant, warehouse, status, customer, seller;
         SqlValue date;
+        QString number;
         double rate = 1, subtotal = 0, discount = 0, total = 0, paid = 0;
     };
     std::map<QString, Invoice> invoices()
@@ -41,10 +46,11 @@ protected:
         for (const auto& row : db().customSelect(QStringLiteral("SELECT id, tenant_id, COALESCE(warehouse_id, ''), payment_status, "
                                                                 "customer_id, sold_by_user_id, invoice_date, "
                                                                 "COALESCE(exchange_rate_at_invoice, 1), subtotal, discount_amount, total, "
-                                                                "amount_paid FROM sales_invoices"))
+                                                                "amount_paid, invoice_number FROM sales_invoices"))
                                    .rows)
             out[row[0].toText()] = {row[1].toText(),    row[2].toText(),    row[3].toText(),    row[4].toText(),   row[5].toText(), row[6],
-                                    row[7].toReal(),   row[8].toReal(),   row[9].toReal(),   row[10].toReal(), row[11].toReal()};
+                                    row[12].toText(),  row[7].toReal(),   row[8].toReal(),   row[9].toReal(),   row[10].toReal(),
+                                    row[11].toReal()};
         return out;
     }
 
@@ -169,8 +175,8 @@ protected:
                 cost[row[0].toText()] += row[1].toReal() * invoice->second.rate;
         }
         const SqlResult figures = db().customSelect(QStringLiteral(
-            "SELECT invoice_id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, total, paid, due, net, cost "
-            "FROM sales_invoice_figures"));
+            "SELECT invoice_id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, total, paid, due, net, cost, "
+            "invoice_number FROM sales_invoice_figures"));
         ASSERT_EQ(figures.rows.size(), all.size());
         for (const auto& row : figures.rows) {
             const auto found = all.find(row[0].toText());
@@ -188,6 +194,62 @@ protected:
             EXPECT_NEAR(row[8].toReal(), std::max(s.total - s.paid, 0.0) * s.rate, 1e-6) << id;
             EXPECT_NEAR(row[9].toReal(), live ? (s.subtotal - s.discount) * s.rate : 0.0, 1e-6) << id;
             EXPECT_NEAR(row[10].toReal(), live ? cost[row[0].toText()] : 0.0, 1e-6) << id;
+            EXPECT_EQ(row[11].toText(), s.number) << id;
+        }
+
+        // Each invoice's line bounds: the highest and lowest of its lines' profit (net less
+        // line discounts in the base currency, less the line's shares of its product's returns
+        // and cost by base quantity, equally when none weighs anything), quantity, price,
+        // discount, returned share and net, and line name.
+        constexpr std::size_t kFigures = 6;
+        struct Bounds {
+            std::array<double, kFigures> top{}, low{};
+            QString topName, lowName;
+        };
+        std::map<QString, Bounds> bounds;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, product_id, name_en, quantity, unit_price, "
+                                                                "unit_factor, discount_rate FROM sales_invoice_items"))
+                                   .rows) {
+            const auto invoice = all.find(row[0].toText());
+            const auto pair = expected.find({row[0].toText(), row[1].toText()});
+            if (invoice == all.end() || pair == expected.end())
+                continue;
+            const Pair& p = pair->second;
+            const double quantity = row[3].toReal(), rate = invoice->second.rate;
+            const double factor = row[5].toReal() == 0 ? 1 : row[5].toReal();
+            const double gross = quantity * row[4].toReal() * rate, discount = gross * row[6].toReal() / 100.0;
+            const double part = p.weight > 0 ? std::abs(quantity * factor) / p.weight : 1.0 / double(p.lines);
+            const double net = gross - discount - p.returned * part;
+            const std::array<double, kFigures> figures{net - p.cost * part, quantity, row[4].toReal() * rate, discount, p.returned * part, net};
+            const QString name = row[2].toText();
+            const auto [found, first] = bounds.try_emplace(row[0].toText(), Bounds{figures, figures, name, name});
+            Bounds& b = found->second;
+            for (std::size_t k = 0; k < kFigures; ++k) {
+                b.top[k] = std::max(b.top[k], figures[k]);
+                b.low[k] = std::min(b.low[k], figures[k]);
+            }
+            b.topName = std::max(b.topName, name);
+            b.lowName = std::min(b.lowName, name);
+        }
+        const char* const keys[kFigures] = {"profit", "quantity", "price", "discount", "returned", "net"};
+        QStringList columns{QStringLiteral("invoice_id"), QStringLiteral("line_top_name"), QStringLiteral("line_low_name")};
+        for (const char* key : keys)
+            columns << QStringLiteral("line_top_%1").arg(QLatin1String(key)) << QStringLiteral("line_low_%1").arg(QLatin1String(key));
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT %1 FROM sales_invoice_figures").arg(columns.join(QStringLiteral(", ")))).rows) {
+            const std::string id = row[0].toText().toStdString();
+            const auto found = bounds.find(row[0].toText());
+            if (found == bounds.end()) {
+                EXPECT_TRUE(std::all_of(row.begin() + 1, row.end(), [](const SqlValue& v) { return v.isNull(); })) << "bounds without lines " << id;
+                continue;
+            }
+            ASSERT_TRUE(std::none_of(row.begin() + 1, row.end(), [](const SqlValue& v) { return v.isNull(); })) << "no bounds " << id;
+            EXPECT_EQ(row[1].toText(), found->second.topName) << id;
+            EXPECT_EQ(row[2].toText(), found->second.lowName) << id;
+            for (std::size_t k = 0; k < kFigures; ++k) {
+                EXPECT_NEAR(row[3 + 2 * k].toReal(), found->second.top[k], 1e-5) << id << " top " << keys[k];
+                EXPECT_NEAR(row[4 + 2 * k].toReal(), found->second.low[k], 1e-5) << id << " low " << keys[k];
+            }
         }
     }
 };
@@ -205,6 +267,8 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
     // Eighty days around a block's edge and a few before 1970, at any second.
     const auto date = [&]() -> qint64 { return pick(10) == 0 ? -qint64(pick(3 * 86400)) : 32 * 86400 * 600 + qint64(pick(80 * 86400)); };
     const auto product = [&] { return QStringLiteral("p%1").arg(pick(3)); };
+    const QStringList names{QStringLiteral("Item"), QStringLiteral("cable"), QStringLiteral("Zinc"), QStringLiteral("کیبل")};
+    const auto lineName = [&] { return names[pick(int(names.size()))]; };
     // A return line may name no product.
     const auto returnedProduct = [&]() -> SqlValue { return pick(12) == 0 ? SqlValue() : SqlValue(product()); };
     const auto warehouse = [&]() -> SqlValue { return pick(6) == 0 ? SqlValue() : SqlValue(QStringLiteral("w%1").arg(pick(2))); };
@@ -247,11 +311,11 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                 case 2:
                 case 3:
                     // A line whose invoice may come later, or never; now and then a second one of a product.
-                    exec(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, "
-                                        "unit_factor, discount_rate, total) VALUES (?, ?, ?, 'Item', ?, ?, ?, ?, 0)"),
+                    exec(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, quantity, unit_price, "
+                                        "unit_factor, discount_rate, total, name_en) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
                          {QStringLiteral("l%1").arg(made),
                           invoice.isNull() || pick(8) == 0 ? SqlValue(QStringLiteral("s%1").arg(made + 1)) : invoice, product(),
-                          double(pick(6) - 1), (1 + pick(4000)) / 8.0, double(pick(3) * 6), double(pick(4) * 5)});
+                          double(pick(6) - 1), (1 + pick(4000)) / 8.0, double(pick(3) * 6), double(pick(4) * 5), lineName()});
                     break;
                 case 4:
                 case 5:
@@ -316,6 +380,7 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                                     {QStringLiteral("amount_paid"), (1 + pick(4000)) / 8.0},
                                     {QStringLiteral("subtotal"), (1 + pick(4000)) / 8.0},
                                     {QStringLiteral("discount_amount"), double(pick(20))},
+                                    {QStringLiteral("invoice_number"), QStringLiteral("INV-%1").arg(pick(500))},
                                     {QStringLiteral("total"), (1 + pick(4000)) / 8.0},
                                     {QStringLiteral("customer_id"), pick(3) ? SqlValue(QStringLiteral("a%1").arg(pick(3))) : SqlValue()},
                                     {QStringLiteral("sold_by_user_id"), pick(3) ? SqlValue(QStringLiteral("u%1").arg(pick(2))) : SqlValue()}});
@@ -336,6 +401,7 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                                     {QStringLiteral("product_id"), product()},
                                     {QStringLiteral("discount_rate"), double(pick(3) * 10)},
                                     {QStringLiteral("unit_factor"), double(pick(3) * 6)},
+                                    {QStringLiteral("name_en"), lineName()},
                                     {QStringLiteral("invoice_id"), invoice.isNull() ? SqlValue(QStringLiteral("s0")) : invoice}});
                     break;
                 case 13:
@@ -387,6 +453,29 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
     exec(QStringLiteral("UPDATE stock_movements SET unit_cost = unit_cost + 3"));
     ensureSalesLineKeptTotals(db(), false);
     expectKeptEqualsSummed();
+}
+
+// An index a later version adds to a table kept already is made at the next check, without
+// taking the figures again.
+TEST_F(SalesLineKeptTotalsTest, AnIndexAddedToAKeptTableIsMadeAtTheNextCheck)
+{
+    int recounts = 0;
+    TriggerKeptTable table{QStringLiteral("scratch_kept"),
+                           QStringLiteral("CREATE TABLE IF NOT EXISTS scratch_kept (k TEXT, n INTEGER)"),
+                           {},
+                           [&recounts](AppDatabase&) { ++recounts; },
+                           QStringLiteral("the scratch figures were incomplete"),
+                           {},
+                           {}};
+    ensureTriggerKeptTable(db(), table, false);
+    EXPECT_EQ(recounts, 1);
+    table.indexSql = {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_scratch_kept_k ON scratch_kept (k)")};
+    ensureTriggerKeptTable(db(), table, false);
+    EXPECT_EQ(recounts, 1);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'idx_scratch_kept_k'"))
+                  .scalar()
+                  .toInt(),
+              1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/sales_kept_totals.h"
+#include "database/sales_line_kept_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_sql_filter.h"
 #include "domain/reports/sales_report_reads.h"
@@ -70,6 +71,112 @@ ReportSqlFilter keptLineFilter(const QString& tenantId, const SalesReportFilter&
 QString pairKey(const QString& invoice, const QString& product)
 {
     return invoice + QLatin1Char('|') + product;
+}
+
+// How the invoices' kept figures f bound the key of their lines in an order: the highest of
+// them walked downwards, the lowest upwards (an expression on f and what join adds, with its
+// values), compared as text or as figures, read through an index or not.
+struct LineBound {
+    QString sql;
+    bool text = false;
+    QString join;
+    SqlArgs args;
+    QString indexedBy;
+};
+
+// The lines of a page in an order whose key each invoice's kept figures bound: the
+// invoices of the period are walked by that bound in the order's direction, in growing
+// batches, their lines that meet the filter read with their keys, until the lines at or before
+// the last bound walked fill the page. No line of an invoice not yet walked can come before
+// them, ties included (they go by the invoice id, then the line, the same way).
+QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportSqlFilter& lines,
+                              const QString& key, const QString& joins, const SqlArgs& keyArgs, const LineBound& bound, bool ascending,
+                              qint64 offset, qint64 limit)
+{
+    const bool text = bound.text;
+    struct Walked {
+        SqlValue key;
+        QByteArray invoice;
+        qint64 line = 0;
+    };
+    // As the engine orders them: figures as numbers, texts by their bytes.
+    const auto compare = [text](const SqlValue& a, const SqlValue& b) {
+        if (text) {
+            const QByteArray x = a.toText().toUtf8(), y = b.toText().toUtf8();
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+        const double x = a.toReal(), y = b.toReal();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    };
+    // Whether a comes before b in the order (or is b).
+    const auto before = [&](const SqlValue& aKey, const QByteArray& aInvoice, const SqlValue& bKey, const QByteArray& bInvoice) {
+        const int c = compare(aKey, bKey);
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        return ascending ? aInvoice <= bInvoice : aInvoice >= bInvoice;
+    };
+    ReportSqlFilter invoices;
+    invoices.eq(QStringLiteral("f.tenant_id"), tenantId);
+    invoices.dateRange(QStringLiteral("f.invoice_date"), values.from, values.to);
+    if (values.customerId)
+        invoices.add(QStringLiteral("f.customer_id IS NULL")); // the walk-ins
+    if (bound.args.empty())
+        invoices.add(bound.sql + QStringLiteral(" IS NOT NULL"));
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    const QString lineSql = QStringLiteral("SELECT i.rowid, s.id, %1 FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
+                                           "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
+                                .arg(key)
+        + joins + lines.where() + QStringLiteral(" AND s.id IN (%1)");
+    std::vector<Walked> found;
+    std::optional<std::pair<SqlValue, QByteArray>> last;
+    qint64 batch = std::max<qint64>(64, offset + limit);
+    for (;;) {
+        ReportSqlFilter part = invoices;
+        if (last) {
+            SqlArgs after = bound.args;
+            after.push_back(last->first);
+            after.push_back(SqlValue(QString::fromUtf8(last->second)));
+            part.add(QStringLiteral("(%1, f.invoice_id) %2 (?, ?)").arg(bound.sql, ascending ? QStringLiteral(">") : QStringLiteral("<")), after);
+        }
+        SqlArgs args = bound.args;
+        for (const SqlValue& value : part.variables())
+            args.push_back(value);
+        args.push_back(SqlValue(batch));
+        const auto walked = db.customSelect(QStringLiteral("SELECT f.invoice_id, %1 FROM sales_invoice_figures f %2%3").arg(bound.sql, bound.indexedBy, bound.join)
+                                                + part.where() + QStringLiteral(" ORDER BY 2%1, f.invoice_id%1 LIMIT ?").arg(direction),
+                                            args)
+                                .rows;
+        QList<SqlValue> ids;
+        for (const auto& row : walked)
+            ids.append(row[0]);
+        if (!walked.empty())
+            last = std::make_pair(walked.back()[1], walked.back()[0].toText().toUtf8());
+        SqlArgs leading = keyArgs;
+        for (const SqlValue& value : lines.variables())
+            leading.push_back(value);
+        forIdChunks(db, lineSql, leading, ids, [&](const std::vector<SqlValue>& row) {
+            found.push_back({row[2], row[1].toText().toUtf8(), row[0].toInt()});
+        });
+        const bool exhausted = qint64(walked.size()) < batch;
+        const qint64 settled = exhausted ? qint64(found.size()) : std::count_if(found.begin(), found.end(), [&](const Walked& w) {
+            return before(w.key, w.invoice, last->first, last->second);
+        });
+        if (exhausted || settled >= offset + limit)
+            break;
+        batch = std::min<qint64>(batch * 2, 8192);
+    }
+    std::sort(found.begin(), found.end(), [&](const Walked& a, const Walked& b) {
+        const int c = compare(a.key, b.key);
+        if (c != 0)
+            return ascending ? c < 0 : c > 0;
+        if (a.invoice != b.invoice)
+            return ascending ? a.invoice < b.invoice : b.invoice < a.invoice;
+        return ascending ? a.line < b.line : b.line < a.line;
+    });
+    QList<SqlValue> chosen;
+    for (qint64 k = offset; k < std::min<qint64>(offset + limit, qint64(found.size())); ++k)
+        chosen.append(SqlValue(found[std::size_t(k)].line));
+    return chosen;
 }
 
 } // namespace
@@ -167,16 +274,6 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
 {
     ReportSqlFilter filter;
     lineConditions(filter, tenantId, values, QStringLiteral("i.product_id"));
-    // A line's part of its product's returns (or cost) on the invoice, as the whole list shares
-    // them: by base quantity, equally when no line weighs anything. Rounded so that the last
-    // line's remainder does not reorder lines of the same figure.
-    const auto share = [](const char* of) {
-        return QStringLiteral("(CASE WHEN lp.weight > 0 THEN lp.%1 * abs(i.quantity * COALESCE(NULLIF(i.unit_factor, 0), 1)) / lp.weight "
-                              "ELSE lp.%1 / lp.lines END)")
-            .arg(QLatin1String(of));
-    };
-    const QString net = QStringLiteral("(i.quantity * i.unit_price * %1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * %1 - %2)")
-                            .arg(kInvoiceRate, share("returned"));
     QString key, joins;
     bool byName = false;
     const QString pairs = QStringLiteral("JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id ");
@@ -192,7 +289,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         joins = QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id ");
         byName = true;
         break;
-    case SalesLineSort::Product: key = QStringLiteral("i.name_en"); break;
+    case SalesLineSort::Product: key = salesLineKeySql(QStringLiteral("name")); break;
     case SalesLineSort::Category:
         key = QStringLiteral("COALESCE(c.name_en, '—')");
         joins = QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ");
@@ -201,19 +298,19 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         key = QStringLiteral("COALESCE((SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = "
                              "'sales_invoice' AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL), '')");
         break;
-    case SalesLineSort::Quantity: key = QStringLiteral("i.quantity"); break;
-    case SalesLineSort::Price: key = QStringLiteral("i.unit_price * %1").arg(kInvoiceRate); break;
-    case SalesLineSort::Discount: key = QStringLiteral("i.quantity * i.unit_price * i.discount_rate / 100.0 * %1").arg(kInvoiceRate); break;
+    case SalesLineSort::Quantity: key = salesLineKeySql(QStringLiteral("quantity")); break;
+    case SalesLineSort::Price: key = salesLineKeySql(QStringLiteral("price")); break;
+    case SalesLineSort::Discount: key = salesLineKeySql(QStringLiteral("discount")); break;
     case SalesLineSort::Returned:
-        key = QStringLiteral("round(%1, 6)").arg(share("returned"));
+        key = salesLineKeySql(QStringLiteral("returned"));
         joins = pairs;
         break;
     case SalesLineSort::Net:
-        key = QStringLiteral("round(%1, 6)").arg(net);
+        key = salesLineKeySql(QStringLiteral("net"));
         joins = pairs;
         break;
     case SalesLineSort::Profit:
-        key = QStringLiteral("round(%1 - %2, 6)").arg(net, share("cost"));
+        key = salesLineKeySql(QStringLiteral("profit"));
         joins = pairs;
         break;
     }
@@ -260,15 +357,46 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         args.push_back(SqlValue(walkInLabel));
     args.push_back(SqlValue(qint64(request.limit)));
     args.push_back(SqlValue(offset));
-    // The page's lines are chosen first, reading only what the order needs.
+    // The page's lines are chosen first, reading only what the order needs. In the orders whose
+    // keys the invoices keep bounds of, over all customers or the walk-ins, along those bounds;
+    // one customer's lines are few enough to order whole.
     QList<SqlValue> chosen;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
-                                                          "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
-                                               + joins + filter.where() + QStringLiteral(" ORDER BY ") + order
-                                               + QStringLiteral(" LIMIT ? OFFSET ?"),
-                                           args)
-                              .rows)
-        chosen.append(row[0]);
+    QString bounded;
+    switch (request.sort) {
+    case SalesLineSort::Product: bounded = QStringLiteral("name"); break;
+    case SalesLineSort::Quantity: bounded = QStringLiteral("quantity"); break;
+    case SalesLineSort::Price: bounded = QStringLiteral("price"); break;
+    case SalesLineSort::Discount: bounded = QStringLiteral("discount"); break;
+    case SalesLineSort::Returned: bounded = QStringLiteral("returned"); break;
+    case SalesLineSort::Net: bounded = QStringLiteral("net"); break;
+    case SalesLineSort::Profit: bounded = QStringLiteral("profit"); break;
+    default: break;
+    }
+    if (request.sort == SalesLineSort::Number || request.sort == SalesLineSort::Customer)
+        bounded = QStringLiteral("invoice");
+    if (!bounded.isEmpty() && (!values.customerId || *values.customerId == QStringLiteral("__walkin__"))) {
+        // The bounds other than profit are read from the period's part of the index that holds
+        // them all. An invoice's number and customer are the keys of each of its lines.
+        LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name", {},
+                        {}, QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ")};
+        if (bounded == u"profit")
+            bound.indexedBy.clear();
+        else if (request.sort == SalesLineSort::Number)
+            bound = {QStringLiteral("f.invoice_number"), true, {}, {}, bound.indexedBy};
+        else if (request.sort == SalesLineSort::Customer)
+            bound = {QStringLiteral("COALESCE(ba.name, ?)"), true, QStringLiteral("LEFT JOIN accounts ba ON ba.id = f.customer_id "),
+                     {SqlValue(walkInLabel)}, bound.indexedBy};
+        const SqlArgs keyArgs = byName ? SqlArgs{SqlValue(walkInLabel)} : SqlArgs{};
+        chosen = walkedByBound(db, tenantId, values, filter, key, joins, keyArgs, bound, request.ascending, offset, request.limit);
+    } else {
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
+                                                              "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
+                                                   + joins + filter.where() + QStringLiteral(" ORDER BY ") + order
+                                                   + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                               args)
+                                  .rows)
+            chosen.append(row[0]);
+    }
     if (chosen.isEmpty())
         return {};
 

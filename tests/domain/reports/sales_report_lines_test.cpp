@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <variant>
@@ -162,6 +165,51 @@ protected:
             {QStringLiteral("s%1-0").arg(pick(500), 3, 10, QLatin1Char('0'))});
         run(QStringLiteral("UPDATE sales_returns SET status = 'cancelled' WHERE id = ?"), {QStringLiteral("r%1").arg(pick(500))});
         run(QStringLiteral("DELETE FROM stock_movements WHERE id = ?"), {QStringLiteral("s%1-m0").arg(pick(500), 3, 10, QLatin1Char('0'))});
+        run(QStringLiteral("UPDATE sales_invoices SET invoice_number = ? WHERE id = ?"),
+            {QStringLiteral("INV-%1").arg(pick(60)), QStringLiteral("s%1").arg(pick(500), 3, 10, QLatin1Char('0'))});
+        run(QStringLiteral("UPDATE sales_invoice_items SET name_en = ? WHERE id = ?"),
+            {QStringLiteral("Line %1").arg(pick(7)), QStringLiteral("s%1-0").arg(pick(500), 3, 10, QLatin1Char('0'))});
+    }
+
+    using Key = std::variant<double, QString>;
+    using KeyOf = std::function<Key(const SalesLineReportRow&)>;
+    static double rounded(double value) { return std::round(value * 1e6) / 1e6; }
+
+    // The tab read a page at a time in an order equals the whole list ordered here: by the
+    // column's figure (shares and net rounded to six places, as they are ordered) or text (none:
+    // the list's own order), ties by the invoice id and the line's place on it in the same
+    // direction. The number of lines listed.
+    std::size_t expectPagesEqualTheList(const SalesReportFilter& filter, SalesLineSort sort, const KeyOf& key, bool ascending, int limit)
+    {
+        const std::vector<SalesLineReportRow> list = loadSalesLineReport(db(), kTenant, filter, kWalkIn);
+        // The line's place on its invoice, as the list gives its lines in their order.
+        std::vector<std::size_t> order(list.size()), place(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            order[i] = i;
+            place[i] = i > 0 && list[i - 1].invoiceId == list[i].invoiceId ? place[i - 1] + 1 : 0;
+        }
+        if (key)
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                const Key ka = key(list[a]), kb = key(list[b]);
+                if (ka != kb)
+                    return ascending ? ka < kb : kb < ka;
+                if (list[a].invoiceId != list[b].invoiceId)
+                    return ascending ? list[a].invoiceId < list[b].invoiceId : list[b].invoiceId < list[a].invoiceId;
+                return ascending ? place[a] < place[b] : place[b] < place[a];
+            });
+        std::vector<SalesLineReportRow> paged;
+        for (int offset = 0;; offset += limit) {
+            const auto page = loadSalesLinePage(db(), kTenant, filter, kWalkIn, {sort, ascending, offset, limit});
+            paged.insert(paged.end(), page.begin(), page.end());
+            if (int(page.size()) < limit)
+                break;
+        }
+        EXPECT_EQ(paged.size(), list.size());
+        if (paged.size() != list.size())
+            return list.size();
+        for (std::size_t i = 0; i < list.size(); ++i)
+            expectSameLine(paged[i], list[order[i]], i);
+        return list.size();
     }
 
     std::mt19937_64 m_rng;
@@ -193,18 +241,10 @@ TEST_F(SalesReportLinesTest, KeptTotalsEqualTheWholeListForRandomPeriodsAndFilte
     EXPECT_GT(withLines, 75); // most of the filters found lines
 }
 
-// Each order of the tab read a page at a time equals the whole list ordered here: by the column's
-// figure (shares and net rounded to six places, as they are ordered) or text, ties by the invoice
-// id and the line's place on it in the same direction.
+// Each order of the tab read a page at a time equals the whole list.
 TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
 {
-    using Key = std::variant<double, QString>;
-    const auto rounded = [](double value) { return std::round(value * 1e6) / 1e6; };
-    struct Order {
-        SalesLineSort sort;
-        std::function<Key(const SalesLineReportRow&)> key; // none: the list's own order
-    };
-    const std::vector<Order> orders{
+    const std::vector<std::pair<SalesLineSort, KeyOf>> orders{
         {SalesLineSort::Newest, {}},
         {SalesLineSort::Number, [](const SalesLineReportRow& r) { return Key(r.invoiceNumber); }},
         {SalesLineSort::Date, [](const SalesLineReportRow& r) { return Key(double(r.date.toSecsSinceEpoch())); }},
@@ -215,13 +255,13 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
         {SalesLineSort::Quantity, [](const SalesLineReportRow& r) { return Key(r.quantity); }},
         {SalesLineSort::Price, [](const SalesLineReportRow& r) { return Key(r.price); }},
         {SalesLineSort::Discount, [](const SalesLineReportRow& r) { return Key(r.discount); }},
-        {SalesLineSort::Returned, [&](const SalesLineReportRow& r) { return Key(rounded(r.returned)); }},
-        {SalesLineSort::Net, [&](const SalesLineReportRow& r) { return Key(rounded(r.netSales)); }},
-        {SalesLineSort::Profit, [&](const SalesLineReportRow& r) { return Key(rounded(r.profit)); }},
+        {SalesLineSort::Returned, [](const SalesLineReportRow& r) { return Key(rounded(r.returned)); }},
+        {SalesLineSort::Net, [](const SalesLineReportRow& r) { return Key(rounded(r.netSales)); }},
+        {SalesLineSort::Profit, [](const SalesLineReportRow& r) { return Key(rounded(r.profit)); }},
     };
     int listed = 0;
     for (int round = 0; round < 2 * int(orders.size()); ++round) {
-        const Order& order = orders[std::size_t(round) % orders.size()];
+        const auto& [sort, key] = orders[std::size_t(round) % orders.size()];
         SalesReportFilter filter = randomFilter();
         if (round < int(orders.size()))
             filter = {}; // every order once over the whole book
@@ -229,39 +269,64 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
             randomWrites();
         const bool ascending = round % 3 == 0;
         const int limit = round % 2 ? 15 : 7;
-        SCOPED_TRACE("round " + std::to_string(round) + " order " + std::to_string(int(order.sort)) + (ascending ? " up " : " down ")
+        SCOPED_TRACE("round " + std::to_string(round) + " order " + std::to_string(int(sort)) + (ascending ? " up " : " down ")
                      + describe(filter));
-        const std::vector<SalesLineReportRow> list = loadSalesLineReport(db(), kTenant, filter, kWalkIn);
-        // The line's place on its invoice, as the list gives its lines in their order.
-        std::vector<std::size_t> order_(list.size()), place(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            order_[i] = i;
-            place[i] = i > 0 && list[i - 1].invoiceId == list[i].invoiceId ? place[i - 1] + 1 : 0;
-        }
-        if (order.key)
-            std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-                const Key ka = order.key(list[a]), kb = order.key(list[b]);
-                if (ka != kb)
-                    return ascending ? ka < kb : kb < ka;
-                if (list[a].invoiceId != list[b].invoiceId)
-                    return ascending ? list[a].invoiceId < list[b].invoiceId : list[b].invoiceId < list[a].invoiceId;
-                return ascending ? place[a] < place[b] : place[b] < place[a];
-            });
-        std::vector<SalesLineReportRow> paged;
-        for (int offset = 0;; offset += limit) {
-            const auto page = loadSalesLinePage(db(), kTenant, filter, kWalkIn, {order.sort, ascending, offset, limit});
-            paged.insert(paged.end(), page.begin(), page.end());
-            if (int(page.size()) < limit)
-                break;
-        }
-        ASSERT_EQ(paged.size(), list.size());
-        listed += list.empty() ? 0 : 1;
-        for (std::size_t i = 0; i < list.size(); ++i)
-            expectSameLine(paged[i], list[order_[i]], i);
+        listed += expectPagesEqualTheList(filter, sort, key, ascending, limit) > 0 ? 1 : 0;
         if (HasFailure())
             return;
     }
     EXPECT_GT(listed, int(orders.size()) + 3) << "most rounds list lines";
+}
+
+// In the orders whose keys the invoices' kept figures bound (invoice number, customer, line
+// name, quantity, price, discount, returned, net and profit), over all customers or the walk-ins, the pages walk the invoices
+// along those bounds: each way, pages of one line to many, after random
+// changes (names included), in zones whose local days begin at other hours.
+TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zoneBefore);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    const std::vector<std::pair<SalesLineSort, KeyOf>> orders{
+        {SalesLineSort::Number, [](const SalesLineReportRow& r) { return Key(r.invoiceNumber); }},
+        {SalesLineSort::Customer, [](const SalesLineReportRow& r) { return Key(r.customerName); }},
+        {SalesLineSort::Product, [](const SalesLineReportRow& r) { return Key(r.productName); }},
+        {SalesLineSort::Quantity, [](const SalesLineReportRow& r) { return Key(r.quantity); }},
+        {SalesLineSort::Price, [](const SalesLineReportRow& r) { return Key(r.price); }},
+        {SalesLineSort::Discount, [](const SalesLineReportRow& r) { return Key(r.discount); }},
+        {SalesLineSort::Returned, [](const SalesLineReportRow& r) { return Key(rounded(r.returned)); }},
+        {SalesLineSort::Net, [](const SalesLineReportRow& r) { return Key(rounded(r.netSales)); }},
+        {SalesLineSort::Profit, [](const SalesLineReportRow& r) { return Key(rounded(r.profit)); }},
+    };
+    int listed = 0, rounds = 0;
+    for (const char* zone : {"UTC", "Asia/Kabul", "America/St_Johns", "Pacific/Kiritimati"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (int round = 0; round < 9; ++round) {
+            SalesReportFilter filter = randomFilter();
+            if (filter.customerId || round % 3 == 0)
+                filter.customerId = round % 2 ? std::optional<QString>(QStringLiteral("__walkin__")) : std::nullopt;
+            if (round % 4 == 3)
+                randomWrites();
+            const auto& [sort, key] = orders[std::size_t(rounds / 2) % orders.size()];
+            for (const bool ascending : {false, true}) {
+                const int limit = round % 4 == 0 ? 1 : 1 + pick(16);
+                SCOPED_TRACE(std::string(zone) + " round " + std::to_string(round) + " order " + std::to_string(int(sort))
+                             + (ascending ? " up " : " down ") + "limit " + std::to_string(limit) + " " + describe(filter));
+                listed += expectPagesEqualTheList(filter, sort, key, ascending, limit) > 0 ? 1 : 0;
+                ++rounds;
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+    EXPECT_GT(2 * listed, rounds) << "most rounds list lines";
 }
 
 // The invoice tab by date, pages far in included (the days before them are counted from the
