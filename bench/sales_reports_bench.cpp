@@ -334,6 +334,8 @@ void serviceRevenueTab(benchmark::State& state)
 }
 BENCHMARK(serviceRevenueTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Every service read whole from the services and their invoices (what the tab read before it
+// read a page at a time).
 void additionalServicesTab(benchmark::State& state)
 {
     tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, QStringLiteral("Walk-in")); });
@@ -465,7 +467,10 @@ void everyTabCold(benchmark::State& state)
             benchmark::DoNotOptimize(loadServiceRevenueTotals(db, tenant, f));
             return loadServiceRevenuePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, walkIn).size(); },
+        [&](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadAdditionalServiceTotals(db, tenant, f));
+            return loadAdditionalServicePage(db, tenant, f, walkIn, {}).size();
+        },
         [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCurrency(db, tenant, f).size(); },
     };
     Book& b = book();
@@ -485,6 +490,57 @@ BENCHMARK(everyTabCold)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(4);
+
+// The additional services tab from its kept rows, warm or cold (range 1): range 2 the read (0
+// its figures and first page, 1 the last page, 2 the last page by profit, 3 the last page by
+// customer name, 4 a middle page by vendor), range 3 the chip (0 none, 1 a vendor, 2 a
+// customer, 3 the walk-ins, 4 a currency).
+void additionalServicePages(benchmark::State& state)
+{
+    Book& b = book();
+    SalesReportFilter filter = period(state);
+    switch (state.range(3)) {
+    case 1: filter.vendorId = QStringLiteral("v"); break;
+    case 2: filter.customerId = QStringLiteral("a40"); break;
+    case 3: filter.customerId = QStringLiteral("__walkin__"); break;
+    case 4: filter.currencyId = QStringLiteral("usd"); break;
+    default: break;
+    }
+    const QString walkIn = QStringLiteral("Walk-in");
+    const qint64 count = loadAdditionalServiceTotals(*b.db, tenant, filter).services;
+    const int read = static_cast<int>(state.range(2));
+    AdditionalServicePageRequest request;
+    if (read > 0)
+        request.offset = static_cast<int>(std::max<qint64>(0, count - (count % 15 == 0 ? 15 : count % 15)));
+    if (read == 2)
+        request.sort = AdditionalServiceSort::Profit;
+    else if (read == 3)
+        request.sort = AdditionalServiceSort::CustomerName;
+    else if (read == 4) {
+        request.sort = AdditionalServiceSort::Vendor;
+        request.offset = static_cast<int>(count / 2);
+    }
+    const bool cold = state.range(1) == 1;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            b.open();
+            state.ResumeTiming();
+        }
+        if (read == 0)
+            benchmark::DoNotOptimize(loadAdditionalServiceTotals(*b.db, tenant, filter));
+        rows = loadAdditionalServicePage(*b.db, tenant, filter, walkIn, request).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["services"] = static_cast<double>(count);
+}
+BENCHMARK(additionalServicePages)
+    ->ArgNames({"year", "cold", "read", "chip"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3, 4}, {0}})
+    ->ArgsProduct({{0, 1}, {1}, {0, 2}, {1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What the first opening of a big file on this version adds: the summary's slices with their day
 // sums, and the currency totals, taken from the whole book.

@@ -51,11 +51,6 @@ SqlArgs boundFirst(const SqlValue& first, const ReportSqlFilter& filter)
     return args;
 }
 
-std::optional<QString> optionalText(const SqlValue& value)
-{
-    return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
-}
-
 } // namespace
 
 // The filtered summary's names for the shared period and bucket helpers.
@@ -997,55 +992,6 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
             weights.push_back(lines.rows[i][14].toReal());
         }
         shareSalesLineFigures(shared, weights, returned.value(it.key()), cost.value(it.key()));
-    }
-    return rows;
-}
-
-std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                         const QString& walkInLabel)
-{
-    QHash<QString, QString> codes;
-    QString baseCode;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, code, is_base FROM currencies WHERE tenant_id = ? ORDER BY rowid"),
-                                           {SqlValue(tenantId)})
-                               .rows) {
-        codes.insert(row[0].toText(), row[1].toText());
-        if (baseCode.isEmpty() && row[2].toInt() != 0)
-            baseCode = row[1].toText();
-    }
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    filter.eq(QStringLiteral("x.vendor_id"), values.vendorId);
-    filter.eq(QStringLiteral("s.currency_id"), values.currencyId);
-    filter.add(QStringLiteral("s.payment_status != 'cancelled'"));
-    // In a chosen currency the amounts are as stored; otherwise in the base currency.
-    const QString factor = values.currencyId ? QStringLiteral("1") : kInvoiceRate;
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT x.description, x.unit_name, x.qty, x.cost * %1, x.sale_price * %1, COALESCE(x.entry_cost, x.cost), "
-                       "CASE WHEN x.entry_cost IS NOT NULL THEN x.currency_id ELSE s.currency_id END, COALESCE(v.name, '—'), "
-                       "COALESCE(c.name, ?), s.invoice_number FROM sale_additional_services x "
-                       "JOIN sales_invoices s ON s.id = x.sale_invoice_id LEFT JOIN accounts v ON v.id = x.vendor_id "
-                       "LEFT JOIN accounts c ON c.id = s.customer_id ")
-                .arg(factor)
-            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, x.sort_order"),
-        boundFirst(SqlValue(walkInLabel), filter));
-    std::vector<AdditionalServiceRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& values : result.rows) {
-        AdditionalServiceRow row;
-        row.description = values[0].toText();
-        row.unit = optionalText(values[1]);
-        row.quantity = values[2].toReal();
-        row.cost = values[3].toReal();
-        row.price = values[4].toReal();
-        row.owed = row.quantity * values[5].toReal();
-        row.owedCode = values[6].isNull() ? baseCode : codes.value(values[6].toText(), baseCode);
-        row.vendor = values[7].toText();
-        row.customerName = values[8].toText();
-        row.invoiceNumber = values[9].toText();
-        rows.push_back(std::move(row));
     }
     return rows;
 }
