@@ -475,6 +475,13 @@ SalesInvoiceTotals loadSalesInvoiceTotalsFromRows(AppDatabase& db, const QString
     return totals;
 }
 
+namespace {
+
+// From this far into an order a page asks how many rows there are, to read from the nearer end.
+constexpr qint64 kFarPage = 600;
+
+} // namespace
+
 std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
                                                         const QString& walkInLabel, const SalesInvoicePageRequest& request)
 {
@@ -539,14 +546,31 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
                             {SqlValue(*start.bound)});
             offset = start.offset;
         }
+        // A page past the middle of an order that is sorted, not walked, is read from the far end
+        // in the opposite order: the sort then keeps the rows after the page only, not all before it.
+        qint64 limit = request.limit;
+        QString chosenDirection = direction;
+        if (request.sort != SalesInvoiceSort::Date && offset >= kFarPage) {
+            const qint64 count = db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoice_figures f ") + figures.where(),
+                                                 figures.variables())
+                                     .scalar()
+                                     .toInt();
+            if (offset > count / 2) {
+                const qint64 end = std::min(count, offset + limit);
+                limit = std::max<qint64>(0, end - offset);
+                offset = count - end;
+                chosenDirection = request.ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+            }
+        }
         args = {SqlValue(tenantId), SqlValue(walkInLabel)};
         args.insert(args.end(), figures.variables().begin(), figures.variables().end());
-        args.push_back(SqlValue(qint64(request.limit)));
+        args.push_back(SqlValue(limit));
         args.push_back(SqlValue(offset));
         const qsizetype last = 2 + static_cast<qsizetype>(figures.variables().size());
         ordered = QStringLiteral(" ORDER BY ") + kept + direction + QStringLiteral(", f.invoice_id") + direction;
         const QString chosen = QStringLiteral("SELECT f.invoice_id AS pid FROM sales_invoice_figures f ") + numbered(figures.where())
-            + ordered + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(last + 1).arg(last + 2);
+            + QStringLiteral(" ORDER BY ") + kept + chosenDirection + QStringLiteral(", f.invoice_id") + chosenDirection
+            + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(last + 1).arg(last + 2);
         columns.replace(QStringLiteral("FROM sales_invoices s "), QStringLiteral("FROM (") + chosen
                                                                      + QStringLiteral(") p JOIN sales_invoices s ON s.id = p.pid "
                                                                                       "JOIN sales_invoice_figures f ON f.invoice_id = s.id "));
