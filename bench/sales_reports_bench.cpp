@@ -439,49 +439,61 @@ BENCHMARK(deepPages)
 
 
 
-// Every tab as it opens on a cold book (a new connection before each read), range 1 the tab:
-// 0 summary, 1 invoices, 2 customers, 3 products, 4 lines, 5 returns, 6 service invoices,
-// 7 service revenue, 8 additional services, 9 by currency.
-void everyTabCold(benchmark::State& state)
+using TabRead = std::function<std::size_t(AppDatabase&, const SalesReportFilter&)>;
+
+// What each tab reads when it opens (its figures and first page), in tab order.
+const std::vector<TabRead>& tabReads()
 {
-    const QString walkIn = QStringLiteral("Walk-in");
-    using Read = std::function<std::size_t(AppDatabase&, const SalesReportFilter&)>;
-    const Read reads[] = {
+    static const QString walkIn = QStringLiteral("Walk-in");
+    static const std::vector<TabRead> reads = {
         [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesSummary(db, tenant, f).days.size(); },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadSalesInvoiceTotals(db, tenant, f));
             return loadSalesInvoicePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCustomer(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCustomer(db, tenant, f, walkIn).size(); },
         [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByProduct(db, tenant, f).size(); },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadSalesLineTotals(db, tenant, f));
             return loadSalesLinePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) { return loadSalesReturns(db, tenant, f, walkIn).size(); },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesReturns(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadServiceInvoiceTotals(db, tenant, f));
             return loadServiceInvoicePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadServiceRevenueTotals(db, tenant, f));
             return loadServiceRevenuePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadAdditionalServiceTotals(db, tenant, f));
             return loadAdditionalServicePage(db, tenant, f, walkIn, {}).size();
         },
         [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCurrency(db, tenant, f).size(); },
     };
+    return reads;
+}
+
+// A new connection before the read: the engine's page cache empty.
+std::size_t readCold(int tab, const SalesReportFilter& filter, benchmark::State& state)
+{
     Book& b = book();
+    state.PauseTiming();
+    b.open();
+    state.ResumeTiming();
+    return tabReads()[std::size_t(tab)](*b.db, filter);
+}
+
+// Every tab as it opens on a cold book, range 1 the tab: 0 summary, 1 invoices, 2 customers,
+// 3 products, 4 lines, 5 returns, 6 service invoices, 7 service revenue, 8 additional
+// services, 9 by currency.
+void everyTabCold(benchmark::State& state)
+{
     const SalesReportFilter filter = period(state);
     std::size_t rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.open();
-        state.ResumeTiming();
-        rows = reads[state.range(1)](*b.db, filter);
-    }
+    for (auto _ : state)
+        rows = readCold(static_cast<int>(state.range(1)), filter, state);
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(everyTabCold)
@@ -490,6 +502,47 @@ BENCHMARK(everyTabCold)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(4);
+
+// Every tab as it opens on a cold book with each chip it offers chosen alone (range 2): 0 a
+// warehouse, 1 a customer, 2 the walk-ins, 3 a seller, 4 a category, 5 paid, 6 cancelled, 7 an
+// item, 8 a return reason, 9 a customer group, 10 a brand, 11 a vendor, 12 a currency.
+void everyTabEveryChip(benchmark::State& state)
+{
+    SalesReportFilter filter = period(state);
+    switch (state.range(2)) {
+    case 0: filter.warehouseId = QStringLiteral("w1"); break;
+    case 1: filter.customerId = QStringLiteral("a43"); break;
+    case 2: filter.customerId = QStringLiteral("__walkin__"); break;
+    case 3: filter.salespersonId = QStringLiteral("u3"); break;
+    case 4: filter.categoryId = QStringLiteral("c1"); break;
+    case 5: filter.paymentStatus = QStringLiteral("paid"); break;
+    case 6: filter.paymentStatus = QStringLiteral("cancelled"); break;
+    case 7: filter.productId = QStringLiteral("p7"); break;
+    case 8: filter.returnReason = QStringLiteral("Broken"); break;
+    case 9: filter.customerGroupId = QStringLiteral("g1"); break;
+    case 10: filter.brandId = QStringLiteral("b1"); break;
+    case 11: filter.vendorId = QStringLiteral("v"); break;
+    default: filter.currencyId = QStringLiteral("usd"); break;
+    }
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = readCold(static_cast<int>(state.range(1)), filter, state);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(everyTabEveryChip)
+    ->ArgNames({"year", "tab", "chip"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        // The chips each tab offers, in tab order.
+        const std::vector<std::vector<int>> chips{{0, 1, 2, 3, 4}, {1, 2, 3, 5, 6}, {1, 2, 3, 9}, {0, 4, 7, 10},
+                                                  {0, 1, 2, 4, 7, 10}, {1, 2, 7, 8}, {1, 2, 5, 6}, {1, 2}, {1, 2, 11, 12}, {}};
+        for (const int year : {0, 1})
+            for (std::size_t tab = 0; tab < chips.size(); ++tab)
+                for (const int chip : chips[tab])
+                    b->Args({year, static_cast<int64_t>(tab), chip});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 // The additional services tab from its kept rows, warm or cold (range 1): range 2 the read (0
 // its figures and first page, 1 the last page, 2 the last page by profit, 3 the last page by

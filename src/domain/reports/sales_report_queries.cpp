@@ -232,8 +232,11 @@ void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesRepo
         returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
         returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
         if (values.salespersonId)
-            // Each return looks its invoice up, rather than listing every invoice of the seller.
-            returns.add(QStringLiteral("EXISTS (SELECT 1 FROM sales_invoices x WHERE x.id = r.original_invoice_id AND x.sold_by_user_id = ?)"),
+            // Each return looks its invoice's seller up in the invoices' kept figures (every
+            // invoice, in rows a fraction of the invoice's size), rather than listing every
+            // invoice of the seller.
+            returns.add(QStringLiteral("EXISTS (SELECT 1 FROM sales_invoice_figures x WHERE x.invoice_id = r.original_invoice_id AND "
+                                       "x.sold_by_user_id = ?)"),
                         {SqlValue(*values.salespersonId)});
         if (values.categoryId)
             returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
