@@ -334,6 +334,8 @@ void serviceRevenueTab(benchmark::State& state)
 }
 BENCHMARK(serviceRevenueTab)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Every service read whole from the services and their invoices (what the tab read before it
+// read a page at a time).
 void additionalServicesTab(benchmark::State& state)
 {
     tab(state, [](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, QStringLiteral("Walk-in")); });
@@ -461,46 +463,61 @@ BENCHMARK(deepPages)
 
 
 
-// Every tab as it opens on a cold book (a new connection before each read), range 1 the tab:
-// 0 summary, 1 invoices, 2 customers, 3 products, 4 lines, 5 returns, 6 service invoices,
-// 7 service revenue, 8 additional services, 9 by currency.
-void everyTabCold(benchmark::State& state)
+using TabRead = std::function<std::size_t(AppDatabase&, const SalesReportFilter&)>;
+
+// What each tab reads when it opens (its figures and first page), in tab order.
+const std::vector<TabRead>& tabReads()
 {
-    const QString walkIn = QStringLiteral("Walk-in");
-    using Read = std::function<std::size_t(AppDatabase&, const SalesReportFilter&)>;
-    const Read reads[] = {
+    static const QString walkIn = QStringLiteral("Walk-in");
+    static const std::vector<TabRead> reads = {
         [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesSummary(db, tenant, f).days.size(); },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadSalesInvoiceTotals(db, tenant, f));
             return loadSalesInvoicePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCustomer(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCustomer(db, tenant, f, walkIn).size(); },
         [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByProduct(db, tenant, f).size(); },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadSalesLineTotals(db, tenant, f));
             return loadSalesLinePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) { return loadSalesReturns(db, tenant, f, walkIn).size(); },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesReturns(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadServiceInvoiceTotals(db, tenant, f));
             return loadServiceInvoicePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) {
+        [](AppDatabase& db, const SalesReportFilter& f) {
             benchmark::DoNotOptimize(loadServiceRevenueTotals(db, tenant, f));
             return loadServiceRevenuePage(db, tenant, f, walkIn, {}).size();
         },
-        [&](AppDatabase& db, const SalesReportFilter& f) { return loadAdditionalServices(db, tenant, f, walkIn).size(); },
+        [](AppDatabase& db, const SalesReportFilter& f) {
+            benchmark::DoNotOptimize(loadAdditionalServiceTotals(db, tenant, f));
+            return loadAdditionalServicePage(db, tenant, f, walkIn, {}).size();
+        },
         [](AppDatabase& db, const SalesReportFilter& f) { return loadSalesByCurrency(db, tenant, f).size(); },
     };
+    return reads;
+}
+
+// A new connection before the read: the engine's page cache empty.
+std::size_t readCold(int tab, const SalesReportFilter& filter, benchmark::State& state)
+{
     Book& b = book();
+    state.PauseTiming();
+    b.open();
+    state.ResumeTiming();
+    return tabReads()[std::size_t(tab)](*b.db, filter);
+}
+
+// Every tab as it opens on a cold book, range 1 the tab: 0 summary, 1 invoices, 2 customers,
+// 3 products, 4 lines, 5 returns, 6 service invoices, 7 service revenue, 8 additional
+// services, 9 by currency.
+void everyTabCold(benchmark::State& state)
+{
     const SalesReportFilter filter = period(state);
     std::size_t rows = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.open();
-        state.ResumeTiming();
-        rows = reads[state.range(1)](*b.db, filter);
-    }
+    for (auto _ : state)
+        rows = readCold(static_cast<int>(state.range(1)), filter, state);
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(everyTabCold)
@@ -509,6 +526,98 @@ BENCHMARK(everyTabCold)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(4);
+
+// Every tab as it opens on a cold book with each chip it offers chosen alone (range 2): 0 a
+// warehouse, 1 a customer, 2 the walk-ins, 3 a seller, 4 a category, 5 paid, 6 cancelled, 7 an
+// item, 8 a return reason, 9 a customer group, 10 a brand, 11 a vendor, 12 a currency.
+void everyTabEveryChip(benchmark::State& state)
+{
+    SalesReportFilter filter = period(state);
+    switch (state.range(2)) {
+    case 0: filter.warehouseId = QStringLiteral("w1"); break;
+    case 1: filter.customerId = QStringLiteral("a43"); break;
+    case 2: filter.customerId = QStringLiteral("__walkin__"); break;
+    case 3: filter.salespersonId = QStringLiteral("u3"); break;
+    case 4: filter.categoryId = QStringLiteral("c1"); break;
+    case 5: filter.paymentStatus = QStringLiteral("paid"); break;
+    case 6: filter.paymentStatus = QStringLiteral("cancelled"); break;
+    case 7: filter.productId = QStringLiteral("p7"); break;
+    case 8: filter.returnReason = QStringLiteral("Broken"); break;
+    case 9: filter.customerGroupId = QStringLiteral("g1"); break;
+    case 10: filter.brandId = QStringLiteral("b1"); break;
+    case 11: filter.vendorId = QStringLiteral("v"); break;
+    default: filter.currencyId = QStringLiteral("usd"); break;
+    }
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = readCold(static_cast<int>(state.range(1)), filter, state);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(everyTabEveryChip)
+    ->ArgNames({"year", "tab", "chip"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        // The chips each tab offers, in tab order.
+        const std::vector<std::vector<int>> chips{{0, 1, 2, 3, 4}, {1, 2, 3, 5, 6}, {1, 2, 3, 9}, {0, 4, 7, 10},
+                                                  {0, 1, 2, 4, 7, 10}, {1, 2, 7, 8}, {1, 2, 5, 6}, {1, 2}, {1, 2, 11, 12}, {}};
+        for (const int year : {0, 1})
+            for (std::size_t tab = 0; tab < chips.size(); ++tab)
+                for (const int chip : chips[tab])
+                    b->Args({year, static_cast<int64_t>(tab), chip});
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+
+// The additional services tab from its kept rows, warm or cold (range 1): range 2 the read (0
+// its figures and first page, 1 the last page, 2 the last page by profit, 3 the last page by
+// customer name, 4 a middle page by vendor), range 3 the chip (0 none, 1 a vendor, 2 a
+// customer, 3 the walk-ins, 4 a currency).
+void additionalServicePages(benchmark::State& state)
+{
+    Book& b = book();
+    SalesReportFilter filter = period(state);
+    switch (state.range(3)) {
+    case 1: filter.vendorId = QStringLiteral("v"); break;
+    case 2: filter.customerId = QStringLiteral("a40"); break;
+    case 3: filter.customerId = QStringLiteral("__walkin__"); break;
+    case 4: filter.currencyId = QStringLiteral("usd"); break;
+    default: break;
+    }
+    const QString walkIn = QStringLiteral("Walk-in");
+    const qint64 count = loadAdditionalServiceTotals(*b.db, tenant, filter).services;
+    const int read = static_cast<int>(state.range(2));
+    AdditionalServicePageRequest request;
+    if (read > 0)
+        request.offset = static_cast<int>(std::max<qint64>(0, count - (count % 15 == 0 ? 15 : count % 15)));
+    if (read == 2)
+        request.sort = AdditionalServiceSort::Profit;
+    else if (read == 3)
+        request.sort = AdditionalServiceSort::CustomerName;
+    else if (read == 4) {
+        request.sort = AdditionalServiceSort::Vendor;
+        request.offset = static_cast<int>(count / 2);
+    }
+    const bool cold = state.range(1) == 1;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            b.open();
+            state.ResumeTiming();
+        }
+        if (read == 0)
+            benchmark::DoNotOptimize(loadAdditionalServiceTotals(*b.db, tenant, filter));
+        rows = loadAdditionalServicePage(*b.db, tenant, filter, walkIn, request).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["services"] = static_cast<double>(count);
+}
+BENCHMARK(additionalServicePages)
+    ->ArgNames({"year", "cold", "read", "chip"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2, 3, 4}, {0}})
+    ->ArgsProduct({{0, 1}, {1}, {0, 2}, {1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What the first opening of a big file on this version adds: the summary's slices with their day
 // sums, and the currency totals, taken from the whole book.

@@ -11,6 +11,7 @@
 #include "database/purchase_line_day_totals.h"
 #include "database/return_day_counts.h"
 #include "database/sales_currency_totals.h"
+#include "database/sales_service_rows.h"
 #include "database/sales_day_slice_totals.h"
 #include "database/sales_kept_totals.h"
 #include "database/sales_line_kept_totals.h"
@@ -136,6 +137,7 @@ void AppDatabase::migrate()
         } else if (stored != kSchemaVersion) {
             dropSalesKeptTotalsTriggers(*this);
             dropSalesLineKeptTotalsTriggers(*this);
+            dropSalesServiceRowsTriggers(*this);
             if (m_upgradeSteps)
                 m_upgradeSteps(*this, stored, kSchemaVersion);
             else
@@ -166,6 +168,7 @@ void AppDatabase::migrate()
         ensureSalesDaySliceSums(*this, stored != kSchemaVersion);
         ensureSalesCurrencyTotals(*this, stored != kSchemaVersion);
         ensureSalesLineKeptTotals(*this, stored != kSchemaVersion);
+        ensureSalesServiceRows(*this, stored != kSchemaVersion);
         repairReceivedQty();
         marks.save();
         if (stored != kSchemaVersion)

@@ -51,11 +51,6 @@ SqlArgs boundFirst(const SqlValue& first, const ReportSqlFilter& filter)
     return args;
 }
 
-std::optional<QString> optionalText(const SqlValue& value)
-{
-    return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
-}
-
 } // namespace
 
 // The filtered summary's names for the shared period and bucket helpers.
@@ -237,8 +232,11 @@ void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesRepo
         returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
         returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
         if (values.salespersonId)
-            // Each return looks its invoice up, rather than listing every invoice of the seller.
-            returns.add(QStringLiteral("EXISTS (SELECT 1 FROM sales_invoices x WHERE x.id = r.original_invoice_id AND x.sold_by_user_id = ?)"),
+            // Each return looks its invoice's seller up in the invoices' kept figures (every
+            // invoice, in rows a fraction of the invoice's size), rather than listing every
+            // invoice of the seller.
+            returns.add(QStringLiteral("EXISTS (SELECT 1 FROM sales_invoice_figures x WHERE x.invoice_id = r.original_invoice_id AND "
+                                       "x.sold_by_user_id = ?)"),
                         {SqlValue(*values.salespersonId)});
         if (values.categoryId)
             returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
@@ -480,6 +478,13 @@ SalesInvoiceTotals loadSalesInvoiceTotalsFromRows(AppDatabase& db, const QString
     return totals;
 }
 
+namespace {
+
+// From this far into an order a page asks how many rows there are, to read from the nearer end.
+constexpr qint64 kFarPage = 600;
+
+} // namespace
+
 std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
                                                         const QString& walkInLabel, const SalesInvoicePageRequest& request)
 {
@@ -544,14 +549,31 @@ std::vector<SalesInvoiceReportRow> loadSalesInvoicePage(AppDatabase& db, const Q
                             {SqlValue(*start.bound)});
             offset = start.offset;
         }
+        // A page past the middle of an order that is sorted, not walked, is read from the far end
+        // in the opposite order: the sort then keeps the rows after the page only, not all before it.
+        qint64 limit = request.limit;
+        QString chosenDirection = direction;
+        if (request.sort != SalesInvoiceSort::Date && offset >= kFarPage) {
+            const qint64 count = db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoice_figures f ") + figures.where(),
+                                                 figures.variables())
+                                     .scalar()
+                                     .toInt();
+            if (offset > count / 2) {
+                const qint64 end = std::min(count, offset + limit);
+                limit = std::max<qint64>(0, end - offset);
+                offset = count - end;
+                chosenDirection = request.ascending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+            }
+        }
         args = {SqlValue(tenantId), SqlValue(walkInLabel)};
         args.insert(args.end(), figures.variables().begin(), figures.variables().end());
-        args.push_back(SqlValue(qint64(request.limit)));
+        args.push_back(SqlValue(limit));
         args.push_back(SqlValue(offset));
         const qsizetype last = 2 + static_cast<qsizetype>(figures.variables().size());
         ordered = QStringLiteral(" ORDER BY ") + kept + direction + QStringLiteral(", f.invoice_id") + direction;
         const QString chosen = QStringLiteral("SELECT f.invoice_id AS pid FROM sales_invoice_figures f ") + numbered(figures.where())
-            + ordered + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(last + 1).arg(last + 2);
+            + QStringLiteral(" ORDER BY ") + kept + chosenDirection + QStringLiteral(", f.invoice_id") + chosenDirection
+            + QStringLiteral(" LIMIT ?%1 OFFSET ?%2").arg(last + 1).arg(last + 2);
         columns.replace(QStringLiteral("FROM sales_invoices s "), QStringLiteral("FROM (") + chosen
                                                                      + QStringLiteral(") p JOIN sales_invoices s ON s.id = p.pid "
                                                                                       "JOIN sales_invoice_figures f ON f.invoice_id = s.id "));
@@ -997,55 +1019,6 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
             weights.push_back(lines.rows[i][14].toReal());
         }
         shareSalesLineFigures(shared, weights, returned.value(it.key()), cost.value(it.key()));
-    }
-    return rows;
-}
-
-std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
-                                                         const QString& walkInLabel)
-{
-    QHash<QString, QString> codes;
-    QString baseCode;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, code, is_base FROM currencies WHERE tenant_id = ? ORDER BY rowid"),
-                                           {SqlValue(tenantId)})
-                               .rows) {
-        codes.insert(row[0].toText(), row[1].toText());
-        if (baseCode.isEmpty() && row[2].toInt() != 0)
-            baseCode = row[1].toText();
-    }
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
-    filter.eq(QStringLiteral("x.vendor_id"), values.vendorId);
-    filter.eq(QStringLiteral("s.currency_id"), values.currencyId);
-    filter.add(QStringLiteral("s.payment_status != 'cancelled'"));
-    // In a chosen currency the amounts are as stored; otherwise in the base currency.
-    const QString factor = values.currencyId ? QStringLiteral("1") : kInvoiceRate;
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT x.description, x.unit_name, x.qty, x.cost * %1, x.sale_price * %1, COALESCE(x.entry_cost, x.cost), "
-                       "CASE WHEN x.entry_cost IS NOT NULL THEN x.currency_id ELSE s.currency_id END, COALESCE(v.name, '—'), "
-                       "COALESCE(c.name, ?), s.invoice_number FROM sale_additional_services x "
-                       "JOIN sales_invoices s ON s.id = x.sale_invoice_id LEFT JOIN accounts v ON v.id = x.vendor_id "
-                       "LEFT JOIN accounts c ON c.id = s.customer_id ")
-                .arg(factor)
-            + filter.where() + QStringLiteral(" ORDER BY s.invoice_date DESC, s.id, x.sort_order"),
-        boundFirst(SqlValue(walkInLabel), filter));
-    std::vector<AdditionalServiceRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& values : result.rows) {
-        AdditionalServiceRow row;
-        row.description = values[0].toText();
-        row.unit = optionalText(values[1]);
-        row.quantity = values[2].toReal();
-        row.cost = values[3].toReal();
-        row.price = values[4].toReal();
-        row.owed = row.quantity * values[5].toReal();
-        row.owedCode = values[6].isNull() ? baseCode : codes.value(values[6].toText(), baseCode);
-        row.vendor = values[7].toText();
-        row.customerName = values[8].toText();
-        row.invoiceNumber = values[9].toText();
-        rows.push_back(std::move(row));
     }
     return rows;
 }

@@ -291,6 +291,4 @@ struct AdditionalServiceRow {
     bool operator==(const AdditionalServiceRow&) const = default;
 };
 
-// Newest invoice first, each invoice's services in their order; never a cancelled invoice's.
-std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
-                                                         const QString& walkInLabel);
+// Read in sales_report_services.h.

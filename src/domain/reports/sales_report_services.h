@@ -58,3 +58,51 @@ struct ServiceRevenuePageRequest {
 };
 std::vector<ServiceRevenueRow> loadServiceRevenuePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
                                                       const QString& walkInLabel, const ServiceRevenuePageRequest& request);
+
+// Every additional service of the period's sales invoices, newest invoice first, each invoice's
+// services in their order (then by id); never a cancelled invoice's. Read from the services and
+// their invoices.
+std::vector<AdditionalServiceRow> loadAdditionalServices(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                         const QString& walkInLabel);
+
+// What the additional services tab adds up: its services, their cost and their sale (each
+// service's quantity times its unit's figure), in the base currency or, with a currency chosen,
+// as stored. Read with the pages below from the kept service rows.
+struct AdditionalServiceTotals {
+    qint64 services = 0;
+    double cost = 0, sale = 0;
+    bool operator==(const AdditionalServiceTotals&) const = default;
+};
+AdditionalServiceTotals loadAdditionalServiceTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
+
+// The orders the additional services tab can be read in, one per column; Number is the tab's
+// own order, the row numbers counting along it.
+enum class AdditionalServiceSort {
+    Newest,
+    Number,
+    Description,
+    Vendor,
+    Quantity,
+    Cost,
+    Price,
+    TotalCost,
+    TotalSale,
+    Profit,
+    Owed,
+    CustomerName,
+    InvoiceNumber
+};
+struct AdditionalServicePageRequest {
+    AdditionalServiceSort sort = AdditionalServiceSort::Newest;
+    bool ascending = false;
+    int offset = 0;
+    int limit = 15;
+};
+// A service of a page with its place in the tab's own order, from 1.
+struct AdditionalServicePageRow {
+    qint64 number = 0;
+    AdditionalServiceRow service;
+    bool operator==(const AdditionalServicePageRow&) const = default;
+};
+std::vector<AdditionalServicePageRow> loadAdditionalServicePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter,
+                                                                const QString& walkInLabel, const AdditionalServicePageRequest& request);

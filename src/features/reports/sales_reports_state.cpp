@@ -717,7 +717,9 @@ QList<ReportRow> serviceRevenuePage(AppDatabase& db, const ReportParams& params,
     return rows;
 }
 
-ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& rows, bool asStored, const TranslateFunction& tr)
+namespace {
+
+ReportModel additionalServicesHead(const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("additionalServicesReport"));
@@ -735,38 +737,94 @@ ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& row
                      sized(tr, "customer", 150, kText),
                      sized(tr, "saleInvoiceNo", 130, kText)};
     model.columns[0].numeric = false;
-    // In a chosen currency the amounts are as stored, shown without a symbol.
-    const auto money = [asStored](double amount) {
-        return asStored ? ReportCell::ofNumber(amount, fmtMoney(amount)) : ReportCell::ofMoney(amount);
-    };
-    double cost = 0, sale = 0;
-    qint64 number = 0;
-    for (const AdditionalServiceRow& row : rows) {
-        const double totalCost = row.quantity * row.cost;
-        const double totalSale = row.quantity * row.price;
-        const bool unit = row.unit && !row.unit->isEmpty();
-        // What the vendor is owed stays in its own currency, named in the cell, and adds to no total.
-        const double owed = row.owed;
-        model.addRow({count(++number), ReportCell::ofText(row.description), ReportCell::ofText(row.vendor),
-                      ReportCell::ofNumber(row.quantity, unit ? fmtQty(row.quantity) + QLatin1Char(' ') + *row.unit : fmtQty(row.quantity)),
-                      money(row.cost), money(row.price), money(totalCost), money(totalSale),
-                      money((row.price - row.cost) * row.quantity).markedBySign(),
-                      ReportCell::ofNumber(owed, (fmtMoney(owed) + QLatin1Char(' ') + row.owedCode).trimmed()),
-                      ReportCell::ofText(row.customerName), ReportCell::ofText(row.invoiceNumber)});
-        cost += totalCost;
-        sale += totalSale;
-    }
-    if (!rows.empty()) {
+    return model;
+}
+
+const std::pair<const char*, AdditionalServiceSort> kAdditionalServiceColumnSorts[] = {
+    {"srNo", AdditionalServiceSort::Number},
+    {"additionalServiceDescription", AdditionalServiceSort::Description},
+    {"vendor", AdditionalServiceSort::Vendor},
+    {"qty", AdditionalServiceSort::Quantity},
+    {"additionalServiceCost", AdditionalServiceSort::Cost},
+    {"salePrice", AdditionalServiceSort::Price},
+    {"totalCost", AdditionalServiceSort::TotalCost},
+    {"totalSale", AdditionalServiceSort::TotalSale},
+    {"profit", AdditionalServiceSort::Profit},
+    {"additionalServiceVendorOwed", AdditionalServiceSort::Owed},
+    {"customer", AdditionalServiceSort::CustomerName},
+    {"saleInvoiceNo", AdditionalServiceSort::InvoiceNumber}};
+
+// In a chosen currency the amounts are as stored, shown without a symbol.
+ReportCell additionalServiceMoney(double amount, bool asStored)
+{
+    return asStored ? ReportCell::ofNumber(amount, fmtMoney(amount)) : ReportCell::ofMoney(amount);
+}
+
+QList<ReportCell> additionalServiceCells(qint64 number, const AdditionalServiceRow& row, bool asStored)
+{
+    const auto money = [asStored](double amount) { return additionalServiceMoney(amount, asStored); };
+    const bool unit = row.unit && !row.unit->isEmpty();
+    // What the vendor is owed stays in its own currency, named in the cell, and adds to no total.
+    return {count(number), ReportCell::ofText(row.description), ReportCell::ofText(row.vendor),
+            ReportCell::ofNumber(row.quantity, unit ? fmtQty(row.quantity) + QLatin1Char(' ') + *row.unit : fmtQty(row.quantity)),
+            money(row.cost), money(row.price), money(row.quantity * row.cost), money(row.quantity * row.price),
+            money((row.price - row.cost) * row.quantity).markedBySign(),
+            ReportCell::ofNumber(row.owed, (fmtMoney(row.owed) + QLatin1Char(' ') + row.owedCode).trimmed()),
+            ReportCell::ofText(row.customerName), ReportCell::ofText(row.invoiceNumber)};
+}
+
+// The totals row (with services only) and the four tiles.
+void setAdditionalServiceTotals(ReportModel& model, const AdditionalServiceTotals& sum, bool asStored, const TranslateFunction& tr)
+{
+    const auto money = [asStored](double amount) { return additionalServiceMoney(amount, asStored); };
+    if (sum.services > 0) {
         const ReportCell empty = ReportCell::ofText({});
-        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, empty, empty, money(cost), money(sale),
-                         money(sale - cost), empty, empty, empty});
+        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, empty, empty, empty, money(sum.cost),
+                         money(sum.sale), money(sum.sale - sum.cost), empty, empty, empty});
     }
     using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("additionalServices")), count(static_cast<qint64>(rows.size())), Tone::Neutral},
-                   {tr(QStringLiteral("totalCost")), money(cost), Tone::Negative},
-                   {tr(QStringLiteral("totalSale")), money(sale), Tone::Neutral},
-                   {tr(QStringLiteral("profit")), money(sale - cost), sale - cost >= 0 ? Tone::Positive : Tone::Negative}};
+    model.tiles = {{tr(QStringLiteral("additionalServices")), count(sum.services), Tone::Neutral},
+                   {tr(QStringLiteral("totalCost")), money(sum.cost), Tone::Negative},
+                   {tr(QStringLiteral("totalSale")), money(sum.sale), Tone::Neutral},
+                   {tr(QStringLiteral("profit")), money(sum.sale - sum.cost), sum.sale - sum.cost >= 0 ? Tone::Positive : Tone::Negative}};
+}
+
+} // namespace
+
+ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& rows, bool asStored, const TranslateFunction& tr)
+{
+    ReportModel model = additionalServicesHead(tr);
+    AdditionalServiceTotals sum;
+    for (const AdditionalServiceRow& row : rows) {
+        model.addRow(additionalServiceCells(++sum.services, row, asStored));
+        sum.cost += row.quantity * row.cost;
+        sum.sale += row.quantity * row.price;
+    }
+    setAdditionalServiceTotals(model, sum, asStored, tr);
     return model;
+}
+
+ReportModel additionalServicesFigures(const AdditionalServiceTotals& totals, bool asStored, const TranslateFunction& tr)
+{
+    ReportModel model = additionalServicesHead(tr);
+    setAdditionalServiceTotals(model, totals, asStored, tr);
+    model.pagedRowCount = static_cast<int>(totals.services);
+    return model;
+}
+
+AdditionalServicePageRequest additionalServicesPageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
+{
+    return pageRequestOf<AdditionalServicePageRequest>(request, tr, kAdditionalServiceColumnSorts);
+}
+
+QList<ReportRow> additionalServicesPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
+{
+    const SalesReportFilter filter = salesReportFilterOf(params);
+    QList<ReportRow> rows;
+    for (const AdditionalServicePageRow& row : loadAdditionalServicePage(db, params.tenant, filter, params.text(QStringLiteral("walkIn")),
+                                                                         additionalServicesPageRequestOf(request, params.tr)))
+        rows.append(ReportRow{additionalServiceCells(row.number, row.service, filter.currencyId.has_value()), std::nullopt});
+    return rows;
 }
 
 QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
@@ -890,11 +948,11 @@ QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
                           {QStringLiteral("currency"), QStringLiteral("currency"), {}, QStringLiteral("currencies"), {}}};
     additional.columnsKey = QStringLiteral("rep_cols_additional_services_v2");
     additional.emptyKey = QStringLiteral("noAdditionalServices");
-    additional.compute = [walkIn](AppDatabase& db, const ReportParams& params) {
+    additional.compute = [](AppDatabase& db, const ReportParams& params) {
         const SalesReportFilter filter = salesReportFilterOf(params);
-        return additionalServicesModel(loadAdditionalServices(db, params.tenant, filter, params.text(walkIn)), filter.currencyId.has_value(),
-                                       params.tr);
+        return additionalServicesFigures(loadAdditionalServiceTotals(db, params.tenant, filter), filter.currencyId.has_value(), params.tr);
     };
+    additional.page = additionalServicesPage;
     return {summary, invoices, byCustomer, byProduct, byLine, returns, serviceInvoices, serviceRevenue, additional, byCurrency};
 }
 

@@ -86,6 +86,11 @@ QList<ReportRow> serviceRevenuePage(AppDatabase& db, const ReportParams& params,
 // report currency, or as stored without a symbol when a currency was chosen. What is owed to the
 // vendor reads in its own currency and is in no total.
 ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& rows, bool asStored, const TranslateFunction& tr);
+// The same read a page at a time, as the service tabs are; each row keeps its number in the
+// tab's own order whatever the order shown.
+ReportModel additionalServicesFigures(const AdditionalServiceTotals& totals, bool asStored, const TranslateFunction& tr);
+AdditionalServicePageRequest additionalServicesPageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr);
+QList<ReportRow> additionalServicesPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request);
 
 // The sales reports' tabs in tab order.
 QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches);

@@ -276,9 +276,11 @@ int main(int argc, char** argv)
             screen.selectTab(QString::fromLatin1(tab));
             save(screen, folder, QStringLiteral("%1_%2.png").arg(QString::fromLatin1(tab), code));
         }
-        // The by-customer tab's print and those of the lines and service revenue tabs (read a page
-        // at a time) in the screen's language, the first page of each as a picture.
-        for (const char* tab : {"sales_by_customer", "sales_by_product_customer", "service_revenue_report"}) {
+        // The by-customer tab's print and those of the lines, service revenue and additional
+        // services tabs (read a page at a time) in the screen's language, the first page of each
+        // as a picture.
+        for (const char* tab :
+             {"sales_by_customer", "sales_by_product_customer", "service_revenue_report", "additional_services_report"}) {
             screen.selectTab(QString::fromLatin1(tab));
             settle();
             screen.printTab(reportTabIndex(screen.state().tabs(), QString::fromLatin1(tab)));

@@ -1,6 +1,7 @@
 #include "features/reports/sales_reports_state.h"
 
 #include "database/app_database.h"
+#include "features/reports/paged_report_check.h"
 #include "support/business_file.h"
 #include "support/test_seed.h"
 
@@ -14,22 +15,6 @@ const QString kTenant = QStringLiteral("t1");
 // Keys read as themselves; the walk-in label carries a quote, bound as a value.
 const TranslateFunction kKeys = [](const QString& key) { return key == QStringLiteral("walkIn") ? QStringLiteral("Walk-in's") : key; };
 const ReportCurrencyView kDollar{70.0, QStringLiteral("$"), QStringLiteral("USD"), false};
-
-QStringList texts(const QList<ReportCell>& cells)
-{
-    QStringList out;
-    for (const ReportCell& cell : cells)
-        out << cell.shownText(kDollar);
-    return out;
-}
-
-QList<QStringList> tileTexts(const ReportModel& model)
-{
-    QList<QStringList> out;
-    for (const ReportTile& tile : model.tiles)
-        out << QStringList{tile.label, tile.value.shownText(kDollar)};
-    return out;
-}
 
 // A random book of service invoices on a real encrypted file: few distinct moments and amounts,
 // so that many rows tie on a column; names that differ only in the case of an accented letter,
@@ -142,13 +127,9 @@ TEST_F(SalesServicePagesTest, EachServiceTabReadAPageAtATimeShowsWhatTheWholeTab
                                   params.choice(QStringLiteral("paymentStatus")).value_or(u"-"_qs))
                              .arg(whole.rows().size())
                              .toStdString());
-            EXPECT_TRUE(figures.rows().isEmpty());
-            ASSERT_EQ(figures.pagedRowCount, whole.rows().size());
-            EXPECT_EQ(figures.columns, whole.columns);
-            EXPECT_EQ(figures.title, whole.title);
-            EXPECT_EQ(figures.pdfFileName, whole.pdfFileName);
-            EXPECT_EQ(figures.totalsTexts({}, kDollar), whole.totalsTexts({}, kDollar));
-            EXPECT_EQ(tileTexts(figures), tileTexts(whole));
+            expectFiguresOfWhole(figures, whole, kDollar);
+            if (HasFatalFailure())
+                return;
             rowsSeen += int(whole.rows().size());
             withRows += whole.rows().isEmpty() ? 0 : 1;
 
@@ -156,23 +137,9 @@ TEST_F(SalesServicePagesTest, EachServiceTabReadAPageAtATimeShowsWhatTheWholeTab
             QList<std::optional<QString>> labels{std::nullopt};
             for (int k = 0; k < 2; ++k)
                 labels << whole.columns[pick(int(whole.columns.size()))].label;
-            for (const std::optional<QString>& label : labels)
-                for (const bool ascending : {true, false}) {
-                    const QList<int> order = whole.displayOrder(label, ascending, kDollar);
-                    QList<ReportRow> paged;
-                    for (int offset = 0;; offset += 15) {
-                        const QList<ReportRow> page = tab->page(db(), params, {offset, 15, label, ascending});
-                        paged += page;
-                        if (page.size() < 15)
-                            break;
-                    }
-                    ASSERT_EQ(paged.size(), order.size()) << label.value_or(u"own order"_qs).toStdString();
-                    for (int i = 0; i < order.size(); ++i)
-                        ASSERT_EQ(texts(paged[i].cells), texts(whole.rows()[order[i]].cells))
-                            << "place " << i << " by " << label.value_or(u"own order"_qs).toStdString() << (ascending ? " up" : " down");
-                    if (!label)
-                        break; // the own order has no direction
-                }
+            expectPagesInOrdersOfWhole(*tab, db(), params, whole, labels, kDollar);
+            if (HasFatalFailure())
+                return;
         }
     }
     EXPECT_GT(withRows, 40) << "most rounds list rows";
