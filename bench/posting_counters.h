@@ -3,7 +3,8 @@
 // What one posting costs, document by document: wall and CPU time (p50, p99), the statements
 // the connection ran (a trigger's own are not counted), how often the engine prepared a kept
 // statement again, savepoints opened, and the pages written to the log.
-// KESTROVAN_BENCH_STATEMENTS=1 also prints every statement text with how often a document ran it.
+// KESTROVAN_BENCH_STATEMENTS=1 also prints every statement text with how often a document ran it
+// and the microseconds it took a document (its triggers' work included), the dearest first.
 
 #include <benchmark/benchmark.h>
 
@@ -26,7 +27,7 @@ public:
     {
         const char* listed = std::getenv("KESTROVAN_BENCH_STATEMENTS");
         m_listed = listed && std::strcmp(listed, "1") == 0;
-        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &PostingCounters::traced, this);
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT | (m_listed ? SQLITE_TRACE_PROFILE : 0), &PostingCounters::traced, this);
         m_repreparedBefore = reprepares();
         m_pagesBefore = pagesWritten();
     }
@@ -64,26 +65,31 @@ public:
         // A statement dropped from the kept ones takes its count along: a floor, not a total.
         state.counters["reprepares"] = static_cast<double>(reprepares() - m_repreparedBefore) / documents;
         state.counters["pages_written"] = static_cast<double>(pagesWritten() - m_pagesBefore) / documents;
-        std::vector<std::pair<long long, std::string>> ranked;
-        for (const auto& [text, count] : m_byText)
-            ranked.emplace_back(count, text);
-        std::sort(ranked.rbegin(), ranked.rend());
-        for (const auto& [count, text] : ranked)
-            std::fprintf(stderr, "%8.3f  %.300s\n", static_cast<double>(count) / documents, text.c_str());
+        std::vector<std::pair<Listed, std::string>> ranked;
+        for (const auto& [text, listed] : m_byText)
+            ranked.emplace_back(listed, text);
+        std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first.nanos > b.first.nanos; });
+        for (const auto& [listed, text] : ranked)
+            std::fprintf(stderr, "%8.3f %9.1f us  %.300s\n", static_cast<double>(listed.count) / documents,
+                         static_cast<double>(listed.nanos) / 1e3 / documents, text.c_str());
     }
 
 private:
-    static int traced(unsigned, void* context, void* statement, void* text)
+    static int traced(unsigned kind, void* context, void* statement, void* text)
     {
+        auto* self = static_cast<PostingCounters*>(context);
+        if (kind == SQLITE_TRACE_PROFILE) {
+            self->m_byText[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))].nanos += *static_cast<sqlite3_int64*>(text);
+            return 0;
+        }
         const char* sql = static_cast<const char*>(text);
         if (std::strncmp(sql, "--", 2) == 0)
             return 0;
-        auto* self = static_cast<PostingCounters*>(context);
         ++self->m_statements;
         if (std::strncmp(sql, "SAVEPOINT", 9) == 0)
             ++self->m_savepoints;
         if (self->m_listed)
-            ++self->m_byText[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))];
+            ++self->m_byText[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))].count;
         return 0;
     }
 
@@ -117,13 +123,18 @@ private:
         return current;
     }
 
+    struct Listed {
+        long long count = 0;
+        sqlite3_int64 nanos = 0;
+    };
+
     sqlite3* m_handle;
     bool m_listed = false;
     long long m_statements = 0;
     long long m_savepoints = 0;
     long long m_repreparedBefore = 0;
     long long m_pagesBefore = 0;
-    std::map<std::string, long long> m_byText;
+    std::map<std::string, Listed> m_byText;
     std::vector<double> m_wall;
     std::vector<double> m_cpu;
 };

@@ -21,6 +21,14 @@ QString firstOnSide(const char* side, const QString& entryId)
         .arg(entryId, QLatin1String(side), notExchangeDifference(QStringLiteral("l")));
 }
 
+// One column of the first line of a side, as a value.
+QString firstOnSideColumn(const char* side, const char* column, const QString& entryId)
+{
+    return QStringLiteral("(SELECT l.%1 FROM journal_lines l WHERE l.journal_entry_id = %2 AND l.%3 > 0 AND %4 "
+                          "ORDER BY l.rowid LIMIT 1)")
+        .arg(QLatin1String(column), entryId, QLatin1String(side), notExchangeDifference(QStringLiteral("l")));
+}
+
 QString pickSides(const QString& condition)
 {
     return QStringLiteral("UPDATE journal_entry_sides SET (debit_account, debit_line) = %1, (credit_account, credit_line) = %2 "
@@ -47,20 +55,23 @@ QString folded(const QString& entry)
         .arg(entry, journalFoldingClass());
 }
 
-// The rows of the entries the condition on e picks, their sides and sums taken from their lines.
-QString deriveEntries(const QString& condition)
+// The row of the entry whose id is given, its sides and sums taken from its lines in the same
+// statement, so that the row and its day are written once.
+QString deriveEntry(const QString& entryId)
 {
     // A row replaced would leave the day counts unaware of what it held: it goes first.
-    return QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id IN (SELECT e.id FROM journal_entries e WHERE %1); ")
-               .arg(condition)
+    const QString entry = QStringLiteral("e.id");
+    return QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = %1; ").arg(entryId)
         + QStringLiteral("INSERT INTO journal_entry_sides (entry_id, tenant_id, entry_date, reference_type, desc_key, "
-                          "folds, lines, shown_debit, shown_credit) SELECT e.id, e.tenant_id, e.entry_date, e.reference_type, %1, "
+                          "folds, lines, shown_debit, shown_credit, debit_account, debit_line, credit_account, credit_line) "
+                          "SELECT e.id, e.tenant_id, e.entry_date, e.reference_type, %1, "
                           "(SELECT count(*) FROM journal_lines l WHERE l.journal_entry_id = e.id), "
                           "(SELECT total(%2) FROM journal_lines l WHERE l.journal_entry_id = e.id), "
-                          "(SELECT total(%3) FROM journal_lines l WHERE l.journal_entry_id = e.id) "
-                          "FROM journal_entries e WHERE %4; ")
-               .arg(folded(QStringLiteral("e")), shownDebit(QStringLiteral("l")), shownCredit(QStringLiteral("l")), condition)
-        + pickSides(QStringLiteral("entry_id IN (SELECT e.id FROM journal_entries e WHERE %1)").arg(condition));
+                          "(SELECT total(%3) FROM journal_lines l WHERE l.journal_entry_id = e.id), %4, %5, %6, %7 "
+                          "FROM journal_entries e WHERE e.id = %8;")
+              .arg(folded(QStringLiteral("e")), shownDebit(QStringLiteral("l")), shownCredit(QStringLiteral("l")),
+                   firstOnSideColumn("debit", "coa_account_id", entry), firstOnSideColumn("debit", "id", entry),
+                   firstOnSideColumn("credit", "coa_account_id", entry), firstOnSideColumn("credit", "id", entry), entryId);
 }
 
 QString addLine(const QString& row)
@@ -148,12 +159,12 @@ const TriggerKeptTable& definition()
                  + pickSides(QStringLiteral("entry_id IN (OLD.journal_entry_id, NEW.journal_entry_id)"))},
             // An entry may arrive after its lines (a pulled page keeps no order).
             {QStringLiteral("journal_entry_sides_entry_insert"), QStringLiteral("AFTER INSERT ON journal_entries"),
-             deriveEntries(QStringLiteral("e.id = NEW.id"))},
+             deriveEntry(QStringLiteral("NEW.id"))},
             {QStringLiteral("journal_entry_sides_entry_delete"), QStringLiteral("AFTER DELETE ON journal_entries"),
              QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = OLD.id;")},
             {QStringLiteral("journal_entry_sides_entry_update"),
              QStringLiteral("AFTER UPDATE OF id, tenant_id, entry_date, reference_type, description ON journal_entries"),
-             QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = OLD.id; ") + deriveEntries(QStringLiteral("e.id = NEW.id"))},
+             QStringLiteral("DELETE FROM journal_entry_sides WHERE entry_id = OLD.id; ") + deriveEntry(QStringLiteral("NEW.id"))},
             // So may the exchange difference account, whose lines take no side.
             {QStringLiteral("journal_entry_sides_account_insert"), QStringLiteral("AFTER INSERT ON coa_accounts"),
              pickSides(QStringLiteral("NEW.account_code = '4300' AND ") + linesOnAccount(QStringLiteral("NEW.id")))},

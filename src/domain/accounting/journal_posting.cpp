@@ -100,12 +100,8 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
         entry.createdBy = write.userId;
     }
     const bool existed = write.entryId && db.journalEntries().findByKey(entryId);
-    if (existed) {
+    if (existed)
         db.journalEntries().update(entry, QStringLiteral("\"id\" = ?"), {entryId});
-    } else {
-        entry.id = entryId;
-        db.journalEntries().insert(entry);
-    }
     std::vector<JournalLine> queued;
     queued.reserve(write.lines.size());
     for (const JournalLineWrite& line : write.lines) {
@@ -126,6 +122,12 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
         sent.credit = line.credit;
         sent.description = line.description;
         queued.push_back(std::move(sent));
+    }
+    // A new entry follows its lines: the kept tables then take the whole entry in one pass
+    // instead of moving its rows once per line.
+    if (!existed) {
+        entry.id = entryId;
+        db.journalEntries().insert(entry);
     }
     if (!queued.empty()) {
         JournalEntry sent;

@@ -1,0 +1,229 @@
+#include "database/expense_journal_lines.h"
+#include "database/general_ledger_lines.h"
+#include "database/journal_entry_sides.h"
+#include "database/ledger_day_totals.h"
+#include "domain/accounting/journal_posting.h"
+#include "support/business_file.h"
+#include "support/test_seed.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class JournalKeptTablesTest : public BusinessFileTest {
+protected:
+    // Every table kept from the journal, rows in key order, amounts to six places (a sum's
+    // residue below that counts as zero); the day tables without their emptied buckets, which a
+    // recount does not make.
+    QStringList keptTables()
+    {
+        const std::vector<std::pair<QString, QString>> tables{
+            {QStringLiteral("journal_entry_sides"), QString()},
+            {QStringLiteral("journal_side_days"), QStringLiteral("entries <> 0")},
+            {QStringLiteral("ledger_day_totals"), QStringLiteral("line_count <> 0")},
+            {QStringLiteral("general_ledger_lines"), QString()},
+            {QStringLiteral("general_ledger_day_totals"), QStringLiteral("lines <> 0")},
+            {QStringLiteral("expense_journal_lines"), QString()}};
+        QStringList out;
+        for (const auto& [table, kept] : tables) {
+            QStringList columns;
+            for (const auto& column : db().customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info('%1')").arg(table)).rows)
+                columns << (column[1].toText() == QStringLiteral("REAL") ? QStringLiteral("printf('%.6f', CASE WHEN abs(%1) < 5e-7 THEN 0.0 ELSE %1 END)") : QStringLiteral("%1"))
+                               .arg(column[0].toText());
+            const QString sql = QStringLiteral("SELECT %1 FROM %2%3 ORDER BY 1, 2, 3, 4")
+                                    .arg(columns.join(u','), table, kept.isEmpty() ? QString() : QStringLiteral(" WHERE ") + kept);
+            for (const auto& row : db().customSelect(sql).rows) {
+                QStringList cells{table};
+                for (const SqlValue& cell : row)
+                    cells << (cell.isNull() ? QStringLiteral("∅") : cell.toText());
+                out << cells.join(u'|');
+            }
+        }
+        return out;
+    }
+
+    // The rows only one side holds, so that a failure shows what differs.
+    static std::string onlyIn(const QStringList& one, const QStringList& other)
+    {
+        QStringList missing;
+        for (const QString& row : one)
+            if (!other.contains(row))
+                missing << row;
+        return missing.join(u'\n').toStdString();
+    }
+
+    void recount()
+    {
+        ensureJournalEntrySides(db(), true);
+        ensureGeneralLedgerLines(db(), true);
+        ensureExpenseJournalLines(db(), true);
+        rebuildLedgerDayTotals(db());
+    }
+};
+
+// The journal writer puts a new entry's lines before the entry; whatever else happens to the
+// book (vouchers edited in place, reversals, entries deleted either way round, entries pulled
+// from another device with their rows in any order), every kept table equals a recount.
+TEST_F(JournalKeptTablesTest, EveryKeptTableEqualsARecountAfterRandomJournalWrites)
+{
+    const quint64 seed = testSeed("KESTROVAN_JOURNAL_KEPT_SEED", 20261220ULL);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<quint64>(n)); };
+    const QString tenant = QStringLiteral("t1");
+    // Ledger roots and others; 4300 is the exchange difference account, whose lines take no side.
+    const QStringList codes{QStringLiteral("1000"), QStringLiteral("1200"), QStringLiteral("2000"), QStringLiteral("4000"),
+                            QStringLiteral("4300"), QStringLiteral("5000")};
+    const QStringList kinds{QStringLiteral("sales_invoice"), QStringLiteral("expense"), QStringLiteral("customer_payment"),
+                            QStringLiteral("manual"), QString()};
+    db().customStatement(QStringLiteral("INSERT INTO expenses (id, tenant_id, expense_type_id, amount, payment_method) VALUES "
+                                        "('x1', 't1', 'rent', 10, 'cash'), ('x2', 't1', 'fuel', 10, 'depot')"));
+    const auto amount = [&] { return static_cast<double>(1 + pick(40000)) / 100.0; };
+    const auto date = [&] { return QDateTime::fromSecsSinceEpoch(1767225600 + pick(86400 * 3)); };
+    const auto accountOf = [&](const QString& code) {
+        return getOrCreateCoaAccount(db(), code, QStringLiteral("Account ") + code, QStringLiteral("debit"), tenant,
+                                     QStringLiteral("asset"))
+            .id;
+    };
+    const auto randomLines = [&] {
+        std::vector<JournalLineWrite> lines;
+        double total = 0.0;
+        for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+            const double value = amount();
+            total += value;
+            lines.push_back({accountOf(codes[pick(int(codes.size()))]), value, 0.0, QStringLiteral("Line")});
+        }
+        lines.push_back({accountOf(codes[pick(int(codes.size()))]), 0.0, total, QStringLiteral("Line")});
+        if (pick(2) == 0)
+            std::swap(lines.front(), lines.back());
+        return lines;
+    };
+    const auto anyEntry = [&]() -> std::optional<QString> {
+        const SqlValue id = db().customSelect(QStringLiteral("SELECT id FROM journal_entries ORDER BY random() LIMIT 1")).scalar();
+        return id.isNull() ? std::nullopt : std::optional<QString>(id.toText());
+    };
+    const auto kind = [&]() -> std::optional<QString> {
+        const QString text = kinds[pick(int(kinds.size()))];
+        return text.isNull() ? std::nullopt : std::optional<QString>(text);
+    };
+    QStringList vouchers;
+    for (int step = 0; step < 300; ++step) {
+        std::string what;
+        db().transaction([&] {
+            switch (pick(7)) {
+            case 0:
+            case 1: { // a posting through the writer
+                what = "post";
+                const auto type = kind();
+                writeJournal(db(), {.tenantId = tenant,
+                                    .referenceId = std::optional<QString>(pick(2) == 0 ? QStringLiteral("x1") : QStringLiteral("x2")),
+                                    .referenceType = type,
+                                    .description = std::optional<QString>(QStringLiteral("Posting %1").arg(step)),
+                                    .entryDate = date(),
+                                    .lines = randomLines()});
+                break;
+            }
+            case 2: { // a voucher under its own id, new or edited in place as the exchange desk does
+                what = "voucher";
+                const bool edit = !vouchers.isEmpty() && pick(2) == 0;
+                const QString id = edit ? vouchers[pick(int(vouchers.size()))] : AppDatabase::newId();
+                if (edit)
+                    db().journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {id});
+                else
+                    vouchers << id;
+                writeJournal(db(), {.tenantId = tenant,
+                                    .entryId = std::optional<QString>(id),
+                                    .referenceType = std::optional<QString>(QStringLiteral("exchange_journal")),
+                                    .description = std::optional<QString>(QStringLiteral("Voucher %1").arg(step)),
+                                    .entryDate = date(),
+                                    .edited = edit,
+                                    .lines = randomLines()});
+                break;
+            }
+            case 3: { // a reversal through the writer: the lines the other way round
+                what = "reverse";
+                const auto entryId = anyEntry();
+                if (!entryId)
+                    break;
+                std::vector<JournalLineWrite> mirrored;
+                for (const JournalLine& line :
+                     db().journalLines().select(Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {*entryId}}))
+                    mirrored.push_back({line.coaAccountId, line.credit, line.debit, QStringLiteral("Reversal")});
+                if (mirrored.empty())
+                    break;
+                writeJournal(db(), {.tenantId = tenant,
+                                    .referenceId = entryId,
+                                    .referenceType = std::optional<QString>(QStringLiteral("sale_cancel")),
+                                    .description = std::optional<QString>(QStringLiteral("Reversal")),
+                                    .entryDate = date(),
+                                    .lines = mirrored});
+                break;
+            }
+            case 4: { // a document undone: lines first, then the entry, or the other way
+                what = "delete";
+                const auto entryId = anyEntry();
+                if (!entryId)
+                    break;
+                if (pick(2) == 0) {
+                    db().journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {*entryId});
+                    db().journalEntries().deleteByKey(*entryId);
+                } else {
+                    db().journalEntries().deleteByKey(*entryId);
+                    db().journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {*entryId});
+                }
+                vouchers.removeAll(*entryId);
+                break;
+            }
+            case 5: { // an entry pulled from another device, its rows in any order
+                what = "pull";
+                const QString entryId = AppDatabase::newId();
+                auto entry = JournalEntriesCompanion::insert(entryId, tenant);
+                entry.entryDate = date();
+                entry.referenceType = kind();
+                entry.referenceId = std::optional<QString>(QStringLiteral("x1"));
+                entry.description = std::optional<QString>(QStringLiteral("Pulled"));
+                const std::vector<JournalLineWrite> lines = randomLines();
+                const int entryAt = pick(int(lines.size()) + 1);
+                for (int i = 0; i <= int(lines.size()); ++i) {
+                    if (i == entryAt)
+                        db().journalEntries().insertOnConflictUpdate(entry);
+                    if (i == int(lines.size()))
+                        break;
+                    auto line = JournalLinesCompanion::insert(AppDatabase::newId(), entryId, lines[size_t(i)].coaAccountId);
+                    line.debit = lines[size_t(i)].debit;
+                    line.credit = lines[size_t(i)].credit;
+                    db().journalLines().insertOnConflictUpdate(line);
+                }
+                break;
+            }
+            default: { // a pulled change to an entry this device has: its date and kind
+                what = "pull change";
+                const auto entryId = anyEntry();
+                if (!entryId)
+                    break;
+                JournalEntriesCompanion entry;
+                entry.id = *entryId;
+                entry.tenantId = tenant;
+                entry.entryDate = date();
+                entry.referenceType = kind();
+                db().journalEntries().insertOnConflictUpdate(entry);
+                break;
+            }
+            }
+        });
+        if (step % 10 != 9)
+            continue;
+        const QStringList byTriggers = keptTables();
+        recount();
+        const QStringList recounted = keptTables();
+        ASSERT_EQ(byTriggers, recounted) << "step " << step << " (" << what << ")\nkept only:\n"
+                                         << onlyIn(byTriggers, recounted) << "\nrecounted only:\n" << onlyIn(recounted, byTriggers);
+    }
+    // The run reached every table it checks.
+    for (const char* table : {"journal_entry_sides", "general_ledger_lines", "expense_journal_lines", "journal_side_days"})
+        EXPECT_GT(db().customSelect(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).scalar().toInt(), 0) << table;
+}
+
+} // namespace
