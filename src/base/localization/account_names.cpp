@@ -202,7 +202,8 @@ QString fiscalYearName(const QString& storedName, const Translate& tr)
         return storedName;
     const QString key = QStringLiteral("fiscalYearNameShown");
     QString pattern = tr ? tr(key) : kv::t(key, QStringLiteral("FY {years}"));
-    if (pattern.isEmpty() || pattern == key)
+    // A text without the years would lose them: the stored name is the safer sight.
+    if (!pattern.contains(QLatin1String("{years}")))
         return storedName;
     return pattern.replace(QStringLiteral("{years}"), match.captured(1));
 }
