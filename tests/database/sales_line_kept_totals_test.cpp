@@ -286,8 +286,14 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
         args.push_back(id);
         exec(QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(table, assignments.join(QStringLiteral(", "))), args);
     };
+    // Picked by the seeded generator, so a seed replays the same run.
     const auto anyId = [&](const char* table) {
-        return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(QLatin1String(table))).scalar();
+        const int rows = int(db().customSelect(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).scalar().toInt());
+        if (rows == 0)
+            return SqlValue();
+        return db()
+            .customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY rowid LIMIT 1 OFFSET ?").arg(QLatin1String(table)), {qint64(pick(rows))})
+            .scalar();
     };
     int made = 0;
     // Compared often, before later writes to the same invoice could hide a missed one.
