@@ -594,6 +594,10 @@ void AppDatabase::createIndexes()
     // A purchase checks its serial numbers against those registered: without this the check read
     // every number the business ever registered, on each purchase of a serial-numbered product.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_imeis_number ON product_imeis (tenant_id, imei)"));
+    // The register's search by any part of a number or of its reference, measured over a million
+    // numbers: a typed text otherwise tested every number out of stock (0.2-0.3 s a keystroke).
+    createSearchIndex(QStringLiteral("product_imeis"), QStringLiteral("product_imeis_search"),
+                      {QStringLiteral("imei"), QStringLiteral("reference_no")});
     // The dashboard's week of sold goods' cost and its returns and damages of a period: measured
     // over a million journal lines with their documents, each otherwise read its whole table
     // (346 ms of the figures' 500).

@@ -255,6 +255,30 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
         number(product, imei, status, reference.isEmpty() ? std::nullopt : std::optional<QString>(reference), std::nullopt, i / 3);
         written.append({QStringLiteral("imei-") + imei, product, imei, QString::fromLatin1(status), reference});
     }
+    // Numbers typed in Arabic-Indic digits, Western ones that look alike, notes in mixed case,
+    // in Dari, with a quote and with LIKE's own wildcards, and one naming a tracked product.
+    const struct {
+        const char* product;
+        QString imei;
+        const char* status;
+        QString reference;
+    } odd[] = {
+        {"phone", QStringLiteral("٣٥١٢٣٤٥٦"), "available", QString()},
+        {"tab", QStringLiteral("٣٥١٩٩٩"), "sold", QStringLiteral("INV-٧٧")},
+        {"phone", QStringLiteral("35123456"), "sold", QStringLiteral("INV-77")},
+        {"tab", QStringLiteral("SN-Q1"), "damaged", QStringLiteral("Cracked Screen")},
+        {"phone", QStringLiteral("SN-Q2"), "damaged", QStringLiteral("صفحه شکسته")},
+        {"plain", QStringLiteral("SN-Q3"), "damaged", QStringLiteral("box \"A\" 50%_off")},
+        {"tab", QStringLiteral("SN-Q4"), "damaged", QStringLiteral("zeta box")},
+        {"phone", QStringLiteral("SN-Q5"), "damaged", QStringLiteral("Zeta spare")},
+    };
+    for (qsizetype i = 0; i < qsizetype(std::size(odd)); ++i) {
+        const QString product = QString::fromLatin1(odd[i].product);
+        number(product, odd[i].imei, odd[i].status, odd[i].reference.isEmpty() ? std::nullopt : std::optional<QString>(odd[i].reference),
+               std::nullopt, 50 + int(i));
+        written.append({QStringLiteral("imei-") + odd[i].imei, product, odd[i].imei, QString::fromLatin1(odd[i].status),
+                        odd[i].reference});
+    }
     const QHash<QString, QString> trackedNames{{QStringLiteral("phone"), QStringLiteral("Zeta Phone")},
                                                {QStringLiteral("tab"), QStringLiteral("Alpha Tablet")}};
     int denseSearches = 0; // searches over more than a page: counted by the engine
@@ -263,13 +287,22 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
              {std::optional<QString>(), std::optional<QString>(QStringLiteral("tab")), std::optional<QString>(QStringLiteral("plain"))}) {
             for (const std::optional<QString>& status :
                  {std::optional<QString>(), std::optional<QString>(QStringLiteral("damaged"))}) {
-                for (const char* typed : {"", "ph", "inv-1", "7", "alpha", "beta", "zz"}) {
+                // Short texts, a number's first part, its last digits, a run from its middle, in
+                // lower case, product names, references, Arabic-Indic digits (taken as typed),
+                // notes, a quote and wildcards.
+                for (const QString& typed :
+                     {QString(), QStringLiteral("ph"), QStringLiteral("inv-1"), QStringLiteral("7"), QStringLiteral("alpha"),
+                      QStringLiteral("beta"), QStringLiteral("zz"), QStringLiteral("ph-1"), QStringLiteral("tb-0"),
+                      QStringLiteral("074"), QStringLiteral("-11"), QStringLiteral("H-2"), QStringLiteral(" zeta PH "),
+                      QStringLiteral("zeta"), QStringLiteral("inv-77"), QStringLiteral("٣٥١"), QStringLiteral("٣٤٥٦"),
+                      QStringLiteral("351"), QStringLiteral("inv-٧"), QStringLiteral("cracked s"), QStringLiteral("شکسته"),
+                      QStringLiteral("\"a\""), QStringLiteral("%_o"), QStringLiteral("_of"), QStringLiteral("ablet")}) {
                     ImeiPageQuery query;
                     query.statuses = ImeiScreenState::statusesOf(tab);
                     query.productId = product;
                     query.status = status;
-                    query.search = QString::fromLatin1(typed);
-                    const QString q = query.search.toUpper();
+                    query.search = typed;
+                    const QString q = query.search.trimmed().toUpper();
                     QStringList expected;
                     for (qsizetype i = written.size() - 1; i >= 0; --i) {
                         const Written& w = written[i];
@@ -293,7 +326,7 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
                         const std::string where = QStringLiteral("tab %1, product %2, status %3, search \"%4\", page %5")
                                                       .arg(int(tab))
                                                       .arg(product.value_or(QStringLiteral("-")), status.value_or(QStringLiteral("-")),
-                                                           QString::fromLatin1(typed))
+                                                           typed)
                                                       .arg(asked)
                                                       .toStdString();
                         EXPECT_EQ(page.total, expected.size()) << where;
