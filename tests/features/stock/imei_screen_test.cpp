@@ -341,8 +341,63 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
     EXPECT_GT(denseSearches, 3);
 }
 
+// The search index follows every change the register makes, a pulled row and a file made before
+// the index: each search reads what the table holds.
+TEST_F(ImeiScreenTest, TheSearchFollowsEveryChangeAndAnOlderFileIsIndexedAtItsOpen)
+{
+    ImeiService service(db(), tenant);
+    ASSERT_EQ(service.addImeis({QStringLiteral("861234500011"), QStringLiteral("861234500022"), QStringLiteral("861234500033")},
+                               QStringLiteral("phone"))
+                  .added,
+              3);
+    const auto idOf = [this](const QString& imei) {
+        return db().customSelect(QStringLiteral("SELECT id FROM product_imeis WHERE imei = ?"), {imei}).scalar().toText();
+    };
+    const QString first = idOf(QStringLiteral("861234500011"));
+    const QString second = idOf(QStringLiteral("861234500022"));
+    const QString third = idOf(QStringLiteral("861234500033"));
+    const auto found = [this](ImeiTab tab, const char* typed) {
+        ImeiPageQuery query;
+        query.statuses = ImeiScreenState::statusesOf(tab);
+        query.search = QString::fromLatin1(typed);
+        const ImeiPage page = loadImeiListPage(db(), ImeiListFilter{tenant, query}, 0);
+        QStringList numbers;
+        for (const ProductImei& row : page.rows)
+            numbers << row.imei;
+        EXPECT_EQ(page.total, numbers.size()) << typed;
+        return numbers;
+    };
+    EXPECT_EQ(found(ImeiTab::available, "12345").size(), 3);
+    db().transaction([&] { service.markSold({first, second}, QStringLiteral("s-1"), QStringLiteral("INV-00417")); });
+    EXPECT_EQ(found(ImeiTab::out, "v-004"), (QStringList{QStringLiteral("861234500022"), QStringLiteral("861234500011")}));
+    db().transaction([&] { service.releaseForReference(QStringLiteral("s-1")); });
+    EXPECT_TRUE(found(ImeiTab::out, "v-004").isEmpty()) << "a released number leaves its sale's number behind";
+    EXPECT_TRUE(found(ImeiTab::available, "v-004").isEmpty());
+    ASSERT_TRUE(service.renameImei(third, QStringLiteral("sn-777-x")));
+    EXPECT_TRUE(found(ImeiTab::available, "500033").isEmpty()) << "the old number is gone";
+    EXPECT_EQ(found(ImeiTab::available, "777-"), QStringList{QStringLiteral("SN-777-X")});
+    service.markDamaged(first, QStringLiteral("water inside"));
+    EXPECT_EQ(found(ImeiTab::out, "ter ins"), QStringList{QStringLiteral("861234500011")});
+    service.deleteImei(second);
+    EXPECT_TRUE(found(ImeiTab::available, "500022").isEmpty());
+    // A row written as a pull writes it, straight into the table.
+    db().customStatement(QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_no) "
+                                        "VALUES ('pulled', ?, 'tab', '990011223344', 'sold', 'INV-00999')"),
+                         {tenant});
+    EXPECT_EQ(found(ImeiTab::out, "inv-009"), QStringList{QStringLiteral("990011223344")});
+    // A file from before the index: it is made and filled at the next open.
+    for (const char* statement : {"DROP TRIGGER product_imeis_search_insert", "DROP TRIGGER product_imeis_search_delete",
+                                  "DROP TRIGGER product_imeis_search_update", "DROP TABLE product_imeis_search"})
+        db().customStatement(QString::fromLatin1(statement));
+    db().customStatement(QStringLiteral("UPDATE product_imeis SET reference_no = 'INV-01234' WHERE id = 'pulled'"));
+    db().migrate();
+    EXPECT_EQ(found(ImeiTab::out, "inv-012"), QStringList{QStringLiteral("990011223344")});
+    EXPECT_EQ(found(ImeiTab::available, "777-"), QStringList{QStringLiteral("SN-777-X")});
+}
+
 // A search most numbers match is paged along the list index and counted by the engine; one that
-// few match is found in one pass along the table: both give the same pages in the same order.
+// few match is found in one pass along the table or through the search index: all give the
+// same pages in the same order.
 TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
 {
     QStringList newestFirst;
@@ -364,6 +419,9 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
     const Case cases[] = {
         {"dn", newestFirst, {0, 1, 70, 136, 400}},
         {"dn-00", newestFirst.filter(QStringLiteral("imei-DN-00")), {0, 3, 6, 7, 50}},
+        // More numbers than the search index names at once hold it, and fewer.
+        {"dn-", newestFirst, {0, 1, 136, 137}},
+        {"dn-0", newestFirst.filter(QStringLiteral("imei-DN-0")), {0, 5, 66, 67, 80}},
     };
     for (const Case& c : cases) {
         ImeiPageQuery query;
