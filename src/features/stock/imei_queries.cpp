@@ -24,6 +24,8 @@ constexpr qsizetype kIndexedSearchLength = 3;
 // Up to this many numbers holding the text are read through the search index; a text that
 // more numbers hold is a broad search, paged along the list index.
 constexpr qint64 kIndexedFew = 2000;
+// How many of the text's last letters name the candidates first.
+constexpr qsizetype kIndexedTail = 6;
 
 // The search as one phrase of the index's query language, its quotes doubled.
 QString searchPhrase(const QString& search)
@@ -47,21 +49,39 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
                                              const ImeiPageQuery& query, const QString& search,
                                              const std::function<qint64(int total)>& neededFor)
 {
-    if (search.toUcs4().size() < kIndexedSearchLength)
+    const QList<uint> points = search.toUcs4();
+    if (points.size() < kIndexedSearchLength)
         return std::nullopt;
-    const QString phrase = searchPhrase(search);
-    const SqlResult candidates = db.customSelect(
-        QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM product_imeis_search WHERE product_imeis_search MATCH ? LIMIT ?)"),
-        {phrase, kIndexedFew + 1});
-    if (candidates.scalar().toInt() > kIndexedFew)
-        return std::nullopt;
+    const auto few = [&db](const QString& asked) {
+        return db
+                   .customSelect(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM product_imeis_search WHERE "
+                                                "product_imeis_search MATCH ? LIMIT ?)"),
+                                 {asked, kIndexedFew + 1})
+                   .scalar()
+                   .toInt()
+            <= kIndexedFew;
+    };
+    // The candidates come from the text's last few letters where they are few: numbers of one
+    // model share their first digits, whose pieces every number holds, and the index reads each
+    // piece's whole list (30 ms over a million numbers for eight digits, 4 ms for their last six).
+    const QList<uint> last = points.mid(points.size() - std::min(points.size(), kIndexedTail));
+    const QString tail = searchPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(last.constData()), last.size()));
+    QString phrase = tail;
+    if (!few(tail)) {
+        phrase = searchPhrase(search);
+        if (points.size() <= kIndexedTail || !few(phrase))
+            return std::nullopt;
+    }
+    const QString wholePhrase = searchPhrase(search);
     const QString pattern = boundContainsPattern(search);
-    // The tracked products named by the text, through the products' own search index.
+    // The tracked products named by the text, through the products' own search index. Here and
+    // below the unary plus keeps the other tests off the tables' list indexes, along which the
+    // engine would walk every row of the tenant (or of the statuses) instead of the candidates.
     QStringList named;
     for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE rowid IN (SELECT rowid FROM products_search "
-                                                          "WHERE products_search MATCH ?) AND tenant_id = ? AND is_deleted = 0 "
-                                                          "AND track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
-                                           {phrase, tenantId, pattern})
+                                                          "WHERE products_search MATCH ?) AND +tenant_id = ? AND +is_deleted = 0 "
+                                                          "AND +track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
+                                           {wholePhrase, tenantId, pattern})
                               .rows) {
         const QString id = row.at(0).toText();
         if (!query.productId || *query.productId == id)
@@ -72,7 +92,7 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
     // The index's candidates outside the named products, as LIKE keeps them.
     QString found = QStringLiteral("SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM product_imeis i "
                                    "WHERE i.rowid IN (SELECT rowid FROM product_imeis_search WHERE product_imeis_search MATCH ?) "
-                                   "AND i.tenant_id = ? AND i.status IN (")
+                                   "AND +i.tenant_id = ? AND +i.status IN (")
         + statusList
         + QStringLiteral(") AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\')");
     SqlArgs foundArgs{phrase, tenantId};
@@ -80,7 +100,7 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
     foundArgs.emplace_back(pattern);
     foundArgs.emplace_back(pattern);
     if (query.productId) {
-        found += QStringLiteral(" AND i.product_id = ?");
+        found += QStringLiteral(" AND +i.product_id = ?");
         foundArgs.emplace_back(*query.productId);
     }
     if (!named.isEmpty()) {

@@ -405,11 +405,14 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
         for (int i = 0; i < 2050; ++i) {
             const QString imei = QStringLiteral("DN-%1").arg(i, 4, 10, QLatin1Char('0'));
             // Two rows share each minute: their order is the order written.
-            number(i % 3 ? QStringLiteral("phone") : QStringLiteral("tab"), imei, i % 3 == 1 ? "damaged" : "sold", std::nullopt,
-                   std::nullopt, i / 2);
+            number(i % 3 ? QStringLiteral("phone") : QStringLiteral("tab"), imei, i % 3 == 1 ? "damaged" : "sold",
+                   QStringLiteral("X-LOT-7"), std::nullopt, i / 2);
             newestFirst.prepend(QStringLiteral("imei-") + imei);
         }
         number(QStringLiteral("phone"), QStringLiteral("QQ-1"), "sold", std::nullopt, std::nullopt, 5000);
+        // Their last letters are held by every number above, the whole text by these two.
+        number(QStringLiteral("tab"), QStringLiteral("SP-1"), "sold", QStringLiteral("SPECIAL-LOT-7"), std::nullopt, 5001);
+        number(QStringLiteral("tab"), QStringLiteral("SP-2"), "damaged", QStringLiteral("special-lot-7"), std::nullopt, 5002);
     });
     struct Case {
         const char* search;
@@ -422,6 +425,7 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
         // More numbers than the search index names at once hold it, and fewer.
         {"dn-", newestFirst, {0, 1, 136, 137}},
         {"dn-0", newestFirst.filter(QStringLiteral("imei-DN-0")), {0, 5, 66, 67, 80}},
+        {"Special-Lot-7", {QStringLiteral("imei-SP-2"), QStringLiteral("imei-SP-1")}, {0, 1}},
     };
     for (const Case& c : cases) {
         ImeiPageQuery query;
