@@ -3,6 +3,7 @@
 #include "base/page_slice.h"
 #include "database/app_database.h"
 #include "database/row_counts.h"
+#include "database/search_candidates.h"
 #include "domain/stock/bound_lists.h"
 #include "domain/stock/inventory_rules.h"
 
@@ -19,21 +20,9 @@ QString placeholders(qsizetype count)
     return boundPlaceholders(count);
 }
 
-// The search index stores three-letter pieces: a shorter text cannot be asked of it.
-constexpr qsizetype kIndexedSearchLength = 3;
 // Up to this many numbers holding the text are read through the search index; a text that
 // more numbers hold is a broad search, paged along the list index.
-constexpr qint64 kIndexedFew = 2000;
-// How many of the text's last letters name the candidates first.
-constexpr qsizetype kIndexedTail = 6;
-
-// The search as one phrase of the index's query language, its quotes doubled.
-QString searchPhrase(const QString& search)
-{
-    QString phrase = search;
-    phrase.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + phrase + u'"';
-}
+constexpr int kIndexedFew = 2000;
 
 // The matching numbers' ids and statuses newest change first, and how many match; none when
 // the text is too short for the search index or too many numbers hold it. The numbers holding
@@ -49,30 +38,11 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
                                              const ImeiPageQuery& query, const QString& search,
                                              const std::function<qint64(int total)>& neededFor)
 {
-    const QList<uint> points = search.toUcs4();
-    if (points.size() < kIndexedSearchLength)
+    const std::optional<QString> candidates = fewCandidatesPhrase(db, QStringLiteral("product_imeis_search"), search, kIndexedFew);
+    if (!candidates)
         return std::nullopt;
-    const auto few = [&db](const QString& asked) {
-        return db
-                   .customSelect(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM product_imeis_search WHERE "
-                                                "product_imeis_search MATCH ? LIMIT ?)"),
-                                 {asked, kIndexedFew + 1})
-                   .scalar()
-                   .toInt()
-            <= kIndexedFew;
-    };
-    // The candidates come from the text's last few letters where they are few: numbers of one
-    // model share their first digits, whose pieces every number holds, and the index reads each
-    // piece's whole list (30 ms over a million numbers for eight digits, 4 ms for their last six).
-    const QList<uint> last = points.mid(points.size() - std::min(points.size(), kIndexedTail));
-    const QString tail = searchPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(last.constData()), last.size()));
-    QString phrase = tail;
-    if (!few(tail)) {
-        phrase = searchPhrase(search);
-        if (points.size() <= kIndexedTail || !few(phrase))
-            return std::nullopt;
-    }
-    const QString wholePhrase = searchPhrase(search);
+    const QString phrase = *candidates;
+    const QString wholePhrase = searchIndexPhrase(search);
     const QString pattern = boundContainsPattern(search);
     // The tracked products named by the text, through the products' own search index. Here and
     // below the unary plus keeps the other tests off the tables' list indexes, along which the
