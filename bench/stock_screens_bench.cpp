@@ -3,6 +3,7 @@
 // hundred thousand movements among a million. The warehouse transfers list's pages with their
 // counts over a million transfers, and the serial-number lists' pages read off the calling thread.
 #include "bench_business.h"
+#include "domain/stock/imei_service.h"
 #include "domain/stock/stock_ledger.h"
 #include "features/stock/imei_queries.h"
 #include "features/stock/stock_queries.h"
@@ -392,6 +393,82 @@ void BM_ImeiTrackedProducts(benchmark::State& state)
         [](const std::vector<Product>& products) { return int(products.size()); });
 }
 
+// Each kind of search a user types in the numbers out of stock, through the reader: the first
+// part of a number, its last digits, a run from its middle, a product's name, and the short and
+// broad texts typed on the way to them.
+void BM_ImeiListSearchKind(benchmark::State& state)
+{
+    static const QString typed[] = {QStringLiteral("35100009"),      QStringLiteral("67974"), QStringLiteral("0977679"),
+                                    QStringLiteral("phone model 7"), QStringLiteral("35"),    QStringLiteral("351"),
+                                    QStringLiteral("351000")};
+    state.SetLabel(typed[state.range(0)].toStdString());
+    imeiSearch(state, typed[state.range(0)]);
+}
+
+// The same searches read on a new connection each time (the engine's page cache empty, the
+// system's file cache kept), and again on a connection that has read them.
+void BM_ImeiSearchKindCold(benchmark::State& state)
+{
+    static const QString typed[] = {QStringLiteral("35100009"),      QStringLiteral("67974"),     QStringLiteral("0977679"),
+                                    QStringLiteral("phone model 7"), QStringLiteral("inv-12345"), QStringLiteral("35100097767974"),
+                                    QStringLiteral("35"),            QStringLiteral("351"),       QStringLiteral("inv-1"),
+                                    QStringLiteral("351000")};
+    const bool cold = state.range(1) == 1;
+    BenchBusiness& file = registerFile();
+    ImeiPageQuery query = soldTab();
+    query.search = typed[state.range(0)];
+    state.SetLabel(query.search.toStdString() + (cold ? " cold" : " warm"));
+    const QString path = file.dir.filePath(QStringLiteral("b.db"));
+    int listed = 0;
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            file.db.reset();
+            file.connection->close();
+            file.connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
+            file.db = std::make_unique<AppDatabase>(*file.connection);
+            file.db->migrate();
+            state.ResumeTiming();
+        }
+        listed = loadImeiPage(*file.db, kTenant, query).total;
+    }
+    state.counters["listed"] = double(listed);
+}
+
+// What registering the numbers of a purchase of 20 serial items writes on top of a million
+// numbers: the numbers, their outbox rows and whatever the register keeps beside them.
+void BM_ImeiPurchaseOf20(benchmark::State& state)
+{
+    AppDatabase& db = *registerFile().db;
+    ImeiService service(db, kTenant);
+    qint64 next = 0;
+    for (auto _ : state) {
+        QStringList numbers;
+        for (int n = 0; n < 20; ++n)
+            numbers << QStringLiteral("86%1").arg(200000000000LL + next++ * 104729LL);
+        db.transaction([&] { benchmark::DoNotOptimize(service.addImeis(numbers, QStringLiteral("p3"))); });
+    }
+}
+
+// A sale of three of those numbers: their status and reference change.
+void BM_ImeiSaleOf3(benchmark::State& state)
+{
+    AppDatabase& db = *registerFile().db;
+    ImeiService service(db, kTenant);
+    const SqlResult available = db.customSelect(
+        QStringLiteral("SELECT id FROM product_imeis WHERE tenant_id = ? AND status = 'available' ORDER BY rowid LIMIT 30000"),
+        {kTenant});
+    qsizetype at = 0;
+    qint64 sale = 0;
+    for (auto _ : state) {
+        QStringList ids;
+        for (int n = 0; n < 3 && at < qsizetype(available.rows.size()); ++n)
+            ids << available.rows[size_t(at++)].at(0).toText();
+        ++sale;
+        db.transaction([&] { service.markSold(ids, QStringLiteral("bench-sale-%1").arg(sale), QStringLiteral("INV-B%1").arg(sale)); });
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ImeiSoldFirstPage)->Unit(benchmark::kMillisecond);
@@ -420,6 +497,11 @@ BENCHMARK(BM_ImeiListSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearchOneNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListBroadSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiTrackedProducts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListSearchKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiSearchKindCold)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kMillisecond);
+// Last: they add to the register file.
+BENCHMARK(BM_ImeiPurchaseOf20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiSaleOf3)->Iterations(3000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -347,6 +347,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         || table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sale_additional_services")
         || table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("sales_return_items"))
         dropSalesLineKeptTotalsTriggers(*this);
+    // A folded search index reads its table through a view, which would stop the rename below
+    // (it names the table while it is gone); the view is made again with the index.
+    executor().execute(QStringLiteral("DROP VIEW IF EXISTS ") + quoted(table.sqlName + QStringLiteral("_search_text")));
     const SqlResult existing = customSelect(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table.sqlName});
 
     QStringList definitions;
@@ -597,6 +600,10 @@ void AppDatabase::createIndexes()
     // A purchase checks its serial numbers against those registered: without this the check read
     // every number the business ever registered, on each purchase of a serial-numbered product.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_imeis_number ON product_imeis (tenant_id, imei)"));
+    // The register's search by any part of a number or of its reference, measured over a million
+    // numbers: a typed text otherwise tested every number out of stock (0.2-0.3 s a keystroke).
+    createSearchIndex(QStringLiteral("product_imeis"), QStringLiteral("product_imeis_search"),
+                      {QStringLiteral("imei"), QStringLiteral("reference_no")});
     // The dashboard's week of sold goods' cost and its returns and damages of a period: measured
     // over a million journal lines with their documents, each otherwise read its whole table
     // (346 ms of the figures' 500).
@@ -648,19 +655,33 @@ void AppDatabase::createProductSearchIndex()
     // a keystroke otherwise tested every account.
     createSearchIndex(QStringLiteral("accounts"), QStringLiteral("accounts_search"),
                       {QStringLiteral("name"), QStringLiteral("phone"), QStringLiteral("email")});
+    // The warehouses list's search by either name, measured over a million warehouses: a
+    // keystroke otherwise folded and tested every name (0.97 s).
+    createSearchIndex(QStringLiteral("warehouses"), QStringLiteral("warehouses_search"),
+                      {QStringLiteral("name_en"), QStringLiteral("name_ar")}, true);
 }
 
-void AppDatabase::createSearchIndex(const QString& table, const QString& index, const QStringList& searched)
+void AppDatabase::createSearchIndex(const QString& table, const QString& index, const QStringList& searched, bool folded)
 {
     // Fixed names only: no outside text reaches these statements. The index holds no text of
-    // its own (an external-content table of three-letter pieces).
+    // its own (an external-content table of three-letter pieces). Folded, it reads the texts as
+    // fold_search() folds them, through a view, so that it names every row a fold_search()
+    // test keeps (its own folding differs from that one for a few letters).
     const QString columns = searched.join(QStringLiteral(", "));
+    const QString view = index + QStringLiteral("_text");
+    const auto value = [folded](const QString& row, const QString& column) {
+        return folded ? QStringLiteral("fold_search(%1.%2)").arg(row, column) : row + u'.' + column;
+    };
     QStringList newList{QStringLiteral("new.rowid")};
     QStringList oldList{QStringLiteral("'delete'"), QStringLiteral("old.rowid")};
+    QStringList viewList{QStringLiteral("rowid AS rowid")};
     for (const QString& column : searched) {
-        newList << QStringLiteral("new.") + column;
-        oldList << QStringLiteral("old.") + column;
+        newList << value(QStringLiteral("new"), column);
+        oldList << value(QStringLiteral("old"), column);
+        viewList << QStringLiteral("fold_search(%1) AS %1").arg(column);
     }
+    const QString createView = QStringLiteral("CREATE VIEW IF NOT EXISTS %1 AS SELECT %2 FROM %3")
+                                   .arg(view, viewList.join(QStringLiteral(", ")), table);
     const QString insertNew
         = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3);").arg(index, columns, newList.join(QStringLiteral(", ")));
     const QString deleteOld
@@ -672,14 +693,15 @@ void AppDatabase::createSearchIndex(const QString& table, const QString& index, 
     const QString createIndex
         = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content = '%3', content_rowid = 'rowid', "
                          "tokenize = 'trigram', columnsize = 0)")
-              .arg(index, columns, table);
+              .arg(index, columns, folded ? view : table);
     const QStringList createTriggers{
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END").arg(triggerNames[0], table, insertNew),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END").arg(triggerNames[1], table, deleteOld),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
             .arg(triggerNames[2], columns, table, deleteOld, insertNew)};
     // Made with these very texts at the last complete open, and nothing made or dropped since.
-    const QByteArray fingerprint = schemaFingerprint(QStringList{createIndex} + createTriggers);
+    const QByteArray fingerprint
+        = schemaFingerprint((folded ? QStringList{createView, createIndex} : QStringList{createIndex}) + createTriggers);
     if (m_schemaMarks && m_schemaMarks->unchanged(index, fingerprint)) {
         m_schemaMarks->checked(index, fingerprint);
         return;
@@ -688,6 +710,8 @@ void AppDatabase::createSearchIndex(const QString& table, const QString& index, 
         = customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name IN (?, ?, ?)"),
                        {triggerNames[0], triggerNames[1], triggerNames[2]});
     const bool kept = triggers.scalar().toInt() == 3;
+    if (folded)
+        executor().execute(createView);
     executor().execute(createIndex);
     for (const QString& trigger : createTriggers)
         executor().execute(trigger);

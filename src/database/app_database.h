@@ -92,7 +92,7 @@ public:
 private:
     void createIndexes();
     void createProductSearchIndex();
-    void createSearchIndex(const QString& table, const QString& index, const QStringList& searched);
+    void createSearchIndex(const QString& table, const QString& index, const QStringList& searched, bool folded = false);
     void copyBeforeUpgrade(int version);
     void rebuildTable(const TableInfo& table);
     static void reportLiveQueryError(std::exception_ptr error, const std::function<void(std::exception_ptr)>& onError);

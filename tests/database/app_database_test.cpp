@@ -29,15 +29,15 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
 
     const SqlResult tables
         = db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-    // The registry, then the local derived data: the product and account search indexes with the
+    // The registry, then the local derived data: the product, account, warehouse and serial-number search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
     // the register's counts, the accounts list's counts, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 45);
+    // figures and totals, the sales invoice figures, the additional service rows, the serial-number and warehouse search indexes and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 52);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -46,6 +46,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("products_search_idx"), QStringLiteral("products_search_config"),
                            QStringLiteral("accounts_search"), QStringLiteral("accounts_search_data"),
                            QStringLiteral("accounts_search_idx"), QStringLiteral("accounts_search_config"),
+                           QStringLiteral("warehouses_search"), QStringLiteral("warehouses_search_data"),
+                           QStringLiteral("warehouses_search_idx"), QStringLiteral("warehouses_search_config"),
+                           QStringLiteral("product_imeis_search"), QStringLiteral("product_imeis_search_data"),
+                           QStringLiteral("product_imeis_search_idx"), QStringLiteral("product_imeis_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
                            QStringLiteral("account_list_counts"),

@@ -24,7 +24,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', "
                                            "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'schema_marks') AND name NOT GLOB "
-                                           "'products_search*' AND name NOT GLOB 'accounts_search*' ORDER BY rowid"));
+                                           "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
         QString expected = golden[i];
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              141); // the registry, two search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the schema marks
+              148); // the registry, four search indexes, three running totals, four counts, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -269,6 +269,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "PRIMARY KEY (tenant_id, entity_type, entity_id, currency_id, day))",
         "table|product_imei_status_counts|CREATE TABLE product_imei_status_counts (tenant_id TEXT NOT NULL, status TEXT NOT "
         "NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status))",
+        "table|product_imeis_search|CREATE VIRTUAL TABLE product_imeis_search USING fts5(imei, reference_no, content = "
+        "'product_imeis', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
+        "table|product_imeis_search_config|CREATE TABLE 'product_imeis_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
+        "table|product_imeis_search_data|CREATE TABLE 'product_imeis_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
+        "table|product_imeis_search_idx|CREATE TABLE 'product_imeis_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) "
+        "WITHOUT ROWID",
         "table|product_status_counts|CREATE TABLE product_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT NULL, "
         "is_active TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, is_active))",
         "table|products_search|CREATE VIRTUAL TABLE products_search USING fts5(name_en, name_ar, sku, barcode, custom_field1, "
@@ -385,6 +391,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|stock_month_totals|CREATE TABLE stock_month_totals (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "warehouse_id TEXT NOT NULL, movement_type TEXT NOT NULL, month INTEGER NOT NULL, qty REAL NOT NULL DEFAULT 0, moves "
         "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, warehouse_id, movement_type, month)) WITHOUT ROWID",
+        "table|warehouses_search|CREATE VIRTUAL TABLE warehouses_search USING fts5(name_en, name_ar, content = "
+        "'warehouses_search_text', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
+        "table|warehouses_search_config|CREATE TABLE 'warehouses_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
+        "table|warehouses_search_data|CREATE TABLE 'warehouses_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
+        "table|warehouses_search_idx|CREATE TABLE 'warehouses_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) "
+        "WITHOUT ROWID",
         "trigger|account_list_counts_delete|accounts",
         "trigger|account_list_counts_insert|accounts",
         "trigger|account_list_counts_update|accounts",
@@ -454,6 +466,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|product_imei_status_counts_delete|product_imeis",
         "trigger|product_imei_status_counts_insert|product_imeis",
         "trigger|product_imei_status_counts_update|product_imeis",
+        "trigger|product_imeis_search_delete|product_imeis",
+        "trigger|product_imeis_search_insert|product_imeis",
+        "trigger|product_imeis_search_update|product_imeis",
         "trigger|product_status_counts_delete|products",
         "trigger|product_status_counts_insert|products",
         "trigger|product_status_counts_update|products",
@@ -629,6 +644,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|stock_month_totals_delete|stock_movements",
         "trigger|stock_month_totals_insert|stock_movements",
         "trigger|stock_month_totals_update|stock_movements",
+        "trigger|warehouses_search_delete|warehouses",
+        "trigger|warehouses_search_insert|warehouses",
+        "trigger|warehouses_search_update|warehouses",
+        "view|warehouses_search_text|CREATE VIEW warehouses_search_text AS SELECT rowid AS rowid, fold_search(name_en) AS name_en, "
+        "fold_search(name_ar) AS name_ar FROM warehouses",
     };
     QSet<QString> registered;
     for (const TableInfo* table : AppDatabase::registry())

@@ -192,6 +192,17 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("products_search_data"),
         QStringLiteral("products_search_docsize"),
         QStringLiteral("products_search_idx"),
+        // The substring indexes of the serial-number and warehouse searches, kept by triggers.
+        QStringLiteral("product_imeis_search"),
+        QStringLiteral("product_imeis_search_config"),
+        QStringLiteral("product_imeis_search_data"),
+        QStringLiteral("product_imeis_search_docsize"),
+        QStringLiteral("product_imeis_search_idx"),
+        QStringLiteral("warehouses_search"),
+        QStringLiteral("warehouses_search_config"),
+        QStringLiteral("warehouses_search_data"),
+        QStringLiteral("warehouses_search_docsize"),
+        QStringLiteral("warehouses_search_idx"),
         // The interface's languages and their texts, installed with the program.
         QStringLiteral("languages"),
         QStringLiteral("translations"),

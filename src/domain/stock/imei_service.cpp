@@ -146,10 +146,12 @@ void ImeiService::markSold(const QStringList& imeiIds, const QString& referenceI
     const QDateTime moment = now();
     const QString inList = QStringLiteral("\"id\" IN (") + placeholders(imeiIds.size()) + QLatin1Char(')');
     // One statement claims only the units still available at this moment, inside the caller's
-    // transaction; the count below tells whether another document took one in between.
+    // transaction; the count below tells whether another document took one in between. The
+    // units are found by their ids: the unary plus keeps the engine off the list index, along
+    // which it tested every number in stock (a million numbers, a third of them in stock).
     m_db.customStatement(QStringLiteral("UPDATE \"product_imeis\" SET \"status\" = ?, \"reference_type\" = ?, "
                                         "\"reference_id\" = ?, \"reference_no\" = ?, \"updated_at\" = ? WHERE "
-                                        "\"tenant_id\" = ? AND \"status\" = ? AND ")
+                                        "+\"tenant_id\" = ? AND +\"status\" = ? AND ")
                              + inList,
                          joined({QString(ImeiStatus::sold), referenceType, referenceId, referenceNo, moment.toSecsSinceEpoch(),
                                  m_tenantId, QString(ImeiStatus::available)},
@@ -211,8 +213,9 @@ void ImeiService::returnToStock(const QStringList& imeiIds, const QString& retur
 {
     if (imeiIds.isEmpty())
         return;
+    // By their ids, as in markSold.
     const auto rows
-        = m_db.productImeis().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"status\" = ? AND \"id\" IN (")
+        = m_db.productImeis().select(Query{.where = QStringLiteral("+\"tenant_id\" = ? AND +\"status\" = ? AND \"id\" IN (")
                                                + placeholders(imeiIds.size()) + QLatin1Char(')'),
                                            .args = joined({m_tenantId, QString(ImeiStatus::sold)}, argsOf(imeiIds)),
                                            .orderBy = QStringLiteral("rowid")});

@@ -3,10 +3,13 @@
 #include "base/page_slice.h"
 #include "database/app_database.h"
 #include "database/row_counts.h"
+#include "database/search_candidates.h"
 #include "domain/stock/bound_lists.h"
 #include "domain/stock/inventory_rules.h"
 
 #include <QHash>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -15,6 +18,107 @@ namespace {
 QString placeholders(qsizetype count)
 {
     return boundPlaceholders(count);
+}
+
+// Up to this many numbers holding the text are read through the search index; a text that
+// more numbers hold is a broad search, paged along the list index.
+constexpr int kIndexedFew = 2000;
+
+// The matching numbers' ids and statuses newest change first, and how many match; none when
+// the text is too short for the search index or too many numbers hold it. The numbers holding
+// it in their number or reference are the index's few candidates, checked by LIKE as the plain
+// scan checks them; the numbers of the tracked products whose name holds it are counted and
+// walked newest first by the product and list indexes, however many they are.
+struct IndexedMatches {
+    SqlResult ids; // the first `needed` matches, newest change first
+    int total = 0;
+};
+
+std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
+                                             const ImeiPageQuery& query, const QString& search,
+                                             const std::function<qint64(int total)>& neededFor)
+{
+    const std::optional<QString> candidates = fewCandidatesPhrase(db, QStringLiteral("product_imeis_search"), search, kIndexedFew);
+    if (!candidates)
+        return std::nullopt;
+    const QString phrase = *candidates;
+    const QString wholePhrase = searchIndexPhrase(search);
+    const QString pattern = boundContainsPattern(search);
+    // The tracked products named by the text, through the products' own search index. Here and
+    // below the unary plus keeps the other tests off the tables' list indexes, along which the
+    // engine would walk every row of the tenant (or of the statuses) instead of the candidates.
+    QStringList named;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE rowid IN (SELECT rowid FROM products_search "
+                                                          "WHERE products_search MATCH ?) AND +tenant_id = ? AND +is_deleted = 0 "
+                                                          "AND +track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
+                                           {wholePhrase, tenantId, pattern})
+                              .rows) {
+        const QString id = row.at(0).toText();
+        if (!query.productId || *query.productId == id)
+            named << id;
+    }
+    const SqlArgs statusArgs = boundTexts(statuses);
+    const QString statusList = placeholders(statuses.size());
+    // The index's candidates outside the named products, as LIKE keeps them.
+    QString found = QStringLiteral("SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM product_imeis i "
+                                   "WHERE i.rowid IN (SELECT rowid FROM product_imeis_search WHERE product_imeis_search MATCH ?) "
+                                   "AND +i.tenant_id = ? AND +i.status IN (")
+        + statusList
+        + QStringLiteral(") AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\')");
+    SqlArgs foundArgs{phrase, tenantId};
+    foundArgs.insert(foundArgs.end(), statusArgs.begin(), statusArgs.end());
+    foundArgs.emplace_back(pattern);
+    foundArgs.emplace_back(pattern);
+    if (query.productId) {
+        found += QStringLiteral(" AND +i.product_id = ?");
+        foundArgs.emplace_back(*query.productId);
+    }
+    if (!named.isEmpty()) {
+        found += QStringLiteral(" AND i.product_id NOT IN (") + placeholders(named.size()) + u')';
+        const SqlArgs namedArgs = boundTexts(named);
+        foundArgs.insert(foundArgs.end(), namedArgs.begin(), namedArgs.end());
+    }
+    IndexedMatches matches;
+    if (named.isEmpty()) {
+        matches.ids = db.customSelect(QStringLiteral("SELECT id, s FROM (") + found + QStringLiteral(") ORDER BY u DESC, r DESC"),
+                                      foundArgs);
+        matches.total = int(matches.ids.rows.size());
+        return matches;
+    }
+    const SqlArgs namedArgs = boundTexts(named);
+    SqlArgs countArgs{tenantId};
+    countArgs.insert(countArgs.end(), namedArgs.begin(), namedArgs.end());
+    countArgs.insert(countArgs.end(), statusArgs.begin(), statusArgs.end());
+    countArgs.insert(countArgs.end(), foundArgs.begin(), foundArgs.end());
+    matches.total = int(db.customSelect(QStringLiteral("SELECT (SELECT count(*) FROM product_imeis i INDEXED BY "
+                                                       "idx_product_imeis_product WHERE i.tenant_id = ? AND i.product_id IN (")
+                                            + placeholders(named.size()) + QStringLiteral(") AND i.status IN (") + statusList
+                                            + QStringLiteral(")) + (SELECT count(*) FROM (") + found + QStringLiteral("))"),
+                                        countArgs)
+                                .scalar()
+                                .toInt());
+    // Each status of the named products walks the list index newest first for as many rows as
+    // the pages up to the one shown need; the product is tested on the index's own entries.
+    const qint64 needed = neededFor(matches.total);
+    QStringList branches;
+    SqlArgs args;
+    for (const QString& status : statuses) {
+        branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM "
+                                   "product_imeis i INDEXED BY idx_product_imeis_list WHERE i.tenant_id = ? AND i.status = ? "
+                                   "AND i.product_id IN (")
+                + placeholders(named.size()) + QStringLiteral(") ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
+        args.emplace_back(tenantId);
+        args.emplace_back(status);
+        args.insert(args.end(), namedArgs.begin(), namedArgs.end());
+        args.emplace_back(needed);
+    }
+    branches << found;
+    args.insert(args.end(), foundArgs.begin(), foundArgs.end());
+    args.emplace_back(needed);
+    matches.ids = db.customSelect(QStringLiteral("SELECT id, s FROM (") + branches.join(QStringLiteral(" UNION ALL "))
+                                      + QStringLiteral(") ORDER BY u DESC, r DESC LIMIT ?"),
+                                  args);
+    return matches;
 }
 
 } // namespace
@@ -133,7 +237,19 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     };
     SqlResult ids;
     qint64 skip = 0;
-    if (filters.isEmpty()) {
+    std::optional<IndexedMatches> indexed;
+    if (!search.isEmpty())
+        indexed = indexedMatches(db, tenantId, statuses, query, search, [&](int total) {
+            page.total = total;
+            clampPage();
+            return (qint64(page.page) + 1) * pageSize;
+        });
+    if (indexed) {
+        ids = std::move(indexed->ids);
+        page.total = indexed->total;
+        clampPage();
+        skip = qint64(page.page) * pageSize;
+    } else if (filters.isEmpty()) {
         // A tab's whole list: its count is kept by the database, as walking the index of
         // most numbers ever sold takes longer than the page.
         page.total = int(countedRows(db, imeiStatusCounts(), {tenantId}, statuses));

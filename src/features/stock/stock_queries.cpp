@@ -9,6 +9,7 @@
 #include "base/reference_labels.h"
 #include "base/text_fold.h"
 #include "database/app_database.h"
+#include "database/search_candidates.h"
 #include "database/row_counts.h"
 #include "domain/reports/report_format.h"
 #include "domain/stock/bound_lists.h"
@@ -248,10 +249,15 @@ WarehousesPage loadWarehousesPage(AppDatabase& db, const WarehousesFilter& filte
     int total = result.allCount;
     if (!filter.search.isEmpty()) {
         // instr() takes the text as typed: no wildcard in it means anything. fold_search() folds
-        // the letters of every cased script, as the needle was folded. Every name is tested, so
-        // the rows are read in table order ("+" keeps the name index from being walked row by row).
+        // the letters of every cased script, as the needle was folded. Without candidates every
+        // name is tested, so the rows are read in table order ("+" keeps the name index from
+        // being walked row by row).
         const QString needle = foldForSearch(filter.search);
         w = ListWhere(QStringLiteral("+tenant_id = ?"), {filter.tenantId});
+        // Three letters or more that few names hold: the search index over the folded names
+        // names the candidates, the tests below still decide.
+        if (const std::optional<QString> phrase = fewCandidatesPhrase(db, QStringLiteral("warehouses_search"), needle, 2000))
+            w.add(QStringLiteral("rowid IN (SELECT rowid FROM warehouses_search WHERE warehouses_search MATCH ?)"), {*phrase});
         w.add(QStringLiteral("(instr(fold_search(name_en), ?) > 0 OR instr(fold_search(coalesce(name_ar, '')), ?) > 0)"),
               {needle, needle});
         total = int(db.customSelect(QStringLiteral("SELECT count(*) FROM warehouses WHERE ") + w.sql, w.args).scalar().toInt());

@@ -255,6 +255,30 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
         number(product, imei, status, reference.isEmpty() ? std::nullopt : std::optional<QString>(reference), std::nullopt, i / 3);
         written.append({QStringLiteral("imei-") + imei, product, imei, QString::fromLatin1(status), reference});
     }
+    // Numbers typed in Arabic-Indic digits, Western ones that look alike, notes in mixed case,
+    // in Dari, with a quote and with LIKE's own wildcards, and one naming a tracked product.
+    const struct {
+        const char* product;
+        QString imei;
+        const char* status;
+        QString reference;
+    } odd[] = {
+        {"phone", QStringLiteral("٣٥١٢٣٤٥٦"), "available", QString()},
+        {"tab", QStringLiteral("٣٥١٩٩٩"), "sold", QStringLiteral("INV-٧٧")},
+        {"phone", QStringLiteral("35123456"), "sold", QStringLiteral("INV-77")},
+        {"tab", QStringLiteral("SN-Q1"), "damaged", QStringLiteral("Cracked Screen")},
+        {"phone", QStringLiteral("SN-Q2"), "damaged", QStringLiteral("صفحه شکسته")},
+        {"plain", QStringLiteral("SN-Q3"), "damaged", QStringLiteral("box \"A\" 50%_off")},
+        {"tab", QStringLiteral("SN-Q4"), "damaged", QStringLiteral("zeta box")},
+        {"phone", QStringLiteral("SN-Q5"), "damaged", QStringLiteral("Zeta spare")},
+    };
+    for (qsizetype i = 0; i < qsizetype(std::size(odd)); ++i) {
+        const QString product = QString::fromLatin1(odd[i].product);
+        number(product, odd[i].imei, odd[i].status, odd[i].reference.isEmpty() ? std::nullopt : std::optional<QString>(odd[i].reference),
+               std::nullopt, 50 + int(i));
+        written.append({QStringLiteral("imei-") + odd[i].imei, product, odd[i].imei, QString::fromLatin1(odd[i].status),
+                        odd[i].reference});
+    }
     const QHash<QString, QString> trackedNames{{QStringLiteral("phone"), QStringLiteral("Zeta Phone")},
                                                {QStringLiteral("tab"), QStringLiteral("Alpha Tablet")}};
     int denseSearches = 0; // searches over more than a page: counted by the engine
@@ -263,13 +287,22 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
              {std::optional<QString>(), std::optional<QString>(QStringLiteral("tab")), std::optional<QString>(QStringLiteral("plain"))}) {
             for (const std::optional<QString>& status :
                  {std::optional<QString>(), std::optional<QString>(QStringLiteral("damaged"))}) {
-                for (const char* typed : {"", "ph", "inv-1", "7", "alpha", "beta", "zz"}) {
+                // Short texts, a number's first part, its last digits, a run from its middle, in
+                // lower case, product names, references, Arabic-Indic digits (taken as typed),
+                // notes, a quote and wildcards.
+                for (const QString& typed :
+                     {QString(), QStringLiteral("ph"), QStringLiteral("inv-1"), QStringLiteral("7"), QStringLiteral("alpha"),
+                      QStringLiteral("beta"), QStringLiteral("zz"), QStringLiteral("ph-1"), QStringLiteral("tb-0"),
+                      QStringLiteral("074"), QStringLiteral("-11"), QStringLiteral("H-2"), QStringLiteral(" zeta PH "),
+                      QStringLiteral("zeta"), QStringLiteral("inv-77"), QStringLiteral("٣٥١"), QStringLiteral("٣٤٥٦"),
+                      QStringLiteral("351"), QStringLiteral("inv-٧"), QStringLiteral("cracked s"), QStringLiteral("شکسته"),
+                      QStringLiteral("\"a\""), QStringLiteral("%_o"), QStringLiteral("_of"), QStringLiteral("ablet")}) {
                     ImeiPageQuery query;
                     query.statuses = ImeiScreenState::statusesOf(tab);
                     query.productId = product;
                     query.status = status;
-                    query.search = QString::fromLatin1(typed);
-                    const QString q = query.search.toUpper();
+                    query.search = typed;
+                    const QString q = query.search.trimmed().toUpper();
                     QStringList expected;
                     for (qsizetype i = written.size() - 1; i >= 0; --i) {
                         const Written& w = written[i];
@@ -293,7 +326,7 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
                         const std::string where = QStringLiteral("tab %1, product %2, status %3, search \"%4\", page %5")
                                                       .arg(int(tab))
                                                       .arg(product.value_or(QStringLiteral("-")), status.value_or(QStringLiteral("-")),
-                                                           QString::fromLatin1(typed))
+                                                           typed)
                                                       .arg(asked)
                                                       .toStdString();
                         EXPECT_EQ(page.total, expected.size()) << where;
@@ -308,8 +341,63 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
     EXPECT_GT(denseSearches, 3);
 }
 
+// The search index follows every change the register makes, a pulled row and a file made before
+// the index: each search reads what the table holds.
+TEST_F(ImeiScreenTest, TheSearchFollowsEveryChangeAndAnOlderFileIsIndexedAtItsOpen)
+{
+    ImeiService service(db(), tenant);
+    ASSERT_EQ(service.addImeis({QStringLiteral("861234500011"), QStringLiteral("861234500022"), QStringLiteral("861234500033")},
+                               QStringLiteral("phone"))
+                  .added,
+              3);
+    const auto idOf = [this](const QString& imei) {
+        return db().customSelect(QStringLiteral("SELECT id FROM product_imeis WHERE imei = ?"), {imei}).scalar().toText();
+    };
+    const QString first = idOf(QStringLiteral("861234500011"));
+    const QString second = idOf(QStringLiteral("861234500022"));
+    const QString third = idOf(QStringLiteral("861234500033"));
+    const auto found = [this](ImeiTab tab, const char* typed) {
+        ImeiPageQuery query;
+        query.statuses = ImeiScreenState::statusesOf(tab);
+        query.search = QString::fromLatin1(typed);
+        const ImeiPage page = loadImeiListPage(db(), ImeiListFilter{tenant, query}, 0);
+        QStringList numbers;
+        for (const ProductImei& row : page.rows)
+            numbers << row.imei;
+        EXPECT_EQ(page.total, numbers.size()) << typed;
+        return numbers;
+    };
+    EXPECT_EQ(found(ImeiTab::available, "12345").size(), 3);
+    db().transaction([&] { service.markSold({first, second}, QStringLiteral("s-1"), QStringLiteral("INV-00417")); });
+    EXPECT_EQ(found(ImeiTab::out, "v-004"), (QStringList{QStringLiteral("861234500022"), QStringLiteral("861234500011")}));
+    db().transaction([&] { service.releaseForReference(QStringLiteral("s-1")); });
+    EXPECT_TRUE(found(ImeiTab::out, "v-004").isEmpty()) << "a released number leaves its sale's number behind";
+    EXPECT_TRUE(found(ImeiTab::available, "v-004").isEmpty());
+    ASSERT_TRUE(service.renameImei(third, QStringLiteral("sn-777-x")));
+    EXPECT_TRUE(found(ImeiTab::available, "500033").isEmpty()) << "the old number is gone";
+    EXPECT_EQ(found(ImeiTab::available, "777-"), QStringList{QStringLiteral("SN-777-X")});
+    service.markDamaged(first, QStringLiteral("water inside"));
+    EXPECT_EQ(found(ImeiTab::out, "ter ins"), QStringList{QStringLiteral("861234500011")});
+    service.deleteImei(second);
+    EXPECT_TRUE(found(ImeiTab::available, "500022").isEmpty());
+    // A row written as a pull writes it, straight into the table.
+    db().customStatement(QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_no) "
+                                        "VALUES ('pulled', ?, 'tab', '990011223344', 'sold', 'INV-00999')"),
+                         {tenant});
+    EXPECT_EQ(found(ImeiTab::out, "inv-009"), QStringList{QStringLiteral("990011223344")});
+    // A file from before the index: it is made and filled at the next open.
+    for (const char* statement : {"DROP TRIGGER product_imeis_search_insert", "DROP TRIGGER product_imeis_search_delete",
+                                  "DROP TRIGGER product_imeis_search_update", "DROP TABLE product_imeis_search"})
+        db().customStatement(QString::fromLatin1(statement));
+    db().customStatement(QStringLiteral("UPDATE product_imeis SET reference_no = 'INV-01234' WHERE id = 'pulled'"));
+    db().migrate();
+    EXPECT_EQ(found(ImeiTab::out, "inv-012"), QStringList{QStringLiteral("990011223344")});
+    EXPECT_EQ(found(ImeiTab::available, "777-"), QStringList{QStringLiteral("SN-777-X")});
+}
+
 // A search most numbers match is paged along the list index and counted by the engine; one that
-// few match is found in one pass along the table: both give the same pages in the same order.
+// few match is found in one pass along the table or through the search index: all give the
+// same pages in the same order.
 TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
 {
     QStringList newestFirst;
@@ -317,11 +405,14 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
         for (int i = 0; i < 2050; ++i) {
             const QString imei = QStringLiteral("DN-%1").arg(i, 4, 10, QLatin1Char('0'));
             // Two rows share each minute: their order is the order written.
-            number(i % 3 ? QStringLiteral("phone") : QStringLiteral("tab"), imei, i % 3 == 1 ? "damaged" : "sold", std::nullopt,
-                   std::nullopt, i / 2);
+            number(i % 3 ? QStringLiteral("phone") : QStringLiteral("tab"), imei, i % 3 == 1 ? "damaged" : "sold",
+                   QStringLiteral("X-LOT-7"), std::nullopt, i / 2);
             newestFirst.prepend(QStringLiteral("imei-") + imei);
         }
         number(QStringLiteral("phone"), QStringLiteral("QQ-1"), "sold", std::nullopt, std::nullopt, 5000);
+        // Their last letters are held by every number above, the whole text by these two.
+        number(QStringLiteral("tab"), QStringLiteral("SP-1"), "sold", QStringLiteral("SPECIAL-LOT-7"), std::nullopt, 5001);
+        number(QStringLiteral("tab"), QStringLiteral("SP-2"), "damaged", QStringLiteral("special-lot-7"), std::nullopt, 5002);
     });
     struct Case {
         const char* search;
@@ -331,6 +422,10 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
     const Case cases[] = {
         {"dn", newestFirst, {0, 1, 70, 136, 400}},
         {"dn-00", newestFirst.filter(QStringLiteral("imei-DN-00")), {0, 3, 6, 7, 50}},
+        // More numbers than the search index names at once hold it, and fewer.
+        {"dn-", newestFirst, {0, 1, 136, 137}},
+        {"dn-0", newestFirst.filter(QStringLiteral("imei-DN-0")), {0, 5, 66, 67, 80}},
+        {"Special-Lot-7", {QStringLiteral("imei-SP-2"), QStringLiteral("imei-SP-1")}, {0, 1}},
     };
     for (const Case& c : cases) {
         ImeiPageQuery query;

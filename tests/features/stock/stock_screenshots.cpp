@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -175,6 +177,14 @@ int main(int argc, char** argv)
             save(screen, folder, QStringLiteral("imei_available_%1.png").arg(code));
             screen.chooseTab(ImeiTab::out);
             save(screen, folder, QStringLiteral("imei_out_%1.png").arg(code));
+            // The last digits of a number typed in the search: its page comes from the worker.
+            if (auto* field = screen.findChild<QLineEdit*>(QStringLiteral("imeiSearch")))
+                field->setText(QStringLiteral("643817"));
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 1500)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            save(screen, folder, QStringLiteral("imei_out_search_%1.png").arg(code));
             screen.resize(560, 560);
             save(screen, folder, QStringLiteral("imei_out_narrow_%1.png").arg(code));
         }

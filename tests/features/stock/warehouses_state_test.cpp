@@ -1,3 +1,4 @@
+#include "base/text_fold.h"
 #include "features/stock/stock_queries.h"
 #include "features/stock/warehouses_screen_state.h"
 #include "stock_screen_fixture.h"
@@ -61,6 +62,64 @@ TEST_F(WarehousesStateTest, SearchFindsEnglishOrPashtoNamesInAnyCase)
             EXPECT_EQ(shown.size(), 5) << "no search shows all";
         else
             EXPECT_EQ(shown, c.expected) << c.typed;
+    }
+}
+
+// Every page of every search is the whole list filtered by hand with the same folding: a letter
+// the search index alone folds otherwise (a rounded ve), a long s, a final sigma, both names, a
+// rename, a removal, and a text more names hold than the index names at once.
+TEST_F(WarehousesStateTest, EveryPageOfASearchIsTheListFilteredByHand)
+{
+    db().transaction([&] {
+        for (int i = 0; i < 2010; ++i)
+            named(QStringLiteral("s%1").arg(i), QStringLiteral("Shelf %1").arg(i * 37 % 2010), std::nullopt);
+        named(QStringLiteral("x1"), QStringLiteral("ſtore East"), std::nullopt);
+        named(QStringLiteral("x2"), QStringLiteral("ΚΟΣΜΟΣ Hall"), QStringLiteral("ګدام کوسموس"));
+        named(QStringLiteral("x3"), QStringLiteral("Store \"B\""), QStringLiteral("ګدام ۳۵"));
+        named(QStringLiteral("x4"), QStringLiteral("Old name"), std::nullopt);
+        named(QStringLiteral("x6"), QStringLiteral("ᲀокзал yard"), std::nullopt); // a rounded ve, folded to в
+        named(QStringLiteral("x5"), QStringLiteral("Gone soon"), std::nullopt);
+    });
+    db().customStatement(QStringLiteral("UPDATE warehouses SET name_en = 'Yard North' WHERE id = 'x4'"));
+    db().customStatement(QStringLiteral("DELETE FROM warehouses WHERE id = 'x5'"));
+    const auto sql = db().customSelect(QStringLiteral("SELECT id, name_en, name_ar FROM warehouses WHERE tenant_id = ? "
+                                                      "ORDER BY name_en, rowid"),
+                                       {tenant});
+    for (const char* typed : {"STORE", "store e", "κοσμος", "Hall", "ګدام", "۳۵", "\"b\"", "yard", "old name", "gone", "shelf 1",
+                              "shelf 1999", "elf", "sh", "zz", "вокзал", "ВОКЗ"}) {
+        const QString needle = foldForSearch(QString::fromUtf8(typed));
+        QStringList expected;
+        for (const auto& row : sql.rows)
+            if (foldForSearch(row[1].toText()).contains(needle) || foldForSearch(row[2].toText()).contains(needle))
+                expected << row[0].toText();
+        const int pages = std::max(1, int((expected.size() + 14) / 15));
+        for (const int asked : {0, 1, pages - 1, pages}) {
+            const WarehousesPage page
+                = loadWarehousesPage(db(), WarehousesFilter{tenant, QString::fromUtf8(typed), std::nullopt}, asked);
+            QStringList ids;
+            for (const Warehouse& w : page.slice.rows)
+                ids << w.id;
+            const int shown = std::min(asked, pages - 1);
+            EXPECT_EQ(page.slice.total, expected.size()) << typed;
+            EXPECT_EQ(ids, expected.mid(shown * 15, 15)) << typed << " page " << asked;
+        }
+    }
+}
+
+// A file whose warehouses lack a column the engine cannot add is rebuilt at its open; the
+// search index's view of the table is made again with it, and the search still finds them.
+TEST_F(WarehousesStateTest, ARebuiltWarehousesTableKeepsItsSearch)
+{
+    named(QStringLiteral("river"), QStringLiteral("Riverside Depot"), QStringLiteral("ګدام سیند"));
+    db().customStatement(QStringLiteral("ALTER TABLE warehouses DROP COLUMN created_at"));
+    ASSERT_NO_THROW(db().migrate());
+    EXPECT_TRUE(db().customSelect(QStringLiteral("SELECT count(*) FROM pragma_table_info('warehouses') WHERE name = 'created_at'"))
+                    .scalar()
+                    .toInt());
+    for (const char* typed : {"rside de", "سیند"}) {
+        const WarehousesPage page = loadWarehousesPage(db(), WarehousesFilter{tenant, QString::fromUtf8(typed), std::nullopt}, 0);
+        ASSERT_EQ(page.slice.rows.size(), 1) << typed;
+        EXPECT_EQ(page.slice.rows.front().id, QStringLiteral("river"));
     }
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class AppDatabase;
+
+// The substring search indexes (three-letter pieces, see AppDatabase::createSearchIndex) asked
+// for a list's candidates.
+
+// The text as one phrase of the index's query language, its quotes doubled.
+QString searchIndexPhrase(const QString& text);
+
+// The phrase that names at most `few` rows of the index holding the text: its last six letters
+// where they are few, else the whole text; none when the text is shorter than three letters or
+// more rows hold it. Each row holding the text holds its last letters, so the rows named are
+// candidates only, which the list's own tests still decide. The last letters come first as the
+// pieces every row shares (the digits a model's serial numbers start with, a word every name
+// holds) cost the index a read of their whole lists. index: a fixed name, never outside text.
+std::optional<QString> fewCandidatesPhrase(AppDatabase& db, const QString& index, const QString& text, int few);
