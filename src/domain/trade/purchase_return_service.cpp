@@ -502,9 +502,8 @@ void PurchaseReturnService::cancelPurchaseReturn(const QString& returnId)
         PurchaseReturnsCompanion change;
         change.status = QString(ReturnStatus::cancelled);
         m_db.purchaseReturns().update(change, QStringLiteral("\"id\" = ?"), {returnId});
-        OrderedJson payload = OrderedJson::object();
-        payload.set(QStringLiteral("id"), returnId);
-        payload.set(QStringLiteral("status"), QString(ReturnStatus::cancelled));
-        queueSyncRecord(m_db, QStringLiteral("update"), payload, returnId, QStringLiteral("purchase_returns"), m_tenantId);
+        PurchaseReturnsCompanion sent = change;
+        sent.id = returnId;
+        queueSyncRecord(m_db, QStringLiteral("update"), syncPayload(sent), returnId, QStringLiteral("purchase_returns"), m_tenantId);
     });
 }

@@ -201,6 +201,12 @@ TEST_F(PurchaseReturnTest, ACreditReturnAndItsCancelRestoreTheBooksAndASecondCan
     EXPECT_EQ(ledger().back(), (GoldenLedgerRow{s("vendor"), vendor, usd, 55, s("debit"), 70, 55 * 70.0, s("purchase_return")}));
     returns().cancelPurchaseReturn(result.id);
     EXPECT_EQ(books(), before);
+    // Other devices read the cancel as exactly this change.
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT payload FROM sync_records WHERE entity_table = 'purchase_returns' AND "
+                                               "operation = 'update' ORDER BY id DESC LIMIT 1"))
+                  .scalar()
+                  .toText(),
+              QStringLiteral("{\"id\":\"%1\",\"status\":\"cancelled\"}").arg(result.id));
     const auto counts = allRowCounts();
     returns().cancelPurchaseReturn(result.id);
     EXPECT_EQ(allRowCounts(), counts);
