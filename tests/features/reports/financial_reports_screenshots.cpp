@@ -191,11 +191,11 @@ LedgerSample sampleBook()
     post(QDate(2025, 2, 10), "sales", "v1", 45000, "purchase_invoice", "Purchase of stock");
     post(QDate(2025, 2, 20), "v1", "bank", 30000, "vendor_payment", "Paid by bank");
     post(QDate(2025, 3, 1), "bank", "fx", 1250.5, "exchange_journal",
-         "Reference# 8F2A1C3D - Journal Voucher (JV) Gain from USD to AFN");
+         "Reference# 8F2A1C3D - Journal Voucher (JV) Gain - USD to AFN");
     post(QDate(2025, 3, 4), "fx", "cash", 430.25, "exchange_journal",
-         "Reference# 1B7E9A0C - Journal Voucher (JV) Loss from AFN to USD");
+         "Reference# 1B7E9A0C - Journal Voucher (JV) Loss - AFN to USD");
     post(QDate(2025, 3, 9), "bank", "fx", 88, "exchange_journal",
-         "Reference# 5C4D3E2F - Journal Voucher (JV) Gain from EUR to AFN");
+         "Reference# 5C4D3E2F - Journal Voucher (JV) Gain - EUR to AFN");
 
     ExpenseType fuel;
     fuel.id = QStringLiteral("fuel");
