@@ -563,8 +563,10 @@ QMenu* DashboardScreen::openFiscalYearMenu()
         button->setAccessibleName(entry.name);
         button->setText(entry.name);
         button->setToolTip(entry.period);
-        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; color: transparent; border: none; }"
-                                             "QPushButton:hover { background: %1; }")
+        // Transparent, or the program's button colour fills the row under texts drawn in the menu's colours.
+        button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; color: transparent; border: none; "
+                                             "background: transparent; }"
+                                             "QPushButton:hover, QPushButton:checked { background: %1; }")
                                   .arg(rgba(withAlpha(colour.rgb(), 0.10))));
         auto* row = new QHBoxLayout(button);
         row->setContentsMargins(12, 4, 12, 4);
@@ -600,6 +602,8 @@ QMenu* DashboardScreen::openFiscalYearMenu()
             menu->close();
             m_state->chooseFiscalYear(value);
         });
+        // A push button sizes itself by its own (hidden) text, not by the rows laid in it.
+        button->setMinimumWidth(row->sizeHint().width());
         action->setDefaultWidget(button);
         menu->addAction(action);
         if (first) {

@@ -1,5 +1,7 @@
 #include "features/dashboard/dashboard_screen_state.h"
 
+#include "base/solar_hijri.h"
+
 #include "base/localization/account_names.h"
 #include "base/log.h"
 #include "database/app_database.h"
@@ -184,7 +186,9 @@ std::vector<FiscalYearMenuEntry> fiscalYearMenu(const std::vector<FiscalYear>& y
         FiscalYearMenuEntry entry;
         entry.value = year.id;
         entry.name = account_names::fiscalYearName(year.name, translate);
-        entry.period = year.startDate.date().toString(pattern) + QStringLiteral(" – ") + year.endDate.date().toString(pattern);
+        // Both calendars, as every other date of the program shows them.
+        entry.period = year.startDate.date().toString(pattern) + QStringLiteral(" – ") + year.endDate.date().toString(pattern)
+            + QStringLiteral(" | ") + solarHijriText(year.startDate) + QStringLiteral(" – ") + solarHijriText(year.endDate);
         entry.closed = year.isClosed;
         entry.current = selected == std::optional<QString>(year.id);
         entries.push_back(entry);

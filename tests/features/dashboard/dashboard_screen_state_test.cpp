@@ -95,7 +95,8 @@ TEST(DashboardChip, TheMenuOffersCurrentFirstAndChoosingItFollowsTodayAgain)
     EXPECT_EQ(following[0].value, kFollowTodayValue);
     EXPECT_EQ(following[0].name, QStringLiteral("Current"));
     EXPECT_TRUE(following[0].current);
-    EXPECT_EQ(following[1].period, QStringLiteral("01/01/2025 – 31/12/2025"));
+    // 1 January 2025 is 12 Jadi 1403; 31 December 2025 is 10 Jadi 1404.
+    EXPECT_EQ(following[1].period, QStringLiteral("01/01/2025 – 31/12/2025 | ۱۴۰۳ / ۱۰ / ۱۲ – ۱۴۰۴ / ۱۰ / ۱۰"));
     EXPECT_FALSE(following[1].closed);
     EXPECT_TRUE(following[2].closed);
     const std::vector<FiscalYearMenuEntry> chosen = fiscalYearMenu(years, QStringLiteral("y24"), keysOnly);

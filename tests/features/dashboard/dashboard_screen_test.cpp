@@ -190,7 +190,12 @@ TEST_F(DashboardScreenTest, TheChipTheNoticeAndTheTransactionsTab)
     EXPECT_EQ(m_tabsMade, 1);
     EXPECT_TRUE(shown(screen->transactionsTab()));
     QMenu* menu = screen->openFiscalYearMenu();
-    EXPECT_EQ(menu->findChildren<QPushButton*>(QStringLiteral("fiscalYearEntry")).size(), 2);
+    const QList<QPushButton*> entries = menu->findChildren<QPushButton*>(QStringLiteral("fiscalYearEntry"));
+    EXPECT_EQ(entries.size(), 2);
+    // Each row is as wide as its name and both calendars' dates, never clipped to its hidden text.
+    for (QPushButton* entry : entries)
+        for (QLabel* text : entry->findChildren<QLabel*>())
+            EXPECT_GE(entry->minimumWidth(), text->sizeHint().width()) << text->text().toStdString();
     delete menu;
     // Leaving the tab drops it; coming back makes a new one.
     screen->findChild<QAbstractButton*>(QStringLiteral("dashboardTab0"))->click();

@@ -10,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QScrollArea>
+#include <QMenu>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <QLabel>
 #include <QTableView>
@@ -134,6 +136,20 @@ int main(int argc, char** argv)
                 bar->setValue(0);
             }
         }
+    }
+    // The working year's menu, with each year's dates in both calendars, in either theme.
+    for (const auto& [mode, look] : {std::pair{ThemeMode::Dark, "dark"}, std::pair{ThemeMode::Light, "light"}}) {
+        themeModePod().set(mode);
+        settle(300);
+        auto* current = findVisible<DashboardScreen>(window, QString());
+        if (!current)
+            return screenshotsStopped("dashboard", "the year menu");
+        QToolButton* chip = current->fiscalYearChipButton();
+        QMenu* menu = current->openFiscalYearMenu();
+        menu->popup(chip->mapToGlobal(QPoint(0, chip->height())));
+        settle(300);
+        saveScreenshot(menu, folder, language, QStringLiteral("dashboard"), QStringLiteral("year-menu-") + QString::fromLatin1(look));
+        menu->close();
     }
     // The side column with the states a fresh business cannot show: changes waiting for the
     // cloud and this computer serving its business on the network (both sources faked).
