@@ -24,6 +24,11 @@ double roundRate(double rate)
     return roundHalfAwayFromZero(rate, 4);
 }
 
+double runningBalanceShown(double balance)
+{
+    return std::round(balance * 1e6) / 1e6 + 0.0; // adding 0 drops the sign of a negative zero
+}
+
 bool isFiniteAmount(double amount)
 {
     return std::isfinite(amount);

@@ -9,6 +9,9 @@ double roundHalfAwayFromZero(double value, int decimals);
 // Amounts keep 2 decimals, exchange rates 4.
 double roundMoney(double amount);
 double roundRate(double rate);
+// A running balance summed in another order differs in its last bits: kept to a millionth, the
+// same balance reads the same either way, and a settled account reads 0, never -0.
+double runningBalanceShown(double balance);
 
 // Debits and credits of one journal entry may differ by rounding dust, never by more.
 inline constexpr double journalBalanceTolerance = 0.005;

@@ -789,7 +789,7 @@ void runBalances(std::vector<GeneralLedgerRow>& rows, const QSet<QString>& credi
         }
         previous = &row.accountCode;
         balance += creditNature ? row.credit - row.debit : row.debit - row.credit;
-        row.runningBalance = balance;
+        row.runningBalance = runningBalanceShown(balance);
     }
     if (!ascending)
         std::reverse(rows.begin(), rows.end());

@@ -1,5 +1,6 @@
 #include "domain/reports/statement_queries.h"
 
+#include "base/money.h"
 #include "database/app_database.h"
 #include "database/ledger_day_totals.h"
 #include "domain/accounting/trial_balance.h"
@@ -541,7 +542,7 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
             const CoaAccount* account = group.accountOf.value(row[9].toText(), group.account);
             page.rows.push_back({account->accountCode, generalLedgerAccountShown(*account, tr), credit,
                                  QDateTime::fromSecsSinceEpoch(row[0].toInt()), debit, description, row[1].toText(),
-                                 generalLedgerReference(*label, referenceId), shown});
+                                 generalLedgerReference(*label, referenceId), runningBalanceShown(shown)});
             last = {place, row[0].toInt(), row[1].toText(), row[2].toInt(), balance};
         }
         if (!unlimited && qint64(page.rows.size()) >= pageSize) {
