@@ -1,6 +1,7 @@
 #include "database/invoice_day_counts.h"
 
 #include "support/business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST_F(InvoiceDayCountsTest, KeptCountsEqualARecountAfterTenThousandRandomChange
               (1 + pick(40000)) / 8.0, pick(3) == 0 ? SqlValue() : SqlValue((1 + pick(8)) / 4.0), date()});
     };
     const auto anyId = [&](int book) {
-        return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(tableOf(book))).scalar();
+        return seededRowId(db(), tableOf(book), rng());
     };
     for (int round = 0; round < 10; ++round) {
         db().transaction([&] {

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "support/business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST_F(JournalEntrySidesTest, KeptSidesEqualARecountAfterRandomChanges)
     const auto amount = [&] { return pick(3) == 0 ? 0.0 : (1 + pick(4000)) / 8.0; };
     int made = 0;
     const auto entryId = [&] { return QStringLiteral("e%1").arg(pick(60)); };
-    const auto anyLine = [&] { return db().customSelect(QStringLiteral("SELECT id FROM journal_lines ORDER BY random() LIMIT 1")).scalar(); };
+    const auto anyLine = [&] { return seededRowId(db(), QStringLiteral("journal_lines"), rng()); };
     for (int round = 0; round < 6; ++round) {
         db().transaction([&] {
             for (int i = 0; i < 600; ++i) {

@@ -1,6 +1,7 @@
 #include "database/return_day_counts.h"
 
 #include "support/business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ TEST_F(ReturnDayCountsTest, KeptCountsEqualARecountAfterRandomChanges)
                  {QStringLiteral("p%1").arg(made), tenants[pick(2)], QStringLiteral("PR-%1").arg(made), date(), (1 + pick(40000)) / 8.0});
     };
     const auto anyId = [&](int book) {
-        return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(tableOf(book))).scalar();
+        return seededRowId(db(), tableOf(book), rng());
     };
     for (int round = 0; round < 6; ++round) {
         db().transaction([&] {

@@ -2,6 +2,7 @@
 #include "domain/reports/report_format.h"
 
 #include "support/business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <algorithm>
@@ -213,19 +214,11 @@ TEST_F(GeneralLedgerPageTest, PagesEqualTheInMemoryLedgerForEveryFilterBeforeAnd
     });
     expectEveryFilterAgrees("as posted");
 
-    // A row picked by the seed, so that a failing run replays (the engine's random() would not).
-    const auto anyId = [&](const QString& table) {
-        const qint64 count = db().customSelect(QStringLiteral("SELECT count(*) FROM %1").arg(table)).scalar().toInt();
-        return db()
-            .customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY id LIMIT 1 OFFSET ?").arg(table), {qint64(pick(int(std::max<qint64>(count, 1))))})
-            .scalar()
-            .toText();
-    };
     // Changes of every kind the triggers watch, in random order.
     db().transaction([&] {
         for (int i = 0; i < 300; ++i) {
-            const QString entry = anyId(QStringLiteral("journal_entries"));
-            const QString line = anyId(QStringLiteral("journal_lines"));
+            const QString entry = seededRowId(db(), QStringLiteral("journal_entries"), rng()).toText();
+            const QString line = seededRowId(db(), QStringLiteral("journal_lines"), rng()).toText();
             switch (pick(9)) {
             case 0:
                 exec(QStringLiteral("UPDATE journal_entries SET entry_date = ? WHERE id = ?"),

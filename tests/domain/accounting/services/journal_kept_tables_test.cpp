@@ -4,6 +4,7 @@
 #include "database/ledger_day_totals.h"
 #include "domain/accounting/journal_posting.h"
 #include "support/business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ TEST_F(JournalKeptTablesTest, EveryKeptTableEqualsARecountAfterRandomJournalWrit
         return lines;
     };
     const auto anyEntry = [&]() -> std::optional<QString> {
-        const SqlValue id = db().customSelect(QStringLiteral("SELECT id FROM journal_entries ORDER BY random() LIMIT 1")).scalar();
+        const SqlValue id = seededRowId(db(), QStringLiteral("journal_entries"), rng());
         return id.isNull() ? std::nullopt : std::optional<QString>(id.toText());
     };
     const auto kind = [&]() -> std::optional<QString> {
