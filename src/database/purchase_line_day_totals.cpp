@@ -410,32 +410,17 @@ ProductSums productOnlySums()
     return {kPurchaseProductTotalsTable, false, true};
 }
 
-// A kept table as files made before kept it, without the column named (or without it at that
-// place of the primary key, when one is given): taken away with its triggers, to be made again.
-void dropEarlierForm(AppDatabase& db, const TriggerKeptTable& table, const QString& column, qint64 keyPlace = 0)
-{
-    const SqlResult columns
-        = db.customSelect(QStringLiteral("SELECT name, pk FROM pragma_table_info(?)"), {SqlValue(table.name)});
-    if (columns.rows.empty() || std::any_of(columns.rows.begin(), columns.rows.end(), [&](const auto& row) {
-            return row[0].toText() == column && (keyPlace == 0 || row[1].toInt() == keyPlace);
-        }))
-        return;
-    dropKeptTriggers(db, table);
-    // Fixed names of this file only.
-    db.executor().execute(QStringLiteral("DROP TABLE ") + table.name);
-}
-
 // The sums per product without the supplier as files made before kept them, without the lines'
 // totals and discounts.
 void dropEarlierProductTotals(AppDatabase& db)
 {
-    dropEarlierForm(db, productDefinition(productOnlySums(), 0), QStringLiteral("discount"));
+    dropEarlierKeptForm(db, productDefinition(productOnlySums(), 0), QStringLiteral("discount"));
 }
 
 // The sums per product and supplier as files made before kept them, by bucket before supplier.
 void dropEarlierProductSupplierSums(AppDatabase& db)
 {
-    dropEarlierForm(db, productDefinition(productSupplierSums(), 0), QStringLiteral("supplier_id"), 2);
+    dropEarlierKeptForm(db, productDefinition(productSupplierSums(), 0), QStringLiteral("supplier_id"), 2);
 }
 
 // The invoices summed per kept day, for each warehouse (every_warehouse 0) and for all of them
@@ -757,7 +742,7 @@ TriggerKeptTable supplierProductDefinition(int offset)
         QStringLiteral("the purchase reports' supplier products were incomplete and were taken again"),
         {}};
     // Files made before kept no days on the all-time rows.
-    table.prepare = [](AppDatabase& db) { dropEarlierForm(db, supplierProductDefinition(0), QStringLiteral("first_day")); };
+    table.prepare = [](AppDatabase& db) { dropEarlierKeptForm(db, supplierProductDefinition(0), QStringLiteral("first_day")); };
     return table;
 }
 

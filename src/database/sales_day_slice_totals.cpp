@@ -14,13 +14,19 @@ const QString kColumns = QStringLiteral(
     "INSERT INTO sales_day_slice_totals (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id, invoices, "
     "subtotal, discount, tax, total, lines, gross, services, service_sale, service_cost, movements, cost) ");
 
-const QString kMerge = QStringLiteral(" ON CONFLICT (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id) "
+// Returns enter with a column list of their own; the figures they leave out stay 0.
+const QString kReturnColumns = QStringLiteral(
+    "INSERT INTO sales_day_slice_totals (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id, returns, "
+    "returned) ");
+
+const QString kMerge = QStringLiteral(" ON CONFLICT (zone_offset, tenant_id, category_id, customer_id, day, seller_id, warehouse_id) "
                                       "DO UPDATE SET ")
     + keptSumsMerge(QStringLiteral("invoices"), {QStringLiteral("subtotal"), QStringLiteral("discount"), QStringLiteral("tax"),
                                                  QStringLiteral("total")})
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("lines"), {QStringLiteral("gross")})
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("services"), {QStringLiteral("service_sale"), QStringLiteral("service_cost")})
-    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("movements"), {QStringLiteral("cost")}) + QLatin1Char(';');
+    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("movements"), {QStringLiteral("cost")})
+    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("returns"), {QStringLiteral("returned")}) + QLatin1Char(';');
 
 const QString kNoInvoice = QStringLiteral("0, 0.0, 0.0, 0.0, 0.0");
 const QString kNoLines = QStringLiteral("0, 0.0");
@@ -162,6 +168,46 @@ struct Slices {
                                liveOf(QStringLiteral("s"))));
     }
 
+    // The key of a return row under a seller: everything's slice only (a category's returns are
+    // read from the rows), its own customer and warehouse.
+    QString returnKey(const QString& back, const QString& seller) const
+    {
+        return QStringLiteral("%1, %2.tenant_id, '', %3, coalesce(%2.customer_id, '__walkin__'), %4, coalesce(%2.warehouse_id, '')")
+            .arg(offset, back, dayOf(back + QStringLiteral(".return_date")), seller);
+    }
+    static QString returnFigures(const QString& n, const QString& back)
+    {
+        return QStringLiteral("%1, %1 * coalesce(%2.returned_total * coalesce(%2.exchange_rate_at_return, 1), 0)").arg(n, back);
+    }
+    static QString returnUpsert(const QString& select) { return kReturnColumns + select + kMerge; }
+
+    // A return not cancelled with a sign, under the seller of the invoice it names ("" while
+    // that invoice is not there), so that a seller's day reads its returns with its sales.
+    QString returnRow(const QString& row, int sign) const
+    {
+        return returnUpsert(QStringLiteral("SELECT %1, %2 WHERE %3.status != 'cancelled'")
+                                .arg(returnKey(row, QStringLiteral("coalesce((SELECT s.sold_by_user_id FROM sales_invoices s WHERE "
+                                                                   "s.id = %1.original_invoice_id), '')")
+                                                        .arg(row)),
+                                     returnFigures(QString::number(sign), row), row));
+    }
+
+    // An invoice row with a sign moves the returns naming it from no seller to its seller (or
+    // back); an invoice without a seller moves nothing.
+    QString invoiceReturnsRow(const QString& row, int sign, const QString& guard) const
+    {
+        const auto moved = [&](const QString& seller, int n) {
+            return returnUpsert(QStringLiteral("SELECT %1, %2 FROM sales_returns r WHERE r.original_invoice_id = %3.id AND "
+                                               "r.status != 'cancelled' AND coalesce(%3.sold_by_user_id, '') <> '' AND %4 GROUP BY %5")
+                                    .arg(returnKey(QStringLiteral("r"), seller),
+                                         QStringLiteral("%1 * count(*), %1 * total(coalesce(r.returned_total * "
+                                                        "coalesce(r.exchange_rate_at_return, 1), 0))")
+                                             .arg(n),
+                                         row, guard, kKeyColumns));
+        };
+        return moved(QStringLiteral("''"), -sign) + u' ' + moved(QStringLiteral("coalesce(%1.sold_by_user_id, '')").arg(row), sign);
+    }
+
     // A movement of the cost of goods sold with a sign, not of a cancelled invoice, under its
     // invoice's customer and seller when it names one.
     QString movementRow(const QString& row, int sign) const
@@ -220,8 +266,19 @@ struct Slices {
             [this](const QString& r, int sign) { return movementRow(r, sign); });
         add("service", "sale_additional_services", "sale_invoice_id, qty, sale_price, cost",
             [this](const QString& r, int sign) { return serviceRow(r, sign); });
-        // A product saved with its category unchanged moves nothing.
         const QString always = QStringLiteral("1");
+        add("return", "sales_returns",
+            "tenant_id, original_invoice_id, return_date, customer_id, warehouse_id, returned_total, exchange_rate_at_return, status",
+            [this](const QString& r, int sign) { return returnRow(r, sign); });
+        // An invoice saved with its id and seller unchanged moves no return.
+        const QString moves = QStringLiteral("(OLD.id IS NOT NEW.id OR OLD.sold_by_user_id IS NOT NEW.sold_by_user_id)");
+        out.push_back({prefix + QStringLiteral("return_seller_insert"), QStringLiteral("AFTER INSERT ON sales_invoices"),
+                       invoiceReturnsRow(QStringLiteral("NEW"), 1, always)});
+        out.push_back({prefix + QStringLiteral("return_seller_delete"), QStringLiteral("AFTER DELETE ON sales_invoices"),
+                       invoiceReturnsRow(QStringLiteral("OLD"), -1, always)});
+        out.push_back({prefix + QStringLiteral("return_seller_update"), QStringLiteral("AFTER UPDATE OF id, sold_by_user_id ON sales_invoices"),
+                       invoiceReturnsRow(QStringLiteral("OLD"), -1, moves) + u' ' + invoiceReturnsRow(QStringLiteral("NEW"), 1, moves)});
+        // A product saved with its category unchanged moves nothing.
         const QString changed = QStringLiteral("(OLD.id IS NOT NEW.id OR OLD.category_id IS NOT NEW.category_id)");
         out.push_back({prefix + QStringLiteral("product_insert"), QStringLiteral("AFTER INSERT ON products"),
                        productRow(QStringLiteral("NEW.id"), QStringLiteral("NEW.category_id"), 1, always)});
@@ -267,6 +324,12 @@ struct Slices {
                                          .arg(movementKey(QStringLiteral("m"), QStringLiteral("s"), kSliceCategory), kNoInvoice, kNoLines,
                                               kNoServices, bothSlices(QStringLiteral("m.product_id")), kCostTypes,
                                               kNotOfCancelled.arg(QStringLiteral("m")), kKeyColumns)));
+        db.executor().execute(returnUpsert(QStringLiteral("SELECT %1, count(*), total(coalesce(r.returned_total * "
+                                                          "coalesce(r.exchange_rate_at_return, 1), 0)) FROM sales_returns r LEFT JOIN "
+                                                          "sales_invoices s ON s.id = r.original_invoice_id WHERE r.status != 'cancelled' "
+                                                          "GROUP BY %2")
+                                               .arg(returnKey(QStringLiteral("r"), QStringLiteral("coalesce(s.sold_by_user_id, '')")),
+                                                    kKeyColumns)));
         ensureSalesDaySliceSums(db, true);
     }
 
@@ -281,12 +344,15 @@ struct Slices {
                            "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
                            "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
                            "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-                           "PRIMARY KEY (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id))"),
+                           "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, "
+                           "PRIMARY KEY (zone_offset, tenant_id, category_id, customer_id, day, seller_id, warehouse_id)) WITHOUT ROWID"),
             triggers(),
             [copy = *this](AppDatabase& db) { copy.recount(db); },
             QStringLiteral("the sliced sales summary totals were incomplete or of another zone and were taken again"),
-            {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_day_slice_totals_customer ON sales_day_slice_totals "
-                            "(zone_offset, tenant_id, category_id, customer_id, day)")}};
+            {},
+            // Files made before kept the slices by day before customer, in rows of their own
+            // beside a customer index, and without the returns.
+            [copy = *this](AppDatabase& db) { dropEarlierKeptForm(db, copy.definition(), QStringLiteral("returns")); }};
     }
 };
 
@@ -306,7 +372,7 @@ void dropSalesDaySliceTotalsTriggers(AppDatabase& db)
 namespace {
 
 const QString kSumFigures = QStringLiteral("invoices, subtotal, discount, tax, total, lines, gross, services, service_sale, service_cost, "
-                                           "movements, cost");
+                                           "movements, cost, returns, returned");
 
 const QString kSumColumns = QStringLiteral("INSERT INTO sales_day_slice_sums (zone_offset, tenant_id, category_id, seller_id, "
                                            "warehouse_id, day, customers, ")
@@ -318,7 +384,8 @@ const QString kSumMerge = QStringLiteral(" ON CONFLICT (zone_offset, tenant_id, 
                                                  QStringLiteral("total")})
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("lines"), {QStringLiteral("gross")})
     + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("services"), {QStringLiteral("service_sale"), QStringLiteral("service_cost")})
-    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("movements"), {QStringLiteral("cost")}) + QLatin1Char(';');
+    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("movements"), {QStringLiteral("cost")})
+    + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("returns"), {QStringLiteral("returned")}) + QLatin1Char(';');
 
 // The four ways a day is read without a customer: any seller and warehouse ("*"), one
 // warehouse, one seller, or both. Another of the day's slice rows of the same customer that the
@@ -399,7 +466,8 @@ const TriggerKeptTable& sumsDefinition()
                        "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
                        "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
                        "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-                       "PRIMARY KEY (zone_offset, tenant_id, category_id, seller_id, warehouse_id, day))"),
+                       "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, "
+                       "PRIMARY KEY (zone_offset, tenant_id, category_id, seller_id, warehouse_id, day)) WITHOUT ROWID"),
         {{QStringLiteral("sales_day_slice_sums_slice_insert"), QStringLiteral("AFTER INSERT ON sales_day_slice_totals"),
           sliceChange(QStringLiteral("NEW"), QStringLiteral("NEW"), QString())},
          {QStringLiteral("sales_day_slice_sums_slice_delete"), QStringLiteral("AFTER DELETE ON sales_day_slice_totals"),
@@ -408,7 +476,9 @@ const TriggerKeptTable& sumsDefinition()
           sliceChange(QStringLiteral("NEW"), QStringLiteral("NEW"), QStringLiteral("OLD"))}},
         recountSums,
         QStringLiteral("the sliced sales summary day sums were incomplete and were taken again"),
-        {}};
+        {},
+        // Files made before kept the sums in rows of their own and without the returns.
+        [](AppDatabase& db) { dropEarlierKeptForm(db, sumsDefinition(), QStringLiteral("returns")); }};
     return table;
 }
 

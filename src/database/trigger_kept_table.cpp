@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // The text the engine keeps for a trigger made below, to tell a trigger of an earlier version.
@@ -116,4 +118,17 @@ void dropKeptTriggers(AppDatabase& db, const TriggerKeptTable& table)
 {
     for (const KeptTrigger& trigger : table.triggers)
         db.executor().execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + trigger.name);
+}
+
+void dropEarlierKeptForm(AppDatabase& db, const TriggerKeptTable& table, const QString& column, qint64 keyPlace)
+{
+    const SqlResult columns
+        = db.customSelect(QStringLiteral("SELECT name, pk FROM pragma_table_info(?)"), {SqlValue(table.name)});
+    if (columns.rows.empty() || std::any_of(columns.rows.begin(), columns.rows.end(), [&](const auto& row) {
+            return row[0].toText() == column && (keyPlace == 0 || row[1].toInt() == keyPlace);
+        }))
+        return;
+    dropKeptTriggers(db, table);
+    // Fixed names of the callers only.
+    db.executor().execute(QStringLiteral("DROP TABLE ") + table.name);
 }

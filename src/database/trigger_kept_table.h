@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 #include <vector>
@@ -49,3 +50,7 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
 // Drops the table's triggers, so a table they name can be rebuilt (the engine refuses the
 // rename while a trigger names a missing table); the next ensure makes them again and recounts.
 void dropKeptTriggers(AppDatabase& db, const TriggerKeptTable& table);
+
+// A kept table as files made before kept it, without the column named (or without it at that
+// place of the primary key, when one is given): taken away with its triggers, to be made again.
+void dropEarlierKeptForm(AppDatabase& db, const TriggerKeptTable& table, const QString& column, qint64 keyPlace = 0);

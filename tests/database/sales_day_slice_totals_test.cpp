@@ -15,7 +15,7 @@ namespace {
 
 // The sliced summary totals, their day sums and the currency totals kept by triggers against the same tables
 // taken again from the rows, after thousands of random writes to invoices, lines, stock
-// movements, additional services and the products' categories.
+// movements, additional services, returns and the products' categories.
 class SalesDaySliceTotalsTest : public BusinessFileTest {
 protected:
     void exec(const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); }
@@ -27,9 +27,9 @@ protected:
         for (const auto& row : db().customSelect(QStringLiteral(
                                                      "SELECT zone_offset || '|' || tenant_id || '|' || category_id || '|' || day || '|' || "
                                                      "customer_id || '|' || seller_id || '|' || warehouse_id, invoices, subtotal, discount, "
-                                                     "tax, total, lines, gross, services, service_sale, service_cost, movements, cost FROM "
-                                                     "sales_day_slice_totals WHERE invoices <> 0 OR lines <> 0 OR services <> 0 OR "
-                                                     "movements <> 0"))
+                                                     "tax, total, lines, gross, services, service_sale, service_cost, movements, cost, "
+                                                     "returns, returned FROM sales_day_slice_totals WHERE invoices <> 0 OR lines <> 0 OR "
+                                                     "services <> 0 OR movements <> 0 OR returns <> 0"))
                                    .rows) {
             std::vector<double>& figures = out[row[0].toText()];
             for (std::size_t f = 1; f < row.size(); ++f)
@@ -43,7 +43,8 @@ protected:
         return static_cast<int>(db().customSelect(QStringLiteral("SELECT count(*) FROM sales_day_slice_totals WHERE (invoices = 0 AND "
                                                                  "(subtotal <> 0 OR discount <> 0 OR tax <> 0 OR total <> 0)) OR "
                                                                  "(lines = 0 AND gross <> 0) OR (services = 0 AND (service_sale <> 0 "
-                                                                 "OR service_cost <> 0)) OR (movements = 0 AND cost <> 0)"))
+                                                                 "OR service_cost <> 0)) OR (movements = 0 AND cost <> 0) OR "
+                                                                 "(returns = 0 AND returned <> 0)"))
                                     .scalar()
                                     .toInt());
     }
@@ -76,8 +77,9 @@ protected:
         for (const auto& row : db().customSelect(QStringLiteral(
                                                      "SELECT zone_offset || '|' || tenant_id || '|' || category_id || '|' || seller_id || '|' || "
                                                      "warehouse_id || '|' || day, customers, invoices, subtotal, discount, tax, total, lines, "
-                                                     "gross, services, service_sale, service_cost, movements, cost FROM sales_day_slice_sums "
-                                                     "WHERE customers <> 0 OR invoices <> 0 OR lines <> 0 OR services <> 0 OR movements <> 0"))
+                                                     "gross, services, service_sale, service_cost, movements, cost, returns, returned FROM "
+                                                     "sales_day_slice_sums WHERE customers <> 0 OR invoices <> 0 OR lines <> 0 OR "
+                                                     "services <> 0 OR movements <> 0 OR returns <> 0"))
                                    .rows) {
             std::vector<double>& figures = out[row[0].toText()];
             for (std::size_t f = 1; f < row.size(); ++f)
@@ -130,7 +132,7 @@ TEST_F(SalesDaySliceTotalsTest, KeptSlicesEqualARecountAfterRandomChanges)
                 ++made;
                 const SqlValue invoice = anyId("sales_invoices");
                 const SqlValue line = anyId("sales_invoice_items");
-                switch (pick(13)) {
+                switch (pick(16)) {
                 case 0:
                 case 1:
                     exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, warehouse_id, "
@@ -206,6 +208,41 @@ TEST_F(SalesDaySliceTotalsTest, KeptSlicesEqualARecountAfterRandomChanges)
                               QStringLiteral("w%1").arg(pick(2)), date(),
                               movement});
                     break;
+                case 13:
+                    // A return of an invoice there, of one not pulled yet, or of none.
+                    exec(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, "
+                                        "customer_id, warehouse_id, returned_total, exchange_rate_at_return, status) VALUES (?, ?, ?, "
+                                        "'R', ?, ?, ?, ?, ?, ?)"),
+                         {QStringLiteral("r%1").arg(made), pick(5) ? QStringLiteral("t1") : QStringLiteral("t2"),
+                          pick(5) == 0 ? SqlValue() : (invoice.isNull() || pick(4) == 0 ? SqlValue(QStringLiteral("s%1").arg(made + 1 + pick(3))) : invoice),
+                          date(), maybe("a", 3), maybe("w", 2), (1 + pick(800)) / 8.0,
+                          pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(80))), pick(4) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed")});
+                    break;
+                case 14:
+                    // A return changed, cancelled or put back, moved to another invoice, or taken away.
+                    if (const SqlValue back = anyId("sales_returns"); !back.isNull()) {
+                        if (pick(4) == 0)
+                            exec(QStringLiteral("DELETE FROM sales_returns WHERE id = ?"), {back});
+                        else
+                            exec(QStringLiteral("UPDATE sales_returns SET status = ?, original_invoice_id = coalesce(?, original_invoice_id), "
+                                                "customer_id = ?, warehouse_id = ?, returned_total = returned_total + 1, return_date = ? "
+                                                "WHERE id = ?"),
+                                 {pick(3) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"), pick(2) ? invoice : SqlValue(),
+                                  maybe("a", 3), maybe("w", 2), date(), back});
+                    }
+                    break;
+                case 15:
+                    // An invoice's seller alone changed, saved unchanged, or its id changed.
+                    if (!invoice.isNull()) {
+                        if (pick(4) == 0)
+                            // Its new id is one no invoice has had, which a return may name already.
+                            exec(QStringLiteral("UPDATE sales_invoices SET id = ? WHERE id = ?"), {QStringLiteral("s%1").arg(made), invoice});
+                        else if (pick(3) == 0)
+                            exec(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = sold_by_user_id WHERE id = ?"), {invoice});
+                        else
+                            exec(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = ? WHERE id = ?"), {maybe("u", 2), invoice});
+                    }
+                    break;
                 default:
                     if (pick(2) == 0 && !invoice.isNull())
                         exec(QStringLiteral("DELETE FROM sales_invoices WHERE id = ?"), {invoice});
@@ -218,6 +255,58 @@ TEST_F(SalesDaySliceTotalsTest, KeptSlicesEqualARecountAfterRandomChanges)
         if (HasFailure())
             return;
     }
+}
+
+// A file made before kept the slices by day before customer beside a customer index, and both
+// tables without the returns: at its open both are made again in today's form and counted from
+// the rows, and their triggers made again keep the returns.
+TEST_F(SalesDaySliceTotalsTest, SlicesOfAnEarlierFileAreMadeAgainWithTheReturns)
+{
+    exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, customer_id, sold_by_user_id, "
+                        "subtotal, total) VALUES ('s1', 't1', 'INV-1', 1750000000, 'a1', 'u1', 40, 40)"));
+    exec(QStringLiteral("INSERT INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, customer_id, "
+                        "returned_total, status) VALUES ('r1', 't1', 's1', 'R', 1750003600, 'a1', 15, 'completed')"));
+    const QString figures = QStringLiteral("invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT 0.0, discount REAL NOT "
+                                           "NULL DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, lines "
+                                           "INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL "
+                                           "DEFAULT 0, service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
+                                           "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0");
+    db().transaction([&] {
+        dropSalesDaySliceTotalsTriggers(db());
+        exec(QStringLiteral("DROP TABLE sales_day_slice_sums"));
+        exec(QStringLiteral("DROP TABLE sales_day_slice_totals"));
+        exec(QStringLiteral("CREATE TABLE sales_day_slice_totals (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, category_id "
+                            "TEXT NOT NULL, day INTEGER NOT NULL, customer_id TEXT NOT NULL, seller_id TEXT NOT NULL, warehouse_id "
+                            "TEXT NOT NULL, %1, PRIMARY KEY (zone_offset, tenant_id, category_id, day, customer_id, seller_id, "
+                            "warehouse_id))")
+                 .arg(figures));
+        exec(QStringLiteral("CREATE INDEX idx_sales_day_slice_totals_customer ON sales_day_slice_totals (zone_offset, tenant_id, "
+                            "category_id, customer_id, day)"));
+        exec(QStringLiteral("CREATE TABLE sales_day_slice_sums (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, category_id "
+                            "TEXT NOT NULL, seller_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, day INTEGER NOT NULL, customers "
+                            "INTEGER NOT NULL DEFAULT 0, %1, PRIMARY KEY (zone_offset, tenant_id, category_id, seller_id, "
+                            "warehouse_id, day))")
+                 .arg(figures));
+    });
+    reopen();
+    const auto stored = [&](const char* name) {
+        return db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {QString::fromLatin1(name)}).scalar();
+    };
+    EXPECT_TRUE(stored("idx_sales_day_slice_totals_customer").isNull());
+    for (const char* table : {"sales_day_slice_totals", "sales_day_slice_sums"})
+        EXPECT_TRUE(stored(table).toText().endsWith(QStringLiteral("WITHOUT ROWID"))) << table;
+    const auto returned = [&](const char* seller) {
+        return db().customSelect(QStringLiteral("SELECT total(returned) FROM sales_day_slice_sums WHERE category_id = '' AND "
+                                                "warehouse_id = '*' AND seller_id = ?"),
+                                 {QString::fromLatin1(seller)})
+            .scalar()
+            .toReal();
+    };
+    EXPECT_EQ(returned("u1"), 15.0) << "the return counted under its invoice's seller";
+    exec(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = 'u2' WHERE id = 's1'"));
+    EXPECT_EQ(returned("u1"), 0.0);
+    EXPECT_EQ(returned("u2"), 15.0) << "the triggers made again move it with the seller";
+    expectKeptEqualsRecount();
 }
 
 } // namespace

@@ -160,8 +160,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_return_items_purchase|CREATE INDEX idx_return_items_purchase ON purchase_return_items (return_id)",
         "index|idx_sale_additional_services_invoice|CREATE INDEX idx_sale_additional_services_invoice ON "
         "sale_additional_services (sale_invoice_id)",
-        "index|idx_sales_day_slice_totals_customer|CREATE INDEX idx_sales_day_slice_totals_customer ON sales_day_slice_totals "
-        "(zone_offset, tenant_id, category_id, customer_id, day)",
         "index|idx_sales_invoice_figures_cost|CREATE INDEX idx_sales_invoice_figures_cost ON sales_invoice_figures "
         "(tenant_id, round(cost, 6), invoice_id)",
         "index|idx_sales_invoice_figures_line_bounds|CREATE INDEX idx_sales_invoice_figures_line_bounds ON "
@@ -355,7 +353,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
         "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
         "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-        "PRIMARY KEY (zone_offset, tenant_id, category_id, seller_id, warehouse_id, day))",
+        "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, "
+        "PRIMARY KEY (zone_offset, tenant_id, category_id, seller_id, warehouse_id, day)) WITHOUT ROWID",
         "table|sales_day_slice_totals|CREATE TABLE sales_day_slice_totals (zone_offset INTEGER NOT NULL, tenant_id TEXT NOT NULL, "
         "category_id TEXT NOT NULL, day INTEGER NOT NULL, customer_id TEXT NOT NULL, seller_id TEXT NOT NULL, "
         "warehouse_id TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, subtotal REAL NOT NULL DEFAULT 0.0, "
@@ -363,7 +362,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "lines INTEGER NOT NULL DEFAULT 0, gross REAL NOT NULL DEFAULT 0.0, services INTEGER NOT NULL DEFAULT 0, "
         "service_sale REAL NOT NULL DEFAULT 0.0, service_cost REAL NOT NULL DEFAULT 0.0, "
         "movements INTEGER NOT NULL DEFAULT 0, cost REAL NOT NULL DEFAULT 0.0, "
-        "PRIMARY KEY (zone_offset, tenant_id, category_id, day, customer_id, seller_id, warehouse_id))",
+        "returns INTEGER NOT NULL DEFAULT 0, returned REAL NOT NULL DEFAULT 0.0, "
+        "PRIMARY KEY (zone_offset, tenant_id, category_id, customer_id, day, seller_id, warehouse_id)) WITHOUT ROWID",
         "table|sales_invoice_figures|CREATE TABLE sales_invoice_figures (invoice_id TEXT PRIMARY KEY NOT NULL, "
         "tenant_id TEXT, invoice_date INTEGER, payment_status TEXT, customer_id TEXT, sold_by_user_id TEXT, total "
         "REAL, paid REAL, due REAL, net REAL, cost REAL, line_top_profit REAL, line_low_profit REAL, line_top_name TEXT, "
@@ -592,6 +592,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|sales_day_slice_totals_product_delete|products",
         "trigger|sales_day_slice_totals_product_insert|products",
         "trigger|sales_day_slice_totals_product_update|products",
+        "trigger|sales_day_slice_totals_return_delete|sales_returns",
+        "trigger|sales_day_slice_totals_return_insert|sales_returns",
+        "trigger|sales_day_slice_totals_return_seller_delete|sales_invoices",
+        "trigger|sales_day_slice_totals_return_seller_insert|sales_invoices",
+        "trigger|sales_day_slice_totals_return_seller_update|sales_invoices",
+        "trigger|sales_day_slice_totals_return_update|sales_returns",
         "trigger|sales_day_slice_totals_service_delete|sale_additional_services",
         "trigger|sales_day_slice_totals_service_insert|sale_additional_services",
         "trigger|sales_day_slice_totals_service_update|sale_additional_services",

@@ -57,7 +57,7 @@ std::vector<SalesSummaryKeptDay> loadSalesSummaryKeptDays(AppDatabase& db, const
     filter.add(QLatin1Char('(') + ranges.join(QStringLiteral(" OR ")) + QLatin1Char(')'), bounds);
     for (const auto& row : db.customSelect(QStringLiteral("SELECT day, %1, total(invoices), total(subtotal), total(discount), total(tax), "
                                                           "total(total), total(lines), total(gross), total(service_sale), "
-                                                          "total(service_cost), total(movements), total(cost) FROM %2 ")
+                                                          "total(service_cost), total(movements), total(cost), total(returns), total(returned) FROM %2 ")
                                                .arg(customers, table)
                                                + filter.where() + QStringLiteral(" GROUP BY day"),
                                            filter.variables())
@@ -76,6 +76,8 @@ std::vector<SalesSummaryKeptDay> loadSalesSummaryKeptDays(AppDatabase& db, const
         day.serviceCost = row[10].toReal();
         day.movements = static_cast<qint64>(row[11].toReal());
         day.cost = row[12].toReal();
+        day.returns = static_cast<qint64>(row[13].toReal());
+        day.returned = row[14].toReal();
         out.push_back(day);
     }
     return out;

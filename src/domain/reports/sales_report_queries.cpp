@@ -343,21 +343,27 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
         day.servicesSale += stored.serviceSale;
         day.servicesCost += stored.serviceCost;
         day.movementCost += stored.cost;
-        if (stored.invoices > 0 || stored.lines > 0 || stored.movements > 0)
+        day.returns += stored.returned;
+        if (stored.invoices > 0 || stored.lines > 0 || stored.movements > 0 || stored.returns > 0)
             found.insert(key);
     }
+    // The returns are kept with the whole days except a category's, which are read from the
+    // returns of the whole period.
+    const bool keptReturns = !values.categoryId;
     for (const auto& [first, last] : parts.seconds) {
         const qint64 a = first - shift, b = last - shift;
         addSummaryFigures(db, tenantId, values, local,
                           [a, b](ReportSqlFilter& filter, const QString& column) {
                               filter.add(column + QStringLiteral(" BETWEEN ? AND ?"), {SqlValue(a), SqlValue(b)});
                           },
-                          true, false, days, found);
+                          true, keptReturns, days, found);
     }
-    const SummaryPeriod period = [&values](ReportSqlFilter& filter, const QString& column) {
-        filter.dateRange(column, values.from, values.to);
-    };
-    addSummaryFigures(db, tenantId, values, local, period, false, true, days, found);
+    if (!keptReturns) {
+        const SummaryPeriod period = [&values](ReportSqlFilter& filter, const QString& column) {
+            filter.dateRange(column, values.from, values.to);
+        };
+        addSummaryFigures(db, tenantId, values, local, period, false, true, days, found);
+    }
     return summaryOf(days, found);
 }
 

@@ -59,7 +59,7 @@ struct SalesSummary {
 // from the stock movements and the services sold, each summed by SQL per day; cancelled
 // invoices and returns never count.
 // The whole local days come from the kept per-day totals, sliced by the warehouse, customer,
-// seller and category chosen.
+// seller and category chosen; their returns too, but with a category chosen.
 SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);
 // The same read from every invoice, line, return and movement of the period.
 SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, const SalesReportFilter& filter);

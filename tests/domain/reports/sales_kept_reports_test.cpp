@@ -143,6 +143,28 @@ protected:
         db().customStatement(QStringLiteral("DELETE FROM sale_additional_services WHERE id = ?"), {QStringLiteral("s%1-x").arg(pick(900))});
     }
 
+    // Returns written between reads: a new one, one cancelled or put back, moved to another
+    // invoice, customer or warehouse, and an invoice's seller changed under its returns.
+    void randomReturnWrites()
+    {
+        const QString back = QStringLiteral("r%1").arg(pick(900));
+        db().customStatement(QStringLiteral("INSERT OR IGNORE INTO sales_returns (id, tenant_id, original_invoice_id, return_no, return_date, "
+                                            "returned_total, exchange_rate_at_return, status, warehouse_id, customer_id) VALUES (?, ?, ?, "
+                                            "'RET-N', ?, ?, ?, 'completed', ?, ?)"),
+                             {back, kTenant, QStringLiteral("s%1").arg(pick(900)), m_start + qint64(pick(120 * 86400)), (1 + pick(400)) / 4.0,
+                              pick(2) ? SqlValue() : SqlValue(70.0), QStringLiteral("w%1").arg(pick(2)),
+                              pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6)))});
+        db().customStatement(QStringLiteral("UPDATE sales_returns SET status = CASE status WHEN 'cancelled' THEN 'completed' ELSE "
+                                            "'cancelled' END WHERE id = (SELECT id FROM sales_returns ORDER BY random() LIMIT 1)"));
+        db().customStatement(QStringLiteral("UPDATE sales_returns SET original_invoice_id = ?, customer_id = ?, warehouse_id = ? WHERE id = "
+                                            "(SELECT id FROM sales_returns ORDER BY random() LIMIT 1)"),
+                             {QStringLiteral("s%1").arg(pick(900)), pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6))),
+                              QStringLiteral("w%1").arg(pick(2))});
+        db().customStatement(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = ? WHERE id = (SELECT original_invoice_id FROM "
+                                            "sales_returns ORDER BY random() LIMIT 1)"),
+                             {QStringLiteral("u%1").arg(pick(3))});
+    }
+
     std::mt19937_64 m_rng;
     qint64 m_start = 0;
 };
@@ -246,8 +268,10 @@ TEST_F(SalesKeptReportsTest, SummaryEqualsTheRowsForRandomPeriods)
         // A filter the kept days do not know reads the rows.
         if (pick(8) == 0)
             filter.warehouseId = QStringLiteral("w%1").arg(pick(2));
-        if (round % 10 == 9)
+        if (round % 10 == 9) {
             randomWrites();
+            randomReturnWrites();
+        }
         SCOPED_TRACE(QStringLiteral("round %1 from %2 to %3")
                          .arg(round)
                          .arg(filter.from ? filter.from->toString(Qt::ISODate) : QStringLiteral("open"),
@@ -306,7 +330,8 @@ TEST_F(SalesKeptReportsTest, ByCurrencyEqualsTheRowsForRandomPeriods)
 
 // The summary with a warehouse, customer (the walk-ins too), seller or category chosen, alone or
 // together, read from the kept slices equals the summary read from the rows, day by day, while
-// invoices, lines, stock and the products' categories change between reads.
+// invoices, lines, stock, returns, the sellers of invoices with returns and the products'
+// categories change between reads.
 TEST_F(SalesKeptReportsTest, SummaryWithFiltersEqualsTheRows)
 {
     const auto text = summaryDayText;
@@ -324,6 +349,7 @@ TEST_F(SalesKeptReportsTest, SummaryWithFiltersEqualsTheRows)
             filter.categoryId = QStringLiteral("c%1").arg(pick(2));
         if (round % 10 == 9) {
             randomWrites();
+            randomReturnWrites();
             const QString product = QStringLiteral("p%1").arg(pick(12));
             db().customStatement(QStringLiteral("UPDATE products SET category_id = ? WHERE id = ?"),
                                  {pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("c%1").arg(pick(2))), product});
