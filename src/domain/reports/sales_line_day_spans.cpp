@@ -30,16 +30,14 @@ std::vector<std::pair<qint64, qint64>> salesDatePageSpans(
     };
     const auto keptSpans = [&](const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days,
                                std::vector<Span>& out) {
-        if (blocks.empty() && days.empty())
-            return;
-        SqlArgs args;
-        const QString buckets = keptBuckets(blocks, days, args);
-        for (const SalesBucketCount& count : kept(buckets, args)) {
-            const qint64 length = count.span == 32 ? kBlockDays : 1;
-            const Span span{count.bucket * length * kDay, (count.bucket + 1) * length * kDay - 1, count.rows, count.span == 32, count.bucket};
-            if (span.rows > 0 && onPageSide(span))
-                out.push_back(span);
-        }
+        forKeptRanges(blocks, days, [&](const QString& buckets, const SqlArgs& args) {
+            for (const SalesBucketCount& count : kept(buckets, args)) {
+                const qint64 length = count.span == 32 ? kBlockDays : 1;
+                const Span span{count.bucket * length * kDay, (count.bucket + 1) * length * kDay - 1, count.rows, count.span == 32, count.bucket};
+                if (span.rows > 0 && onPageSide(span))
+                    out.push_back(span);
+            }
+        });
     };
     // A block the bound falls in counts some lines already passed: none of its lines are
     // counted until its days are read.
@@ -75,9 +73,14 @@ std::vector<std::pair<qint64, qint64>> salesDatePageSpans(
     std::vector<std::pair<qint64, qint64>> blockDays;
     std::vector<Span> refined;
     for (const Span& span : spans) {
-        if (span.block)
-            blockDays.emplace_back(span.bucket * kBlockDays, span.bucket * kBlockDays + kBlockDays - 1);
-        else
+        if (span.block) {
+            const std::pair<qint64, qint64> days{span.bucket * kBlockDays, span.bucket * kBlockDays + kBlockDays - 1};
+            // Blocks side by side are read as one range of days.
+            if (!blockDays.empty() && (blockDays.back().second + 1 == days.first || days.second + 1 == blockDays.back().first))
+                blockDays.back() = {std::min(blockDays.back().first, days.first), std::max(blockDays.back().second, days.second)};
+            else
+                blockDays.push_back(days);
+        } else
             refined.push_back(span);
     }
     keptSpans({}, blockDays, refined);

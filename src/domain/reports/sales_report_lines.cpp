@@ -4,8 +4,8 @@
 #include "database/sales_kept_totals.h"
 #include "database/sales_line_kept_totals.h"
 #include "domain/reports/line_share_split.h"
-#include "domain/reports/sales_line_day_spans.h"
 #include "domain/reports/report_sql_filter.h"
+#include "domain/reports/sales_line_day_spans.h"
 #include "domain/reports/sales_report_reads.h"
 
 #include <QHash>
@@ -250,14 +250,12 @@ SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 of
     };
     const auto keptSegments = [&](const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days) {
         std::vector<Segment> out;
-        if (blocks.empty() && days.empty())
-            return out;
-        SqlArgs args;
-        const QString buckets = keptBuckets(blocks, days, args);
-        for (const SalesBucketCount& count : kept(buckets, args)) {
-            const qint64 length = count.span == 32 ? 32 : 1;
-            out.push_back({count.bucket * length * 86400, (count.bucket + 1) * length * 86400 - 1, count.rows, count.span, count.bucket});
-        }
+        forKeptRanges(blocks, days, [&](const QString& buckets, const SqlArgs& args) {
+            for (const SalesBucketCount& count : kept(buckets, args)) {
+                const qint64 length = count.span == 32 ? 32 : 1;
+                out.push_back({count.bucket * length * 86400, (count.bucket + 1) * length * 86400 - 1, count.rows, count.span, count.bucket});
+            }
+        });
         return out;
     };
     // Passes whole segments in the order's direction; the segment the page starts in, if any.
@@ -297,16 +295,14 @@ SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, co
     } else {
         const auto [from, to] = periodSeconds(values);
         const SalesKeptParts parts = salesKeptPartsWithin(from, to);
-        if (!parts.blocks.empty() || !parts.days.empty()) {
-            SqlArgs bucketArgs;
-            const QString buckets = keptBuckets(parts.blocks, parts.days, bucketArgs);
+        forKeptRanges(parts.blocks, parts.days, [&](const QString& buckets, const SqlArgs& bucketArgs) {
             const ReportSqlFilter kept = keptLineFilter(tenantId, values, buckets, bucketArgs);
             sums.add(db.customSelect(QStringLiteral("SELECT total(k.lines), total(k.net), total(k.returned), total(k.cost) FROM "
                                                     "sales_line_totals k JOIN products p ON p.id = k.product_id ")
                                          + kept.where(),
                                      kept.variables())
                          .rows.front());
-        }
+        });
         for (const auto& [first, last] : parts.seconds) {
             SalesReportFilter edge = values;
             edge.from.reset();
