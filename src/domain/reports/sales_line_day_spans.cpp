@@ -18,22 +18,23 @@ struct Span {
 
 } // namespace
 
-std::vector<std::pair<qint64, qint64>> salesDatePageSpans(
-    const SalesReportFilter& values, const SalesDatePageStart& start, qint64 limit, bool newestFirst,
-    const std::function<std::vector<SalesBucketCount>(const QString& buckets, const SqlArgs& args)>& kept,
-    const std::function<qint64(qint64 first, qint64 last)>& edge)
+std::vector<std::pair<qint64, qint64>>
+salesDatePageSpans(const SalesReportFilter& values, const SalesDatePageStart& start, qint64 limit, bool newestFirst,
+                   const std::function<std::vector<SalesBucketCount>(const QString& buckets, const SqlArgs& args)>& kept,
+                   const std::function<qint64(qint64 first, qint64 last)>& edge)
 {
     const qint64 needed = start.offset + limit;
     // Whether a span has seconds on the page's side of the bound (which falls between days).
     const auto onPageSide = [&](const Span& span) {
         return !start.bound || (newestFirst ? span.first <= *start.bound : span.last >= *start.bound);
     };
-    const auto keptSpans = [&](const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days,
-                               std::vector<Span>& out) {
+    const auto keptSpans = [&](const std::vector<std::pair<qint64, qint64>>& blocks,
+                               const std::vector<std::pair<qint64, qint64>>& days, std::vector<Span>& out) {
         forKeptRanges(blocks, days, [&](const QString& buckets, const SqlArgs& args) {
             for (const SalesBucketCount& count : kept(buckets, args)) {
                 const qint64 length = count.span == 32 ? kBlockDays : 1;
-                const Span span{count.bucket * length * kDay, (count.bucket + 1) * length * kDay - 1, count.rows, count.span == 32, count.bucket};
+                const Span span{count.bucket * length * kDay, (count.bucket + 1) * length * kDay - 1, count.rows,
+                                count.span == 32, count.bucket};
                 if (span.rows > 0 && onPageSide(span))
                     out.push_back(span);
             }
@@ -46,7 +47,8 @@ std::vector<std::pair<qint64, qint64>> salesDatePageSpans(
     };
     // The spans in the order's direction up to the one that completes the page.
     const auto taken = [&](std::vector<Span> spans) {
-        std::sort(spans.begin(), spans.end(), [newestFirst](const Span& a, const Span& b) { return newestFirst ? a.first > b.first : a.first < b.first; });
+        std::sort(spans.begin(), spans.end(),
+                  [newestFirst](const Span& a, const Span& b) { return newestFirst ? a.first > b.first : a.first < b.first; });
         qint64 rows = 0;
         std::size_t count = 0;
         while (count < spans.size() && rows < needed) {

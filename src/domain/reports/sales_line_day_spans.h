@@ -12,7 +12,7 @@
 // all before it, each holding some; all such spans of the period when there are fewer lines.
 // kept and edge count as for salesDatePageStart. Reading those spans in turn gives the page
 // without walking the invoices of the days between them.
-std::vector<std::pair<qint64, qint64>> salesDatePageSpans(
-    const SalesReportFilter& filter, const SalesDatePageStart& start, qint64 limit, bool newestFirst,
-    const std::function<std::vector<SalesBucketCount>(const QString& buckets, const SqlArgs& args)>& kept,
-    const std::function<qint64(qint64 first, qint64 last)>& edge);
+std::vector<std::pair<qint64, qint64>>
+salesDatePageSpans(const SalesReportFilter& filter, const SalesDatePageStart& start, qint64 limit, bool newestFirst,
+                   const std::function<std::vector<SalesBucketCount>(const QString& buckets, const SqlArgs& args)>& kept,
+                   const std::function<qint64(qint64 first, qint64 last)>& edge);
