@@ -82,8 +82,9 @@ salesDatePageSpans(const SalesReportFilter& values, const SalesDatePageStart& st
                 blockDays.back() = {std::min(blockDays.back().first, days.first), std::max(blockDays.back().second, days.second)};
             else
                 blockDays.push_back(days);
-        } else
+        } else {
             refined.push_back(span);
+        }
     }
     keptSpans({}, blockDays, refined);
     if (!blockDays.empty())
