@@ -50,8 +50,9 @@ QString pairsWhere(const QString& condition)
 {
     const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
     return QStringLiteral(
-               "INSERT INTO sales_line_pairs (invoice_id, product_id, tenant_id, invoice_date, warehouse_id, lines, weight, net, "
+               "INSERT INTO sales_line_pairs (invoice_id, product_id, tenant_id, invoice_date, warehouse_id, walk_in, lines, weight, net, "
                "returned, cost) SELECT s.id, coalesce(i.product_id, ''), s.tenant_id, s.invoice_date, coalesce(s.warehouse_id, ''), "
+               "s.customer_id IS NULL, "
                "count(*), total(abs(i.quantity * coalesce(nullif(i.unit_factor, 0), 1))), total(i.quantity * i.unit_price * %1) - "
                "total(i.quantity * i.unit_price * i.discount_rate / 100.0 * %1), "
                "(SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) FROM sales_returns r JOIN sales_return_items ri "
@@ -82,7 +83,7 @@ std::vector<KeptTrigger> pairTriggers()
     const QString prefix = QStringLiteral("sales_line_pairs_");
     std::vector<KeptTrigger> out;
     addTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"),
-                QStringLiteral("id, tenant_id, invoice_date, warehouse_id, payment_status, exchange_rate_at_invoice"),
+                QStringLiteral("id, tenant_id, invoice_date, warehouse_id, customer_id, payment_status, exchange_rate_at_invoice"),
                 [](const QString& row, int) { return invoicePairsAgain(row + QStringLiteral(".id")); });
     addTriggers(out, prefix + QStringLiteral("line"), QStringLiteral("sales_invoice_items"),
                 QStringLiteral("invoice_id, product_id, quantity, unit_price, unit_factor, discount_rate"), [](const QString& row, int) {
@@ -104,8 +105,18 @@ std::vector<KeptTrigger> pairTriggers()
 
 const QString kPairsCreate = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS sales_line_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, tenant_id TEXT, "
-    "invoice_date INTEGER, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL, weight REAL NOT NULL, net REAL NOT NULL, "
+    "invoice_date INTEGER, warehouse_id TEXT NOT NULL, walk_in INTEGER NOT NULL, lines INTEGER NOT NULL, weight REAL NOT NULL, net REAL NOT NULL, "
     "returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID");
+
+// A table of the form before the walk-ins were told apart is made again; its triggers go with it.
+void dropWithoutWalkIns(AppDatabase& db, const QString& table)
+{
+    const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {SqlValue(table)});
+    if (columns.rows.empty()
+        || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("walk_in"); }))
+        return;
+    db.executor().execute(QStringLiteral("DROP TABLE ") + table);
+}
 
 // The UTC day, or the block of 32 days (floor(day / 32), also before 1970), of a date column.
 QString bucketOf(int span, const QString& column)
@@ -115,11 +126,11 @@ QString bucketOf(int span, const QString& column)
 }
 
 const QString kTotalsColumns =
-    QStringLiteral("INSERT INTO sales_line_totals (tenant_id, span, bucket, product_id, warehouse_id, lines, net, returned, cost) ");
+    QStringLiteral("INSERT INTO sales_line_totals (tenant_id, span, bucket, product_id, warehouse_id, walk_in, lines, net, returned, cost) ");
 
 // An emptied bucket is set to exactly zero, so no rounding residue stays behind.
 const QString kTotalsMerge = QStringLiteral(
-    " ON CONFLICT (tenant_id, span, bucket, product_id, warehouse_id) DO UPDATE SET "
+    " ON CONFLICT (tenant_id, span, bucket, product_id, warehouse_id, walk_in) DO UPDATE SET "
     "net = CASE WHEN lines + excluded.lines = 0 THEN 0.0 ELSE net + excluded.net END, "
     "returned = CASE WHEN lines + excluded.lines = 0 THEN 0.0 ELSE returned + excluded.returned END, "
     "cost = CASE WHEN lines + excluded.lines = 0 THEN 0.0 ELSE cost + excluded.cost END, "
@@ -131,7 +142,7 @@ QString totalsRow(const QString& row, int sign)
     QString out;
     for (const int span : {1, 32})
         out += kTotalsColumns
-            + QStringLiteral("SELECT %1.tenant_id, %2, %3, %1.product_id, %1.warehouse_id, %4 * %1.lines, %4 * %1.net, %4 * %1.returned, "
+            + QStringLiteral("SELECT %1.tenant_id, %2, %3, %1.product_id, %1.warehouse_id, %1.walk_in, %4 * %1.lines, %4 * %1.net, %4 * %1.returned, "
                              "%4 * %1.cost WHERE %1.tenant_id IS NOT NULL")
                   .arg(row, QString::number(span), bucketOf(span, row + QStringLiteral(".invoice_date")), QString::number(sign))
             + kTotalsMerge + u' ';
@@ -143,8 +154,8 @@ void recountTotals(AppDatabase& db)
     db.executor().execute(QStringLiteral("DELETE FROM sales_line_totals"));
     for (const int span : {1, 32})
         db.executor().execute(kTotalsColumns
-                              + QStringLiteral("SELECT tenant_id, %1, %2, product_id, warehouse_id, sum(lines), total(net), total(returned), "
-                                               "total(cost) FROM sales_line_pairs WHERE tenant_id IS NOT NULL GROUP BY 1, 3, 4, 5")
+                              + QStringLiteral("SELECT tenant_id, %1, %2, product_id, warehouse_id, walk_in, sum(lines), total(net), total(returned), "
+                                               "total(cost) FROM sales_line_pairs WHERE tenant_id IS NOT NULL GROUP BY 1, 3, 4, 5, 6")
                                     .arg(QString::number(span), bucketOf(span, QStringLiteral("invoice_date"))));
 }
 
@@ -153,18 +164,19 @@ const TriggerKeptTable& totalsDefinition()
     static const TriggerKeptTable table{
         kSalesLineTotalsTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS sales_line_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, "
-                       "product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, net REAL NOT NULL DEFAULT 0.0, "
-                       "returned REAL NOT NULL DEFAULT 0.0, cost REAL NOT NULL DEFAULT 0.0, "
-                       "PRIMARY KEY (tenant_id, span, bucket, product_id, warehouse_id))"),
+                       "product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, walk_in INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
+                       "net REAL NOT NULL DEFAULT 0.0, returned REAL NOT NULL DEFAULT 0.0, cost REAL NOT NULL DEFAULT 0.0, "
+                       "PRIMARY KEY (tenant_id, span, bucket, product_id, warehouse_id, walk_in))"),
         [] {
             std::vector<KeptTrigger> out;
             addTriggers(out, QStringLiteral("sales_line_totals_pair"), QStringLiteral("sales_line_pairs"),
-                        QStringLiteral("tenant_id, invoice_date, warehouse_id, product_id, lines, net, returned, cost"), totalsRow);
+                        QStringLiteral("tenant_id, invoice_date, warehouse_id, walk_in, product_id, lines, net, returned, cost"), totalsRow);
             return out;
         }(),
         recountTotals,
         QStringLiteral("the sales line totals were incomplete and were taken again"),
-        {}};
+        {},
+        [](AppDatabase& db) { dropWithoutWalkIns(db, kSalesLineTotalsTable); }};
     return table;
 }
 
@@ -181,7 +193,8 @@ void recountPairs(AppDatabase& db)
 const TriggerKeptTable& pairsDefinition()
 {
     static const TriggerKeptTable table{kSalesLinePairsTable, kPairsCreate, pairTriggers(), recountPairs,
-                                        QStringLiteral("the sales line figures were incomplete and were taken again"), {}};
+                                        QStringLiteral("the sales line figures were incomplete and were taken again"), {},
+                                        [](AppDatabase& db) { dropWithoutWalkIns(db, kSalesLinePairsTable); }};
     return table;
 }
 

@@ -8,13 +8,14 @@ class AppDatabase;
 // their base quantity without sign, their amount less line discounts in the base currency, and
 // what was returned of it against that invoice and the cost of the stock that left for it
 // (returns and movements of the invoice's tenant, returns not cancelled), under the invoice's
-// tenant, date and warehouse. Worked out again for the product or the invoice at every change of
-// what it is made of, so it is the same as a reading of the rows. Local derived data, never
-// synchronised or exported.
+// tenant, date and warehouse, and whether it was sold to a walk-in (walk_in: no customer). Worked
+// out again for the product or the invoice at every change of what it is made of, so it is the
+// same as a reading of the rows. Local derived data, never synchronised or exported.
 inline const QString kSalesLinePairsTable = QStringLiteral("sales_line_pairs");
 
-// The same per tenant, product and warehouse in whole UTC days (span 1) and blocks of 32 such
-// days (span 32) of the invoice's date, kept from the table above by its own triggers.
+// The same per tenant, product, warehouse and walk-ins or not, in whole UTC days (span 1) and
+// blocks of 32 such days (span 32) of the invoice's date, kept from the table above by its own
+// triggers.
 inline const QString kSalesLineTotalsTable = QStringLiteral("sales_line_totals");
 
 // Each sales invoice with its tenant, date, payment status, customer, seller and number, under

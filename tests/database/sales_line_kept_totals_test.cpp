@@ -39,6 +39,7 @@ protected:
         SqlValue date;
         QString number;
         double rate = 1, subtotal = 0, discount = 0, total = 0, paid = 0;
+        bool walkIn = false;
     };
     std::map<QString, Invoice> invoices()
     {
@@ -50,7 +51,7 @@ protected:
                                    .rows)
             out[row[0].toText()] = {row[1].toText(),    row[2].toText(),    row[3].toText(),    row[4].toText(),   row[5].toText(), row[6],
                                     row[12].toText(),  row[7].toReal(),   row[8].toReal(),   row[9].toReal(),   row[10].toReal(),
-                                    row[11].toReal()};
+                                    row[11].toReal(),  row[4].isNull()};
         return out;
     }
 
@@ -110,12 +111,13 @@ protected:
         const std::map<PairKey, Pair> expected = pairsSummed(all);
         std::map<PairKey, Pair> kept;
         for (const auto& row : db().customSelect(QStringLiteral("SELECT invoice_id, product_id, tenant_id, invoice_date, warehouse_id, "
-                                                                "lines, weight, net, returned, cost FROM sales_line_pairs"))
+                                                                "lines, weight, net, returned, cost, walk_in FROM sales_line_pairs"))
                                    .rows) {
             const Invoice& invoice = all.at(row[0].toText());
             EXPECT_EQ(row[2].toText(), invoice.tenant);
             EXPECT_EQ(row[3].toInt(), invoice.date.toInt());
             EXPECT_EQ(row[4].toText(), invoice.warehouse);
+            EXPECT_EQ(row[10].toInt(), invoice.walkIn ? 1 : 0);
             kept[{row[0].toText(), row[1].toText()}] = {row[5].toInt(), row[6].toReal(), row[7].toReal(), row[8].toReal(), row[9].toReal()};
         }
         ASSERT_EQ(kept.size(), expected.size());
@@ -125,14 +127,14 @@ protected:
             expectPair(found->second, pair, key.first.toStdString() + " " + key.second.toStdString());
         }
 
-        // tenant, span, bucket, product, warehouse
-        using Bucket = std::tuple<QString, int, qint64, QString, QString>;
+        // tenant, span, bucket, product, warehouse, walk-ins
+        using Bucket = std::tuple<QString, int, qint64, QString, QString, bool>;
         std::map<Bucket, Pair> buckets;
         for (const auto& [key, pair] : expected) {
             const Invoice& invoice = all.at(key.first);
             const qint64 day = floorDiv(invoice.date.toInt(), 86400);
             for (const auto& [span, bucket] : {std::pair<int, qint64>{1, day}, std::pair<int, qint64>{32, floorDiv(day, 32)}}) {
-                Pair& sum = buckets[{invoice.tenant, span, bucket, key.second, invoice.warehouse}];
+                Pair& sum = buckets[{invoice.tenant, span, bucket, key.second, invoice.warehouse, invoice.walkIn}];
                 sum.lines += pair.lines;
                 sum.net += pair.net;
                 sum.returned += pair.returned;
@@ -141,9 +143,9 @@ protected:
         }
         std::map<Bucket, Pair> keptBuckets;
         for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, span, bucket, product_id, warehouse_id, lines, net, "
-                                                                "returned, cost FROM sales_line_totals WHERE lines <> 0"))
+                                                                "returned, cost, walk_in FROM sales_line_totals WHERE lines <> 0"))
                                    .rows)
-            keptBuckets[{row[0].toText(), int(row[1].toInt()), row[2].toInt(), row[3].toText(), row[4].toText()}]
+            keptBuckets[{row[0].toText(), int(row[1].toInt()), row[2].toInt(), row[3].toText(), row[4].toText(), row[9].toInt() == 1}]
                 = {row[5].toInt(), 0, row[6].toReal(), row[7].toReal(), row[8].toReal()};
         ASSERT_EQ(keptBuckets.size(), buckets.size());
         for (const auto& [key, sum] : buckets) {
@@ -459,6 +461,35 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
     exec(QStringLiteral("UPDATE stock_movements SET unit_cost = unit_cost + 3"));
     ensureSalesLineKeptTotals(db(), false);
     expectKeptEqualsSummed();
+}
+
+// A file kept before the walk-ins were told apart: its tables of the earlier form, stale rows
+// in them, are made again and taken from the rows at the next check.
+TEST_F(SalesLineKeptTotalsTest, TablesOfTheFormBeforeTheWalkInsAreMadeAgain)
+{
+    exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, warehouse_id, payment_status, "
+                        "customer_id) VALUES ('s1', 't1', 'INV-1', 1750000000, 'w0', 'paid', NULL), "
+                        "('s2', 't1', 'INV-2', 1750000000, 'w0', 'paid', 'a1')"));
+    exec(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) VALUES "
+                        "('l1', 's1', 'p1', 'Item', 2, 10, 20), ('l2', 's2', 'p1', 'Item', 1, 10, 10)"));
+    exec(QStringLiteral("DROP TABLE sales_line_totals"));
+    exec(QStringLiteral("DROP TABLE sales_line_pairs"));
+    exec(QStringLiteral("CREATE TABLE sales_line_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, tenant_id TEXT, "
+                        "invoice_date INTEGER, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL, weight REAL NOT NULL, net REAL NOT NULL, "
+                        "returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) WITHOUT ROWID"));
+    exec(QStringLiteral("CREATE TABLE sales_line_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, bucket INTEGER NOT NULL, "
+                        "product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, net REAL NOT NULL DEFAULT 0.0, "
+                        "returned REAL NOT NULL DEFAULT 0.0, cost REAL NOT NULL DEFAULT 0.0, "
+                        "PRIMARY KEY (tenant_id, span, bucket, product_id, warehouse_id))"));
+    exec(QStringLiteral("INSERT INTO sales_line_pairs VALUES ('s1', 'p1', 't1', 1750000000, 'w0', 9, 9, 900, 0, 0)"));
+    exec(QStringLiteral("INSERT INTO sales_line_totals VALUES ('t1', 1, 20254, 'p1', 'w0', 9, 900, 0, 0)"));
+    ensureSalesLineKeptTotals(db(), false);
+    expectKeptEqualsSummed();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT sum(lines) FROM sales_line_totals WHERE span = 1 AND walk_in = 1")).scalar().toInt(), 1);
+    // The triggers follow writes again.
+    exec(QStringLiteral("UPDATE sales_invoices SET customer_id = NULL WHERE id = 's2'"));
+    expectKeptEqualsSummed();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT sum(lines) FROM sales_line_totals WHERE span = 1 AND walk_in = 1")).scalar().toInt(), 2);
 }
 
 // An index a later version adds to a table kept already is made at the next check, without

@@ -371,13 +371,13 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "line_top_discount REAL, line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, "
         "line_low_net REAL, invoice_number TEXT)",
         "table|sales_line_pairs|CREATE TABLE sales_line_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, "
-        "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL, weight REAL NOT "
-        "NULL, net REAL NOT NULL, returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY (invoice_id, product_id)) "
-        "WITHOUT ROWID",
+        "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT NOT NULL, walk_in INTEGER NOT NULL, lines INTEGER NOT "
+        "NULL, weight REAL NOT NULL, net REAL NOT NULL, returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY "
+        "(invoice_id, product_id)) WITHOUT ROWID",
         "table|sales_line_totals|CREATE TABLE sales_line_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
-        "bucket INTEGER NOT NULL, product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT "
-        "0, net REAL NOT NULL DEFAULT 0.0, returned REAL NOT NULL DEFAULT 0.0, cost REAL NOT NULL DEFAULT 0.0, PRIMARY "
-        "KEY (tenant_id, span, bucket, product_id, warehouse_id))",
+        "bucket INTEGER NOT NULL, product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, walk_in INTEGER NOT NULL, lines "
+        "INTEGER NOT NULL DEFAULT 0, net REAL NOT NULL DEFAULT 0.0, returned REAL NOT NULL DEFAULT 0.0, cost REAL NOT "
+        "NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, span, bucket, product_id, warehouse_id, walk_in))",
         "table|sales_product_totals|CREATE TABLE sales_product_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
         "bucket INTEGER NOT NULL, product_id TEXT NOT NULL, warehouse_id TEXT NOT NULL, lines INTEGER NOT NULL DEFAULT 0, "
         "quantity REAL NOT NULL DEFAULT 0.0, amount REAL NOT NULL DEFAULT 0.0, discount REAL NOT NULL DEFAULT 0.0, name TEXT, "

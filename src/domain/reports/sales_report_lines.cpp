@@ -5,6 +5,7 @@
 #include "database/sales_line_kept_totals.h"
 #include "domain/reports/line_share_split.h"
 #include "domain/reports/report_sql_filter.h"
+#include "domain/reports/sales_line_day_spans.h"
 #include "domain/reports/sales_report_reads.h"
 
 #include <QHash>
@@ -55,7 +56,14 @@ void addInvoicePairs(AppDatabase& db, const ReportSqlFilter& filter, LineSums& s
                  .rows.front());
 }
 
-// The kept line totals of buckets for the filter's product, category, brand and warehouse.
+// One customer chosen: the kept totals tell only the walk-ins apart.
+bool namedCustomer(const SalesReportFilter& values)
+{
+    return values.customerId && *values.customerId != QStringLiteral("__walkin__");
+}
+
+// The kept line totals of buckets for the filter's product, category, brand, warehouse and
+// walk-ins.
 ReportSqlFilter keptLineFilter(const QString& tenantId, const SalesReportFilter& values, const QString& buckets, const SqlArgs& bucketArgs)
 {
     ReportSqlFilter kept;
@@ -65,7 +73,30 @@ ReportSqlFilter keptLineFilter(const QString& tenantId, const SalesReportFilter&
     kept.eq(QStringLiteral("p.category_id"), values.categoryId);
     kept.eq(QStringLiteral("p.brand_id"), values.brandId);
     kept.eq(QStringLiteral("k.warehouse_id"), values.warehouseId);
+    if (values.customerId == QStringLiteral("__walkin__"))
+        kept.add(QStringLiteral("k.walk_in = 1"));
     return kept;
+}
+
+bool productChipChosen(const SalesReportFilter& values)
+{
+    return values.productId || values.categoryId || values.brandId;
+}
+
+// A product, category or brand chosen that no product meets: the tab has no line.
+bool noProductChosen(AppDatabase& db, const SalesReportFilter& values)
+{
+    if (!productChipChosen(values))
+        return false;
+    ReportSqlFilter products;
+    products.eq(QStringLiteral("p.id"), values.productId);
+    products.eq(QStringLiteral("p.category_id"), values.categoryId);
+    products.eq(QStringLiteral("p.brand_id"), values.brandId);
+    return db.customSelect(QStringLiteral("SELECT EXISTS (SELECT 1 FROM products p ") + products.where() + QStringLiteral(")"),
+                           products.variables())
+               .scalar()
+               .toInt()
+        == 0;
 }
 
 QString pairKey(const QString& invoice, const QString& product)
@@ -179,6 +210,28 @@ QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const Sa
     return chosen;
 }
 
+// The lines of a page in date order from the spans of seconds that hold it, read in turn.
+QList<SqlValue> linesOfSpans(AppDatabase& db, const ReportSqlFilter& filter, const QString& joins, const QString& order,
+                             const std::vector<std::pair<qint64, qint64>>& spans, qint64 offset, qint64 limit)
+{
+    QList<SqlValue> lines;
+    for (const auto& [first, last] : spans) {
+        if (lines.size() >= offset + limit)
+            break;
+        ReportSqlFilter within = filter;
+        within.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+        SqlArgs args = within.variables();
+        args.push_back(SqlValue(offset + limit - lines.size()));
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
+                                                              "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
+                                                   + joins + within.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ?"),
+                                               args)
+                                  .rows)
+            lines.append(row[0]);
+    }
+    return lines.mid(offset, limit);
+}
+
 } // namespace
 
 SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 offset, bool newestFirst,
@@ -197,14 +250,12 @@ SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 of
     };
     const auto keptSegments = [&](const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days) {
         std::vector<Segment> out;
-        if (blocks.empty() && days.empty())
-            return out;
-        SqlArgs args;
-        const QString buckets = keptBuckets(blocks, days, args);
-        for (const SalesBucketCount& count : kept(buckets, args)) {
-            const qint64 length = count.span == 32 ? 32 : 1;
-            out.push_back({count.bucket * length * 86400, (count.bucket + 1) * length * 86400 - 1, count.rows, count.span, count.bucket});
-        }
+        forKeptRanges(blocks, days, [&](const QString& buckets, const SqlArgs& args) {
+            for (const SalesBucketCount& count : kept(buckets, args)) {
+                const qint64 length = count.span == 32 ? 32 : 1;
+                out.push_back({count.bucket * length * 86400, (count.bucket + 1) * length * 86400 - 1, count.rows, count.span, count.bucket});
+            }
+        });
         return out;
     };
     // Passes whole segments in the order's direction; the segment the page starts in, if any.
@@ -233,8 +284,10 @@ SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 of
 
 SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values)
 {
+    if (noProductChosen(db, values))
+        return {};
     LineSums sums;
-    if (values.customerId) {
+    if (namedCustomer(values)) {
         // One customer's invoices are found by their own index; the kept days know no customer.
         ReportSqlFilter filter;
         lineConditions(filter, tenantId, values, QStringLiteral("lp.product_id"));
@@ -242,16 +295,14 @@ SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, co
     } else {
         const auto [from, to] = periodSeconds(values);
         const SalesKeptParts parts = salesKeptPartsWithin(from, to);
-        if (!parts.blocks.empty() || !parts.days.empty()) {
-            SqlArgs bucketArgs;
-            const QString buckets = keptBuckets(parts.blocks, parts.days, bucketArgs);
+        forKeptRanges(parts.blocks, parts.days, [&](const QString& buckets, const SqlArgs& bucketArgs) {
             const ReportSqlFilter kept = keptLineFilter(tenantId, values, buckets, bucketArgs);
             sums.add(db.customSelect(QStringLiteral("SELECT total(k.lines), total(k.net), total(k.returned), total(k.cost) FROM "
                                                     "sales_line_totals k JOIN products p ON p.id = k.product_id ")
                                          + kept.where(),
                                      kept.variables())
                          .rows.front());
-        }
+        });
         for (const auto& [first, last] : parts.seconds) {
             SalesReportFilter edge = values;
             edge.from.reset();
@@ -272,6 +323,8 @@ SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, co
 std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
                                                   const QString& walkInLabel, const SalesLinePageRequest& request)
 {
+    if (noProductChosen(db, values))
+        return {};
     ReportSqlFilter filter;
     lineConditions(filter, tenantId, values, QStringLiteral("i.product_id"));
     QString key, joins;
@@ -316,37 +369,41 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     }
     const QString direction = request.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     // Far into a date order, the whole days before the page are counted from the kept totals
-    // (they know no customer).
+    // (they know the walk-ins, no other customer).
     qint64 offset = request.offset;
     const bool newestFirst = request.sort == SalesLineSort::Newest || !request.ascending;
-    if ((request.sort == SalesLineSort::Newest || request.sort == SalesLineSort::Date) && !values.customerId) {
-        const SalesDatePageStart start = salesDatePageStart(
-            values, offset, newestFirst,
-            [&](const QString& buckets, const SqlArgs& args) {
-                const ReportSqlFilter kept = keptLineFilter(tenantId, values, buckets, args);
-                std::vector<SalesBucketCount> counts;
-                for (const auto& row : db.customSelect(QStringLiteral("SELECT k.span, k.bucket, sum(k.lines) FROM sales_line_totals k "
-                                                                      "JOIN products p ON p.id = k.product_id ")
-                                                           + kept.where() + QStringLiteral(" GROUP BY k.span, k.bucket"),
-                                                       kept.variables())
-                                          .rows)
-                    counts.push_back({int(row[0].toInt()), row[1].toInt(), row[2].toInt()});
-                return counts;
-            },
-            [&](qint64 first, qint64 last) {
-                SalesReportFilter edge = values;
-                edge.from.reset();
-                edge.to.reset();
-                ReportSqlFilter part;
-                lineConditions(part, tenantId, edge, QStringLiteral("lp.product_id"));
-                part.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
-                LineSums sums;
-                addInvoicePairs(db, part, sums);
-                return static_cast<qint64>(std::llround(sums.lines));
-            });
+    std::optional<std::vector<std::pair<qint64, qint64>>> spans;
+    if ((request.sort == SalesLineSort::Newest || request.sort == SalesLineSort::Date) && !namedCustomer(values)) {
+        const auto keptCounts = [&](const QString& buckets, const SqlArgs& args) {
+            const ReportSqlFilter kept = keptLineFilter(tenantId, values, buckets, args);
+            std::vector<SalesBucketCount> counts;
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT k.span, k.bucket, sum(k.lines) FROM sales_line_totals k "
+                                                                  "JOIN products p ON p.id = k.product_id ")
+                                                       + kept.where() + QStringLiteral(" GROUP BY k.span, k.bucket"),
+                                                   kept.variables())
+                                      .rows)
+                counts.push_back({int(row[0].toInt()), row[1].toInt(), row[2].toInt()});
+            return counts;
+        };
+        const auto edgeCount = [&](qint64 first, qint64 last) {
+            SalesReportFilter edge = values;
+            edge.from.reset();
+            edge.to.reset();
+            ReportSqlFilter part;
+            lineConditions(part, tenantId, edge, QStringLiteral("lp.product_id"));
+            part.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+            LineSums sums;
+            addInvoicePairs(db, part, sums);
+            return static_cast<qint64>(std::llround(sums.lines));
+        };
+        const SalesDatePageStart start = salesDatePageStart(values, offset, newestFirst, keptCounts, edgeCount);
         if (start.bound)
             filter.add(newestFirst ? QStringLiteral("s.invoice_date <= ?") : QStringLiteral("s.invoice_date >= ?"), {SqlValue(*start.bound)});
         offset = start.offset;
+        // A product, category or brand may leave a line here and there: only the days that
+        // hold the page are read, not the invoices between them.
+        if (productChipChosen(values))
+            spans = salesDatePageSpans(values, start, request.limit, newestFirst, keptCounts, edgeCount);
     }
     // The tenant (the same for every line) leads the date orders, so that the engine walks the
     // invoices' date index rather than sorting the whole period.
@@ -374,7 +431,9 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     }
     if (request.sort == SalesLineSort::Number || request.sort == SalesLineSort::Customer)
         bounded = QStringLiteral("invoice");
-    if (!bounded.isEmpty() && (!values.customerId || *values.customerId == QStringLiteral("__walkin__"))) {
+    if (spans) {
+        chosen = linesOfSpans(db, filter, joins, order, *spans, offset, request.limit);
+    } else if (!bounded.isEmpty() && !namedCustomer(values)) {
         // The bounds other than profit are read from the period's part of the index that holds
         // them all. An invoice's number and customer are the keys of each of its lines.
         LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name", {},

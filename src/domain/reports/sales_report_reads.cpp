@@ -25,3 +25,18 @@ QString keptBuckets(const std::vector<std::pair<qint64, qint64>>& blocks, const 
         add(1, range);
     return QLatin1Char('(') + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
+
+void forKeptRanges(const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days,
+                   const std::function<void(const QString& buckets, const SqlArgs& args)>& read)
+{
+    for (const auto& range : blocks) {
+        SqlArgs args;
+        const QString buckets = keptBuckets({range}, {}, args);
+        read(buckets, args);
+    }
+    for (const auto& range : days) {
+        SqlArgs args;
+        const QString buckets = keptBuckets({}, {range}, args);
+        read(buckets, args);
+    }
+}

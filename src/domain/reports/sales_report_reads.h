@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -42,3 +43,7 @@ inline QString keptBuckets(const SalesKeptParts& parts, SqlArgs& args)
 {
     return keptBuckets(parts.blocks, parts.days, args);
 }
+// The same one range a statement, read in turn: over an OR of ranges an engine without
+// statistics walks the tenant's whole part of the kept table instead of each range.
+void forKeptRanges(const std::vector<std::pair<qint64, qint64>>& blocks, const std::vector<std::pair<qint64, qint64>>& days,
+                   const std::function<void(const QString& buckets, const SqlArgs& args)>& read);

@@ -329,6 +329,70 @@ TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone
     EXPECT_GT(2 * listed, rounds) << "most rounds list lines";
 }
 
+// In date order with a product, category or brand chosen the pages read only the days that
+// hold them: each way, pages of one line to many and far in, with the walk-ins, a warehouse and
+// periods that cut days, in zones whose local days begin at other hours, and for a brand no
+// product has.
+TEST_F(SalesReportLinesTest, DatePagesWithAProductChipChosenEqualTheWholeList)
+{
+    const QByteArray zoneBefore = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", zoneBefore);
+        else
+            qunsetenv("TZ");
+        tzset();
+    });
+    struct Case {
+        const char* name;
+        std::function<void(SalesReportFilter&)> choose;
+    };
+    const Case cases[] = {
+        {"a product", [](SalesReportFilter& f) { f.productId = QStringLiteral("p3"); }},
+        {"a category", [](SalesReportFilter& f) { f.categoryId = QStringLiteral("c1"); }},
+        {"a brand", [](SalesReportFilter& f) { f.brandId = QStringLiteral("b0"); }},
+        {"a brand to walk-ins", [](SalesReportFilter& f) {
+             f.brandId = QStringLiteral("b0");
+             f.customerId = QStringLiteral("__walkin__");
+         }},
+        {"a product in a warehouse to walk-ins", [](SalesReportFilter& f) {
+             f.productId = QStringLiteral("p5");
+             f.warehouseId = QStringLiteral("w1");
+             f.customerId = QStringLiteral("__walkin__");
+         }},
+        {"a brand no product has", [](SalesReportFilter& f) { f.brandId = QStringLiteral("b9"); }},
+    };
+    const KeyOf byDate = [](const SalesLineReportRow& r) { return Key(double(r.date.toSecsSinceEpoch())); };
+    int listed = 0;
+    for (const char* zone : {"UTC", "America/St_Johns"}) {
+        qputenv("TZ", zone);
+        tzset();
+        for (const Case& c : cases)
+            for (int period = 0; period < 3; ++period) {
+                SalesReportFilter filter;
+                if (period > 0) {
+                    // Parts of days at both ends; the second a few days only.
+                    filter.from = QDateTime::fromSecsSinceEpoch(m_start + 5 * 86400 + 7000);
+                    filter.to = QDateTime::fromSecsSinceEpoch(m_start + (period == 1 ? 110 : 12) * 86400 + 3000);
+                }
+                c.choose(filter);
+                for (const auto& [sort, key] : {std::pair{SalesLineSort::Newest, KeyOf{}}, std::pair{SalesLineSort::Date, byDate}})
+                    for (const bool ascending : {false, true}) {
+                        if (sort == SalesLineSort::Newest && ascending)
+                            continue;
+                        const int limit = period == 2 ? 1 : (ascending ? 4 : 15);
+                        SCOPED_TRACE(std::string(zone) + " " + c.name + " period " + std::to_string(period) + " order "
+                                     + std::to_string(int(sort)) + (ascending ? " up" : " down") + " limit " + std::to_string(limit));
+                        listed += expectPagesEqualTheList(filter, sort, key, ascending, limit) > 60 ? 1 : 0;
+                        if (HasFailure())
+                            return;
+                    }
+            }
+    }
+    EXPECT_GT(listed, 20) << "most reads go far enough in to start from the kept counts";
+}
+
 // The invoice tab by date, pages far in included (the days before them are counted from the
 // kept totals), and by cost, profit and margin (over the whole book along their own indexes),
 // each way, for the walk-ins, a customer, a seller and a period.
