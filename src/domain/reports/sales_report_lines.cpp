@@ -179,6 +179,133 @@ QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const Sa
     return chosen;
 }
 
+// The lines of a page in an order by a key whose values are few and known before the lines are
+// read (categories' names, customers' names), each given once: the values are taken in the
+// order's direction, and the lines of each, which go by the invoice id and their place on it,
+// are read along the invoices that may hold them in the same direction, in growing batches,
+// until the page is full.
+// invoicesOf gives, in that direction, the next ids of such invoices after the one given (the
+// same id may come more than once in a row), fewer than asked when there are no more.
+using KeyInvoices = std::function<QList<SqlValue>(const SqlValue& value, const std::optional<SqlValue>& after, qint64 count)>;
+
+QList<SqlValue> walkedByKeyValues(AppDatabase& db, const ReportSqlFilter& lines, const QString& key, const QString& joins,
+                                  const SqlArgs& keyArgs, std::vector<SqlValue> keyValues, bool ascending, qint64 offset, qint64 limit,
+                                  const KeyInvoices& invoicesOf)
+{
+    // As the engine orders texts: by their bytes.
+    std::sort(keyValues.begin(), keyValues.end(), [ascending](const SqlValue& a, const SqlValue& b) {
+        const QByteArray x = a.toText().toUtf8(), y = b.toText().toUtf8();
+        return ascending ? x < y : y < x;
+    });
+    const QString lineSql = QStringLiteral("SELECT i.rowid, s.id FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
+                                           "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
+        + joins + lines.where() + QStringLiteral(" AND %1 = ? AND s.id IN (%2)").arg(key, QStringLiteral("%1"));
+    struct Found {
+        QByteArray invoice;
+        qint64 line = 0;
+    };
+    std::vector<Found> found;
+    const qint64 wanted = offset + limit;
+    for (const SqlValue& value : keyValues) {
+        SqlArgs leading = lines.variables();
+        leading.insert(leading.end(), keyArgs.begin(), keyArgs.end());
+        leading.push_back(value);
+        std::optional<SqlValue> after;
+        qint64 batch = std::max<qint64>(64, wanted - qint64(found.size()));
+        for (;;) {
+            const QList<SqlValue> walked = invoicesOf(value, after, batch);
+            QList<SqlValue> ids;
+            for (const SqlValue& id : walked)
+                if (ids.isEmpty() || ids.back().toText() != id.toText())
+                    ids.append(id);
+            if (!walked.isEmpty())
+                after = walked.back();
+            std::vector<Found> part;
+            forIdChunks(db, lineSql, leading, ids,
+                        [&](const std::vector<SqlValue>& row) { part.push_back({row[1].toText().toUtf8(), row[0].toInt()}); });
+            std::sort(part.begin(), part.end(), [ascending](const Found& a, const Found& b) {
+                if (a.invoice != b.invoice)
+                    return ascending ? a.invoice < b.invoice : b.invoice < a.invoice;
+                return ascending ? a.line < b.line : b.line < a.line;
+            });
+            found.insert(found.end(), part.begin(), part.end());
+            if (qint64(found.size()) >= wanted || qint64(walked.size()) < batch)
+                break;
+            batch = std::min<qint64>(batch * 2, 8192);
+        }
+        if (qint64(found.size()) >= wanted)
+            break;
+    }
+    QList<SqlValue> chosen;
+    for (qint64 k = offset; k < std::min<qint64>(wanted, qint64(found.size())); ++k)
+        chosen.append(SqlValue(found[std::size_t(k)].line));
+    return chosen;
+}
+
+// What a line's category reads as in the tab: lines of products without one (or whose category
+// is gone) under "—".
+const QString kCategoryKey = QStringLiteral("COALESCE(c.name_en, '—')");
+
+// The lines of a page by category: the categories' names that the kept line totals hold lines
+// of in the blocks that cover the period (for the filter's product, category, brand and
+// warehouse), each read along the kept product figures of the invoices in invoice id order.
+QList<SqlValue> walkedByCategory(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportSqlFilter& lines,
+                                 bool ascending, qint64 offset, qint64 limit)
+{
+    const auto [from, to] = periodSeconds(values);
+    const auto blockOf = [](qint64 second) {
+        const qint64 day = second / 86400 - (second % 86400 < 0);
+        return day / 32 - (day % 32 < 0);
+    };
+    SqlArgs blockArgs;
+    QString blocks = QStringLiteral("k.span = 32 AND k.lines <> 0");
+    if (from) {
+        blocks += QStringLiteral(" AND k.bucket >= ?");
+        blockArgs.push_back(SqlValue(blockOf(*from)));
+    }
+    if (to) {
+        blocks += QStringLiteral(" AND k.bucket <= ?");
+        blockArgs.push_back(SqlValue(blockOf(*to)));
+    }
+    const ReportSqlFilter kept = keptLineFilter(tenantId, values, blocks, blockArgs);
+    std::vector<SqlValue> names;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT %1 FROM sales_line_totals k JOIN products p ON p.id = k.product_id "
+                                                          "LEFT JOIN categories c ON c.id = p.category_id ")
+                                               .arg(kCategoryKey)
+                                               + kept.where(),
+                                           kept.variables())
+                              .rows)
+        names.push_back(row[0]);
+    // The products' figures of the period's invoices, a superset of the lines the filter keeps.
+    ReportSqlFilter pairs;
+    pairs.eq(QStringLiteral("lp.tenant_id"), tenantId);
+    pairs.dateRange(QStringLiteral("lp.invoice_date"), values.from, values.to);
+    pairs.eq(QStringLiteral("lp.product_id"), values.productId);
+    if (values.warehouseId)
+        pairs.add(QStringLiteral("lp.warehouse_id = ?"), {SqlValue(*values.warehouseId)});
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    return walkedByKeyValues(
+        db, lines, kCategoryKey, QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id "), {}, names, ascending, offset, limit,
+        [&](const SqlValue& name, const std::optional<SqlValue>& after, qint64 count) {
+            ReportSqlFilter part = pairs;
+            part.add(QStringLiteral("lp.product_id IN (SELECT p.id FROM products p LEFT JOIN categories c ON c.id = p.category_id "
+                                    "WHERE %1 = ?)")
+                         .arg(kCategoryKey),
+                     {name});
+            if (after)
+                part.add(ascending ? QStringLiteral("lp.invoice_id > ?") : QStringLiteral("lp.invoice_id < ?"), {*after});
+            SqlArgs args = part.variables();
+            args.push_back(SqlValue(count));
+            QList<SqlValue> ids;
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT lp.invoice_id FROM sales_line_pairs lp ") + part.where()
+                                                       + QStringLiteral(" ORDER BY lp.invoice_id%1 LIMIT ?").arg(direction),
+                                                   args)
+                                      .rows)
+                ids.append(row[0]);
+            return ids;
+        });
+}
+
 } // namespace
 
 SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 offset, bool newestFirst,
@@ -374,7 +501,10 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     }
     if (request.sort == SalesLineSort::Number || request.sort == SalesLineSort::Customer)
         bounded = QStringLiteral("invoice");
-    if (!bounded.isEmpty() && (!values.customerId || *values.customerId == QStringLiteral("__walkin__"))) {
+    const bool allOrWalkIns = !values.customerId || *values.customerId == QStringLiteral("__walkin__");
+    if (request.sort == SalesLineSort::Category && allOrWalkIns) {
+        chosen = walkedByCategory(db, tenantId, values, filter, request.ascending, offset, request.limit);
+    } else if (!bounded.isEmpty() && allOrWalkIns) {
         // The bounds other than profit are read from the period's part of the index that holds
         // them all. An invoice's number and customer are the keys of each of its lines.
         LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name", {},
