@@ -421,10 +421,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         key = QStringLiteral("COALESCE(c.name_en, '—')");
         joins = QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ");
         break;
-    case SalesLineSort::Batches:
-        key = QStringLiteral("COALESCE((SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = "
-                             "'sales_invoice' AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL), '')");
-        break;
+    case SalesLineSort::Batches: key = salesLineKeySql(QStringLiteral("batches")); break;
     case SalesLineSort::Quantity: key = salesLineKeySql(QStringLiteral("quantity")); break;
     case SalesLineSort::Price: key = salesLineKeySql(QStringLiteral("price")); break;
     case SalesLineSort::Discount: key = salesLineKeySql(QStringLiteral("discount")); break;
@@ -496,6 +493,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     case SalesLineSort::Discount: bounded = QStringLiteral("discount"); break;
     case SalesLineSort::Returned: bounded = QStringLiteral("returned"); break;
     case SalesLineSort::Net: bounded = QStringLiteral("net"); break;
+    case SalesLineSort::Batches: bounded = QStringLiteral("batches"); break;
     case SalesLineSort::Profit: bounded = QStringLiteral("profit"); break;
     default: break;
     }
@@ -507,7 +505,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     } else if (!bounded.isEmpty() && allOrWalkIns) {
         // The bounds other than profit are read from the period's part of the index that holds
         // them all. An invoice's number and customer are the keys of each of its lines.
-        LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name", {},
+        LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name" || bounded == u"batches", {},
                         {}, QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ")};
         if (bounded == u"profit")
             bound.indexedBy.clear();

@@ -332,8 +332,8 @@ TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone
 // The orders by category, customer and batches, over all customers and the walk-ins, each way,
 // pages of one line to many: with two categories of one name and a category named as the lines
 // without one (their lines tie across the groups), a category with no lines, a product whose
-// category is gone, a customer named as the walk-ins, and after a category is renamed and a
-// product moved to another category.
+// category is gone, a customer named as the walk-ins, and after a category is renamed, a
+// product moved to another category and batch numbers changed.
 TEST_F(SalesReportLinesTest, PagesByCategoryCustomerAndBatchesEqualTheWholeList)
 {
     const auto run = [this](const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); };
@@ -355,6 +355,8 @@ TEST_F(SalesReportLinesTest, PagesByCategoryCustomerAndBatchesEqualTheWholeList)
         if (round == 6) {
             run(QStringLiteral("UPDATE categories SET name_en = 'Zubehör' WHERE id = 'c1'"));
             run(QStringLiteral("UPDATE products SET category_id = 'c3' WHERE id = 'p0'"));
+            run(QStringLiteral("UPDATE stock_movements SET batch_number = CASE WHEN batch_number IS NULL THEN 'B9' END "
+                               "WHERE rowid % 5 = 0"));
             randomWrites();
         }
         SalesReportFilter filter = round % 3 == 0 ? SalesReportFilter{} : randomFilter();
