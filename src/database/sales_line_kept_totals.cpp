@@ -290,6 +290,9 @@ const TriggerKeptTable& figuresDefinition()
                         "line_top_profit, invoice_id, invoice_date, customer_id) WHERE line_top_profit IS NOT NULL"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_low_profit ON sales_invoice_figures (tenant_id, "
                         "line_low_profit, invoice_id, invoice_date, customer_id) WHERE line_low_profit IS NOT NULL"),
+         // The lines tab by customer reads each customer's invoices in invoice id order.
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_customer ON sales_invoice_figures (tenant_id, "
+                        "customer_id, invoice_id, invoice_date)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_bounds ON sales_invoice_figures (tenant_id, "
                         "invoice_date, customer_id, invoice_id, line_top_name, line_low_name, line_top_quantity, line_low_quantity, line_top_price, line_low_price, "
                         "line_top_discount, line_low_discount, line_top_returned, line_low_returned, line_top_net, line_low_net, "

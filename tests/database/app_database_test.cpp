@@ -156,6 +156,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sale_additional_services_invoice"),
                            QStringLiteral("idx_sales_day_slice_totals_customer"),
                            QStringLiteral("idx_sales_invoice_figures_cost"),
+                           QStringLiteral("idx_sales_invoice_figures_customer"),
                            QStringLiteral("idx_sales_invoice_figures_line_bounds"),
                            QStringLiteral("idx_sales_invoice_figures_line_low_profit"),
                            QStringLiteral("idx_sales_invoice_figures_line_top_profit"),

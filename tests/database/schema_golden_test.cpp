@@ -164,6 +164,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(zone_offset, tenant_id, category_id, customer_id, day)",
         "index|idx_sales_invoice_figures_cost|CREATE INDEX idx_sales_invoice_figures_cost ON sales_invoice_figures "
         "(tenant_id, round(cost, 6), invoice_id)",
+        "index|idx_sales_invoice_figures_customer|CREATE INDEX idx_sales_invoice_figures_customer ON sales_invoice_figures "
+        "(tenant_id, customer_id, invoice_id, invoice_date)",
         "index|idx_sales_invoice_figures_line_bounds|CREATE INDEX idx_sales_invoice_figures_line_bounds ON "
         "sales_invoice_figures (tenant_id, invoice_date, customer_id, invoice_id, line_top_name, line_low_name, "
         "line_top_quantity, line_low_quantity, line_top_price, line_low_price, line_top_discount, line_low_discount, "

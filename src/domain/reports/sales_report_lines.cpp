@@ -242,6 +242,26 @@ QList<SqlValue> walkedByKeyValues(AppDatabase& db, const ReportSqlFilter& lines,
     return chosen;
 }
 
+// The kept totals' blocks of 32 days k that cover the period, with its values.
+QString keptBlocksCovering(const SalesReportFilter& values, SqlArgs& args)
+{
+    const auto [from, to] = periodSeconds(values);
+    const auto blockOf = [](qint64 second) {
+        const qint64 day = second / 86400 - (second % 86400 < 0);
+        return day / 32 - (day % 32 < 0);
+    };
+    QString blocks = QStringLiteral("k.span = 32");
+    if (from) {
+        blocks += QStringLiteral(" AND k.bucket >= ?");
+        args.push_back(SqlValue(blockOf(*from)));
+    }
+    if (to) {
+        blocks += QStringLiteral(" AND k.bucket <= ?");
+        args.push_back(SqlValue(blockOf(*to)));
+    }
+    return blocks;
+}
+
 // What a line's category reads as in the tab: lines of products without one (or whose category
 // is gone) under "—".
 const QString kCategoryKey = QStringLiteral("COALESCE(c.name_en, '—')");
@@ -252,21 +272,8 @@ const QString kCategoryKey = QStringLiteral("COALESCE(c.name_en, '—')");
 QList<SqlValue> walkedByCategory(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportSqlFilter& lines,
                                  bool ascending, qint64 offset, qint64 limit)
 {
-    const auto [from, to] = periodSeconds(values);
-    const auto blockOf = [](qint64 second) {
-        const qint64 day = second / 86400 - (second % 86400 < 0);
-        return day / 32 - (day % 32 < 0);
-    };
     SqlArgs blockArgs;
-    QString blocks = QStringLiteral("k.span = 32 AND k.lines <> 0");
-    if (from) {
-        blocks += QStringLiteral(" AND k.bucket >= ?");
-        blockArgs.push_back(SqlValue(blockOf(*from)));
-    }
-    if (to) {
-        blocks += QStringLiteral(" AND k.bucket <= ?");
-        blockArgs.push_back(SqlValue(blockOf(*to)));
-    }
+    const QString blocks = keptBlocksCovering(values, blockArgs) + QStringLiteral(" AND k.lines <> 0");
     const ReportSqlFilter kept = keptLineFilter(tenantId, values, blocks, blockArgs);
     std::vector<SqlValue> names;
     for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT %1 FROM sales_line_totals k JOIN products p ON p.id = k.product_id "
@@ -303,6 +310,77 @@ QList<SqlValue> walkedByCategory(AppDatabase& db, const QString& tenantId, const
                                       .rows)
                 ids.append(row[0]);
             return ids;
+        });
+}
+
+// The lines of a page by customer: the customers the kept totals hold invoices of in the blocks
+// that cover the period, grouped by the names the tab shows (the walk-ins, customers without an
+// account and customers named as the walk-ins under one), each group's invoices read along the
+// invoice figures' customer index in invoice id order.
+QList<SqlValue> walkedByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportSqlFilter& lines,
+                                 const QString& walkInLabel, bool ascending, qint64 offset, qint64 limit)
+{
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+    SqlArgs blockArgs;
+    kept.add(keptBlocksCovering(values, blockArgs) + QStringLiteral(" AND k.invoices <> 0"), blockArgs);
+    // The walk-ins are kept under "".
+    if (values.customerId)
+        kept.add(QStringLiteral("k.customer_id = ''"));
+    QList<SqlValue> customers;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT k.customer_id FROM sales_customer_totals k ") + kept.where(),
+                                           kept.variables())
+                              .rows)
+        customers.append(row[0]);
+    QHash<QString, QString> names;
+    forIdChunks(db, QStringLiteral("SELECT id, name FROM accounts WHERE id IN (%1) AND name IS NOT NULL"), {}, customers,
+                [&](const std::vector<SqlValue>& row) { names.insert(row[0].toText(), row[1].toText()); });
+    QHash<QString, std::vector<SqlValue>> members;
+    for (const SqlValue& customer : std::as_const(customers)) {
+        const QString id = customer.toText();
+        auto& group = members[names.value(id, walkInLabel)];
+        group.push_back(customer);
+        if (id.isEmpty())
+            group.push_back(SqlValue()); // the walk-ins themselves
+    }
+    std::vector<SqlValue> keyValues;
+    for (auto group = members.cbegin(); group != members.cend(); ++group)
+        keyValues.push_back(SqlValue(group.key()));
+    ReportSqlFilter invoices;
+    invoices.eq(QStringLiteral("f.tenant_id"), tenantId);
+    invoices.dateRange(QStringLiteral("f.invoice_date"), values.from, values.to);
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    return walkedByKeyValues(
+        db, lines, QStringLiteral("COALESCE(a.name, ?)"), QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id "),
+        {SqlValue(walkInLabel)}, keyValues, ascending, offset, limit,
+        [&](const SqlValue& name, const std::optional<SqlValue>& after, qint64 count) {
+            // The first of each member's next invoices are the first of the group's.
+            std::vector<QString> ids;
+            for (const SqlValue& customer : members.value(name.toText())) {
+                ReportSqlFilter part = invoices;
+                if (customer.isNull())
+                    part.add(QStringLiteral("f.customer_id IS NULL"));
+                else
+                    part.add(QStringLiteral("f.customer_id = ?"), {customer});
+                if (after)
+                    part.add(ascending ? QStringLiteral("f.invoice_id > ?") : QStringLiteral("f.invoice_id < ?"), {*after});
+                SqlArgs args = part.variables();
+                args.push_back(SqlValue(count));
+                for (const auto& row : db.customSelect(QStringLiteral("SELECT f.invoice_id FROM sales_invoice_figures f "
+                                                                      "INDEXED BY idx_sales_invoice_figures_customer ")
+                                                           + part.where() + QStringLiteral(" ORDER BY f.invoice_id%1 LIMIT ?").arg(direction),
+                                                       args)
+                                          .rows)
+                    ids.push_back(row[0].toText());
+            }
+            std::sort(ids.begin(), ids.end(), [ascending](const QString& a, const QString& b) {
+                const QByteArray x = a.toUtf8(), y = b.toUtf8();
+                return ascending ? x < y : y < x;
+            });
+            QList<SqlValue> first;
+            for (std::size_t k = 0; k < std::min<std::size_t>(ids.size(), std::size_t(count)); ++k)
+                first.append(SqlValue(ids[k]));
+            return first;
         });
 }
 
@@ -497,23 +575,22 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     case SalesLineSort::Profit: bounded = QStringLiteral("profit"); break;
     default: break;
     }
-    if (request.sort == SalesLineSort::Number || request.sort == SalesLineSort::Customer)
+    if (request.sort == SalesLineSort::Number)
         bounded = QStringLiteral("invoice");
     const bool allOrWalkIns = !values.customerId || *values.customerId == QStringLiteral("__walkin__");
     if (request.sort == SalesLineSort::Category && allOrWalkIns) {
         chosen = walkedByCategory(db, tenantId, values, filter, request.ascending, offset, request.limit);
+    } else if (request.sort == SalesLineSort::Customer && allOrWalkIns) {
+        chosen = walkedByCustomer(db, tenantId, values, filter, walkInLabel, request.ascending, offset, request.limit);
     } else if (!bounded.isEmpty() && allOrWalkIns) {
         // The bounds other than profit are read from the period's part of the index that holds
-        // them all. An invoice's number and customer are the keys of each of its lines.
+        // them all. An invoice's number is the key of each of its lines.
         LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name" || bounded == u"batches", {},
                         {}, QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ")};
         if (bounded == u"profit")
             bound.indexedBy.clear();
         else if (request.sort == SalesLineSort::Number)
             bound = {QStringLiteral("f.invoice_number"), true, {}, {}, bound.indexedBy};
-        else if (request.sort == SalesLineSort::Customer)
-            bound = {QStringLiteral("COALESCE(ba.name, ?)"), true, QStringLiteral("LEFT JOIN accounts ba ON ba.id = f.customer_id "),
-                     {SqlValue(walkInLabel)}, bound.indexedBy};
         const SqlArgs keyArgs = byName ? SqlArgs{SqlValue(walkInLabel)} : SqlArgs{};
         chosen = walkedByBound(db, tenantId, values, filter, key, joins, keyArgs, bound, request.ascending, offset, request.limit);
     } else {
