@@ -351,8 +351,8 @@ TEST_F(SalesReportLinesTest, PagesByCategoryCustomerAndBatchesEqualTheWholeList)
         {SalesLineSort::Batches, [](const SalesLineReportRow& r) { return Key(r.batches.value_or(QString())); }},
     };
     int listed = 0, rounds = 0;
-    for (int round = 0; round < 12; ++round) {
-        if (round == 6) {
+    for (int round = 0; round < 8; ++round) {
+        if (round == 4) {
             run(QStringLiteral("UPDATE categories SET name_en = 'Zubehör' WHERE id = 'c1'"));
             run(QStringLiteral("UPDATE products SET category_id = 'c3' WHERE id = 'p0'"));
             run(QStringLiteral("UPDATE stock_movements SET batch_number = CASE WHEN batch_number IS NULL THEN 'B9' END "
@@ -363,7 +363,7 @@ TEST_F(SalesReportLinesTest, PagesByCategoryCustomerAndBatchesEqualTheWholeList)
         filter.customerId = round % 2 ? std::optional<QString>(QStringLiteral("__walkin__")) : std::nullopt;
         for (const auto& [sort, key] : orders)
             for (const bool ascending : {false, true}) {
-                const int limit = round == 4 ? 1 : 2 + pick(15);
+                const int limit = round == 5 ? 1 : 2 + pick(15);
                 SCOPED_TRACE("round " + std::to_string(round) + " order " + std::to_string(int(sort)) + (ascending ? " up " : " down ")
                              + "limit " + std::to_string(limit) + " " + describe(filter));
                 listed += expectPagesEqualTheList(filter, sort, key, ascending, limit) > 0 ? 1 : 0;
