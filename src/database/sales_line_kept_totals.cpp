@@ -261,9 +261,10 @@ const TriggerKeptTable& figuresDefinition()
                         });
             out.push_back({prefix + QStringLiteral("line_name"), QStringLiteral("AFTER UPDATE OF name_en ON sales_invoice_items"),
                            boundsWhere(QStringLiteral("invoice_id = NEW.invoice_id"))});
-            // A batch number changes no product figures, but it is part of the lines' batches.
+            // A batch number changes no product figures, but it is part of the lines' batches (a
+            // movement moved to another invoice works both out again through their figures).
             out.push_back({prefix + QStringLiteral("movement_batch"), QStringLiteral("AFTER UPDATE OF batch_number ON stock_movements"),
-                           boundsWhere(QStringLiteral("invoice_id IN (OLD.reference_id, NEW.reference_id)"))});
+                           boundsWhere(QStringLiteral("invoice_id = NEW.reference_id"))});
             return out;
         }(),
         [](AppDatabase& db) {
