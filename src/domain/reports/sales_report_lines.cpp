@@ -183,9 +183,9 @@ QList<SqlValue> walkedByBound(AppDatabase& db, const QString& tenantId, const Sa
 // read (categories' names, customers' names), each given once: the values are taken in the
 // order's direction, and the lines of each, which go by the invoice id and their place on it,
 // are read along the invoices that may hold them in the same direction, in growing batches,
-// until the page is full.
-// invoicesOf gives, in that direction, the next ids of such invoices after the one given (the
-// same id may come more than once in a row), fewer than asked when there are no more.
+// until the page is full. invoicesOf gives, in that direction, the next ids of such invoices
+// after the one given (the same id may come more than once in a row), fewer than asked when
+// there are no more.
 using KeyInvoices = std::function<QList<SqlValue>(const SqlValue& value, const std::optional<SqlValue>& after, qint64 count)>;
 
 QList<SqlValue> walkedByKeyValues(AppDatabase& db, const ReportSqlFilter& lines, const QString& key, const QString& joins,
@@ -496,7 +496,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         break;
     case SalesLineSort::Product: key = salesLineKeySql(QStringLiteral("name")); break;
     case SalesLineSort::Category:
-        key = QStringLiteral("COALESCE(c.name_en, '—')");
+        key = kCategoryKey;
         joins = QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ");
         break;
     case SalesLineSort::Batches: key = salesLineKeySql(QStringLiteral("batches")); break;
@@ -559,9 +559,10 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         args.push_back(SqlValue(walkInLabel));
     args.push_back(SqlValue(qint64(request.limit)));
     args.push_back(SqlValue(offset));
-    // The page's lines are chosen first, reading only what the order needs. In the orders whose
-    // keys the invoices keep bounds of, over all customers or the walk-ins, along those bounds;
-    // one customer's lines are few enough to order whole.
+    // The page's lines are chosen first, reading only what the order needs. Over all customers
+    // or the walk-ins: by category and by customer a name at a time; in the orders whose keys
+    // the invoices keep bounds of, along those bounds. One customer's lines are few enough to
+    // order whole.
     QList<SqlValue> chosen;
     QString bounded;
     switch (request.sort) {
@@ -585,8 +586,11 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     } else if (!bounded.isEmpty() && allOrWalkIns) {
         // The bounds other than profit are read from the period's part of the index that holds
         // them all. An invoice's number is the key of each of its lines.
-        LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name" || bounded == u"batches", {},
-                        {}, QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ")};
+        LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded,
+                        bounded == u"name" || bounded == u"batches",
+                        {},
+                        {},
+                        QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ")};
         if (bounded == u"profit")
             bound.indexedBy.clear();
         else if (request.sort == SalesLineSort::Number)
