@@ -15,7 +15,7 @@ const QString kCostTypes = QStringLiteral("('sale', 'sale_edit', 'sales_return',
 
 // The keys of the lines tab's orders each invoice keeps the bounds of, by their names.
 const QStringList kBoundedKeys{QStringLiteral("profit"),   QStringLiteral("name"),     QStringLiteral("quantity"), QStringLiteral("price"),
-                               QStringLiteral("discount"), QStringLiteral("returned"), QStringLiteral("net")};
+                               QStringLiteral("discount"), QStringLiteral("returned"), QStringLiteral("net"),      QStringLiteral("batches")};
 
 // The bounds of the lines of the invoices that meet a condition on their figures row (as the
 // tab reads each line i of invoice s with its kept product figures lp): the highest and lowest
@@ -233,12 +233,12 @@ QString figuresAgain(const QString& invoice, bool bounds)
     return out;
 }
 
-// A table of the form before the line bounds is made again.
+// A table of a form before the lines' batch bounds is made again.
 void dropEarlierFigures(AppDatabase& db)
 {
     const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {SqlValue(kSalesInvoiceFiguresTable)});
     if (columns.rows.empty()
-        || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("invoice_number"); }))
+        || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("line_top_batches"); }))
         return;
     dropKeptTriggers(db, figuresDefinition());
     db.executor().execute(QStringLiteral("DROP TABLE sales_invoice_figures"));
@@ -253,7 +253,7 @@ const TriggerKeptTable& figuresDefinition()
                        "net REAL, cost REAL, line_top_profit REAL, line_low_profit REAL, line_top_name TEXT, line_low_name TEXT, "
                        "line_top_quantity REAL, line_low_quantity REAL, line_top_price REAL, line_low_price REAL, line_top_discount REAL, "
                        "line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, line_low_net REAL, "
-                       "invoice_number TEXT)"),
+                       "invoice_number TEXT, line_top_batches TEXT, line_low_batches TEXT)"),
         [] {
             const QString prefix = QStringLiteral("sales_invoice_figures_");
             std::vector<KeptTrigger> out;
@@ -274,6 +274,10 @@ const TriggerKeptTable& figuresDefinition()
                         });
             out.push_back({prefix + QStringLiteral("line_name"), QStringLiteral("AFTER UPDATE OF name_en ON sales_invoice_items"),
                            boundsWhere(QStringLiteral("invoice_id = NEW.invoice_id"))});
+            // A batch number changes no product figures, but it is part of the lines' batches (a
+            // movement moved to another invoice works both out again through their figures).
+            out.push_back({prefix + QStringLiteral("movement_batch"), QStringLiteral("AFTER UPDATE OF batch_number ON stock_movements"),
+                           boundsWhere(QStringLiteral("invoice_id = NEW.reference_id"))});
             return out;
         }(),
         [](AppDatabase& db) {
@@ -300,10 +304,13 @@ const TriggerKeptTable& figuresDefinition()
                         "line_top_profit, invoice_id, invoice_date, customer_id) WHERE line_top_profit IS NOT NULL"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_low_profit ON sales_invoice_figures (tenant_id, "
                         "line_low_profit, invoice_id, invoice_date, customer_id) WHERE line_low_profit IS NOT NULL"),
+         // The lines tab by customer reads each customer's invoices in invoice id order.
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_customer ON sales_invoice_figures (tenant_id, "
+                        "customer_id, invoice_id, invoice_date)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sales_invoice_figures_line_bounds ON sales_invoice_figures (tenant_id, "
                         "invoice_date, customer_id, invoice_id, line_top_name, line_low_name, line_top_quantity, line_low_quantity, line_top_price, line_low_price, "
                         "line_top_discount, line_low_discount, line_top_returned, line_low_returned, line_top_net, line_low_net, "
-                        "invoice_number)")},
+                        "invoice_number, line_top_batches, line_low_batches)")},
         dropEarlierFigures};
     return table;
 }
@@ -350,6 +357,10 @@ QString salesLineKeySql(const QString& key)
         return QStringLiteral("i.unit_price * %1").arg(rate);
     if (key == u"discount")
         return QStringLiteral("i.quantity * i.unit_price * i.discount_rate / 100.0 * %1").arg(rate);
+    if (key == u"batches")
+        return QStringLiteral("COALESCE((SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = "
+                              "'sales_invoice' AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT "
+                              "NULL), '')");
     if (key == u"returned")
         return QStringLiteral("round(%1, 6)").arg(salesLineShareSql(QStringLiteral("returned")));
     return QStringLiteral("round(%1, 6)").arg(salesLineNetSql());

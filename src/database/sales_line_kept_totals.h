@@ -41,5 +41,6 @@ QString salesLineShareSql(const QString& figure);
 QString salesLineNetSql();
 // A line's key as the lines tab orders by it, for the keys whose bounds the invoices keep:
 // "profit", "net" and "returned" (rounded to six places), "name", "quantity", "price" and
-// "discount" (in the base currency).
+// "discount" (in the base currency), and "batches" (the batch numbers of the stock that left for
+// the line's product on the invoice, joined; none as the empty text).
 QString salesLineKeySql(const QString& key);

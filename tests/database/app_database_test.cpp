@@ -155,6 +155,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_return_items_purchase"),
                            QStringLiteral("idx_sale_additional_services_invoice"),
                            QStringLiteral("idx_sales_invoice_figures_cost"),
+                           QStringLiteral("idx_sales_invoice_figures_customer"),
                            QStringLiteral("idx_sales_invoice_figures_line_bounds"),
                            QStringLiteral("idx_sales_invoice_figures_line_low_profit"),
                            QStringLiteral("idx_sales_invoice_figures_line_top_profit"),

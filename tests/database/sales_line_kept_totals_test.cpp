@@ -253,6 +253,28 @@ protected:
                 EXPECT_NEAR(row[4 + 2 * k].toReal(), found->second.low[k], 1e-5) << id << " low " << keys[k];
             }
         }
+        // And of its lines' batches as the rows read now: the highest and lowest text.
+        std::map<QString, std::pair<QByteArray, QByteArray>> batches;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT i.invoice_id, i.product_id, %1 FROM sales_invoice_items i "
+                                                                "JOIN sales_invoices s ON s.id = i.invoice_id")
+                                                     .arg(salesLineKeySql(QStringLiteral("batches"))))
+                                   .rows) {
+            if (!bounds.count(row[0].toText()) || !expected.count({row[0].toText(), row[1].toText()}))
+                continue;
+            const QByteArray text = row[2].toText().toUtf8();
+            const auto [found, first] = batches.try_emplace(row[0].toText(), text, text);
+            found->second = {std::max(found->second.first, text), std::min(found->second.second, text)};
+        }
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT invoice_id, line_top_batches, line_low_batches FROM sales_invoice_figures")).rows) {
+            const auto found = batches.find(row[0].toText());
+            if (found == batches.end()) {
+                EXPECT_TRUE(row[1].isNull() && row[2].isNull()) << "batches without lines " << row[0].toText().toStdString();
+                continue;
+            }
+            EXPECT_EQ(row[1].toText().toUtf8(), found->second.first) << row[0].toText().toStdString();
+            EXPECT_EQ(row[2].toText().toUtf8(), found->second.second) << row[0].toText().toStdString();
+        }
     }
 };
 
@@ -273,6 +295,7 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
     const auto lineName = [&] { return names[pick(int(names.size()))]; };
     // A return line may name no product.
     const auto returnedProduct = [&]() -> SqlValue { return pick(12) == 0 ? SqlValue() : SqlValue(product()); };
+    const auto batch = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("B%1").arg(pick(3))); };
     const auto warehouse = [&]() -> SqlValue { return pick(6) == 0 ? SqlValue() : SqlValue(QStringLiteral("w%1").arg(pick(2))); };
     const auto rate = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(double(1 + pick(80))); };
     // An update of one of the columns, or now and then of all of them at once.
@@ -328,12 +351,12 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                 case 4:
                 case 5:
                     exec(QStringLiteral("INSERT INTO stock_movements (id, tenant_id, product_id, warehouse_id, qty_delta, unit_cost, "
-                                        "movement_type, reference_type, reference_id, movement_date) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                        "?, ?, ?)"),
+                                        "movement_type, reference_type, reference_id, movement_date, batch_number) VALUES (?, ?, ?, "
+                                        "?, ?, ?, ?, ?, ?, ?, ?)"),
                          {QStringLiteral("m%1").arg(made), tenants[pick(2)], product(), QStringLiteral("w%1").arg(pick(2)),
                           double(pick(7) - 3), (1 + pick(800)) / 4.0, types[pick(6)],
                           pick(5) == 0 ? QStringLiteral("sales_return") : QStringLiteral("sales_invoice"),
-                          pick(4) == 0 ? SqlValue() : invoice, date()});
+                          pick(4) == 0 ? SqlValue() : invoice, date(), batch()});
                     break;
                 case 6:
                     if (!invoice.isNull() && pick(2) == 0)
@@ -421,7 +444,8 @@ TEST_F(SalesLineKeptTotalsTest, KeptFiguresEqualASumOfTheRowsAfterRandomChanges)
                                     {QStringLiteral("product_id"), product()},
                                     {QStringLiteral("tenant_id"), tenants[pick(2)]},
                                     {QStringLiteral("qty_delta"), double(pick(7) - 3)},
-                                    {QStringLiteral("unit_cost"), (1 + pick(800)) / 4.0}});
+                                    {QStringLiteral("unit_cost"), (1 + pick(800)) / 4.0},
+                                    {QStringLiteral("batch_number"), batch()}});
                     break;
                 case 14:
                     if (!invoice.isNull())

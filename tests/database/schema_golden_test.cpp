@@ -162,10 +162,13 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "sale_additional_services (sale_invoice_id)",
         "index|idx_sales_invoice_figures_cost|CREATE INDEX idx_sales_invoice_figures_cost ON sales_invoice_figures "
         "(tenant_id, round(cost, 6), invoice_id)",
+        "index|idx_sales_invoice_figures_customer|CREATE INDEX idx_sales_invoice_figures_customer ON sales_invoice_figures "
+        "(tenant_id, customer_id, invoice_id, invoice_date)",
         "index|idx_sales_invoice_figures_line_bounds|CREATE INDEX idx_sales_invoice_figures_line_bounds ON "
         "sales_invoice_figures (tenant_id, invoice_date, customer_id, invoice_id, line_top_name, line_low_name, "
         "line_top_quantity, line_low_quantity, line_top_price, line_low_price, line_top_discount, line_low_discount, "
-        "line_top_returned, line_low_returned, line_top_net, line_low_net, invoice_number)",
+        "line_top_returned, line_low_returned, line_top_net, line_low_net, invoice_number, line_top_batches, "
+        "line_low_batches)",
         "index|idx_sales_invoice_figures_line_low_profit|CREATE INDEX idx_sales_invoice_figures_line_low_profit ON "
         "sales_invoice_figures (tenant_id, line_low_profit, invoice_id, invoice_date, customer_id) WHERE line_low_profit IS NOT NULL",
         "index|idx_sales_invoice_figures_line_top_profit|CREATE INDEX idx_sales_invoice_figures_line_top_profit ON "
@@ -369,7 +372,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "REAL, paid REAL, due REAL, net REAL, cost REAL, line_top_profit REAL, line_low_profit REAL, line_top_name TEXT, "
         "line_low_name TEXT, line_top_quantity REAL, line_low_quantity REAL, line_top_price REAL, line_low_price REAL, "
         "line_top_discount REAL, line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, "
-        "line_low_net REAL, invoice_number TEXT)",
+        "line_low_net REAL, invoice_number TEXT, line_top_batches TEXT, line_low_batches TEXT)",
         "table|sales_line_pairs|CREATE TABLE sales_line_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT NOT NULL, walk_in INTEGER NOT NULL, lines INTEGER NOT "
         "NULL, weight REAL NOT NULL, net REAL NOT NULL, returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY "
@@ -605,6 +608,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|sales_invoice_figures_invoice_insert|sales_invoices",
         "trigger|sales_invoice_figures_invoice_update|sales_invoices",
         "trigger|sales_invoice_figures_line_name|sales_invoice_items",
+        "trigger|sales_invoice_figures_movement_batch|stock_movements",
         "trigger|sales_invoice_figures_movement_delete|stock_movements",
         "trigger|sales_invoice_figures_movement_insert|stock_movements",
         "trigger|sales_invoice_figures_movement_update|stock_movements",

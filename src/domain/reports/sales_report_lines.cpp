@@ -232,6 +232,211 @@ QList<SqlValue> linesOfSpans(AppDatabase& db, const ReportSqlFilter& filter, con
     return lines.mid(offset, limit);
 }
 
+// The lines of a page in an order by a key whose values are few and known before the lines are
+// read (categories' names, customers' names), each given once: the values are taken in the
+// order's direction, and the lines of each, which go by the invoice id and their place on it,
+// are read along the invoices that may hold them in the same direction, in growing batches,
+// until the page is full. invoicesOf gives, in that direction, the next ids of such invoices
+// after the one given (the same id may come more than once in a row), fewer than asked when
+// there are no more.
+using KeyInvoices = std::function<QList<SqlValue>(const SqlValue& value, const std::optional<SqlValue>& after, qint64 count)>;
+
+QList<SqlValue> walkedByKeyValues(AppDatabase& db, const ReportSqlFilter& lines, const QString& key, const QString& joins,
+                                  const SqlArgs& keyArgs, std::vector<SqlValue> keyValues, bool ascending, qint64 offset, qint64 limit,
+                                  const KeyInvoices& invoicesOf)
+{
+    // As the engine orders texts: by their bytes.
+    std::sort(keyValues.begin(), keyValues.end(), [ascending](const SqlValue& a, const SqlValue& b) {
+        const QByteArray x = a.toText().toUtf8(), y = b.toText().toUtf8();
+        return ascending ? x < y : y < x;
+    });
+    const QString lineSql = QStringLiteral("SELECT i.rowid, s.id FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
+                                           "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")
+        + joins + lines.where() + QStringLiteral(" AND %1 = ? AND s.id IN (%2)").arg(key, QStringLiteral("%1"));
+    struct Found {
+        QByteArray invoice;
+        qint64 line = 0;
+    };
+    std::vector<Found> found;
+    const qint64 wanted = offset + limit;
+    for (const SqlValue& value : keyValues) {
+        SqlArgs leading = lines.variables();
+        leading.insert(leading.end(), keyArgs.begin(), keyArgs.end());
+        leading.push_back(value);
+        std::optional<SqlValue> after;
+        qint64 batch = std::max<qint64>(64, wanted - qint64(found.size()));
+        for (;;) {
+            const QList<SqlValue> walked = invoicesOf(value, after, batch);
+            QList<SqlValue> ids;
+            for (const SqlValue& id : walked)
+                if (ids.isEmpty() || ids.back().toText() != id.toText())
+                    ids.append(id);
+            if (!walked.isEmpty())
+                after = walked.back();
+            std::vector<Found> part;
+            forIdChunks(db, lineSql, leading, ids,
+                        [&](const std::vector<SqlValue>& row) { part.push_back({row[1].toText().toUtf8(), row[0].toInt()}); });
+            std::sort(part.begin(), part.end(), [ascending](const Found& a, const Found& b) {
+                if (a.invoice != b.invoice)
+                    return ascending ? a.invoice < b.invoice : b.invoice < a.invoice;
+                return ascending ? a.line < b.line : b.line < a.line;
+            });
+            found.insert(found.end(), part.begin(), part.end());
+            if (qint64(found.size()) >= wanted || qint64(walked.size()) < batch)
+                break;
+            batch = std::min<qint64>(batch * 2, 8192);
+        }
+        if (qint64(found.size()) >= wanted)
+            break;
+    }
+    QList<SqlValue> chosen;
+    for (qint64 k = offset; k < std::min<qint64>(wanted, qint64(found.size())); ++k)
+        chosen.append(SqlValue(found[std::size_t(k)].line));
+    return chosen;
+}
+
+// The kept totals' blocks of 32 days k that cover the period, with its values.
+QString keptBlocksCovering(const SalesReportFilter& values, SqlArgs& args)
+{
+    const auto [from, to] = periodSeconds(values);
+    const auto blockOf = [](qint64 second) {
+        const qint64 day = second / 86400 - (second % 86400 < 0);
+        return day / 32 - (day % 32 < 0);
+    };
+    QString blocks = QStringLiteral("k.span = 32");
+    if (from) {
+        blocks += QStringLiteral(" AND k.bucket >= ?");
+        args.push_back(SqlValue(blockOf(*from)));
+    }
+    if (to) {
+        blocks += QStringLiteral(" AND k.bucket <= ?");
+        args.push_back(SqlValue(blockOf(*to)));
+    }
+    return blocks;
+}
+
+// What a line's category reads as in the tab: lines of products without one (or whose category
+// is gone) under "—".
+const QString kCategoryKey = QStringLiteral("COALESCE(c.name_en, '—')");
+
+// The lines of a page by category: the categories' names that the kept line totals hold lines
+// of in the blocks that cover the period (for the filter's product, category, brand and
+// warehouse), each read along the kept product figures of the invoices in invoice id order.
+QList<SqlValue> walkedByCategory(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportSqlFilter& lines,
+                                 bool ascending, qint64 offset, qint64 limit)
+{
+    SqlArgs blockArgs;
+    const QString blocks = keptBlocksCovering(values, blockArgs) + QStringLiteral(" AND k.lines <> 0");
+    const ReportSqlFilter kept = keptLineFilter(tenantId, values, blocks, blockArgs);
+    std::vector<SqlValue> names;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT %1 FROM sales_line_totals k JOIN products p ON p.id = k.product_id "
+                                                          "LEFT JOIN categories c ON c.id = p.category_id ")
+                                               .arg(kCategoryKey)
+                                               + kept.where(),
+                                           kept.variables())
+                              .rows)
+        names.push_back(row[0]);
+    // The products' figures of the period's invoices, a superset of the lines the filter keeps.
+    ReportSqlFilter pairs;
+    pairs.eq(QStringLiteral("lp.tenant_id"), tenantId);
+    pairs.dateRange(QStringLiteral("lp.invoice_date"), values.from, values.to);
+    pairs.eq(QStringLiteral("lp.product_id"), values.productId);
+    if (values.warehouseId)
+        pairs.add(QStringLiteral("lp.warehouse_id = ?"), {SqlValue(*values.warehouseId)});
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    return walkedByKeyValues(
+        db, lines, kCategoryKey, QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id "), {}, names, ascending, offset, limit,
+        [&](const SqlValue& name, const std::optional<SqlValue>& after, qint64 count) {
+            ReportSqlFilter part = pairs;
+            part.add(QStringLiteral("lp.product_id IN (SELECT p.id FROM products p LEFT JOIN categories c ON c.id = p.category_id "
+                                    "WHERE %1 = ?)")
+                         .arg(kCategoryKey),
+                     {name});
+            if (after)
+                part.add(ascending ? QStringLiteral("lp.invoice_id > ?") : QStringLiteral("lp.invoice_id < ?"), {*after});
+            SqlArgs args = part.variables();
+            args.push_back(SqlValue(count));
+            QList<SqlValue> ids;
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT lp.invoice_id FROM sales_line_pairs lp ") + part.where()
+                                                       + QStringLiteral(" ORDER BY lp.invoice_id%1 LIMIT ?").arg(direction),
+                                                   args)
+                                      .rows)
+                ids.append(row[0]);
+            return ids;
+        });
+}
+
+// The lines of a page by customer: the customers the kept totals hold invoices of in the blocks
+// that cover the period, grouped by the names the tab shows (the walk-ins, customers without an
+// account and customers named as the walk-ins under one), each group's invoices read along the
+// invoice figures' customer index in invoice id order.
+QList<SqlValue> walkedByCustomer(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportSqlFilter& lines,
+                                 const QString& walkInLabel, bool ascending, qint64 offset, qint64 limit)
+{
+    ReportSqlFilter kept;
+    kept.eq(QStringLiteral("k.tenant_id"), tenantId);
+    SqlArgs blockArgs;
+    kept.add(keptBlocksCovering(values, blockArgs) + QStringLiteral(" AND k.invoices <> 0"), blockArgs);
+    // The walk-ins are kept under "".
+    if (values.customerId)
+        kept.add(QStringLiteral("k.customer_id = ''"));
+    QList<SqlValue> customers;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT k.customer_id FROM sales_customer_totals k ") + kept.where(),
+                                           kept.variables())
+                              .rows)
+        customers.append(row[0]);
+    QHash<QString, QString> names;
+    forIdChunks(db, QStringLiteral("SELECT id, name FROM accounts WHERE id IN (%1) AND name IS NOT NULL"), {}, customers,
+                [&](const std::vector<SqlValue>& row) { names.insert(row[0].toText(), row[1].toText()); });
+    QHash<QString, std::vector<SqlValue>> members;
+    for (const SqlValue& customer : std::as_const(customers)) {
+        const QString id = customer.toText();
+        auto& group = members[names.value(id, walkInLabel)];
+        group.push_back(customer);
+        if (id.isEmpty())
+            group.push_back(SqlValue()); // the walk-ins themselves
+    }
+    std::vector<SqlValue> keyValues;
+    for (auto group = members.cbegin(); group != members.cend(); ++group)
+        keyValues.push_back(SqlValue(group.key()));
+    ReportSqlFilter invoices;
+    invoices.eq(QStringLiteral("f.tenant_id"), tenantId);
+    invoices.dateRange(QStringLiteral("f.invoice_date"), values.from, values.to);
+    const QString direction = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    return walkedByKeyValues(
+        db, lines, QStringLiteral("COALESCE(a.name, ?)"), QStringLiteral("LEFT JOIN accounts a ON a.id = s.customer_id "),
+        {SqlValue(walkInLabel)}, keyValues, ascending, offset, limit,
+        [&](const SqlValue& name, const std::optional<SqlValue>& after, qint64 count) {
+            // The first of each member's next invoices are the first of the group's.
+            std::vector<QString> ids;
+            for (const SqlValue& customer : members.value(name.toText())) {
+                ReportSqlFilter part = invoices;
+                if (customer.isNull())
+                    part.add(QStringLiteral("f.customer_id IS NULL"));
+                else
+                    part.add(QStringLiteral("f.customer_id = ?"), {customer});
+                if (after)
+                    part.add(ascending ? QStringLiteral("f.invoice_id > ?") : QStringLiteral("f.invoice_id < ?"), {*after});
+                SqlArgs args = part.variables();
+                args.push_back(SqlValue(count));
+                for (const auto& row : db.customSelect(QStringLiteral("SELECT f.invoice_id FROM sales_invoice_figures f "
+                                                                      "INDEXED BY idx_sales_invoice_figures_customer ")
+                                                           + part.where() + QStringLiteral(" ORDER BY f.invoice_id%1 LIMIT ?").arg(direction),
+                                                       args)
+                                          .rows)
+                    ids.push_back(row[0].toText());
+            }
+            std::sort(ids.begin(), ids.end(), [ascending](const QString& a, const QString& b) {
+                const QByteArray x = a.toUtf8(), y = b.toUtf8();
+                return ascending ? x < y : y < x;
+            });
+            QList<SqlValue> first;
+            for (std::size_t k = 0; k < std::min<std::size_t>(ids.size(), std::size_t(count)); ++k)
+                first.append(SqlValue(ids[k]));
+            return first;
+        });
+}
+
 } // namespace
 
 SalesDatePageStart salesDatePageStart(const SalesReportFilter& values, qint64 offset, bool newestFirst,
@@ -344,13 +549,10 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         break;
     case SalesLineSort::Product: key = salesLineKeySql(QStringLiteral("name")); break;
     case SalesLineSort::Category:
-        key = QStringLiteral("COALESCE(c.name_en, '—')");
+        key = kCategoryKey;
         joins = QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ");
         break;
-    case SalesLineSort::Batches:
-        key = QStringLiteral("COALESCE((SELECT GROUP_CONCAT(DISTINCT m.batch_number) FROM stock_movements m WHERE m.reference_type = "
-                             "'sales_invoice' AND m.reference_id = s.id AND m.product_id = i.product_id AND m.batch_number IS NOT NULL), '')");
-        break;
+    case SalesLineSort::Batches: key = salesLineKeySql(QStringLiteral("batches")); break;
     case SalesLineSort::Quantity: key = salesLineKeySql(QStringLiteral("quantity")); break;
     case SalesLineSort::Price: key = salesLineKeySql(QStringLiteral("price")); break;
     case SalesLineSort::Discount: key = salesLineKeySql(QStringLiteral("discount")); break;
@@ -414,9 +616,10 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         args.push_back(SqlValue(walkInLabel));
     args.push_back(SqlValue(qint64(request.limit)));
     args.push_back(SqlValue(offset));
-    // The page's lines are chosen first, reading only what the order needs. In the orders whose
-    // keys the invoices keep bounds of, over all customers or the walk-ins, along those bounds;
-    // one customer's lines are few enough to order whole.
+    // The page's lines are chosen first, reading only what the order needs. Over all customers
+    // or the walk-ins: by category and by customer a name at a time; in the orders whose keys
+    // the invoices keep bounds of, along those bounds. One customer's lines are few enough to
+    // order whole.
     QList<SqlValue> chosen;
     QString bounded;
     switch (request.sort) {
@@ -426,25 +629,31 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     case SalesLineSort::Discount: bounded = QStringLiteral("discount"); break;
     case SalesLineSort::Returned: bounded = QStringLiteral("returned"); break;
     case SalesLineSort::Net: bounded = QStringLiteral("net"); break;
+    case SalesLineSort::Batches: bounded = QStringLiteral("batches"); break;
     case SalesLineSort::Profit: bounded = QStringLiteral("profit"); break;
     default: break;
     }
-    if (request.sort == SalesLineSort::Number || request.sort == SalesLineSort::Customer)
+    if (request.sort == SalesLineSort::Number)
         bounded = QStringLiteral("invoice");
+    const bool allOrWalkIns = !namedCustomer(values);
     if (spans) {
         chosen = linesOfSpans(db, filter, joins, order, *spans, offset, request.limit);
-    } else if (!bounded.isEmpty() && !namedCustomer(values)) {
+    } else if (request.sort == SalesLineSort::Category && allOrWalkIns) {
+        chosen = walkedByCategory(db, tenantId, values, filter, request.ascending, offset, request.limit);
+    } else if (request.sort == SalesLineSort::Customer && allOrWalkIns) {
+        chosen = walkedByCustomer(db, tenantId, values, filter, walkInLabel, request.ascending, offset, request.limit);
+    } else if (!bounded.isEmpty() && allOrWalkIns) {
         // The bounds other than profit are read from the period's part of the index that holds
-        // them all. An invoice's number and customer are the keys of each of its lines.
-        LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded, bounded == u"name", {},
-                        {}, QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ")};
+        // them all. An invoice's number is the key of each of its lines.
+        LineBound bound{(request.ascending ? QStringLiteral("f.line_low_") : QStringLiteral("f.line_top_")) + bounded,
+                        bounded == u"name" || bounded == u"batches",
+                        {},
+                        {},
+                        QStringLiteral("INDEXED BY idx_sales_invoice_figures_line_bounds ")};
         if (bounded == u"profit")
             bound.indexedBy.clear();
         else if (request.sort == SalesLineSort::Number)
             bound = {QStringLiteral("f.invoice_number"), true, {}, {}, bound.indexedBy};
-        else if (request.sort == SalesLineSort::Customer)
-            bound = {QStringLiteral("COALESCE(ba.name, ?)"), true, QStringLiteral("LEFT JOIN accounts ba ON ba.id = f.customer_id "),
-                     {SqlValue(walkInLabel)}, bound.indexedBy};
         const SqlArgs keyArgs = byName ? SqlArgs{SqlValue(walkInLabel)} : SqlArgs{};
         chosen = walkedByBound(db, tenantId, values, filter, key, joins, keyArgs, bound, request.ascending, offset, request.limit);
     } else {

@@ -393,6 +393,52 @@ TEST_F(SalesReportLinesTest, DatePagesWithAProductChipChosenEqualTheWholeList)
     EXPECT_GT(listed, 20) << "most reads go far enough in to start from the kept counts";
 }
 
+// The orders by category, customer and batches, over all customers and the walk-ins, each way,
+// pages of one line to many: with two categories of one name and a category named as the lines
+// without one (their lines tie across the groups), a category with no lines, a product whose
+// category is gone, a customer named as the walk-ins, and after a category is renamed, a
+// product moved to another category and batch numbers changed.
+TEST_F(SalesReportLinesTest, PagesByCategoryCustomerAndBatchesEqualTheWholeList)
+{
+    const auto run = [this](const QString& sql, const SqlArgs& args = {}) { db().customStatement(sql, args); };
+    run(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('c2', ?1, 'Phones'), ('c3', ?1, 'Unused'), "
+                       "('c4', ?1, '—')"),
+        {kTenant});
+    run(QStringLiteral("UPDATE products SET category_id = 'c2' WHERE id = 'p4'"));
+    run(QStringLiteral("UPDATE products SET category_id = 'c4' WHERE id = 'p7'"));
+    run(QStringLiteral("UPDATE products SET category_id = 'gone' WHERE id = 'p5'"));
+    run(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('a5', ?, 'customer', ?)"), {kTenant, kWalkIn});
+    run(QStringLiteral("UPDATE sales_invoices SET customer_id = 'a5' WHERE rowid % 11 = 0"));
+    const std::vector<std::pair<SalesLineSort, KeyOf>> orders{
+        {SalesLineSort::Category, [](const SalesLineReportRow& r) { return Key(r.category); }},
+        {SalesLineSort::Customer, [](const SalesLineReportRow& r) { return Key(r.customerName); }},
+        {SalesLineSort::Batches, [](const SalesLineReportRow& r) { return Key(r.batches.value_or(QString())); }},
+    };
+    int listed = 0, rounds = 0;
+    for (int round = 0; round < 8; ++round) {
+        if (round == 4) {
+            run(QStringLiteral("UPDATE categories SET name_en = 'Zubehör' WHERE id = 'c1'"));
+            run(QStringLiteral("UPDATE products SET category_id = 'c3' WHERE id = 'p0'"));
+            run(QStringLiteral("UPDATE stock_movements SET batch_number = CASE WHEN batch_number IS NULL THEN 'B9' END "
+                               "WHERE rowid % 5 = 0"));
+            randomWrites();
+        }
+        SalesReportFilter filter = round % 3 == 0 ? SalesReportFilter{} : randomFilter();
+        filter.customerId = round % 2 ? std::optional<QString>(QStringLiteral("__walkin__")) : std::nullopt;
+        for (const auto& [sort, key] : orders)
+            for (const bool ascending : {false, true}) {
+                const int limit = round == 5 ? 1 : 2 + pick(15);
+                SCOPED_TRACE("round " + std::to_string(round) + " order " + std::to_string(int(sort)) + (ascending ? " up " : " down ")
+                             + "limit " + std::to_string(limit) + " " + describe(filter));
+                listed += expectPagesEqualTheList(filter, sort, key, ascending, limit) > 0 ? 1 : 0;
+                ++rounds;
+                if (HasFailure())
+                    return;
+            }
+    }
+    EXPECT_GT(2 * listed, rounds) << "most rounds list lines";
+}
+
 // The invoice tab by date, pages far in included (the days before them are counted from the
 // kept totals), and by cost, profit and margin (over the whole book along their own indexes),
 // each way, for the walk-ins, a customer, a seller and a period.
