@@ -3,6 +3,7 @@
 
 #include "database/app_database.h"
 #include "support/business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
@@ -120,7 +121,7 @@ TEST_F(SalesDaySliceTotalsTest, KeptSlicesEqualARecountAfterRandomChanges)
         return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(pick(n)));
     };
     const auto anyId = [&](const char* table) {
-        return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(QLatin1String(table))).scalar();
+        return seededRowId(db(), QLatin1String(table), rng());
     };
     for (int p = 0; p < 5; ++p)
         exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, category_id) VALUES (?, 't1', 'P', ?)"),

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "support/business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ TEST_F(SalesKeptTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
     const auto customer = [&]() -> SqlValue { return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(3))); };
     const auto seller = [&]() -> SqlValue { return pick(4) == 0 ? SqlValue() : SqlValue(QStringLiteral("u%1").arg(pick(2))); };
     const auto anyId = [&](const char* table) {
-        return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(QLatin1String(table))).scalar();
+        return seededRowId(db(), QLatin1String(table), rng());
     };
     int made = 0;
     for (int round = 0; round < 5; ++round) {
@@ -292,12 +293,14 @@ TEST_F(SalesKeptTotalsTest, KeptTotalsEqualASumOfTheRowsAfterRandomChanges)
                         exec(QStringLiteral("INSERT INTO sale_additional_services (id, tenant_id, sale_invoice_id, vendor_id, description, "
                                             "qty, sale_price, cost) VALUES (?, 't1', ?, 'v', 'Fitting', ?, ?, ?)"),
                              {QStringLiteral("x%1").arg(made), invoice, double(1 + pick(3)), (1 + pick(400)) / 4.0, (1 + pick(200)) / 4.0});
-                    else if (const SqlValue service = anyId("sale_additional_services"); !service.isNull())
-                        exec(pick(2) ? QStringLiteral("DELETE FROM sale_additional_services WHERE id = ?1")
-                                     : QStringLiteral("UPDATE sale_additional_services SET qty = qty + 1, sale_invoice_id = "
-                                                      "COALESCE((SELECT id FROM sales_invoices ORDER BY random() LIMIT 1), "
-                                                      "sale_invoice_id) WHERE id = ?1"),
-                             {service});
+                    else if (const SqlValue service = anyId("sale_additional_services"); !service.isNull()) {
+                        if (pick(2))
+                            exec(QStringLiteral("DELETE FROM sale_additional_services WHERE id = ?"), {service});
+                        else
+                            exec(QStringLiteral("UPDATE sale_additional_services SET qty = qty + 1, sale_invoice_id = "
+                                                "COALESCE(?2, sale_invoice_id) WHERE id = ?1"),
+                                 {service, anyId("sales_invoices")});
+                    }
                     break;
                 case 6:
                     if (!invoice.isNull())
