@@ -60,6 +60,9 @@ void applySqlCipherPragmas(QueryExecutor& connection, const QString& keyHex)
     // check: setting it reads the file.
     connection.execute(QStringLiteral("PRAGMA cache_size = -%1;").arg(kPageCacheKiB));
     switchToWal(connection);
+    // A sale writes some 140 pages, many of them the same hot pages again; a checkpoint copies
+    // each page once however often the log holds it, so a longer log copies fewer per sale.
+    connection.select(QStringLiteral("PRAGMA wal_autocheckpoint = %1;").arg(kWalCheckpointPages));
 }
 
 QString switchToWal(QueryExecutor& connection)

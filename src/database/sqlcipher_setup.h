@@ -7,6 +7,10 @@ class QueryExecutor;
 // The page cache of a business connection, in KiB.
 constexpr int kPageCacheKiB = 128 * 1024;
 
+// Pages in the write-ahead log before a commit copies them into the file: the log then stays
+// below some 17 MB (4000 frames of 4120 bytes and the last transaction's).
+constexpr int kWalCheckpointPages = 4000;
+
 // The key of a business file: the SHA-256 of the password's UTF-8 bytes in lower-case hex.
 QString databaseKeyForPassword(const QString& password);
 

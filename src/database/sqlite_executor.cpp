@@ -1,6 +1,7 @@
 #include "database/sqlite_executor.h"
 
 #include "base/text_fold.h"
+#include "database/cipher_provider.h"
 #include "database/sqlcipher_setup.h"
 
 #include <sqlite3.h>
@@ -139,6 +140,7 @@ void foldSearchFunction(sqlite3_context* context, int, sqlite3_value** values)
 
 std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
 {
+    installCipherProvider();
     sqlite3* handle = nullptr;
     const QByteArray file = path.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;

@@ -60,6 +60,8 @@ TEST_F(EncryptedConnectionTest, ReopensWithTheSameKeyInWalModeWith4096BytePages)
     EXPECT_EQ(db->select(QStringLiteral("PRAGMA cipher_page_size;")).scalar().toInt(), 4096);
     EXPECT_EQ(db->select(QStringLiteral("PRAGMA busy_timeout;")).scalar().toInt(), 5000);
     EXPECT_EQ(db->select(QStringLiteral("PRAGMA cache_size;")).scalar().toInt(), -kPageCacheKiB);
+    EXPECT_EQ(db->select(QStringLiteral("PRAGMA wal_autocheckpoint;")).scalar().toInt(), kWalCheckpointPages);
+    EXPECT_EQ(db->select(QStringLiteral("PRAGMA synchronous;")).scalar().toInt(), 2) << "FULL: a commit reaches the disk";
 }
 
 TEST_F(EncryptedConnectionTest, TheFileIsNotPlainSqlite)
