@@ -250,8 +250,7 @@ SaleResult createSalesInvoice(AppDatabase& db, const QString& tenantId, const Sa
         row.updatedAt = invoice.updatedAt;
         row.isEdited = false;
         row.soldByUserId = invoice.soldByUserId;
-        db.salesInvoices().insert(row);
-        postSalesInvoiceLines(db, tenantId, invoice, request.lines, request.additionalServices, false);
+        postSalesInvoiceLines(db, tenantId, invoice, request.lines, request.additionalServices, SalePosting::newSale, &row);
     });
     return SaleResult{invoice.id, invoice.invoiceNumber};
 }
@@ -334,7 +333,7 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
 
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
-                           SalePosting posting)
+                           SalePosting posting, const SalesInvoicesCompanion* header)
 {
     const bool isEdit = posting == SalePosting::edit;
     const bool till = posting == SalePosting::till;
@@ -409,6 +408,8 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         payments.processPayment(payment);
 
         if (till) {
+            if (header)
+                db.salesInvoices().insert(*header);
             // The till's record keeps its own shorter shape, as the till has always sent it.
             queueSyncRecord(db, QStringLiteral("create"), syncTillPayload(invoice, items), invoice.id,
                             QStringLiteral("sales_invoices"), tenantId);
@@ -417,6 +418,8 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
 
         SaleAdditionalServiceService(db, tenantId)
             .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
+        if (header)
+            db.salesInvoices().insert(*header);
 
         // An edit says who edited it, a new sale who sold it.
         SalesInvoicesCompanion sent = valuesOf(invoice);
