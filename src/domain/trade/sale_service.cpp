@@ -416,8 +416,10 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             return;
         }
 
-        SaleAdditionalServiceService(db, tenantId)
-            .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
+        // A new invoice without services has none to take back either: nothing names its id yet.
+        if (isEdit || !additionalServices.empty())
+            SaleAdditionalServiceService(db, tenantId)
+                .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
         if (header)
             db.salesInvoices().insert(*header);
 
