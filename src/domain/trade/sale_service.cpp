@@ -196,8 +196,7 @@ SaleResult createSalesInvoice(AppDatabase& db, const QString& tenantId, const Sa
     validateSalesInvoice(db, tenantId, request);
     assertPeriodOpen(db, tenantId, request.invoiceDate);
     const Currency currency = resolveCurrency(db, tenantId, request.currencyId);
-    const auto base = getBaseCurrency(db, tenantId);
-    const bool isBase = currency.isBase || (base && base->id == currency.id);
+    const bool isBase = countsAsBase(db, tenantId, currency);
 
     const double settled = settledSaleAmount(request.amountPaid, request.total);
     const double creditPart = std::clamp(request.total - settled, 0.0, request.total);
@@ -265,8 +264,7 @@ SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QS
         throw DomainInputError(QStringLiteral("invoiceNotFound"));
     assertPeriodOpenForMove(db, tenantId, stored->invoiceDate, request.invoiceDate);
     const Currency currency = resolveCurrency(db, tenantId, request.currencyId);
-    const auto base = getBaseCurrency(db, tenantId);
-    const bool isBase = currency.isBase || (base && base->id == currency.id);
+    const bool isBase = countsAsBase(db, tenantId, currency);
     const bool sameCurrency = stored->currencyId ? *stored->currencyId == currency.id : isBase;
 
     const double settled = settledSaleAmount(request.amountPaid, request.total);
