@@ -1,10 +1,11 @@
 #pragma once
 
 // What one posting costs, document by document: wall and CPU time (p50, p99), the statements
-// the connection ran (a trigger's own are not counted), how often the engine prepared a kept
-// statement again, savepoints opened, and the pages written to the log.
-// KESTROVAN_BENCH_STATEMENTS=1 also prints every statement text with how often a document ran it
-// and the microseconds it took a document (its triggers' work included), the dearest first.
+// the connection ran (a trigger's own are not counted), the engine's virtual machine steps (its
+// triggers' included: a count that a busy machine does not move), how often the engine
+// prepared a kept statement again, savepoints opened, and the pages written to the log.
+// KESTROVAN_BENCH_STATEMENTS=1 also prints every statement text with how often a document ran it,
+// the microseconds and steps it took a document (its triggers' work included), the dearest first.
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +28,12 @@ public:
     {
         const char* listed = std::getenv("KESTROVAN_BENCH_STATEMENTS");
         m_listed = listed && std::strcmp(listed, "1") == 0;
-        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT | (m_listed ? SQLITE_TRACE_PROFILE : 0), &PostingCounters::traced, this);
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &PostingCounters::traced, this);
         m_repreparedBefore = reprepares();
+        // Steps of the runs before the first document are not its own.
+        for (sqlite3_stmt* statement = sqlite3_next_stmt(m_handle, nullptr); statement;
+             statement = sqlite3_next_stmt(m_handle, statement))
+            sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 1);
         m_pagesBefore = pagesWritten();
     }
     ~PostingCounters() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
@@ -61,6 +66,7 @@ public:
         state.counters["cpu_p50_us"] = percentile(m_cpu, 0.50);
         state.counters["cpu_p99_us"] = percentile(m_cpu, 0.99);
         state.counters["statements"] = static_cast<double>(m_statements) / documents;
+        state.counters["vm_steps"] = static_cast<double>(m_steps) / documents;
         state.counters["savepoints"] = static_cast<double>(m_savepoints) / documents;
         // A statement dropped from the kept ones takes its count along: a floor, not a total.
         state.counters["reprepares"] = static_cast<double>(reprepares() - m_repreparedBefore) / documents;
@@ -70,8 +76,9 @@ public:
             ranked.emplace_back(listed, text);
         std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first.nanos > b.first.nanos; });
         for (const auto& [listed, text] : ranked)
-            std::fprintf(stderr, "%8.3f %9.1f us  %.300s\n", static_cast<double>(listed.count) / documents,
-                         static_cast<double>(listed.nanos) / 1e3 / documents, text.c_str());
+            std::fprintf(stderr, "%8.3f %9.1f us %9.1f steps  %.300s\n", static_cast<double>(listed.count) / documents,
+                         static_cast<double>(listed.nanos) / 1e3 / documents, static_cast<double>(listed.steps) / documents,
+                         text.c_str());
     }
 
 private:
@@ -79,7 +86,14 @@ private:
     {
         auto* self = static_cast<PostingCounters*>(context);
         if (kind == SQLITE_TRACE_PROFILE) {
-            self->m_byText[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))].nanos += *static_cast<sqlite3_int64*>(text);
+            // Read and cleared at each run's end: a kept statement runs many times.
+            const long long steps = sqlite3_stmt_status(static_cast<sqlite3_stmt*>(statement), SQLITE_STMTSTATUS_VM_STEP, 1);
+            self->m_steps += steps;
+            if (self->m_listed) {
+                Listed& listed = self->m_byText[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))];
+                listed.nanos += *static_cast<sqlite3_int64*>(text);
+                listed.steps += steps;
+            }
             return 0;
         }
         const char* sql = static_cast<const char*>(text);
@@ -126,11 +140,13 @@ private:
     struct Listed {
         long long count = 0;
         sqlite3_int64 nanos = 0;
+        long long steps = 0;
     };
 
     sqlite3* m_handle;
     bool m_listed = false;
     long long m_statements = 0;
+    long long m_steps = 0;
     long long m_savepoints = 0;
     long long m_repreparedBefore = 0;
     long long m_pagesBefore = 0;

@@ -4,6 +4,7 @@
 #include "database/trigger_kept_table.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -33,6 +34,29 @@ QString boundsWhere(const QString& condition)
         .arg(columns.join(QStringLiteral(", ")), bounds.join(QStringLiteral(", ")), condition);
 }
 
+// The bounds of one invoice widened by the lines of a product whose kept figures were just
+// added (NEW): the bounds before left those lines out, as a line counts only with its product's
+// figures, so the highest and lowest of all are those of the two. One product's lines are read
+// instead of the whole invoice's at each of its products.
+QString boundsWidenedByNewPair()
+{
+    QStringList columns, bounds, widened;
+    for (const QString& key : kBoundedKeys) {
+        for (const char* side : {"top", "low"}) {
+            const QString column = QStringLiteral("line_%1_%2").arg(QLatin1StringView(side), key);
+            const QString pick = std::string_view(side) == "top" ? QStringLiteral("max") : QStringLiteral("min");
+            columns << column;
+            bounds << QStringLiteral("%1(%2) AS %3").arg(pick, salesLineKeySql(key), column);
+            widened << QStringLiteral("%1(coalesce(sales_invoice_figures.%2, n.%2), coalesce(n.%2, sales_invoice_figures.%2))")
+                           .arg(pick, column);
+        }
+    }
+    return QStringLiteral("UPDATE sales_invoice_figures SET (%1) = (SELECT %2 FROM (SELECT %3 FROM sales_invoices s JOIN "
+                          "sales_invoice_items i ON i.invoice_id = s.id JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND "
+                          "lp.product_id = i.product_id WHERE s.id = NEW.invoice_id AND lp.product_id = NEW.product_id AND "
+                          "s.payment_status <> 'cancelled') n) WHERE invoice_id = NEW.invoice_id;")
+        .arg(columns.join(QStringLiteral(", ")), widened.join(QStringLiteral(", ")), bounds.join(QStringLiteral(", ")));
+}
 
 // Insert takes the new row, delete the old one, an update both; body gives the statements for a
 // row name (NEW or OLD) and a sign.
@@ -267,11 +291,16 @@ const TriggerKeptTable& figuresDefinition()
             addTriggers(out, prefix + QStringLiteral("service"), QStringLiteral("sale_additional_services"),
                         QStringLiteral("sale_invoice_id, qty, cost"),
                         [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".sale_invoice_id"), false); });
-            // The line bounds follow the lines' kept figures, and the lines' names.
-            addTriggers(out, prefix + QStringLiteral("pair"), QStringLiteral("sales_line_pairs"),
-                        QStringLiteral("invoice_id, product_id, lines, weight, net, returned, cost"), [](const QString& row, int) {
-                            return boundsWhere(QStringLiteral("invoice_id = %1.invoice_id").arg(row));
-                        });
+            // The line bounds follow the lines' kept figures, and the lines' names; a product's
+            // new figures only widen them.
+            out.push_back({prefix + QStringLiteral("pair_insert"), QStringLiteral("AFTER INSERT ON sales_line_pairs"),
+                           boundsWidenedByNewPair()});
+            out.push_back({prefix + QStringLiteral("pair_delete"), QStringLiteral("AFTER DELETE ON sales_line_pairs"),
+                           boundsWhere(QStringLiteral("invoice_id = OLD.invoice_id"))});
+            out.push_back({prefix + QStringLiteral("pair_update"),
+                           QStringLiteral("AFTER UPDATE OF invoice_id, product_id, lines, weight, net, returned, cost ON sales_line_pairs"),
+                           boundsWhere(QStringLiteral("invoice_id = OLD.invoice_id")) + u' '
+                               + boundsWhere(QStringLiteral("invoice_id = NEW.invoice_id"))});
             out.push_back({prefix + QStringLiteral("line_name"), QStringLiteral("AFTER UPDATE OF name_en ON sales_invoice_items"),
                            boundsWhere(QStringLiteral("invoice_id = NEW.invoice_id"))});
             // A batch number changes no product figures, but it is part of the lines' batches (a

@@ -67,8 +67,8 @@ void recordAuditOnly(AppDatabase& db, const QString& operation, const OrderedJso
     if (const auto records = currentHook<AuditedTableTest>(); records && !records(entityTable))
         return;
     try {
-        // The hook undoes its own failed writes (the trail's runs in a savepoint of its own), so
-        // a failed audit write never takes the outbox row with it.
+        // The hook undoes its own failed writes (an entry of the trail is one statement, which
+        // the engine undoes alone), so a failed audit write never takes the outbox row with it.
         hook(db, AuditedChange{operation, entityTable, recordId, tenantId, payload});
     } catch (const std::exception& error) {
         logDebug("Audit",

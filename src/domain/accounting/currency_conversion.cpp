@@ -94,6 +94,14 @@ std::optional<Currency> getBaseCurrency(AppDatabase& db, const QString& tenantId
     return db.currencies().findByKey(candidate.id);
 }
 
+bool countsAsBase(AppDatabase& db, const QString& tenantId, const Currency& currency)
+{
+    if (currency.isBase && currency.tenantId == tenantId)
+        return true;
+    const auto base = getBaseCurrency(db, tenantId);
+    return currency.isBase || (base && base->id == currency.id);
+}
+
 Currency resolveCurrency(AppDatabase& db, const QString& tenantId, const std::optional<QString>& currencyId)
 {
     if (currencyId) {

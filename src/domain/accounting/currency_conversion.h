@@ -15,6 +15,10 @@ class AppDatabase;
 // The tenant's base currency, flagging the only plausible row when none is flagged (that repair
 // is queued); none when no row qualifies.
 std::optional<Currency> getBaseCurrency(AppDatabase& db, const QString& tenantId);
+// Whether a currency counts as the tenant's base: flagged so, or the base the tenant settles on.
+// A row flagged as its own tenant's base needs no look-up: a flagged base exists, so the look-up
+// (which flags one where none is) would change nothing.
+bool countsAsBase(AppDatabase& db, const QString& tenantId, const Currency& currency);
 // The row of currencyId, or the base when it is none. Throws CurrencyResolutionException.
 Currency resolveCurrency(AppDatabase& db, const QString& tenantId, const std::optional<QString>& currencyId);
 

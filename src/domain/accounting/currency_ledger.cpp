@@ -30,8 +30,7 @@ CurrencyLedgerPostResult postCurrencyLedgerEntry(AppDatabase& db, const Currency
 {
     return db.joinTransaction([&] {
         const Currency currency = resolveCurrency(db, posting.tenantId, posting.currencyId);
-        const auto base = getBaseCurrency(db, posting.tenantId);
-        const bool isBase = currency.isBase || (base && base->id == currency.id);
+        const bool isBase = countsAsBase(db, posting.tenantId, currency);
         if (posting.rate && !isBase)
             requireUsableRate(*posting.rate, "a ledger posting");
         const double rate = isBase ? 1.0 : posting.rate.value_or(postingRate(currency));

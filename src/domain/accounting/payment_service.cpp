@@ -180,8 +180,7 @@ void PaymentService::processPayment(const PaymentRequest& request)
         postCreditLeg(request, request.total - request.amount);
         if (request.taxAmount != 0.0) {
             const Currency currency = resolveCurrency(m_db, m_tenantId, request.currencyId);
-            const auto base = getBaseCurrency(m_db, m_tenantId);
-            const bool isBase = currency.isBase || (base && base->id == currency.id);
+            const bool isBase = countsAsBase(m_db, m_tenantId, currency);
             const BaseAmount tax = request.rate && !isBase
                 ? BaseAmount{request.taxAmount * *request.rate, *request.rate}
                 : toBaseAmount(m_db, request.taxAmount, request.currencyId, m_tenantId);

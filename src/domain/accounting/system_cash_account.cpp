@@ -43,17 +43,28 @@ QHash<QString, std::vector<Account>> byTenant(const std::vector<Account>& rows, 
     return groups;
 }
 
+std::optional<QString> flaggedCashAccountId(AppDatabase& db, const QString& tenantId)
+{
+    if (auto flagged = db.accounts().selectOne(Query{
+            .where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0 AND \"is_system\" = 1"),
+            .args = {tenantId},
+            .orderBy = oldestFirst,
+            .limit = 1}))
+        return flagged->id;
+    return std::nullopt;
+}
+
 } // namespace
 
 QString resolveDefaultCashAccountId(AppDatabase& db, const QString& tenantId)
 {
-    return db.transaction([&] {
-        if (auto flagged = db.accounts().selectOne(Query{
-                .where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0 AND \"is_system\" = 1"),
-                .args = {tenantId},
-                .orderBy = oldestFirst,
-                .limit = 1}))
-            return flagged->id;
+    // Nearly always the box is flagged already: a read, with nothing to undo.
+    if (auto flagged = flaggedCashAccountId(db, tenantId))
+        return *flagged;
+    // Its callers are postings that never go on after a failure: no savepoint of its own.
+    return db.joinTransaction([&] {
+        if (auto flagged = flaggedCashAccountId(db, tenantId))
+            return *flagged;
         if (auto oldest = db.accounts().selectOne(
                 Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'cash' AND \"is_deleted\" = 0"),
                       .args = {tenantId},

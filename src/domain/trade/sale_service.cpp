@@ -196,8 +196,7 @@ SaleResult createSalesInvoice(AppDatabase& db, const QString& tenantId, const Sa
     validateSalesInvoice(db, tenantId, request);
     assertPeriodOpen(db, tenantId, request.invoiceDate);
     const Currency currency = resolveCurrency(db, tenantId, request.currencyId);
-    const auto base = getBaseCurrency(db, tenantId);
-    const bool isBase = currency.isBase || (base && base->id == currency.id);
+    const bool isBase = countsAsBase(db, tenantId, currency);
 
     const double settled = settledSaleAmount(request.amountPaid, request.total);
     const double creditPart = std::clamp(request.total - settled, 0.0, request.total);
@@ -250,8 +249,7 @@ SaleResult createSalesInvoice(AppDatabase& db, const QString& tenantId, const Sa
         row.updatedAt = invoice.updatedAt;
         row.isEdited = false;
         row.soldByUserId = invoice.soldByUserId;
-        db.salesInvoices().insert(row);
-        postSalesInvoiceLines(db, tenantId, invoice, request.lines, request.additionalServices, false);
+        postSalesInvoiceLines(db, tenantId, invoice, request.lines, request.additionalServices, SalePosting::newSale, &row);
     });
     return SaleResult{invoice.id, invoice.invoiceNumber};
 }
@@ -266,8 +264,7 @@ SaleResult updateSalesInvoice(AppDatabase& db, const QString& tenantId, const QS
         throw DomainInputError(QStringLiteral("invoiceNotFound"));
     assertPeriodOpenForMove(db, tenantId, stored->invoiceDate, request.invoiceDate);
     const Currency currency = resolveCurrency(db, tenantId, request.currencyId);
-    const auto base = getBaseCurrency(db, tenantId);
-    const bool isBase = currency.isBase || (base && base->id == currency.id);
+    const bool isBase = countsAsBase(db, tenantId, currency);
     const bool sameCurrency = stored->currencyId ? *stored->currencyId == currency.id : isBase;
 
     const double settled = settledSaleAmount(request.amountPaid, request.total);
@@ -334,7 +331,7 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
 
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
-                           SalePosting posting)
+                           SalePosting posting, const SalesInvoicesCompanion* header)
 {
     const bool isEdit = posting == SalePosting::edit;
     const bool till = posting == SalePosting::till;
@@ -409,14 +406,20 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         payments.processPayment(payment);
 
         if (till) {
+            if (header)
+                db.salesInvoices().insert(*header);
             // The till's record keeps its own shorter shape, as the till has always sent it.
             queueSyncRecord(db, QStringLiteral("create"), syncTillPayload(invoice, items), invoice.id,
                             QStringLiteral("sales_invoices"), tenantId);
             return;
         }
 
-        SaleAdditionalServiceService(db, tenantId)
-            .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
+        // A new invoice without services has none to take back either: nothing names its id yet.
+        if (isEdit || !additionalServices.empty())
+            SaleAdditionalServiceService(db, tenantId)
+                .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
+        if (header)
+            db.salesInvoices().insert(*header);
 
         // An edit says who edited it, a new sale who sold it.
         SalesInvoicesCompanion sent = valuesOf(invoice);

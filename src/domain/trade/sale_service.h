@@ -12,6 +12,7 @@
 
 class AppDatabase;
 struct SalesInvoice;
+struct SalesInvoicesCompanion;
 
 // One line of a sale as the sale entry hands it over.
 struct SaleLineInput {
@@ -90,9 +91,11 @@ enum class SalePosting { newSale, edit, till };
 // edit whose effects were reversed first (inside the caller's transaction): stock and item rows,
 // IMEIs, cost of goods, payment legs at the invoice's cash account, services, and the
 // invoice's outbox record ("create", or "update" with is_edited and edited_by_user_id).
+// A new invoice's row (header) is written here, after its lines, stock and services: the
+// kept sales tables then take the whole invoice once instead of moving its rows at each line.
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
-                           SalePosting posting);
+                           SalePosting posting, const SalesInvoicesCompanion* header = nullptr);
 // As above: an edit's re-posting when isEdit, else a new sale's.
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,

@@ -54,8 +54,7 @@ SaleResult createTillSale(AppDatabase& db, const QString& tenantId, const TillSa
         row.exchangeRateAtInvoice = invoice.exchangeRateAtInvoice;
         row.invoiceDate = invoice.invoiceDate;
         row.soldByUserId = invoice.soldByUserId;
-        db.salesInvoices().insert(row);
-        postSalesInvoiceLines(db, tenantId, invoice, sale.lines, {}, SalePosting::till);
+        postSalesInvoiceLines(db, tenantId, invoice, sale.lines, {}, SalePosting::till, &row);
     });
     return SaleResult{invoice.id, invoice.invoiceNumber};
 }

@@ -283,11 +283,16 @@ struct Recording {
 
     QString tableName() const { return QString::fromLatin1(table.table); }
 
-    // Each entry's writes in a savepoint of their own: a failed entry leaves nothing half-written
-    // behind. The reads before it need none, so a change that leaves no entry opens none.
+    // A new entry is one row, written by one statement that the engine undoes alone when it
+    // fails, and its outbox record, queued once the row is in: inside an open transaction no
+    // savepoint is needed for a failed entry to leave nothing half-written behind. Outside one,
+    // the row and its record still go in together.
     void write(const QString& action, const OrderedJson& image, const std::optional<std::vector<AuditChange>>& changes)
     {
-        db.transaction([&] { writeEntry(action, image, changes); });
+        if (db.executor().transactionDepth() > 0)
+            writeEntry(action, image, changes);
+        else
+            db.transaction([&] { writeEntry(action, image, changes); });
     }
 
     void refresh(const QString& entryId, const OrderedJson& image)
@@ -318,12 +323,17 @@ private:
         row.os = device.os;
         row.appVersion = device.appVersion;
         row.deviceId = device.deviceId;
-        db.auditLogs().insert(row);
-
         AuditLogsCompanion sent = row;
         sent.reason = std::optional<QString>();
-        // The trail's own rows are queued without audit: the trail never audits itself.
-        queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), id, QStringLiteral("audit_logs"), tenantId, false);
+        const OrderedJson payload = syncPayload(sent);
+        db.auditLogs().insert(row);
+        try {
+            // The trail's own rows are queued without audit: the trail never audits itself.
+            queueSyncRecord(db, QStringLiteral("create"), payload, id, QStringLiteral("audit_logs"), tenantId, false);
+        } catch (...) {
+            db.auditLogs().deleteWhere(QStringLiteral("\"id\" = ?"), {id});
+            throw;
+        }
     }
 
     void refreshEntry(const QString& entryId, const OrderedJson& image)

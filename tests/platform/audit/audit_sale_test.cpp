@@ -1,3 +1,4 @@
+#include "database/sqlite_executor.h"
 #include "database/sync_queue.h"
 #include "domain/trade/sale_fixture.h"
 #include "platform/audit/audit_context.h"
@@ -5,6 +6,9 @@
 #include "support/fake_audit_platform.h"
 #include "support/wait.h"
 
+#include <sqlite3.h>
+
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -79,6 +83,35 @@ TEST_F(AuditedSaleTest, ASaleWritesItsEntriesInsideItsOwnTransaction)
     }),
                  std::runtime_error);
     EXPECT_EQ(db().auditLogs().count(), entries);
+}
+
+TEST_F(AuditedSaleTest, ASaleAndItsEntriesOpenNoSavepointAndLookForNoServicesOfTheNewInvoice)
+{
+    record(twoLineSale()); // the first sale makes the chart's accounts
+    QStringList statements;
+    sqlite3* handle = static_cast<SqliteExecutor&>(connection()).handle();
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void*, void* text) {
+            const char* sql = static_cast<const char*>(text);
+            if (std::strncmp(sql, "--", 2) != 0) // a trigger's own statements
+                static_cast<QStringList*>(context)->append(QString::fromUtf8(sql));
+            return 0;
+        },
+        &statements);
+    const qint64 entriesBefore = db().auditLogs().count();
+    const SaleResult result = record(twoLineSale());
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    // The trail was written, the default cash box found, each without a savepoint of its own.
+    EXPECT_GT(db().auditLogs().count(), entriesBefore + 1);
+    EXPECT_EQ(db().syncRecords().count(Query{.where = QStringLiteral("\"entity_table\" = 'audit_logs'")}), db().auditLogs().count());
+    EXPECT_EQ(db().journalEntries().count(Query{.where = QStringLiteral("\"reference_id\" = ?"), .args = {result.id}}), 2);
+    EXPECT_FALSE(statements.isEmpty());
+    for (const QString& statement : statements) {
+        EXPECT_FALSE(statement.startsWith(QStringLiteral("SAVEPOINT"))) << statement.toStdString();
+        EXPECT_FALSE(statement.contains(QStringLiteral("sale_additional_services"))) << statement.toStdString();
+    }
 }
 
 TEST_F(AuditedSaleTest, AFailingAuditIsLoggedAndTheSaleStillCommits)

@@ -95,6 +95,39 @@ TEST_F(CurrencyTest, FindsOrRepairsTheTenantsBaseCurrency)
     }
 }
 
+TEST_F(CurrencyTest, CountsAsBaseAsTheBaseLookUpSaysAndRepairsWhereItWould)
+{
+    struct Case {
+        const char* name;
+        QString tenant;
+        QString code;      // the currency asked about
+        QString ownerTenant; // whose row it is
+        bool flagged;
+        bool otherRowOfTheTenant; // an unflagged row of the tenant beside it
+        bool expected;
+        bool tenantRepaired; // the tenant's only row flagged by the look-up
+    };
+    const Case cases[] = {
+        {"the tenant's flagged base", QStringLiteral("t-flagged"), QStringLiteral("AFN"), QStringLiteral("t-flagged"), true, false,
+         true, false},
+        {"a currency that is not the base", QStringLiteral("t-flagged"), QStringLiteral("USD"), QStringLiteral("t-flagged"), false,
+         false, false, false},
+        {"the only row, not flagged yet", QStringLiteral("t-only"), QStringLiteral("EUR"), QStringLiteral("t-only"), false, false,
+         true, true},
+        {"another tenant's flagged row", QStringLiteral("t-other"), QStringLiteral("GBP"), QStringLiteral("t-owner"), true, true,
+         true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString id = addCurrency(c.code, c.flagged ? 1.0 : 70.0, c.flagged, c.ownerTenant);
+        if (c.otherRowOfTheTenant)
+            addCurrency(c.code + QStringLiteral("X"), 80.0, false, c.tenant);
+        const qint64 outboxBefore = outboxCount(QStringLiteral("currencies"));
+        EXPECT_EQ(countsAsBase(db(), c.tenant, *db().currencies().findByKey(id)), c.expected);
+        EXPECT_EQ(outboxCount(QStringLiteral("currencies")) - outboxBefore, c.tenantRepaired ? 1 : 0);
+    }
+}
+
 TEST_F(CurrencyTest, TwoUnitRatesLeaveNoBaseAndDuplicatesAreRepaired)
 {
     const QString third = QStringLiteral("tenant-c");
