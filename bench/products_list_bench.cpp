@@ -148,6 +148,23 @@ void BM_ShortSearch(benchmark::State& state)
         benchmark::DoNotOptimize(loadProductListPage(db, f, 0, QDateTime::currentDateTime(), false));
 }
 
+// The texts of one and two letters typed on the way to a longer one, with the list's counts:
+// every name's first letter, a digit most codes hold, one name in 97's word, a pair of a code
+// and a pair no product holds.
+void BM_ShortSearchKind(benchmark::State& state)
+{
+    static const QString typed[] = {QStringLiteral("i"), QStringLiteral("7"), QStringLiteral("bo"), QStringLiteral("U-"),
+                                    QStringLiteral("zq")};
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = typed[state.range(1)];
+    state.SetLabel(f.search.toStdString());
+    int listed = 0;
+    for (auto _ : state)
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+    state.counters["listed"] = double(listed);
+}
+
 void BM_Counts(benchmark::State& state)
 {
     AppDatabase& db = *catalogue(int(state.range(0))).db;
@@ -175,6 +192,7 @@ BENCHMARK(BM_FirstPage)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_SearchKeystroke)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortSearchKind)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 4, 1)})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameFirstPageWithCounts)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -405,6 +405,18 @@ void BM_ImeiListSearchKind(benchmark::State& state)
     imeiSearch(state, typed[state.range(0)]);
 }
 
+// Texts of one and two letters in the numbers out of stock: a digit every number holds, a pair
+// of digits, a letter of the sale numbers, a letter of the products' names, a pair of a sale
+// number and texts no number holds.
+void BM_ImeiListShortSearch(benchmark::State& state)
+{
+    static const QString typed[] = {QStringLiteral("7"),  QStringLiteral("97"), QStringLiteral("v"),
+                                    QStringLiteral("o"),  QStringLiteral("V-"), QStringLiteral("x"),
+                                    QStringLiteral("zq")};
+    state.SetLabel(typed[state.range(0)].toStdString());
+    imeiSearch(state, typed[state.range(0)]);
+}
+
 // The same searches read on a new connection each time (the engine's page cache empty, the
 // system's file cache kept), and again on a connection that has read them.
 void BM_ImeiSearchKindCold(benchmark::State& state)
@@ -498,6 +510,7 @@ BENCHMARK(BM_ImeiListSearchOneNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListBroadSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiTrackedProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearchKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListShortSearch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiSearchKindCold)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 // Last: they add to the register file.
 BENCHMARK(BM_ImeiPurchaseOf20)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/row_counts.h"
+#include "database/search_pieces.h"
 
 namespace {
 
@@ -202,6 +203,26 @@ QString nearCountSql(const QString& tenantId, const QDateTime& now, SqlArgs& arg
     return u'(' + parts.join(QStringLiteral(" + ")) + u')';
 }
 
+// A search of one or two letters, alone or with the activity filter, counted from the kept
+// pieces of the products' texts; none for any other list.
+std::optional<int> shortSearchCount(AppDatabase& db, const ProductListFilter& filter)
+{
+    const std::optional<QString> piece = searchPieceOf(filter.search);
+    if (!piece || filter.lowStockOnly || filter.nearExpiryOnly || filter.expiredOnly || filter.categoryId || filter.brandId
+        || filter.manufacturerId || filter.regCurrencyId)
+        return std::nullopt;
+    // The kept table's name is fixed text, never input.
+    QString sql = QStringLiteral("SELECT IFNULL(SUM(n), 0) FROM %1 WHERE tenant_id = ? AND piece = ?").arg(kProductSearchPieces);
+    SqlArgs args{filter.tenantId, *piece};
+    if (filter.status == u"active")
+        sql += QStringLiteral(" AND is_active = 1");
+    else if (filter.status == u"inactive")
+        sql += QStringLiteral(" AND is_active = 0");
+    if (!filter.searchGenericName)
+        sql += QStringLiteral(" AND generic = 0");
+    return int(db.customSelect(sql, args).scalar().toInt());
+}
+
 } // namespace
 
 CatalogueSwitches readCatalogueSwitches(AppDatabase& db)
@@ -272,6 +293,8 @@ ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantI
 
 int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
+    if (const std::optional<int> counted = shortSearchCount(db, filter))
+        return *counted;
     const Where w = whereOf(filter, now);
     return int(db.customSelect(QStringLiteral("SELECT count(*)") + w.from + w.sql, w.args).scalar().toInt());
 }

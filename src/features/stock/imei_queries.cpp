@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "database/row_counts.h"
 #include "database/search_candidates.h"
+#include "database/search_pieces.h"
 #include "domain/stock/bound_lists.h"
 #include "domain/stock/inventory_rules.h"
 
@@ -121,6 +122,54 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
     return matches;
 }
 
+// How many numbers of each status a search of one or two letters matches, from the kept
+// pieces: the numbers of the tracked products its name holds, and those of the other products
+// whose number or reference holds it. None for a longer text.
+std::optional<QHash<QString, qint64>> shortSearchCounts(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
+                                                        const ImeiPageQuery& query, const QString& search)
+{
+    const std::optional<QString> piece = searchPieceOf(search);
+    if (!piece)
+        return std::nullopt;
+    QStringList named;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE tenant_id = ? AND is_deleted = 0 "
+                                                          "AND track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
+                                           {tenantId, boundContainsPattern(search)})
+                              .rows)
+        named << row.at(0).toText();
+    QString product;
+    SqlArgs productArgs;
+    if (query.productId) {
+        product = QStringLiteral(" AND product_id = ?");
+        productArgs.emplace_back(*query.productId);
+    }
+    const QString statusList = placeholders(statuses.size());
+    const SqlArgs statusArgs = boundTexts(statuses);
+    const QString namedList = placeholders(named.size());
+    const SqlArgs namedArgs = boundTexts(named);
+    // The empty piece is every number of its product.
+    QString sql = QStringLiteral("SELECT status, n FROM %1 WHERE tenant_id = ? AND status IN (%2) AND piece = ?%3")
+                      .arg(kImeiSearchPieces, statusList, product);
+    SqlArgs args{tenantId};
+    args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+    args.emplace_back(*piece);
+    args.insert(args.end(), productArgs.begin(), productArgs.end());
+    if (!named.isEmpty()) {
+        sql += QStringLiteral(" AND product_id NOT IN (%1) UNION ALL SELECT status, n FROM %2 WHERE tenant_id = ? AND "
+                              "status IN (%3) AND piece = '' AND product_id IN (%1)%4")
+                   .arg(namedList, kImeiSearchPieces, statusList, product);
+        args.insert(args.end(), namedArgs.begin(), namedArgs.end());
+        args.emplace_back(tenantId);
+        args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+        args.insert(args.end(), namedArgs.begin(), namedArgs.end());
+        args.insert(args.end(), productArgs.begin(), productArgs.end());
+    }
+    QHash<QString, qint64> counts;
+    for (const auto& row : db.customSelect(sql, args).rows)
+        counts[row.at(0).toText()] += row.at(1).toInt();
+    return counts;
+}
+
 } // namespace
 
 std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantId)
@@ -163,22 +212,32 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     // Each status walks the list index newest first for as many rows as the pages up to the one
     // asked for need; the newest of those make the page. One sort of every number out of stock
     // is what this avoids. Each row comes with its status, so a status read to its end is known.
-    const auto newest = [&](qint64 needed, const QString& tail, SqlArgs tailArgs) {
+    const auto newestOf = [&](const QHash<QString, qint64>& limits, const QString& tail, SqlArgs tailArgs) {
         QStringList branches;
         SqlArgs args;
         for (const QString& status : std::as_const(statuses)) {
+            if (limits.value(status) <= 0)
+                continue;
             branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r "
                                        "FROM product_imeis i WHERE i.tenant_id = ? AND i.status = ?")
                     + filters + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
             args.emplace_back(tenantId);
             args.emplace_back(status);
             args.insert(args.end(), filterArgs.begin(), filterArgs.end());
-            args.emplace_back(needed);
+            args.emplace_back(limits.value(status));
         }
+        if (branches.isEmpty())
+            return SqlResult{};
         args.insert(args.end(), tailArgs.begin(), tailArgs.end());
         return db.customSelect(QStringLiteral("SELECT id, s FROM (") + branches.join(QStringLiteral(" UNION ALL "))
                                    + QStringLiteral(") ORDER BY u DESC, r DESC") + tail,
                                args);
+    };
+    const auto newest = [&](qint64 needed, const QString& tail, SqlArgs tailArgs) {
+        QHash<QString, qint64> limits;
+        for (const QString& status : std::as_const(statuses))
+            limits.insert(status, needed);
+        return newestOf(limits, tail, std::move(tailArgs));
     };
     const auto clampPage = [&page, &query] {
         page.pageCount = std::max(1, int((page.total + pageSize - 1) / pageSize));
@@ -238,13 +297,30 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     SqlResult ids;
     qint64 skip = 0;
     std::optional<IndexedMatches> indexed;
-    if (!search.isEmpty())
+    const std::optional<QHash<QString, qint64>> shortCounts
+        = search.isEmpty() ? std::nullopt : shortSearchCounts(db, tenantId, statuses, query, search);
+    if (!search.isEmpty() && !shortCounts)
         indexed = indexedMatches(db, tenantId, statuses, query, search, [&](int total) {
             page.total = total;
             clampPage();
             return (qint64(page.page) + 1) * pageSize;
         });
-    if (indexed) {
+    if (shortCounts) {
+        // One or two letters: counted per status from the kept pieces, each status then walked
+        // newest first until it has the pages' rows or all of its matches.
+        page.total = 0;
+        for (const qint64 counted : *shortCounts)
+            page.total += int(counted);
+        clampPage();
+        if (page.total == 0)
+            return page;
+        const qint64 needed = (qint64(page.page) + 1) * pageSize;
+        QHash<QString, qint64> limits;
+        for (auto it = shortCounts->cbegin(); it != shortCounts->cend(); ++it)
+            limits.insert(it.key(), std::min(needed, it.value()));
+        ids = newestOf(limits, QString(), {});
+        skip = qint64(page.page) * pageSize;
+    } else if (indexed) {
         ids = std::move(indexed->ids);
         page.total = indexed->total;
         clampPage();
