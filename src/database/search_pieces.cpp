@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -186,8 +187,10 @@ std::optional<QString> searchPieceOf(const QString& text)
     const QList<uint> points = text.toUcs4();
     if (points.isEmpty() || points.size() > 2)
         return std::nullopt;
-    const QStringList pieces = searchPieces({text});
-    return pieces.back();
+    std::u32string folded;
+    for (const uint point : points)
+        folded += foldedAsLike(char32_t(point));
+    return QString::fromStdU32String(folded);
 }
 
 void ensureImeiSearchPieces(AppDatabase& db, bool rebuild)
