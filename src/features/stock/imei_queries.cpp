@@ -316,9 +316,20 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
             return page;
         const qint64 needed = (qint64(page.page) + 1) * pageSize;
         QHash<QString, qint64> limits;
-        for (auto it = shortCounts->cbegin(); it != shortCounts->cend(); ++it)
+        // The rows the walk is likely to read: a status's numbers in the share its matches hold.
+        qint64 walked = 0;
+        for (auto it = shortCounts->cbegin(); it != shortCounts->cend(); ++it) {
             limits.insert(it.key(), std::min(needed, it.value()));
-        ids = newestOf(limits, QString(), {});
+            if (it.value() > 0)
+                walked += countedRows(db, imeiStatusCounts(), {tenantId}, {it.key()}) * limits.value(it.key()) / it.value();
+        }
+        // Few matches spread thinly: one pass along the table that stops at the last of them
+        // reads less than the walk, which looks up each number's row on its own.
+        const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId}, {});
+        if (alongTable && page.total <= kIndexedFew && walked * 2 > all)
+            ids = matching(QStringLiteral(" LIMIT ?"), QString(), {qint64(page.total)});
+        else
+            ids = newestOf(limits, QString(), {});
         skip = qint64(page.page) * pageSize;
     } else if (indexed) {
         ids = std::move(indexed->ids);
