@@ -7,6 +7,7 @@
 // "onInterfaceThread" counts the reads that ran there (0 when the worker serves them). Its book:
 // KESTROVAN_BENCH_SYNTHETIC products (default 1000000).
 #include "bench_business.h"
+#include "database/search_pieces.h"
 #include "features/catalogue/catalogue_queries.h"
 #include "features/catalogue/products_screen_state.h"
 #include "ui/state/list_frame_reader.h"
@@ -165,6 +166,15 @@ void BM_ShortSearchKind(benchmark::State& state)
     state.counters["listed"] = double(listed);
 }
 
+// What the first open of a file made before the short-search pieces does once: count every
+// product's pieces again.
+void BM_SearchPiecesRecount(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    for (auto _ : state)
+        db.transaction([&] { ensureProductSearchPieces(db, true); });
+}
+
 void BM_Counts(benchmark::State& state)
 {
     AppDatabase& db = *catalogue(int(state.range(0))).db;
@@ -193,6 +203,7 @@ BENCHMARK(BM_SearchKeystroke)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMilli
 BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSearchKind)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 4, 1)})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPiecesRecount)->Arg(300000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameFirstPageWithCounts)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -3,6 +3,7 @@
 // hundred thousand movements among a million. The warehouse transfers list's pages with their
 // counts over a million transfers, and the serial-number lists' pages read off the calling thread.
 #include "bench_business.h"
+#include "database/search_pieces.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_ledger.h"
 #include "features/stock/imei_queries.h"
@@ -447,6 +448,15 @@ void BM_ImeiSearchKindCold(benchmark::State& state)
     state.counters["listed"] = double(listed);
 }
 
+// What the first open of a file made before the short-search pieces does once: count every
+// number's pieces again.
+void BM_ImeiSearchPiecesRecount(benchmark::State& state)
+{
+    AppDatabase& db = *registerFile().db;
+    for (auto _ : state)
+        db.transaction([&] { ensureImeiSearchPieces(db, true); });
+}
+
 // What registering the numbers of a purchase of 20 serial items writes on top of a million
 // numbers: the numbers, their outbox rows and whatever the register keeps beside them.
 void BM_ImeiPurchaseOf20(benchmark::State& state)
@@ -513,6 +523,7 @@ BENCHMARK(BM_ImeiListSearchKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_ImeiListShortSearch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiSearchKindCold)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 // Last: they add to the register file.
+BENCHMARK(BM_ImeiSearchPiecesRecount)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ImeiPurchaseOf20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiSaleOf3)->Iterations(3000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
