@@ -125,16 +125,32 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
 // How many numbers of each status a search of one or two letters matches, from the kept
 // pieces: the numbers of the tracked products its name holds, and those of the other products
 // whose number or reference holds it. None for a longer text.
-std::optional<QHash<QString, qint64>> shortSearchCounts(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
-                                                        const ImeiPageQuery& query, const QString& search)
+struct ShortMatches {
+    QHash<QString, qint64> counts; // per status
+    QStringList named;             // the tracked products with numbers of the statuses that the name holds
+};
+
+std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
+                                              const ImeiPageQuery& query, const QString& search)
 {
     const std::optional<QString> piece = searchPieceOf(search);
     if (!piece)
         return std::nullopt;
+    const QString statusList = placeholders(statuses.size());
+    const SqlArgs statusArgs = boundTexts(statuses);
+    // Only the products that have numbers of the statuses are named, found by the kept rows of
+    // the empty piece instead of testing every product of the catalogue.
     QStringList named;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE tenant_id = ? AND is_deleted = 0 "
-                                                          "AND track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
-                                           {tenantId, boundContainsPattern(search)})
+    SqlArgs namedBy{tenantId};
+    namedBy.insert(namedBy.end(), statusArgs.begin(), statusArgs.end());
+    namedBy.emplace_back(tenantId);
+    namedBy.emplace_back(boundContainsPattern(search));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE id IN (SELECT product_id FROM %1 "
+                                                          "WHERE tenant_id = ? AND status IN (%2) AND piece = '' AND n > 0) AND "
+                                                          "tenant_id = ? AND is_deleted = 0 AND track_imei = 1 AND name_en LIKE ? "
+                                                          "ESCAPE '\\'")
+                                               .arg(kImeiSearchPieces, statusList),
+                                           namedBy)
                               .rows)
         named << row.at(0).toText();
     QString product;
@@ -143,8 +159,6 @@ std::optional<QHash<QString, qint64>> shortSearchCounts(AppDatabase& db, const Q
         product = QStringLiteral(" AND product_id = ?");
         productArgs.emplace_back(*query.productId);
     }
-    const QString statusList = placeholders(statuses.size());
-    const SqlArgs statusArgs = boundTexts(statuses);
     const QString namedList = placeholders(named.size());
     const SqlArgs namedArgs = boundTexts(named);
     // The empty piece is every number of its product.
@@ -164,10 +178,11 @@ std::optional<QHash<QString, qint64>> shortSearchCounts(AppDatabase& db, const Q
         args.insert(args.end(), namedArgs.begin(), namedArgs.end());
         args.insert(args.end(), productArgs.begin(), productArgs.end());
     }
-    QHash<QString, qint64> counts;
+    ShortMatches matches;
     for (const auto& row : db.customSelect(sql, args).rows)
-        counts[row.at(0).toText()] += row.at(1).toInt();
-    return counts;
+        matches.counts[row.at(0).toText()] += row.at(1).toInt();
+    matches.named = named;
+    return matches;
 }
 
 } // namespace
@@ -198,7 +213,21 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         filterArgs.emplace_back(*query.productId);
     }
     const QString search = query.search.trimmed().toUpper();
-    if (!search.isEmpty()) {
+    const std::optional<ShortMatches> shortMatches
+        = search.isEmpty() ? std::nullopt : shortSearchCounts(db, tenantId, statuses, query, search);
+    if (shortMatches) {
+        // The products the name names are known already: bound, not looked for again.
+        const QString pattern = boundContainsPattern(search);
+        filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\'");
+        filterArgs.emplace_back(pattern);
+        filterArgs.emplace_back(pattern);
+        if (!shortMatches->named.isEmpty()) {
+            filters += QStringLiteral(" OR i.product_id IN (") + placeholders(shortMatches->named.size()) + u')';
+            const SqlArgs namedArgs = boundTexts(shortMatches->named);
+            filterArgs.insert(filterArgs.end(), namedArgs.begin(), namedArgs.end());
+        }
+        filters += u')';
+    } else if (!search.isEmpty()) {
         filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\' "
                                   "OR i.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0 "
                                   "AND p.track_imei = 1 AND p.name_en LIKE ? ESCAPE '\\'))");
@@ -298,7 +327,7 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     qint64 skip = 0;
     std::optional<IndexedMatches> indexed;
     const std::optional<QHash<QString, qint64>> shortCounts
-        = search.isEmpty() ? std::nullopt : shortSearchCounts(db, tenantId, statuses, query, search);
+        = shortMatches ? std::optional<QHash<QString, qint64>>(shortMatches->counts) : std::nullopt;
     if (!search.isEmpty() && !shortCounts)
         indexed = indexedMatches(db, tenantId, statuses, query, search, [&](int total) {
             page.total = total;
