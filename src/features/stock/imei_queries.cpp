@@ -35,28 +35,41 @@ struct IndexedMatches {
     int total = 0;
 };
 
+// The index's phrase and the tracked products the text names, where the caller knows them.
+struct KnownCandidates {
+    QString phrase;
+    QStringList named;
+};
+
 std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
                                              const ImeiPageQuery& query, const QString& search,
-                                             const std::function<qint64(int total)>& neededFor)
+                                             const std::function<qint64(int total)>& neededFor,
+                                             const std::optional<KnownCandidates>& known = std::nullopt)
 {
-    const std::optional<QString> candidates = fewCandidatesPhrase(db, QStringLiteral("product_imeis_search"), search, kIndexedFew);
+    const std::optional<QString> candidates
+        = known ? known->phrase : fewCandidatesPhrase(db, QStringLiteral("product_imeis_search"), search, kIndexedFew);
     if (!candidates)
         return std::nullopt;
     const QString phrase = *candidates;
-    const QString wholePhrase = searchIndexPhrase(search);
     const QString pattern = boundContainsPattern(search);
     // The tracked products named by the text, through the products' own search index. Here and
     // below the unary plus keeps the other tests off the tables' list indexes, along which the
     // engine would walk every row of the tenant (or of the statuses) instead of the candidates.
     QStringList named;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE rowid IN (SELECT rowid FROM products_search "
-                                                          "WHERE products_search MATCH ?) AND +tenant_id = ? AND +is_deleted = 0 "
-                                                          "AND +track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
-                                           {wholePhrase, tenantId, pattern})
-                              .rows) {
-        const QString id = row.at(0).toText();
+    const auto keep = [&](const QString& id) {
         if (!query.productId || *query.productId == id)
             named << id;
+    };
+    if (known) {
+        for (const QString& id : known->named)
+            keep(id);
+    } else {
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE rowid IN (SELECT rowid FROM "
+                                                              "products_search WHERE products_search MATCH ?) AND +tenant_id = ? "
+                                                              "AND +is_deleted = 0 AND +track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
+                                               {searchIndexPhrase(search), tenantId, pattern})
+                                  .rows)
+            keep(row.at(0).toText());
     }
     const SqlArgs statusArgs = boundTexts(statuses);
     const QString statusList = placeholders(statuses.size());
@@ -355,7 +368,33 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         // Few matches spread thinly: one pass along the table that stops at the last of them
         // reads less than the walk, which looks up each number's row on its own.
         const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId}, {});
-        if (alongTable && page.total <= kIndexedFew && walked * 2 > all)
+        const bool sparse = page.total <= kIndexedFew && walked > 8 * needed;
+        // Two letters few numbers hold: the search index names the numbers holding the
+        // three-letter pieces they make with the letters the kept pairs put beside them. A
+        // number whose whole text is the two letters holds no such piece; the kept count tells.
+        std::optional<IndexedMatches> viaIndex;
+        if (sparse && search.toUcs4().size() == 2) {
+            QStringList pairs;
+            const QList<uint> typed = searchPieceOf(search)->toUcs4();
+            SqlArgs pairArgs{tenantId};
+            const SqlArgs statusArgs = boundTexts(statuses);
+            pairArgs.insert(pairArgs.end(), statusArgs.begin(), statusArgs.end());
+            pairArgs.emplace_back(QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[1]), 1));
+            pairArgs.emplace_back(QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[0]), 1));
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND status IN "
+                                                                  "(%2) AND n > 0 AND length(piece) = 2 AND (substr(piece, 1, 1) "
+                                                                  "= ? OR substr(piece, 2, 1) = ?)")
+                                                       .arg(kImeiSearchPieces, placeholders(statuses.size())),
+                                                   pairArgs)
+                                      .rows)
+                pairs << row.at(0).toText();
+            if (const std::optional<QString> phrase = pairCandidatesPhrase(*searchPieceOf(search), pairs))
+                viaIndex = indexedMatches(
+                    db, tenantId, statuses, query, search, [&](int) { return needed; }, KnownCandidates{*phrase, shortMatches->named});
+        }
+        if (viaIndex && viaIndex->total == page.total)
+            ids = std::move(viaIndex->ids);
+        else if (alongTable && page.total <= kIndexedFew && walked * 2 > all)
             ids = matching(QStringLiteral(" LIMIT ?"), QString(), {qint64(page.total)});
         else
             ids = newestOf(limits, QString(), {});

@@ -415,6 +415,8 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
         // Their last letters are held by every number above, the whole text by these two.
         number(QStringLiteral("tab"), QStringLiteral("SP-1"), "sold", QStringLiteral("SPECIAL-LOT-7"), std::nullopt, 5001);
         number(QStringLiteral("tab"), QStringLiteral("SP-2"), "damaged", QStringLiteral("special-lot-7"), std::nullopt, 5002);
+        // Its whole number is two letters: no three-letter piece of the search index holds it.
+        number(QStringLiteral("phone"), QStringLiteral("ZQ"), "sold", std::nullopt, std::nullopt, 5003);
     });
     struct Case {
         const char* search;
@@ -428,6 +430,12 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
         {"dn-", newestFirst, {0, 1, 136, 137}},
         {"dn-0", newestFirst.filter(QStringLiteral("imei-DN-0")), {0, 5, 66, 67, 80}},
         {"Special-Lot-7", {QStringLiteral("imei-SP-2"), QStringLiteral("imei-SP-1")}, {0, 1}},
+        // Two letters few numbers hold, found through the search index or, where it cannot name
+        // them all, along the list.
+        {"qq", {QStringLiteral("imei-QQ-1")}, {0, 1}},
+        {"Sp", {QStringLiteral("imei-SP-2"), QStringLiteral("imei-SP-1")}, {0}},
+        {"zq", {QStringLiteral("imei-ZQ")}, {0}},
+        {"q-", {QStringLiteral("imei-QQ-1")}, {0}},
     };
     for (const Case& c : cases) {
         ImeiPageQuery query;
