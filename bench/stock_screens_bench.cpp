@@ -418,6 +418,30 @@ void BM_ImeiListShortSearch(benchmark::State& state)
     imeiSearch(state, typed[state.range(0)]);
 }
 
+// Texts few numbers hold, among the oldest sold ones: two letters (the search index names
+// them), one letter (read along the table to the last of them). The five numbers are written
+// once into the book, so later cases see them too.
+void BM_ImeiListSparseShortSearch(benchmark::State& state)
+{
+    static bool written = false;
+    if (!written) {
+        WorkerBook& b = imeiBook();
+        b.interfaceDb->transaction([&] {
+            for (int i = 0; i < 5; ++i)
+                b.interfaceDb->customStatement(
+                    QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_no, updated_at) "
+                                   "VALUES (?, ?, 'p3', ?, 'sold', 'INV-0', ?)"),
+                    {QStringLiteral("sparse-%1").arg(i), kTenant, QStringLiteral("QZ-%1").arg(i),
+                     QDateTime(QDate(2023, 12, 1), QTime(0, 0)).toSecsSinceEpoch() + i},
+                    {QStringLiteral("product_imeis")});
+        });
+        written = true;
+    }
+    static const QString typed[] = {QStringLiteral("qz"), QStringLiteral("z")};
+    state.SetLabel(typed[state.range(0)].toStdString());
+    imeiSearch(state, typed[state.range(0)]);
+}
+
 // The same searches read on a new connection each time (the engine's page cache empty, the
 // system's file cache kept), and again on a connection that has read them.
 void BM_ImeiSearchKindCold(benchmark::State& state)
@@ -521,6 +545,7 @@ BENCHMARK(BM_ImeiListBroadSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiTrackedProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearchKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListShortSearch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListSparseShortSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiSearchKindCold)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 // Last: they add to the register file.
 BENCHMARK(BM_ImeiSearchPiecesRecount)->Iterations(1)->Unit(benchmark::kSecond);
