@@ -559,3 +559,40 @@ TEST_F(ProductQueryTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrite
     }
     EXPECT_GT(broad, 20) << "enough searches run over more than a page";
 }
+
+// Two letters few products hold are found through the search index by the three-letter pieces
+// they make with their neighbours, or along the names where the index cannot name them all (a
+// code that is the two letters alone): either way the page is the plain list's.
+TEST_F(ProductQueryTest, TwoLettersFewProductsHoldArePagedAsThePlainList)
+{
+    db().transaction([&] {
+        for (int i = 0; i < 150; ++i)
+            addProduct({.id = QStringLiteral("item%1").arg(i, 3, 10, QLatin1Char('0')), .name = QStringLiteral("Item %1").arg(i)});
+        addProduct({.id = QStringLiteral("inside"), .name = QStringLiteral("Zqx box")});
+        addProduct({.id = QStringLiteral("alone"), .name = QStringLiteral("Plain"), .sku = QStringLiteral("zq")});
+        addProduct({.id = QStringLiteral("dari"), .name = QStringLiteral("شیر"), .barcode = QStringLiteral("62شی")});
+    });
+    struct Case {
+        const char* search;
+        QStringList found; // in name order
+    };
+    const Case cases[] = {
+        {"qx", {QStringLiteral("inside")}},
+        {"ZQ", {QStringLiteral("alone"), QStringLiteral("inside")}},
+        {"شی", {QStringLiteral("dari")}},
+        {"x ", {QStringLiteral("inside")}},
+        {"qq", {}},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Case& c : cases) {
+        ProductListFilter f = base();
+        f.search = QString::fromUtf8(c.search);
+        EXPECT_EQ(ids(f), c.found) << c.search << ": the plain list";
+        const ProductListPage page = loadProductListPage(db(), f, 0, now, true);
+        QStringList shown;
+        for (const Product& row : page.slice.rows)
+            shown << row.id;
+        EXPECT_EQ(page.slice.total, c.found.size()) << c.search;
+        EXPECT_EQ(shown, c.found) << c.search;
+    }
+}
