@@ -166,6 +166,32 @@ void BM_ShortSearchKind(benchmark::State& state)
     state.counters["listed"] = double(listed);
 }
 
+// Texts five products hold among the rest: two letters (the search index names them), one
+// letter (read along the name order to the last of them). The five are written once into the
+// book, so later cases see them too.
+void BM_SparseShortSearch(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    static bool written = false;
+    if (!written) {
+        db.transaction([&] {
+            for (int i = 0; i < 5; ++i)
+                db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku) VALUES (?, ?, ?, ?)"),
+                                   {QStringLiteral("sparse%1").arg(i), kTenant, QStringLiteral("Zqx lamp %1").arg(i),
+                                    QStringLiteral("L-%1").arg(i)});
+        });
+        written = true;
+    }
+    static const QString typed[] = {QStringLiteral("zq"), QStringLiteral("q")};
+    ProductListFilter f = filter();
+    f.search = typed[state.range(1)];
+    state.SetLabel(f.search.toStdString());
+    int listed = 0;
+    for (auto _ : state)
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+    state.counters["listed"] = double(listed);
+}
+
 // What the first open of a file made before the short-search pieces does once: count every
 // product's pieces again.
 void BM_SearchPiecesRecount(benchmark::State& state)
@@ -203,6 +229,7 @@ BENCHMARK(BM_SearchKeystroke)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMilli
 BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSearchKind)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 4, 1)})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparseShortSearch)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPiecesRecount)->Arg(300000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
