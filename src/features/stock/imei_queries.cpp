@@ -365,8 +365,6 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
             if (it.value() > 0)
                 walked += countedRows(db, imeiStatusCounts(), {tenantId}, {it.key()}) * limits.value(it.key()) / it.value();
         }
-        // Few matches spread thinly: one pass along the table that stops at the last of them
-        // reads less than the walk, which looks up each number's row on its own.
         const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId}, {});
         const bool sparse = page.total <= kIndexedFew && walked > 8 * needed;
         // Two letters few numbers hold: the search index names the numbers holding the
@@ -392,6 +390,8 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
                 viaIndex = indexedMatches(
                     db, tenantId, statuses, query, search, [&](int) { return needed; }, KnownCandidates{*phrase, shortMatches->named});
         }
+        // Else, few matches spread thinly: one pass along the table that stops at the last of
+        // them reads less than the walk, which looks up each number's row on its own.
         if (viaIndex && viaIndex->total == page.total)
             ids = std::move(viaIndex->ids);
         else if (alongTable && page.total <= kIndexedFew && walked * 2 > all)
