@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <array>
 #include <limits>
 #include <string>
 #include <vector>
@@ -101,7 +102,8 @@ struct Recount {
 
 void recount(AppDatabase& db, const Recount& r)
 {
-    QHash<QStringList, qint64> counts;
+    // Per key, the count of each piece of the first kind and of the second.
+    QHash<QStringList, std::array<QHash<QString, qint64>, 2>> counts;
     QStringList columns = r.keys + r.texts;
     if (!r.secondText.isEmpty())
         columns << r.secondText;
@@ -120,36 +122,36 @@ void recount(AppDatabase& db, const Recount& r)
             for (qsizetype t = 0; t < r.texts.size(); ++t)
                 if (!row[size_t(keyCount + 1 + t)].isNull())
                     texts << row[size_t(keyCount + 1 + t)].toText();
+            auto& kinds = counts[key];
             const QStringList pieces = searchPieces(texts);
-            const auto counted = [&](const QString& piece, const QString& kind) {
-                QStringList at = key;
-                at << piece;
-                if (!kind.isEmpty())
-                    at << kind;
-                ++counts[at];
-            };
-            const QString firstKind = r.secondText.isEmpty() ? QString() : QStringLiteral("0");
             for (const QString& piece : pieces)
-                counted(piece, firstKind);
+                ++kinds[0][piece];
             if (r.wholeRow)
-                counted(QString(), firstKind);
+                ++kinds[0][QString()];
             if (!r.secondText.isEmpty() && !row.back().isNull()) {
                 const QSet<QString> held(pieces.cbegin(), pieces.cend());
                 for (const QString& piece : searchPieces({row.back().toText()}))
                     if (!held.contains(piece))
-                        counted(piece, QStringLiteral("1"));
+                        ++kinds[1][piece];
             }
             after = row[0].toInt();
         }
         if (qint64(rows.rows.size()) < kRecountSlice)
             break;
     }
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        SqlArgs args;
-        for (const QString& value : it.key())
-            args.emplace_back(value);
-        args.emplace_back(it.value());
-        db.executor().execute(r.insert, args);
+    for (auto group = counts.cbegin(); group != counts.cend(); ++group) {
+        for (int kind = 0; kind < 2; ++kind) {
+            for (auto it = group.value()[size_t(kind)].cbegin(); it != group.value()[size_t(kind)].cend(); ++it) {
+                SqlArgs args;
+                for (const QString& value : group.key())
+                    args.emplace_back(value);
+                args.emplace_back(it.key().isNull() ? QStringLiteral("") : it.key());
+                if (!r.secondText.isEmpty())
+                    args.emplace_back(kind);
+                args.emplace_back(it.value());
+                db.executor().execute(r.insert, args);
+            }
+        }
     }
 }
 
