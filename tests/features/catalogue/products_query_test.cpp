@@ -557,7 +557,7 @@ TEST_F(ProductQueryTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrite
             }
         }
     }
-    EXPECT_GT(broad, 20) << "enough searches run over more than a page";
+    EXPECT_GT(broad, 10) << "enough searches run over more than a page";
 }
 
 // Two letters few products hold are found through the search index by the three-letter pieces

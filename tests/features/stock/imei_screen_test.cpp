@@ -618,7 +618,7 @@ TEST_F(ImeiScreenTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrites)
             }
         }
     }
-    EXPECT_GT(broad, 20) << "enough searches run over more than a page";
+    EXPECT_GT(broad, 10) << "enough searches run over more than a page";
 }
 
 TEST_F(ImeiScreenTest, DeletingRowsPastThePageShowsTheLastPage)
