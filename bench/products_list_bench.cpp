@@ -7,6 +7,7 @@
 // "onInterfaceThread" counts the reads that ran there (0 when the worker serves them). Its book:
 // KESTROVAN_BENCH_SYNTHETIC products (default 1000000).
 #include "bench_business.h"
+#include "database/search_pieces.h"
 #include "features/catalogue/catalogue_queries.h"
 #include "features/catalogue/products_screen_state.h"
 #include "ui/state/list_frame_reader.h"
@@ -148,6 +149,58 @@ void BM_ShortSearch(benchmark::State& state)
         benchmark::DoNotOptimize(loadProductListPage(db, f, 0, QDateTime::currentDateTime(), false));
 }
 
+// The texts of one and two letters typed on the way to a longer one, with the list's counts:
+// every name's first letter, a digit most codes hold, one name in 97's word, a pair of a code
+// and a pair no product holds.
+void BM_ShortSearchKind(benchmark::State& state)
+{
+    static const QString typed[] = {QStringLiteral("i"), QStringLiteral("7"), QStringLiteral("bo"), QStringLiteral("U-"),
+                                    QStringLiteral("zq")};
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = typed[state.range(1)];
+    state.SetLabel(f.search.toStdString());
+    int listed = 0;
+    for (auto _ : state)
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+    state.counters["listed"] = double(listed);
+}
+
+// Texts five products hold among the rest: two letters (the search index names them), one
+// letter (read along the name order to the last of them). The five are written once into the
+// book, so later cases see them too.
+void BM_SparseShortSearch(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    static bool written = false;
+    if (!written) {
+        db.transaction([&] {
+            for (int i = 0; i < 5; ++i)
+                db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku) VALUES (?, ?, ?, ?)"),
+                                   {QStringLiteral("sparse%1").arg(i), kTenant, QStringLiteral("Zqx lamp %1").arg(i),
+                                    QStringLiteral("L-%1").arg(i)});
+        });
+        written = true;
+    }
+    static const QString typed[] = {QStringLiteral("zq"), QStringLiteral("q")};
+    ProductListFilter f = filter();
+    f.search = typed[state.range(1)];
+    state.SetLabel(f.search.toStdString());
+    int listed = 0;
+    for (auto _ : state)
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+    state.counters["listed"] = double(listed);
+}
+
+// What the first open of a file made before the short-search pieces does once: count every
+// product's pieces again.
+void BM_SearchPiecesRecount(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    for (auto _ : state)
+        db.transaction([&] { ensureProductSearchPieces(db, true); });
+}
+
 void BM_Counts(benchmark::State& state)
 {
     AppDatabase& db = *catalogue(int(state.range(0))).db;
@@ -175,6 +228,9 @@ BENCHMARK(BM_FirstPage)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_SearchKeystroke)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortSearchKind)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 4, 1)})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SparseShortSearch)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchPiecesRecount)->Arg(300000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameFirstPageWithCounts)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -3,6 +3,7 @@
 // hundred thousand movements among a million. The warehouse transfers list's pages with their
 // counts over a million transfers, and the serial-number lists' pages read off the calling thread.
 #include "bench_business.h"
+#include "database/search_pieces.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_ledger.h"
 #include "features/stock/imei_queries.h"
@@ -405,6 +406,42 @@ void BM_ImeiListSearchKind(benchmark::State& state)
     imeiSearch(state, typed[state.range(0)]);
 }
 
+// Texts of one and two letters in the numbers out of stock: a digit every number holds, a pair
+// of digits, a letter of the sale numbers, a letter of the products' names, a pair of a sale
+// number and texts no number holds.
+void BM_ImeiListShortSearch(benchmark::State& state)
+{
+    static const QString typed[] = {QStringLiteral("7"),  QStringLiteral("97"), QStringLiteral("v"),
+                                    QStringLiteral("o"),  QStringLiteral("V-"), QStringLiteral("x"),
+                                    QStringLiteral("zq")};
+    state.SetLabel(typed[state.range(0)].toStdString());
+    imeiSearch(state, typed[state.range(0)]);
+}
+
+// Texts few numbers hold, among the oldest sold ones: two letters (the search index names
+// them), one letter (read along the table to the last of them). The five numbers are written
+// once into the book, so later cases see them too.
+void BM_ImeiListSparseShortSearch(benchmark::State& state)
+{
+    static bool written = false;
+    if (!written) {
+        WorkerBook& b = imeiBook();
+        b.interfaceDb->transaction([&] {
+            for (int i = 0; i < 5; ++i)
+                b.interfaceDb->customStatement(
+                    QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_no, updated_at) "
+                                   "VALUES (?, ?, 'p3', ?, 'sold', 'INV-0', ?)"),
+                    {QStringLiteral("sparse-%1").arg(i), kTenant, QStringLiteral("QZ-%1").arg(i),
+                     QDateTime(QDate(2023, 12, 1), QTime(0, 0)).toSecsSinceEpoch() + i},
+                    {QStringLiteral("product_imeis")});
+        });
+        written = true;
+    }
+    static const QString typed[] = {QStringLiteral("qz"), QStringLiteral("z")};
+    state.SetLabel(typed[state.range(0)].toStdString());
+    imeiSearch(state, typed[state.range(0)]);
+}
+
 // The same searches read on a new connection each time (the engine's page cache empty, the
 // system's file cache kept), and again on a connection that has read them.
 void BM_ImeiSearchKindCold(benchmark::State& state)
@@ -433,6 +470,15 @@ void BM_ImeiSearchKindCold(benchmark::State& state)
         listed = loadImeiPage(*file.db, kTenant, query).total;
     }
     state.counters["listed"] = double(listed);
+}
+
+// What the first open of a file made before the short-search pieces does once: count every
+// number's pieces again.
+void BM_ImeiSearchPiecesRecount(benchmark::State& state)
+{
+    AppDatabase& db = *registerFile().db;
+    for (auto _ : state)
+        db.transaction([&] { ensureImeiSearchPieces(db, true); });
 }
 
 // What registering the numbers of a purchase of 20 serial items writes on top of a million
@@ -498,8 +544,11 @@ BENCHMARK(BM_ImeiListSearchOneNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListBroadSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiTrackedProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearchKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListShortSearch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListSparseShortSearch)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiSearchKindCold)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 // Last: they add to the register file.
+BENCHMARK(BM_ImeiSearchPiecesRecount)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_ImeiPurchaseOf20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiSaleOf3)->Iterations(3000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/account_list_counts.h"
+#include "database/search_pieces.h"
 #include "database/expense_journal_lines.h"
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
@@ -152,6 +153,8 @@ void AppDatabase::migrate()
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
         ensureRowCounts(*this, productStatusCounts(), stored != kSchemaVersion);
         ensureAccountListCounts(*this, stored != kSchemaVersion);
+        ensureImeiSearchPieces(*this, stored != kSchemaVersion);
+        ensureProductSearchPieces(*this, stored != kSchemaVersion);
         ensureExpenseJournalLines(*this, stored != kSchemaVersion);
         ensureExpenseListSums(*this, stored != kSchemaVersion);
         ensureGeneralLedgerLines(*this, stored != kSchemaVersion);

@@ -11,6 +11,8 @@ namespace {
 // The index stores three-letter pieces: a shorter text cannot be asked of it.
 constexpr qsizetype kIndexedLength = 3;
 constexpr qsizetype kTailLength = 6;
+// More three-letter pieces than this are one long query: the caller reads the list instead.
+constexpr qsizetype kMostPairPieces = 300;
 
 } // namespace
 
@@ -44,4 +46,29 @@ std::optional<QString> fewCandidatesPhrase(AppDatabase& db, const QString& index
     if (isFew(whole))
         return whole;
     return std::nullopt;
+}
+
+std::optional<QString> pairCandidatesPhrase(const QString& pair, const QStringList& pairsAround)
+{
+    const QList<uint> typed = pair.toUcs4();
+    if (typed.size() != 2)
+        return std::nullopt;
+    QStringList pieces;
+    for (const QString& around : pairsAround) {
+        const QList<uint> points = around.toUcs4();
+        if (points.size() != 2)
+            continue;
+        if (points[0] == typed[1]) {
+            const char32_t after[3] = {char32_t(typed[0]), char32_t(typed[1]), char32_t(points[1])};
+            pieces << searchIndexPhrase(QString::fromUcs4(after, 3));
+        }
+        if (points[1] == typed[0]) {
+            const char32_t before[3] = {char32_t(points[0]), char32_t(typed[0]), char32_t(typed[1])};
+            pieces << searchIndexPhrase(QString::fromUcs4(before, 3));
+        }
+    }
+    pieces.removeDuplicates();
+    if (pieces.isEmpty() || pieces.size() > kMostPairPieces)
+        return std::nullopt;
+    return pieces.join(QStringLiteral(" OR "));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,3 +20,9 @@ QString searchIndexPhrase(const QString& text);
 // pieces every row shares (the digits a model's serial numbers start with, a word every name
 // holds) cost the index a read of their whole lists. index: a fixed name, never outside text.
 std::optional<QString> fewCandidatesPhrase(AppDatabase& db, const QString& index, const QString& text, int few);
+
+// The phrase that names every row of the index holding a two-letter piece inside a longer text:
+// the three-letter pieces it makes with each letter that `pairsAround` (two-letter pieces the
+// rows hold) puts after or before it. A row whose text is the two letters alone holds no
+// three-letter piece and is not named. None when no such piece exists or they are too many to ask.
+std::optional<QString> pairCandidatesPhrase(const QString& pair, const QStringList& pairsAround);

@@ -2,6 +2,7 @@
 
 #include "base/text_fold.h"
 #include "database/cipher_provider.h"
+#include "database/search_pieces.h"
 #include "database/sqlcipher_setup.h"
 
 #include <sqlite3.h>
@@ -138,6 +139,17 @@ void foldSearchFunction(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
+// search_pieces(text, ...): the texts' short-search pieces as a JSON array (see search_pieces.h).
+void searchPiecesFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    QStringList texts;
+    for (int i = 0; i < count; ++i)
+        if (sqlite3_value_type(values[i]) != SQLITE_NULL)
+            texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[i])), sqlite3_value_bytes(values[i]));
+    const QByteArray json = searchPiecesJson(texts);
+    sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+}
+
 std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
 {
     installCipherProvider();
@@ -153,6 +165,8 @@ std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_create_function_v2(handle, "fold_search", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                &foldSearchFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "search_pieces", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               &searchPiecesFunction, nullptr, nullptr, nullptr);
     return std::make_unique<SqliteExecutor>(handle);
 }
 

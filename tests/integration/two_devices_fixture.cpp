@@ -170,6 +170,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("purchase_category_days"),
         QStringLiteral("product_imei_status_counts"),
         QStringLiteral("product_status_counts"),
+        QStringLiteral("imei_search_pieces"),
+        QStringLiteral("product_search_pieces"),
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),
         QStringLiteral("sales_day_slice_totals"),

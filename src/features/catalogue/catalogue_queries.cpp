@@ -2,6 +2,8 @@
 
 #include "database/app_database.h"
 #include "database/row_counts.h"
+#include "database/search_candidates.h"
+#include "database/search_pieces.h"
 
 namespace {
 
@@ -88,7 +90,8 @@ QString searchPhrase(const QString& search)
     return u'"' + phrase + u'"';
 }
 
-Where whereOf(const ProductListFilter& filter, const QDateTime& now)
+// candidates: the index's phrase for a search too short for it, where the caller made one.
+Where whereOf(const ProductListFilter& filter, const QDateTime& now, const std::optional<QString>& candidates = std::nullopt)
 {
     const Today today = todayOf(now);
     Where w;
@@ -97,10 +100,10 @@ Where whereOf(const ProductListFilter& filter, const QDateTime& now)
     if (!filter.search.isEmpty()) {
         // Where the index can serve, it names the candidates first; the LIKE tests below still
         // decide, so the rows are those of the plain scan.
-        if (filter.search.toUcs4().size() >= kIndexedSearchLength) {
+        if (filter.search.toUcs4().size() >= kIndexedSearchLength || candidates) {
             w.from = QStringLiteral(" FROM products_search CROSS JOIN products p ON p.rowid = products_search.rowid");
             w.sql = QStringLiteral(" WHERE products_search MATCH ? AND p.tenant_id = ? AND p.is_deleted = 0");
-            w.args.insert(w.args.begin(), searchPhrase(filter.search));
+            w.args.insert(w.args.begin(), candidates ? *candidates : searchPhrase(filter.search));
         }
         QStringList columns{QStringLiteral("p.name_en")};
         if (filter.searchGenericName)
@@ -202,6 +205,60 @@ QString nearCountSql(const QString& tenantId, const QDateTime& now, SqlArgs& arg
     return u'(' + parts.join(QStringLiteral(" + ")) + u')';
 }
 
+// A search of one or two letters, alone or with the activity filter, counted from the kept
+// pieces of the products' texts; none for any other list.
+std::optional<int> shortSearchCount(AppDatabase& db, const ProductListFilter& filter)
+{
+    const std::optional<QString> piece = searchPieceOf(filter.search);
+    if (!piece || filter.lowStockOnly || filter.nearExpiryOnly || filter.expiredOnly || filter.categoryId || filter.brandId
+        || filter.manufacturerId || filter.regCurrencyId)
+        return std::nullopt;
+    // The kept table's name is fixed text, never input.
+    QString sql = QStringLiteral("SELECT IFNULL(SUM(n), 0) FROM %1 WHERE tenant_id = ? AND piece = ?").arg(kProductSearchPieces);
+    SqlArgs args{filter.tenantId, *piece};
+    if (filter.status == u"active")
+        sql += QStringLiteral(" AND is_active = 1");
+    else if (filter.status == u"inactive")
+        sql += QStringLiteral(" AND is_active = 0");
+    if (!filter.searchGenericName)
+        sql += QStringLiteral(" AND generic = 0");
+    return int(db.customSelect(sql, args).scalar().toInt());
+}
+
+// Two letters few products hold: the search index names those holding the three-letter pieces
+// they make with the letters the kept pairs put beside them, as the page along the name order
+// would read most of the catalogue to find them. Taken only when the index names as many as
+// the kept count says (a text of the two letters alone holds no three-letter piece).
+std::optional<QString> fewPairCandidates(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now, int visible)
+{
+    constexpr int kFew = 2000;
+    // The share of the catalogue the page would read along the name order before it is full.
+    constexpr int kDenseEnough = 50;
+    const std::optional<QString> piece = searchPieceOf(filter.search);
+    if (!piece || piece->toUcs4().size() != 2 || visible > kFew)
+        return std::nullopt;
+    const qint64 listed = countedRows(db, productStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {});
+    if (qint64(visible) * kDenseEnough >= listed)
+        return std::nullopt;
+    const QList<uint> typed = piece->toUcs4();
+    QStringList pairs;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND n > 0 AND "
+                                                          "length(piece) = 2 AND (substr(piece, 1, 1) = ? OR substr(piece, 2, 1) "
+                                                          "= ?)")
+                                               .arg(kProductSearchPieces),
+                                           {filter.tenantId, QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[1]), 1),
+                                            QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[0]), 1)})
+                              .rows)
+        pairs << row.at(0).toText();
+    const std::optional<QString> phrase = pairCandidatesPhrase(*piece, pairs);
+    if (!phrase)
+        return std::nullopt;
+    const Where w = whereOf(filter, now, phrase);
+    if (db.customSelect(QStringLiteral("SELECT count(*)") + w.from + w.sql, w.args).scalar().toInt() != visible)
+        return std::nullopt;
+    return phrase;
+}
+
 } // namespace
 
 CatalogueSwitches readCatalogueSwitches(AppDatabase& db)
@@ -272,6 +329,8 @@ ProductStatusCounts countProductStatuses(AppDatabase& db, const QString& tenantI
 
 int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
+    if (const std::optional<int> counted = shortSearchCount(db, filter))
+        return *counted;
     const Where w = whereOf(filter, now);
     return int(db.customSelect(QStringLiteral("SELECT count(*)") + w.from + w.sql, w.args).scalar().toInt());
 }
@@ -291,7 +350,7 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     slice.start = slice.page * slice.pageSize;
     if (visible == 0)
         return result;
-    Where w = whereOf(filter, now);
+    Where w = whereOf(filter, now, fewPairCandidates(db, filter, now, visible));
     w.args.push_back(slice.pageSize);
     w.args.push_back(slice.start);
     const SqlResult rows = db.customSelect(

@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "database/row_counts.h"
 #include "database/search_candidates.h"
+#include "database/search_pieces.h"
 #include "domain/stock/bound_lists.h"
 #include "domain/stock/inventory_rules.h"
 
@@ -34,28 +35,41 @@ struct IndexedMatches {
     int total = 0;
 };
 
+// The index's phrase and the tracked products the text names, where the caller knows them.
+struct KnownCandidates {
+    QString phrase;
+    QStringList named;
+};
+
 std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
                                              const ImeiPageQuery& query, const QString& search,
-                                             const std::function<qint64(int total)>& neededFor)
+                                             const std::function<qint64(int total)>& neededFor,
+                                             const std::optional<KnownCandidates>& known = std::nullopt)
 {
-    const std::optional<QString> candidates = fewCandidatesPhrase(db, QStringLiteral("product_imeis_search"), search, kIndexedFew);
+    const std::optional<QString> candidates
+        = known ? known->phrase : fewCandidatesPhrase(db, QStringLiteral("product_imeis_search"), search, kIndexedFew);
     if (!candidates)
         return std::nullopt;
     const QString phrase = *candidates;
-    const QString wholePhrase = searchIndexPhrase(search);
     const QString pattern = boundContainsPattern(search);
     // The tracked products named by the text, through the products' own search index. Here and
     // below the unary plus keeps the other tests off the tables' list indexes, along which the
     // engine would walk every row of the tenant (or of the statuses) instead of the candidates.
     QStringList named;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE rowid IN (SELECT rowid FROM products_search "
-                                                          "WHERE products_search MATCH ?) AND +tenant_id = ? AND +is_deleted = 0 "
-                                                          "AND +track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
-                                           {wholePhrase, tenantId, pattern})
-                              .rows) {
-        const QString id = row.at(0).toText();
+    const auto keep = [&](const QString& id) {
         if (!query.productId || *query.productId == id)
             named << id;
+    };
+    if (known) {
+        for (const QString& id : known->named)
+            keep(id);
+    } else {
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE rowid IN (SELECT rowid FROM "
+                                                              "products_search WHERE products_search MATCH ?) AND +tenant_id = ? "
+                                                              "AND +is_deleted = 0 AND +track_imei = 1 AND name_en LIKE ? ESCAPE '\\'"),
+                                               {searchIndexPhrase(search), tenantId, pattern})
+                                  .rows)
+            keep(row.at(0).toText());
     }
     const SqlArgs statusArgs = boundTexts(statuses);
     const QString statusList = placeholders(statuses.size());
@@ -121,6 +135,69 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
     return matches;
 }
 
+// How many numbers of each status a search of one or two letters matches, from the kept
+// pieces: the numbers of the tracked products its name holds, and those of the other products
+// whose number or reference holds it. None for a longer text.
+struct ShortMatches {
+    QHash<QString, qint64> counts; // per status
+    QStringList named;             // the tracked products with numbers of the statuses that the name holds
+};
+
+std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
+                                              const ImeiPageQuery& query, const QString& search)
+{
+    const std::optional<QString> piece = searchPieceOf(search);
+    if (!piece)
+        return std::nullopt;
+    const QString statusList = placeholders(statuses.size());
+    const SqlArgs statusArgs = boundTexts(statuses);
+    // Only the products that have numbers of the statuses are named, found by the kept rows of
+    // the empty piece instead of testing every product of the catalogue.
+    QStringList named;
+    SqlArgs namedBy{tenantId};
+    namedBy.insert(namedBy.end(), statusArgs.begin(), statusArgs.end());
+    namedBy.emplace_back(tenantId);
+    namedBy.emplace_back(boundContainsPattern(search));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE id IN (SELECT product_id FROM %1 "
+                                                          "WHERE tenant_id = ? AND status IN (%2) AND piece = '' AND n > 0) AND "
+                                                          "tenant_id = ? AND is_deleted = 0 AND track_imei = 1 AND name_en LIKE ? "
+                                                          "ESCAPE '\\'")
+                                               .arg(kImeiSearchPieces, statusList),
+                                           namedBy)
+                              .rows)
+        named << row.at(0).toText();
+    QString product;
+    SqlArgs productArgs;
+    if (query.productId) {
+        product = QStringLiteral(" AND product_id = ?");
+        productArgs.emplace_back(*query.productId);
+    }
+    const QString namedList = placeholders(named.size());
+    const SqlArgs namedArgs = boundTexts(named);
+    // The empty piece is every number of its product.
+    QString sql = QStringLiteral("SELECT status, n FROM %1 WHERE tenant_id = ? AND status IN (%2) AND piece = ?%3")
+                      .arg(kImeiSearchPieces, statusList, product);
+    SqlArgs args{tenantId};
+    args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+    args.emplace_back(*piece);
+    args.insert(args.end(), productArgs.begin(), productArgs.end());
+    if (!named.isEmpty()) {
+        sql += QStringLiteral(" AND product_id NOT IN (%1) UNION ALL SELECT status, n FROM %2 WHERE tenant_id = ? AND "
+                              "status IN (%3) AND piece = '' AND product_id IN (%1)%4")
+                   .arg(namedList, kImeiSearchPieces, statusList, product);
+        args.insert(args.end(), namedArgs.begin(), namedArgs.end());
+        args.emplace_back(tenantId);
+        args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+        args.insert(args.end(), namedArgs.begin(), namedArgs.end());
+        args.insert(args.end(), productArgs.begin(), productArgs.end());
+    }
+    ShortMatches matches;
+    for (const auto& row : db.customSelect(sql, args).rows)
+        matches.counts[row.at(0).toText()] += row.at(1).toInt();
+    matches.named = named;
+    return matches;
+}
+
 } // namespace
 
 std::vector<Product> imeiTrackedProducts(AppDatabase& db, const QString& tenantId)
@@ -149,7 +226,21 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         filterArgs.emplace_back(*query.productId);
     }
     const QString search = query.search.trimmed().toUpper();
-    if (!search.isEmpty()) {
+    const std::optional<ShortMatches> shortMatches
+        = search.isEmpty() ? std::nullopt : shortSearchCounts(db, tenantId, statuses, query, search);
+    if (shortMatches) {
+        // The products the name names are known already: bound, not looked for again.
+        const QString pattern = boundContainsPattern(search);
+        filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\'");
+        filterArgs.emplace_back(pattern);
+        filterArgs.emplace_back(pattern);
+        if (!shortMatches->named.isEmpty()) {
+            filters += QStringLiteral(" OR i.product_id IN (") + placeholders(shortMatches->named.size()) + u')';
+            const SqlArgs namedArgs = boundTexts(shortMatches->named);
+            filterArgs.insert(filterArgs.end(), namedArgs.begin(), namedArgs.end());
+        }
+        filters += u')';
+    } else if (!search.isEmpty()) {
         filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\' "
                                   "OR i.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0 "
                                   "AND p.track_imei = 1 AND p.name_en LIKE ? ESCAPE '\\'))");
@@ -163,22 +254,32 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     // Each status walks the list index newest first for as many rows as the pages up to the one
     // asked for need; the newest of those make the page. One sort of every number out of stock
     // is what this avoids. Each row comes with its status, so a status read to its end is known.
-    const auto newest = [&](qint64 needed, const QString& tail, SqlArgs tailArgs) {
+    const auto newestOf = [&](const QHash<QString, qint64>& limits, const QString& tail, SqlArgs tailArgs) {
         QStringList branches;
         SqlArgs args;
         for (const QString& status : std::as_const(statuses)) {
+            if (limits.value(status) <= 0)
+                continue;
             branches << QStringLiteral("SELECT * FROM (SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r "
                                        "FROM product_imeis i WHERE i.tenant_id = ? AND i.status = ?")
                     + filters + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC LIMIT ?)");
             args.emplace_back(tenantId);
             args.emplace_back(status);
             args.insert(args.end(), filterArgs.begin(), filterArgs.end());
-            args.emplace_back(needed);
+            args.emplace_back(limits.value(status));
         }
+        if (branches.isEmpty())
+            return SqlResult{};
         args.insert(args.end(), tailArgs.begin(), tailArgs.end());
         return db.customSelect(QStringLiteral("SELECT id, s FROM (") + branches.join(QStringLiteral(" UNION ALL "))
                                    + QStringLiteral(") ORDER BY u DESC, r DESC") + tail,
                                args);
+    };
+    const auto newest = [&](qint64 needed, const QString& tail, SqlArgs tailArgs) {
+        QHash<QString, qint64> limits;
+        for (const QString& status : std::as_const(statuses))
+            limits.insert(status, needed);
+        return newestOf(limits, tail, std::move(tailArgs));
     };
     const auto clampPage = [&page, &query] {
         page.pageCount = std::max(1, int((page.total + pageSize - 1) / pageSize));
@@ -238,13 +339,67 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     SqlResult ids;
     qint64 skip = 0;
     std::optional<IndexedMatches> indexed;
-    if (!search.isEmpty())
+    const std::optional<QHash<QString, qint64>> shortCounts
+        = shortMatches ? std::optional<QHash<QString, qint64>>(shortMatches->counts) : std::nullopt;
+    if (!search.isEmpty() && !shortCounts)
         indexed = indexedMatches(db, tenantId, statuses, query, search, [&](int total) {
             page.total = total;
             clampPage();
             return (qint64(page.page) + 1) * pageSize;
         });
-    if (indexed) {
+    if (shortCounts) {
+        // One or two letters: counted per status from the kept pieces, each status then walked
+        // newest first until it has the pages' rows or all of its matches.
+        page.total = 0;
+        for (const qint64 counted : *shortCounts)
+            page.total += int(counted);
+        clampPage();
+        if (page.total == 0)
+            return page;
+        const qint64 needed = (qint64(page.page) + 1) * pageSize;
+        QHash<QString, qint64> limits;
+        // The rows the walk is likely to read: a status's numbers in the share its matches hold.
+        qint64 walked = 0;
+        for (auto it = shortCounts->cbegin(); it != shortCounts->cend(); ++it) {
+            limits.insert(it.key(), std::min(needed, it.value()));
+            if (it.value() > 0)
+                walked += countedRows(db, imeiStatusCounts(), {tenantId}, {it.key()}) * limits.value(it.key()) / it.value();
+        }
+        const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId}, {});
+        const bool sparse = page.total <= kIndexedFew && walked > 8 * needed;
+        // Two letters few numbers hold: the search index names the numbers holding the
+        // three-letter pieces they make with the letters the kept pairs put beside them. A
+        // number whose whole text is the two letters holds no such piece; the kept count tells.
+        std::optional<IndexedMatches> viaIndex;
+        if (sparse && search.toUcs4().size() == 2) {
+            QStringList pairs;
+            const QList<uint> typed = searchPieceOf(search)->toUcs4();
+            SqlArgs pairArgs{tenantId};
+            const SqlArgs statusArgs = boundTexts(statuses);
+            pairArgs.insert(pairArgs.end(), statusArgs.begin(), statusArgs.end());
+            pairArgs.emplace_back(QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[1]), 1));
+            pairArgs.emplace_back(QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[0]), 1));
+            for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND status IN "
+                                                                  "(%2) AND n > 0 AND length(piece) = 2 AND (substr(piece, 1, 1) "
+                                                                  "= ? OR substr(piece, 2, 1) = ?)")
+                                                       .arg(kImeiSearchPieces, placeholders(statuses.size())),
+                                                   pairArgs)
+                                      .rows)
+                pairs << row.at(0).toText();
+            if (const std::optional<QString> phrase = pairCandidatesPhrase(*searchPieceOf(search), pairs))
+                viaIndex = indexedMatches(
+                    db, tenantId, statuses, query, search, [&](int) { return needed; }, KnownCandidates{*phrase, shortMatches->named});
+        }
+        // Else, few matches spread thinly: one pass along the table that stops at the last of
+        // them reads less than the walk, which looks up each number's row on its own.
+        if (viaIndex && viaIndex->total == page.total)
+            ids = std::move(viaIndex->ids);
+        else if (alongTable && page.total <= kIndexedFew && walked * 2 > all)
+            ids = matching(QStringLiteral(" LIMIT ?"), QString(), {qint64(page.total)});
+        else
+            ids = newestOf(limits, QString(), {});
+        skip = qint64(page.page) * pageSize;
+    } else if (indexed) {
         ids = std::move(indexed->ids);
         page.total = indexed->total;
         clampPage();

@@ -1,7 +1,11 @@
 #include "features/catalogue/catalogue_fixture.h"
 #include "features/catalogue/catalogue_queries.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -412,4 +416,183 @@ TEST_F(ProductQueryTest, TheNearExpiryCountAgreesWithTheRowTestAndTheFilteredLis
             EXPECT_EQ(countProductStatuses(db(), QStringLiteral("t1"), now).nearExpiry, expected);
             EXPECT_EQ(ids(f, now).size(), expected);
         }
+}
+
+namespace {
+
+// Pieces of text the random products and searches are made of: ASCII letters in both cases,
+// Cyrillic in both cases (LIKE folds only ASCII), Dari letters, Arabic-Indic and Western
+// digits, LIKE's wildcards, a blank and a letter outside the basic plane.
+const QStringList kLetters{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("Д"),
+                           QStringLiteral("д"), QStringLiteral("ж"), QStringLiteral("ش"), QStringLiteral("ک"),
+                           QStringLiteral("٣"), QStringLiteral("3"), QStringLiteral("%"), QStringLiteral("_"),
+                           QStringLiteral(" "), QStringLiteral("𝄞")};
+
+quint32 seedOfRun()
+{
+    const QByteArray given = qgetenv("KESTROVAN_SEED");
+    return given.isEmpty() ? std::random_device{}() : given.toUInt();
+}
+
+} // namespace
+
+// Searches of one and two letters are counted from kept pieces and paged along the name order:
+// after random writes (added, renamed, deactivated, deleted, restored, removed products), each
+// count and page of every activity, sort and second-name switch is the plain filtered list's.
+TEST_F(ProductQueryTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrites)
+{
+    const quint32 seed = seedOfRun();
+    SCOPED_TRACE(QStringLiteral("KESTROVAN_SEED=%1").arg(seed).toStdString());
+    std::mt19937 random(seed);
+    const auto pick = [&](int below) { return int(random() % quint32(below)); };
+    const auto text = [&](int longest) -> SqlValue {
+        if (pick(5) == 0)
+            return SqlValue();
+        QString out;
+        for (int n = pick(longest + 1); n > 0; --n)
+            out += kLetters[pick(int(kLetters.size()))];
+        return out;
+    };
+    // A name holds at least one letter: the column takes no NULL.
+    const auto name = [&] {
+        QString out;
+        for (int n = 1 + pick(5); n > 0; --n)
+            out += kLetters[pick(int(kLetters.size()))];
+        return out;
+    };
+    const QSet<QString> products{QStringLiteral("products")};
+    int next = 0;
+    const auto add = [&] {
+        db().customStatement(
+            QStringLiteral("INSERT INTO products (id, tenant_id, name_en, name_ar, sku, barcode, custom_field1, custom_field3, "
+                           "is_active) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {QStringLiteral("p%1").arg(next++), pick(6) ? QStringLiteral("t1") : QStringLiteral("t2"),
+             name(), text(4), text(3), text(3), text(2), text(2), pick(4) ? 1 : 0},
+            products);
+    };
+    for (int i = 0; i < 120; ++i)
+        add();
+    for (int step = 0; step < 150; ++step) {
+        const QString id = QStringLiteral("p%1").arg(pick(next));
+        switch (pick(7)) {
+        case 0:
+            add();
+            break;
+        case 1:
+            db().customStatement(QStringLiteral("UPDATE products SET name_en = ? WHERE id = ?"),
+                                 {name(), id}, products);
+            break;
+        case 2:
+            db().customStatement(QStringLiteral("UPDATE products SET name_ar = ?, sku = ? WHERE id = ?"), {text(4), text(3), id},
+                                 products);
+            break;
+        case 3:
+            db().customStatement(QStringLiteral("UPDATE products SET is_active = 1 - is_active WHERE id = ?"), {id}, products);
+            break;
+        case 4:
+            db().customStatement(QStringLiteral("UPDATE products SET is_deleted = 1 - is_deleted WHERE id = ?"), {id}, products);
+            break;
+        case 5:
+            db().customStatement(QStringLiteral("DELETE FROM products WHERE id = ?"), {id}, products);
+            break;
+        default:
+            // What a sale writes: no searched text changes.
+            db().customStatement(QStringLiteral("UPDATE products SET quantity = quantity - 1 WHERE id = ?"), {id}, products);
+        }
+    }
+    QStringList searches = kLetters;
+    searches << QStringLiteral("A") << QStringLiteral("zz") << QStringLiteral("aB") << QStringLiteral("Дд")
+             << QStringLiteral("شک") << QStringLiteral("%_") << QStringLiteral("𝄞a") << QStringLiteral("ab3");
+    for (int i = 0; i < 25; ++i)
+        searches << kLetters[pick(int(kLetters.size()))] + kLetters[pick(int(kLetters.size()))];
+    const QDateTime now = QDateTime::currentDateTime();
+    int broad = 0;
+    for (const QString& search : std::as_const(searches)) {
+        QString pattern = search;
+        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+        pattern = u'%' + pattern + u'%';
+        for (const bool generic : {false, true}) {
+            for (const char* status : {"all", "active", "inactive"}) {
+                for (const bool ascending : {true, false}) {
+                    ProductListFilter f = base();
+                    f.search = search;
+                    f.searchGenericName = generic;
+                    f.status = QString::fromLatin1(status);
+                    f.sortAsc = ascending;
+                    // The plain list: every product tested, no index asked.
+                    QString sql = QStringLiteral("SELECT id FROM products p NOT INDEXED WHERE tenant_id = 't1' AND is_deleted = 0 "
+                                                 "AND (name_en LIKE ?1 ESCAPE '\\' OR sku LIKE ?1 ESCAPE '\\' OR barcode LIKE ?1 "
+                                                 "ESCAPE '\\' OR custom_field1 LIKE ?1 ESCAPE '\\' OR custom_field2 LIKE ?1 "
+                                                 "ESCAPE '\\' OR custom_field3 LIKE ?1 ESCAPE '\\'")
+                        + (generic ? QStringLiteral(" OR name_ar LIKE ?1 ESCAPE '\\')") : QStringLiteral(")"));
+                    if (f.status == u"active")
+                        sql += QStringLiteral(" AND is_active = 1");
+                    else if (f.status == u"inactive")
+                        sql += QStringLiteral(" AND is_active = 0");
+                    sql += ascending ? QStringLiteral(" ORDER BY lower(name_en) ASC, rowid ASC")
+                                     : QStringLiteral(" ORDER BY lower(name_en) DESC, rowid DESC");
+                    QStringList expected;
+                    for (const auto& row : db().customSelect(sql, {pattern}).rows)
+                        expected << row[0].toText();
+                    const int pages = std::max(1, int((expected.size() + 14) / 15));
+                    broad += pages > 1;
+                    for (const int asked : {0, 1, pages - 1, pages + 2}) {
+                        const std::string where = QStringLiteral("search \"%1\", generic %2, %3, %4, page %5")
+                                                      .arg(search)
+                                                      .arg(generic)
+                                                      .arg(QString::fromLatin1(status))
+                                                      .arg(ascending ? "ascending" : "descending")
+                                                      .arg(asked)
+                                                      .toStdString();
+                        const ProductListPage page = loadProductListPage(db(), f, asked, now, asked == 0);
+                        const int shown = std::clamp(asked, 0, pages - 1);
+                        QStringList ids;
+                        for (const Product& row : page.slice.rows)
+                            ids << row.id;
+                        EXPECT_EQ(page.slice.total, expected.size()) << where;
+                        EXPECT_EQ(page.slice.page, shown) << where;
+                        EXPECT_EQ(ids, expected.mid(shown * 15, 15)) << where;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(broad, 10) << "enough searches run over more than a page";
+}
+
+// Two letters few products hold are found through the search index by the three-letter pieces
+// they make with their neighbours, or along the names where the index cannot name them all (a
+// code that is the two letters alone): either way the page is the plain list's.
+TEST_F(ProductQueryTest, TwoLettersFewProductsHoldArePagedAsThePlainList)
+{
+    db().transaction([&] {
+        for (int i = 0; i < 150; ++i)
+            addProduct({.id = QStringLiteral("item%1").arg(i, 3, 10, QLatin1Char('0')), .name = QStringLiteral("Item %1").arg(i)});
+        addProduct({.id = QStringLiteral("inside"), .name = QStringLiteral("Zqx box")});
+        addProduct({.id = QStringLiteral("alone"), .name = QStringLiteral("Plain"), .sku = QStringLiteral("zq")});
+        addProduct({.id = QStringLiteral("dari"), .name = QStringLiteral("شیر"), .barcode = QStringLiteral("62شی")});
+    });
+    struct Case {
+        const char* search;
+        QStringList found; // in name order
+    };
+    const Case cases[] = {
+        {"qx", {QStringLiteral("inside")}},
+        {"ZQ", {QStringLiteral("alone"), QStringLiteral("inside")}},
+        {"شی", {QStringLiteral("dari")}},
+        {"x ", {QStringLiteral("inside")}},
+        {"qq", {}},
+    };
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const Case& c : cases) {
+        ProductListFilter f = base();
+        f.search = QString::fromUtf8(c.search);
+        EXPECT_EQ(ids(f), c.found) << c.search << ": the plain list";
+        const ProductListPage page = loadProductListPage(db(), f, 0, now, true);
+        QStringList shown;
+        for (const Product& row : page.slice.rows)
+            shown << row.id;
+        EXPECT_EQ(page.slice.total, c.found.size()) << c.search;
+        EXPECT_EQ(shown, c.found) << c.search;
+    }
 }

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <random>
+
 namespace {
 
 using Stage = ImeiScreenState::StageOutcome::Kind;
@@ -413,6 +415,8 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
         // Their last letters are held by every number above, the whole text by these two.
         number(QStringLiteral("tab"), QStringLiteral("SP-1"), "sold", QStringLiteral("SPECIAL-LOT-7"), std::nullopt, 5001);
         number(QStringLiteral("tab"), QStringLiteral("SP-2"), "damaged", QStringLiteral("special-lot-7"), std::nullopt, 5002);
+        // Its whole number is two letters: no three-letter piece of the search index holds it.
+        number(QStringLiteral("phone"), QStringLiteral("ZQ"), "sold", std::nullopt, std::nullopt, 5003);
     });
     struct Case {
         const char* search;
@@ -426,6 +430,12 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
         {"dn-", newestFirst, {0, 1, 136, 137}},
         {"dn-0", newestFirst.filter(QStringLiteral("imei-DN-0")), {0, 5, 66, 67, 80}},
         {"Special-Lot-7", {QStringLiteral("imei-SP-2"), QStringLiteral("imei-SP-1")}, {0, 1}},
+        // Two letters few numbers hold, found through the search index or, where it cannot name
+        // them all, along the list.
+        {"qq", {QStringLiteral("imei-QQ-1")}, {0, 1}},
+        {"Sp", {QStringLiteral("imei-SP-2"), QStringLiteral("imei-SP-1")}, {0}},
+        {"zq", {QStringLiteral("imei-ZQ")}, {0}},
+        {"q-", {QStringLiteral("imei-QQ-1")}, {0}},
     };
     for (const Case& c : cases) {
         ImeiPageQuery query;
@@ -443,6 +453,172 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
             EXPECT_EQ(ids, c.matches.mid(shown * 15, 15)) << c.search << " page " << asked;
         }
     }
+}
+
+// Searches of one and two letters are counted from kept pieces and paged along the list index:
+// after random writes (numbers added, renamed, sold, given back, damaged, deleted, rows pulled
+// in mixed case, products renamed, deleted and untracked), every count and page of every tab,
+// product and status filter is the plain filtered list's, for short texts and longer ones.
+TEST_F(ImeiScreenTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrites)
+{
+    const QByteArray given = qgetenv("KESTROVAN_SEED");
+    const quint32 seed = given.isEmpty() ? std::random_device{}() : given.toUInt();
+    SCOPED_TRACE(QStringLiteral("KESTROVAN_SEED=%1").arg(seed).toStdString());
+    std::mt19937 random(seed);
+    const auto pick = [&](int below) { return int(random() % quint32(below)); };
+    // ASCII letters in both cases, Cyrillic in both cases (LIKE folds only ASCII), Dari
+    // letters, Arabic-Indic and Western digits, LIKE's wildcards, a blank and a letter outside
+    // the basic plane.
+    const QStringList letters{QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("Д"), QStringLiteral("д"),
+                              QStringLiteral("ش"), QStringLiteral("ک"), QStringLiteral("٣"), QStringLiteral("3"),
+                              QStringLiteral("7"), QStringLiteral("-"), QStringLiteral("%"), QStringLiteral("_"),
+                              QStringLiteral(" "), QStringLiteral("𝄞")};
+    const auto word = [&](int shortest, int longest) {
+        QString out;
+        for (int n = shortest + pick(longest - shortest + 1); n > 0; --n)
+            out += letters[pick(int(letters.size()))];
+        return out;
+    };
+    addUnitProduct(QStringLiteral("plain"), QStringLiteral("Beta Plain"));
+    tracked(QStringLiteral("gone"), QStringLiteral("Gamma 7"));
+    const QStringList products{QStringLiteral("phone"), QStringLiteral("tab"), QStringLiteral("plain"), QStringLiteral("gone")};
+    QDateTime clock(QDate(2026, 3, 1), QTime(9, 0));
+    ImeiService service(db(), tenant, [&] { return clock; });
+    const auto ids = [&](const char* where) {
+        QStringList out;
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT id FROM product_imeis WHERE %1").arg(QLatin1String(where))).rows)
+            out << row[0].toText();
+        return out;
+    };
+    const auto any = [&](const QStringList& from) { return from.isEmpty() ? QString() : from[pick(int(from.size()))]; };
+    const auto attempt = [&](const std::function<void()>& write) {
+        // A refused write (a sold number deleted, a taken number renamed) changes nothing.
+        try {
+            db().transaction(write);
+        } catch (const std::exception&) {
+        }
+    };
+    for (int i = 0; i < 40; ++i)
+        attempt([&] { service.addImeis({word(1, 5), word(2, 6), word(1, 4)}, products[pick(4)]); });
+    int sale = 0;
+    for (int step = 0; step < 160; ++step) {
+        clock = clock.addSecs(60 * pick(3)); // several changes share a minute
+        switch (pick(10)) {
+        case 0:
+            attempt([&] { service.addImeis({word(1, 5), word(1, 5)}, products[pick(4)]); });
+            break;
+        case 1:
+            attempt([&] { service.renameImei(any(ids("1")), word(1, 5)); });
+            break;
+        case 2: {
+            const QStringList available = ids("status = 'available'");
+            QStringList sold;
+            for (int n = 1 + pick(3); n > 0; --n)
+                if (const QString id = any(available); !id.isEmpty() && !sold.contains(id))
+                    sold << id;
+            ++sale;
+            attempt([&] { service.markSold(sold, QStringLiteral("s%1").arg(sale), word(0, 4) + QString::number(sale)); });
+            break;
+        }
+        case 3:
+            attempt([&] { service.releaseForReference(QStringLiteral("s%1").arg(1 + pick(std::max(1, sale)))); });
+            break;
+        case 4:
+            attempt([&] { service.markDamaged(any(ids("status = 'available'")), word(0, 5)); });
+            break;
+        case 5:
+            attempt([&] { service.deleteImei(any(ids("status <> 'sold'"))); });
+            break;
+        case 6:
+            // A pulled row, written straight into the table in the case it came in.
+            db().customStatement(QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_no, "
+                                                "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                 {QStringLiteral("pulled-%1").arg(step), pick(5) ? tenant : QStringLiteral("other"), products[pick(4)],
+                                  word(1, 5), QString::fromLatin1(pick(2) ? "sold" : "damaged"),
+                                  pick(3) ? SqlValue(word(0, 5)) : SqlValue(), clock.toSecsSinceEpoch()},
+                                 {QStringLiteral("product_imeis")});
+            break;
+        case 7:
+            db().customStatement(QStringLiteral("UPDATE products SET name_en = ? WHERE id = ?"),
+                                 {word(1, 5), products[pick(4)]}, {QStringLiteral("products")});
+            break;
+        case 8:
+            db().customStatement(QStringLiteral("UPDATE products SET is_deleted = 1 - is_deleted, track_imei = ? WHERE id = 'gone'"),
+                                 {pick(2)}, {QStringLiteral("products")});
+            break;
+        default:
+            attempt([&] { service.returnToStock({any(ids("status = 'sold'"))}, QStringLiteral("r%1").arg(step), word(0, 3)); });
+        }
+    }
+    QStringList searches = letters;
+    searches << QStringLiteral("A") << QStringLiteral("b") << QStringLiteral("zz") << QStringLiteral("aB") << QStringLiteral("Дд")
+             << QStringLiteral("شک") << QStringLiteral("%_") << QStringLiteral(" 7 ") << QStringLiteral("a3-");
+    for (int i = 0; i < 25; ++i)
+        searches << letters[pick(int(letters.size()))] + letters[pick(int(letters.size()))];
+    int broad = 0;
+    for (const ImeiTab tab : {ImeiTab::available, ImeiTab::out}) {
+        for (const std::optional<QString>& product : {std::optional<QString>(), std::optional<QString>(QStringLiteral("tab")),
+                                                      std::optional<QString>(QStringLiteral("gone"))}) {
+            for (const std::optional<QString>& status :
+                 {std::optional<QString>(), std::optional<QString>(QStringLiteral("damaged"))}) {
+                for (const QString& typed : std::as_const(searches)) {
+                    ImeiPageQuery query;
+                    query.statuses = ImeiScreenState::statusesOf(tab);
+                    query.productId = product;
+                    query.status = status;
+                    query.search = typed;
+                    // The plain list: every number tested, no index or kept table asked.
+                    QString pattern = typed.trimmed().toUpper();
+                    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+                    pattern = u'%' + pattern + u'%';
+                    QStringList marks;
+                    SqlArgs args{tenant};
+                    for (const QString& s : query.statuses)
+                        if (!status || s == *status) {
+                            marks << QStringLiteral("?");
+                            args.emplace_back(s);
+                        }
+                    QString sql = QStringLiteral("SELECT i.id FROM product_imeis i NOT INDEXED WHERE i.tenant_id = ? AND i.status IN (")
+                        + marks.join(u',') + u')';
+                    if (product) {
+                        sql += QStringLiteral(" AND i.product_id = ?");
+                        args.emplace_back(*product);
+                    }
+                    if (!typed.trimmed().isEmpty()) {
+                        sql += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\' "
+                                              "OR i.product_id IN (SELECT id FROM products WHERE tenant_id = i.tenant_id AND "
+                                              "is_deleted = 0 AND track_imei = 1 AND name_en LIKE ? ESCAPE '\\'))");
+                        for (int k = 0; k < 3; ++k)
+                            args.emplace_back(pattern);
+                    }
+                    QStringList expected;
+                    for (const auto& row :
+                         db().customSelect(sql + QStringLiteral(" ORDER BY i.updated_at DESC, i.rowid DESC"), args).rows)
+                        expected << row[0].toText();
+                    const int pages = std::max(1, int((expected.size() + 14) / 15));
+                    broad += pages > 1;
+                    for (const int asked : {0, 1, pages - 1, pages + 1}) {
+                        const ImeiPage page = loadImeiListPage(db(), ImeiListFilter{tenant, query}, asked);
+                        const int shown = std::clamp(asked, 0, pages - 1);
+                        QStringList got;
+                        for (const ProductImei& row : page.rows)
+                            got << row.id;
+                        const std::string where = QStringLiteral("tab %1, product %2, status %3, search \"%4\", page %5")
+                                                      .arg(int(tab))
+                                                      .arg(product.value_or(QStringLiteral("-")), status.value_or(QStringLiteral("-")),
+                                                           typed)
+                                                      .arg(asked)
+                                                      .toStdString();
+                        EXPECT_EQ(page.total, expected.size()) << where;
+                        EXPECT_EQ(page.page, shown) << where;
+                        EXPECT_EQ(got, expected.mid(shown * 15, 15)) << where;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(broad, 10) << "enough searches run over more than a page";
 }
 
 TEST_F(ImeiScreenTest, DeletingRowsPastThePageShowsTheLastPage)

@@ -1,0 +1,238 @@
+#include "database/search_pieces.h"
+
+#include "database/app_database.h"
+#include "database/trigger_kept_table.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <array>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+// LIKE folds ASCII letters only; every other letter is compared as it is.
+char32_t foldedAsLike(char32_t point)
+{
+    return point >= U'a' && point <= U'z' ? point - (U'a' - U'A') : point;
+}
+
+// Read in slices of this many rows, so that a recount of a million numbers never holds them all.
+constexpr qint64 kRecountSlice = 20000;
+
+// The statements below are fixed text: only the placeholders of this file are replaced.
+const QString kImeiPiecesCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS imei_search_pieces (tenant_id TEXT NOT NULL, status TEXT NOT NULL, piece TEXT NOT NULL, "
+    "product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status, piece, product_id)) WITHOUT ROWID");
+
+QString imeiPiecesOf(const QString& row)
+{
+    return QStringLiteral("SELECT '' AS piece UNION ALL SELECT value FROM json_each(search_pieces(%1.imei, %1.reference_no))")
+        .arg(row);
+}
+
+QString addImei(const QString& row)
+{
+    return QStringLiteral("INSERT INTO imei_search_pieces (tenant_id, status, piece, product_id, n) SELECT %1.tenant_id, "
+                          "%1.status, piece, %1.product_id, 1 FROM (%2) WHERE true ON CONFLICT (tenant_id, status, piece, "
+                          "product_id) DO UPDATE SET n = n + 1;")
+        .arg(row, imeiPiecesOf(row));
+}
+
+QString removeImei(const QString& row)
+{
+    return QStringLiteral("UPDATE imei_search_pieces SET n = n - 1 WHERE tenant_id = %1.tenant_id AND status = %1.status "
+                          "AND product_id = %1.product_id AND piece IN (%2);")
+        .arg(row, imeiPiecesOf(row));
+}
+
+const QString kProductPiecesCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS product_search_pieces (tenant_id TEXT NOT NULL, piece TEXT NOT NULL, is_active INTEGER NOT "
+    "NULL, generic INTEGER NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, piece, is_active, generic)) "
+    "WITHOUT ROWID");
+
+QString productPiecesOf(const QString& row)
+{
+    const QString main = QStringLiteral("search_pieces(%1.name_en, %1.sku, %1.barcode, %1.custom_field1, %1.custom_field2, "
+                                        "%1.custom_field3)")
+                             .arg(row);
+    return QStringLiteral("SELECT value AS piece, 0 AS generic FROM json_each(%1) UNION ALL SELECT value, 1 FROM "
+                          "json_each(search_pieces(%2.name_ar)) WHERE value NOT IN (SELECT value FROM json_each(%1))")
+        .arg(main, row);
+}
+
+QString addProduct(const QString& row)
+{
+    return QStringLiteral("INSERT INTO product_search_pieces (tenant_id, piece, is_active, generic, n) SELECT %1.tenant_id, "
+                          "piece, %1.is_active, generic, 1 FROM (%2) WHERE %1.is_deleted = 0 ON CONFLICT (tenant_id, piece, "
+                          "is_active, generic) DO UPDATE SET n = n + 1;")
+        .arg(row, productPiecesOf(row));
+}
+
+QString removeProduct(const QString& row)
+{
+    return QStringLiteral("UPDATE product_search_pieces SET n = n - 1 WHERE %1.is_deleted = 0 AND tenant_id = %1.tenant_id "
+                          "AND is_active = %1.is_active AND (piece, generic) IN (%2);")
+        .arg(row, productPiecesOf(row));
+}
+
+std::vector<KeptTrigger> triggersOf(const QString& name, const QString& table, const QString& watched,
+                                    QString (*add)(const QString&), QString (*remove)(const QString&))
+{
+    std::vector<KeptTrigger> out;
+    addKeptRowTriggers(out, name, table, watched, [&](const QString& row, int sign) { return sign > 0 ? add(row) : remove(row); });
+    return out;
+}
+
+// Counts the table's pieces again a slice of rows at a time: columns are the key columns, then
+// the texts of the first kind of pieces, then (where given) the text of the second kind.
+struct Recount {
+    QString table;
+    QString where;             // which rows count
+    QStringList keys;          // read first
+    QStringList texts;         // read next
+    QString secondText;        // read last, where its pieces are not among the texts'
+    bool wholeRow = false;     // each row also counts under the empty piece
+    QString insert;            // the keys, the piece, the kind (where second), the count
+};
+
+void recount(AppDatabase& db, const Recount& r)
+{
+    // Per key, the count of each piece of the first kind and of the second.
+    QHash<QStringList, std::array<QHash<QString, qint64>, 2>> counts;
+    QStringList columns = r.keys + r.texts;
+    if (!r.secondText.isEmpty())
+        columns << r.secondText;
+    const qsizetype keyCount = r.keys.size();
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        const SqlResult rows = db.customSelect(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?%3 ORDER BY rowid LIMIT ?")
+                                                   .arg(columns.join(QStringLiteral(", ")), r.table,
+                                                        r.where.isEmpty() ? QString() : QStringLiteral(" AND ") + r.where),
+                                               {after, kRecountSlice});
+        for (const auto& row : rows.rows) {
+            QStringList key;
+            for (qsizetype k = 0; k < keyCount; ++k)
+                key << row[size_t(k + 1)].toText();
+            QStringList texts;
+            for (qsizetype t = 0; t < r.texts.size(); ++t)
+                if (!row[size_t(keyCount + 1 + t)].isNull())
+                    texts << row[size_t(keyCount + 1 + t)].toText();
+            auto& kinds = counts[key];
+            const QStringList pieces = searchPieces(texts);
+            for (const QString& piece : pieces)
+                ++kinds[0][piece];
+            if (r.wholeRow)
+                ++kinds[0][QString()];
+            if (!r.secondText.isEmpty() && !row.back().isNull()) {
+                const QSet<QString> held(pieces.cbegin(), pieces.cend());
+                for (const QString& piece : searchPieces({row.back().toText()}))
+                    if (!held.contains(piece))
+                        ++kinds[1][piece];
+            }
+            after = row[0].toInt();
+        }
+        if (qint64(rows.rows.size()) < kRecountSlice)
+            break;
+    }
+    for (auto group = counts.cbegin(); group != counts.cend(); ++group) {
+        for (int kind = 0; kind < 2; ++kind) {
+            for (auto it = group.value()[size_t(kind)].cbegin(); it != group.value()[size_t(kind)].cend(); ++it) {
+                SqlArgs args;
+                for (const QString& value : group.key())
+                    args.emplace_back(value);
+                args.emplace_back(it.key().isNull() ? QStringLiteral("") : it.key());
+                if (!r.secondText.isEmpty())
+                    args.emplace_back(kind);
+                args.emplace_back(it.value());
+                db.executor().execute(r.insert, args);
+            }
+        }
+    }
+}
+
+} // namespace
+
+QStringList searchPieces(const QStringList& texts)
+{
+    QStringList pieces;
+    QSet<QString> seen;
+    for (const QString& text : texts) {
+        const QList<uint> points = text.toUcs4();
+        for (qsizetype at = 0; at < points.size(); ++at) {
+            char32_t pair[2] = {foldedAsLike(char32_t(points[at])), 0};
+            for (qsizetype length = 1; length <= 2 && at + length <= points.size(); ++length) {
+                if (length == 2)
+                    pair[1] = foldedAsLike(char32_t(points[at + 1]));
+                const QString piece = QString::fromUcs4(pair, length);
+                if (!seen.contains(piece)) {
+                    seen.insert(piece);
+                    pieces << piece;
+                }
+            }
+        }
+    }
+    return pieces;
+}
+
+QByteArray searchPiecesJson(const QStringList& texts)
+{
+    return QJsonDocument(QJsonArray::fromStringList(searchPieces(texts))).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QString> searchPieceOf(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    if (points.isEmpty() || points.size() > 2)
+        return std::nullopt;
+    std::u32string folded;
+    for (const uint point : points)
+        folded += foldedAsLike(char32_t(point));
+    return QString::fromStdU32String(folded);
+}
+
+void ensureImeiSearchPieces(AppDatabase& db, bool rebuild)
+{
+    ensureTriggerKeptTable(
+        db,
+        {kImeiSearchPieces, kImeiPiecesCreate,
+         triggersOf(kImeiSearchPieces, QStringLiteral("product_imeis"),
+                    QStringLiteral("tenant_id, status, product_id, imei, reference_no"), addImei, removeImei),
+         [](AppDatabase& database) {
+             database.executor().execute(QStringLiteral("DELETE FROM imei_search_pieces"));
+             recount(database, {QStringLiteral("product_imeis"), QString(),
+                                {QStringLiteral("tenant_id"), QStringLiteral("status"), QStringLiteral("product_id")},
+                                {QStringLiteral("imei"), QStringLiteral("reference_no")}, QString(), true,
+                                QStringLiteral("INSERT INTO imei_search_pieces (tenant_id, status, product_id, piece, n) "
+                                               "VALUES (?, ?, ?, ?, ?)")});
+         },
+         QStringLiteral("the serial numbers' search pieces were incomplete and were counted again")},
+        rebuild);
+}
+
+void ensureProductSearchPieces(AppDatabase& db, bool rebuild)
+{
+    ensureTriggerKeptTable(
+        db,
+        {kProductSearchPieces, kProductPiecesCreate,
+         triggersOf(kProductSearchPieces, QStringLiteral("products"),
+                    QStringLiteral("tenant_id, name_en, name_ar, sku, barcode, custom_field1, custom_field2, custom_field3, "
+                                   "is_active, is_deleted"),
+                    addProduct, removeProduct),
+         [](AppDatabase& database) {
+             database.executor().execute(QStringLiteral("DELETE FROM product_search_pieces"));
+             recount(database, {QStringLiteral("products"), QStringLiteral("is_deleted = 0"),
+                                {QStringLiteral("tenant_id"), QStringLiteral("is_active")},
+                                {QStringLiteral("name_en"), QStringLiteral("sku"), QStringLiteral("barcode"),
+                                 QStringLiteral("custom_field1"), QStringLiteral("custom_field2"), QStringLiteral("custom_field3")},
+                                QStringLiteral("name_ar"), false,
+                                QStringLiteral("INSERT INTO product_search_pieces (tenant_id, is_active, piece, generic, n) "
+                                               "VALUES (?, ?, ?, ?, ?)")});
+         },
+         QStringLiteral("the products' search pieces were incomplete and were counted again")},
+        rebuild);
+}
