@@ -248,10 +248,14 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
 
     const QString returnId = AppDatabase::newId();
     const QString returnNo = deviceDocumentNumber(m_db, QStringLiteral("PRET-"), now);
+    // Only the name is kept on the return: the rest of the supplier's row is not read.
     std::optional<QString> supplierName;
-    if (!blank(request.supplierId))
-        if (const auto supplier = m_db.accounts().findByKey(*request.supplierId))
-            supplierName = supplier->name;
+    if (!blank(request.supplierId)) {
+        const SqlResult supplier
+            = m_db.customSelect(QStringLiteral("SELECT \"name\" FROM \"accounts\" WHERE \"id\" = ?"), {*request.supplierId});
+        if (!supplier.rows.empty())
+            supplierName = supplier.scalar().toText();
+    }
 
     m_db.transaction([&] {
         // The invoice's lines are read once, in the transaction: they value each returned unit at
