@@ -952,6 +952,11 @@ TriggerKeptTable returnedPairsDefinition()
     const QString prefix = kPurchaseReturnedPairsTable + u'_';
     const QString returnOf = QStringLiteral("(SELECT rr.original_invoice_id FROM purchase_returns rr WHERE rr.id = %1.return_id)");
     const QString itemsCameFirst = QStringLiteral("EXISTS (SELECT 1 FROM purchase_return_items x WHERE x.return_id = NEW.id)");
+    const QString returnChanged = QStringLiteral(
+        "OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.original_invoice_id IS NOT NEW.original_invoice_id OR "
+        "OLD.status IS NOT NEW.status OR OLD.exchange_rate_at_return IS NOT NEW.exchange_rate_at_return");
+    const QString itemChanged = QStringLiteral("OLD.return_id IS NOT NEW.return_id OR OLD.product_id IS NOT NEW.product_id OR "
+                                               "OLD.quantity IS NOT NEW.quantity OR OLD.line_total IS NOT NEW.line_total");
     std::vector<KeptTrigger> triggers{
         {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
          lineReturnedPair(QStringLiteral("NEW"))},
@@ -974,10 +979,13 @@ TriggerKeptTable returnedPairsDefinition()
              + returnedPairsOf(QStringLiteral("p.id = (SELECT NEW.original_invoice_id WHERE %1)").arg(itemsCameFirst))},
         {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
          invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id"))},
+        // A return saved again as it was changes no pair, and one that stays with its invoice (a
+        // cancel) makes that invoice's pairs again once.
         {prefix + QStringLiteral("return_update"),
          QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
-         invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id")) + u' '
-             + invoiceReturnedPairs(QStringLiteral("NEW.original_invoice_id"))},
+         invoiceReturnedPairs(QStringLiteral("(SELECT OLD.original_invoice_id WHERE %1)").arg(returnChanged)) + u' '
+             + invoiceReturnedPairs(QStringLiteral("(SELECT NEW.original_invoice_id WHERE OLD.original_invoice_id IS NOT "
+                                                   "NEW.original_invoice_id)"))},
         // A new item adds to its own pair; taking the invoice's pairs again would read every
         // earlier return of the invoice at each item.
         {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
@@ -993,8 +1001,9 @@ TriggerKeptTable returnedPairsDefinition()
          invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD")))},
         {prefix + QStringLiteral("return_item_update"),
          QStringLiteral("AFTER UPDATE OF return_id, product_id, quantity, line_total ON purchase_return_items"),
-         invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD"))) + u' '
-             + invoiceReturnedPairs(returnOf.arg(QStringLiteral("NEW")))},
+         invoiceReturnedPairs(QStringLiteral("(SELECT %1 WHERE %2)").arg(returnOf.arg(QStringLiteral("OLD")), itemChanged)) + u' '
+             + invoiceReturnedPairs(QStringLiteral("(SELECT %1 WHERE OLD.return_id IS NOT NEW.return_id)")
+                                        .arg(returnOf.arg(QStringLiteral("NEW"))))},
     };
     return TriggerKeptTable{
         kPurchaseReturnedPairsTable,

@@ -307,10 +307,15 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                                  {anyId(QStringLiteral("purchase_returns"))});
                         break;
                     default:
-                        exec(pick(2) == 0 ? QStringLiteral("UPDATE purchase_return_items SET line_total = line_total + 3, "
-                                                           "product_id = ? WHERE id = ?")
-                                          : QStringLiteral("DELETE FROM purchase_return_items WHERE ? IS NOT NULL AND id = ?"),
-                             {QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("purchase_return_items"))});
+                        // Changed in its amount, now and then its quantity, often under another product too, or taken away.
+                        if (pick(2) == 0)
+                            exec(QStringLiteral("UPDATE purchase_return_items SET line_total = line_total + 3, quantity = "
+                                                "quantity + ?, product_id = coalesce(?, product_id) WHERE id = ?"),
+                                 {pick(2), pick(2) == 0 ? SqlValue() : SqlValue(QStringLiteral("p%1").arg(pick(14))),
+                                  anyId(QStringLiteral("purchase_return_items"))});
+                        else
+                            exec(QStringLiteral("DELETE FROM purchase_return_items WHERE id = ?"),
+                                 {anyId(QStringLiteral("purchase_return_items"))});
                         break;
                     }
                     break;
