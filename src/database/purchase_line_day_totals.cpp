@@ -766,9 +766,10 @@ TriggerKeptTable supplierProductDefinition(int offset)
 // (null) when the product is gone.
 QString lineReturnWeight()
 {
-    return QStringLiteral("(SELECT CASE WHEN total(max(x.quantity * x.unit_factor, 0)) > 0 THEN max(i.quantity * i.unit_factor, 0) "
-                          "/ total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM purchase_invoice_items x JOIN "
-                          "products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id AND +x.product_id = i.product_id)");
+    return QStringLiteral(
+        "(SELECT CASE WHEN total(max(x.quantity * x.unit_factor, 0)) > 0 THEN max(i.quantity * i.unit_factor, 0) "
+        "/ total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM purchase_invoice_items x JOIN "
+        "products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id AND +x.product_id = i.product_id)");
 }
 
 // Each purchase line's net in the base currency, as the lines by product and supplier show it:
@@ -824,22 +825,24 @@ QString returnCounts(const QString& back)
 // The shares of a return (NEW or OLD) by its items as they stand, summed per line.
 QString returnShares(const QString& back, const QString& sign, const QString& condition)
 {
-    return movedNets(sign, QStringLiteral("SELECT i.id AS line_id, coalesce(total(ri.line_total * coalesce(%1.exchange_rate_at_return, "
-                                          "1)) * %2, 0.0) AS share FROM purchase_return_items ri JOIN purchase_invoice_items i ON "
-                                          "i.invoice_id = %1.original_invoice_id AND +i.product_id = ri.product_id JOIN "
-                                          "purchase_invoices p ON p.id = i.invoice_id WHERE ri.return_id = %1.id AND %3 AND (%4) "
-                                          "GROUP BY i.id")
-                               .arg(back, lineReturnWeight(), returnCounts(back), condition));
+    return movedNets(sign,
+                     QStringLiteral("SELECT i.id AS line_id, coalesce(total(ri.line_total * coalesce(%1.exchange_rate_at_return, "
+                                    "1)) * %2, 0.0) AS share FROM purchase_return_items ri JOIN purchase_invoice_items i ON "
+                                    "i.invoice_id = %1.original_invoice_id AND +i.product_id = ri.product_id JOIN "
+                                    "purchase_invoices p ON p.id = i.invoice_id WHERE ri.return_id = %1.id AND %3 AND (%4) "
+                                    "GROUP BY i.id")
+                         .arg(back, lineReturnWeight(), returnCounts(back), condition));
 }
 
 // The shares of one return item (NEW or OLD) under its return as it stands.
 QString returnItemShares(const QString& item, const QString& sign, const QString& condition)
 {
-    return movedNets(sign, QStringLiteral("SELECT i.id AS line_id, coalesce(%1.line_total * coalesce(r.exchange_rate_at_return, 1) "
-                                          "* %2, 0.0) AS share FROM purchase_returns r JOIN purchase_invoices p ON p.id = "
-                                          "r.original_invoice_id JOIN purchase_invoice_items i ON i.invoice_id = p.id AND "
-                                          "+i.product_id = %1.product_id WHERE r.id = %1.return_id AND %3 AND (%4)")
-                               .arg(item, lineReturnWeight(), returnCounts(QStringLiteral("r")), condition));
+    return movedNets(sign,
+                     QStringLiteral("SELECT i.id AS line_id, coalesce(%1.line_total * coalesce(r.exchange_rate_at_return, 1) "
+                                    "* %2, 0.0) AS share FROM purchase_returns r JOIN purchase_invoices p ON p.id = "
+                                    "r.original_invoice_id JOIN purchase_invoice_items i ON i.invoice_id = p.id AND "
+                                    "+i.product_id = %1.product_id WHERE r.id = %1.return_id AND %3 AND (%4)")
+                         .arg(item, lineReturnWeight(), returnCounts(QStringLiteral("r")), condition));
 }
 
 TriggerKeptTable lineNetsDefinition()
@@ -877,7 +880,8 @@ TriggerKeptTable lineNetsDefinition()
         {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
          returnShares(QStringLiteral("OLD"), QStringLiteral("+"), QStringLiteral("1"))},
         {prefix + QStringLiteral("return_update"),
-         QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
+         QStringLiteral(
+             "AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
          returnShares(QStringLiteral("OLD"), QStringLiteral("+"), returnMoved) + u' '
              + returnShares(QStringLiteral("NEW"), QStringLiteral("-"), returnMoved)},
         {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
@@ -962,7 +966,8 @@ TriggerKeptTable returnedPairsDefinition()
          lineReturnedPair(QStringLiteral("NEW"))},
         {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
          lineReturnedPair(QStringLiteral("OLD"))},
-        {prefix + QStringLiteral("line_update"), QStringLiteral("AFTER UPDATE OF invoice_id, product_id ON purchase_invoice_items"),
+        {prefix + QStringLiteral("line_update"),
+         QStringLiteral("AFTER UPDATE OF invoice_id, product_id ON purchase_invoice_items"),
          lineReturnedPair(QStringLiteral("OLD")) + u' ' + lineReturnedPair(QStringLiteral("NEW"))},
         {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
          invoiceReturnedPairs(QStringLiteral("NEW.id"))},
@@ -975,14 +980,16 @@ TriggerKeptTable returnedPairsDefinition()
         // row) changes any pair here, and the others of its invoice are left as they are. The
         // invoice is named only then, so a return of the desk reads none of its invoice's returns.
         {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
-         QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = NEW.original_invoice_id AND %1; ").arg(itemsCameFirst)
+         QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = NEW.original_invoice_id AND %1; ")
+                 .arg(itemsCameFirst)
              + returnedPairsOf(QStringLiteral("p.id = (SELECT NEW.original_invoice_id WHERE %1)").arg(itemsCameFirst))},
         {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
          invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id"))},
         // A return saved again as it was changes no pair, and one that stays with its invoice (a
         // cancel) makes that invoice's pairs again once.
         {prefix + QStringLiteral("return_update"),
-         QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
+         QStringLiteral(
+             "AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
          invoiceReturnedPairs(QStringLiteral("(SELECT OLD.original_invoice_id WHERE %1)").arg(returnChanged)) + u' '
              + invoiceReturnedPairs(QStringLiteral("(SELECT NEW.original_invoice_id WHERE OLD.original_invoice_id IS NOT "
                                                    "NEW.original_invoice_id)"))},

@@ -271,8 +271,9 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                         SqlValue back = pick(3) == 0 ? SqlValue() : anyId(QStringLiteral("purchase_returns"));
                         if (back.isNull())
                             back = SqlValue(QStringLiteral("r%1").arg(made + 1 + pick(4)));
-                        exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
-                                            "line_total) VALUES (?, ?, ?, 'R', 1, ?)"),
+                        exec(QStringLiteral(
+                                 "INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
+                                 "line_total) VALUES (?, ?, ?, 'R', 1, ?)"),
                              {QStringLiteral("ri%1").arg(made), back, QStringLiteral("p%1").arg(pick(14)), pick(400) / 4.0});
                         break;
                     }
@@ -364,8 +365,9 @@ TEST_F(PurchaseLineDayTotalsTest, ReturnedPairsAndNetsComeOutTheSameWhicheverOfA
                   .toText(),
               QStringLiteral("2|3.0|40.0"));
     const auto nets = [&] {
-        return db().customSelect(QStringLiteral("SELECT group_concat(net, '|') FROM (SELECT net FROM purchase_line_nets ORDER BY "
-                                                "line_id)"))
+        return db()
+            .customSelect(QStringLiteral("SELECT group_concat(net, '|') FROM (SELECT net FROM purchase_line_nets ORDER BY "
+                                         "line_id)"))
             .scalar()
             .toText();
     };
