@@ -381,12 +381,12 @@ std::optional<InventoryLot> returnedFromLot(AppDatabase& db, const StockMovement
 {
     const auto optional = [](const std::optional<QString>& value) { return value ? SqlValue(*value) : SqlValue(); };
     const QString order = QStringLiteral("\"received_at\", \"created_at\", \"id\"");
-    if (std::optional<InventoryLot> own = db.inventoryLots().selectOne(
-            Query{.where = QStringLiteral("\"reference_type\" = 'purchase_invoice' AND \"reference_id\" IS ? AND \"product_id\" = "
-                                          "? AND +\"warehouse_id\" = ? AND \"batch_number\" IS ?"),
-                  .args = {optional(invoiceId), movement.productId, movement.warehouseId, optional(movement.batchNumber)},
-                  .orderBy = order,
-                  .limit = 1}))
+    if (std::optional<InventoryLot> own = db.inventoryLots().selectOne(Query{
+            .where = QStringLiteral("\"reference_type\" = 'purchase_invoice' AND \"reference_id\" IS ? AND \"product_id\" = "
+                                    "? AND +\"warehouse_id\" = ? AND \"batch_number\" IS ?"),
+            .args = {optional(invoiceId), movement.productId, movement.warehouseId, optional(movement.batchNumber)},
+            .orderBy = order,
+            .limit = 1}))
         return own;
     return db.inventoryLots().selectOne(
         Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ? AND \"batch_number\" IS ? "

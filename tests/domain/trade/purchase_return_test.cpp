@@ -317,10 +317,11 @@ TEST_F(PurchaseReturnTest, ACancelTakesTheExpiryOfThePurchasesOwnLotElseOfTheOld
             input.invoiceDate = day(expiry == early ? 5 : 10); // the lots' own order
             later = buy(input).id;
         }
-        const PurchaseReturnResult result = returns().createPurchaseReturn(
-            onCredit({returned(5, 10)}, c.ofTheLaterPurchase ? later : QStringLiteral("none")));
+        const PurchaseReturnResult result
+            = returns().createPurchaseReturn(onCredit({returned(5, 10)}, c.ofTheLaterPurchase ? later : QStringLiteral("none")));
         returns().cancelPurchaseReturn(result.id);
-        const auto back = db().inventoryLots().select(Query{.where = QStringLiteral("\"reference_type\" = 'purchase_return_cancel'")});
+        const auto back
+            = db().inventoryLots().select(Query{.where = QStringLiteral("\"reference_type\" = 'purchase_return_cancel'")});
         ASSERT_EQ(back.size(), size_t(1));
         EXPECT_EQ(back.front().expiryDate, std::optional<QDateTime>(c.expiry));
         EXPECT_EQ(back.front().batchNumber, std::optional<QString>(QStringLiteral("B-7")));
