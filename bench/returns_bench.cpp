@@ -10,6 +10,9 @@
 // purchase return service, on a book of no journal lines and on one of 10^6 lines written
 // straight into the journal; wall and CPU time of single returns (p50, p99), statements,
 // savepoints, re-prepares and pages written per return.
+//
+// purchaseReturnCancel/<lines>: the same books, 1000 such returns recorded first, then each
+// cancelled in turn (the invoice's returns that stand thin out as it goes), measured as above.
 #include "bench_business.h"
 #include "bench_messages.h"
 #include "posting_counters.h"
@@ -133,6 +136,25 @@ void purchaseReturn(benchmark::State& state)
     counters.report(state);
 }
 BENCHMARK(purchaseReturn)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseManualTime();
+
+void purchaseReturnCancel(benchmark::State& state)
+{
+    PurchaseBook book(state.range(0));
+    PurchaseReturnService service(*book.file.db, tenant);
+    PurchaseReturnRequest request{.lines = {{QStringLiteral("p1"), QStringLiteral("Rice"), 1, 1, 10, QStringLiteral("w1"), {}}},
+                                  .originalInvoiceId = book.invoiceId,
+                                  .paymentMethod = QStringLiteral("credit"),
+                                  .supplierId = QStringLiteral("v1")};
+    std::vector<QString> made;
+    for (int i = 0; i < 1000; ++i)
+        made.push_back(service.createPurchaseReturn(request).id);
+    PostingCounters counters(book.file.connection->handle());
+    std::size_t next = 0;
+    for (auto _ : state)
+        counters.time(state, [&] { service.cancelPurchaseReturn(made[next++]); });
+    counters.report(state);
+}
+BENCHMARK(purchaseReturnCancel)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1000)->UseManualTime();
 
 } // namespace
 

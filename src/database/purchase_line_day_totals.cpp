@@ -746,10 +746,20 @@ TriggerKeptTable supplierProductDefinition(int offset)
     return table;
 }
 
+// The share of its invoice's returns of a product that a line (i) bears: by base quantity over
+// the invoice's lines of that product (an existing product's), evenly when none has any; none
+// (null) when the product is gone.
+QString lineReturnWeight()
+{
+    return QStringLiteral(
+        "(SELECT CASE WHEN total(max(x.quantity * x.unit_factor, 0)) > 0 THEN max(i.quantity * i.unit_factor, 0) "
+        "/ total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM purchase_invoice_items x JOIN "
+        "products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id AND +x.product_id = i.product_id)");
+}
+
 // Each purchase line's net in the base currency, as the lines by product and supplier show it:
 // its gross less its discount less its share of the returns (not cancelled) of its product from
-// its invoice, shared by base quantity over the invoice's lines of that product (an existing
-// product's), with its invoice's tenant and day for the index a page sorted by net reads.
+// its invoice, with its invoice's tenant and day for the index a page sorted by net reads.
 QString lineNet()
 {
     const QString gross = QStringLiteral("i.quantity * i.unit_price * coalesce(p.exchange_rate_at_invoice, 1)");
@@ -758,12 +768,9 @@ QString lineNet()
         "r.tenant_id = p.tenant_id AND r.original_invoice_id = i.invoice_id AND ri.product_id = i.product_id");
     // The weights are read only for a line whose product was returned from its invoice.
     return QStringLiteral("%1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * coalesce(p.exchange_rate_at_invoice, 1) - "
-                          "coalesce((SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) * (SELECT CASE WHEN "
-                          "total(max(x.quantity * x.unit_factor, 0)) > 0 THEN max(i.quantity * i.unit_factor, 0) / "
-                          "total(max(x.quantity * x.unit_factor, 0)) ELSE 1.0 / count(*) END FROM purchase_invoice_items x JOIN "
-                          "products px ON px.id = x.product_id WHERE x.invoice_id = i.invoice_id AND +x.product_id = "
-                          "i.product_id) %2 HAVING count(*) > 0), 0.0)")
-        .arg(gross, returns);
+                          "coalesce((SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) * %2 %3 HAVING "
+                          "count(*) > 0), 0.0)")
+        .arg(gross, lineReturnWeight(), returns);
 }
 
 // The nets of the lines the condition (on i, the line, and p, its invoice) keeps, made again. A
@@ -783,19 +790,44 @@ QString pairNets(const QString& invoice, const QString& product)
     return netsOf(QStringLiteral("i.invoice_id = %1 AND +i.product_id = %2").arg(invoice, product));
 }
 
-// The lines whose returns a return (NEW or OLD) touches.
-QString returnNets(const QString& back)
+// The nets take off (sign "-") or give back ("+") what the shares select (line_id, share) gives
+// each line. A return and a return's item each change only their own shares: the other returns
+// of the invoice are not read again. A change of a line, invoice or product makes the nets
+// again, so they never depend on the order of changes.
+QString movedNets(const QString& sign, const QString& shares)
 {
-    return netsOf(QStringLiteral("i.invoice_id = %1.original_invoice_id AND +i.product_id IN (SELECT ri.product_id FROM "
-                                 "purchase_return_items ri WHERE ri.return_id = %1.id)")
-                      .arg(back));
+    return QStringLiteral("UPDATE purchase_line_nets SET net = net %1 d.share FROM (%2) d WHERE purchase_line_nets.line_id = "
+                          "d.line_id;")
+        .arg(sign, shares);
 }
 
-QString returnItemNets(const QString& item)
+// Whether a return (r, a row or NEW or OLD) counts for the lines of invoice p.
+QString returnCounts(const QString& back)
 {
-    return netsOf(QStringLiteral("+i.product_id = %1.product_id AND i.invoice_id = (SELECT r.original_invoice_id FROM "
-                                 "purchase_returns r WHERE r.id = %1.return_id)")
-                      .arg(item));
+    return QStringLiteral("%1.status != 'cancelled' AND %1.tenant_id = p.tenant_id").arg(back);
+}
+
+// The shares of a return (NEW or OLD) by its items as they stand, summed per line.
+QString returnShares(const QString& back, const QString& sign, const QString& condition)
+{
+    return movedNets(sign,
+                     QStringLiteral("SELECT i.id AS line_id, coalesce(total(ri.line_total * coalesce(%1.exchange_rate_at_return, "
+                                    "1)) * %2, 0.0) AS share FROM purchase_return_items ri JOIN purchase_invoice_items i ON "
+                                    "i.invoice_id = %1.original_invoice_id AND +i.product_id = ri.product_id JOIN "
+                                    "purchase_invoices p ON p.id = i.invoice_id WHERE ri.return_id = %1.id AND %3 AND (%4) "
+                                    "GROUP BY i.id")
+                         .arg(back, lineReturnWeight(), returnCounts(back), condition));
+}
+
+// The shares of one return item (NEW or OLD) under its return as it stands.
+QString returnItemShares(const QString& item, const QString& sign, const QString& condition)
+{
+    return movedNets(sign,
+                     QStringLiteral("SELECT i.id AS line_id, coalesce(%1.line_total * coalesce(r.exchange_rate_at_return, 1) "
+                                    "* %2, 0.0) AS share FROM purchase_returns r JOIN purchase_invoices p ON p.id = "
+                                    "r.original_invoice_id JOIN purchase_invoice_items i ON i.invoice_id = p.id AND "
+                                    "+i.product_id = %1.product_id WHERE r.id = %1.return_id AND %3 AND (%4)")
+                         .arg(item, lineReturnWeight(), returnCounts(QStringLiteral("r")), condition));
 }
 
 TriggerKeptTable lineNetsDefinition()
@@ -804,6 +836,14 @@ TriggerKeptTable lineNetsDefinition()
     const QString dropLine = QStringLiteral("DELETE FROM purchase_line_nets WHERE line_id = OLD.id;");
     const QString dropInvoice = QStringLiteral(
         "DELETE FROM purchase_line_nets WHERE line_id IN (SELECT i.id FROM purchase_invoice_items i WHERE i.invoice_id = OLD.id);");
+    // A save that writes a return or an item again as it was moves no share: giving one back and
+    // taking it off again would leave rounding behind.
+    const QString returnMoved = QStringLiteral(
+        "OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.original_invoice_id IS NOT NEW.original_invoice_id OR "
+        "(OLD.status != 'cancelled') IS NOT (NEW.status != 'cancelled') OR OLD.exchange_rate_at_return IS NOT "
+        "NEW.exchange_rate_at_return");
+    const QString itemMoved = QStringLiteral(
+        "OLD.return_id IS NOT NEW.return_id OR OLD.product_id IS NOT NEW.product_id OR OLD.line_total IS NOT NEW.line_total");
     std::vector<KeptTrigger> triggers{
         {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
          pairNets(QStringLiteral("NEW.invoice_id"), QStringLiteral("NEW.product_id"))},
@@ -821,19 +861,22 @@ TriggerKeptTable lineNetsDefinition()
          QStringLiteral("AFTER UPDATE OF id, tenant_id, invoice_date, exchange_rate_at_invoice ON purchase_invoices"),
          dropInvoice + u' ' + netsOf(QStringLiteral("i.invoice_id = NEW.id"))},
         {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
-         returnNets(QStringLiteral("NEW"))},
+         returnShares(QStringLiteral("NEW"), QStringLiteral("-"), QStringLiteral("1"))},
         {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
-         returnNets(QStringLiteral("OLD"))},
+         returnShares(QStringLiteral("OLD"), QStringLiteral("+"), QStringLiteral("1"))},
         {prefix + QStringLiteral("return_update"),
-         QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
-         returnNets(QStringLiteral("OLD")) + u' ' + returnNets(QStringLiteral("NEW"))},
+         QStringLiteral(
+             "AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
+         returnShares(QStringLiteral("OLD"), QStringLiteral("+"), returnMoved) + u' '
+             + returnShares(QStringLiteral("NEW"), QStringLiteral("-"), returnMoved)},
         {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
-         returnItemNets(QStringLiteral("NEW"))},
+         returnItemShares(QStringLiteral("NEW"), QStringLiteral("-"), QStringLiteral("1"))},
         {prefix + QStringLiteral("return_item_delete"), QStringLiteral("AFTER DELETE ON purchase_return_items"),
-         returnItemNets(QStringLiteral("OLD"))},
+         returnItemShares(QStringLiteral("OLD"), QStringLiteral("+"), QStringLiteral("1"))},
         {prefix + QStringLiteral("return_item_update"),
          QStringLiteral("AFTER UPDATE OF return_id, product_id, line_total ON purchase_return_items"),
-         returnItemNets(QStringLiteral("OLD")) + u' ' + returnItemNets(QStringLiteral("NEW"))},
+         returnItemShares(QStringLiteral("OLD"), QStringLiteral("+"), itemMoved) + u' '
+             + returnItemShares(QStringLiteral("NEW"), QStringLiteral("-"), itemMoved)},
         // A product that comes or goes changes the weights its lines share returns by.
         {prefix + QStringLiteral("product_insert"), QStringLiteral("AFTER INSERT ON products"),
          netsOf(QStringLiteral("i.product_id = NEW.id"))},
@@ -898,12 +941,18 @@ TriggerKeptTable returnedPairsDefinition()
     const QString prefix = kPurchaseReturnedPairsTable + u'_';
     const QString returnOf = QStringLiteral("(SELECT rr.original_invoice_id FROM purchase_returns rr WHERE rr.id = %1.return_id)");
     const QString itemsCameFirst = QStringLiteral("EXISTS (SELECT 1 FROM purchase_return_items x WHERE x.return_id = NEW.id)");
+    const QString returnChanged = QStringLiteral(
+        "OLD.id IS NOT NEW.id OR OLD.tenant_id IS NOT NEW.tenant_id OR OLD.original_invoice_id IS NOT NEW.original_invoice_id OR "
+        "OLD.status IS NOT NEW.status OR OLD.exchange_rate_at_return IS NOT NEW.exchange_rate_at_return");
+    const QString itemChanged = QStringLiteral("OLD.return_id IS NOT NEW.return_id OR OLD.product_id IS NOT NEW.product_id OR "
+                                               "OLD.quantity IS NOT NEW.quantity OR OLD.line_total IS NOT NEW.line_total");
     std::vector<KeptTrigger> triggers{
         {prefix + QStringLiteral("line_insert"), QStringLiteral("AFTER INSERT ON purchase_invoice_items"),
          lineReturnedPair(QStringLiteral("NEW"))},
         {prefix + QStringLiteral("line_delete"), QStringLiteral("AFTER DELETE ON purchase_invoice_items"),
          lineReturnedPair(QStringLiteral("OLD"))},
-        {prefix + QStringLiteral("line_update"), QStringLiteral("AFTER UPDATE OF invoice_id, product_id ON purchase_invoice_items"),
+        {prefix + QStringLiteral("line_update"),
+         QStringLiteral("AFTER UPDATE OF invoice_id, product_id ON purchase_invoice_items"),
          lineReturnedPair(QStringLiteral("OLD")) + u' ' + lineReturnedPair(QStringLiteral("NEW"))},
         {prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON purchase_invoices"),
          invoiceReturnedPairs(QStringLiteral("NEW.id"))},
@@ -916,14 +965,19 @@ TriggerKeptTable returnedPairsDefinition()
         // row) changes any pair here, and the others of its invoice are left as they are. The
         // invoice is named only then, so a return of the desk reads none of its invoice's returns.
         {prefix + QStringLiteral("return_insert"), QStringLiteral("AFTER INSERT ON purchase_returns"),
-         QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = NEW.original_invoice_id AND %1; ").arg(itemsCameFirst)
+         QStringLiteral("DELETE FROM purchase_returned_pairs WHERE invoice_id = NEW.original_invoice_id AND %1; ")
+                 .arg(itemsCameFirst)
              + returnedPairsOf(QStringLiteral("p.id = (SELECT NEW.original_invoice_id WHERE %1)").arg(itemsCameFirst))},
         {prefix + QStringLiteral("return_delete"), QStringLiteral("AFTER DELETE ON purchase_returns"),
          invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id"))},
+        // A return saved again as it was changes no pair, and one that stays with its invoice (a
+        // cancel) makes that invoice's pairs again once.
         {prefix + QStringLiteral("return_update"),
-         QStringLiteral("AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
-         invoiceReturnedPairs(QStringLiteral("OLD.original_invoice_id")) + u' '
-             + invoiceReturnedPairs(QStringLiteral("NEW.original_invoice_id"))},
+         QStringLiteral(
+             "AFTER UPDATE OF id, tenant_id, original_invoice_id, status, exchange_rate_at_return ON purchase_returns"),
+         invoiceReturnedPairs(QStringLiteral("(SELECT OLD.original_invoice_id WHERE %1)").arg(returnChanged)) + u' '
+             + invoiceReturnedPairs(QStringLiteral("(SELECT NEW.original_invoice_id WHERE OLD.original_invoice_id IS NOT "
+                                                   "NEW.original_invoice_id)"))},
         // A new item adds to its own pair; taking the invoice's pairs again would read every
         // earlier return of the invoice at each item.
         {prefix + QStringLiteral("return_item_insert"), QStringLiteral("AFTER INSERT ON purchase_return_items"),
@@ -939,8 +993,9 @@ TriggerKeptTable returnedPairsDefinition()
          invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD")))},
         {prefix + QStringLiteral("return_item_update"),
          QStringLiteral("AFTER UPDATE OF return_id, product_id, quantity, line_total ON purchase_return_items"),
-         invoiceReturnedPairs(returnOf.arg(QStringLiteral("OLD"))) + u' '
-             + invoiceReturnedPairs(returnOf.arg(QStringLiteral("NEW")))},
+         invoiceReturnedPairs(QStringLiteral("(SELECT %1 WHERE %2)").arg(returnOf.arg(QStringLiteral("OLD")), itemChanged)) + u' '
+             + invoiceReturnedPairs(QStringLiteral("(SELECT %1 WHERE OLD.return_id IS NOT NEW.return_id)")
+                                        .arg(returnOf.arg(QStringLiteral("NEW"))))},
     };
     return TriggerKeptTable{
         kPurchaseReturnedPairsTable,

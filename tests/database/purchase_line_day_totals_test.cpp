@@ -166,11 +166,14 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
     for (int i = 0; i < 12; ++i)
         exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, category_id) VALUES (?, 't1', 'P', ?)"),
              {QStringLiteral("p%1").arg(i), category()});
-    for (int round = 0; round < 5; ++round) {
+    // The last rounds change only returns and their items: a change of a line, invoice or
+    // product makes its nets again and would hide a return's share taken or given wrongly.
+    for (int round = 0; round < 8; ++round) {
+        const bool returnsOnly = round >= 5;
         db().transaction([&] {
             for (int step = 0; step < 700; ++step) {
                 ++made;
-                switch (pick(16)) {
+                switch (returnsOnly ? 15 : pick(16)) {
                 case 0:
                 case 1:
                     exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, warehouse_id, "
@@ -244,8 +247,8 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                          {QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("products"))});
                     break;
                 default:
-                    // Returns of some invoice's products, made, changed, cancelled and taken away.
-                    switch (pick(5)) {
+                    // Returns of some invoice's products, made, changed, cancelled, moved and taken away.
+                    switch (pick(7)) {
                     case 0:
                         exec(QStringLiteral("INSERT INTO purchase_returns (id, tenant_id, return_no, original_invoice_id, "
                                             "exchange_rate_at_return, status) VALUES (?, ?, 'R', ?, ?, ?)"),
@@ -263,15 +266,17 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                              {QStringLiteral("ri%1").arg(made), pick(400) / 4.0, back});
                         break;
                     }
-                    case 2:
+                    case 2: {
                         // Now and then an item pulled before its return, which a later round may make.
-                        exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
-                                            "line_total) VALUES (?, ?, ?, 'R', 1, ?)"),
-                             {QStringLiteral("ri%1").arg(made),
-                              pick(3) == 0 ? SqlValue(QStringLiteral("r%1").arg(made + 1 + pick(4)))
-                                           : anyId(QStringLiteral("purchase_returns")),
-                              QStringLiteral("p%1").arg(pick(14)), pick(400) / 4.0});
+                        SqlValue back = pick(3) == 0 ? SqlValue() : anyId(QStringLiteral("purchase_returns"));
+                        if (back.isNull())
+                            back = SqlValue(QStringLiteral("r%1").arg(made + 1 + pick(4)));
+                        exec(QStringLiteral(
+                                 "INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
+                                 "line_total) VALUES (?, ?, ?, 'R', 1, ?)"),
+                             {QStringLiteral("ri%1").arg(made), back, QStringLiteral("p%1").arg(pick(14)), pick(400) / 4.0});
                         break;
+                    }
                     case 3:
                         exec(QStringLiteral("UPDATE purchase_returns SET status = ?, exchange_rate_at_return = ?, "
                                             "original_invoice_id = coalesce(?, original_invoice_id) WHERE id = ?"),
@@ -282,11 +287,36 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                             exec(QStringLiteral("DELETE FROM purchase_returns WHERE id = ?"),
                                  {anyId(QStringLiteral("purchase_returns"))});
                         break;
+                    case 4: {
+                        // An item moved to another return, or to one not pulled yet.
+                        SqlValue to = pick(4) == 0 ? SqlValue() : anyId(QStringLiteral("purchase_returns"));
+                        if (to.isNull())
+                            to = SqlValue(QStringLiteral("r%1").arg(made + 1 + pick(4)));
+                        exec(QStringLiteral("UPDATE purchase_return_items SET return_id = ? WHERE id = ?"),
+                             {to, anyId(QStringLiteral("purchase_return_items"))});
+                        break;
+                    }
+                    case 5:
+                        // Every return of an invoice cancelled or put back at once, or one saved again as it was.
+                        if (pick(2) == 0)
+                            exec(QStringLiteral("UPDATE purchase_returns SET status = ? WHERE original_invoice_id = (SELECT "
+                                                "original_invoice_id FROM purchase_returns ORDER BY random() LIMIT 1)"),
+                                 {pick(2) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed")});
+                        else
+                            exec(QStringLiteral("UPDATE purchase_returns SET id = id, tenant_id = tenant_id, status = status, "
+                                                "exchange_rate_at_return = exchange_rate_at_return, notes = 'n' WHERE id = ?"),
+                                 {anyId(QStringLiteral("purchase_returns"))});
+                        break;
                     default:
-                        exec(pick(2) == 0 ? QStringLiteral("UPDATE purchase_return_items SET line_total = line_total + 3, "
-                                                           "product_id = ? WHERE id = ?")
-                                          : QStringLiteral("DELETE FROM purchase_return_items WHERE ? IS NOT NULL AND id = ?"),
-                             {QStringLiteral("p%1").arg(pick(14)), anyId(QStringLiteral("purchase_return_items"))});
+                        // Changed in its amount, now and then its quantity, often under another product too, or taken away.
+                        if (pick(2) == 0)
+                            exec(QStringLiteral("UPDATE purchase_return_items SET line_total = line_total + 3, quantity = "
+                                                "quantity + ?, product_id = coalesce(?, product_id) WHERE id = ?"),
+                                 {pick(2), pick(2) == 0 ? SqlValue() : SqlValue(QStringLiteral("p%1").arg(pick(14))),
+                                  anyId(QStringLiteral("purchase_return_items"))});
+                        else
+                            exec(QStringLiteral("DELETE FROM purchase_return_items WHERE id = ?"),
+                                 {anyId(QStringLiteral("purchase_return_items"))});
                         break;
                     }
                     break;
@@ -303,8 +333,9 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
     EXPECT_EQ(purchaseLineDaysOffset(db()), 16200);
 }
 
-TEST_F(PurchaseLineDayTotalsTest, ReturnedPairsComeOutTheSameWhicheverOfAReturnAndItsItemsArrivesFirst)
+TEST_F(PurchaseLineDayTotalsTest, ReturnedPairsAndNetsComeOutTheSameWhicheverOfAReturnAndItsItemsArrivesFirst)
 {
+    exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en) VALUES ('p1', 't1', 'P')"));
     exec(QStringLiteral("INSERT INTO purchase_invoices (id, tenant_id, invoice_number, invoice_date, supplier_id, total) "
                         "VALUES ('b1', 't1', 'PUR', 1700000000, 's1', 100)"));
     for (const char* line : {"l1", "l2"})
@@ -333,6 +364,20 @@ TEST_F(PurchaseLineDayTotalsTest, ReturnedPairsComeOutTheSameWhicheverOfAReturnA
                   .scalar()
                   .toText(),
               QStringLiteral("2|3.0|40.0"));
+    const auto nets = [&] {
+        return db()
+            .customSelect(QStringLiteral("SELECT group_concat(net, '|') FROM (SELECT net FROM purchase_line_nets ORDER BY "
+                                         "line_id)"))
+            .scalar()
+            .toText();
+    };
+    EXPECT_EQ(nets(), QStringLiteral("30.0|30.0")); // 40 returned, shared by the two lines' quantities
+    // The cancelled return's second item moves to the first return, at its rate of 2, then that
+    // return is cancelled: the second return alone is left.
+    exec(QStringLiteral("UPDATE purchase_return_items SET return_id = 'r1' WHERE id = 'i4'"));
+    EXPECT_EQ(nets(), QStringLiteral("-50.0|-50.0"));
+    exec(QStringLiteral("UPDATE purchase_returns SET status = 'cancelled' WHERE id = 'r1'"));
+    EXPECT_EQ(nets(), QStringLiteral("40.0|40.0"));
     EXPECT_EQ(otherKept().join(u'\n').toStdString(), otherRecounted().join(u'\n').toStdString());
 }
 

@@ -248,10 +248,14 @@ PurchaseReturnResult PurchaseReturnService::createPurchaseReturn(const PurchaseR
 
     const QString returnId = AppDatabase::newId();
     const QString returnNo = deviceDocumentNumber(m_db, QStringLiteral("PRET-"), now);
+    // Only the name is kept on the return: the rest of the supplier's row is not read.
     std::optional<QString> supplierName;
-    if (!blank(request.supplierId))
-        if (const auto supplier = m_db.accounts().findByKey(*request.supplierId))
-            supplierName = supplier->name;
+    if (!blank(request.supplierId)) {
+        const SqlResult supplier
+            = m_db.customSelect(QStringLiteral("SELECT \"name\" FROM \"accounts\" WHERE \"id\" = ?"), {*request.supplierId});
+        if (!supplier.rows.empty())
+            supplierName = supplier.scalar().toText();
+    }
 
     m_db.transaction([&] {
         // The invoice's lines are read once, in the transaction: they value each returned unit at
@@ -369,17 +373,26 @@ namespace {
 
 // The lot a return's movement took its goods from: of the product in the warehouse with the
 // movement's batch, the purchase's own lot first, else the oldest. The movement names no lot.
+// The purchase's own lots are found through the lots' reference index ("+" keeps the engine off
+// the product's index, whose lots grow with every purchase and cancel); only a return without
+// one reads the product's other lots.
 std::optional<InventoryLot> returnedFromLot(AppDatabase& db, const StockMovement& movement,
                                             const std::optional<QString>& invoiceId)
 {
     const auto optional = [](const std::optional<QString>& value) { return value ? SqlValue(*value) : SqlValue(); };
-    // The invoice's id is bound last: its placeholder stands in the order.
+    const QString order = QStringLiteral("\"received_at\", \"created_at\", \"id\"");
+    if (std::optional<InventoryLot> own = db.inventoryLots().selectOne(Query{
+            .where = QStringLiteral("\"reference_type\" = 'purchase_invoice' AND \"reference_id\" IS ? AND \"product_id\" = "
+                                    "? AND +\"warehouse_id\" = ? AND \"batch_number\" IS ?"),
+            .args = {optional(invoiceId), movement.productId, movement.warehouseId, optional(movement.batchNumber)},
+            .orderBy = order,
+            .limit = 1}))
+        return own;
     return db.inventoryLots().selectOne(
         Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ? AND \"batch_number\" IS ? "
                                       "AND \"reference_type\" <> 'purchase_return_cancel'"),
-              .args = {movement.productId, movement.warehouseId, optional(movement.batchNumber), optional(invoiceId)},
-              .orderBy = QStringLiteral("(\"reference_type\" = 'purchase_invoice' AND \"reference_id\" IS ?) DESC, "
-                                        "\"received_at\", \"created_at\", \"id\""),
+              .args = {movement.productId, movement.warehouseId, optional(movement.batchNumber)},
+              .orderBy = order,
               .limit = 1});
 }
 

@@ -290,6 +290,44 @@ TEST_F(PurchaseReturnTest, APurchaseWhoseReturnWasCancelledCanBeEditedAndDeleted
     }
 }
 
+// The goods a cancel brings back take the expiry of the lot they left: the purchase's own lot of
+// their batch even when an older lot of it stands beside, the oldest when no purchase is named.
+TEST_F(PurchaseReturnTest, ACancelTakesTheExpiryOfThePurchasesOwnLotElseOfTheOldest)
+{
+    const QDateTime early(QDate(2027, 1, 1), QTime(0, 0));
+    const QDateTime late(QDate(2027, 9, 1), QTime(0, 0));
+    struct Case {
+        const char* name;
+        bool ofTheLaterPurchase;
+        QDateTime expiry;
+    };
+    const Case cases[] = {
+        {"returned from the later purchase", true, late},
+        {"returned naming no purchase", false, early},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        QString later;
+        for (const QDateTime& expiry : {early, late}) {
+            PurchaseLineInput bought = line(QStringLiteral("p2"), 20, 10);
+            bought.batchNumber = QStringLiteral("B-7");
+            bought.expiryDate = expiry;
+            PurchaseInvoiceInput input = purchase({bought}, 0, 0, QStringLiteral("credit"));
+            input.invoiceDate = day(expiry == early ? 5 : 10); // the lots' own order
+            later = buy(input).id;
+        }
+        const PurchaseReturnResult result
+            = returns().createPurchaseReturn(onCredit({returned(5, 10)}, c.ofTheLaterPurchase ? later : QStringLiteral("none")));
+        returns().cancelPurchaseReturn(result.id);
+        const auto back
+            = db().inventoryLots().select(Query{.where = QStringLiteral("\"reference_type\" = 'purchase_return_cancel'")});
+        ASSERT_EQ(back.size(), size_t(1));
+        EXPECT_EQ(back.front().expiryDate, std::optional<QDateTime>(c.expiry));
+        EXPECT_EQ(back.front().batchNumber, std::optional<QString>(QStringLiteral("B-7")));
+    }
+}
+
 TEST_F(PurchaseReturnTest, CancellingAReturnOfADeletedProductWritesItsStockOffAgain)
 {
     receive(QStringLiteral("p2"), QStringLiteral("w1"), 2, 10, 1);
