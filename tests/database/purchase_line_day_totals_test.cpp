@@ -1,6 +1,7 @@
 #include "database/purchase_line_day_totals.h"
 
 #include "support/kabul_business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
@@ -155,13 +156,11 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
     const auto category = [&]() -> SqlValue { return pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("c%1").arg(pick(3))); };
     int made = 0;
     const auto anyId = [&](const QString& table) {
-        return db().customSelect(QStringLiteral("SELECT id FROM %1 ORDER BY random() LIMIT 1").arg(table)).scalar();
+        return seededRowId(db(), table, rng());
     };
     // An invoice that holds lines, mostly.
     const auto lineInvoice = [&] {
-        return db()
-            .customSelect(QStringLiteral("SELECT invoice_id FROM purchase_invoice_items ORDER BY random() LIMIT 1"))
-            .scalar();
+        return seededRowId(db(), QStringLiteral("purchase_invoice_items"), rng(), QStringLiteral("invoice_id"));
     };
     for (int i = 0; i < 12; ++i)
         exec(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, category_id) VALUES (?, 't1', 'P', ?)"),
@@ -262,8 +261,8 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                         exec(QStringLiteral("INSERT INTO purchase_return_items (id, return_id, product_id, product_name, quantity, "
                                             "line_total) SELECT ?, r.id, i.product_id, 'R', 2, ? FROM purchase_returns r JOIN "
                                             "purchase_invoice_items i ON i.invoice_id = r.original_invoice_id WHERE r.id = ? "
-                                            "ORDER BY random() LIMIT 1"),
-                             {QStringLiteral("ri%1").arg(made), pick(400) / 4.0, back});
+                                            "ORDER BY (i.rowid * ?) % 1000003 LIMIT 1"), // a line in an order the seed decides
+                             {QStringLiteral("ri%1").arg(made), pick(400) / 4.0, back, qint64(1 + pick(1000000))});
                         break;
                     }
                     case 2: {
@@ -300,8 +299,9 @@ TEST_F(PurchaseLineDayTotalsTest, KeptSumsEqualARecountAfterRandomChanges)
                         // Every return of an invoice cancelled or put back at once, or one saved again as it was.
                         if (pick(2) == 0)
                             exec(QStringLiteral("UPDATE purchase_returns SET status = ? WHERE original_invoice_id = (SELECT "
-                                                "original_invoice_id FROM purchase_returns ORDER BY random() LIMIT 1)"),
-                                 {pick(2) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed")});
+                                                "original_invoice_id FROM purchase_returns WHERE id = ?)"),
+                                 {pick(2) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"),
+                                  seededRowId(db(), QStringLiteral("purchase_returns"), rng())});
                         else
                             exec(QStringLiteral("UPDATE purchase_returns SET id = id, tenant_id = tenant_id, status = status, "
                                                 "exchange_rate_at_return = exchange_rate_at_return, notes = 'n' WHERE id = ?"),
