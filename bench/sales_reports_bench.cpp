@@ -504,8 +504,9 @@ const std::vector<TabRead>& tabReads()
 // A new connection before the read: the engine's page cache empty.
 std::size_t readCold(int tab, const SalesReportFilter& filter, benchmark::State& state)
 {
-    Book& b = book();
+    // The book is made (or analysed) outside the timing of the first read too.
     state.PauseTiming();
+    Book& b = book();
     b.open();
     state.ResumeTiming();
     return tabReads()[std::size_t(tab)](*b.db, filter);
