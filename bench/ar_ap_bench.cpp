@@ -71,7 +71,7 @@ AppDatabase& database(const benchmark::State& state)
     db.customStatement(QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_statement"));
     if (state.range(0) > 0)
         db.customStatement(state.range(0) == 1 ? narrowIndex : statementIndex);
-    db.customSelect(QStringLiteral("ANALYZE"));
+    planAsOnUsersFiles(db);
     return db;
 }
 

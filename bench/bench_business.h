@@ -27,6 +27,20 @@ inline void dropBenchIndexes(AppDatabase& db)
     }
 }
 
+// A user's file holds no planner statistics (the program never analyses one), so the benches
+// plan as it does: statistics a kept book holds are dropped. KESTROVAN_BENCH_WITH_STATISTICS=1
+// analyses the book instead, for the figures beside. A connection open before reads the file's
+// statistics again only when it reopens.
+inline void planAsOnUsersFiles(AppDatabase& db)
+{
+    if (qEnvironmentVariableIntValue("KESTROVAN_BENCH_WITH_STATISTICS") == 1) {
+        db.customStatement(QStringLiteral("ANALYZE"));
+        return;
+    }
+    for (const char* table : {"sqlite_stat1", "sqlite_stat4"})
+        db.customStatement(QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(table)));
+}
+
 // A fresh encrypted business file in a temporary folder, opened and migrated.
 struct BenchBusiness {
     QTemporaryDir dir;

@@ -93,8 +93,8 @@ struct Book : BenchBusiness {
                                "FROM stock_adjustments a, k"),
                 {products});
         });
-        db->customStatement(QStringLiteral("ANALYZE"));
         dropBenchIndexes(*db);
+        planAsOnUsersFiles(*db);
     }
 };
 
@@ -296,8 +296,8 @@ struct LotBook : BenchBusiness {
                     {lots, tenant, kLotProducts, today - 3 * 365 * day});
             }
         });
-        db->customStatement(QStringLiteral("ANALYZE"));
         dropBenchIndexes(*db);
+        planAsOnUsersFiles(*db);
     }
 };
 

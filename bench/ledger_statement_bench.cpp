@@ -105,7 +105,7 @@ AppDatabase& database(const benchmark::State& state)
                                                 : QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_statement"));
     db.customStatement(level >= 2 ? invoiceIndex : QStringLiteral("DROP INDEX IF EXISTS idx_sales_invoices_customer"));
     db.customStatement(level == 3 ? coveringIndex : QStringLiteral("DROP INDEX IF EXISTS idx_bench_statement_covering"));
-    db.customSelect(QStringLiteral("ANALYZE"));
+    planAsOnUsersFiles(db);
     return db;
 }
 

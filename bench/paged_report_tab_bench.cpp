@@ -40,7 +40,7 @@ struct Book : BenchBusiness {
                 "1 + k.v, 100, 100 * (1 + k.v) FROM sales_invoices s, (SELECT 0 AS v UNION ALL SELECT 1 UNION ALL "
                 "SELECT 2 UNION ALL SELECT 3) k"));
         });
-        db->customStatement(QStringLiteral("ANALYZE"));
+        planAsOnUsersFiles(*db);
     }
 };
 

@@ -58,6 +58,8 @@ struct Book {
         if (!made)
             make();
         dropBenchIndexes(*db);
+        planAsOnUsersFiles(*db);
+        open(false);
     }
 
     // A new connection, as the reports' reader opens one; the file's pages leave the system's
@@ -195,7 +197,6 @@ struct Book {
                 "i.product_id, i.name_en, 105, 1, 105 + t.rowid % 7 FROM transits t, purchase_invoice_items i "
                 "WHERE i.invoice_id = 'landed'"));
         });
-        db->customStatement(QStringLiteral("ANALYZE"));
     }
 };
 

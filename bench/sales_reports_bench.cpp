@@ -3,7 +3,8 @@
 // resizes it. SALES_REPORTS_BENCH_FILE names a file to keep the book in: made there when
 // missing, opened as it is when a run before made it (for the same size, on the same day).
 // "Cold" is a new connection (the engine's page cache empty; the system's file cache is not
-// emptied, as other work shares this machine).
+// emptied, as other work shares this machine). The book is read without planner statistics,
+// as a user's file is (see planAsOnUsersFiles).
 #include "bench_business.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_day_slice_totals.h"
@@ -52,6 +53,8 @@ struct Book {
         if (!made)
             generate();
         dropBenchIndexes(*db);
+        planAsOnUsersFiles(*db);
+        open();
     }
 
     // A new connection to the book, its page cache empty.
@@ -120,7 +123,6 @@ struct Book {
                                "SELECT v.id || '-' || k.v, v.id, 'svc', 'Repair', 1, 25, 25 FROM service_invoices v, "
                                "(SELECT 0 AS v UNION ALL SELECT 1) k"));
         });
-        db->customStatement(QStringLiteral("ANALYZE"));
     }
 };
 
@@ -502,8 +504,9 @@ const std::vector<TabRead>& tabReads()
 // A new connection before the read: the engine's page cache empty.
 std::size_t readCold(int tab, const SalesReportFilter& filter, benchmark::State& state)
 {
-    Book& b = book();
+    // The book is made (or analysed) outside the timing of the first read too.
     state.PauseTiming();
+    Book& b = book();
     b.open();
     state.ResumeTiming();
     return tabReads()[std::size_t(tab)](*b.db, filter);

@@ -403,9 +403,11 @@ QString invoiceMovementCost(const QString& notCancelled)
 const QString kInvoiceMovementCost = invoiceMovementCost(
     QStringLiteral("m.reference_id NOT IN (SELECT c.id FROM sales_invoices c WHERE c.payment_status = 'cancelled')"));
 // A page's few invoices each look their own status up, rather than every cancelled invoice of
-// the book being listed (a read of the whole invoice table on a cold file).
-const QString kPageMovementCost = invoiceMovementCost(
-    QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoices c WHERE c.id = m.reference_id AND c.payment_status = 'cancelled')"));
+// the book being listed (a read of the whole invoice table on a cold file). The index is named:
+// without statistics the engine walks the tenant's movements by day instead.
+const QString kPageMovementCost =
+    invoiceMovementCost(QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoices c WHERE c.id = m.reference_id AND c.payment_status = 'cancelled')"))
+        .replace(QStringLiteral("FROM stock_movements m "), QStringLiteral("FROM stock_movements m INDEXED BY idx_stock_movements_reference "));
 const QString kInvoiceServiceCost = QStringLiteral(
     "SELECT a.sale_invoice_id, COALESCE(SUM(a.qty * a.cost * COALESCE(s.exchange_rate_at_invoice, 1)), 0) FROM sale_additional_services a "
     "JOIN sales_invoices s ON s.id = a.sale_invoice_id WHERE s.payment_status <> 'cancelled' AND a.sale_invoice_id IN (%1) "
@@ -855,11 +857,9 @@ QHash<QString, CustomerSums> customerSumsOf(AppDatabase& db, const QString& tena
     QHash<QString, CustomerSums> sums;
     const auto [from, to] = salesPeriodSeconds(values);
     const SalesKeptParts parts = salesKeptPartsWithin(from, to);
-    if (!parts.blocks.empty() || !parts.days.empty()) {
+    forKeptRanges(parts.blocks, parts.days, [&](const QString& buckets, const SqlArgs& bucketArgs) {
         ReportSqlFilter kept;
         kept.eq(QStringLiteral("k.tenant_id"), tenantId);
-        SqlArgs bucketArgs;
-        const QString buckets = salesKeptBucketsSql(parts, bucketArgs);
         kept.add(buckets, bucketArgs);
         if (values.customerId)
             kept.add(QStringLiteral("k.customer_id = ?"),
@@ -888,7 +888,7 @@ QHash<QString, CustomerSums> customerSumsOf(AppDatabase& db, const QString& tena
             sum.serviceSale += row[11].toReal();
             sum.serviceCost += row[12].toReal();
         }
-    }
+    });
     for (const auto& [first, last] : parts.seconds)
         addCustomerSums(db, tenantId, values,
                         [first, last](ReportSqlFilter& filter) {
@@ -1055,11 +1055,9 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
     const QString productColumns = QStringLiteral(
         "COALESCE(MAX(c.name_en), '—'), MAX(CASE WHEN p.is_deleted = 0 THEN COALESCE(NULLIF(p.sku, ''), NULLIF(p.barcode, '')) END)");
 
-    if (!parts.blocks.empty() || !parts.days.empty()) {
+    forKeptRanges(parts.blocks, parts.days, [&](const QString& buckets, const SqlArgs& bucketArgs) {
         ReportSqlFilter kept;
         kept.eq(QStringLiteral("k.tenant_id"), tenantId);
-        SqlArgs bucketArgs;
-        const QString buckets = salesKeptBucketsSql(parts, bucketArgs);
         kept.add(buckets, bucketArgs);
         kept.eq(QStringLiteral("k.product_id"), values.productId);
         kept.eq(QStringLiteral("p.category_id"), values.categoryId);
@@ -1080,7 +1078,7 @@ std::vector<SalesByProductRow> loadSalesByProduct(AppDatabase& db, const QString
             product.discount += row[7].toReal();
             product.cost += row[8].toReal();
         }
-    }
+    });
     for (const auto& [first, last] : parts.seconds) {
         SalesReportFilter edge = values;
         edge.from.reset();
