@@ -20,18 +20,25 @@ namespace {
 
 const QString kInvoiceRate = QStringLiteral("COALESCE(s.exchange_rate_at_invoice, 1)");
 
+// How the invoices s of the tab's lines are found: by the conditions on their columns, or by
+// their ids given, the conditions only testing them. Without statistics the engine would rather
+// walk the tenant's part of an invoice index than look up the ids: "+" keeps it on the ids.
+enum class InvoicesFound { ByConditions, ByIds };
+
 // The conditions of the tab's lines on their invoice s and product p; the product chosen is
 // tested on the column named. Cancelled invoices never count.
-void lineConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values, const QString& productColumn)
+void lineConditions(ReportSqlFilter& filter, const QString& tenantId, const SalesReportFilter& values, const QString& productColumn,
+                    InvoicesFound found = InvoicesFound::ByConditions)
 {
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    const QString s = found == InvoicesFound::ByIds ? QStringLiteral("+s.") : QStringLiteral("s.");
+    filter.eq(s + QStringLiteral("tenant_id"), tenantId);
+    filter.dateRange(s + QStringLiteral("invoice_date"), values.from, values.to);
     filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
     filter.eq(productColumn, values.productId);
     filter.eq(QStringLiteral("p.category_id"), values.categoryId);
     filter.eq(QStringLiteral("p.brand_id"), values.brandId);
-    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
-    filter.eqCustomer(QStringLiteral("s.customer_id"), values.customerId);
+    filter.eq(s + QStringLiteral("warehouse_id"), values.warehouseId);
+    filter.eqCustomer(s + QStringLiteral("customer_id"), values.customerId);
 }
 
 // Lines, net before returns, returned and cost.
@@ -532,6 +539,9 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         return {};
     ReportSqlFilter filter;
     lineConditions(filter, tenantId, values, QStringLiteral("i.product_id"));
+    // The walks read the lines of the invoices they have found.
+    ReportSqlFilter walkedLines;
+    lineConditions(walkedLines, tenantId, values, QStringLiteral("i.product_id"), InvoicesFound::ByIds);
     QString key, joins;
     bool byName = false;
     const QString pairs = QStringLiteral("JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id ");
@@ -639,9 +649,9 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
     if (spans) {
         chosen = linesOfSpans(db, filter, joins, order, *spans, offset, request.limit);
     } else if (request.sort == SalesLineSort::Category && allOrWalkIns) {
-        chosen = walkedByCategory(db, tenantId, values, filter, request.ascending, offset, request.limit);
+        chosen = walkedByCategory(db, tenantId, values, walkedLines, request.ascending, offset, request.limit);
     } else if (request.sort == SalesLineSort::Customer && allOrWalkIns) {
-        chosen = walkedByCustomer(db, tenantId, values, filter, walkInLabel, request.ascending, offset, request.limit);
+        chosen = walkedByCustomer(db, tenantId, values, walkedLines, walkInLabel, request.ascending, offset, request.limit);
     } else if (!bounded.isEmpty() && allOrWalkIns) {
         // The bounds other than profit are read from the period's part of the index that holds
         // them all. An invoice's number is the key of each of its lines.
@@ -655,7 +665,7 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
         else if (request.sort == SalesLineSort::Number)
             bound = {QStringLiteral("f.invoice_number"), true, {}, {}, bound.indexedBy};
         const SqlArgs keyArgs = byName ? SqlArgs{SqlValue(walkInLabel)} : SqlArgs{};
-        chosen = walkedByBound(db, tenantId, values, filter, key, joins, keyArgs, bound, request.ascending, offset, request.limit);
+        chosen = walkedByBound(db, tenantId, values, walkedLines, key, joins, keyArgs, bound, request.ascending, offset, request.limit);
     } else {
         for (const auto& row : db.customSelect(QStringLiteral("SELECT i.rowid FROM sales_invoices s CROSS JOIN sales_invoice_items i ON "
                                                               "i.invoice_id = s.id JOIN products p ON p.id = i.product_id ")

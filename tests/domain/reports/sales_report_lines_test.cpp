@@ -525,4 +525,76 @@ TEST_F(SalesReportLinesCaseTest, TwoLinesOfOneProductShareItsReturnsAndCost)
     EXPECT_EQ(loadSalesLineTotals(db, QStringLiteral("t1"), {}), SalesLineTotals{});
 }
 
+// Passes every statement on to the file's connection and keeps the plans of the reads of
+// invoices' lines by the invoices' ids.
+class LinePlanRecorder : public QueryExecutor {
+public:
+    explicit LinePlanRecorder(QueryExecutor& inner)
+        : m_inner(inner)
+    {
+    }
+    SqlResult select(const QString& sql, const SqlArgs& args) override
+    {
+        if (sql.contains(QStringLiteral("FROM sales_invoices s")) && sql.contains(QStringLiteral(" s.id IN ("))) {
+            QStringList steps;
+            for (const auto& row : m_inner.select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, args).rows)
+                steps << row.back().toText();
+            plans.push_back(steps);
+        }
+        return m_inner.select(sql, args);
+    }
+    qint64 execute(const QString& sql, const SqlArgs& args) override { return m_inner.execute(sql, args); }
+    QString lastError() const override { return m_inner.lastError(); }
+    bool isOpen() const override { return m_inner.isOpen(); }
+    void close() override {}
+
+    std::vector<QStringList> plans;
+
+private:
+    QueryExecutor& m_inner;
+};
+
+// On a file the engine keeps no statistics of (the program never analyses one), the walks of the
+// orders by bounds, category and customer read the lines of the invoices they found by those
+// invoices' ids, whatever the filter, not along the tenant's part of an invoice index.
+TEST_F(SalesReportLinesTest, WalksReadTheLinesOfTheInvoicesFoundByTheirIdsOnAFileWithoutStatistics)
+{
+    ASSERT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE 'sqlite_stat%'")).scalar().toInt(), 0);
+    LinePlanRecorder recorder(connection());
+    AppDatabase recorded(recorder);
+    SalesReportFilter period;
+    period.from = QDateTime::fromSecsSinceEpoch(m_start + 20 * 86400);
+    period.to = QDateTime::fromSecsSinceEpoch(m_start + 80 * 86400);
+    SalesReportFilter walkIns = period;
+    walkIns.customerId = QStringLiteral("__walkin__");
+    SalesReportFilter warehouse;
+    warehouse.warehouseId = QStringLiteral("w1");
+    SalesReportFilter category;
+    category.categoryId = QStringLiteral("c0");
+    const struct {
+        const char* name;
+        SalesReportFilter filter;
+    } filters[] = {{"the whole book", {}}, {"a period", period}, {"the walk-ins of a period", walkIns},
+                   {"a warehouse", warehouse}, {"a category", category}};
+    for (const auto& [name, filter] : filters) {
+        for (const SalesLineSort sort : {SalesLineSort::Number, SalesLineSort::Customer, SalesLineSort::Product, SalesLineSort::Category,
+                                         SalesLineSort::Batches, SalesLineSort::Quantity, SalesLineSort::Price, SalesLineSort::Discount,
+                                         SalesLineSort::Returned, SalesLineSort::Net, SalesLineSort::Profit}) {
+            recorder.plans.clear();
+            SalesLinePageRequest request;
+            request.sort = sort;
+            request.ascending = sort == SalesLineSort::Price;
+            EXPECT_FALSE(loadSalesLinePage(recorded, kTenant, filter, kWalkIn, request).empty()) << name << " order " << int(sort);
+            EXPECT_FALSE(recorder.plans.empty()) << name << " order " << int(sort);
+            for (const QStringList& steps : recorder.plans) {
+                const auto invoices = std::find_if(steps.begin(), steps.end(),
+                                                   [](const QString& step) { return step.startsWith(QStringLiteral("SEARCH s ")); });
+                ASSERT_NE(invoices, steps.end()) << name << " order " << int(sort) << "\n" << steps.join(u'\n').toStdString();
+                EXPECT_TRUE(invoices->endsWith(QStringLiteral("(id=?)")))
+                    << name << " order " << int(sort) << "\n" << steps.join(u'\n').toStdString();
+            }
+        }
+    }
+}
+
 } // namespace
