@@ -104,7 +104,7 @@ TEST_F(SearchPiecesTest, TheTriggersKeepWhatARecountFindsAndALostTriggerHasThemC
     for (int step = 0; step < 200; ++step) {
         const QString imei = QStringLiteral("i%1").arg(random() % 20050);
         const QString product = QStringLiteral("p%1").arg(random() % 300);
-        switch (random() % 6) {
+        switch (random() % 8) {
         case 0:
             db().customStatement(QStringLiteral("UPDATE product_imeis SET status = 'sold', reference_no = ? WHERE id = ?"),
                                  {word(3), imei}, imeis);
@@ -119,6 +119,16 @@ TEST_F(SearchPiecesTest, TheTriggersKeepWhatARecountFindsAndALostTriggerHasThemC
         case 3:
             db().customStatement(QStringLiteral("UPDATE products SET name_en = ?, name_ar = ? WHERE id = ?"),
                                  {word(5), word(3), product}, products);
+            break;
+        case 6:
+            // A new reference in the same status, or none.
+            db().customStatement(QStringLiteral("UPDATE product_imeis SET reference_no = ? WHERE id = ?"),
+                                 {random() % 3 ? SqlValue(word(3)) : SqlValue(), imei}, imeis);
+            break;
+        case 7:
+            db().customStatement(QStringLiteral("UPDATE product_imeis SET status = status, imei = imei, reference_no = "
+                                                "reference_no WHERE id = ?"),
+                                 {imei}, imeis);
             break;
         case 4:
             db().customStatement(QStringLiteral("UPDATE products SET is_deleted = 1 - is_deleted, is_active = 1 - is_active "
