@@ -25,13 +25,12 @@ char32_t foldedAsLike(char32_t point)
 constexpr qint64 kRecountSlice = 20000;
 
 // The statements below are fixed text: only the placeholders of this file are replaced.
-// A number's pieces lie together, a product's pieces of a status on a few pages, so that a
-// write changes few pages; the index finds a piece among the products.
+// A product's pieces of a status lie on a few pages, so that a write changes few pages.
 const QString kImeiPiecesCreate = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS imei_search_pieces (tenant_id TEXT NOT NULL, status TEXT NOT NULL, piece TEXT NOT NULL, "
     "product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, status, piece)) WITHOUT ROWID");
-const QString kImeiPiecesIndex = QStringLiteral(
-    "CREATE INDEX IF NOT EXISTS idx_imei_search_pieces_piece ON imei_search_pieces (tenant_id, status, piece)");
+const QString kImeiPiecesIndex
+    = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON imei_search_pieces (tenant_id, status, piece)").arg(kImeiSearchPiecesByPiece);
 
 QString imeiPiecesOf(const QString& row)
 {
