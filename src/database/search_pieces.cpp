@@ -38,27 +38,33 @@ QString imeiPiecesOf(const QString& row)
         .arg(row);
 }
 
-// The pieces of row that the other row does not count under the same key.
+// Whether an updated number stays under the same key.
+const QString kSameImeiKey
+    = QStringLiteral("OLD.tenant_id IS NEW.tenant_id AND OLD.product_id IS NEW.product_id AND OLD.status IS NEW.status");
+
+// The pieces of row that the other row does not hold; both hold the empty piece.
 QString imeiPiecesNotIn(const QString& row, const QString& other)
 {
-    return QStringLiteral("%1 EXCEPT SELECT piece FROM (%2) WHERE %3.tenant_id IS %4.tenant_id AND %3.product_id IS "
-                          "%4.product_id AND %3.status IS %4.status")
-        .arg(imeiPiecesOf(row), imeiPiecesOf(other), row, other);
+    return QStringLiteral("SELECT value AS piece FROM json_each(search_pieces(%1.imei, %1.reference_no)) EXCEPT SELECT value "
+                          "FROM json_each(search_pieces(%2.imei, %2.reference_no))")
+        .arg(row, other);
 }
 
-QString addImeiPieces(const QString& row, const QString& pieces)
+// Statements of a trigger: the engine tests a condition on the row alone before reading any
+// piece, so of the two forms of an update only one reads them.
+QString addImeiPieces(const QString& row, const QString& pieces, const QString& when = QStringLiteral("true"))
 {
     return QStringLiteral("INSERT INTO imei_search_pieces (tenant_id, status, piece, product_id, n) SELECT %1.tenant_id, "
-                          "%1.status, piece, %1.product_id, 1 FROM (%2) WHERE true ON CONFLICT (tenant_id, product_id, "
+                          "%1.status, piece, %1.product_id, 1 FROM (%2) WHERE %3 ON CONFLICT (tenant_id, product_id, "
                           "status, piece) DO UPDATE SET n = n + 1;")
-        .arg(row, pieces);
+        .arg(row, pieces, when);
 }
 
-QString removeImeiPieces(const QString& row, const QString& pieces)
+QString removeImeiPieces(const QString& row, const QString& pieces, const QString& when = QStringLiteral("true"))
 {
-    return QStringLiteral("UPDATE imei_search_pieces SET n = n - 1 WHERE tenant_id = %1.tenant_id AND product_id = "
+    return QStringLiteral("UPDATE imei_search_pieces SET n = n - 1 WHERE %3 AND tenant_id = %1.tenant_id AND product_id = "
                           "%1.product_id AND status = %1.status AND piece IN (%2);")
-        .arg(row, pieces);
+        .arg(row, pieces, when);
 }
 
 // An update moves only the pieces it changes: a new reference of a number in the same status
@@ -77,8 +83,10 @@ TriggerKeptTable imeiPiecesTable()
               removeImeiPieces(oldRow, imeiPiecesOf(oldRow))},
              {kImeiSearchPieces + QStringLiteral("_update"),
               QStringLiteral("AFTER UPDATE OF tenant_id, status, product_id, imei, reference_no ON ") + table,
-              removeImeiPieces(oldRow, imeiPiecesNotIn(oldRow, newRow)) + u' '
-                  + addImeiPieces(newRow, imeiPiecesNotIn(newRow, oldRow))}},
+              removeImeiPieces(oldRow, imeiPiecesOf(oldRow), QStringLiteral("NOT (%1)").arg(kSameImeiKey)) + u' '
+                  + addImeiPieces(newRow, imeiPiecesOf(newRow), QStringLiteral("NOT (%1)").arg(kSameImeiKey)) + u' '
+                  + removeImeiPieces(oldRow, imeiPiecesNotIn(oldRow, newRow), kSameImeiKey) + u' '
+                  + addImeiPieces(newRow, imeiPiecesNotIn(newRow, oldRow), kSameImeiKey)}},
             {},
             QStringLiteral("the serial numbers' search pieces were incomplete and were counted again"),
             {kImeiPiecesIndex}};
