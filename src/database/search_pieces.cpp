@@ -25,9 +25,12 @@ char32_t foldedAsLike(char32_t point)
 constexpr qint64 kRecountSlice = 20000;
 
 // The statements below are fixed text: only the placeholders of this file are replaced.
+// A product's pieces of a status lie on a few pages, so that a write changes few pages.
 const QString kImeiPiecesCreate = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS imei_search_pieces (tenant_id TEXT NOT NULL, status TEXT NOT NULL, piece TEXT NOT NULL, "
-    "product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status, piece, product_id)) WITHOUT ROWID");
+    "product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, status, piece)) WITHOUT ROWID");
+const QString kImeiPiecesIndex
+    = QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON imei_search_pieces (tenant_id, status, piece)").arg(kImeiSearchPiecesByPiece);
 
 QString imeiPiecesOf(const QString& row)
 {
@@ -35,19 +38,58 @@ QString imeiPiecesOf(const QString& row)
         .arg(row);
 }
 
-QString addImei(const QString& row)
+// Whether an updated number stays under the same key.
+const QString kSameImeiKey
+    = QStringLiteral("OLD.tenant_id IS NEW.tenant_id AND OLD.product_id IS NEW.product_id AND OLD.status IS NEW.status");
+
+// The pieces of row that the other row does not hold; both hold the empty piece.
+QString imeiPiecesNotIn(const QString& row, const QString& other)
 {
-    return QStringLiteral("INSERT INTO imei_search_pieces (tenant_id, status, piece, product_id, n) SELECT %1.tenant_id, "
-                          "%1.status, piece, %1.product_id, 1 FROM (%2) WHERE true ON CONFLICT (tenant_id, status, piece, "
-                          "product_id) DO UPDATE SET n = n + 1;")
-        .arg(row, imeiPiecesOf(row));
+    return QStringLiteral("SELECT value AS piece FROM json_each(search_pieces(%1.imei, %1.reference_no)) EXCEPT SELECT value "
+                          "FROM json_each(search_pieces(%2.imei, %2.reference_no))")
+        .arg(row, other);
 }
 
-QString removeImei(const QString& row)
+// Statements of a trigger: the engine tests a condition on the row alone before reading any
+// piece, so of the two forms of an update only one reads them.
+QString addImeiPieces(const QString& row, const QString& pieces, const QString& when = QStringLiteral("true"))
 {
-    return QStringLiteral("UPDATE imei_search_pieces SET n = n - 1 WHERE tenant_id = %1.tenant_id AND status = %1.status "
-                          "AND product_id = %1.product_id AND piece IN (%2);")
-        .arg(row, imeiPiecesOf(row));
+    return QStringLiteral("INSERT INTO imei_search_pieces (tenant_id, status, piece, product_id, n) SELECT %1.tenant_id, "
+                          "%1.status, piece, %1.product_id, 1 FROM (%2) WHERE %3 ON CONFLICT (tenant_id, product_id, "
+                          "status, piece) DO UPDATE SET n = n + 1;")
+        .arg(row, pieces, when);
+}
+
+QString removeImeiPieces(const QString& row, const QString& pieces, const QString& when = QStringLiteral("true"))
+{
+    return QStringLiteral("UPDATE imei_search_pieces SET n = n - 1 WHERE %3 AND tenant_id = %1.tenant_id AND product_id = "
+                          "%1.product_id AND status = %1.status AND piece IN (%2);")
+        .arg(row, pieces, when);
+}
+
+// An update moves only the pieces it changes: a new reference of a number in the same status
+// and product leaves the number's own pieces where they are, and an update that changes none
+// of the texts or keys writes nothing.
+TriggerKeptTable imeiPiecesTable()
+{
+    const QString table = QStringLiteral("product_imeis");
+    const QString oldRow = QStringLiteral("OLD");
+    const QString newRow = QStringLiteral("NEW");
+    return {kImeiSearchPieces,
+            kImeiPiecesCreate,
+            {{kImeiSearchPieces + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table,
+              addImeiPieces(newRow, imeiPiecesOf(newRow))},
+             {kImeiSearchPieces + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table,
+              removeImeiPieces(oldRow, imeiPiecesOf(oldRow))},
+             {kImeiSearchPieces + QStringLiteral("_update"),
+              QStringLiteral("AFTER UPDATE OF tenant_id, status, product_id, imei, reference_no ON ") + table,
+              removeImeiPieces(oldRow, imeiPiecesOf(oldRow), QStringLiteral("NOT (%1)").arg(kSameImeiKey)) + u' '
+                  + addImeiPieces(newRow, imeiPiecesOf(newRow), QStringLiteral("NOT (%1)").arg(kSameImeiKey)) + u' '
+                  + removeImeiPieces(oldRow, imeiPiecesNotIn(oldRow, newRow), kSameImeiKey) + u' '
+                  + addImeiPieces(newRow, imeiPiecesNotIn(newRow, oldRow), kSameImeiKey)}},
+            {},
+            QStringLiteral("the serial numbers' search pieces were incomplete and were counted again"),
+            {kImeiPiecesIndex}};
 }
 
 const QString kProductPiecesCreate = QStringLiteral(
@@ -197,21 +239,20 @@ std::optional<QString> searchPieceOf(const QString& text)
 
 void ensureImeiSearchPieces(AppDatabase& db, bool rebuild)
 {
-    ensureTriggerKeptTable(
-        db,
-        {kImeiSearchPieces, kImeiPiecesCreate,
-         triggersOf(kImeiSearchPieces, QStringLiteral("product_imeis"),
-                    QStringLiteral("tenant_id, status, product_id, imei, reference_no"), addImei, removeImei),
-         [](AppDatabase& database) {
-             database.executor().execute(QStringLiteral("DELETE FROM imei_search_pieces"));
-             recount(database, {QStringLiteral("product_imeis"), QString(),
-                                {QStringLiteral("tenant_id"), QStringLiteral("status"), QStringLiteral("product_id")},
-                                {QStringLiteral("imei"), QStringLiteral("reference_no")}, QString(), true,
-                                QStringLiteral("INSERT INTO imei_search_pieces (tenant_id, status, product_id, piece, n) "
-                                               "VALUES (?, ?, ?, ?, ?)")});
-         },
-         QStringLiteral("the serial numbers' search pieces were incomplete and were counted again")},
-        rebuild);
+    TriggerKeptTable table = imeiPiecesTable();
+    table.recount = [](AppDatabase& database) {
+        database.executor().execute(QStringLiteral("DELETE FROM imei_search_pieces"));
+        recount(database, {QStringLiteral("product_imeis"), QString(),
+                           {QStringLiteral("tenant_id"), QStringLiteral("status"), QStringLiteral("product_id")},
+                           {QStringLiteral("imei"), QStringLiteral("reference_no")}, QString(), true,
+                           QStringLiteral("INSERT INTO imei_search_pieces (tenant_id, status, product_id, piece, n) "
+                                          "VALUES (?, ?, ?, ?, ?)")});
+    };
+    // Files made before kept the pieces by status first.
+    table.prepare = [](AppDatabase& database) {
+        dropEarlierKeptForm(database, imeiPiecesTable(), QStringLiteral("product_id"), 2);
+    };
+    ensureTriggerKeptTable(db, table, rebuild);
 }
 
 void ensureProductSearchPieces(AppDatabase& db, bool rebuild)

@@ -25,6 +25,9 @@ std::optional<QString> searchPieceOf(const QString& text);
 // and the row of the empty piece, which every number holds: a product's numbers of a status.
 // Local derived data: not in the registry, never synchronised or exported.
 inline const QString kImeiSearchPieces = QStringLiteral("imei_search_pieces");
+// Its rows lie by product first; this index finds a piece among the products. A file without
+// statistics reads along the products instead unless a query names it.
+inline const QString kImeiSearchPiecesByPiece = QStringLiteral("idx_imei_search_pieces_piece");
 // The listed products' pieces of English name, codes and custom fields (generic 0), and the
 // pieces only their second name holds (generic 1), per tenant, activity and piece.
 inline const QString kProductSearchPieces = QStringLiteral("product_search_pieces");

@@ -78,6 +78,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_general_ledger_lines_entry|CREATE INDEX idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
+        "index|idx_imei_search_pieces_piece|CREATE INDEX idx_imei_search_pieces_piece ON imei_search_pieces (tenant_id, "
+        "status, piece)",
         "index|idx_inventory_lots_open_expiry|CREATE INDEX idx_inventory_lots_open_expiry ON inventory_lots "
         "(tenant_id, expiry_date, product_id, warehouse_id, qty_remaining, unit_cost, batch_number) WHERE qty_remaining > 0",
         "index|idx_inventory_lots_open_order|CREATE INDEX idx_inventory_lots_open_order ON inventory_lots "
@@ -250,7 +252,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, "
         "debit REAL NOT NULL, credit REAL NOT NULL, entry_id TEXT NOT NULL)",
         "table|imei_search_pieces|CREATE TABLE imei_search_pieces (tenant_id TEXT NOT NULL, status TEXT NOT NULL, piece TEXT "
-        "NOT NULL, product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status, piece, product_id)) "
+        "NOT NULL, product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, status, piece)) "
         "WITHOUT ROWID",
         "table|invoice_day_counts|CREATE TABLE invoice_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT NULL, day INTEGER NOT "
         "NULL, payment_status TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY "

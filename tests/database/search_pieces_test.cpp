@@ -104,7 +104,7 @@ TEST_F(SearchPiecesTest, TheTriggersKeepWhatARecountFindsAndALostTriggerHasThemC
     for (int step = 0; step < 200; ++step) {
         const QString imei = QStringLiteral("i%1").arg(random() % 20050);
         const QString product = QStringLiteral("p%1").arg(random() % 300);
-        switch (random() % 6) {
+        switch (random() % 8) {
         case 0:
             db().customStatement(QStringLiteral("UPDATE product_imeis SET status = 'sold', reference_no = ? WHERE id = ?"),
                                  {word(3), imei}, imeis);
@@ -119,6 +119,16 @@ TEST_F(SearchPiecesTest, TheTriggersKeepWhatARecountFindsAndALostTriggerHasThemC
         case 3:
             db().customStatement(QStringLiteral("UPDATE products SET name_en = ?, name_ar = ? WHERE id = ?"),
                                  {word(5), word(3), product}, products);
+            break;
+        case 6:
+            // A new reference in the same status, or none.
+            db().customStatement(QStringLiteral("UPDATE product_imeis SET reference_no = ? WHERE id = ?"),
+                                 {random() % 3 ? SqlValue(word(3)) : SqlValue(), imei}, imeis);
+            break;
+        case 7:
+            db().customStatement(QStringLiteral("UPDATE product_imeis SET status = status, imei = imei, reference_no = "
+                                                "reference_no WHERE id = ?"),
+                                 {imei}, imeis);
             break;
         case 4:
             db().customStatement(QStringLiteral("UPDATE products SET is_deleted = 1 - is_deleted, is_active = 1 - is_active "
@@ -150,6 +160,42 @@ TEST_F(SearchPiecesTest, TheTriggersKeepWhatARecountFindsAndALostTriggerHasThemC
     recountBoth();
     EXPECT_EQ(keptRows(kImeiSearchPieces), openedImeis);
     EXPECT_EQ(keptRows(kProductSearchPieces), openedProducts);
+}
+
+// A file that kept the pieces by status first, whatever they held, has them counted again
+// by product first at its next open.
+TEST_F(SearchPiecesTest, PiecesKeptByStatusFirstAreCountedAgainByProductFirst)
+{
+    const QSet<QString> imeis{QStringLiteral("product_imeis")};
+    for (int i = 0; i < 6; ++i)
+        db().customStatement(QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_no) "
+                                            "VALUES (?, 't1', ?, ?, ?, 'R-1')"),
+                             {QStringLiteral("i%1").arg(i), QStringLiteral("p%1").arg(i % 2), QStringLiteral("35%1").arg(i),
+                              QString::fromLatin1(i % 3 ? "sold" : "available")},
+                             imeis);
+    const QStringList kept = keptRows(kImeiSearchPieces);
+    ASSERT_GT(kept.size(), 10);
+    for (const char* trigger : {"insert", "delete", "update"})
+        db().customStatement(QStringLiteral("DROP TRIGGER imei_search_pieces_%1").arg(QLatin1String(trigger)));
+    db().customStatement(QStringLiteral("DROP TABLE imei_search_pieces"));
+    db().customStatement(QStringLiteral("CREATE TABLE imei_search_pieces (tenant_id TEXT NOT NULL, status TEXT NOT NULL, piece "
+                                        "TEXT NOT NULL, product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
+                                        "(tenant_id, status, piece, product_id)) WITHOUT ROWID"));
+    db().customStatement(QStringLiteral("INSERT INTO imei_search_pieces VALUES ('t1', 'sold', '9', 'p0', 40)"));
+    db().migrate();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT pk FROM pragma_table_info('imei_search_pieces') WHERE name = "
+                                               "'product_id'"))
+                  .rows.at(0)
+                  .at(0)
+                  .toInt(),
+              2);
+    EXPECT_EQ(keptRows(kImeiSearchPieces), kept);
+    db().customStatement(QStringLiteral("UPDATE product_imeis SET status = 'damaged' WHERE id = 'i0'"), {}, imeis);
+    recountBoth();
+    const QStringList moved = keptRows(kImeiSearchPieces);
+    EXPECT_NE(moved, kept);
+    db().customStatement(QStringLiteral("UPDATE product_imeis SET status = 'available' WHERE id = 'i0'"), {}, imeis);
+    EXPECT_EQ(keptRows(kImeiSearchPieces), kept);
 }
 
 } // namespace

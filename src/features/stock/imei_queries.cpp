@@ -159,24 +159,27 @@ std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& te
     namedBy.emplace_back(tenantId);
     namedBy.emplace_back(boundContainsPattern(search));
     for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE id IN (SELECT product_id FROM %1 "
-                                                          "WHERE tenant_id = ? AND status IN (%2) AND piece = '' AND n > 0) AND "
-                                                          "tenant_id = ? AND is_deleted = 0 AND track_imei = 1 AND name_en LIKE ? "
-                                                          "ESCAPE '\\'")
-                                               .arg(kImeiSearchPieces, statusList),
+                                                          "INDEXED BY %3 WHERE tenant_id = ? AND status IN (%2) AND piece = '' "
+                                                          "AND n > 0) AND tenant_id = ? AND is_deleted = 0 AND track_imei = 1 AND "
+                                                          "name_en LIKE ? ESCAPE '\\'")
+                                               .arg(kImeiSearchPieces, statusList, kImeiSearchPiecesByPiece),
                                            namedBy)
                               .rows)
         named << row.at(0).toText();
     QString product;
     SqlArgs productArgs;
+    // One product's rows are read by their own key; a piece among all products by its index.
+    QString byPiece = QStringLiteral(" INDEXED BY ") + kImeiSearchPiecesByPiece;
     if (query.productId) {
         product = QStringLiteral(" AND product_id = ?");
         productArgs.emplace_back(*query.productId);
+        byPiece.clear();
     }
     const QString namedList = placeholders(named.size());
     const SqlArgs namedArgs = boundTexts(named);
     // The empty piece is every number of its product.
-    QString sql = QStringLiteral("SELECT status, n FROM %1 WHERE tenant_id = ? AND status IN (%2) AND piece = ?%3")
-                      .arg(kImeiSearchPieces, statusList, product);
+    QString sql = QStringLiteral("SELECT status, n FROM %1%4 WHERE tenant_id = ? AND status IN (%2) AND piece = ?%3")
+                      .arg(kImeiSearchPieces, statusList, product, byPiece);
     SqlArgs args{tenantId};
     args.insert(args.end(), statusArgs.begin(), statusArgs.end());
     args.emplace_back(*piece);
