@@ -112,6 +112,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_expenses_list_type"),
                            QStringLiteral("idx_general_ledger_lines_entry"),
                            QStringLiteral("idx_general_ledger_lines_order"),
+                           QStringLiteral("idx_imei_search_pieces_piece"),
                            QStringLiteral("idx_inventory_lots_open_expiry"),
                            QStringLiteral("idx_inventory_lots_open_order"),
                            QStringLiteral("idx_inventory_lots_product"),
