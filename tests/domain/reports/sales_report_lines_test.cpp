@@ -3,10 +3,9 @@
 #include "database/app_database.h"
 #include "support/business_file.h"
 #include "support/test_seed.h"
+#include "support/time_zone_restore.h"
 
 #include <gtest/gtest.h>
-
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -284,15 +283,7 @@ TEST_F(SalesReportLinesTest, PagesInEveryOrderEqualTheWholeList)
 // changes (names included), in zones whose local days begin at other hours.
 TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone)
 {
-    const QByteArray zoneBefore = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    const auto restore = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", zoneBefore);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
+    const TimeZoneRestore restore;
     const std::vector<std::pair<SalesLineSort, KeyOf>> orders{
         {SalesLineSort::Number, [](const SalesLineReportRow& r) { return Key(r.invoiceNumber); }},
         {SalesLineSort::Customer, [](const SalesLineReportRow& r) { return Key(r.customerName); }},
@@ -335,15 +326,7 @@ TEST_F(SalesReportLinesTest, PagesAlongTheLineBoundsEqualTheWholeListInEveryZone
 // product has.
 TEST_F(SalesReportLinesTest, DatePagesWithAProductChipChosenEqualTheWholeList)
 {
-    const QByteArray zoneBefore = qgetenv("TZ");
-    const bool hadZone = qEnvironmentVariableIsSet("TZ");
-    const auto restore = qScopeGuard([&] {
-        if (hadZone)
-            qputenv("TZ", zoneBefore);
-        else
-            qunsetenv("TZ");
-        tzset();
-    });
+    const TimeZoneRestore restore;
     struct Case {
         const char* name;
         std::function<void(SalesReportFilter&)> choose;
