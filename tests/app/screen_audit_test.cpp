@@ -432,6 +432,13 @@ protected:
         // first letters as the account's short number.
         for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM accounts")).rows)
             m_typedWords.insert(row.front().toText().left(4).toUpper());
+        // A journal number or reference code is the last eight hex digits of an id: now and then
+        // they are all letters (ECEAFEDF), a code all the same.
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT upper(substr(replace(id, '-', ''), -8)) FROM journal_entries "
+                                                              "UNION SELECT upper(substr(replace(reference_id, '-', ''), -8)) "
+                                                              "FROM journal_entries WHERE reference_id IS NOT NULL"))
+                                   .rows)
+            m_typedWords.insert(row.front().toText());
     }
 
     // The id of a record a ":id" route shows, by the route's first segment.

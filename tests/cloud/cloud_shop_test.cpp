@@ -79,25 +79,33 @@ TEST_F(CloudShopTest, TheServiceKilledAtRandomMomentsLosesAndDoublesNothing)
     QRandomGenerator random(96);
     int kills = 0;
     int failedJobs = 0;
+    // One timer for the kills: a kill still waiting when the last job ends is made at once, or it
+    // would land in the settling after the loop.
+    QTimer killer;
+    killer.setSingleShot(true);
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        service->kill();
+        ++kills;
+    });
     for (int step = 0; step < 200; ++step) {
         Computer& computer = computers[static_cast<size_t>(random.bounded(2))];
         if (step % 4 == 0) {
             ASSERT_NO_FATAL_FAILURE(sellAndPost(computers[1], step));
         }
         // A kill somewhere inside this job, now and then.
-        if (random.bounded(4) == 0) {
-            const int delayMs = random.bounded(40);
-            QTimer::singleShot(delayMs, [&] {
-                service->kill();
-                ++kills;
-            });
-        }
+        if (random.bounded(4) == 0)
+            killer.start(random.bounded(40));
         const QString status = syncNow(computer);
         if (status != QStringLiteral("idle"))
             ++failedJobs;
         if (!service->running()) {
             ASSERT_TRUE(service->start()) << service->output().toStdString();
         }
+    }
+    if (killer.isActive()) {
+        killer.stop();
+        service->kill();
+        ++kills;
     }
     qInfo("%d kills, %d sync jobs ended in an error", kills, failedJobs);
     EXPECT_GT(kills, 20);
