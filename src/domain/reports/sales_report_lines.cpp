@@ -63,6 +63,19 @@ void addInvoicePairs(AppDatabase& db, const ReportSqlFilter& filter, LineSums& s
                  .rows.front());
 }
 
+// The products' figures of the invoices that meet the filter's other conditions within a span
+// of seconds: the part of a period the kept day totals do not cover.
+void addSpanPairs(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, qint64 first, qint64 last, LineSums& sums)
+{
+    SalesReportFilter edge = values;
+    edge.from.reset();
+    edge.to.reset();
+    ReportSqlFilter filter;
+    lineConditions(filter, tenantId, edge, QStringLiteral("lp.product_id"));
+    filter.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
+    addInvoicePairs(db, filter, sums);
+}
+
 // One customer chosen: the kept totals tell only the walk-ins apart.
 bool namedCustomer(const SalesReportFilter& values)
 {
@@ -515,15 +528,8 @@ SalesLineTotals loadSalesLineTotals(AppDatabase& db, const QString& tenantId, co
                                      kept.variables())
                          .rows.front());
         });
-        for (const auto& [first, last] : parts.seconds) {
-            SalesReportFilter edge = values;
-            edge.from.reset();
-            edge.to.reset();
-            ReportSqlFilter filter;
-            lineConditions(filter, tenantId, edge, QStringLiteral("lp.product_id"));
-            filter.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
-            addInvoicePairs(db, filter, sums);
-        }
+        for (const auto& [first, last] : parts.seconds)
+            addSpanPairs(db, tenantId, values, first, last, sums);
     }
     SalesLineTotals totals;
     totals.lines = static_cast<qint64>(std::llround(sums.lines));
@@ -598,14 +604,8 @@ std::vector<SalesLineReportRow> loadSalesLinePage(AppDatabase& db, const QString
             return counts;
         };
         const auto edgeCount = [&](qint64 first, qint64 last) {
-            SalesReportFilter edge = values;
-            edge.from.reset();
-            edge.to.reset();
-            ReportSqlFilter part;
-            lineConditions(part, tenantId, edge, QStringLiteral("lp.product_id"));
-            part.add(QStringLiteral("s.invoice_date BETWEEN ? AND ?"), {SqlValue(first), SqlValue(last)});
             LineSums sums;
-            addInvoicePairs(db, part, sums);
+            addSpanPairs(db, tenantId, values, first, last, sums);
             return static_cast<qint64>(std::llround(sums.lines));
         };
         const SalesDatePageStart start = salesDatePageStart(values, offset, newestFirst, keptCounts, edgeCount);
