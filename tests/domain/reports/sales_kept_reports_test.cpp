@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "support/business_file.h"
+#include "support/seeded_row.h"
 #include "support/test_seed.h"
 
 #include <gtest/gtest.h>
@@ -155,14 +156,14 @@ protected:
                               pick(2) ? SqlValue() : SqlValue(70.0), QStringLiteral("w%1").arg(pick(2)),
                               pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6)))});
         db().customStatement(QStringLiteral("UPDATE sales_returns SET status = CASE status WHEN 'cancelled' THEN 'completed' ELSE "
-                                            "'cancelled' END WHERE id = (SELECT id FROM sales_returns ORDER BY random() LIMIT 1)"));
-        db().customStatement(QStringLiteral("UPDATE sales_returns SET original_invoice_id = ?, customer_id = ?, warehouse_id = ? WHERE id = "
-                                            "(SELECT id FROM sales_returns ORDER BY random() LIMIT 1)"),
+                                            "'cancelled' END WHERE id = ?"),
+                             {seededRowId(db(), QStringLiteral("sales_returns"), m_rng())});
+        db().customStatement(QStringLiteral("UPDATE sales_returns SET original_invoice_id = ?, customer_id = ?, warehouse_id = ? WHERE id = ?"),
                              {QStringLiteral("s%1").arg(pick(900)), pick(3) == 0 ? SqlValue() : SqlValue(QStringLiteral("a%1").arg(pick(6))),
-                              QStringLiteral("w%1").arg(pick(2))});
+                              QStringLiteral("w%1").arg(pick(2)), seededRowId(db(), QStringLiteral("sales_returns"), m_rng())});
         db().customStatement(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = ? WHERE id = (SELECT original_invoice_id FROM "
-                                            "sales_returns ORDER BY random() LIMIT 1)"),
-                             {QStringLiteral("u%1").arg(pick(3))});
+                                            "sales_returns WHERE id = ?)"),
+                             {QStringLiteral("u%1").arg(pick(3)), seededRowId(db(), QStringLiteral("sales_returns"), m_rng())});
     }
 
     std::mt19937_64 m_rng;
