@@ -228,7 +228,8 @@ TEST_F(GatheredLogTest, APlainConnectionReadsEveryCommitFromTheFile)
 }
 
 // A page cache of a few pages spills frames of the open transaction into the log; the
-// connection reads those pages back from the log before it commits.
+// connection reads those pages back from the log before it commits. Spilled frames rolled back
+// and frames written over inside a transaction reach the file where the engine put them.
 TEST_F(GatheredLogTest, PagesSpilledInsideATransactionAreReadBackByTheSameConnection)
 {
     constexpr int bytes = 700;
@@ -244,12 +245,33 @@ TEST_F(GatheredLogTest, PagesSpilledInsideATransactionAreReadBackByTheSameConnec
     EXPECT_EQ(inside.rows, rows);
     EXPECT_EQ(inside.sum, sumTo(rows));
     EXPECT_EQ(inside.badBodies, 0);
-    db->execute(QStringLiteral("UPDATE t SET body = printf('%0*d', ?1, n) WHERE n % 7 = 0"), {bytes});
-    EXPECT_EQ(contents(*db, bytes).badBodies, 0);
     db->execute(QStringLiteral("COMMIT"));
-    db.reset();
+
+    // A spilled transaction rolled back, on a log emptied first so that the rollback reads
+    // nothing back from it: the next commit writes its frames over the spilled ones.
+    db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    db->execute(QStringLiteral("PRAGMA cache_size = 100"));
+    db->execute(QStringLiteral("BEGIN"));
+    insertRows(*db, rows + 1, rows, bytes);
+    db->execute(QStringLiteral("ROLLBACK"));
+    db->execute(QStringLiteral("BEGIN"));
+    insertRows(*db, rows + 1, 3, bytes);
+    db->execute(QStringLiteral("COMMIT"));
+
+    // Rows changed in strides, so a page changed again is written over its own frame of the
+    // transaction, and the commit writes frames far apart one after the other.
+    db->execute(QStringLiteral("PRAGMA cache_size = 8"));
+    db->execute(QStringLiteral("BEGIN"));
+    constexpr int stride = 17;
+    for (const int sign : {-1, 1}) // away from the checked bodies and back
+        for (int first = 1; first <= stride; ++first)
+            for (int n = first; n <= rows; n += stride)
+                db->execute(QStringLiteral("UPDATE t SET body = printf('%0*d', ?1, ?2 * n) WHERE n = ?3"), {bytes, sign, n});
+    db->execute(QStringLiteral("COMMIT"));
     auto plain = openPlain();
-    EXPECT_EQ(contents(*plain, bytes).rows, rows);
+    const Contents seen = contents(*plain, bytes);
+    EXPECT_EQ(seen.rows, rows + 3);
+    EXPECT_EQ(seen.badBodies, 0);
     EXPECT_EQ(checks(*plain), QStringLiteral("ok"));
 }
 
