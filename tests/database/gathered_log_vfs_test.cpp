@@ -369,6 +369,37 @@ TEST_F(GatheredLogTest, AFailedLogWriteFailsTheCommitAndLeavesNothingOfIt)
     }
 }
 
+// A write of gathered frames that fails inside a file control, whose answer the engine is free to
+// ignore: the commit that follows fails all the same.
+TEST_F(GatheredLogTest, AWriteThatFailedInAFileControlFailsTheNextCommit)
+{
+    constexpr int bytes = 700;
+    auto db = open();
+    createTable(*db);
+    insertRows(*db, 1, 1, bytes);
+    db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    db->execute(QStringLiteral("PRAGMA cache_size = 100"));
+    db->execute(QStringLiteral("BEGIN"));
+    insertRows(*db, 2, 1500, bytes); // spills frames the buffer still holds
+    sqlite3_file* log = nullptr;
+    ASSERT_EQ(sqlite3_file_control(db->handle(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log), SQLITE_OK);
+    ASSERT_TRUE(log && log->pMethods);
+    {
+        LogWriteProbe probe;
+        probe.failWith(EIO);
+        int moved = 0;
+        EXPECT_NE(log->pMethods->xFileControl(log, SQLITE_FCNTL_HAS_MOVED, &moved), SQLITE_OK);
+        EXPECT_EQ(probe.logWrites(), 1) << "the gathered frames were written and failed";
+    }
+    EXPECT_THROW(db->execute(QStringLiteral("COMMIT")), DatabaseException);
+    if (db->inEngineTransaction())
+        db->execute(QStringLiteral("ROLLBACK"));
+    db.reset();
+    auto plain = openPlain();
+    EXPECT_EQ(contents(*plain, bytes).rows, 1);
+    EXPECT_EQ(checks(*plain), QStringLiteral("ok"));
+}
+
 // A writer killed at no chosen point after it said that some commits returned: after reopening,
 // every commit it reported is there and the file is sound.
 TEST_F(GatheredLogTest, AKilledWriterKeepsEveryCommitItReported)
