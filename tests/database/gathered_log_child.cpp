@@ -24,8 +24,7 @@ int main(int argc, char** argv)
             const int rows = n % 3 == 0 ? 60 : 1;
             db->execute(QStringLiteral("BEGIN"));
             for (int r = 0; r < rows; ++r)
-                db->execute(QStringLiteral("INSERT INTO commits (n, body) VALUES (?, randomblob(3000))"),
-                            {qint64(n) * 1000 + r});
+                db->execute(QStringLiteral("INSERT INTO commits (n, body) VALUES (?, randomblob(3000))"), {qint64(n) * 1000 + r});
             db->execute(QStringLiteral("COMMIT"));
             std::printf("%d\n", n);
             std::fflush(stdout);

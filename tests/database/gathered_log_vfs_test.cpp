@@ -409,26 +409,24 @@ TEST_F(GatheredLogTest, AKilledWriterKeepsEveryCommitItReported)
     child.start(QStringLiteral(KESTROVAN_GATHERED_LOG_CHILD), {file(), password});
     ASSERT_TRUE(child.waitForStarted());
     QByteArray said;
-    int last = 0;
-    while (last < reported && child.state() == QProcess::Running && child.waitForReadyRead(60000)) {
+    // The number on the last whole line the child wrote.
+    const auto lastReported = [&said] {
+        const qsizetype end = said.lastIndexOf('\n');
+        return end > 0 ? said.left(end).split('\n').last().toInt() : 0;
+    };
+    while (lastReported() < reported && child.state() == QProcess::Running && child.waitForReadyRead(60000))
         said += child.readAllStandardOutput();
-        const int end = said.lastIndexOf('\n');
-        if (end > 0)
-            last = said.left(end).split('\n').last().toInt();
-    }
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(60000));
-    ASSERT_GE(last, reported) << child.readAllStandardError().toStdString();
+    ASSERT_GE(lastReported(), reported) << child.readAllStandardError().toStdString();
     said += child.readAllStandardOutput();
-    const int end = said.lastIndexOf('\n');
-    last = said.left(end).split('\n').last().toInt();
+    const int last = lastReported();
 
     auto plain = openPlain();
     EXPECT_EQ(checks(*plain), QStringLiteral("ok"));
-    const auto row
-        = plain->select(QStringLiteral("SELECT count(DISTINCT n / 1000), min(n / 1000), count(*) FILTER (WHERE n / 1000 <= ?) FROM commits"),
-                        {last})
-              .rows.front();
+    const QString commitsKept
+        = QStringLiteral("SELECT count(DISTINCT n / 1000), min(n / 1000), count(*) FILTER (WHERE n / 1000 <= ?) FROM commits");
+    const auto row = plain->select(commitsKept, {last}).rows.front();
     EXPECT_GE(row[0].toInt(), last);
     EXPECT_EQ(row[1].toInt(), 1);
     qint64 expectedRows = 0;
