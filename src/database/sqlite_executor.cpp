@@ -2,6 +2,7 @@
 
 #include "base/text_fold.h"
 #include "database/cipher_provider.h"
+#include "database/gathered_log_vfs.h"
 #include "database/search_pieces.h"
 #include "database/sqlcipher_setup.h"
 
@@ -153,6 +154,7 @@ void searchPiecesFunction(sqlite3_context* context, int count, sqlite3_value** v
 std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
 {
     installCipherProvider();
+    installGatheredLogVfs();
     sqlite3* handle = nullptr;
     const QByteArray file = path.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
