@@ -92,6 +92,17 @@ struct Book : BenchBusiness {
         });
         dropBenchIndexes(*db);
     }
+
+    // A new connection: the engine's page cache empty (the system's file cache is not).
+    void reopen()
+    {
+        db.reset();
+        connection->close();
+        connection = SqliteExecutor::openEncrypted(dir.filePath(QStringLiteral("b.db")),
+                                                   databaseKeyForPassword(QStringLiteral("bench")));
+        db = std::make_unique<AppDatabase>(*connection);
+        db->migrate();
+    }
 };
 
 Book& book()
@@ -134,15 +145,22 @@ JournalTransactionsRequest journalRequest(benchmark::State& state)
 }
 
 // The journal tab's first screen: its count, sums and first page of entries in the details
-// order, read in SQL. Range 0: the last month; 1: the last year. Second: 0 Z-A, 1 A-Z.
+// order, read in SQL. Range 0: the last month; 1: the last year. Second: 0 Z-A, 1 A-Z. Third:
+// 0 warm, 1 cold (each read on a new connection).
 void journalTab(benchmark::State& state)
 {
     Book& b = book();
     const JournalTransactionsRequest request = journalRequest(state);
     const TranslateFunction keys = [](const QString& key) { return key; };
+    const bool cold = state.range(2) == 1;
     std::size_t rows = 0;
     int entries = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            b.reopen();
+            state.ResumeTiming();
+        }
         const JournalTransactions page
             = loadJournalTransactionsPage(*b.db, request, 0, JournalTransactionsTabState::kPageEntries, keys);
         rows = page.rows.size();
@@ -151,7 +169,7 @@ void journalTab(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["entries"] = static_cast<double>(entries);
 }
-BENCHMARK(journalTab)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(journalTab)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // The same list read whole and ordered in memory, as the print reads it (and as the tab read
 // it before its pages were taken in SQL).

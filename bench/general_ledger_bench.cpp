@@ -10,6 +10,7 @@
 #include "bench_business.h"
 #include "bench_messages.h"
 #include "business_generator.h"
+#include "database/general_ledger_lines.h"
 #include "domain/reports/statement_queries.h"
 
 #include <QFileInfo>
@@ -299,6 +300,17 @@ BENCHMARK(BM_GeneralLedgerPageAtPlace)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+
+// What an open pays once when the ledger's lines are of an earlier form (or the file of an
+// earlier version): every line derived again, with its day totals.
+void BM_GeneralLedgerLinesRecount(benchmark::State& state)
+{
+    LedgerBook& b = book();
+    for (auto _ : state)
+        b.db->transaction([&] { ensureGeneralLedgerLines(*b.db, true); });
+    state.counters["lines"] = double(b.db->customSelect(QStringLiteral("SELECT count(*) FROM general_ledger_lines")).scalar().toInt());
+}
+BENCHMARK(BM_GeneralLedgerLinesRecount)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -29,9 +29,14 @@ QString deriveFor(const QString& lines)
         .arg(lines, quotedList(generalLedgerJournalKinds()), quotedList(generalLedgerCodeRoots()));
 }
 
+// The rows of an entry are those of its lines (a line moved to another entry is derived again
+// by its own trigger), found through the journal's index of lines by entry: an index of the
+// rows by entry would cost every posting a page.
 QString forgetEntry(const QString& entryId)
 {
-    return QStringLiteral("DELETE FROM general_ledger_lines WHERE entry_id = %1;").arg(entryId);
+    return QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id IN (SELECT id FROM journal_lines WHERE "
+                          "journal_entry_id = %1);")
+        .arg(entryId);
 }
 
 QString forgetAccount(const QString& accountId)
@@ -84,8 +89,9 @@ const TriggerKeptTable& definition()
         QStringLiteral("the general ledger's lines were incomplete and were made again"),
         {// The ledger's order within one account, covering: a page and the sums read the index alone.
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_general_ledger_lines_order ON general_ledger_lines "
-                        "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)")},
+                        "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)")},
+        // Files made before kept an index of the rows by entry.
+        [](AppDatabase& db) { db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_general_ledger_lines_entry")); },
     };
     return table;
 }

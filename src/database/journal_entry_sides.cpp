@@ -114,7 +114,7 @@ void recount(AppDatabase& db)
 {
     dropKeptTriggers(db, dayDefinition());
     db.executor().execute(QStringLiteral("DROP TABLE IF EXISTS journal_side_days"));
-    for (const char* index : {"idx_journal_entry_sides_range", "idx_journal_entry_sides_order", "idx_journal_entry_sides_order_az"})
+    for (const char* index : {"idx_journal_entry_sides_day", "idx_journal_entry_sides_order", "idx_journal_entry_sides_order_az"})
         db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
     db.executor().execute(QStringLiteral("DELETE FROM journal_entry_sides"));
     // The first line of a side: the engine takes the other columns from the row of the minimum.
@@ -176,15 +176,18 @@ const TriggerKeptTable& definition()
         },
         recount,
         QStringLiteral("the journal list's entry sides were incomplete and were made again"),
-        {// A range's count, sums and the accounts of its sides read the index alone.
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_range ON journal_entry_sides (tenant_id, entry_date, "
-                        "debit_account, credit_account, folds, shown_debit, shown_credit)"),
+        {// A range's entries of one pair of sides. The day counts answer the whole days of a range:
+         // its sums, read from the rows only for the part of a day at either end, stay out.
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_day ON journal_entry_sides (tenant_id, entry_date, "
+                        "debit_account, credit_account)"),
          // The entries of one pair of sides in the order of their descriptions, equal ones newest
          // first: Z-A walks the first backwards, A-Z the second forwards.
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_order ON journal_entry_sides (tenant_id, debit_account, "
                         "credit_account, desc_key, entry_date, entry_id)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_order_az ON journal_entry_sides (tenant_id, "
                         "debit_account, credit_account, desc_key, entry_date DESC, entry_id DESC)")},
+        // Files made before kept the range with its sides and sums in one wide index.
+        [](AppDatabase& db) { db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_journal_entry_sides_range")); },
     };
     return table;
 }

@@ -134,6 +134,34 @@ TEST_F(JournalEntrySidesTest, KeptSidesEqualARecountAfterRandomChanges)
     }
 }
 
+// A file made before kept the range in one wide index of dates, sides and sums: at the next
+// open it gives way to the index of dates alone, and the kept rows stay as they were.
+TEST_F(JournalEntrySidesTest, AFileWithTheWideRangeIndexTakesTheDayIndexAtItsNextOpen)
+{
+    exec(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES ('a1', 't1', '1000', "
+                        "'Till', 'asset'), ('a2', 't1', '4000', 'Sales', 'income')"));
+    exec(QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) VALUES ('l1', 'e1', 'a1', "
+                        "5, 0), ('l2', 'e1', 'a2', 0, 5)"));
+    exec(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, entry_date, description) VALUES ('e1', 't1', 1700000000, "
+                        "'Sale')"));
+    exec(QStringLiteral("DROP INDEX idx_journal_entry_sides_day"));
+    exec(QStringLiteral("CREATE INDEX idx_journal_entry_sides_range ON journal_entry_sides (tenant_id, entry_date, debit_account, "
+                        "credit_account, folds, shown_debit, shown_credit)"));
+    const QString before = kept();
+    reopen();
+    const auto indexes = [&](const char* name) {
+        return db()
+            .customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                          {QString::fromLatin1(name)})
+            .scalar()
+            .toInt();
+    };
+    EXPECT_EQ(indexes("idx_journal_entry_sides_range"), 0);
+    EXPECT_EQ(indexes("idx_journal_entry_sides_day"), 1);
+    EXPECT_EQ(kept().toStdString(), before.toStdString());
+    EXPECT_TRUE(before.contains(QStringLiteral("e1|t1|1700000000|∅|sale|0|a1|l1|a2|l2|2")));
+}
+
 // Every character whose lower case differs from it beyond ASCII, and everything from the
 // private use area up, falls in the class; Arabic script, digits and ASCII do not.
 TEST(JournalFoldingClass, HoldsEveryCasedLetterBeyondAscii)

@@ -75,7 +75,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
         "index|idx_expenses_list_date|CREATE INDEX idx_expenses_list_date ON expenses (tenant_id, expense_date)",
         "index|idx_expenses_list_type|CREATE INDEX idx_expenses_list_type ON expenses (tenant_id, expense_type_id, expense_date)",
-        "index|idx_general_ledger_lines_entry|CREATE INDEX idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
         "index|idx_imei_search_pieces_piece|CREATE INDEX idx_imei_search_pieces_piece ON imei_search_pieces (tenant_id, "
@@ -95,14 +94,13 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "id, "
         "reference_id) WHERE reference_type = 'expense'",
         "index|idx_journal_entries_reference|CREATE INDEX idx_journal_entries_reference ON journal_entries (reference_id)",
+        "index|idx_journal_entry_sides_day|CREATE INDEX idx_journal_entry_sides_day ON journal_entry_sides (tenant_id, "
+        "entry_date, debit_account, credit_account)",
         "index|idx_journal_entry_sides_order|CREATE INDEX idx_journal_entry_sides_order ON "
         "journal_entry_sides (tenant_id, debit_account, credit_account, desc_key, entry_date, entry_id)",
         "index|idx_journal_entry_sides_order_az|CREATE INDEX idx_journal_entry_sides_order_az ON "
         "journal_entry_sides (tenant_id, debit_account, credit_account, desc_key, entry_date DESC, entry_id "
         "DESC)",
-        "index|idx_journal_entry_sides_range|CREATE INDEX idx_journal_entry_sides_range ON "
-        "journal_entry_sides (tenant_id, entry_date, debit_account, credit_account, folds, shown_debit, "
-        "shown_credit)",
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
