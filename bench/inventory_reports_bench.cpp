@@ -444,6 +444,27 @@ void BM_OutOfStockPaged(benchmark::State& state)
     }
 }
 
+// The idle tabs' head and first page, the cutoffs as the tabs default them.
+void BM_SlowMovingPaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(firstMoment() + movementCount() * kStep);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(slowMovingHead(sumSlowMoving(db, tenant, {}, now.addDays(-60)), {}, tr));
+        benchmark::DoNotOptimize(slowMovingRows(loadSlowMovingPage(db, tenant, {}, now.addDays(-60), now, firstPage()), now, {}, tr));
+    }
+}
+
+void BM_NonMovingPaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(firstMoment() + movementCount() * kStep);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nonMovingHead(sumNonMoving(db, tenant, {}, now.addDays(-90)), {}, tr));
+        benchmark::DoNotOptimize(nonMovingRows(loadNonMovingPage(db, tenant, {}, now.addDays(-90), now, firstPage()), now, {}));
+    }
+}
+
 void BM_StockByWarehouseSortedDeepPage(benchmark::State& state)
 {
     AppDatabase& db = *largeCatalogue().db;
@@ -484,6 +505,8 @@ BENCHMARK(BM_StockByWarehousePaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockByCategoryPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LowStockPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStockPaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlowMovingPaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NonMovingPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockByWarehouseSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStockSortedByLastSaleDeepPage)->Unit(benchmark::kMillisecond);
 
