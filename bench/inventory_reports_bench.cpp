@@ -382,6 +382,55 @@ void BM_NonMoving(benchmark::State& state)
         benchmark::DoNotOptimize(nonMovingModel(loadNonMoving(db, tenant, {}, now.addDays(-90)), now, {}, tr));
 }
 
+// A quarter of a million sales invoices of four lines each over the hundred thousand products,
+// one every six minutes for three years, every fiftieth cancelled: the fast-moving tab reads a
+// year of their lines.
+struct SalesBook : Book {
+    SalesBook()
+        : Book(kLargeCatalogue)
+    {
+        db->transaction([&] {
+            const auto run = [this](const QString& sql, const SqlArgs& args = {}) { db->customStatement(sql, args); };
+            run(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                               "INSERT INTO sales_invoices (id, tenant_id, warehouse_id, invoice_number, total, payment_status, "
+                               "exchange_rate_at_invoice, invoice_date) SELECT 's' || i, ?, 'w' || (i % 3), 'INV-' || i, 400, "
+                               "CASE WHEN i % 50 = 0 THEN 'cancelled' ELSE 'paid' END, 1, ? + i * 360 FROM n"),
+                {movementCount() / 4, tenant, firstMoment()});
+            run(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) "
+                               "SELECT s.id || '-' || k.v, s.id, 'p' || ((s.rowid * 7 + k.v * 13) % ?), 'Product', 1, 100, 100 "
+                               "FROM sales_invoices s, (SELECT 0 AS v UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3) k"),
+                {kLargeCatalogue});
+        });
+        planAsOnUsersFiles(*db);
+    }
+};
+
+SalesBook& salesBook()
+{
+    static SalesBook* kept = [] {
+        auto made = std::make_unique<SalesBook>();
+        SalesBook* raw = made.get();
+        keptBenchBusinesses()[2] = std::move(made);
+        return raw;
+    }();
+    return *kept;
+}
+
+// The fast-moving tab is read whole: the last year's lines grouped per product.
+void BM_FastMovingLastYear(benchmark::State& state)
+{
+    AppDatabase& db = *salesBook().db;
+    const InventoryReportFilter filter = lastYear();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const ReportModel model
+            = fastMovingModel(loadFastMoving(db, tenant, filter), fastMovingDayCount(filter.from, filter.to), {}, tr);
+        rows = static_cast<std::size_t>(model.rows().size());
+        benchmark::DoNotOptimize(model);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 // The same tabs as the screen reads them: the head (counts, tiles and totals) and the first page
 // in SQL; then a page far down the list sorted by a figure, as a tap on a column title asks.
 InventoryPage firstPage()
@@ -444,6 +493,27 @@ void BM_OutOfStockPaged(benchmark::State& state)
     }
 }
 
+// The idle tabs' head and first page, the cutoffs as the tabs default them.
+void BM_SlowMovingPaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(firstMoment() + movementCount() * kStep);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(slowMovingHead(sumSlowMoving(db, tenant, {}, now.addDays(-60)), {}, tr));
+        benchmark::DoNotOptimize(slowMovingRows(loadSlowMovingPage(db, tenant, {}, now.addDays(-60), now, firstPage()), now, {}, tr));
+    }
+}
+
+void BM_NonMovingPaged(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(firstMoment() + movementCount() * kStep);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nonMovingHead(sumNonMoving(db, tenant, {}, now.addDays(-90)), {}, tr));
+        benchmark::DoNotOptimize(nonMovingRows(loadNonMovingPage(db, tenant, {}, now.addDays(-90), now, firstPage()), now, {}));
+    }
+}
+
 void BM_StockByWarehouseSortedDeepPage(benchmark::State& state)
 {
     AppDatabase& db = *largeCatalogue().db;
@@ -479,11 +549,14 @@ BENCHMARK(BM_BothExpiryTabsOneRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchWiseLots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SlowMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonMoving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastMovingLastYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockAvailabilityPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockByWarehousePaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockByCategoryPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LowStockPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStockPaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlowMovingPaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NonMovingPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockByWarehouseSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStockSortedByLastSaleDeepPage)->Unit(benchmark::kMillisecond);
 

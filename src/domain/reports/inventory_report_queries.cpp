@@ -211,6 +211,17 @@ WarehouseStockRow warehouseStockRowOf(const SqlResult& result, std::size_t index
     return line;
 }
 
+// A product read as id, SKU, barcode, name and category, in that order.
+StockProductRow codedProductOf(const std::vector<SqlValue>& row)
+{
+    StockProductRow product;
+    product.id = row[0].toText();
+    product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), product.id);
+    product.name = row[3].toText();
+    product.category = row[4].toText();
+    return product;
+}
+
 } // namespace
 
 StockStatus stockStatusOf(double quantity, double reorderLevel)
@@ -610,105 +621,6 @@ std::vector<WarehouseStockRow> loadOutOfStock(AppDatabase& db, const QString& te
         if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::OutOfStock)
             rows.push_back(std::move(line));
     }
-    return rows;
-}
-
-namespace {
-
-// The newest movement of the product that moved it out for good: a sale on an invoice that was
-// not cancelled since (cancelling keeps the sale's movement and adds its reversal), or the
-// output of a production run. Read newest first along the product's index.
-QString lastMovementSql(bool oneWarehouse)
-{
-    return QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id "
-                          "AND m.movement_type IN ('sale','production')")
-           + (oneWarehouse ? QStringLiteral(" AND m.warehouse_id = ?") : QString())
-           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
-                            "AND si.payment_status = 'cancelled') ORDER BY m.movement_date DESC LIMIT 1)");
-}
-
-// A product read as id, SKU, barcode, name and category, in that order.
-StockProductRow codedProductOf(const std::vector<SqlValue>& row)
-{
-    StockProductRow product;
-    product.id = row[0].toText();
-    product.code = _itemCode(textOrNone(row[1]), textOrNone(row[2]), product.id);
-    product.name = row[3].toText();
-    product.category = row[4].toText();
-    return product;
-}
-
-IdleStockRow idleRowOf(const std::vector<SqlValue>& row)
-{
-    IdleStockRow line;
-    line.product = codedProductOf(row);
-    line.warehouse = row[5].toText();
-    line.quantity = row[6].toReal();
-    line.product.cost = row[7].toReal();
-    line.lastMovement = dateOrNone(row[8]);
-    line.createdAt = QDateTime::fromSecsSinceEpoch(row[9].toInt());
-    return line;
-}
-
-} // namespace
-
-std::vector<IdleStockRow> loadSlowMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
-                                         const QDateTime& cutoff)
-{
-    const bool oneWarehouse = values.warehouseId.has_value();
-    SqlArgs args;
-    // With a warehouse the stock beside the date is that warehouse's, not the product's overall.
-    QString quantity = QStringLiteral("p.quantity");
-    if (oneWarehouse) {
-        quantity = QStringLiteral("(SELECT TOTAL(s.quantity) FROM product_warehouse_stock s WHERE s.product_id = p.id "
-                                  "AND s.warehouse_id = ?)");
-        args = {SqlValue(*values.warehouseId), SqlValue(*values.warehouseId)};
-    }
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
-    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
-    filter.add(QStringLiteral("p.is_deleted = 0"));
-    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
-    args.push_back(SqlValue(cutoff.toSecsSinceEpoch()));
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT * FROM (SELECT p.id, p.sku, p.barcode, p.name_en AS name, COALESCE(c.name_en,'—'), '', ") + quantity
-            + QStringLiteral(" AS qty, p.purchase_price, ") + lastMovementSql(oneWarehouse)
-            + QStringLiteral(" AS last, p.created_at FROM products p LEFT JOIN categories c ON c.id = p.category_id ") + filter.where()
-            + QStringLiteral(") WHERE qty > 0 AND (last IS NULL OR last <= ?) ORDER BY name, id"),
-        args);
-    std::vector<IdleStockRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& row : result.rows)
-        rows.push_back(idleRowOf(row));
-    return rows;
-}
-
-std::vector<IdleStockRow> loadNonMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
-                                        const QDateTime& cutoff)
-{
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
-    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
-    // A product without a record in the chosen warehouse holds nothing there.
-    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
-    filter.add(QStringLiteral("p.is_deleted = 0"));
-    SqlArgs args = filter.variables();
-    args.push_back(SqlValue(kOutOfStockAtMost));
-    args.push_back(SqlValue(cutoff.toSecsSinceEpoch()));
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT * FROM (SELECT p.id, p.sku, p.barcode, p.name_en AS name, COALESCE(c.name_en,'—'), "
-                       "COALESCE(w.name_en,'—') AS warehouse, COALESCE(s.quantity, p.quantity) AS qty, p.purchase_price, ")
-            + lastMovementSql(false)
-            + QStringLiteral(" AS last, p.created_at AS created, s.warehouse_id AS wid FROM products p "
-                             "LEFT JOIN categories c ON c.id = p.category_id "
-                             "LEFT JOIN product_warehouse_stock s ON s.product_id = p.id LEFT JOIN warehouses w ON w.id = s.warehouse_id ")
-            + filter.where()
-            + QStringLiteral(") WHERE qty > ? AND COALESCE(last, created) <= ? ORDER BY name, id, warehouse, wid"),
-        args);
-    std::vector<IdleStockRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& row : result.rows)
-        rows.push_back(idleRowOf(row));
     return rows;
 }
 
@@ -1189,4 +1101,222 @@ std::vector<WarehouseStockRow> loadOutOfStockPage(AppDatabase& db, const QString
     for (WarehouseStockRow& row : rows)
         std::tie(row.lastPurchase, row.lastSale) = dates.value(row.product.id);
     return rows;
+}
+
+namespace {
+
+// A movement of p that moved it out for good: a sale on an invoice that was not cancelled since
+// (cancelling keeps the sale's movement and adds its reversal), or the output of a production
+// run; of the chosen warehouse when oneWarehouse.
+QString movedOutSql(bool oneWarehouse)
+{
+    return QStringLiteral("m.product_id = p.id AND m.movement_type IN ('sale','production')")
+           + (oneWarehouse ? QStringLiteral(" AND m.warehouse_id = ?") : QString())
+           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
+                            "AND si.payment_status = 'cancelled')");
+}
+
+// The newest such movement, read newest first along the product's index.
+BoundSql lastMovementSql(const std::optional<QString>& warehouseId)
+{
+    BoundSql sql{QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE ") + movedOutSql(warehouseId.has_value())
+                     + QStringLiteral(" ORDER BY m.movement_date DESC LIMIT 1)"),
+                 {}};
+    if (warehouseId)
+        sql.args.push_back(SqlValue(*warehouseId));
+    return sql;
+}
+
+// Whether p moved out after the cutoff: a short range of the product's index, so that a list
+// tells its idle products without finding each one's last movement.
+BoundSql movedAfterSql(const std::optional<QString>& warehouseId, const QDateTime& cutoff)
+{
+    BoundSql sql{QStringLiteral("EXISTS (SELECT 1 FROM stock_movements m WHERE m.movement_date > ? AND ")
+                     + movedOutSql(warehouseId.has_value()) + u')',
+                 {SqlValue(cutoff.toSecsSinceEpoch())}};
+    if (warehouseId)
+        sql.args.push_back(SqlValue(*warehouseId));
+    return sql;
+}
+
+// An idle list: the product's stock joins and conditions without the names, its quantity and
+// the moment its days count from (the last movement; for the non-moving list else the product's
+// creation), its warehouse column and its own order, which ends in ids.
+struct IdleList {
+    QString joins;
+    BoundSql where;
+    BoundSql quantity;
+    BoundSql last;
+    bool sinceCreated = false;
+    QString warehouse; // the warehouse's name in SQL, "''" without the column
+    QString ownOrder;
+
+    BoundSql from(bool names) const
+    {
+        QString tables = QStringLiteral(" FROM products p ") + joins;
+        if (names)
+            tables += QStringLiteral("LEFT JOIN categories c ON c.id = p.category_id ")
+                      + (sinceCreated ? QStringLiteral("LEFT JOIN warehouses w ON w.id = s.warehouse_id ") : QString());
+        return BoundSql{tables, {}} + where;
+    }
+    BoundSql since() const
+    {
+        return sinceCreated ? sqlText(QStringLiteral("COALESCE(")) + last + sqlText(QStringLiteral(", p.created_at)")) : last;
+    }
+};
+
+BoundSql whereOf(const ReportSqlFilter& filter)
+{
+    return BoundSql{filter.where(), filter.variables()};
+}
+
+IdleList slowMovingList(const QString& tenantId, const InventoryReportFilter& values, const QDateTime& cutoff)
+{
+    IdleList list;
+    // With a warehouse the stock beside the date is that warehouse's, not the product's overall.
+    list.quantity = values.warehouseId ? productQuantitySql(values.warehouseId) : sqlText(QStringLiteral("p.quantity"));
+    list.last = lastMovementSql(values.warehouseId);
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    const BoundSql idle = list.quantity + sqlText(QStringLiteral(" > 0 AND NOT ")) + movedAfterSql(values.warehouseId, cutoff);
+    filter.add(idle.sql, idle.args);
+    list.where = whereOf(filter);
+    list.warehouse = QStringLiteral("''");
+    list.ownOrder = QStringLiteral("p.name_en, p.id");
+    return list;
+}
+
+IdleList nonMovingList(const QString& tenantId, const InventoryReportFilter& values, const QDateTime& cutoff)
+{
+    IdleList list;
+    list.joins = QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.product_id = p.id ");
+    list.quantity = sqlText(kShelfQuantitySql);
+    list.last = lastMovementSql(std::nullopt);
+    list.sinceCreated = true;
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
+    // A product without a record in the chosen warehouse holds nothing there.
+    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    filter.add(kShelfQuantitySql + QStringLiteral(" > ?"), {SqlValue(kOutOfStockAtMost)});
+    // Its last movement anywhere, else its creation, at or before the cutoff: one look-up along
+    // the product's movements, newest first.
+    const BoundSql idle = sqlText(QStringLiteral("COALESCE(")) + list.last
+                          + BoundSql{QStringLiteral(", p.created_at) <= ?"), {SqlValue(cutoff.toSecsSinceEpoch())}};
+    filter.add(idle.sql, idle.args);
+    list.where = whereOf(filter);
+    list.warehouse = QStringLiteral("COALESCE(w.name_en,'—')");
+    list.ownOrder = QStringLiteral("p.name_en, p.id, COALESCE(w.name_en,'—'), s.warehouse_id, s.id");
+    return list;
+}
+
+IdleStockTotals idleTotals(AppDatabase& db, const IdleList& list)
+{
+    const BoundSql statement = sqlText(QStringLiteral("SELECT COUNT(*), TOTAL(")) + list.quantity
+                               + sqlText(QStringLiteral(" * p.purchase_price)")) + list.from(false);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    if (result.rows.empty())
+        return {};
+    return {static_cast<int>(result.rows.front()[0].toInt()), result.rows.front()[1].toReal()};
+}
+
+// The columns an idle list sorts by before its own ones; its days as whole days of 24 hours up
+// to now, none (never moved) the longest of all.
+SortColumns idleSorts(const IdleList& list, const QDateTime& now)
+{
+    const BoundSql days = BoundSql{QStringLiteral("COALESCE((? - "), {SqlValue(now.toSecsSinceEpoch())}} + list.since()
+                          + sqlText(QStringLiteral(") / 86400, 9223372036854775807)"));
+    return {{QStringLiteral("itemCode"), sqlText(kItemCodeSql)},
+            {QStringLiteral("itemName"), sqlText(QStringLiteral("p.name_en"))},
+            {QStringLiteral("category"), sqlText(kCategorySql)},
+            {QStringLiteral("warehouse"), sqlText(list.warehouse)},
+            {QStringLiteral("currentStock"), list.quantity},
+            {QStringLiteral("currentQuantity"), list.quantity},
+            {QStringLiteral("cost"), sqlText(QStringLiteral("p.purchase_price"))},
+            {QStringLiteral("stockValue"), list.quantity + sqlText(QStringLiteral(" * p.purchase_price"))},
+            {QStringLiteral("lastMovementDate"), list.since()},
+            {QStringLiteral("lastTransactionDate"), list.since()},
+            {QStringLiteral("daysWithoutMovement"), days},
+            {QStringLiteral("daysInactive"), days}};
+}
+
+// The list whole in its own order with each row's last movement, or one page in the chosen
+// column's order with the last movements of its products only.
+std::vector<IdleStockRow> idleRows(AppDatabase& db, const IdleList& list, const QDateTime& now, const std::optional<InventoryPage>& page)
+{
+    BoundSql statement = sqlText(QStringLiteral("SELECT p.id, p.sku, p.barcode, p.name_en, ") + kCategorySql + u',' + list.warehouse
+                                 + u',')
+                         + list.quantity + sqlText(QStringLiteral(", p.purchase_price, p.created_at, "))
+                         + (page ? sqlText(QStringLiteral("NULL")) : list.last) + list.from(true);
+    if (page)
+        statement += pageOrder(idleSorts(list, now), *page, list.ownOrder);
+    else
+        statement.sql += QStringLiteral(" ORDER BY ") + list.ownOrder;
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    std::vector<IdleStockRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        IdleStockRow line;
+        line.product = codedProductOf(row);
+        line.warehouse = row[5].toText();
+        line.quantity = row[6].toReal();
+        line.product.cost = row[7].toReal();
+        line.createdAt = QDateTime::fromSecsSinceEpoch(row[8].toInt());
+        line.lastMovement = dateOrNone(row[9]);
+        rows.push_back(std::move(line));
+    }
+    if (!page || rows.empty())
+        return rows;
+    // The page's products' last movements, each one look-up along the product's movements.
+    QStringList ids;
+    for (const IdleStockRow& row : rows)
+        if (!ids.contains(row.product.id))
+            ids << row.product.id;
+    const BoundSql lasts = sqlText(QStringLiteral("SELECT p.id, ")) + list.last
+                           + sqlText(QStringLiteral(" FROM products p WHERE p.id IN (")) + idList(ids) + sqlText(QStringLiteral(")"));
+    QHash<QString, std::optional<QDateTime>> lastOf;
+    for (const auto& row : db.customSelect(lasts.sql, lasts.args).rows)
+        lastOf.insert(row[0].toText(), dateOrNone(row[1]));
+    for (IdleStockRow& row : rows)
+        row.lastMovement = lastOf.value(row.product.id);
+    return rows;
+}
+
+} // namespace
+
+std::vector<IdleStockRow> loadSlowMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                         const QDateTime& cutoff)
+{
+    return idleRows(db, slowMovingList(tenantId, values, cutoff), {}, std::nullopt);
+}
+
+std::vector<IdleStockRow> loadNonMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                        const QDateTime& cutoff)
+{
+    return idleRows(db, nonMovingList(tenantId, values, cutoff), {}, std::nullopt);
+}
+
+IdleStockTotals sumSlowMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const QDateTime& cutoff)
+{
+    return idleTotals(db, slowMovingList(tenantId, values, cutoff));
+}
+
+std::vector<IdleStockRow> loadSlowMovingPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                             const QDateTime& cutoff, const QDateTime& now, const InventoryPage& page)
+{
+    return idleRows(db, slowMovingList(tenantId, values, cutoff), now, page);
+}
+
+IdleStockTotals sumNonMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const QDateTime& cutoff)
+{
+    return idleTotals(db, nonMovingList(tenantId, values, cutoff));
+}
+
+std::vector<IdleStockRow> loadNonMovingPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                            const QDateTime& cutoff, const QDateTime& now, const InventoryPage& page)
+{
+    return idleRows(db, nonMovingList(tenantId, values, cutoff), now, page);
 }

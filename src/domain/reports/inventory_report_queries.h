@@ -398,3 +398,19 @@ int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryRep
                     const std::optional<QString>& supplierId);
 std::vector<WarehouseStockRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                                                   const std::optional<QString>& supplierId, const InventoryPage& page);
+
+// How many rows an idle list holds and their stock value at purchase price.
+struct IdleStockTotals {
+    int rows = 0;
+    double value = 0;
+
+    bool operator==(const IdleStockTotals&) const = default;
+};
+// The slow and non-moving lists counted, and one page of each (now counts the days a page is
+// sorted by); the last movements are read for the page's products only.
+IdleStockTotals sumSlowMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter, const QDateTime& cutoff);
+std::vector<IdleStockRow> loadSlowMovingPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                             const QDateTime& cutoff, const QDateTime& now, const InventoryPage& page);
+IdleStockTotals sumNonMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter, const QDateTime& cutoff);
+std::vector<IdleStockRow> loadNonMovingPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                            const QDateTime& cutoff, const QDateTime& now, const InventoryPage& page);

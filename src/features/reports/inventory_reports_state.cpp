@@ -108,6 +108,15 @@ const QStringList kOutOfStockSortKeys{QStringLiteral("itemCode"),        QString
                                       QStringLiteral("warehouse"),       QStringLiteral("currentQuantity"), QStringLiteral("lastPurchaseDate"),
                                       QStringLiteral("lastSalesDate")};
 
+const QStringList kSlowMovingSortKeys{QStringLiteral("itemCode"),     QStringLiteral("itemName"),
+                                      QStringLiteral("category"),     QStringLiteral("currentStock"),
+                                      QStringLiteral("cost"),         QStringLiteral("lastMovementDate"),
+                                      QStringLiteral("daysWithoutMovement"), QStringLiteral("stockValue")};
+const QStringList kNonMovingSortKeys{QStringLiteral("itemCode"),        QStringLiteral("itemName"),   QStringLiteral("category"),
+                                     QStringLiteral("warehouse"),       QStringLiteral("currentQuantity"),
+                                     QStringLiteral("stockValue"),      QStringLiteral("lastTransactionDate"),
+                                     QStringLiteral("daysInactive")};
+
 const QString kStatusValues[] = {QStringLiteral("in_stock"), QStringLiteral("low_stock"), QStringLiteral("out_of_stock")};
 
 // A closed box, the inventory reports' mark.
@@ -699,8 +708,7 @@ ReportModel expiryModel(const std::vector<ExpiryRow>& rows, const InventoryProdu
 
 } // namespace
 
-ReportModel slowMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
-                            const TranslateFunction& tr)
+ReportModel slowMovingHead(const IdleStockTotals& totals, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("slowMovingReport"));
@@ -712,8 +720,18 @@ ReportModel slowMovingModel(const std::vector<IdleStockRow>& rows, const QDateTi
                   << flexColumn(tr, "lastMovementDate", 2, ReportSortKind::Date)
                   << flexColumn(tr, "daysWithoutMovement", 2, ReportSortKind::Number)
                   << flexColumn(tr, "stockValue", 2, ReportSortKind::Number);
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("slowMovingReport")), ReportCell::ofNumber(totals.rows), Tone::Neutral},
+                   {tr(QStringLiteral("stockValue")), ReportCell::ofMoney(totals.value), Tone::Neutral}};
+    model.pagedRowCount = totals.rows;
+    return model;
+}
+
+QList<ReportRow> slowMovingRows(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
+                                const TranslateFunction& tr)
+{
     const QString never = tr(QStringLiteral("never"));
-    double value = 0;
+    QList<ReportRow> list;
     for (const IdleStockRow& row : rows) {
         QList<ReportCell> cells = productCells(row.product, shown.category);
         cells << ReportCell::ofQty(row.quantity) << ReportCell::ofMoney(row.product.cost);
@@ -724,13 +742,25 @@ ReportModel slowMovingModel(const std::vector<IdleStockRow>& rows, const QDateTi
             cells << ReportCell::ofText(never) << ReportCell::ofText(QStringLiteral("—"));
         }
         cells << ReportCell::ofMoney(row.quantity * row.product.cost);
-        model.addRow(std::move(cells));
-        value += row.quantity * row.product.cost;
+        list.append({std::move(cells), std::nullopt});
     }
-    using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("slowMovingReport")), ReportCell::ofNumber(static_cast<double>(rows.size())), Tone::Neutral},
-                   {tr(QStringLiteral("stockValue")), ReportCell::ofMoney(value), Tone::Neutral}};
-    return model;
+    return list;
+}
+
+// The totals of rows read whole, as their list's count and sum give them.
+IdleStockTotals idleTotalsOf(const std::vector<IdleStockRow>& rows)
+{
+    IdleStockTotals totals;
+    totals.rows = static_cast<int>(rows.size());
+    for (const IdleStockRow& row : rows)
+        totals.value += row.quantity * row.product.cost;
+    return totals;
+}
+
+ReportModel slowMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
+                            const TranslateFunction& tr)
+{
+    return withAllRows(slowMovingHead(idleTotalsOf(rows), shown, tr), slowMovingRows(rows, now, shown, tr));
 }
 
 ReportModel fastMovingModel(const std::vector<FastMovingRow>& rows, int dayCount, const InventoryProductColumns& shown,
@@ -769,8 +799,7 @@ ReportModel fastMovingModel(const std::vector<FastMovingRow>& rows, int dayCount
     return model;
 }
 
-ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
-                           const TranslateFunction& tr)
+ReportModel nonMovingHead(const IdleStockTotals& totals, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("nonMovingReport"));
@@ -782,7 +811,16 @@ ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTim
                   << flexColumn(tr, "stockValue", 2, ReportSortKind::Number)
                   << flexColumn(tr, "lastTransactionDate", 2, ReportSortKind::Date)
                   << flexColumn(tr, "daysInactive", 2, ReportSortKind::Number);
-    double value = 0;
+    using Tone = ReportTile::Tone;
+    model.tiles = {{tr(QStringLiteral("nonMovingReport")), ReportCell::ofNumber(totals.rows), Tone::Negative},
+                   {tr(QStringLiteral("stockValue")), ReportCell::ofMoney(totals.value), Tone::Neutral}};
+    model.pagedRowCount = totals.rows;
+    return model;
+}
+
+QList<ReportRow> nonMovingRows(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown)
+{
+    QList<ReportRow> list;
     for (const IdleStockRow& row : rows) {
         // Never sold nor produced: idle since it was made.
         const QDateTime last = row.lastMovement.value_or(row.createdAt);
@@ -791,13 +829,15 @@ ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTim
         cells << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity)
               << ReportCell::ofMoney(row.quantity * row.product.cost) << ReportCell::ofDate(last)
               << ReportCell::ofNumber(static_cast<double>(days), QString::number(days));
-        model.addRow(std::move(cells));
-        value += row.quantity * row.product.cost;
+        list.append({std::move(cells), std::nullopt});
     }
-    using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("nonMovingReport")), ReportCell::ofNumber(static_cast<double>(rows.size())), Tone::Negative},
-                   {tr(QStringLiteral("stockValue")), ReportCell::ofMoney(value), Tone::Neutral}};
-    return model;
+    return list;
+}
+
+ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
+                           const TranslateFunction& tr)
+{
+    return withAllRows(nonMovingHead(idleTotalsOf(rows), shown, tr), nonMovingRows(rows, now, shown));
 }
 
 ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr)
@@ -925,9 +965,15 @@ static QList<ReportTabSpec> movementAndLotTabs(const ReportFilterSpec& warehouse
                              {warehouse, category, dayCount("slowDays", "daysWithoutMovement", 60)}, movementTables,
                              [days](AppDatabase& db, const ReportParams& params) {
                                  const QDateTime cutoff = params.now.addSecs(-qint64(days(params, "slowDays", 60)) * 86400);
-                                 return slowMovingModel(loadSlowMoving(db, params.tenant, inventoryReportFilterOf(params), cutoff),
-                                                        params.now, loadInventoryProductColumns(db), params.tr);
+                                 return slowMovingHead(sumSlowMoving(db, params.tenant, inventoryReportFilterOf(params), cutoff),
+                                                       loadInventoryProductColumns(db), params.tr);
                              });
+    slow.page = [days](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        const QDateTime cutoff = params.now.addSecs(-qint64(days(params, "slowDays", 60)) * 86400);
+        return slowMovingRows(loadSlowMovingPage(db, params.tenant, inventoryReportFilterOf(params), cutoff, params.now,
+                                                 inventoryPageOf(request, kSlowMovingSortKeys, params.tr)),
+                              params.now, loadInventoryProductColumns(db), params.tr);
+    };
     ReportTabSpec fast = tab("fast_moving", "fastMovingReport", "rep_cols_inventory_fast_moving", {warehouse, category},
                              productTables + QSet<QString>{QStringLiteral("sales_invoices"), QStringLiteral("sales_invoice_items")},
                              [](AppDatabase& db, const ReportParams& params) {
@@ -940,9 +986,15 @@ static QList<ReportTabSpec> movementAndLotTabs(const ReportFilterSpec& warehouse
                             {warehouse, category, dayCount("nonMovingDays", "inactiveDays", 90)}, movementTables,
                             [days](AppDatabase& db, const ReportParams& params) {
                                 const QDateTime cutoff = params.now.addSecs(-qint64(days(params, "nonMovingDays", 90)) * 86400);
-                                return nonMovingModel(loadNonMoving(db, params.tenant, inventoryReportFilterOf(params), cutoff),
-                                                      params.now, loadInventoryProductColumns(db), params.tr);
+                                return nonMovingHead(sumNonMoving(db, params.tenant, inventoryReportFilterOf(params), cutoff),
+                                                     loadInventoryProductColumns(db), params.tr);
                             });
+    non.page = [days](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        const QDateTime cutoff = params.now.addSecs(-qint64(days(params, "nonMovingDays", 90)) * 86400);
+        return nonMovingRows(loadNonMovingPage(db, params.tenant, inventoryReportFilterOf(params), cutoff, params.now,
+                                               inventoryPageOf(request, kNonMovingSortKeys, params.tr)),
+                             params.now, loadInventoryProductColumns(db));
+    };
 
     const QSet<QString> lotTables{QStringLiteral("inventory_lots"), QStringLiteral("products")};
     ReportTabSpec batch = tab("batch_wise", "batchWiseItemReport", "rep_cols_inventory_batch_wise_v4", {item, warehouse}, lotTables,

@@ -86,12 +86,18 @@ ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switc
 // last sale or production ("never" without one) and the whole days since then, counted to now.
 ReportModel slowMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& columns,
                             const TranslateFunction& tr);
+// The same read a page at a time: the columns, tiles and count, then the rows of one page.
+ReportModel slowMovingHead(const IdleStockTotals& totals, const InventoryProductColumns& columns, const TranslateFunction& tr);
+QList<ReportRow> slowMovingRows(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& columns,
+                                const TranslateFunction& tr);
 // The most sold products ranked, with the daily average over the day count.
 ReportModel fastMovingModel(const std::vector<FastMovingRow>& rows, int dayCount, const InventoryProductColumns& columns,
                             const TranslateFunction& tr);
 // Per product and warehouse, stock with no sale or production (or creation) since the cutoff.
 ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& columns,
                            const TranslateFunction& tr);
+ReportModel nonMovingHead(const IdleStockTotals& totals, const InventoryProductColumns& columns, const TranslateFunction& tr);
+QList<ReportRow> nonMovingRows(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& columns);
 // A row per batch on hand, numbered, with the totals row and two tiles.
 ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr);
 // The lots within their window and not expired, soonest first.

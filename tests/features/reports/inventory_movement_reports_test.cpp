@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
 #include <ostream>
 
 void PrintTo(const QString& text, std::ostream* out)
@@ -35,6 +37,72 @@ const ReportCurrencyView plain = ReportCurrencyView::fallback();
 QString day(const QDateTime& moment)
 {
     return fmtDate(moment);
+}
+
+// How SQL orders two cells of a column: figures by value, dates by moment, texts by their
+// letters; a column's "Never" or dash in place of a date is the first, in place of a count of
+// days (never moved) the last.
+int sqlOrder(const ReportCell& a, const ReportCell& b, const ReportColumn& column)
+{
+    const bool noneA = !a.isFigure() && a.kind != ReportCell::Kind::Date && column.sortKind != ReportSortKind::Text;
+    const bool noneB = !b.isFigure() && b.kind != ReportCell::Kind::Date && column.sortKind != ReportSortKind::Text;
+    if (noneA || noneB) {
+        const int first = column.sortKind == ReportSortKind::Date ? -1 : 1;
+        return noneA == noneB ? 0 : noneA ? first : -first;
+    }
+    if (a.isFigure())
+        return a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+    if (a.kind == ReportCell::Kind::Date)
+        return a.date < b.date ? -1 : a.date > b.date ? 1 : 0;
+    return a.text.compare(b.text);
+}
+
+QList<QStringList> shownTexts(const QList<ReportRow>& rows)
+{
+    QList<QStringList> texts;
+    for (const ReportRow& row : rows) {
+        QStringList cells;
+        for (const ReportCell& cell : row.cells)
+            cells << cell.shownText(plain);
+        texts << cells;
+    }
+    return texts;
+}
+
+// A paged tab against its rows computed whole: its head holds their count and tiles and no
+// rows; pages of every size give the rows in the list's own order, each once, and nothing past
+// the end; sorted by each column's title both ways, the rows in that column's order with ties
+// in the list's own order.
+void expectPagedAsWhole(const ReportTabSpec& tab, AppDatabase& db, const ReportParams& params, const ReportModel& whole)
+{
+    ASSERT_TRUE(tab.paged());
+    const ReportModel head = tab.compute(db, params);
+    EXPECT_EQ(head.columns, whole.columns);
+    EXPECT_EQ(reportTileTexts(head), reportTileTexts(whole));
+    EXPECT_TRUE(head.rows().isEmpty());
+    ASSERT_EQ(head.pagedRowCount, std::optional<int>(static_cast<int>(whole.rows().size())));
+    const int count = *head.pagedRowCount;
+    for (int size : {1, 2, 3, 15}) {
+        SCOPED_TRACE(size);
+        QList<ReportRow> rows;
+        for (int offset = 0; offset < count; offset += size)
+            rows += tab.page(db, params, {offset, size, std::nullopt, true});
+        EXPECT_EQ(shownTexts(rows), shownTexts(whole.rows()));
+        EXPECT_TRUE(tab.page(db, params, {count, size, std::nullopt, true}).isEmpty()) << "past the end";
+    }
+    for (int c = 0; c < head.columns.size(); ++c)
+        for (bool ascending : {true, false}) {
+            SCOPED_TRACE(head.columns[c].label.toStdString() + (ascending ? " up" : " down"));
+            QList<ReportRow> expected = whole.rows();
+            std::stable_sort(expected.begin(), expected.end(), [&](const ReportRow& a, const ReportRow& b) {
+                const int order = sqlOrder(a.cells[c], b.cells[c], head.columns[c]);
+                return ascending ? order < 0 : order > 0;
+            });
+            QList<ReportRow> rows;
+            for (int offset = 0; offset < count; offset += 2)
+                rows += tab.page(db, params, {offset, 2, head.columns[c].label, ascending});
+            EXPECT_EQ(shownTexts(rows), shownTexts(expected));
+        }
 }
 
 // A shop on a real file, Main (w1) and Shop (w2), with what each test adds.
@@ -188,6 +256,46 @@ TEST_F(SlowMovingTest, ListsWhatWasNeitherSoldNorProducedSinceTheCutoffWithItsVa
     }
 }
 
+TEST_F(SlowMovingTest, ItsTabReadsPageByPageWhatTheWholeListShows)
+{
+    // Elderberries tie with cashews and dates on cost, stock and value; bolts have no category.
+    product("elderberries", "Elderberries", 5, 1);
+    stock("elderberries", "w1", 5);
+    move("elderberries", "w1", "sale", -1, daysAgo(200));
+    const QList<ReportTabSpec> tabs = inventoryReportTabs({});
+    const ReportTabSpec& tab = *findReportTab(tabs, QStringLiteral("slow_moving"));
+    struct Case {
+        int days;
+        std::optional<QString> warehouse;
+        std::optional<QString> category;
+    };
+    const Case cases[] = {{60, std::nullopt, std::nullopt}, {30, std::nullopt, std::nullopt}, {1, std::nullopt, std::nullopt},
+                          {60, QStringLiteral("w1"), std::nullopt}, {60, QStringLiteral("w2"), std::nullopt},
+                          {60, std::nullopt, QStringLiteral("nuts")}, {5000, std::nullopt, std::nullopt}};
+    int nonEmpty = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.days) + " days " + c.warehouse.value_or(QStringLiteral("all")).toStdString() + " "
+                     + c.category.value_or(QStringLiteral("all")).toStdString());
+        ReportParams params;
+        params.tenant = kTenant;
+        params.now = kNow;
+        params.tr = english;
+        params.choices.insert(QStringLiteral("slowDays"), QString::number(c.days));
+        InventoryReportFilter filter;
+        if (c.warehouse)
+            params.choices.insert(QStringLiteral("warehouse"), *c.warehouse);
+        if (c.category)
+            params.choices.insert(QStringLiteral("category"), *c.category);
+        filter.warehouseId = c.warehouse;
+        filter.categoryId = c.category;
+        const ReportModel whole = slowMovingModel(loadSlowMoving(db(), kTenant, filter, kNow.addSecs(-qint64(c.days) * 86400)), kNow,
+                                                  loadInventoryProductColumns(db()), english);
+        nonEmpty += whole.rows().isEmpty() ? 0 : 1;
+        expectPagedAsWhole(tab, db(), params, whole);
+    }
+    EXPECT_EQ(nonEmpty, 6) << "the shop alone lists nothing";
+}
+
 // Almonds and bolts idle in two warehouses for a year; cashews created 100 days ago and dates
 // 10 days ago, never sold; figs hold 0.0001; grapes sold yesterday in the shop only, on an
 // invoice that stands; honey sold yesterday on one cancelled since.
@@ -251,6 +359,49 @@ TEST_F(NonMovingTest, ListsEachStockRecordIdleSinceTheCutoffOrSinceTheProductWas
         EXPECT_EQ(reportTileTexts(model), (QList<QStringList>{{QStringLiteral("Non-Moving Items Report"), QString::number(c.rows.size())},
                                                        {QStringLiteral("Stock Value"), c.value}}));
     }
+}
+
+TEST_F(NonMovingTest, ItsTabReadsPageByPageWhatTheWholeListShows)
+{
+    // Bolts tie with almonds in the shop on quantity and value and have no category; a product of
+    // another tenant idle too.
+    product("bolts", "Bolts", 6, 2, 400, nullptr);
+    stock("bolts", "w2", 6);
+    move("bolts", "w2", "sale", -1, daysAgo(365));
+    run(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, quantity, created_at) VALUES ('other', 't2', 'Apricots', 5, 0)"),
+        {});
+    const QList<ReportTabSpec> tabs = inventoryReportTabs({});
+    const ReportTabSpec& tab = *findReportTab(tabs, QStringLiteral("non_moving"));
+    struct Case {
+        int days;
+        std::optional<QString> warehouse;
+        std::optional<QString> category;
+    };
+    const Case cases[] = {{90, std::nullopt, std::nullopt}, {5, std::nullopt, std::nullopt}, {1, std::nullopt, std::nullopt},
+                          {90, QStringLiteral("w1"), std::nullopt}, {90, QStringLiteral("w2"), std::nullopt},
+                          {90, std::nullopt, QStringLiteral("nuts")}, {5000, std::nullopt, std::nullopt}};
+    int nonEmpty = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.days) + " days " + c.warehouse.value_or(QStringLiteral("all")).toStdString() + " "
+                     + c.category.value_or(QStringLiteral("all")).toStdString());
+        ReportParams params;
+        params.tenant = kTenant;
+        params.now = kNow;
+        params.tr = english;
+        params.choices.insert(QStringLiteral("nonMovingDays"), QString::number(c.days));
+        InventoryReportFilter filter;
+        if (c.warehouse)
+            params.choices.insert(QStringLiteral("warehouse"), *c.warehouse);
+        if (c.category)
+            params.choices.insert(QStringLiteral("category"), *c.category);
+        filter.warehouseId = c.warehouse;
+        filter.categoryId = c.category;
+        const ReportModel whole = nonMovingModel(loadNonMoving(db(), kTenant, filter, kNow.addSecs(-qint64(c.days) * 86400)), kNow,
+                                                 loadInventoryProductColumns(db()), english);
+        nonEmpty += whole.rows().isEmpty() ? 0 : 1;
+        expectPagedAsWhole(tab, db(), params, whole);
+    }
+    EXPECT_EQ(nonEmpty, 6) << "nothing was made 5000 days ago";
 }
 
 // Almonds on four invoices, one of them in dollars at 70 and one with no rate, in boxes of 12
