@@ -194,12 +194,12 @@ void BM_SparseShortSearch(benchmark::State& state)
 }
 
 // Texts of three letters or more, with the list's counts: a piece every name holds, a word of
-// 96 names in 97, a word of one in 97, a code's start that 11111 codes share, and a longer text
-// every name holds.
+// 96 names in 97, a word of one in 97, a code's start that 11111 codes share, a longer text
+// every name holds, and a code's start that 111111 codes and no name hold.
 void BM_BroadSearch(benchmark::State& state)
 {
-    static const QString typed[] = {QStringLiteral("ite"), QStringLiteral("pack"), QStringLiteral("box"),
-                                    QStringLiteral("sku-12"), QStringLiteral("item ")};
+    static const QString typed[] = {QStringLiteral("ite"),   QStringLiteral("pack"),  QStringLiteral("box"),
+                                    QStringLiteral("sku-12"), QStringLiteral("item "), QStringLiteral("sku-1")};
     AppDatabase& db = *catalogue(int(state.range(0))).db;
     ProductListFilter f = filter();
     f.search = typed[state.range(1)];
@@ -280,7 +280,7 @@ BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMill
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSearchKind)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 4, 1)})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SparseShortSearch)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BroadSearch)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 4, 1)})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadSearch)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 5, 1)})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPiecesRecount)->Arg(300000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -278,15 +278,24 @@ std::optional<QString> fewShortCandidates(AppDatabase& db, const ProductListFilt
 }
 
 // A text of three letters or more that the English names of most products hold, searched
-// alone: the index would name every one of them to be counted. They are counted along a
-// covering index of the names instead, which reads a product's other texts only where its name
-// does not hold the text. Whether the names hold it so widely is judged by the first names of
-// that index: a judgement of the way only, both ways count exactly. None for any other list.
+// alone or with the activity filter: the index would name every one of them to be counted.
+// They are counted along a covering index of the names instead, which reads a product's other
+// texts only where its name does not hold the text. Whether the names hold it so widely is
+// judged by the first names of that index: a judgement of the way only, both ways count
+// exactly. The inactive products, where few, are read by activity and each tested; the active
+// ones are the rest. None for any other list.
 std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
     constexpr qint64 kSample = 256;
+    // The share of the list the inactive products may be for the activity filter to be served.
+    constexpr qint64 kFewInactive = 8;
     if (!isIndexedSearch(filter) || filter.lowStockOnly || filter.nearExpiryOnly || filter.expiredOnly || filter.categoryId
-        || filter.brandId || filter.manufacturerId || filter.regCurrencyId || filter.status != u"all")
+        || filter.brandId || filter.manufacturerId || filter.regCurrencyId)
+        return std::nullopt;
+    const bool all = filter.status != u"active" && filter.status != u"inactive";
+    if (!all
+        && countedRows(db, productStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {QStringLiteral("0")}) * kFewInactive
+            > listedProducts(db, filter.tenantId))
         return std::nullopt;
     const QString alongNames = QStringLiteral(" FROM products p INDEXED BY idx_products_report_name");
     const SqlResult sample = db.customSelect(QStringLiteral("SELECT count(*), total(name_en LIKE ? ESCAPE '\\') FROM (SELECT "
@@ -299,9 +308,25 @@ std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& fi
     // Where one name in sixteen lacks it, the products read cost about as much as the walk.
     if (sampled < kSample || held * 16 < double(sampled * 15))
         return std::nullopt;
-    Where w = whereOf(filter, now, std::nullopt);
-    w.from = alongNames;
-    return int(db.customSelect(QStringLiteral("SELECT count(*)") + w.from + w.sql, w.args).scalar().toInt());
+    SqlArgs args;
+    const auto countOf = [&](const QString& status, const QString& from) {
+        ProductListFilter of = filter;
+        of.status = status;
+        Where w = whereOf(of, now, std::nullopt);
+        for (SqlValue& value : w.args)
+            args.push_back(std::move(value));
+        return QStringLiteral("(SELECT count(*)") + from + w.sql + u')';
+    };
+    const QString byActivity = QStringLiteral(" FROM products p INDEXED BY idx_products_list_status");
+    QString sql;
+    if (filter.status == u"inactive") {
+        sql = countOf(QStringLiteral("inactive"), byActivity);
+    } else {
+        sql = countOf(QStringLiteral("all"), alongNames);
+        if (!all)
+            sql += QStringLiteral(" - ") + countOf(QStringLiteral("inactive"), byActivity);
+    }
+    return int(db.customSelect(QStringLiteral("SELECT ") + sql, args).scalar().toInt());
 }
 
 // Where the page's rows are found: along the list's order where they lie so densely that the

@@ -480,15 +480,15 @@ TEST_F(ProductQueryTest, SearchesCountAndPageAsThePlainListAfterRandomWrites)
             products);
     };
     // Many products whose names share a text, first in the names' order, so that the random
-    // ones are few among them; a few of them hold it in their code only, and two are renamed to
-    // hold a rare letter in a longer text.
+    // ones are few among them; a few of them hold it in their code only, a few are inactive, and
+    // two are renamed to hold a rare letter in a longer text.
     db().transaction([&] {
         for (int i = 0; i < 1200; ++i)
-            db().customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku) VALUES (?, 't1', ?, ?)"),
-                                 {QStringLiteral("f%1").arg(i),
-                                  i % 40 ? QStringLiteral("%B_ش filler %1").arg(i) : QStringLiteral("Other %1").arg(i),
-                                  QStringLiteral("F-%1 %Bfiller").arg(i)},
-                                 products);
+            db().customStatement(
+                QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku, is_active) VALUES (?, 't1', ?, ?, ?)"),
+                {QStringLiteral("f%1").arg(i), i % 40 ? QStringLiteral("%B_ش filler %1").arg(i) : QStringLiteral("Other %1").arg(i),
+                 QStringLiteral("F-%1 %Bfiller").arg(i), i % 13 ? 1 : 0},
+                products);
     });
     db().customStatement(QStringLiteral("UPDATE products SET name_en = '%B_ش fiqler' WHERE id IN ('f7', 'f1199')"), {}, products);
     for (int i = 0; i < 120; ++i)
