@@ -329,15 +329,19 @@ std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& fi
     return int(db.customSelect(QStringLiteral("SELECT ") + sql, args).scalar().toInt());
 }
 
-// Where the page's rows are found: along the list's order where they lie so densely that the
-// walk to the page's end reads fewer products than the index would name, else among the
-// index's candidates.
+// Where the page's rows are found: along the list's order where so many products hold the
+// text that the walk to the page's end, even with every other product before them (a word that
+// starts names lies in one stretch of the order), reads fewer products than the index would
+// name and sort; else among the index's candidates.
 std::optional<QString> pageCandidates(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now, int visible,
                                       int end)
 {
+    // What the index costs a product it names, against one the walk reads.
+    constexpr qint64 kNamedCost = 3;
     if (!isIndexedSearch(filter))
         return fewShortCandidates(db, filter, now, visible);
-    if (qint64(end) * listedProducts(db, filter.tenantId) < qint64(visible) * visible)
+    const qint64 listed = listedProducts(db, filter.tenantId);
+    if (listed - visible + end < kNamedCost * visible)
         return std::nullopt;
     return wholeSearchPhrase(filter);
 }
