@@ -167,9 +167,9 @@ void BM_ShortSearchKind(benchmark::State& state)
     state.counters["listed"] = double(listed);
 }
 
-// Texts five products hold among the rest: two letters (the search index names them), one
-// letter (read along the name order to the last of them). The five are written once into the
-// book, so later cases see them too.
+// Texts five products hold among the rest: two letters and one letter, which the search index
+// names by the three-letter pieces around them. The five are written once into the book, so
+// later cases see them too.
 void BM_SparseShortSearch(benchmark::State& state)
 {
     AppDatabase& db = *catalogue(int(state.range(0))).db;

@@ -279,11 +279,11 @@ std::optional<QString> fewShortCandidates(AppDatabase& db, const ProductListFilt
 
 // A text of three letters or more that the English names of most products hold, searched
 // alone or with the activity filter: the index would name every one of them to be counted.
-// They are counted along a covering index of the names instead, which reads a product's other
-// texts only where its name does not hold the text. Whether the names hold it so widely is
-// judged by the first names of that index: a judgement of the way only, both ways count
-// exactly. The inactive products, where few, are read by activity and each tested; the active
-// ones are the rest. None for any other list.
+// They are counted along a covering index of the names instead (the stock reports' index of
+// names and figures), which reads a product's other texts only where its name does not hold
+// the text. Whether the names hold it so widely is judged by the first names of that index: a
+// judgement of the way only, both ways count exactly. The inactive products, where few, are
+// read by activity and each tested; the active ones are the rest. None for any other list.
 std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
     constexpr qint64 kSample = 256;
@@ -305,7 +305,8 @@ std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& fi
                                              {likePattern(filter.search), filter.tenantId, kSample});
     const qint64 sampled = sample.rows.front()[0].toInt();
     const double held = sample.rows.front()[1].toReal();
-    // Where one name in sixteen lacks it, the products read cost about as much as the walk.
+    // Where more names lack it, reading those products' other texts costs about as much as the
+    // index naming every holder.
     if (sampled < kSample || held * 16 < double(sampled * 15))
         return std::nullopt;
     SqlArgs args;
