@@ -210,6 +210,20 @@ void BM_BroadSearch(benchmark::State& state)
     state.counters["listed"] = double(listed);
 }
 
+// A text every name holds, with the activity filter (one product in 23 is inactive).
+void BM_BroadSearchByActivity(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = QStringLiteral("item ");
+    f.status = state.range(1) ? QStringLiteral("inactive") : QStringLiteral("active");
+    state.SetLabel(f.status.toStdString());
+    int listed = 0;
+    for (auto _ : state)
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+    state.counters["listed"] = double(listed);
+}
+
 // What the first open of a file made before the short-search pieces does once: count every
 // product's pieces again.
 void BM_SearchPiecesRecount(benchmark::State& state)
@@ -281,6 +295,7 @@ BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_ShortSearchKind)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 4, 1)})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SparseShortSearch)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BroadSearch)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 5, 1)})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadSearchByActivity)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPiecesRecount)->Arg(300000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);

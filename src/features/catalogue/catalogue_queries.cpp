@@ -333,7 +333,8 @@ std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& fi
 // Where the page's rows are found: along the list's order where so many products hold the
 // text that the walk to the page's end, even with every other product before them (a word that
 // starts names lies in one stretch of the order), reads fewer products than the index would
-// name and sort; else among the index's candidates.
+// name and sort; else among the index's candidates. The index names the holders of every
+// activity, as many as the activity's share of the list suggests.
 std::optional<QString> pageCandidates(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now, int visible,
                                       int end)
 {
@@ -342,7 +343,13 @@ std::optional<QString> pageCandidates(AppDatabase& db, const ProductListFilter& 
     if (!isIndexedSearch(filter))
         return fewShortCandidates(db, filter, now, visible);
     const qint64 listed = listedProducts(db, filter.tenantId);
-    if (listed - visible + end < kNamedCost * visible)
+    qint64 named = visible;
+    if (filter.status == u"active" || filter.status == u"inactive") {
+        const QString active = filter.status == u"active" ? QStringLiteral("1") : QStringLiteral("0");
+        named = qint64(visible) * listed
+            / std::max<qint64>(1, countedRows(db, productStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {active}));
+    }
+    if (listed - visible + end < kNamedCost * named)
         return std::nullopt;
     return wholeSearchPhrase(filter);
 }
