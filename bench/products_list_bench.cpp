@@ -7,6 +7,7 @@
 // "onInterfaceThread" counts the reads that ran there (0 when the worker serves them). Its book:
 // KESTROVAN_BENCH_SYNTHETIC products (default 1000000).
 #include "bench_business.h"
+#include "posting_counters.h"
 #include "database/search_pieces.h"
 #include "features/catalogue/catalogue_queries.h"
 #include "features/catalogue/products_screen_state.h"
@@ -166,9 +167,9 @@ void BM_ShortSearchKind(benchmark::State& state)
     state.counters["listed"] = double(listed);
 }
 
-// Texts five products hold among the rest: two letters (the search index names them), one
-// letter (read along the name order to the last of them). The five are written once into the
-// book, so later cases see them too.
+// Texts five products hold among the rest: two letters and one letter, which the search index
+// names by the three-letter pieces around them. The five are written once into the book, so
+// later cases see them too.
 void BM_SparseShortSearch(benchmark::State& state)
 {
     AppDatabase& db = *catalogue(int(state.range(0))).db;
@@ -186,6 +187,37 @@ void BM_SparseShortSearch(benchmark::State& state)
     ProductListFilter f = filter();
     f.search = typed[state.range(1)];
     state.SetLabel(f.search.toStdString());
+    int listed = 0;
+    for (auto _ : state)
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+    state.counters["listed"] = double(listed);
+}
+
+// Texts of three letters or more, with the list's counts: a piece every name holds, a word of
+// 96 names in 97, a word of one in 97, a code's start that 11111 codes share, a longer text
+// every name holds, and a code's start that 111111 codes and no name hold.
+void BM_BroadSearch(benchmark::State& state)
+{
+    static const QString typed[] = {QStringLiteral("ite"),   QStringLiteral("pack"),  QStringLiteral("box"),
+                                    QStringLiteral("sku-12"), QStringLiteral("item "), QStringLiteral("sku-1")};
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = typed[state.range(1)];
+    state.SetLabel(f.search.toStdString());
+    int listed = 0;
+    for (auto _ : state)
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+    state.counters["listed"] = double(listed);
+}
+
+// A text every name holds, with the activity filter (one product in 23 is inactive).
+void BM_BroadSearchByActivity(benchmark::State& state)
+{
+    AppDatabase& db = *catalogue(int(state.range(0))).db;
+    ProductListFilter f = filter();
+    f.search = QStringLiteral("item ");
+    f.status = state.range(1) ? QStringLiteral("inactive") : QStringLiteral("active");
+    state.SetLabel(f.status.toStdString());
     int listed = 0;
     for (auto _ : state)
         listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
@@ -221,6 +253,38 @@ void BM_RereadAfterOneUpdate(benchmark::State& state)
 }
 
 
+// What a product write costs with every index and kept table the list reads, one transaction
+// each: a new product, and a rename of one (back and forth between two names). Run last: the
+// products it adds stay in the book.
+void BM_ProductWrite(benchmark::State& state)
+{
+    BenchBusiness& business = catalogue(int(state.range(0)));
+    AppDatabase& db = *business.db;
+    const bool rename = state.range(1) == 1;
+    state.SetLabel(rename ? "rename" : "insert");
+    PostingCounters counters(business.connection->handle());
+    int n = 0;
+    for (auto _ : state) {
+        counters.time(state, [&] {
+            db.transaction([&] {
+                if (rename)
+                    db.customStatement(QStringLiteral("UPDATE products SET name_en = ? WHERE id = ?"),
+                                       {QStringLiteral("Renamed item %1 %2").arg(n % 2 ? "red" : "blue").arg(n / 2),
+                                        QStringLiteral("p%1").arg(1000 + n / 2, 7, 10, QLatin1Char('0'))},
+                                       {QStringLiteral("products")});
+                else
+                    db.customStatement(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku, barcode, category_id, "
+                                                      "quantity) VALUES (?, ?, ?, ?, ?, ?, 3)"),
+                                       {QStringLiteral("w%1").arg(n), kTenant, QStringLiteral("Written item %1 pack").arg(n),
+                                        QStringLiteral("WSKU-%1").arg(n), QStringLiteral("63%1").arg(20000000 + n),
+                                        QStringLiteral("c%1").arg(n % 40)},
+                                       {QStringLiteral("products")});
+            });
+        });
+        ++n;
+    }
+    counters.report(state);
+}
 
 } // namespace
 
@@ -230,10 +294,13 @@ BENCHMARK(BM_SearchWithCounts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMill
 BENCHMARK(BM_ShortSearch)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortSearchKind)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 4, 1)})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SparseShortSearch)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadSearch)->ArgsProduct({{300000}, benchmark::CreateDenseRange(0, 5, 1)})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BroadSearchByActivity)->ArgsProduct({{300000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchPiecesRecount)->Arg(300000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_Counts)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RereadAfterOneUpdate)->Arg(300000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(frameFirstPageWithCounts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ProductWrite)->ArgsProduct({{300000}, {0, 1}})->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -13,6 +13,9 @@ constexpr qsizetype kIndexedLength = 3;
 constexpr qsizetype kTailLength = 6;
 // More three-letter pieces than this are one long query: the caller reads the list instead.
 constexpr qsizetype kMostPairPieces = 300;
+// A letter's pieces are asked only where few rows hold it: a piece no row holds costs the
+// index one look-up.
+constexpr qsizetype kMostLetterPieces = 1000;
 
 } // namespace
 
@@ -48,12 +51,12 @@ std::optional<QString> fewCandidatesPhrase(AppDatabase& db, const QString& index
     return std::nullopt;
 }
 
-std::optional<QString> pairCandidatesPhrase(const QString& pair, const QStringList& pairsAround)
+namespace {
+
+// The three-letter pieces a row holding the pair inside a longer text holds: the pair with each
+// letter that a pair around it puts after or before it.
+void addPairPieces(const QList<uint>& typed, const QStringList& pairsAround, QStringList& pieces)
 {
-    const QList<uint> typed = pair.toUcs4();
-    if (typed.size() != 2)
-        return std::nullopt;
-    QStringList pieces;
     for (const QString& around : pairsAround) {
         const QList<uint> points = around.toUcs4();
         if (points.size() != 2)
@@ -67,8 +70,39 @@ std::optional<QString> pairCandidatesPhrase(const QString& pair, const QStringLi
             pieces << searchIndexPhrase(QString::fromUcs4(before, 3));
         }
     }
+}
+
+std::optional<QString> phraseOf(QStringList pieces, qsizetype most)
+{
     pieces.removeDuplicates();
-    if (pieces.isEmpty() || pieces.size() > kMostPairPieces)
+    if (pieces.isEmpty() || pieces.size() > most)
         return std::nullopt;
     return pieces.join(QStringLiteral(" OR "));
+}
+
+} // namespace
+
+std::optional<QString> pairCandidatesPhrase(const QString& pair, const QStringList& pairsAround)
+{
+    const QList<uint> typed = pair.toUcs4();
+    if (typed.size() != 2)
+        return std::nullopt;
+    QStringList pieces;
+    addPairPieces(typed, pairsAround, pieces);
+    return phraseOf(pieces, kMostPairPieces);
+}
+
+std::optional<QString> letterCandidatesPhrase(const QString& letter, const QStringList& pairs)
+{
+    const QList<uint> typed = letter.toUcs4();
+    if (typed.size() != 1)
+        return std::nullopt;
+    // Every three-letter piece holding the letter starts or ends with a pair holding it.
+    QStringList pieces;
+    for (const QString& pair : pairs) {
+        const QList<uint> points = pair.toUcs4();
+        if (points.size() == 2 && (points[0] == typed[0] || points[1] == typed[0]))
+            addPairPieces(points, pairs, pieces);
+    }
+    return phraseOf(pieces, kMostLetterPieces);
 }

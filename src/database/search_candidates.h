@@ -26,3 +26,8 @@ std::optional<QString> fewCandidatesPhrase(AppDatabase& db, const QString& index
 // rows hold) puts after or before it. A row whose text is the two letters alone holds no
 // three-letter piece and is not named. None when no such piece exists or they are too many to ask.
 std::optional<QString> pairCandidatesPhrase(const QString& pair, const QStringList& pairsAround);
+
+// The phrase that names every row of the index holding a letter inside a text of three letters
+// or more: the three-letter pieces that the two-letter pieces the rows hold (`pairs`) make
+// around it. None when no such piece exists or they are too many to ask.
+std::optional<QString> letterCandidatesPhrase(const QString& letter, const QStringList& pairs);

@@ -1,3 +1,4 @@
+#include "database/search_candidates.h"
 #include "database/search_pieces.h"
 #include "support/business_file.h"
 
@@ -41,6 +42,48 @@ TEST(SearchPieces, EachLetterAndPairFoldedAsLikeFoldsOnce)
                            {QStringLiteral("abc"), std::nullopt}};
     for (const Typed& t : typed)
         EXPECT_EQ(searchPieceOf(t.text), t.piece) << t.text.toStdString();
+}
+
+// A letter is asked of the index by every three-letter piece that holds it in the texts whose
+// pairs are given: at the start, in the middle and at the end of a text, in any script; a
+// letter that only texts of fewer than three letters hold has none to ask.
+TEST(SearchPieces, ALettersIndexPiecesAreEveryThreeLetterPieceHoldingIt)
+{
+    struct Case {
+        const char* letter;
+        QStringList texts; // folded as the pieces are
+        bool asked;
+    };
+    const Case cases[] = {
+        {"Q", {QStringLiteral("QAB"), QStringLiteral("AQB"), QStringLiteral("ABQ"), QStringLiteral("ITEM 1")}, true},
+        {"Q", {QStringLiteral("ZQX BOX"), QStringLiteral("QQQ")}, true},
+        {"ژ", {QStringLiteral("ژاله"), QStringLiteral("بژ"), QStringLiteral("آژیر")}, true},
+        {"Q", {QStringLiteral("ZQ"), QStringLiteral("ITEM")}, false},
+        {"J", {QStringLiteral("ITEM")}, false},
+    };
+    for (const Case& c : cases) {
+        const QString letter = QString::fromUtf8(c.letter);
+        QStringList pairs;
+        for (const QString& piece : searchPieces(c.texts))
+            if (piece.toUcs4().size() == 2)
+                pairs << piece;
+        const std::optional<QString> phrase = letterCandidatesPhrase(letter, pairs);
+        ASSERT_EQ(phrase.has_value(), c.asked) << c.texts.join(u',').toStdString();
+        if (!phrase)
+            continue;
+        const QStringList asked = phrase->split(QStringLiteral(" OR "));
+        QStringList holding;
+        for (const QString& text : c.texts) {
+            const QList<uint> points = text.toUcs4();
+            for (qsizetype at = 0; at + 3 <= points.size(); ++at) {
+                const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t*>(&points[at]), 3);
+                if (piece.contains(letter))
+                    holding << searchIndexPhrase(piece);
+            }
+        }
+        for (const QString& piece : holding)
+            EXPECT_TRUE(asked.contains(piece)) << piece.toStdString() << " of " << c.texts.join(u',').toStdString();
+    }
 }
 
 class SearchPiecesTest : public BusinessFileTest {

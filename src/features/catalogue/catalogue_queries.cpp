@@ -81,40 +81,49 @@ struct Where {
 // The substring index stores three-letter pieces: a shorter search cannot be asked of it.
 constexpr qsizetype kIndexedSearchLength = 3;
 
-// The search as one phrase of the substring index, its quotes doubled as the query language
-// asks. Its letters fold in every script, so it answers at least every row that LIKE matches.
-QString searchPhrase(const QString& search)
+bool isIndexedSearch(const ProductListFilter& filter)
 {
-    QString phrase = search;
-    phrase.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + phrase + u'"';
+    return filter.search.toUcs4().size() >= kIndexedSearchLength;
 }
 
-// candidates: the index's phrase for a search too short for it, where the caller made one.
-Where whereOf(const ProductListFilter& filter, const QDateTime& now, const std::optional<QString>& candidates = std::nullopt)
+// The search as the substring index's phrase, where it is long enough. Its letters fold in
+// every script, so it names at least every row that LIKE matches.
+std::optional<QString> wholeSearchPhrase(const ProductListFilter& filter)
+{
+    return isIndexedSearch(filter) ? std::optional<QString>(searchIndexPhrase(filter.search)) : std::nullopt;
+}
+
+// The search as LIKE's pattern: its wildcards escaped, so that the text is matched as typed.
+QString likePattern(const QString& search)
+{
+    QString pattern = search;
+    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    return u'%' + pattern + u'%';
+}
+
+// candidates: the index's phrase that names the rows to test; none to test the products along
+// the list's order.
+Where whereOf(const ProductListFilter& filter, const QDateTime& now, const std::optional<QString>& candidates)
 {
     const Today today = todayOf(now);
     Where w;
     w.sql = QStringLiteral(" WHERE p.tenant_id = ? AND p.is_deleted = 0");
     w.args.push_back(filter.tenantId);
     if (!filter.search.isEmpty()) {
-        // Where the index can serve, it names the candidates first; the LIKE tests below still
+        // Where the index serves, it names the candidates first; the LIKE tests below still
         // decide, so the rows are those of the plain scan.
-        if (filter.search.toUcs4().size() >= kIndexedSearchLength || candidates) {
+        if (candidates) {
             w.from = QStringLiteral(" FROM products_search CROSS JOIN products p ON p.rowid = products_search.rowid");
             w.sql = QStringLiteral(" WHERE products_search MATCH ? AND p.tenant_id = ? AND p.is_deleted = 0");
-            w.args.insert(w.args.begin(), candidates ? *candidates : searchPhrase(filter.search));
+            w.args.insert(w.args.begin(), *candidates);
         }
         QStringList columns{QStringLiteral("p.name_en")};
         if (filter.searchGenericName)
             columns << QStringLiteral("p.name_ar");
         columns << QStringLiteral("p.sku") << QStringLiteral("p.barcode") << QStringLiteral("p.custom_field1")
                 << QStringLiteral("p.custom_field2") << QStringLiteral("p.custom_field3");
-        // LIKE folds ASCII letters as lower() would and is cheaper; its wildcards in the query are
-        // escaped so that the text is matched as typed. A NULL never matches.
-        QString pattern = filter.search;
-        pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-        pattern = u'%' + pattern + u'%';
+        // LIKE folds ASCII letters as lower() would and is cheaper. A NULL never matches.
+        const QString pattern = likePattern(filter.search);
         QStringList tests;
         for (const QString& column : columns) {
             tests << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
@@ -225,38 +234,124 @@ std::optional<int> shortSearchCount(AppDatabase& db, const ProductListFilter& fi
     return int(db.customSelect(sql, args).scalar().toInt());
 }
 
-// Two letters few products hold: the search index names those holding the three-letter pieces
-// they make with the letters the kept pairs put beside them, as the page along the name order
-// would read most of the catalogue to find them. Taken only when the index names as many as
-// the kept count says (a text of the two letters alone holds no three-letter piece).
-std::optional<QString> fewPairCandidates(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now, int visible)
+qint64 listedProducts(AppDatabase& db, const QString& tenantId)
+{
+    return countedRows(db, productStatusCounts(), {tenantId, QStringLiteral("0")}, {});
+}
+
+// One or two letters few products hold: the search index names those holding the three-letter
+// pieces they make with the letters the kept pairs put beside them, as the page along the name
+// order would read most of the catalogue to find them. Taken only when the index names as many
+// as the kept count says (a text of the letters alone holds no three-letter piece).
+std::optional<QString> fewShortCandidates(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now, int visible)
 {
     constexpr int kFew = 2000;
     // The share of the catalogue the page would read along the name order before it is full.
     constexpr int kDenseEnough = 50;
     const std::optional<QString> piece = searchPieceOf(filter.search);
-    if (!piece || piece->toUcs4().size() != 2 || visible > kFew)
+    if (!piece || visible > kFew)
         return std::nullopt;
-    const qint64 listed = countedRows(db, productStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {});
-    if (qint64(visible) * kDenseEnough >= listed)
+    if (qint64(visible) * kDenseEnough >= listedProducts(db, filter.tenantId))
         return std::nullopt;
     const QList<uint> typed = piece->toUcs4();
+    QString sql = QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND n > 0 AND length(piece) = 2")
+                      .arg(kProductSearchPieces);
+    SqlArgs args{filter.tenantId};
+    // A pair is asked of the pairs beside it; a letter of every pair, as those beside the pairs
+    // holding it make its pieces too.
+    if (typed.size() == 2) {
+        sql += QStringLiteral(" AND (substr(piece, 1, 1) = ? OR substr(piece, 2, 1) = ?)");
+        args.emplace_back(QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[1]), 1));
+        args.emplace_back(QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[0]), 1));
+    }
     QStringList pairs;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND n > 0 AND "
-                                                          "length(piece) = 2 AND (substr(piece, 1, 1) = ? OR substr(piece, 2, 1) "
-                                                          "= ?)")
-                                               .arg(kProductSearchPieces),
-                                           {filter.tenantId, QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[1]), 1),
-                                            QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[0]), 1)})
-                              .rows)
+    for (const auto& row : db.customSelect(sql, args).rows)
         pairs << row.at(0).toText();
-    const std::optional<QString> phrase = pairCandidatesPhrase(*piece, pairs);
+    const std::optional<QString> phrase
+        = typed.size() == 2 ? pairCandidatesPhrase(*piece, pairs) : letterCandidatesPhrase(*piece, pairs);
     if (!phrase)
         return std::nullopt;
     const Where w = whereOf(filter, now, phrase);
     if (db.customSelect(QStringLiteral("SELECT count(*)") + w.from + w.sql, w.args).scalar().toInt() != visible)
         return std::nullopt;
     return phrase;
+}
+
+// A text of three letters or more that the English names of most products hold, searched
+// alone or with the activity filter: the index would name every one of them to be counted.
+// They are counted along a covering index of the names instead (the stock reports' index of
+// names and figures), which reads a product's other texts only where its name does not hold
+// the text. Whether the names hold it so widely is judged by the first names of that index: a
+// judgement of the way only, both ways count exactly. The inactive products, where few, are
+// read by activity and each tested; the active ones are the rest. None for any other list.
+std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
+{
+    constexpr qint64 kSample = 256;
+    // The share of the list the inactive products may be for the activity filter to be served.
+    constexpr qint64 kFewInactive = 8;
+    if (!isIndexedSearch(filter) || filter.lowStockOnly || filter.nearExpiryOnly || filter.expiredOnly || filter.categoryId
+        || filter.brandId || filter.manufacturerId || filter.regCurrencyId)
+        return std::nullopt;
+    const bool all = filter.status != u"active" && filter.status != u"inactive";
+    if (!all
+        && countedRows(db, productStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {QStringLiteral("0")}) * kFewInactive
+            > listedProducts(db, filter.tenantId))
+        return std::nullopt;
+    const QString alongNames = QStringLiteral(" FROM products p INDEXED BY idx_products_report_name");
+    const SqlResult sample = db.customSelect(QStringLiteral("SELECT count(*), total(name_en LIKE ? ESCAPE '\\') FROM (SELECT "
+                                                            "p.name_en")
+                                                 + alongNames
+                                                 + QStringLiteral(" WHERE p.tenant_id = ? AND p.is_deleted = 0 LIMIT ?)"),
+                                             {likePattern(filter.search), filter.tenantId, kSample});
+    const qint64 sampled = sample.rows.front()[0].toInt();
+    const double held = sample.rows.front()[1].toReal();
+    // Where more names lack it, reading those products' other texts costs about as much as the
+    // index naming every holder.
+    if (sampled < kSample || held * 16 < double(sampled * 15))
+        return std::nullopt;
+    SqlArgs args;
+    const auto countOf = [&](const QString& status, const QString& from) {
+        ProductListFilter of = filter;
+        of.status = status;
+        Where w = whereOf(of, now, std::nullopt);
+        for (SqlValue& value : w.args)
+            args.push_back(std::move(value));
+        return QStringLiteral("(SELECT count(*)") + from + w.sql + u')';
+    };
+    const QString byActivity = QStringLiteral(" FROM products p INDEXED BY idx_products_list_status");
+    QString sql;
+    if (filter.status == u"inactive") {
+        sql = countOf(QStringLiteral("inactive"), byActivity);
+    } else {
+        sql = countOf(QStringLiteral("all"), alongNames);
+        if (!all)
+            sql += QStringLiteral(" - ") + countOf(QStringLiteral("inactive"), byActivity);
+    }
+    return int(db.customSelect(QStringLiteral("SELECT ") + sql, args).scalar().toInt());
+}
+
+// Where the page's rows are found: along the list's order where so many products hold the
+// text that the walk to the page's end, even with every other product before them (a word that
+// starts names lies in one stretch of the order), reads fewer products than the index would
+// name and sort; else among the index's candidates. The index names the holders of every
+// activity, as many as the activity's share of the list suggests.
+std::optional<QString> pageCandidates(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now, int visible,
+                                      int end)
+{
+    // What the index costs a product it names, against one the walk reads.
+    constexpr qint64 kNamedCost = 3;
+    if (!isIndexedSearch(filter))
+        return fewShortCandidates(db, filter, now, visible);
+    const qint64 listed = listedProducts(db, filter.tenantId);
+    qint64 named = visible;
+    if (filter.status == u"active" || filter.status == u"inactive") {
+        const QString active = filter.status == u"active" ? QStringLiteral("1") : QStringLiteral("0");
+        named = qint64(visible) * listed
+            / std::max<qint64>(1, countedRows(db, productStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {active}));
+    }
+    if (listed - visible + end < kNamedCost * named)
+        return std::nullopt;
+    return wholeSearchPhrase(filter);
 }
 
 } // namespace
@@ -331,7 +426,9 @@ int countVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const
 {
     if (const std::optional<int> counted = shortSearchCount(db, filter))
         return *counted;
-    const Where w = whereOf(filter, now);
+    if (const std::optional<int> counted = broadSearchCount(db, filter, now))
+        return *counted;
+    const Where w = whereOf(filter, now, wholeSearchPhrase(filter));
     return int(db.customSelect(QStringLiteral("SELECT count(*)") + w.from + w.sql, w.args).scalar().toInt());
 }
 
@@ -350,7 +447,7 @@ ProductListPage loadProductListPage(AppDatabase& db, const ProductListFilter& fi
     slice.start = slice.page * slice.pageSize;
     if (visible == 0)
         return result;
-    Where w = whereOf(filter, now, fewPairCandidates(db, filter, now, visible));
+    Where w = whereOf(filter, now, pageCandidates(db, filter, now, visible, slice.start + slice.pageSize));
     w.args.push_back(slice.pageSize);
     w.args.push_back(slice.start);
     const SqlResult rows = db.customSelect(
@@ -397,7 +494,7 @@ QSet<QString> productLookupTables()
 
 ProductListAll loadAllVisibleProducts(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
-    const Where w = whereOf(filter, now);
+    const Where w = whereOf(filter, now, wholeSearchPhrase(filter));
     const SqlResult rows = db.customSelect(
         QStringLiteral("SELECT p.*, pp.currency_id AS reg_currency_id, pp.purchase_price AS reg_purchase, "
                        "pp.selling_price AS reg_selling")
@@ -422,7 +519,7 @@ ProductListAll loadAllVisibleProducts(AppDatabase& db, const ProductListFilter& 
 
 QStringList visibleProductIds(AppDatabase& db, const ProductListFilter& filter, const QDateTime& now)
 {
-    const Where w = whereOf(filter, now);
+    const Where w = whereOf(filter, now, wholeSearchPhrase(filter));
     const SqlResult rows = db.customSelect(QStringLiteral("SELECT p.id") + w.from + w.sql + orderOf(filter), w.args);
     QStringList ids;
     ids.reserve(qsizetype(rows.rows.size()));

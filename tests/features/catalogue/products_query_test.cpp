@@ -427,6 +427,10 @@ const QStringList kLetters{QStringLiteral("a"), QStringLiteral("B"), QStringLite
                            QStringLiteral("д"), QStringLiteral("ж"), QStringLiteral("ش"), QStringLiteral("ک"),
                            QStringLiteral("٣"), QStringLiteral("3"), QStringLiteral("%"), QStringLiteral("_"),
                            QStringLiteral(" "), QStringLiteral("𝄞")};
+// Letters few products hold, so that the index is asked for them: ASCII in both cases, a Dari
+// letter, and Cyrillic in both cases (the index folds them, LIKE does not).
+const QStringList kRareLetters{QStringLiteral("q"), QStringLiteral("Q"), QStringLiteral("ژ"), QStringLiteral("ё"),
+                               QStringLiteral("Ё")};
 
 quint32 seedOfRun()
 {
@@ -436,28 +440,33 @@ quint32 seedOfRun()
 
 } // namespace
 
-// Searches of one and two letters are counted from kept pieces and paged along the name order:
-// after random writes (added, renamed, deactivated, deleted, restored, removed products), each
-// count and page of every activity, sort and second-name switch is the plain filtered list's.
-TEST_F(ProductQueryTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrites)
+// Searches of one and two letters are counted from kept pieces and paged along the name order
+// or among the index's candidates where few hold them; longer ones that most names hold are
+// counted along the names and paged along the name order: after random writes (added, renamed,
+// deactivated, deleted, restored, removed products), each count and page of every activity,
+// sort and second-name switch is the plain filtered list's.
+TEST_F(ProductQueryTest, SearchesCountAndPageAsThePlainListAfterRandomWrites)
 {
     const quint32 seed = seedOfRun();
     SCOPED_TRACE(QStringLiteral("KESTROVAN_SEED=%1").arg(seed).toStdString());
     std::mt19937 random(seed);
     const auto pick = [&](int below) { return int(random() % quint32(below)); };
+    const auto letter = [&] {
+        return pick(60) ? kLetters[pick(int(kLetters.size()))] : kRareLetters[pick(int(kRareLetters.size()))];
+    };
     const auto text = [&](int longest) -> SqlValue {
         if (pick(5) == 0)
             return SqlValue();
         QString out;
         for (int n = pick(longest + 1); n > 0; --n)
-            out += kLetters[pick(int(kLetters.size()))];
+            out += letter();
         return out;
     };
     // A name holds at least one letter: the column takes no NULL.
     const auto name = [&] {
         QString out;
         for (int n = 1 + pick(5); n > 0; --n)
-            out += kLetters[pick(int(kLetters.size()))];
+            out += letter();
         return out;
     };
     const QSet<QString> products{QStringLiteral("products")};
@@ -470,6 +479,18 @@ TEST_F(ProductQueryTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrite
              name(), text(4), text(3), text(3), text(2), text(2), pick(4) ? 1 : 0},
             products);
     };
+    // Many products whose names share a text, first in the names' order, so that the random
+    // ones are few among them; a few of them hold it in their code only, a few are inactive, and
+    // two are renamed to hold a rare letter in a longer text.
+    db().transaction([&] {
+        for (int i = 0; i < 1200; ++i)
+            db().customStatement(
+                QStringLiteral("INSERT INTO products (id, tenant_id, name_en, sku, is_active) VALUES (?, 't1', ?, ?, ?)"),
+                {QStringLiteral("f%1").arg(i), i % 40 ? QStringLiteral("%B_ش filler %1").arg(i) : QStringLiteral("Other %1").arg(i),
+                 QStringLiteral("F-%1 %Bfiller").arg(i), i % 13 ? 1 : 0},
+                products);
+    });
+    db().customStatement(QStringLiteral("UPDATE products SET name_en = '%B_ش fiqler' WHERE id IN ('f7', 'f1199')"), {}, products);
     for (int i = 0; i < 120; ++i)
         add();
     for (int step = 0; step < 150; ++step) {
@@ -500,11 +521,15 @@ TEST_F(ProductQueryTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrite
             db().customStatement(QStringLiteral("UPDATE products SET quantity = quantity - 1 WHERE id = ?"), {id}, products);
         }
     }
-    QStringList searches = kLetters;
+    QStringList searches = kLetters + kRareLetters;
     searches << QStringLiteral("A") << QStringLiteral("zz") << QStringLiteral("aB") << QStringLiteral("Дд")
-             << QStringLiteral("شک") << QStringLiteral("%_") << QStringLiteral("𝄞a") << QStringLiteral("ab3");
+             << QStringLiteral("شک") << QStringLiteral("%_") << QStringLiteral("𝄞a") << QStringLiteral("ab3")
+             << QStringLiteral("%b_") << QStringLiteral("B_ش") << QStringLiteral("_ش F") << QStringLiteral("FILLER")
+             << QStringLiteral("ler 1") << QStringLiteral("f-1") << QStringLiteral("iql");
     for (int i = 0; i < 25; ++i)
-        searches << kLetters[pick(int(kLetters.size()))] + kLetters[pick(int(kLetters.size()))];
+        searches << letter() + letter();
+    for (int i = 0; i < 10; ++i)
+        searches << letter() + letter() + letter();
     const QDateTime now = QDateTime::currentDateTime();
     int broad = 0;
     for (const QString& search : std::as_const(searches)) {
@@ -560,10 +585,10 @@ TEST_F(ProductQueryTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrite
     EXPECT_GT(broad, 10) << "enough searches run over more than a page";
 }
 
-// Two letters few products hold are found through the search index by the three-letter pieces
-// they make with their neighbours, or along the names where the index cannot name them all (a
-// code that is the two letters alone): either way the page is the plain list's.
-TEST_F(ProductQueryTest, TwoLettersFewProductsHoldArePagedAsThePlainList)
+// One or two letters few products hold are found through the search index by the three-letter
+// pieces they make with their neighbours, or along the names where the index cannot name them
+// all (a code that is the letters alone): either way the page is the plain list's.
+TEST_F(ProductQueryTest, LettersFewProductsHoldArePagedAsThePlainList)
 {
     db().transaction([&] {
         for (int i = 0; i < 150; ++i)
@@ -582,6 +607,11 @@ TEST_F(ProductQueryTest, TwoLettersFewProductsHoldArePagedAsThePlainList)
         {"شی", {QStringLiteral("dari")}},
         {"x ", {QStringLiteral("inside")}},
         {"qq", {}},
+        {"x", {QStringLiteral("inside")}},
+        {"Q", {QStringLiteral("alone"), QStringLiteral("inside")}},
+        {"ر", {QStringLiteral("dari")}},
+        {"ی", {QStringLiteral("dari")}},
+        {"j", {}},
     };
     const QDateTime now = QDateTime::currentDateTime();
     for (const Case& c : cases) {
