@@ -34,6 +34,14 @@ const QString kNoServices = QStringLiteral("0, 0.0, 0.0");
 const QString kNoMovements = QStringLiteral("0, 0.0");
 const QString kKeyColumns = QStringLiteral("1, 2, 3, 4, 5, 6, 7");
 
+// Rows of the columns above (after a first that only names them) summed per key: each group's
+// figures come from one of the rows, the others add exactly nothing.
+const QString kSummedParts = QStringLiteral(
+    "SELECT z, t, g, d, c, s, w, sum(n1), total(f1), total(f2), total(f3), total(f4), sum(n2), total(f5), sum(n3), total(f6), "
+    "total(f7), sum(n4), total(f8) FROM (SELECT 0 AS z, '' AS t, '' AS g, 0 AS d, '' AS c, '' AS s, '' AS w, 0 AS n1, 0.0 AS f1, "
+    "0.0 AS f2, 0.0 AS f3, 0.0 AS f4, 0 AS n2, 0.0 AS f5, 0 AS n3, 0.0 AS f6, 0.0 AS f7, 0 AS n4, 0.0 AS f8 WHERE 0 UNION ALL %1) "
+    "WHERE 1 GROUP BY 1, 2, 3, 4, 5, 6, 7");
+
 // A row counted once for everything (k = 0) and once more under its product's category (k = 1),
 // when it has one; p is its product.
 QString bothSlices(const QString& productColumn)
@@ -100,43 +108,41 @@ struct Slices {
 
     // An invoice row with a sign: its figures everywhere and in the slice of each category it has
     // a line of, its lines and services, and the stock that left for it moved from no customer to
-    // its customer and seller (or, while it is cancelled, not counted at all).
+    // its customer and seller (or, while it is cancelled, not counted at all). One write of each
+    // slice row it touches: its figures, lines, services and stock of a day are summed first, so
+    // the day sums follow each row once.
     QString invoiceRow(const QString& row, int sign) const
     {
         const QString n = QString::number(sign);
         const QString live = liveOf(row);
         const QString rate = rateOf(row);
-        return upsert(QStringLiteral("SELECT %1, %2, %3, %4, %5 WHERE %6")
-                          .arg(invoiceKey(row, QStringLiteral("''")), invoiceFigures(n, row), kNoLines, kNoServices, kNoMovements, live))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
-                                    "sales_invoice_items i JOIN products p ON p.id = i.product_id WHERE i.invoice_id = %7.id AND "
-                                    "p.category_id IS NOT NULL AND %8 GROUP BY p.category_id")
-                         .arg(invoiceKey(row, QStringLiteral("p.category_id")), invoiceFigures(n, row), n, rate, kNoServices,
-                              kNoMovements, row, live))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
-                                    "sales_invoice_items i WHERE i.invoice_id = %7.id AND %8 GROUP BY i.invoice_id")
-                         .arg(invoiceKey(row, QStringLiteral("''")), kNoInvoice, n, rate, kNoServices, kNoMovements, row, live))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3, %4 * count(*), %4 * total(x.qty * x.sale_price * %5), "
-                                    "%4 * total(x.qty * x.cost * %5), %6 FROM sale_additional_services x WHERE x.sale_invoice_id = %7.id "
-                                    "AND %8 GROUP BY x.sale_invoice_id")
-                         .arg(invoiceKey(row, QStringLiteral("''")), kNoInvoice, kNoLines, n, rate, kNoMovements, row, live))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
-                                    "%6 WHERE m.reference_id = %7.id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %8 "
-                                    "AND NOT %9 GROUP BY %10")
-                         .arg(movementKey(QStringLiteral("m"), row, kSliceCategory), kNoInvoice, kNoLines, kNoServices, n,
-                              bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
-                         .arg(kKeyColumns))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
-                                    "%6 WHERE m.reference_id = %7.id AND m.movement_type IN %8 AND (%9 OR m.reference_type = "
-                                    "'sales_invoice') GROUP BY %10")
-                         .arg(unattributedKey(QStringLiteral("m"), kSliceCategory), kNoInvoice, kNoLines, kNoServices,
-                              QString::number(-sign), bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
-                         .arg(kKeyColumns));
+        const QStringList parts{
+            QStringLiteral("SELECT %1, %2, %3, %4, %5 WHERE %6")
+                .arg(invoiceKey(row, QStringLiteral("''")), invoiceFigures(n, row), kNoLines, kNoServices, kNoMovements, live),
+            QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
+                           "sales_invoice_items i JOIN products p ON p.id = i.product_id WHERE i.invoice_id = %7.id AND "
+                           "p.category_id IS NOT NULL AND %8 GROUP BY p.category_id")
+                .arg(invoiceKey(row, QStringLiteral("p.category_id")), invoiceFigures(n, row), n, rate, kNoServices, kNoMovements, row, live),
+            QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
+                           "sales_invoice_items i WHERE i.invoice_id = %7.id AND %8 GROUP BY i.invoice_id")
+                .arg(invoiceKey(row, QStringLiteral("''")), kNoInvoice, n, rate, kNoServices, kNoMovements, row, live),
+            QStringLiteral("SELECT %1, %2, %3, %4 * count(*), %4 * total(x.qty * x.sale_price * %5), "
+                           "%4 * total(x.qty * x.cost * %5), %6 FROM sale_additional_services x WHERE x.sale_invoice_id = %7.id "
+                           "AND %8 GROUP BY x.sale_invoice_id")
+                .arg(invoiceKey(row, QStringLiteral("''")), kNoInvoice, kNoLines, n, rate, kNoMovements, row, live),
+            QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
+                           "%6 WHERE m.reference_id = %7.id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %8 "
+                           "AND NOT %9 GROUP BY %10")
+                .arg(movementKey(QStringLiteral("m"), row, kSliceCategory), kNoInvoice, kNoLines, kNoServices, n,
+                     bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
+                .arg(kKeyColumns),
+            QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
+                           "%6 WHERE m.reference_id = %7.id AND m.movement_type IN %8 AND (%9 OR m.reference_type = "
+                           "'sales_invoice') GROUP BY %10")
+                .arg(unattributedKey(QStringLiteral("m"), kSliceCategory), kNoInvoice, kNoLines, kNoServices, QString::number(-sign),
+                     bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
+                .arg(kKeyColumns)};
+        return upsert(kSummedParts.arg(parts.join(QStringLiteral(" UNION ALL "))));
     }
 
     // A line with a sign under its invoice while that is not cancelled, everywhere and in its
