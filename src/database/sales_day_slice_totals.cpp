@@ -34,6 +34,9 @@ const QString kNoServices = QStringLiteral("0, 0.0, 0.0");
 const QString kNoMovements = QStringLiteral("0, 0.0");
 const QString kKeyColumns = QStringLiteral("1, 2, 3, 4, 5, 6, 7");
 
+const QString kInvoiceWatched = QStringLiteral("id, tenant_id, invoice_date, customer_id, sold_by_user_id, warehouse_id, payment_status, "
+                                                "exchange_rate_at_invoice, subtotal, discount_amount, tax_amount, total");
+
 // Rows of the columns above (after a first that only names them) summed per key: each group's
 // figures come from one of the rows, the others add exactly nothing.
 const QString kSummedParts = QStringLiteral(
@@ -113,10 +116,22 @@ struct Slices {
     // the day sums follow each row once.
     QString invoiceRow(const QString& row, int sign) const
     {
+        return upsert(kSummedParts.arg(invoiceParts(row, sign).join(QStringLiteral(" UNION ALL "))));
+    }
+    // The same as files made before wrote it, a write of each part.
+    QString invoiceRowInEarlierWords(const QString& row, int sign) const
+    {
+        QStringList writes;
+        for (const QString& part : invoiceParts(row, sign))
+            writes << upsert(part);
+        return writes.join(u' ');
+    }
+    QStringList invoiceParts(const QString& row, int sign) const
+    {
         const QString n = QString::number(sign);
         const QString live = liveOf(row);
         const QString rate = rateOf(row);
-        const QStringList parts{
+        return {
             QStringLiteral("SELECT %1, %2, %3, %4, %5 WHERE %6")
                 .arg(invoiceKey(row, QStringLiteral("''")), invoiceFigures(n, row), kNoLines, kNoServices, kNoMovements, live),
             QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
@@ -142,7 +157,6 @@ struct Slices {
                 .arg(unattributedKey(QStringLiteral("m"), kSliceCategory), kNoInvoice, kNoLines, kNoServices, QString::number(-sign),
                      bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
                 .arg(kKeyColumns)};
-        return upsert(kSummedParts.arg(parts.join(QStringLiteral(" UNION ALL "))));
     }
 
     // A line with a sign under its invoice while that is not cancelled, everywhere and in its
@@ -254,6 +268,18 @@ struct Slices {
                          .arg(kKeyColumns));
     }
 
+    // The marks of the invoice rows' triggers as files made before stored them.
+    QStringList invoiceTriggersInEarlierWords() const
+    {
+        std::vector<KeptTrigger> earlier;
+        addKeptRowTriggers(earlier, QStringLiteral("sales_day_slice_totals_invoice"), QStringLiteral("sales_invoices"), kInvoiceWatched,
+                           [this](const QString& r, int sign) { return invoiceRowInEarlierWords(r, sign); });
+        QStringList marks;
+        for (const KeptTrigger& trigger : earlier)
+            marks << keptTriggerMark(trigger);
+        return marks;
+    }
+
     std::vector<KeptTrigger> triggers() const
     {
         const QString prefix = QStringLiteral("sales_day_slice_totals_");
@@ -261,10 +287,8 @@ struct Slices {
         const auto add = [&](const char* name, const char* table, const char* watched, auto row) {
             addKeptRowTriggers(out, prefix + QLatin1String(name), QLatin1String(table), QLatin1String(watched), row);
         };
-        add("invoice", "sales_invoices",
-            "id, tenant_id, invoice_date, customer_id, sold_by_user_id, warehouse_id, payment_status, exchange_rate_at_invoice, "
-            "subtotal, discount_amount, tax_amount, total",
-            [this](const QString& r, int sign) { return invoiceRow(r, sign); });
+        addKeptRowTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"), kInvoiceWatched,
+                           [this](const QString& r, int sign) { return invoiceRow(r, sign); });
         add("line", "sales_invoice_items", "invoice_id, product_id, quantity, unit_price",
             [this](const QString& r, int sign) { return lineRow(r, sign); });
         add("movement", "stock_movements",
@@ -358,7 +382,8 @@ struct Slices {
             {},
             // Files made before kept the slices by day before customer, in rows of their own
             // beside a customer index, and without the returns.
-            [copy = *this](AppDatabase& db) { dropEarlierKeptForm(db, copy.definition(), QStringLiteral("returns")); }};
+            [copy = *this](AppDatabase& db) { dropEarlierKeptForm(db, copy.definition(), QStringLiteral("returns")); },
+            invoiceTriggersInEarlierWords()};
     }
 };
 

@@ -34,6 +34,11 @@ QString keptTriggerTextMark(const QString& storedSql)
     return QString::fromLatin1(QCryptographicHash::hash(storedSql.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
+QString keptTriggerMark(const KeptTrigger& trigger)
+{
+    return keptTriggerTextMark(storedTriggerSql(trigger));
+}
+
 QString keptUtcDay(const QString& column)
 {
     return QStringLiteral("(CAST(%1 AS INTEGER) / 86400 - (CAST(%1 AS INTEGER) % 86400 < 0))").arg(column);

@@ -33,8 +33,10 @@ struct TriggerKeptTable {
     QStringList rewordedFrom;
 };
 
-// A short mark of a trigger's stored text (CREATE TRIGGER … END, as the engine keeps it).
+// A short mark of a trigger's stored text (CREATE TRIGGER … END, as the engine keeps it), and
+// that of a trigger as it is stored.
 QString keptTriggerTextMark(const QString& storedSql);
+QString keptTriggerMark(const KeptTrigger& trigger);
 
 // The UTC day of a column of whole seconds, as SQL (days before 1970 count down from -1).
 QString keptUtcDay(const QString& column);
