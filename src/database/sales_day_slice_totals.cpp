@@ -447,23 +447,25 @@ QString sliceChange(const QString& key, const QString& after, const QString& bef
     const QStringList figures = kSumFigures.split(QStringLiteral(", "));
     const auto side = [](const QString& row, const QString& column) { return row.isEmpty() ? QStringLiteral("0") : row + u'.' + column; };
     const QString bought = QStringLiteral("((%1 > 0) - (%2 > 0))").arg(side(after, QStringLiteral("invoices")), side(before, QStringLiteral("invoices")));
-    QString out;
+    // Another row of the customer is looked for only when the row's own count of buying changed
+    // (a slice row's stock or lines alone leave it).
+    QStringList ways;
     for (const Way& way : kWays) {
         QString customers = bought;
         if (way.sharing)
-            customers = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM sales_day_slice_totals o WHERE o.zone_offset = %1.zone_offset AND "
-                                       "o.tenant_id = %1.tenant_id AND o.category_id = %1.category_id AND o.day = %1.day AND "
-                                       "o.customer_id = %1.customer_id AND o.invoices > 0 AND %2) THEN 0 ELSE %3 END")
+            customers = QStringLiteral("CASE WHEN %3 = 0 THEN 0 WHEN EXISTS (SELECT 1 FROM sales_day_slice_totals o WHERE "
+                                       "o.zone_offset = %1.zone_offset AND o.tenant_id = %1.tenant_id AND o.category_id = %1.category_id "
+                                       "AND o.day = %1.day AND o.customer_id = %1.customer_id AND o.invoices > 0 AND %2) THEN 0 ELSE %3 END")
                             .arg(key, wayColumn(way.sharing, key), bought);
         QStringList deltas;
         for (const QString& figure : figures)
             deltas << QStringLiteral("%1 - %2").arg(side(after, figure), side(before, figure));
-        out += kSumColumns
-            + QStringLiteral("SELECT %1.zone_offset, %1.tenant_id, %1.category_id, %2, %3, %1.day, %4, %5")
-                  .arg(key, wayColumn(way.seller, key), wayColumn(way.warehouse, key), customers,
-                       deltas.join(QStringLiteral(", ")))
-            + kSumMerge + u' ';
+        ways << QStringLiteral("SELECT %1.zone_offset, %1.tenant_id, %1.category_id, %2, %3, %1.day, %4, %5")
+                    .arg(key, wayColumn(way.seller, key), wayColumn(way.warehouse, key), customers, deltas.join(QStringLiteral(", ")));
     }
+    QString out;
+    for (const QString& way : ways)
+        out += kSumColumns + way + kSumMerge + u' ';
     out.chop(1);
     return out;
 }
@@ -509,7 +511,9 @@ const TriggerKeptTable& sumsDefinition()
         QStringLiteral("the sliced sales summary day sums were incomplete and were taken again"),
         {},
         // Files made before kept the sums in rows of their own and without the returns.
-        [](AppDatabase& db) { dropEarlierKeptForm(db, sumsDefinition(), QStringLiteral("returns")); }};
+        [](AppDatabase& db) { dropEarlierKeptForm(db, sumsDefinition(), QStringLiteral("returns")); },
+        // The slice rows' triggers before, which looked for the customer's other rows at every change.
+        {QStringLiteral("1a0fb4e77432d8b3"), QStringLiteral("a073aaf34561a26c"), QStringLiteral("d3fab6c5703a4408")}};
     return table;
 }
 
