@@ -97,10 +97,11 @@ QString pairAgain(const QString& invoice, const QString& product)
 }
 
 // Works every product of an invoice out again (when the condition holds).
-QString invoicePairsAgain(const QString& invoice, const QString& when = QStringLiteral("1"))
+QString invoicePairsAgain(const QString& invoice, const QString& when = QString())
 {
-    return QStringLiteral("DELETE FROM sales_line_pairs WHERE invoice_id = %1 AND %2; ").arg(invoice, when)
-        + pairsWhere(QStringLiteral("s.id = %1 AND %2").arg(invoice, when));
+    const QString also = when.isEmpty() ? QString() : QStringLiteral(" AND ") + when;
+    return QStringLiteral("DELETE FROM sales_line_pairs WHERE invoice_id = %1%2; ").arg(invoice, also)
+        + pairsWhere(QStringLiteral("s.id = %1%2").arg(invoice, also));
 }
 
 // The figures of the invoices s that meet a condition; with the line bounds of the invoice
