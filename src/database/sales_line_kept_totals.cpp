@@ -111,23 +111,26 @@ QString figuresWhere(const QString& condition, const QString& linesOf = QString(
     const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
     QString boundColumns, boundValues, boundSets, boundSource;
     if (!linesOf.isEmpty()) {
-        QStringList columns, bounds, sets;
+        QStringList columns, keys, bounds, sets;
         for (const QString& key : kBoundedKeys) {
+            keys << QStringLiteral("%1 AS k_%2").arg(salesLineKeySql(key), key);
             for (const char* side : {"top", "low"}) {
                 const QString column = QStringLiteral("line_%1_%2").arg(QLatin1StringView(side), key);
                 columns << column;
-                bounds << QStringLiteral("%1(%2) AS %3")
-                              .arg(std::string_view(side) == "top" ? QStringLiteral("max") : QStringLiteral("min"), salesLineKeySql(key), column);
+                bounds << QStringLiteral("%1(k_%2) AS %3")
+                              .arg(std::string_view(side) == "top" ? QStringLiteral("max") : QStringLiteral("min"), key, column);
                 sets << QStringLiteral("%1 = excluded.%1").arg(column);
             }
         }
         boundColumns = QStringLiteral(", ") + columns.join(QStringLiteral(", "));
         boundValues = QStringLiteral(", b.") + columns.join(QStringLiteral(", b."));
         boundSets = QStringLiteral(", ") + sets.join(QStringLiteral(", "));
-        boundSource = QStringLiteral(", (SELECT %1 FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id JOIN "
-                                     "sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id WHERE s.id = %2 AND "
-                                     "s.payment_status <> 'cancelled') b")
-                          .arg(bounds.join(QStringLiteral(", ")), linesOf);
+        // Each line's keys are worked out once for both its bounds (the limit keeps the lines'
+        // select from being folded into the bounds').
+        boundSource = QStringLiteral(", (SELECT %1 FROM (SELECT %2 FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "
+                                     "JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id WHERE s.id = %3 "
+                                     "AND s.payment_status <> 'cancelled' LIMIT -1)) b")
+                          .arg(bounds.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), linesOf);
     }
     return QStringLiteral(
                "INSERT INTO sales_invoice_figures (invoice_id, tenant_id, invoice_date, payment_status, customer_id, "
