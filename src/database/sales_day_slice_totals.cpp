@@ -34,6 +34,17 @@ const QString kNoServices = QStringLiteral("0, 0.0, 0.0");
 const QString kNoMovements = QStringLiteral("0, 0.0");
 const QString kKeyColumns = QStringLiteral("1, 2, 3, 4, 5, 6, 7");
 
+const QString kInvoiceWatched = QStringLiteral("id, tenant_id, invoice_date, customer_id, sold_by_user_id, warehouse_id, payment_status, "
+                                                "exchange_rate_at_invoice, subtotal, discount_amount, tax_amount, total");
+
+// Rows of the columns above (after a first that only names them) summed per key: each group's
+// figures come from one of the rows, the others add exactly nothing.
+const QString kSummedParts = QStringLiteral(
+    "SELECT z, t, g, d, c, s, w, sum(n1), total(f1), total(f2), total(f3), total(f4), sum(n2), total(f5), sum(n3), total(f6), "
+    "total(f7), sum(n4), total(f8) FROM (SELECT 0 AS z, '' AS t, '' AS g, 0 AS d, '' AS c, '' AS s, '' AS w, 0 AS n1, 0.0 AS f1, "
+    "0.0 AS f2, 0.0 AS f3, 0.0 AS f4, 0 AS n2, 0.0 AS f5, 0 AS n3, 0.0 AS f6, 0.0 AS f7, 0 AS n4, 0.0 AS f8 WHERE 0 UNION ALL %1) "
+    "WHERE 1 GROUP BY 1, 2, 3, 4, 5, 6, 7");
+
 // A row counted once for everything (k = 0) and once more under its product's category (k = 1),
 // when it has one; p is its product.
 QString bothSlices(const QString& productColumn)
@@ -100,43 +111,52 @@ struct Slices {
 
     // An invoice row with a sign: its figures everywhere and in the slice of each category it has
     // a line of, its lines and services, and the stock that left for it moved from no customer to
-    // its customer and seller (or, while it is cancelled, not counted at all).
+    // its customer and seller (or, while it is cancelled, not counted at all). One write of each
+    // slice row it touches: its figures, lines, services and stock of a day are summed first, so
+    // the day sums follow each row once.
     QString invoiceRow(const QString& row, int sign) const
+    {
+        return upsert(kSummedParts.arg(invoiceParts(row, sign).join(QStringLiteral(" UNION ALL "))));
+    }
+    // The same as files made before wrote it, a write of each part.
+    QString invoiceRowInEarlierWords(const QString& row, int sign) const
+    {
+        QStringList writes;
+        for (const QString& part : invoiceParts(row, sign))
+            writes << upsert(part);
+        return writes.join(u' ');
+    }
+    QStringList invoiceParts(const QString& row, int sign) const
     {
         const QString n = QString::number(sign);
         const QString live = liveOf(row);
         const QString rate = rateOf(row);
-        return upsert(QStringLiteral("SELECT %1, %2, %3, %4, %5 WHERE %6")
-                          .arg(invoiceKey(row, QStringLiteral("''")), invoiceFigures(n, row), kNoLines, kNoServices, kNoMovements, live))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
-                                    "sales_invoice_items i JOIN products p ON p.id = i.product_id WHERE i.invoice_id = %7.id AND "
-                                    "p.category_id IS NOT NULL AND %8 GROUP BY p.category_id")
-                         .arg(invoiceKey(row, QStringLiteral("p.category_id")), invoiceFigures(n, row), n, rate, kNoServices,
-                              kNoMovements, row, live))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
-                                    "sales_invoice_items i WHERE i.invoice_id = %7.id AND %8 GROUP BY i.invoice_id")
-                         .arg(invoiceKey(row, QStringLiteral("''")), kNoInvoice, n, rate, kNoServices, kNoMovements, row, live))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3, %4 * count(*), %4 * total(x.qty * x.sale_price * %5), "
-                                    "%4 * total(x.qty * x.cost * %5), %6 FROM sale_additional_services x WHERE x.sale_invoice_id = %7.id "
-                                    "AND %8 GROUP BY x.sale_invoice_id")
-                         .arg(invoiceKey(row, QStringLiteral("''")), kNoInvoice, kNoLines, n, rate, kNoMovements, row, live))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
-                                    "%6 WHERE m.reference_id = %7.id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %8 "
-                                    "AND NOT %9 GROUP BY %10")
-                         .arg(movementKey(QStringLiteral("m"), row, kSliceCategory), kNoInvoice, kNoLines, kNoServices, n,
-                              bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
-                         .arg(kKeyColumns))
-            + u' '
-            + upsert(QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
-                                    "%6 WHERE m.reference_id = %7.id AND m.movement_type IN %8 AND (%9 OR m.reference_type = "
-                                    "'sales_invoice') GROUP BY %10")
-                         .arg(unattributedKey(QStringLiteral("m"), kSliceCategory), kNoInvoice, kNoLines, kNoServices,
-                              QString::number(-sign), bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
-                         .arg(kKeyColumns));
+        return {
+            QStringLiteral("SELECT %1, %2, %3, %4, %5 WHERE %6")
+                .arg(invoiceKey(row, QStringLiteral("''")), invoiceFigures(n, row), kNoLines, kNoServices, kNoMovements, live),
+            QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
+                           "sales_invoice_items i JOIN products p ON p.id = i.product_id WHERE i.invoice_id = %7.id AND "
+                           "p.category_id IS NOT NULL AND %8 GROUP BY p.category_id")
+                .arg(invoiceKey(row, QStringLiteral("p.category_id")), invoiceFigures(n, row), n, rate, kNoServices, kNoMovements, row, live),
+            QStringLiteral("SELECT %1, %2, %3 * count(*), %3 * total(i.quantity * i.unit_price * %4), %5, %6 FROM "
+                           "sales_invoice_items i WHERE i.invoice_id = %7.id AND %8 GROUP BY i.invoice_id")
+                .arg(invoiceKey(row, QStringLiteral("''")), kNoInvoice, n, rate, kNoServices, kNoMovements, row, live),
+            QStringLiteral("SELECT %1, %2, %3, %4 * count(*), %4 * total(x.qty * x.sale_price * %5), "
+                           "%4 * total(x.qty * x.cost * %5), %6 FROM sale_additional_services x WHERE x.sale_invoice_id = %7.id "
+                           "AND %8 GROUP BY x.sale_invoice_id")
+                .arg(invoiceKey(row, QStringLiteral("''")), kNoInvoice, kNoLines, n, rate, kNoMovements, row, live),
+            QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
+                           "%6 WHERE m.reference_id = %7.id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %8 "
+                           "AND NOT %9 GROUP BY %10")
+                .arg(movementKey(QStringLiteral("m"), row, kSliceCategory), kNoInvoice, kNoLines, kNoServices, n,
+                     bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
+                .arg(kKeyColumns),
+            QStringLiteral("SELECT %1, %2, %3, %4, %5 * count(*), %5 * total(-m.qty_delta * m.unit_cost) FROM stock_movements m "
+                           "%6 WHERE m.reference_id = %7.id AND m.movement_type IN %8 AND (%9 OR m.reference_type = "
+                           "'sales_invoice') GROUP BY %10")
+                .arg(unattributedKey(QStringLiteral("m"), kSliceCategory), kNoInvoice, kNoLines, kNoServices, QString::number(-sign),
+                     bothSlices(QStringLiteral("m.product_id")), row, kCostTypes, cancelledOf(row))
+                .arg(kKeyColumns)};
     }
 
     // A line with a sign under its invoice while that is not cancelled, everywhere and in its
@@ -248,6 +268,18 @@ struct Slices {
                          .arg(kKeyColumns));
     }
 
+    // The marks of the invoice rows' triggers as files made before stored them.
+    QStringList invoiceTriggersInEarlierWords() const
+    {
+        std::vector<KeptTrigger> earlier;
+        addKeptRowTriggers(earlier, QStringLiteral("sales_day_slice_totals_invoice"), QStringLiteral("sales_invoices"), kInvoiceWatched,
+                           [this](const QString& r, int sign) { return invoiceRowInEarlierWords(r, sign); });
+        QStringList marks;
+        for (const KeptTrigger& trigger : earlier)
+            marks << keptTriggerMark(trigger);
+        return marks;
+    }
+
     std::vector<KeptTrigger> triggers() const
     {
         const QString prefix = QStringLiteral("sales_day_slice_totals_");
@@ -255,10 +287,8 @@ struct Slices {
         const auto add = [&](const char* name, const char* table, const char* watched, auto row) {
             addKeptRowTriggers(out, prefix + QLatin1String(name), QLatin1String(table), QLatin1String(watched), row);
         };
-        add("invoice", "sales_invoices",
-            "id, tenant_id, invoice_date, customer_id, sold_by_user_id, warehouse_id, payment_status, exchange_rate_at_invoice, "
-            "subtotal, discount_amount, tax_amount, total",
-            [this](const QString& r, int sign) { return invoiceRow(r, sign); });
+        addKeptRowTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"), kInvoiceWatched,
+                           [this](const QString& r, int sign) { return invoiceRow(r, sign); });
         add("line", "sales_invoice_items", "invoice_id, product_id, quantity, unit_price",
             [this](const QString& r, int sign) { return lineRow(r, sign); });
         add("movement", "stock_movements",
@@ -352,7 +382,8 @@ struct Slices {
             {},
             // Files made before kept the slices by day before customer, in rows of their own
             // beside a customer index, and without the returns.
-            [copy = *this](AppDatabase& db) { dropEarlierKeptForm(db, copy.definition(), QStringLiteral("returns")); }};
+            [copy = *this](AppDatabase& db) { dropEarlierKeptForm(db, copy.definition(), QStringLiteral("returns")); },
+            invoiceTriggersInEarlierWords()};
     }
 };
 
@@ -416,23 +447,25 @@ QString sliceChange(const QString& key, const QString& after, const QString& bef
     const QStringList figures = kSumFigures.split(QStringLiteral(", "));
     const auto side = [](const QString& row, const QString& column) { return row.isEmpty() ? QStringLiteral("0") : row + u'.' + column; };
     const QString bought = QStringLiteral("((%1 > 0) - (%2 > 0))").arg(side(after, QStringLiteral("invoices")), side(before, QStringLiteral("invoices")));
-    QString out;
+    // Another row of the customer is looked for only when the row's own count of buying changed
+    // (a slice row's stock or lines alone leave it).
+    QStringList ways;
     for (const Way& way : kWays) {
         QString customers = bought;
         if (way.sharing)
-            customers = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM sales_day_slice_totals o WHERE o.zone_offset = %1.zone_offset AND "
-                                       "o.tenant_id = %1.tenant_id AND o.category_id = %1.category_id AND o.day = %1.day AND "
-                                       "o.customer_id = %1.customer_id AND o.invoices > 0 AND %2) THEN 0 ELSE %3 END")
+            customers = QStringLiteral("CASE WHEN %3 = 0 THEN 0 WHEN EXISTS (SELECT 1 FROM sales_day_slice_totals o WHERE "
+                                       "o.zone_offset = %1.zone_offset AND o.tenant_id = %1.tenant_id AND o.category_id = %1.category_id "
+                                       "AND o.day = %1.day AND o.customer_id = %1.customer_id AND o.invoices > 0 AND %2) THEN 0 ELSE %3 END")
                             .arg(key, wayColumn(way.sharing, key), bought);
         QStringList deltas;
         for (const QString& figure : figures)
             deltas << QStringLiteral("%1 - %2").arg(side(after, figure), side(before, figure));
-        out += kSumColumns
-            + QStringLiteral("SELECT %1.zone_offset, %1.tenant_id, %1.category_id, %2, %3, %1.day, %4, %5")
-                  .arg(key, wayColumn(way.seller, key), wayColumn(way.warehouse, key), customers,
-                       deltas.join(QStringLiteral(", ")))
-            + kSumMerge + u' ';
+        ways << QStringLiteral("SELECT %1.zone_offset, %1.tenant_id, %1.category_id, %2, %3, %1.day, %4, %5")
+                    .arg(key, wayColumn(way.seller, key), wayColumn(way.warehouse, key), customers, deltas.join(QStringLiteral(", ")));
     }
+    QString out;
+    for (const QString& way : ways)
+        out += kSumColumns + way + kSumMerge + u' ';
     out.chop(1);
     return out;
 }
@@ -478,7 +511,9 @@ const TriggerKeptTable& sumsDefinition()
         QStringLiteral("the sliced sales summary day sums were incomplete and were taken again"),
         {},
         // Files made before kept the sums in rows of their own and without the returns.
-        [](AppDatabase& db) { dropEarlierKeptForm(db, sumsDefinition(), QStringLiteral("returns")); }};
+        [](AppDatabase& db) { dropEarlierKeptForm(db, sumsDefinition(), QStringLiteral("returns")); },
+        // The slice rows' triggers before, which looked for the customer's other rows at every change.
+        {QStringLiteral("1a0fb4e77432d8b3"), QStringLiteral("a073aaf34561a26c"), QStringLiteral("d3fab6c5703a4408")}};
     return table;
 }
 

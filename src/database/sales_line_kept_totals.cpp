@@ -96,19 +96,106 @@ QString pairAgain(const QString& invoice, const QString& product)
         + pairsWhere(QStringLiteral("s.id = %1 AND coalesce(i.product_id, '') = coalesce(%2, '')").arg(invoice, product));
 }
 
-// Works every product of an invoice out again.
-QString invoicePairsAgain(const QString& invoice)
+// Works every product of an invoice out again (when the condition holds).
+QString invoicePairsAgain(const QString& invoice, const QString& when = QString())
 {
-    return QStringLiteral("DELETE FROM sales_line_pairs WHERE invoice_id = %1; ").arg(invoice) + pairsWhere(QStringLiteral("s.id = %1").arg(invoice));
+    const QString also = when.isEmpty() ? QString() : QStringLiteral(" AND ") + when;
+    return QStringLiteral("DELETE FROM sales_line_pairs WHERE invoice_id = %1%2; ").arg(invoice, also)
+        + pairsWhere(QStringLiteral("s.id = %1%2").arg(invoice, also));
+}
+
+// The figures of the invoices s that meet a condition; with the line bounds of the invoice
+// named by linesOf, when given, in the same write.
+QString figuresWhere(const QString& condition, const QString& linesOf = QString())
+{
+    const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
+    QString boundColumns, boundValues, boundSets, boundSource;
+    if (!linesOf.isEmpty()) {
+        QStringList columns, keys, bounds, sets;
+        for (const QString& key : kBoundedKeys) {
+            keys << QStringLiteral("%1 AS k_%2").arg(salesLineKeySql(key), key);
+            for (const char* side : {"top", "low"}) {
+                const QString column = QStringLiteral("line_%1_%2").arg(QLatin1StringView(side), key);
+                columns << column;
+                bounds << QStringLiteral("%1(k_%2) AS %3")
+                              .arg(std::string_view(side) == "top" ? QStringLiteral("max") : QStringLiteral("min"), key, column);
+                sets << QStringLiteral("%1 = excluded.%1").arg(column);
+            }
+        }
+        boundColumns = QStringLiteral(", ") + columns.join(QStringLiteral(", "));
+        boundValues = QStringLiteral(", b.") + columns.join(QStringLiteral(", b."));
+        boundSets = QStringLiteral(", ") + sets.join(QStringLiteral(", "));
+        // Each line's keys are worked out once for both its bounds (the limit keeps the lines'
+        // select from being folded into the bounds').
+        boundSource = QStringLiteral(", (SELECT %1 FROM (SELECT %2 FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "
+                                     "JOIN sales_line_pairs lp ON lp.invoice_id = s.id AND lp.product_id = i.product_id WHERE s.id = %3 "
+                                     "AND s.payment_status <> 'cancelled' LIMIT -1)) b")
+                          .arg(bounds.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")), linesOf);
+    }
+    return QStringLiteral(
+               "INSERT INTO sales_invoice_figures (invoice_id, tenant_id, invoice_date, payment_status, customer_id, "
+               "sold_by_user_id, invoice_number, total, "
+               "paid, due, net, cost%4) SELECT s.id, s.tenant_id, s.invoice_date, s.payment_status, s.customer_id, s.sold_by_user_id, "
+               "s.invoice_number, "
+               "s.total * %1, s.amount_paid * %1, max(s.total - s.amount_paid, 0) * %1, CASE WHEN s.payment_status = 'cancelled' "
+               "THEN 0.0 ELSE (s.subtotal - s.discount_amount) * %1 END, CASE WHEN s.payment_status = 'cancelled' THEN 0.0 ELSE "
+               "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
+               "m.tenant_id = s.tenant_id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %2) + "
+               "(SELECT total(x.qty * x.cost * %1) FROM sale_additional_services x WHERE x.sale_invoice_id = s.id) END%5 "
+               "FROM sales_invoices s%6 WHERE %3 ON CONFLICT (invoice_id) DO UPDATE SET tenant_id = excluded.tenant_id, "
+               "invoice_date = excluded.invoice_date, payment_status = excluded.payment_status, customer_id = excluded.customer_id, "
+               "sold_by_user_id = excluded.sold_by_user_id, invoice_number = excluded.invoice_number, total = excluded.total, paid = excluded.paid, due = excluded.due, "
+               "net = excluded.net, cost = excluded.cost%7;")
+        .arg(rate, kCostTypes, condition, boundColumns, boundValues, boundSource, boundSets);
+}
+
+// One invoice's figures worked out again, in place (an index entry moves only when its columns
+// change); with its line bounds when the invoice row itself changed, as its lines' figures may
+// have been worked out before its figures row was made. Only when the condition holds, if given.
+QString figuresAgain(const QString& invoice, bool bounds, const QString& when = QString())
+{
+    const QString also = when.isEmpty() ? QString() : QStringLiteral(" AND ") + when;
+    return QStringLiteral("DELETE FROM sales_invoice_figures WHERE invoice_id = %1 AND NOT EXISTS (SELECT 1 FROM sales_invoices "
+                          "WHERE id = %1)%2; ")
+               .arg(invoice, also)
+        + figuresWhere(QStringLiteral("s.id = ") + invoice + also, bounds ? invoice : QString());
+}
+
+
+
+// The invoice's columns its products' figures are made of.
+const QString kPairInvoiceColumns
+    = QStringLiteral("id, tenant_id, invoice_date, warehouse_id, customer_id, payment_status, exchange_rate_at_invoice");
+
+// Whether an update changed any of the columns.
+QString changedOf(const QString& columns)
+{
+    QStringList changes;
+    for (const QString& column : columns.split(QStringLiteral(", ")))
+        changes << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(column);
+    return u'(' + changes.join(QStringLiteral(" OR ")) + u')';
 }
 
 std::vector<KeptTrigger> pairTriggers()
 {
     const QString prefix = QStringLiteral("sales_line_pairs_");
     std::vector<KeptTrigger> out;
-    addTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"),
-                QStringLiteral("id, tenant_id, invoice_date, warehouse_id, customer_id, payment_status, exchange_rate_at_invoice"),
-                [](const QString& row, int) { return invoicePairsAgain(row + QStringLiteral(".id")); });
+    // An invoice row works out its products and then its own figures with their line bounds,
+    // in one write of its figures row: a sale writes the row after its lines, so the bounds are
+    // taken once from all its products instead of widened at each. Deleted, its figures go first,
+    // so its products leave no bounds to be taken again.
+    const QString invoiceColumns = kPairInvoiceColumns
+        + QStringLiteral(", sold_by_user_id, invoice_number, total, amount_paid, subtotal, discount_amount");
+    out.push_back({prefix + QStringLiteral("invoice_insert"), QStringLiteral("AFTER INSERT ON sales_invoices"),
+                   invoicePairsAgain(QStringLiteral("NEW.id")) + u' ' + figuresAgain(QStringLiteral("NEW.id"), true)});
+    out.push_back({prefix + QStringLiteral("invoice_delete"), QStringLiteral("AFTER DELETE ON sales_invoices"),
+                   figuresAgain(QStringLiteral("OLD.id"), true) + u' ' + invoicePairsAgain(QStringLiteral("OLD.id"))});
+    // The old id's work is that of the new one unless the id changed.
+    const QString moved = QStringLiteral("OLD.id IS NOT NEW.id");
+    out.push_back({prefix + QStringLiteral("invoice_update"), QStringLiteral("AFTER UPDATE OF %1 ON sales_invoices").arg(invoiceColumns),
+                   figuresAgain(QStringLiteral("OLD.id"), true, moved) + u' ' + invoicePairsAgain(QStringLiteral("OLD.id"), moved) + u' '
+                       + invoicePairsAgain(QStringLiteral("NEW.id"), changedOf(kPairInvoiceColumns)) + u' '
+                       + figuresAgain(QStringLiteral("NEW.id"), true)});
     addTriggers(out, prefix + QStringLiteral("line"), QStringLiteral("sales_invoice_items"),
                 QStringLiteral("invoice_id, product_id, quantity, unit_price, unit_factor, discount_rate"), [](const QString& row, int) {
                     return pairAgain(row + QStringLiteral(".invoice_id"), row + QStringLiteral(".product_id"));
@@ -218,48 +305,20 @@ const TriggerKeptTable& pairsDefinition()
 {
     static const TriggerKeptTable table{kSalesLinePairsTable, kPairsCreate, pairTriggers(), recountPairs,
                                         QStringLiteral("the sales line figures were incomplete and were taken again"), {},
-                                        [](AppDatabase& db) { dropWithoutWalkIns(db, kSalesLinePairsTable); }};
+                                        [](AppDatabase& db) { dropWithoutWalkIns(db, kSalesLinePairsTable); },
+                                        // The invoice rows' triggers before they kept the invoices' figures too, which
+                                        // the figures' own triggers kept then by the same rule.
+                                        {QStringLiteral("21bfeefc8953b94f"), QStringLiteral("204ee16bc725ead4"),
+                                         QStringLiteral("4789b39ef3a2b54e")}};
     return table;
 }
 
-// The figures of the invoices s that meet a condition.
-QString figuresWhere(const QString& condition)
-{
-    const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
-    return QStringLiteral(
-               "INSERT INTO sales_invoice_figures (invoice_id, tenant_id, invoice_date, payment_status, customer_id, "
-               "sold_by_user_id, invoice_number, total, "
-               "paid, due, net, cost) SELECT s.id, s.tenant_id, s.invoice_date, s.payment_status, s.customer_id, s.sold_by_user_id, "
-               "s.invoice_number, "
-               "s.total * %1, s.amount_paid * %1, max(s.total - s.amount_paid, 0) * %1, CASE WHEN s.payment_status = 'cancelled' "
-               "THEN 0.0 ELSE (s.subtotal - s.discount_amount) * %1 END, CASE WHEN s.payment_status = 'cancelled' THEN 0.0 ELSE "
-               "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
-               "m.tenant_id = s.tenant_id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %2) + "
-               "(SELECT total(x.qty * x.cost * %1) FROM sale_additional_services x WHERE x.sale_invoice_id = s.id) END "
-               "FROM sales_invoices s WHERE %3 ON CONFLICT (invoice_id) DO UPDATE SET tenant_id = excluded.tenant_id, "
-               "invoice_date = excluded.invoice_date, payment_status = excluded.payment_status, customer_id = excluded.customer_id, "
-               "sold_by_user_id = excluded.sold_by_user_id, invoice_number = excluded.invoice_number, total = excluded.total, paid = excluded.paid, due = excluded.due, "
-               "net = excluded.net, cost = excluded.cost;")
-        .arg(rate, kCostTypes, condition);
-}
-
-// One invoice's figures worked out again, in place (an index entry moves only when its columns
-// change); with its line bounds when the invoice row itself changed, as its lines' figures may
-// have been worked out before its figures row was made.
-QString figuresAgain(const QString& invoice, bool bounds)
-{
-    QString out = QStringLiteral("DELETE FROM sales_invoice_figures WHERE invoice_id = %1 AND NOT EXISTS (SELECT 1 FROM sales_invoices "
-                                 "WHERE id = %1); ")
-                      .arg(invoice)
-        + figuresWhere(QStringLiteral("s.id = ") + invoice);
-    if (bounds)
-        out += u' ' + boundsWhere(QStringLiteral("invoice_id = ") + invoice);
-    return out;
-}
-
-// A table of a form before the lines' batch bounds is made again.
+// A table of a form before the lines' batch bounds is made again. The invoice rows' triggers of
+// the figures go: the products' triggers on the invoices keep the figures now.
 void dropEarlierFigures(AppDatabase& db)
 {
+    for (const char* event : {"insert", "delete", "update"})
+        db.executor().execute(QStringLiteral("DROP TRIGGER IF EXISTS sales_invoice_figures_invoice_") + QLatin1String(event));
     const SqlResult columns = db.customSelect(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {SqlValue(kSalesInvoiceFiguresTable)});
     if (columns.rows.empty()
         || std::any_of(columns.rows.begin(), columns.rows.end(), [](const auto& row) { return row[0].toText() == QStringLiteral("line_top_batches"); }))
@@ -281,10 +340,7 @@ const TriggerKeptTable& figuresDefinition()
         [] {
             const QString prefix = QStringLiteral("sales_invoice_figures_");
             std::vector<KeptTrigger> out;
-            addTriggers(out, prefix + QStringLiteral("invoice"), QStringLiteral("sales_invoices"),
-                        QStringLiteral("id, tenant_id, invoice_date, payment_status, customer_id, sold_by_user_id, invoice_number, total, amount_paid, "
-                                       "subtotal, discount_amount, exchange_rate_at_invoice"),
-                        [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".id"), true); });
+            // The invoice row's own changes are followed with its products' (see the products' triggers).
             addTriggers(out, prefix + QStringLiteral("movement"), QStringLiteral("stock_movements"),
                         QStringLiteral("tenant_id, qty_delta, unit_cost, movement_type, reference_type, reference_id"),
                         [](const QString& row, int) { return figuresAgain(row + QStringLiteral(".reference_id"), false); });

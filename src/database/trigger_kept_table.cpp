@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "database/schema_marks.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QStringList>
 
@@ -27,6 +28,16 @@ QByteArray fingerprintOf(const TriggerKeptTable& table)
 }
 
 } // namespace
+
+QString keptTriggerTextMark(const QString& storedSql)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(storedSql.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
+
+QString keptTriggerMark(const KeptTrigger& trigger)
+{
+    return keptTriggerTextMark(storedTriggerSql(trigger));
+}
 
 QString keptUtcDay(const QString& column)
 {
@@ -86,10 +97,17 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
         stored.insert(row[0].toText(), row[1].toText());
     // A trigger whose text differs from today's counts as missing: it is made again and the
     // figures it kept are taken again by today's rule.
-    QStringList stale;
+    // One in earlier words of the same rule is only made again.
+    QStringList stale, reworded;
     for (const KeptTrigger& trigger : table.triggers)
         if (stored.contains(trigger.name) && stored.value(trigger.name) != storedTriggerSql(trigger))
-            stale.append(trigger.name);
+            (table.rewordedFrom.contains(keptTriggerTextMark(stored.value(trigger.name))) ? reworded : stale).append(trigger.name);
+    for (const KeptTrigger& trigger : table.triggers)
+        if (reworded.contains(trigger.name)) {
+            db.executor().execute(QStringLiteral("DROP TRIGGER ") + trigger.name);
+            db.executor().execute(
+                QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW BEGIN %3 END").arg(trigger.name, trigger.event, trigger.body));
+        }
     const qsizetype present = stored.size() - stale.size();
     if (present == names.size() && !rebuild) {
         // An index added to a table kept already is made without taking the figures again.

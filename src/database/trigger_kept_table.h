@@ -27,7 +27,16 @@ struct TriggerKeptTable {
     // Run when an open checks the table (not when nothing changed since the last): to take away
     // a table of an earlier form before it is made again.
     std::function<void(AppDatabase&)> prepare;
+    // Earlier texts of its triggers that kept the same figures as today's, each as
+    // keptTriggerTextMark() of the stored text: such a trigger is made again in today's words
+    // without taking the figures again (a big book's recount takes half a minute).
+    QStringList rewordedFrom;
 };
+
+// A short mark of a trigger's stored text (CREATE TRIGGER … END, as the engine keeps it), and
+// that of a trigger as it is stored.
+QString keptTriggerTextMark(const QString& storedSql);
+QString keptTriggerMark(const KeptTrigger& trigger);
 
 // The UTC day of a column of whole seconds, as SQL (days before 1970 count down from -1).
 QString keptUtcDay(const QString& column);

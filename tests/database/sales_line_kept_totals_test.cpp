@@ -540,3 +540,75 @@ TEST_F(SalesLineKeptTotalsTest, AnIndexAddedToAKeptTableIsMadeAtTheNextCheck)
 }
 
 } // namespace
+
+namespace {
+
+// A trigger stored in the words of an earlier version that keeps the same figures is made
+// again in today's words without taking the figures again; one of any other earlier text, or
+// one missing, still has them taken again.
+TEST_F(SalesLineKeptTotalsTest, ATriggerInEarlierWordsOfTheSameRuleIsMadeAgainWithoutARecount)
+{
+    int recounts = 0;
+    const auto table = [&recounts](const QString& body, const QStringList& rewordedFrom) {
+        return TriggerKeptTable{QStringLiteral("scratch_kept"),
+                                QStringLiteral("CREATE TABLE IF NOT EXISTS scratch_kept (n INTEGER)"),
+                                {{QStringLiteral("scratch_kept_invoice"), QStringLiteral("AFTER INSERT ON sales_invoices"), body}},
+                                [&recounts](AppDatabase&) { ++recounts; },
+                                QStringLiteral("the scratch figures were incomplete"),
+                                {},
+                                {},
+                                rewordedFrom};
+    };
+    const auto storedBody = [this] {
+        return db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'scratch_kept_invoice'")).scalar().toText();
+    };
+    const QString first = QStringLiteral("INSERT INTO scratch_kept VALUES (1);");
+    const QString second = QStringLiteral("INSERT INTO scratch_kept SELECT 1;");
+    const QString third = QStringLiteral("INSERT INTO scratch_kept SELECT 2;");
+    ensureTriggerKeptTable(db(), table(first, {}), false);
+    ASSERT_EQ(recounts, 1);
+    const QString firstStored = storedBody();
+
+    ensureTriggerKeptTable(db(), table(second, {keptTriggerTextMark(firstStored)}), false);
+    EXPECT_EQ(recounts, 1);
+    EXPECT_TRUE(storedBody().contains(second));
+    exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date) VALUES ('s1', 't1', 'INV-1', 0)"));
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM scratch_kept")).scalar().toInt(), 1);
+
+    // The mark names that one text only.
+    ensureTriggerKeptTable(db(), table(third, {keptTriggerTextMark(firstStored)}), false);
+    EXPECT_EQ(recounts, 2);
+    EXPECT_TRUE(storedBody().contains(third));
+    exec(QStringLiteral("DROP TRIGGER scratch_kept_invoice"));
+    ensureTriggerKeptTable(db(), table(third, {keptTriggerTextMark(firstStored)}), false);
+    EXPECT_EQ(recounts, 3);
+}
+
+// The invoice rows' triggers the figures kept of their own before go at the next check, without
+// taking the figures again; the figures follow the invoices as before.
+TEST_F(SalesLineKeptTotalsTest, TheFiguresOwnInvoiceTriggersOfBeforeGoWithoutARecount)
+{
+    exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, payment_status, subtotal, total) "
+                        "VALUES ('s1', 't1', 'INV-1', 1750000000, 'paid', 10, 10)"));
+    exec(QStringLiteral("INSERT INTO sales_invoice_items (id, invoice_id, product_id, name_en, quantity, unit_price, total) VALUES "
+                        "('l1', 's1', 'p1', 'Item', 1, 10, 10)"));
+    // A figure no recount would leave, to tell one happened.
+    exec(QStringLiteral("UPDATE sales_line_totals SET lines = 7"));
+    for (const QString& event : {QStringLiteral("insert"), QStringLiteral("delete"), QStringLiteral("update")})
+        exec(QStringLiteral("CREATE TRIGGER sales_invoice_figures_invoice_%1 AFTER %1 ON sales_invoices BEGIN UPDATE "
+                            "sales_invoice_figures SET total = -1; END")
+                 .arg(event));
+    ensureSalesLineKeptTotals(db(), false);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name GLOB 'sales_invoice_figures_invoice_*'"))
+                  .scalar()
+                  .toInt(),
+              0);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT min(lines) FROM sales_line_totals")).scalar().toInt(), 7);
+    exec(QStringLiteral("UPDATE sales_line_totals SET lines = 1"));
+    exec(QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, invoice_date, payment_status, subtotal, total) "
+                        "VALUES ('s2', 't1', 'INV-2', 1750000000, 'paid', 20, 20)"));
+    exec(QStringLiteral("UPDATE sales_invoices SET total = 12 WHERE id = 's1'"));
+    expectKeptEqualsSummed();
+}
+
+} // namespace
