@@ -34,7 +34,7 @@ const QString kImeiPiecesIndex
 
 QString imeiPiecesOf(const QString& row)
 {
-    return QStringLiteral("SELECT '' AS piece UNION ALL SELECT value FROM json_each(search_pieces(%1.imei, %1.reference_no))")
+    return QStringLiteral("SELECT '' AS piece UNION ALL SELECT value FROM json_each(search_pieces3(%1.imei, %1.reference_no))")
         .arg(row);
 }
 
@@ -45,8 +45,8 @@ const QString kSameImeiKey
 // The pieces of row that the other row does not hold; both hold the empty piece.
 QString imeiPiecesNotIn(const QString& row, const QString& other)
 {
-    return QStringLiteral("SELECT value AS piece FROM json_each(search_pieces(%1.imei, %1.reference_no)) EXCEPT SELECT value "
-                          "FROM json_each(search_pieces(%2.imei, %2.reference_no))")
+    return QStringLiteral("SELECT value AS piece FROM json_each(search_pieces3(%1.imei, %1.reference_no)) EXCEPT SELECT value "
+                          "FROM json_each(search_pieces3(%2.imei, %2.reference_no))")
         .arg(row, other);
 }
 
@@ -140,6 +140,7 @@ struct Recount {
     QString secondText;        // read last, where its pieces are not among the texts'
     bool wholeRow = false;     // each row also counts under the empty piece
     QString insert;            // the keys, the piece, the kind (where second), the count
+    int longest = 2;           // letters of the longest piece
 };
 
 void recount(AppDatabase& db, const Recount& r)
@@ -165,14 +166,14 @@ void recount(AppDatabase& db, const Recount& r)
                 if (!row[size_t(keyCount + 1 + t)].isNull())
                     texts << row[size_t(keyCount + 1 + t)].toText();
             auto& kinds = counts[key];
-            const QStringList pieces = searchPieces(texts);
+            const QStringList pieces = searchPieces(texts, r.longest);
             for (const QString& piece : pieces)
                 ++kinds[0][piece];
             if (r.wholeRow)
                 ++kinds[0][QString()];
             if (!r.secondText.isEmpty() && !row.back().isNull()) {
                 const QSet<QString> held(pieces.cbegin(), pieces.cend());
-                for (const QString& piece : searchPieces({row.back().toText()}))
+                for (const QString& piece : searchPieces({row.back().toText()}, r.longest))
                     if (!held.contains(piece))
                         ++kinds[1][piece];
             }
@@ -199,18 +200,17 @@ void recount(AppDatabase& db, const Recount& r)
 
 } // namespace
 
-QStringList searchPieces(const QStringList& texts)
+QStringList searchPieces(const QStringList& texts, int longest)
 {
     QStringList pieces;
     QSet<QString> seen;
     for (const QString& text : texts) {
-        const QList<uint> points = text.toUcs4();
-        for (qsizetype at = 0; at < points.size(); ++at) {
-            char32_t pair[2] = {foldedAsLike(char32_t(points[at])), 0};
-            for (qsizetype length = 1; length <= 2 && at + length <= points.size(); ++length) {
-                if (length == 2)
-                    pair[1] = foldedAsLike(char32_t(points[at + 1]));
-                const QString piece = QString::fromUcs4(pair, length);
+        std::u32string folded;
+        for (const uint point : text.toUcs4())
+            folded += foldedAsLike(char32_t(point));
+        for (size_t at = 0; at < folded.size(); ++at) {
+            for (size_t length = 1; length <= size_t(longest) && at + length <= folded.size(); ++length) {
+                const QString piece = QString::fromUcs4(folded.data() + at, qsizetype(length));
                 if (!seen.contains(piece)) {
                     seen.insert(piece);
                     pieces << piece;
@@ -221,15 +221,15 @@ QStringList searchPieces(const QStringList& texts)
     return pieces;
 }
 
-QByteArray searchPiecesJson(const QStringList& texts)
+QByteArray searchPiecesJson(const QStringList& texts, int longest)
 {
-    return QJsonDocument(QJsonArray::fromStringList(searchPieces(texts))).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonArray::fromStringList(searchPieces(texts, longest))).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QString> searchPieceOf(const QString& text)
+std::optional<QString> searchPieceOf(const QString& text, int longest)
 {
     const QList<uint> points = text.toUcs4();
-    if (points.isEmpty() || points.size() > 2)
+    if (points.isEmpty() || points.size() > longest)
         return std::nullopt;
     std::u32string folded;
     for (const uint point : points)
@@ -246,7 +246,8 @@ void ensureImeiSearchPieces(AppDatabase& db, bool rebuild)
                            {QStringLiteral("tenant_id"), QStringLiteral("status"), QStringLiteral("product_id")},
                            {QStringLiteral("imei"), QStringLiteral("reference_no")}, QString(), true,
                            QStringLiteral("INSERT INTO imei_search_pieces (tenant_id, status, product_id, piece, n) "
-                                          "VALUES (?, ?, ?, ?, ?)")});
+                                          "VALUES (?, ?, ?, ?, ?)"),
+                           kImeiPieceLength});
     };
     // Files made before kept the pieces by status first.
     table.prepare = [](AppDatabase& database) {

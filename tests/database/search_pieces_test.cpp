@@ -41,6 +41,19 @@ TEST(SearchPieces, EachLetterAndPairFoldedAsLikeFoldsOnce)
                            {QStringLiteral("abc"), std::nullopt}};
     for (const Typed& t : typed)
         EXPECT_EQ(searchPieceOf(t.text), t.piece) << t.text.toStdString();
+    // The serial numbers' runs of three letters, folded alike and none across two texts.
+    const Case runs[] = {
+        {"runs of three", {QStringLiteral("ab𝄞d")},
+         {QStringLiteral("A"), QStringLiteral("AB"), QStringLiteral("AB𝄞"), QStringLiteral("B"), QStringLiteral("B𝄞"),
+          QStringLiteral("B𝄞D"), QStringLiteral("𝄞"), QStringLiteral("𝄞D"), QStringLiteral("D")}},
+        {"a repeated run once", {QStringLiteral("aAaa")}, {QStringLiteral("A"), QStringLiteral("AA"), QStringLiteral("AAA")}},
+        {"no run across two texts", {QStringLiteral("xy"), QStringLiteral("z")},
+         {QStringLiteral("X"), QStringLiteral("XY"), QStringLiteral("Y"), QStringLiteral("Z")}},
+    };
+    for (const Case& c : runs)
+        EXPECT_EQ(searchPieces(c.texts, kImeiPieceLength), c.pieces) << c.name;
+    EXPECT_EQ(searchPieceOf(QStringLiteral("aД%"), kImeiPieceLength), QStringLiteral("AД%"));
+    EXPECT_EQ(searchPieceOf(QStringLiteral("abcd"), kImeiPieceLength), std::nullopt);
 }
 
 class SearchPiecesTest : public BusinessFileTest {
