@@ -149,6 +149,11 @@ std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& te
     const std::optional<QString> piece = searchPieceOf(search, kImeiPieceLength);
     if (!piece)
         return std::nullopt;
+    // A run of three is kept per status alone: it answers neither one product nor the products
+    // its name names, whose numbers count whole.
+    const bool run = piece->toUcs4().size() == kImeiPieceLength;
+    if (run && query.productId)
+        return std::nullopt;
     const QString statusList = placeholders(statuses.size());
     const SqlArgs statusArgs = boundTexts(statuses);
     // Only the products that have numbers of the statuses are named, found by the kept rows of
@@ -166,6 +171,20 @@ std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& te
                                            namedBy)
                               .rows)
         named << row.at(0).toText();
+    if (run) {
+        if (!named.isEmpty())
+            return std::nullopt;
+        SqlArgs args{tenantId, *piece};
+        args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+        ShortMatches matches;
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT status, n FROM %1 WHERE tenant_id = ? AND piece = ? AND "
+                                                              "status IN (%2)")
+                                                   .arg(kImeiSearchRuns, statusList),
+                                               args)
+                                  .rows)
+            matches.counts[row.at(0).toText()] += row.at(1).toInt();
+        return matches;
+    }
     QString product;
     SqlArgs productArgs;
     // One product's rows are read by their own key; a piece among all products by its index.
@@ -201,45 +220,28 @@ std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& te
     return matches;
 }
 
-// More groups or runs than these make the look-up dearer than the walk it saves.
-constexpr int kMostHeldGroups = 24;
+// More runs than this are one long query: the walk reads less.
 constexpr int kMostHeldRuns = 300;
 
 // The search index's phrase naming every number of three letters or more that holds the piece
 // in its number or reference: the piece itself when it has three letters, else the kept runs
-// of three holding it of the products and statuses whose numbers hold it. None when they are
-// too many to ask.
-std::optional<QString> heldRunsPhrase(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
-                                      const ImeiPageQuery& query, const QString& piece)
+// of three of the statuses holding it. None when they are too many to ask.
+std::optional<QString> heldRunsPhrase(AppDatabase& db, const QString& tenantId, const QStringList& statuses, const QString& piece)
 {
     if (piece.toUcs4().size() == kImeiPieceLength)
         return searchIndexPhrase(piece);
-    const SqlArgs statusArgs = boundTexts(statuses);
     SqlArgs args{tenantId};
+    const SqlArgs statusArgs = boundTexts(statuses);
     args.insert(args.end(), statusArgs.begin(), statusArgs.end());
     args.emplace_back(piece);
-    QString product;
-    if (query.productId) {
-        product = QStringLiteral(" AND product_id = ?");
-        args.emplace_back(*query.productId);
-    }
-    args.emplace_back(qint64(kMostHeldGroups) + 1);
-    const SqlResult groups = db.customSelect(QStringLiteral("SELECT product_id, status FROM %1 INDEXED BY %2 WHERE tenant_id = ? AND "
-                                                            "status IN (%3) AND piece = ? AND n > 0%4 LIMIT ?")
-                                                 .arg(kImeiSearchPieces, kImeiSearchPiecesByPiece, placeholders(statuses.size()), product),
-                                             args);
-    if (groups.rows.empty() || groups.rows.size() > size_t(kMostHeldGroups))
-        return std::nullopt;
+    args.emplace_back(qint64(kMostHeldRuns) + 1);
     QStringList runs;
-    for (const auto& group : groups.rows)
-        for (const auto& row : db.customSelect(QStringLiteral("SELECT piece FROM %1 WHERE tenant_id = ? AND product_id = ? AND status = ? "
-                                                              "AND n > 0 AND length(piece) = %2 AND instr(piece, ?) > 0")
-                                                   .arg(kImeiSearchPieces)
-                                                   .arg(kImeiPieceLength),
-                                               {tenantId, group.at(0), group.at(1), piece})
-                                  .rows)
-            runs << searchIndexPhrase(row.at(0).toText());
-    runs.removeDuplicates();
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND status IN (%2) AND "
+                                                          "n > 0 AND instr(piece, ?) > 0 LIMIT ?")
+                                               .arg(kImeiSearchRuns, placeholders(statuses.size())),
+                                           args)
+                              .rows)
+        runs << searchIndexPhrase(row.at(0).toText());
     if (runs.isEmpty() || runs.size() > kMostHeldRuns)
         return std::nullopt;
     return runs.join(QStringLiteral(" OR "));
@@ -418,12 +420,12 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId}, {});
         const bool sparse = page.total <= kIndexedFew && walked > 8 * needed;
         // A piece few numbers hold: the search index names those of three letters or more.
-        // Their runs of three letters holding it are kept: the typed text itself, or those
-        // held by the products and statuses whose numbers hold the piece. A number whose whole
-        // text is shorter holds no such run; the kept count tells.
+        // Their runs of three letters holding it are kept: the typed text itself, or the runs
+        // of the statuses that hold the piece. A number whose whole text is shorter holds no
+        // such run; the kept count tells.
         std::optional<IndexedMatches> viaIndex;
         if (sparse)
-            if (const std::optional<QString> phrase = heldRunsPhrase(db, tenantId, statuses, query, *searchPieceOf(search, kImeiPieceLength)))
+            if (const std::optional<QString> phrase = heldRunsPhrase(db, tenantId, statuses, *searchPieceOf(search, kImeiPieceLength)))
                 viaIndex = indexedMatches(
                     db, tenantId, statuses, query, search, [&](int) { return needed; }, KnownCandidates{*phrase, shortMatches->named});
         // Else, few matches spread thinly: one pass along the table that stops at the last of
