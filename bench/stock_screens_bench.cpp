@@ -489,7 +489,8 @@ void BM_ImeiPurchaseOf20(benchmark::State& state)
 {
     AppDatabase& db = *registerFile().db;
     ImeiService service(db, kTenant);
-    qint64 next = 0;
+    // New numbers on every run of the bench, or a later run would add known ones.
+    static qint64 next = 0;
     PostingCounters counters(registerFile().connection->handle());
     for (auto _ : state) {
         QStringList numbers;
