@@ -298,7 +298,8 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
                       QStringLiteral("074"), QStringLiteral("-11"), QStringLiteral("H-2"), QStringLiteral(" zeta PH "),
                       QStringLiteral("zeta"), QStringLiteral("inv-77"), QStringLiteral("٣٥١"), QStringLiteral("٣٤٥٦"),
                       QStringLiteral("351"), QStringLiteral("inv-٧"), QStringLiteral("cracked s"), QStringLiteral("شکسته"),
-                      QStringLiteral("\"a\""), QStringLiteral("%_o"), QStringLiteral("_of"), QStringLiteral("ablet")}) {
+                      QStringLiteral("\"a\""), QStringLiteral("%_o"), QStringLiteral("_of"), QStringLiteral("ablet"),
+                      QStringLiteral("eta"), QStringLiteral("B-0")}) {
                     ImeiPageQuery query;
                     query.statuses = ImeiScreenState::statusesOf(tab);
                     query.productId = product;
