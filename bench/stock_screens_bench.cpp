@@ -3,12 +3,12 @@
 // hundred thousand movements among a million. The warehouse transfers list's pages with their
 // counts over a million transfers, and the serial-number lists' pages read off the calling thread.
 #include "bench_business.h"
-#include "posting_counters.h"
 #include "database/search_pieces.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_ledger.h"
 #include "features/stock/imei_queries.h"
 #include "features/stock/stock_queries.h"
+#include "posting_counters.h"
 #include "ui/state/list_frame_reader.h"
 #include "worker_book.h"
 
@@ -496,9 +496,8 @@ void BM_ImeiPurchaseOf20(benchmark::State& state)
         QStringList numbers;
         for (int n = 0; n < 20; ++n)
             numbers << QStringLiteral("86%1").arg(200000000000LL + next++ * 104729LL);
-        counters.time(state, [&] {
-            db.transaction([&] { benchmark::DoNotOptimize(service.addImeis(numbers, QStringLiteral("p3"))); });
-        });
+        counters.time(
+            state, [&] { db.transaction([&] { benchmark::DoNotOptimize(service.addImeis(numbers, QStringLiteral("p3"))); }); });
     }
     counters.report(state);
 }

@@ -113,7 +113,8 @@ TriggerKeptTable imeiRunsTable()
               addImeiRuns(newRow, imeiRunsOf(newRow))},
              {kImeiSearchRuns + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table,
               removeImeiRuns(oldRow, imeiRunsOf(oldRow))},
-             {kImeiSearchRuns + QStringLiteral("_update"), QStringLiteral("AFTER UPDATE OF tenant_id, status, imei, reference_no ON ") + table,
+             {kImeiSearchRuns + QStringLiteral("_update"),
+              QStringLiteral("AFTER UPDATE OF tenant_id, status, imei, reference_no ON ") + table,
               removeImeiRuns(oldRow, imeiRunsOf(oldRow), QStringLiteral("NOT (%1)").arg(kSameRunsKey)) + u' '
                   + addImeiRuns(newRow, imeiRunsOf(newRow), QStringLiteral("NOT (%1)").arg(kSameRunsKey)) + u' '
                   + removeImeiRuns(oldRow, imeiRunsNotIn(oldRow, newRow), kSameRunsKey) + u' '

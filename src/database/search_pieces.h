@@ -38,7 +38,7 @@ inline const QString kImeiSearchRuns = QStringLiteral("imei_search_runs");
 // pieces only their second name holds (generic 1), per tenant, activity and piece.
 inline const QString kProductSearchPieces = QStringLiteral("product_search_pieces");
 
-// Create the tables and their triggers where missing (the serial numbers' runs with their pieces). When any was missing, or when rebuild
-// is set, the pieces are counted again.
+// Create the tables and their triggers where missing (the serial numbers' runs with their
+// pieces). When any was missing, or when rebuild is set, the pieces are counted again.
 void ensureImeiSearchPieces(AppDatabase& db, bool rebuild);
 void ensureProductSearchPieces(AppDatabase& db, bool rebuild);

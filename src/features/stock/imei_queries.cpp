@@ -181,7 +181,7 @@ std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& te
                                                               "status IN (%2)")
                                                    .arg(kImeiSearchRuns, statusList),
                                                args)
-                                  .rows)
+                                   .rows)
             matches.counts[row.at(0).toText()] += row.at(1).toInt();
         return matches;
     }
@@ -236,11 +236,12 @@ std::optional<QString> heldRunsPhrase(AppDatabase& db, const QString& tenantId, 
     args.emplace_back(piece);
     args.emplace_back(qint64(kMostHeldRuns) + 1);
     QStringList runs;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND status IN (%2) AND "
-                                                          "n > 0 AND instr(piece, ?) > 0 LIMIT ?")
-                                               .arg(kImeiSearchRuns, placeholders(statuses.size())),
-                                           args)
-                              .rows)
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND status IN (%2) AND "
+                                        "n > 0 AND instr(piece, ?) > 0 LIMIT ?")
+                             .arg(kImeiSearchRuns, placeholders(statuses.size())),
+                         args)
+             .rows)
         runs << searchIndexPhrase(row.at(0).toText());
     if (runs.isEmpty() || runs.size() > kMostHeldRuns)
         return std::nullopt;
@@ -359,13 +360,14 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
             args.emplace_back(status);
         args.insert(args.end(), filterArgs.begin(), filterArgs.end());
         args.insert(args.end(), limits.begin(), limits.end());
-        return db.customSelect(QStringLiteral("WITH m AS ") + (inner.isEmpty() && !counted ? QString() : QStringLiteral("MATERIALIZED "))
-                                   + QStringLiteral("(SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM ")
-                                   + searched + QStringLiteral(" WHERE i.tenant_id = ? AND i.status IN (")
-                                   + placeholders(statuses.size()) + QLatin1Char(')') + filters + inner
-                                   + QStringLiteral(") SELECT id, s") + (counted ? QStringLiteral(", (SELECT count(*) FROM m)") : QString())
-                                   + QStringLiteral(" FROM m ORDER BY u DESC, r DESC") + outer,
-                               args);
+        return db.customSelect(
+            QStringLiteral("WITH m AS ") + (inner.isEmpty() && !counted ? QString() : QStringLiteral("MATERIALIZED "))
+                + QStringLiteral("(SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM ") + searched
+                + QStringLiteral(" WHERE i.tenant_id = ? AND i.status IN (") + placeholders(statuses.size()) + QLatin1Char(')')
+                + filters + inner + QStringLiteral(") SELECT id, s")
+                + (counted ? QStringLiteral(", (SELECT count(*) FROM m)") : QString())
+                + QStringLiteral(" FROM m ORDER BY u DESC, r DESC") + outer,
+            args);
     };
     const auto countMatches = [&] {
         SqlArgs args{tenantId};
@@ -425,9 +427,11 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         // such run; the kept count tells.
         std::optional<IndexedMatches> viaIndex;
         if (sparse)
-            if (const std::optional<QString> phrase = heldRunsPhrase(db, tenantId, statuses, *searchPieceOf(search, kImeiPieceLength)))
+            if (const std::optional<QString> phrase
+                = heldRunsPhrase(db, tenantId, statuses, *searchPieceOf(search, kImeiPieceLength)))
                 viaIndex = indexedMatches(
-                    db, tenantId, statuses, query, search, [&](int) { return needed; }, KnownCandidates{*phrase, shortMatches->named});
+                    db, tenantId, statuses, query, search, [&](int) { return needed; },
+                    KnownCandidates{*phrase, shortMatches->named});
         // Else, few matches spread thinly: one pass along the table that stops at the last of
         // them reads less than the walk, which looks up each number's row on its own.
         if (viaIndex && viaIndex->total == page.total)
