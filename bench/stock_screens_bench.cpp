@@ -387,6 +387,15 @@ void BM_ImeiListBroadSearch(benchmark::State& state)
     imeiSearch(state, QStringLiteral("inv-1"));
 }
 
+// Three letters every number of one product holds, among that product's numbers out of stock.
+void BM_ImeiListSearchOneProduct(benchmark::State& state)
+{
+    ImeiPageQuery query = imeiTab(true);
+    query.productId = QStringLiteral("p7");
+    query.search = QStringLiteral("351");
+    imeiListPage(state, query);
+}
+
 // The tracked products the screen reads once at its opening.
 void BM_ImeiTrackedProducts(benchmark::State& state)
 {
@@ -553,6 +562,7 @@ BENCHMARK(BM_ImeiListDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearchOneNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListBroadSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListSearchOneProduct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiTrackedProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearchKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListShortSearch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);

@@ -335,14 +335,28 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         page.pageCount = std::max(1, int((page.total + pageSize - 1) / pageSize));
         page.page = std::clamp(query.page, 0, page.pageCount - 1);
     };
-    // A search tests every number of the statuses asked for. When they are a good part of the
-    // register, one pass along the table costs less than looking up each one's row from an index
-    // (over a million numbers, a third of those out of stock matching: 1.2 s along the index, 0.7 s
-    // along the table, at a load of 20).
+    // A search tests every number of the statuses asked for (of the one product, counted by the
+    // kept rows of the empty piece). When they are a good part of the register, one pass along
+    // the table costs less than looking up each one's row from an index (over a million numbers,
+    // a third of those out of stock matching: 1.2 s along the index, 0.7 s along the table, at a
+    // load of 20).
     const bool alongTable = [&] {
         if (search.isEmpty())
             return false;
-        const qint64 asked = countedRows(db, imeiStatusCounts(), {tenantId}, statuses);
+        qint64 asked = 0;
+        if (query.productId) {
+            SqlArgs args{tenantId, *query.productId};
+            const SqlArgs statusArgs = boundTexts(statuses);
+            args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+            asked = db.customSelect(QStringLiteral("SELECT IFNULL(sum(n), 0) FROM %1 WHERE tenant_id = ? AND product_id = ? AND status "
+                                                   "IN (%2) AND piece = ''")
+                                        .arg(kImeiSearchPieces, placeholders(statuses.size())),
+                                    args)
+                        .scalar()
+                        .toInt();
+        } else {
+            asked = countedRows(db, imeiStatusCounts(), {tenantId}, statuses);
+        }
         const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId},
                                        {ImeiStatus::available, ImeiStatus::sold, ImeiStatus::damaged});
         return asked * 4 >= all;
