@@ -8,6 +8,7 @@
 #include "domain/stock/stock_ledger.h"
 #include "features/stock/imei_queries.h"
 #include "features/stock/stock_queries.h"
+#include "posting_counters.h"
 #include "ui/state/list_frame_reader.h"
 #include "worker_book.h"
 
@@ -386,6 +387,15 @@ void BM_ImeiListBroadSearch(benchmark::State& state)
     imeiSearch(state, QStringLiteral("inv-1"));
 }
 
+// Three letters every number of one product holds, among that product's numbers out of stock.
+void BM_ImeiListSearchOneProduct(benchmark::State& state)
+{
+    ImeiPageQuery query = imeiTab(true);
+    query.productId = QStringLiteral("p7");
+    query.search = QStringLiteral("351");
+    imeiListPage(state, query);
+}
+
 // The tracked products the screen reads once at its opening.
 void BM_ImeiTrackedProducts(benchmark::State& state)
 {
@@ -482,18 +492,23 @@ void BM_ImeiSearchPiecesRecount(benchmark::State& state)
 }
 
 // What registering the numbers of a purchase of 20 serial items writes on top of a million
-// numbers: the numbers, their outbox rows and whatever the register keeps beside them.
+// numbers: the numbers, their outbox rows and whatever the register keeps beside them, counted
+// as a posting is (pages written and engine steps do not move with the machine's load).
 void BM_ImeiPurchaseOf20(benchmark::State& state)
 {
     AppDatabase& db = *registerFile().db;
     ImeiService service(db, kTenant);
-    qint64 next = 0;
+    // New numbers on every run of the bench, or a later run would add known ones.
+    static qint64 next = 0;
+    PostingCounters counters(registerFile().connection->handle());
     for (auto _ : state) {
         QStringList numbers;
         for (int n = 0; n < 20; ++n)
             numbers << QStringLiteral("86%1").arg(200000000000LL + next++ * 104729LL);
-        db.transaction([&] { benchmark::DoNotOptimize(service.addImeis(numbers, QStringLiteral("p3"))); });
+        counters.time(
+            state, [&] { db.transaction([&] { benchmark::DoNotOptimize(service.addImeis(numbers, QStringLiteral("p3"))); }); });
     }
+    counters.report(state);
 }
 
 // A sale of three of those numbers: their status and reference change.
@@ -506,13 +521,18 @@ void BM_ImeiSaleOf3(benchmark::State& state)
         {kTenant});
     qsizetype at = 0;
     qint64 sale = 0;
+    PostingCounters counters(registerFile().connection->handle());
     for (auto _ : state) {
         QStringList ids;
         for (int n = 0; n < 3 && at < qsizetype(available.rows.size()); ++n)
             ids << available.rows[size_t(at++)].at(0).toText();
         ++sale;
-        db.transaction([&] { service.markSold(ids, QStringLiteral("bench-sale-%1").arg(sale), QStringLiteral("INV-B%1").arg(sale)); });
+        counters.time(state, [&] {
+            db.transaction(
+                [&] { service.markSold(ids, QStringLiteral("bench-sale-%1").arg(sale), QStringLiteral("INV-B%1").arg(sale)); });
+        });
     }
+    counters.report(state);
 }
 
 } // namespace
@@ -542,6 +562,7 @@ BENCHMARK(BM_ImeiListDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearchOneNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListBroadSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiListSearchOneProduct)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiTrackedProducts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListSearchKind)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImeiListShortSearch)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
@@ -549,8 +570,8 @@ BENCHMARK(BM_ImeiListSparseShortSearch)->DenseRange(0, 1)->Unit(benchmark::kMill
 BENCHMARK(BM_ImeiSearchKindCold)->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), {0, 1}})->Unit(benchmark::kMillisecond);
 // Last: they add to the register file.
 BENCHMARK(BM_ImeiSearchPiecesRecount)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_ImeiPurchaseOf20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImeiSaleOf3)->Iterations(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiPurchaseOf20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImeiSaleOf3)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

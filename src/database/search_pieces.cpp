@@ -67,6 +67,63 @@ QString removeImeiPieces(const QString& row, const QString& pieces, const QStrin
         .arg(row, pieces, when);
 }
 
+// The runs of three letters, per tenant, piece and status alone: a number's runs in both of
+// the statuses a sale moves it between lie on the same pages, and the table stays a few pages.
+const QString kImeiRunsCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS imei_search_runs (tenant_id TEXT NOT NULL, piece TEXT NOT NULL, status TEXT NOT NULL, "
+    "n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, piece, status)) WITHOUT ROWID");
+
+QString imeiRunsOf(const QString& row)
+{
+    return QStringLiteral("SELECT value AS piece FROM json_each(search_runs(%1.imei, %1.reference_no))").arg(row);
+}
+
+QString imeiRunsNotIn(const QString& row, const QString& other)
+{
+    return QStringLiteral("SELECT value AS piece FROM json_each(search_runs(%1.imei, %1.reference_no)) EXCEPT SELECT value "
+                          "FROM json_each(search_runs(%2.imei, %2.reference_no))")
+        .arg(row, other);
+}
+
+QString addImeiRuns(const QString& row, const QString& pieces, const QString& when = QStringLiteral("true"))
+{
+    return QStringLiteral("INSERT INTO imei_search_runs (tenant_id, piece, status, n) SELECT %1.tenant_id, piece, %1.status, 1 "
+                          "FROM (%2) WHERE %3 ON CONFLICT (tenant_id, piece, status) DO UPDATE SET n = n + 1;")
+        .arg(row, pieces, when);
+}
+
+QString removeImeiRuns(const QString& row, const QString& pieces, const QString& when = QStringLiteral("true"))
+{
+    return QStringLiteral("UPDATE imei_search_runs SET n = n - 1 WHERE %3 AND tenant_id = %1.tenant_id AND status = %1.status "
+                          "AND piece IN (%2);")
+        .arg(row, pieces, when);
+}
+
+// A number's runs move with its tenant and status only; a new reference moves the runs it changes.
+const QString kSameRunsKey = QStringLiteral("OLD.tenant_id IS NEW.tenant_id AND OLD.status IS NEW.status");
+
+TriggerKeptTable imeiRunsTable()
+{
+    const QString table = QStringLiteral("product_imeis");
+    const QString oldRow = QStringLiteral("OLD");
+    const QString newRow = QStringLiteral("NEW");
+    return {kImeiSearchRuns,
+            kImeiRunsCreate,
+            {{kImeiSearchRuns + QStringLiteral("_insert"), QStringLiteral("AFTER INSERT ON ") + table,
+              addImeiRuns(newRow, imeiRunsOf(newRow))},
+             {kImeiSearchRuns + QStringLiteral("_delete"), QStringLiteral("AFTER DELETE ON ") + table,
+              removeImeiRuns(oldRow, imeiRunsOf(oldRow))},
+             {kImeiSearchRuns + QStringLiteral("_update"),
+              QStringLiteral("AFTER UPDATE OF tenant_id, status, imei, reference_no ON ") + table,
+              removeImeiRuns(oldRow, imeiRunsOf(oldRow), QStringLiteral("NOT (%1)").arg(kSameRunsKey)) + u' '
+                  + addImeiRuns(newRow, imeiRunsOf(newRow), QStringLiteral("NOT (%1)").arg(kSameRunsKey)) + u' '
+                  + removeImeiRuns(oldRow, imeiRunsNotIn(oldRow, newRow), kSameRunsKey) + u' '
+                  + addImeiRuns(newRow, imeiRunsNotIn(newRow, oldRow), kSameRunsKey)}},
+            {},
+            QStringLiteral("the serial numbers' search runs were incomplete and were counted again"),
+            {}};
+}
+
 // An update moves only the pieces it changes: a new reference of a number in the same status
 // and product leaves the number's own pieces where they are, and an update that changes none
 // of the texts or keys writes nothing.
@@ -140,6 +197,8 @@ struct Recount {
     QString secondText;        // read last, where its pieces are not among the texts'
     bool wholeRow = false;     // each row also counts under the empty piece
     QString insert;            // the keys, the piece, the kind (where second), the count
+    int shortest = 1;          // letters of the shortest piece
+    int longest = 2;           // and of the longest
 };
 
 void recount(AppDatabase& db, const Recount& r)
@@ -165,14 +224,14 @@ void recount(AppDatabase& db, const Recount& r)
                 if (!row[size_t(keyCount + 1 + t)].isNull())
                     texts << row[size_t(keyCount + 1 + t)].toText();
             auto& kinds = counts[key];
-            const QStringList pieces = searchPieces(texts);
+            const QStringList pieces = searchPieces(texts, r.longest, r.shortest);
             for (const QString& piece : pieces)
                 ++kinds[0][piece];
             if (r.wholeRow)
                 ++kinds[0][QString()];
             if (!r.secondText.isEmpty() && !row.back().isNull()) {
                 const QSet<QString> held(pieces.cbegin(), pieces.cend());
-                for (const QString& piece : searchPieces({row.back().toText()}))
+                for (const QString& piece : searchPieces({row.back().toText()}, r.longest, r.shortest))
                     if (!held.contains(piece))
                         ++kinds[1][piece];
             }
@@ -199,18 +258,17 @@ void recount(AppDatabase& db, const Recount& r)
 
 } // namespace
 
-QStringList searchPieces(const QStringList& texts)
+QStringList searchPieces(const QStringList& texts, int longest, int shortest)
 {
     QStringList pieces;
     QSet<QString> seen;
     for (const QString& text : texts) {
-        const QList<uint> points = text.toUcs4();
-        for (qsizetype at = 0; at < points.size(); ++at) {
-            char32_t pair[2] = {foldedAsLike(char32_t(points[at])), 0};
-            for (qsizetype length = 1; length <= 2 && at + length <= points.size(); ++length) {
-                if (length == 2)
-                    pair[1] = foldedAsLike(char32_t(points[at + 1]));
-                const QString piece = QString::fromUcs4(pair, length);
+        std::u32string folded;
+        for (const uint point : text.toUcs4())
+            folded += foldedAsLike(char32_t(point));
+        for (size_t at = 0; at < folded.size(); ++at) {
+            for (size_t length = size_t(shortest); length <= size_t(longest) && at + length <= folded.size(); ++length) {
+                const QString piece = QString::fromUcs4(folded.data() + at, qsizetype(length));
                 if (!seen.contains(piece)) {
                     seen.insert(piece);
                     pieces << piece;
@@ -221,15 +279,15 @@ QStringList searchPieces(const QStringList& texts)
     return pieces;
 }
 
-QByteArray searchPiecesJson(const QStringList& texts)
+QByteArray searchPiecesJson(const QStringList& texts, int longest, int shortest)
 {
-    return QJsonDocument(QJsonArray::fromStringList(searchPieces(texts))).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonArray::fromStringList(searchPieces(texts, longest, shortest))).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QString> searchPieceOf(const QString& text)
+std::optional<QString> searchPieceOf(const QString& text, int longest)
 {
     const QList<uint> points = text.toUcs4();
-    if (points.isEmpty() || points.size() > 2)
+    if (points.isEmpty() || points.size() > longest)
         return std::nullopt;
     std::u32string folded;
     for (const uint point : points)
@@ -253,6 +311,15 @@ void ensureImeiSearchPieces(AppDatabase& db, bool rebuild)
         dropEarlierKeptForm(database, imeiPiecesTable(), QStringLiteral("product_id"), 2);
     };
     ensureTriggerKeptTable(db, table, rebuild);
+    TriggerKeptTable runs = imeiRunsTable();
+    runs.recount = [](AppDatabase& database) {
+        database.executor().execute(QStringLiteral("DELETE FROM imei_search_runs"));
+        recount(database, {QStringLiteral("product_imeis"), QString(), {QStringLiteral("tenant_id"), QStringLiteral("status")},
+                           {QStringLiteral("imei"), QStringLiteral("reference_no")}, QString(), false,
+                           QStringLiteral("INSERT INTO imei_search_runs (tenant_id, status, piece, n) VALUES (?, ?, ?, ?)"),
+                           kImeiPieceLength, kImeiPieceLength});
+    };
+    ensureTriggerKeptTable(db, runs, rebuild);
 }
 
 void ensureProductSearchPieces(AppDatabase& db, bool rebuild)

@@ -10,16 +10,20 @@ class AppDatabase;
 // Searches of one or two letters, which the three-letter search indexes cannot answer, are
 // counted from kept pieces of the searched texts: each letter and each pair of neighbouring
 // letters, ASCII letters upper-cased as LIKE folds them and every other letter as written. A
-// text holds a piece exactly when LIKE '%piece%' finds that piece in it.
+// text holds a piece exactly when LIKE '%piece%' finds that piece in it. The serial numbers
+// keep their runs of three letters too, so that a broad search of three letters is counted
+// without reading every number it matches.
 
-// The distinct pieces of the texts, none spanning two texts. As SQL, search_pieces(text, ...)
-// gives them as a JSON array (NULL texts hold none), on every connection.
-QStringList searchPieces(const QStringList& texts);
-QByteArray searchPiecesJson(const QStringList& texts);
+// The distinct pieces of the texts of `shortest` to `longest` letters, none spanning two texts.
+// As SQL, search_pieces(text, ...) gives those of one and two letters as a JSON array (NULL
+// texts hold none), and search_runs(text, ...) the runs of three, on every connection.
+QStringList searchPieces(const QStringList& texts, int longest = 2, int shortest = 1);
+QByteArray searchPiecesJson(const QStringList& texts, int longest = 2, int shortest = 1);
+inline constexpr int kImeiPieceLength = 3;
 
-// The piece a typed text is counted by, folded as the pieces are; none unless it has one or
-// two letters.
-std::optional<QString> searchPieceOf(const QString& text);
+// The piece a typed text is counted by, folded as the pieces are; none unless it has one to
+// `longest` letters.
+std::optional<QString> searchPieceOf(const QString& text, int longest = 2);
 
 // The serial numbers' pieces of number and reference, per tenant, status, piece and product,
 // and the row of the empty piece, which every number holds: a product's numbers of a status.
@@ -28,11 +32,13 @@ inline const QString kImeiSearchPieces = QStringLiteral("imei_search_pieces");
 // Its rows lie by product first; this index finds a piece among the products. A file without
 // statistics reads along the products instead unless a query names it.
 inline const QString kImeiSearchPiecesByPiece = QStringLiteral("idx_imei_search_pieces_piece");
+// Their runs of three letters (kImeiPieceLength), per tenant, piece and status, of every product.
+inline const QString kImeiSearchRuns = QStringLiteral("imei_search_runs");
 // The listed products' pieces of English name, codes and custom fields (generic 0), and the
 // pieces only their second name holds (generic 1), per tenant, activity and piece.
 inline const QString kProductSearchPieces = QStringLiteral("product_search_pieces");
 
-// Create the tables and their triggers where missing. When any was missing, or when rebuild
-// is set, the pieces are counted again.
+// Create the tables and their triggers where missing (the serial numbers' runs with their
+// pieces). When any was missing, or when rebuild is set, the pieces are counted again.
 void ensureImeiSearchPieces(AppDatabase& db, bool rebuild);
 void ensureProductSearchPieces(AppDatabase& db, bool rebuild);

@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int kStatementCacheLimit = 256;
@@ -140,14 +142,17 @@ void foldSearchFunction(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
-// search_pieces(text, ...): the texts' short-search pieces as a JSON array (see search_pieces.h).
+// search_pieces(text, ...) and search_runs(text, ...): the texts' short-search pieces of one and
+// two letters, or their runs of three, as a JSON array (see search_pieces.h); the function's
+// data is the pieces' length, none for the pieces of one and two.
 void searchPiecesFunction(sqlite3_context* context, int count, sqlite3_value** values)
 {
+    const int runs = int(reinterpret_cast<qintptr>(sqlite3_user_data(context)));
     QStringList texts;
     for (int i = 0; i < count; ++i)
         if (sqlite3_value_type(values[i]) != SQLITE_NULL)
             texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[i])), sqlite3_value_bytes(values[i]));
-    const QByteArray json = searchPiecesJson(texts);
+    const QByteArray json = runs ? searchPiecesJson(texts, runs, runs) : searchPiecesJson(texts);
     sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
 }
 
@@ -167,8 +172,9 @@ std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
     sqlite3_extended_result_codes(handle, 1);
     sqlite3_create_function_v2(handle, "fold_search", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                &foldSearchFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(handle, "search_pieces", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                               &searchPiecesFunction, nullptr, nullptr, nullptr);
+    for (const auto& [name, runs] : {std::pair{"search_pieces", 0}, std::pair{"search_runs", kImeiPieceLength}})
+        sqlite3_create_function_v2(handle, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   reinterpret_cast<void*>(qintptr(runs)), &searchPiecesFunction, nullptr, nullptr, nullptr);
     return std::make_unique<SqliteExecutor>(handle);
 }
 

@@ -22,7 +22,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     ASSERT_EQ(golden.size(), 96);
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                                           "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'product_search_pieces', "
+                                           "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', "
                                            "'product_imei_status_counts', 'product_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              151); // the registry, four search indexes, three running totals, four counts, the short-search pieces of serial numbers and products, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the schema marks
+              152); // the registry, four search indexes, three running totals, four counts, the short-search pieces of serial numbers and products, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -252,6 +252,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|imei_search_pieces|CREATE TABLE imei_search_pieces (tenant_id TEXT NOT NULL, status TEXT NOT NULL, piece TEXT "
         "NOT NULL, product_id TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, status, piece)) "
         "WITHOUT ROWID",
+        "table|imei_search_runs|CREATE TABLE imei_search_runs (tenant_id TEXT NOT NULL, piece TEXT NOT NULL, status TEXT NOT "
+        "NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, piece, status)) WITHOUT ROWID",
         "table|invoice_day_counts|CREATE TABLE invoice_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT NULL, day INTEGER NOT "
         "NULL, payment_status TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY "
         "KEY (kind, tenant_id, day, payment_status))",
@@ -448,6 +450,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|imei_search_pieces_delete|product_imeis",
         "trigger|imei_search_pieces_insert|product_imeis",
         "trigger|imei_search_pieces_update|product_imeis",
+        "trigger|imei_search_runs_delete|product_imeis",
+        "trigger|imei_search_runs_insert|product_imeis",
+        "trigger|imei_search_runs_update|product_imeis",
         "trigger|invoice_day_counts_purchase_delete|purchase_invoices",
         "trigger|invoice_day_counts_purchase_insert|purchase_invoices",
         "trigger|invoice_day_counts_purchase_update|purchase_invoices",

@@ -42,6 +42,16 @@ TEST(SearchPieces, EachLetterAndPairFoldedAsLikeFoldsOnce)
                            {QStringLiteral("abc"), std::nullopt}};
     for (const Typed& t : typed)
         EXPECT_EQ(searchPieceOf(t.text), t.piece) << t.text.toStdString();
+    // The serial numbers' runs of three letters, folded alike and none across two texts.
+    const Case runs[] = {
+        {"runs of three", {QStringLiteral("ab𝄞d")}, {QStringLiteral("AB𝄞"), QStringLiteral("B𝄞D")}},
+        {"a repeated run once", {QStringLiteral("aAaa")}, {QStringLiteral("AAA")}},
+        {"no run across two texts", {QStringLiteral("xy"), QStringLiteral("zWv")}, {QStringLiteral("ZWV")}},
+    };
+    for (const Case& c : runs)
+        EXPECT_EQ(searchPieces(c.texts, kImeiPieceLength, kImeiPieceLength), c.pieces) << c.name;
+    EXPECT_EQ(searchPieceOf(QStringLiteral("aД%"), kImeiPieceLength), QStringLiteral("AД%"));
+    EXPECT_EQ(searchPieceOf(QStringLiteral("abcd"), kImeiPieceLength), std::nullopt);
 }
 
 // A letter is asked of the index by every three-letter piece that holds it in the texts whose
@@ -183,25 +193,32 @@ TEST_F(SearchPiecesTest, TheTriggersKeepWhatARecountFindsAndALostTriggerHasThemC
         }
     }
     const QStringList keptImeis = keptRows(kImeiSearchPieces);
+    const QStringList keptRuns = keptRows(kImeiSearchRuns);
     const QStringList keptProducts = keptRows(kProductSearchPieces);
     ASSERT_GT(keptImeis.size(), 100);
+    ASSERT_GT(keptRuns.size(), 100);
     ASSERT_GT(keptProducts.size(), 50);
     recountBoth();
     EXPECT_EQ(keptRows(kImeiSearchPieces), keptImeis);
+    EXPECT_EQ(keptRows(kImeiSearchRuns), keptRuns);
     EXPECT_EQ(keptRows(kProductSearchPieces), keptProducts);
     // Changes made while a trigger was lost are counted at the next open.
     db().customStatement(QStringLiteral("DROP TRIGGER imei_search_pieces_update"));
+    db().customStatement(QStringLiteral("DROP TRIGGER imei_search_runs_update"));
     db().customStatement(QStringLiteral("DROP TRIGGER product_search_pieces_delete"));
     db().customStatement(QStringLiteral("UPDATE product_imeis SET status = 'damaged' WHERE tenant_id = 't1' AND status = 'sold'"),
                          {}, imeis);
     db().customStatement(QStringLiteral("DELETE FROM products WHERE is_deleted = 0 AND id > 'p2'"), {}, products);
     db().migrate();
     const QStringList openedImeis = keptRows(kImeiSearchPieces);
+    const QStringList openedRuns = keptRows(kImeiSearchRuns);
     const QStringList openedProducts = keptRows(kProductSearchPieces);
     EXPECT_NE(openedImeis, keptImeis);
+    EXPECT_NE(openedRuns, keptRuns);
     EXPECT_NE(openedProducts, keptProducts);
     recountBoth();
     EXPECT_EQ(keptRows(kImeiSearchPieces), openedImeis);
+    EXPECT_EQ(keptRows(kImeiSearchRuns), openedRuns);
     EXPECT_EQ(keptRows(kProductSearchPieces), openedProducts);
 }
 

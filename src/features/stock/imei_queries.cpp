@@ -146,8 +146,13 @@ struct ShortMatches {
 std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& tenantId, const QStringList& statuses,
                                               const ImeiPageQuery& query, const QString& search)
 {
-    const std::optional<QString> piece = searchPieceOf(search);
+    const std::optional<QString> piece = searchPieceOf(search, kImeiPieceLength);
     if (!piece)
+        return std::nullopt;
+    // A run of three is kept per status alone: it answers neither one product nor the products
+    // its name names, whose numbers count whole.
+    const bool run = piece->toUcs4().size() == kImeiPieceLength;
+    if (run && query.productId)
         return std::nullopt;
     const QString statusList = placeholders(statuses.size());
     const SqlArgs statusArgs = boundTexts(statuses);
@@ -166,6 +171,20 @@ std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& te
                                            namedBy)
                               .rows)
         named << row.at(0).toText();
+    if (run) {
+        if (!named.isEmpty())
+            return std::nullopt;
+        SqlArgs args{tenantId, *piece};
+        args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+        ShortMatches matches;
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT status, n FROM %1 WHERE tenant_id = ? AND piece = ? AND "
+                                                              "status IN (%2)")
+                                                   .arg(kImeiSearchRuns, statusList),
+                                               args)
+                                   .rows)
+            matches.counts[row.at(0).toText()] += row.at(1).toInt();
+        return matches;
+    }
     QString product;
     SqlArgs productArgs;
     // One product's rows are read by their own key; a piece among all products by its index.
@@ -199,6 +218,34 @@ std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& te
         matches.counts[row.at(0).toText()] += row.at(1).toInt();
     matches.named = named;
     return matches;
+}
+
+// More runs than this are one long query: the walk reads less.
+constexpr int kMostHeldRuns = 300;
+
+// The search index's phrase naming every number of three letters or more that holds the piece
+// in its number or reference: the piece itself when it has three letters, else the kept runs
+// of three of the statuses holding it. None when they are too many to ask.
+std::optional<QString> heldRunsPhrase(AppDatabase& db, const QString& tenantId, const QStringList& statuses, const QString& piece)
+{
+    if (piece.toUcs4().size() == kImeiPieceLength)
+        return searchIndexPhrase(piece);
+    SqlArgs args{tenantId};
+    const SqlArgs statusArgs = boundTexts(statuses);
+    args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+    args.emplace_back(piece);
+    args.emplace_back(qint64(kMostHeldRuns) + 1);
+    QStringList runs;
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND status IN (%2) AND "
+                                        "n > 0 AND instr(piece, ?) > 0 LIMIT ?")
+                             .arg(kImeiSearchRuns, placeholders(statuses.size())),
+                         args)
+             .rows)
+        runs << searchIndexPhrase(row.at(0).toText());
+    if (runs.isEmpty() || runs.size() > kMostHeldRuns)
+        return std::nullopt;
+    return runs.join(QStringLiteral(" OR "));
 }
 
 } // namespace
@@ -288,14 +335,28 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         page.pageCount = std::max(1, int((page.total + pageSize - 1) / pageSize));
         page.page = std::clamp(query.page, 0, page.pageCount - 1);
     };
-    // A search tests every number of the statuses asked for. When they are a good part of the
-    // register, one pass along the table costs less than looking up each one's row from an index
-    // (over a million numbers, a third of those out of stock matching: 1.2 s along the index, 0.7 s
-    // along the table, at a load of 20).
+    // A search tests every number of the statuses asked for (of the one product, counted by the
+    // kept rows of the empty piece). When they are a good part of the register, one pass along
+    // the table costs less than looking up each one's row from an index (over a million numbers,
+    // a third of those out of stock matching: 1.2 s along the index, 0.7 s along the table, at a
+    // load of 20).
     const bool alongTable = [&] {
         if (search.isEmpty())
             return false;
-        const qint64 asked = countedRows(db, imeiStatusCounts(), {tenantId}, statuses);
+        qint64 asked = 0;
+        if (query.productId) {
+            SqlArgs args{tenantId, *query.productId};
+            const SqlArgs statusArgs = boundTexts(statuses);
+            args.insert(args.end(), statusArgs.begin(), statusArgs.end());
+            asked = db.customSelect(QStringLiteral("SELECT IFNULL(sum(n), 0) FROM %1 WHERE tenant_id = ? AND product_id = ? AND status "
+                                                   "IN (%2) AND piece = ''")
+                                        .arg(kImeiSearchPieces, placeholders(statuses.size())),
+                                    args)
+                        .scalar()
+                        .toInt();
+        } else {
+            asked = countedRows(db, imeiStatusCounts(), {tenantId}, statuses);
+        }
         const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId},
                                        {ImeiStatus::available, ImeiStatus::sold, ImeiStatus::damaged});
         return asked * 4 >= all;
@@ -305,18 +366,22 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
     // outer what is kept of it in that order. Read apart from its order, a limited read stops at
     // its limit; under the order the engine read every number first (0.6 s against 5 ms over a
     // million numbers).
-    const auto matching = [&](const QString& inner, const QString& outer, const SqlArgs& limits) {
+    // With counted, each row also carries how many match: the matches are kept once and both
+    // counted and paged from what was kept, one pass along the table instead of two.
+    const auto matching = [&](const QString& inner, const QString& outer, const SqlArgs& limits, bool counted = false) {
         SqlArgs args{tenantId};
         for (const QString& status : std::as_const(statuses))
             args.emplace_back(status);
         args.insert(args.end(), filterArgs.begin(), filterArgs.end());
         args.insert(args.end(), limits.begin(), limits.end());
-        return db.customSelect(QStringLiteral("WITH m AS ") + (inner.isEmpty() ? QString() : QStringLiteral("MATERIALIZED "))
-                                   + QStringLiteral("(SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM ")
-                                   + searched + QStringLiteral(" WHERE i.tenant_id = ? AND i.status IN (")
-                                   + placeholders(statuses.size()) + QLatin1Char(')') + filters + inner
-                                   + QStringLiteral(") SELECT id, s FROM m ORDER BY u DESC, r DESC") + outer,
-                               args);
+        return db.customSelect(
+            QStringLiteral("WITH m AS ") + (inner.isEmpty() && !counted ? QString() : QStringLiteral("MATERIALIZED "))
+                + QStringLiteral("(SELECT i.id AS id, i.status AS s, i.updated_at AS u, i.rowid AS r FROM ") + searched
+                + QStringLiteral(" WHERE i.tenant_id = ? AND i.status IN (") + placeholders(statuses.size()) + QLatin1Char(')')
+                + filters + inner + QStringLiteral(") SELECT id, s")
+                + (counted ? QStringLiteral(", (SELECT count(*) FROM m)") : QString())
+                + QStringLiteral(" FROM m ORDER BY u DESC, r DESC") + outer,
+            args);
     };
     const auto countMatches = [&] {
         SqlArgs args{tenantId};
@@ -370,29 +435,17 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         }
         const qint64 all = countedRows(db, imeiStatusCounts(), {tenantId}, {});
         const bool sparse = page.total <= kIndexedFew && walked > 8 * needed;
-        // Two letters few numbers hold: the search index names the numbers holding the
-        // three-letter pieces they make with the letters the kept pairs put beside them. A
-        // number whose whole text is the two letters holds no such piece; the kept count tells.
+        // A piece few numbers hold: the search index names those of three letters or more.
+        // Their runs of three letters holding it are kept: the typed text itself, or the runs
+        // of the statuses that hold the piece. A number whose whole text is shorter holds no
+        // such run; the kept count tells.
         std::optional<IndexedMatches> viaIndex;
-        if (sparse && search.toUcs4().size() == 2) {
-            QStringList pairs;
-            const QList<uint> typed = searchPieceOf(search)->toUcs4();
-            SqlArgs pairArgs{tenantId};
-            const SqlArgs statusArgs = boundTexts(statuses);
-            pairArgs.insert(pairArgs.end(), statusArgs.begin(), statusArgs.end());
-            pairArgs.emplace_back(QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[1]), 1));
-            pairArgs.emplace_back(QString::fromUcs4(reinterpret_cast<const char32_t*>(&typed[0]), 1));
-            for (const auto& row : db.customSelect(QStringLiteral("SELECT DISTINCT piece FROM %1 WHERE tenant_id = ? AND status IN "
-                                                                  "(%2) AND n > 0 AND length(piece) = 2 AND (substr(piece, 1, 1) "
-                                                                  "= ? OR substr(piece, 2, 1) = ?)")
-                                                       .arg(kImeiSearchPieces, placeholders(statuses.size())),
-                                                   pairArgs)
-                                      .rows)
-                pairs << row.at(0).toText();
-            if (const std::optional<QString> phrase = pairCandidatesPhrase(*searchPieceOf(search), pairs))
+        if (sparse)
+            if (const std::optional<QString> phrase
+                = heldRunsPhrase(db, tenantId, statuses, *searchPieceOf(search, kImeiPieceLength)))
                 viaIndex = indexedMatches(
-                    db, tenantId, statuses, query, search, [&](int) { return needed; }, KnownCandidates{*phrase, shortMatches->named});
-        }
+                    db, tenantId, statuses, query, search, [&](int) { return needed; },
+                    KnownCandidates{*phrase, shortMatches->named});
         // Else, few matches spread thinly: one pass along the table that stops at the last of
         // them reads less than the walk, which looks up each number's row on its own.
         if (viaIndex && viaIndex->total == page.total)
@@ -422,10 +475,16 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         clampPage();
         skip = qint64(page.page) * pageSize;
     } else if (alongTable) {
-        // Many matches: counted in one pass along the table, the page kept in another.
-        page.total = countMatches();
+        // Many matches: counted and paged in one pass along the table. A page past the last
+        // holds no row to carry the count: counted apart, then the last page is read.
+        const auto read = [&](int at) {
+            return matching(QString(), QStringLiteral(" LIMIT ? OFFSET ?"), {pageSize, qint64(at) * pageSize}, true);
+        };
+        ids = read(std::max(0, query.page));
+        page.total = ids.rows.empty() ? (query.page > 0 ? countMatches() : 0) : int(ids.rows.front().at(2).toInt());
         clampPage();
-        ids = matching(QString(), QStringLiteral(" LIMIT ? OFFSET ?"), {pageSize, qint64(page.page) * pageSize});
+        if (ids.rows.empty() && page.total > 0)
+            ids = read(page.page);
     } else {
         // Read first, counted after only when needed: when every status was read to its end,
         // the numbers found are all there are.

@@ -298,7 +298,8 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
                       QStringLiteral("074"), QStringLiteral("-11"), QStringLiteral("H-2"), QStringLiteral(" zeta PH "),
                       QStringLiteral("zeta"), QStringLiteral("inv-77"), QStringLiteral("٣٥١"), QStringLiteral("٣٤٥٦"),
                       QStringLiteral("351"), QStringLiteral("inv-٧"), QStringLiteral("cracked s"), QStringLiteral("شکسته"),
-                      QStringLiteral("\"a\""), QStringLiteral("%_o"), QStringLiteral("_of"), QStringLiteral("ablet")}) {
+                      QStringLiteral("\"a\""), QStringLiteral("%_o"), QStringLiteral("_of"), QStringLiteral("ablet"),
+                      QStringLiteral("eta"), QStringLiteral("B-0")}) {
                     ImeiPageQuery query;
                     query.statuses = ImeiScreenState::statusesOf(tab);
                     query.productId = product;
@@ -429,6 +430,10 @@ TEST_F(ImeiScreenTest, ABroadSearchAndANarrowOnePageAlike)
         // More numbers than the search index names at once hold it, and fewer.
         {"dn-", newestFirst, {0, 1, 136, 137}},
         {"dn-0", newestFirst.filter(QStringLiteral("imei-DN-0")), {0, 5, 66, 67, 80}},
+        // Held by more numbers than the search index names: three letters counted from their
+        // kept pieces, a longer text counted and paged in one pass along the table.
+        {"lot", QStringList{QStringLiteral("imei-SP-2"), QStringLiteral("imei-SP-1")} + newestFirst, {0, 1, 136, 137, 400}},
+        {"x-lot", newestFirst, {0, 1, 136, 137, 400}},
         {"Special-Lot-7", {QStringLiteral("imei-SP-2"), QStringLiteral("imei-SP-1")}, {0, 1}},
         // Two letters few numbers hold, found through the search index or, where it cannot name
         // them all, along the list.
@@ -473,10 +478,12 @@ TEST_F(ImeiScreenTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrites)
                               QStringLiteral("ش"), QStringLiteral("ک"), QStringLiteral("٣"), QStringLiteral("3"),
                               QStringLiteral("7"), QStringLiteral("-"), QStringLiteral("%"), QStringLiteral("_"),
                               QStringLiteral(" "), QStringLiteral("𝄞")};
+    // Letters few numbers hold, so that a search of them is fetched through the search index.
+    const QStringList rare{QStringLiteral("q"), QStringLiteral("Ж"), QStringLiteral("٩")};
     const auto word = [&](int shortest, int longest) {
         QString out;
         for (int n = shortest + pick(longest - shortest + 1); n > 0; --n)
-            out += letters[pick(int(letters.size()))];
+            out += pick(40) ? letters[pick(int(letters.size()))] : rare[pick(int(rare.size()))];
         return out;
     };
     addUnitProduct(QStringLiteral("plain"), QStringLiteral("Beta Plain"));
@@ -501,6 +508,18 @@ TEST_F(ImeiScreenTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrites)
     };
     for (int i = 0; i < 40; ++i)
         attempt([&] { service.addImeis({word(1, 5), word(2, 6), word(1, 4)}, products[pick(4)]); });
+    // Enough numbers in each tab that the few holding a rare letter lie far apart.
+    for (int i = 0; i < 100; ++i)
+        attempt([&] { service.addImeis({word(3, 6), word(3, 6), word(3, 6)}, products[pick(4)]); });
+    db().transaction([&] {
+        for (int i = 0; i < 300; ++i)
+            db().customStatement(QStringLiteral("INSERT INTO product_imeis (id, tenant_id, product_id, imei, status, reference_no, "
+                                                "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                 {QStringLiteral("bulk-%1").arg(i), tenant, products[pick(4)], word(3, 6),
+                                  QString::fromLatin1(pick(4) ? "sold" : "damaged"), pick(3) ? SqlValue(word(3, 5)) : SqlValue(),
+                                  clock.addSecs(-60 * pick(600)).toSecsSinceEpoch()},
+                                 {QStringLiteral("product_imeis")});
+    });
     int sale = 0;
     for (int step = 0; step < 160; ++step) {
         clock = clock.addSecs(60 * pick(3)); // several changes share a minute
@@ -556,6 +575,13 @@ TEST_F(ImeiScreenTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrites)
              << QStringLiteral("شک") << QStringLiteral("%_") << QStringLiteral(" 7 ") << QStringLiteral("a3-");
     for (int i = 0; i < 25; ++i)
         searches << letters[pick(int(letters.size()))] + letters[pick(int(letters.size()))];
+    // Runs of three, counted from their kept pieces, and the rare letters alone, in pairs and runs.
+    searches << QStringLiteral("%_7") << QStringLiteral("b-3") << QStringLiteral("Q") << QStringLiteral("ж");
+    for (int i = 0; i < 25; ++i)
+        searches << letters[pick(int(letters.size()))] + letters[pick(int(letters.size()))] + letters[pick(int(letters.size()))];
+    for (const QString& r : rare)
+        searches << r << r + letters[pick(int(letters.size()))] << letters[pick(int(letters.size()))] + r
+                 << letters[pick(int(letters.size()))] + r + letters[pick(int(letters.size()))];
     int broad = 0;
     for (const ImeiTab tab : {ImeiTab::available, ImeiTab::out}) {
         for (const std::optional<QString>& product : {std::optional<QString>(), std::optional<QString>(QStringLiteral("tab")),
