@@ -39,9 +39,12 @@ namespace {
 using KnownAccounts = QHash<QString, CoaAccount>;
 
 // The payload carries each line by account code so that a receiving device posts it against
-// its own chart. Accounts missing from known are read here.
+// its own chart. Accounts missing from known are read here. linesAsWritten says the entry was
+// made just now under a new id with exactly these lines, none in a currency of its own: the
+// audit trail then takes them from here instead of reading them back.
 void queueJournalPayload(AppDatabase& db, const QString& tenantId, const JournalEntry& entry,
-                         const std::vector<JournalLine>& lines, KnownAccounts accounts, const QString& operation)
+                         const std::vector<JournalLine>& lines, KnownAccounts accounts, const QString& operation,
+                         bool linesAsWritten = false)
 {
     QSet<QString> missing;
     for (const JournalLine& line : lines) {
@@ -52,7 +55,19 @@ void queueJournalPayload(AppDatabase& db, const QString& tenantId, const Journal
         else
             missing.insert(line.coaAccountId);
     }
-    queueSyncRecord(db, operation, syncPayload(entry, lines, accounts), entry.id, QStringLiteral("journal_entries"), tenantId);
+    const OrderedJson payload = syncPayload(entry, lines, accounts);
+    const QString table = QStringLiteral("journal_entries");
+    if (!linesAsWritten || !missing.isEmpty()) {
+        queueSyncRecord(db, operation, payload, entry.id, table, tenantId);
+        return;
+    }
+    AuditKnown known{.newRecord = true, .journalLines = std::vector<AuditJournalLine>{}};
+    known.journalLines->reserve(lines.size());
+    for (const JournalLine& line : lines) {
+        const CoaAccount& account = accounts[line.coaAccountId];
+        known.journalLines->push_back({account.accountCode, account.nameEn, line.debit, line.credit, std::nullopt});
+    }
+    queueSyncRecord(db, operation, payload, entry.id, table, tenantId, known);
 }
 
 JournalWriteProbe& journalWriteProbe()
@@ -86,6 +101,7 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     requireBalanced(write);
     roundJournalLinesToCents(write.lines);
 
+    const bool idMadeHere = !write.entryId;
     const QString entryId = write.entryId.value_or(AppDatabase::newId());
     JournalEntriesCompanion entry;
     entry.tenantId = write.tenantId;
@@ -138,8 +154,10 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
         // The payload shows the date as stored: whole seconds.
         sent.entryDate = QDateTime::fromSecsSinceEpoch(write.entryDate.toSecsSinceEpoch());
         // An edit goes out as an update, so the audit trail shows what changed rather than a second entry.
+        const bool inOwnCurrency = std::any_of(write.lines.begin(), write.lines.end(),
+                                               [](const JournalLineWrite& line) { return line.currencyId.has_value(); });
         queueJournalPayload(db, write.tenantId, sent, queued, std::move(accounts),
-                            existed ? QStringLiteral("update") : QStringLiteral("create"));
+                            existed ? QStringLiteral("update") : QStringLiteral("create"), idMadeHere && !inOwnCurrency);
     }
     return entryId;
 }

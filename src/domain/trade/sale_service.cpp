@@ -430,7 +430,12 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             sent.isEdited = {};
             sent.editedByUserId = {};
         }
-        queueSyncRecord(db, isEdit ? QStringLiteral("update") : QStringLiteral("create"), syncPayload(sent, items), invoice.id,
-                        QStringLiteral("sales_invoices"), tenantId);
+        const OrderedJson payload = syncPayload(sent, items);
+        const QString table = QStringLiteral("sales_invoices");
+        if (isEdit)
+            queueSyncRecord(db, QStringLiteral("update"), payload, invoice.id, table, tenantId);
+        else
+            queueSyncRecord(db, QStringLiteral("create"), payload, invoice.id, table, tenantId,
+                            AuditKnown{.newRecord = header != nullptr});
     });
 }
