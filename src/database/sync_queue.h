@@ -11,6 +11,7 @@
 
 class AppDatabase;
 struct Role;
+struct SqlResult;
 
 // A journal line as the audit trail shows it in the entry's image.
 struct AuditJournalLine {
@@ -27,6 +28,8 @@ struct AuditKnown {
     bool newRecord = false;
     // A new journal entry's lines in their stored order, with their accounts as stored.
     std::optional<std::vector<AuditJournalLine>> journalLines;
+    // The record's row as its insert stored it, every column (the insert's RETURNING *).
+    const SqlResult* storedRow = nullptr;
 };
 
 // One change as the audit trail sees it; the recorder is installed by the audit service.

@@ -39,12 +39,12 @@ namespace {
 using KnownAccounts = QHash<QString, CoaAccount>;
 
 // The payload carries each line by account code so that a receiving device posts it against
-// its own chart. Accounts missing from known are read here. linesAsWritten says the entry was
-// made just now under a new id with exactly these lines, none in a currency of its own: the
-// audit trail then takes them from here instead of reading them back.
+// its own chart. Accounts missing from known are read here. fresh, when given, is what the
+// audit trail is told of an entry made just now under a new id; linesAsWritten says these are
+// exactly its lines, none in a currency of its own, so the trail need not read them back.
 void queueJournalPayload(AppDatabase& db, const QString& tenantId, const JournalEntry& entry,
                          const std::vector<JournalLine>& lines, KnownAccounts accounts, const QString& operation,
-                         bool linesAsWritten = false)
+                         AuditKnown* fresh = nullptr, bool linesAsWritten = false)
 {
     QSet<QString> missing;
     for (const JournalLine& line : lines) {
@@ -57,17 +57,19 @@ void queueJournalPayload(AppDatabase& db, const QString& tenantId, const Journal
     }
     const OrderedJson payload = syncPayload(entry, lines, accounts);
     const QString table = QStringLiteral("journal_entries");
-    if (!linesAsWritten || !missing.isEmpty()) {
+    if (!fresh) {
         queueSyncRecord(db, operation, payload, entry.id, table, tenantId);
         return;
     }
-    AuditKnown known{.newRecord = true, .journalLines = std::vector<AuditJournalLine>{}};
-    known.journalLines->reserve(lines.size());
-    for (const JournalLine& line : lines) {
-        const CoaAccount& account = accounts[line.coaAccountId];
-        known.journalLines->push_back({account.accountCode, account.nameEn, line.debit, line.credit, std::nullopt});
+    if (linesAsWritten && missing.isEmpty()) {
+        fresh->journalLines.emplace();
+        fresh->journalLines->reserve(lines.size());
+        for (const JournalLine& line : lines) {
+            const CoaAccount& account = accounts[line.coaAccountId];
+            fresh->journalLines->push_back({account.accountCode, account.nameEn, line.debit, line.credit, std::nullopt});
+        }
     }
-    queueSyncRecord(db, operation, payload, entry.id, table, tenantId, known);
+    queueSyncRecord(db, operation, payload, entry.id, table, tenantId, *fresh);
 }
 
 JournalWriteProbe& journalWriteProbe()
@@ -141,9 +143,14 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     }
     // A new entry follows its lines: the kept tables then take the whole entry in one pass
     // instead of moving its rows once per line.
+    // An entry under a new id answers its stored row, defaults filled, for the audit trail.
+    SqlResult stored;
     if (!existed) {
         entry.id = entryId;
-        db.journalEntries().insert(entry);
+        if (idMadeHere)
+            stored = db.journalEntries().insertReturningRow(entry);
+        else
+            db.journalEntries().insert(entry);
     }
     if (!queued.empty()) {
         JournalEntry sent;
@@ -156,8 +163,10 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
         // An edit goes out as an update, so the audit trail shows what changed rather than a second entry.
         const bool inOwnCurrency = std::any_of(write.lines.begin(), write.lines.end(),
                                                [](const JournalLineWrite& line) { return line.currencyId.has_value(); });
+        AuditKnown fresh{.newRecord = true, .storedRow = &stored};
         queueJournalPayload(db, write.tenantId, sent, queued, std::move(accounts),
-                            existed ? QStringLiteral("update") : QStringLiteral("create"), idMadeHere && !inOwnCurrency);
+                            existed ? QStringLiteral("update") : QStringLiteral("create"), idMadeHere ? &fresh : nullptr,
+                            !inOwnCurrency);
     }
     return entryId;
 }

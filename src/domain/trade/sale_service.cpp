@@ -418,8 +418,10 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         if (isEdit || !additionalServices.empty())
             SaleAdditionalServiceService(db, tenantId)
                 .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
+        // A new sale's row is answered as stored, defaults filled, for the audit trail.
+        SqlResult storedHeader;
         if (header)
-            db.salesInvoices().insert(*header);
+            storedHeader = db.salesInvoices().insertReturningRow(*header);
 
         // An edit says who edited it, a new sale who sold it.
         SalesInvoicesCompanion sent = valuesOf(invoice);
@@ -436,6 +438,6 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             queueSyncRecord(db, QStringLiteral("update"), payload, invoice.id, table, tenantId);
         else
             queueSyncRecord(db, QStringLiteral("create"), payload, invoice.id, table, tenantId,
-                            AuditKnown{.newRecord = header != nullptr});
+                            header ? AuditKnown{.newRecord = true, .storedRow = &storedHeader} : AuditKnown{});
     });
 }

@@ -230,6 +230,7 @@ void addJournalLines(AppDatabase& db, const QString& entryId, const AuditKnown* 
 // list's own text.
 struct RecordReadTexts {
     QString row;
+    QString previous;
     QString rowAndPrevious;
 };
 
@@ -240,6 +241,9 @@ const RecordReadTexts& recordReadTexts(const WatchedTable& table)
     if (made.row.isEmpty()) {
         const QLatin1StringView name(table.table);
         made.row = QStringLiteral("SELECT * FROM \"%1\" WHERE \"id\" = ? LIMIT 1").arg(name);
+        made.previous = QStringLiteral("SELECT \"id\", \"action\", \"user_id\", \"occurred_at\", \"snapshot\" FROM audit_logs "
+                                       "WHERE \"entity_table\" = ? AND \"record_id\" = ? ORDER BY \"occurred_at\" DESC, rowid DESC "
+                                       "LIMIT 1");
         made.rowAndPrevious = QStringLiteral(
                                   "SELECT p.\"id\", p.\"action\", p.\"user_id\", p.\"occurred_at\", p.\"snapshot\", "
                                   "r.\"id\" IS NOT NULL, r.* FROM (SELECT 1) AS one LEFT JOIN (SELECT \"id\", \"action\", "
@@ -258,20 +262,31 @@ struct RecordNow {
     std::optional<OrderedJson> image;
 };
 
-// The record as it stands and, unless the trail cannot have met it, its latest entry: one read.
+OrderedJson imageOf(const SqlResult& result, size_t first)
+{
+    OrderedJson image = OrderedJson::object();
+    const auto& row = result.rows.front();
+    for (size_t i = first; i < row.size(); ++i)
+        image.set(result.columns[static_cast<qsizetype>(i)], fromSql(row[i]));
+    return image;
+}
+
+// The record as it stands and, unless the trail cannot have met it, its latest entry: one read,
+// or none when the writer holds both.
 RecordNow readRecord(AppDatabase& db, const WatchedTable& table, const QString& recordId, const AuditKnown* known,
                      bool withPrevious)
 {
     const RecordReadTexts& texts = recordReadTexts(table);
-    const SqlResult result = withPrevious
-        ? db.customSelect(texts.rowAndPrevious, {QString::fromLatin1(table.table), recordId, recordId})
-        : db.customSelect(texts.row, {recordId});
+    const SqlResult* stored = known ? known->storedRow : nullptr;
+    SqlResult result;
+    if (withPrevious)
+        result = stored ? db.customSelect(texts.previous, {QString::fromLatin1(table.table), recordId})
+                        : db.customSelect(texts.rowAndPrevious, {QString::fromLatin1(table.table), recordId, recordId});
+    else if (!stored)
+        result = db.customSelect(texts.row, {recordId});
     RecordNow now;
-    if (result.empty())
-        return now;
-    const auto& row = result.rows.front();
-    size_t first = 0;
-    if (withPrevious) {
+    if (withPrevious && !result.empty()) {
+        const auto& row = result.rows.front();
         if (!row[0].isNull()) {
             PreviousEntry entry;
             entry.id = row[0].toText();
@@ -282,13 +297,17 @@ RecordNow readRecord(AppDatabase& db, const WatchedTable& table, const QString& 
             entry.image = row[4].isNull() ? decodeImage(std::nullopt) : decodeImageKept(row[4].toText());
             now.previous = std::move(entry);
         }
-        if (row[5].toInt() == 0)
-            return now;
-        first = 6;
     }
-    OrderedJson image = OrderedJson::object();
-    for (size_t i = first; i < row.size(); ++i)
-        image.set(result.columns[static_cast<qsizetype>(i)], fromSql(row[i]));
+    OrderedJson image;
+    if (stored) {
+        if (stored->empty())
+            return now;
+        image = imageOf(*stored, 0);
+    } else {
+        if (result.empty() || (withPrevious && result.rows.front()[5].toInt() == 0))
+            return now;
+        image = imageOf(result, withPrevious ? 6 : 0);
+    }
     if (qstrcmp(table.table, "journal_entries") == 0)
         addJournalLines(db, recordId, known, image);
     now.image = AuditRecorder::clean(image);

@@ -661,9 +661,9 @@ TEST_F(AuditTrailTest, AVoucherIsAuditedAsCreatedEditedWithItsLinesVerifiedAndDe
     EXPECT_TRUE(logged[3].snapshot->contains(QStringLiteral("Rent for March")));
 }
 
-// A new entry's writer tells the trail its lines; the image must read as the file itself would
-// tell them, which a second create of the same entry, left to read them, shows.
-TEST_F(AuditTrailTest, ANewEntrysLinesToldByItsWriterReadAsTheFileTellsThem)
+// A new entry's writer tells the trail its stored row and its lines; the image must read as the
+// file itself would tell them, which a second create of the same entry, left to read, shows.
+TEST_F(AuditTrailTest, ANewEntryToldByItsWriterIsImagedAsTheFileTellsIt)
 {
     db().customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
                                         "('cash', 't1', '1010', 'Cash', 'asset'), ('rent', 't1', '5100', 'Rent', 'expense'), "
