@@ -262,13 +262,15 @@ struct RecordNow {
     std::optional<OrderedJson> image;
 };
 
+// The columns of one row are named once each: the members go in without a search.
 OrderedJson imageOf(const SqlResult& result, size_t first)
 {
-    OrderedJson image = OrderedJson::object();
     const auto& row = result.rows.front();
+    OrderedJson::Object members;
+    members.reserve(row.size() - std::min(first, row.size()));
     for (size_t i = first; i < row.size(); ++i)
-        image.set(result.columns[static_cast<qsizetype>(i)], fromSql(row[i]));
-    return image;
+        members.emplace_back(result.columns[static_cast<qsizetype>(i)], fromSql(row[i]));
+    return OrderedJson::object(std::move(members));
 }
 
 // The record as it stands and, unless the trail cannot have met it, its latest entry: one read,
@@ -535,21 +537,23 @@ void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QStri
 
 AuditRecorder::RowImage AuditRecorder::clean(const OrderedJson& map)
 {
-    OrderedJson image = OrderedJson::object();
     if (!map.isObject())
-        return image;
+        return OrderedJson::object();
     const bool lanPassword = holdsLanPassword(map);
+    // An object holds each name once: the members go in without a search.
+    OrderedJson::Object members;
+    members.reserve(map.members().size());
     for (const auto& [field, value] : map.members()) {
         if (value.isString() && isSecret(field, lanPassword))
-            image.set(field, value.toString().isEmpty() ? OrderedJson() : OrderedJson(masked));
+            members.emplace_back(field, value.toString().isEmpty() ? OrderedJson() : OrderedJson(masked));
         else if (value.isString() && value.toString().size() > kLongText)
-            image.set(field, fileMark);
+            members.emplace_back(field, fileMark);
         else if (value.isObject() || value.isArray())
-            image.set(field, OrderedJson());
+            members.emplace_back(field, OrderedJson());
         else
-            image.set(field, value);
+            members.emplace_back(field, value);
     }
-    return image;
+    return OrderedJson::object(std::move(members));
 }
 
 std::optional<QString> AuditRecorder::displayValue(const QString& field, const OrderedJson& value)
@@ -585,18 +589,33 @@ std::optional<QString> AuditRecorder::displayValue(const QString& field, const O
 
 std::vector<AuditChange> AuditRecorder::diffSnapshots(const RowImage& oldImage, const RowImage& newImage)
 {
-    QStringList keys;
-    for (const RowImage* image : {&oldImage, &newImage})
-        if (image->isObject())
-            for (const auto& member : image->members())
-                if (!keys.contains(member.first) && !oneOf(neverCounted, member.first))
-                    keys << member.first;
-    std::sort(keys.begin(), keys.end());
+    // Every counted field of either image once, in name order, met by a sort of both images'
+    // members rather than a search of one for each member of the other.
+    struct Field {
+        const QString* name;
+        const OrderedJson* before;
+        const OrderedJson* after;
+    };
+    std::vector<Field> fields;
+    fields.reserve(oldImage.members().size() + newImage.members().size());
+    for (const auto& [name, value] : oldImage.members())
+        if (!oneOf(neverCounted, name))
+            fields.push_back({&name, &value, nullptr});
+    for (const auto& [name, value] : newImage.members())
+        if (!oneOf(neverCounted, name))
+            fields.push_back({&name, nullptr, &value});
+    std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return *a.name < *b.name; });
     const bool lanPassword = holdsLanPassword(oldImage) || holdsLanPassword(newImage);
     std::vector<AuditChange> changes;
-    for (const QString& key : keys) {
-        const OrderedJson* before = oldImage.isObject() ? oldImage.find(key) : nullptr;
-        const OrderedJson* after = newImage.isObject() ? newImage.find(key) : nullptr;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QString& key = *fields[i].name;
+        const OrderedJson* before = fields[i].before;
+        const OrderedJson* after = fields[i].after;
+        // An image holds a name once, the old one's first.
+        if (i + 1 < fields.size() && *fields[i + 1].name == key) {
+            after = fields[i + 1].after;
+            ++i;
+        }
         if (sameScalar(before, after))
             continue;
         auto oldText = displayValue(key, before ? *before : OrderedJson());
