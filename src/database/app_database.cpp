@@ -27,6 +27,7 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <openssl/rand.h>
 #include <QScopeGuard>
 
 #include <mutex>
@@ -72,8 +73,11 @@ QString AppDatabase::newId()
     };
     static Clock clock;
 
+    // The engine's cipher already keeps the library's generator seeded; the processor's own
+    // instruction, which the system generator asks word by word, is slow on a virtual machine.
     quint64 random[2];
-    QRandomGenerator::system()->fillRange(random);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(random), sizeof random) != 1)
+        QRandomGenerator::system()->fillRange(random);
     const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()) & 0xffffffffffffULL;
     quint64 millis, high, low;
     {

@@ -40,8 +40,10 @@ void setAuditRecorderHook(AuditRecorderHook hook, AuditedTableTest records)
     installHook(std::move(records));
 }
 
-void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
-                     const QString& entityTable, const QString& tenantId, bool audit)
+namespace {
+
+void queueOutboxRow(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
+                    const QString& entityTable, const QString& tenantId)
 {
     SyncRecordsCompanion record;
     record.id = AppDatabase::newId();
@@ -53,13 +55,27 @@ void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJso
     // Nothing in a transaction reads its own outbox rows but by naming the table: they go in one
     // statement at the commit.
     db.syncRecords().insertAtCommit(record);
+}
 
+} // namespace
+
+void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
+                     const QString& entityTable, const QString& tenantId, bool audit)
+{
+    queueOutboxRow(db, operation, payload, recordId, entityTable, tenantId);
     if (audit)
         recordAuditOnly(db, operation, payload, recordId, entityTable, tenantId);
 }
 
+void queueSyncRecord(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
+                     const QString& entityTable, const QString& tenantId, const AuditKnown& known)
+{
+    queueOutboxRow(db, operation, payload, recordId, entityTable, tenantId);
+    recordAuditOnly(db, operation, payload, recordId, entityTable, tenantId, &known);
+}
+
 void recordAuditOnly(AppDatabase& db, const QString& operation, const OrderedJson& payload, const QString& recordId,
-                     const QString& entityTable, const QString& tenantId)
+                     const QString& entityTable, const QString& tenantId, const AuditKnown* known)
 {
     const auto hook = currentHook<AuditRecorderHook>();
     if (!hook)
@@ -69,7 +85,7 @@ void recordAuditOnly(AppDatabase& db, const QString& operation, const OrderedJso
     try {
         // The hook undoes its own failed writes (an entry of the trail is one statement, which
         // the engine undoes alone), so a failed audit write never takes the outbox row with it.
-        hook(db, AuditedChange{operation, entityTable, recordId, tenantId, payload});
+        hook(db, AuditedChange{operation, entityTable, recordId, tenantId, payload, known});
     } catch (const std::exception& error) {
         logDebug("Audit",
                  QStringLiteral("could not record %1 %2/%3: %4")

@@ -218,6 +218,17 @@ void TableBase::runInsert(const ColumnValues& values, bool updateOnConflict)
     touched();
 }
 
+SqlResult TableBase::runInsertReturningRow(const ColumnValues& values)
+{
+    const quint64 mask = presentMask(values);
+    auto found = m_returningStatements.constFind(mask);
+    if (found == m_returningStatements.cend())
+        found = m_returningStatements.insert(mask, insertSql(values, false) + QStringLiteral(" RETURNING *"));
+    SqlResult stored = m_db.executor().select(*found, valuesOf(values));
+    touched();
+    return stored;
+}
+
 void TableBase::runInsertAtCommit(const ColumnValues& values)
 {
     if (values.empty()) {

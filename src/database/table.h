@@ -111,6 +111,7 @@ protected:
     // valueText is only called when something fails: the text form is costly.
     void validate(const ColumnValues& values, bool inserting, const std::function<QString()>& valueText) const;
     void runInsert(const ColumnValues& values, bool updateOnConflict);
+    SqlResult runInsertReturningRow(const ColumnValues& values);
     void runInsertAtCommit(const ColumnValues& values);
     qint64 runUpdate(const ColumnValues& values, const QString& where, const SqlArgs& args);
     SqlResult runSelect(const Query& query) const;
@@ -125,6 +126,7 @@ private:
     QString m_selectPrefix; // SELECT "a", "b" FROM "t"
     QHash<quint64, QString> m_insertStatements;
     QHash<quint64, QString> m_upsertStatements;
+    QHash<quint64, QString> m_returningStatements;
     QHash<quint64, std::pair<QString, QString>> m_deferredParts; // head and row marks
 };
 
@@ -172,6 +174,15 @@ public:
         const ColumnValues columns = values.toColumns();
         validate(columns, true, [&values] { return values.toString(); });
         runInsert(columns, false);
+    }
+
+    // Inserts and answers the row as the engine stored it, every column (defaults filled), in
+    // the one statement: for a writer that needs the stored row at once.
+    SqlResult insertReturningRow(const Companion& values)
+    {
+        const ColumnValues columns = values.toColumns();
+        validate(columns, true, [&values] { return values.toString(); });
+        return runInsertReturningRow(columns);
     }
 
     // Inserts when the outermost transaction commits, with the other rows of the same columns in

@@ -126,7 +126,12 @@ double postingRate(const Currency& currency)
 BaseAmount toBaseAmount(AppDatabase& db, double amount, const std::optional<QString>& currencyId, const QString& tenantId)
 {
     const Currency currency = resolveCurrency(db, tenantId, currencyId);
-    if (isBaseOf(db, tenantId, currency))
+    return toBaseAmount(amount, currency, isBaseOf(db, tenantId, currency));
+}
+
+BaseAmount toBaseAmount(double amount, const Currency& currency, bool countsAsBase)
+{
+    if (countsAsBase)
         return {amount, 1.0};
     const double rate = postingRate(currency);
     return {amount * rate, rate};

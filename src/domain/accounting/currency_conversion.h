@@ -29,6 +29,8 @@ struct BaseAmount {
 // amount × rate, unrounded. A non-base currency whose rate is 0, negative or not a number is
 // refused with std::invalid_argument.
 BaseAmount toBaseAmount(AppDatabase& db, double amount, const std::optional<QString>& currencyId, const QString& tenantId);
+// The same for a currency already resolved, and whether it counts as the base (countsAsBase).
+BaseAmount toBaseAmount(double amount, const Currency& currency, bool countsAsBase);
 // Through the base: × the source's rate, ÷ the target's. Same refusal of unusable rates.
 double convertAmount(AppDatabase& db, const std::optional<QString>& fromCurrencyId, const QString& tenantId,
                      const std::optional<QString>& toCurrencyId, double amount);

@@ -92,14 +92,14 @@ std::vector<CurrencyRunningBalance> loadRunningBalances(AppDatabase& db, const Q
         Query{.where = partyWhere, .args = {tenantId, entityType, entityId}, .orderBy = QStringLiteral("rowid")});
 }
 
-void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, const QString& accountType, const QString& accountId,
-                                   bool increase, double amount)
+std::optional<Account> updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, const QString& accountType,
+                                                     const QString& accountId, bool increase, double amount)
 {
     const QString where = QStringLiteral("\"id\" = ? AND \"type\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0");
-    db.joinTransaction([&] {
-        const auto account = db.accounts().selectOne(Query{.where = where, .args = {accountId, accountType, tenantId}});
+    return db.joinTransaction([&] {
+        auto account = db.accounts().selectOne(Query{.where = where, .args = {accountId, accountType, tenantId}});
         if (!account)
-            return;
+            return account;
         const double balance = increase ? account->balance + amount : account->balance - amount;
         AccountsCompanion change;
         change.balance = balance;
@@ -108,14 +108,16 @@ void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, con
         // from a change of its own.
         change.id = accountId;
         queueSyncRecord(db, QStringLiteral("update"), syncPayload(change), accountId, QStringLiteral("accounts"), tenantId);
+        account->balance = balance;
+        return account;
     });
 }
 
-void applyLedgerMovementToBalance(AppDatabase& db, const QString& tenantId, const QString& accountType, const QString& accountId,
-                                  const QString& direction, double baseAmount)
+std::optional<Account> applyLedgerMovementToBalance(AppDatabase& db, const QString& tenantId, const QString& accountType,
+                                                    const QString& accountId, const QString& direction, double baseAmount)
 {
-    updateAccountAggregateBalance(db, tenantId, accountType, accountId, true,
-                                  signedLedgerDelta(accountType, direction, baseAmount));
+    return updateAccountAggregateBalance(db, tenantId, accountType, accountId, true,
+                                         signedLedgerDelta(accountType, direction, baseAmount));
 }
 
 bool accountHasActivity(AppDatabase& db, const QString& accountId)

@@ -49,11 +49,12 @@ std::vector<CurrencyRunningBalance> loadRunningBalances(AppDatabase& db, const Q
 
 // Moves the tenant's party account's base-currency balance up (increase) or down by amount. It
 // is not clamped: an overpayment or an overdraft shows as it is. The new balance is queued.
-void updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, const QString& accountType, const QString& accountId,
-                                   bool increase, double amount);
+// Answers the account as it now stands, or nothing when the tenant has no such live account.
+std::optional<Account> updateAccountAggregateBalance(AppDatabase& db, const QString& tenantId, const QString& accountType,
+                                                     const QString& accountId, bool increase, double amount);
 // The same movement as a ledger row of that party in base units: signed by its normal side.
-void applyLedgerMovementToBalance(AppDatabase& db, const QString& tenantId, const QString& accountType, const QString& accountId,
-                                  const QString& direction, double baseAmount);
+std::optional<Account> applyLedgerMovementToBalance(AppDatabase& db, const QString& tenantId, const QString& accountType,
+                                                    const QString& accountId, const QString& direction, double baseAmount);
 
 // True when any row of any table refers to the account.
 bool accountHasActivity(AppDatabase& db, const QString& accountId);

@@ -39,9 +39,12 @@ namespace {
 using KnownAccounts = QHash<QString, CoaAccount>;
 
 // The payload carries each line by account code so that a receiving device posts it against
-// its own chart. Accounts missing from known are read here.
+// its own chart. Accounts missing from known are read here. fresh, when given, is what the
+// audit trail is told of an entry made just now under a new id; linesAsWritten says these are
+// exactly its lines, none in a currency of its own, so the trail need not read them back.
 void queueJournalPayload(AppDatabase& db, const QString& tenantId, const JournalEntry& entry,
-                         const std::vector<JournalLine>& lines, KnownAccounts accounts, const QString& operation)
+                         const std::vector<JournalLine>& lines, KnownAccounts accounts, const QString& operation,
+                         AuditKnown* fresh = nullptr, bool linesAsWritten = false)
 {
     QSet<QString> missing;
     for (const JournalLine& line : lines) {
@@ -52,7 +55,21 @@ void queueJournalPayload(AppDatabase& db, const QString& tenantId, const Journal
         else
             missing.insert(line.coaAccountId);
     }
-    queueSyncRecord(db, operation, syncPayload(entry, lines, accounts), entry.id, QStringLiteral("journal_entries"), tenantId);
+    const OrderedJson payload = syncPayload(entry, lines, accounts);
+    const QString table = QStringLiteral("journal_entries");
+    if (!fresh) {
+        queueSyncRecord(db, operation, payload, entry.id, table, tenantId);
+        return;
+    }
+    if (linesAsWritten && missing.isEmpty()) {
+        fresh->journalLines.emplace();
+        fresh->journalLines->reserve(lines.size());
+        for (const JournalLine& line : lines) {
+            const CoaAccount& account = accounts[line.coaAccountId];
+            fresh->journalLines->push_back({account.accountCode, account.nameEn, line.debit, line.credit, std::nullopt});
+        }
+    }
+    queueSyncRecord(db, operation, payload, entry.id, table, tenantId, *fresh);
 }
 
 JournalWriteProbe& journalWriteProbe()
@@ -86,6 +103,7 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     requireBalanced(write);
     roundJournalLinesToCents(write.lines);
 
+    const bool idMadeHere = !write.entryId;
     const QString entryId = write.entryId.value_or(AppDatabase::newId());
     JournalEntriesCompanion entry;
     entry.tenantId = write.tenantId;
@@ -125,9 +143,14 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     }
     // A new entry follows its lines: the kept tables then take the whole entry in one pass
     // instead of moving its rows once per line.
+    // An entry under a new id answers its stored row, defaults filled, for the audit trail.
+    SqlResult stored;
     if (!existed) {
         entry.id = entryId;
-        db.journalEntries().insert(entry);
+        if (idMadeHere)
+            stored = db.journalEntries().insertReturningRow(entry);
+        else
+            db.journalEntries().insert(entry);
     }
     if (!queued.empty()) {
         JournalEntry sent;
@@ -138,8 +161,12 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
         // The payload shows the date as stored: whole seconds.
         sent.entryDate = QDateTime::fromSecsSinceEpoch(write.entryDate.toSecsSinceEpoch());
         // An edit goes out as an update, so the audit trail shows what changed rather than a second entry.
+        const bool inOwnCurrency = std::any_of(write.lines.begin(), write.lines.end(),
+                                               [](const JournalLineWrite& line) { return line.currencyId.has_value(); });
+        AuditKnown fresh{.newRecord = true, .storedRow = &stored};
         queueJournalPayload(db, write.tenantId, sent, queued, std::move(accounts),
-                            existed ? QStringLiteral("update") : QStringLiteral("create"));
+                            existed ? QStringLiteral("update") : QStringLiteral("create"), idMadeHere ? &fresh : nullptr,
+                            !inOwnCurrency);
     }
     return entryId;
 }

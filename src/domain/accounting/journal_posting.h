@@ -106,8 +106,8 @@ struct DirectJournalLine {
 QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
                           const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
                           const std::vector<DirectJournalLine>& lines);
-// The same with the chart rows of its accounts already read (by id): the outbox record takes
-// them from there and reads only the others.
+// The same with the chart rows of its accounts already read (by id) in this transaction, as
+// stored: the outbox record and the audit trail take them from there and read only the others.
 QString writeJournalEntry(AppDatabase& db, const QString& tenantId, const std::optional<QString>& referenceId,
                           const std::optional<QString>& referenceType, const QString& description, const QDateTime& entryDate,
                           const std::vector<DirectJournalLine>& lines, const QHash<QString, CoaAccount>& known);

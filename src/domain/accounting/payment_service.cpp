@@ -82,13 +82,6 @@ QHash<QString, CoaAccount> PaymentService::chartRowsOf(const std::vector<DirectJ
     return rows;
 }
 
-std::optional<Account> PaymentService::partyAccount(const QString& type, const QString& id)
-{
-    return m_db.accounts().selectOne(
-        Query{.where = QStringLiteral("\"id\" = ? AND \"type\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"),
-              .args = {id, type, m_tenantId}});
-}
-
 namespace {
 
 std::optional<QString> linkedChartAccount(const std::vector<CoaAccount>& chart, const std::optional<Account>& party)
@@ -183,7 +176,7 @@ void PaymentService::processPayment(const PaymentRequest& request)
             const bool isBase = countsAsBase(m_db, m_tenantId, currency);
             const BaseAmount tax = request.rate && !isBase
                 ? BaseAmount{request.taxAmount * *request.rate, *request.rate}
-                : toBaseAmount(m_db, request.taxAmount, request.currencyId, m_tenantId);
+                : toBaseAmount(request.taxAmount, currency, isBase);
             if (tax.baseAmount != 0.0)
                 postTaxReclass(request, tax.baseAmount);
         }
@@ -207,7 +200,8 @@ void PaymentService::postPaidLeg(const PaymentRequest& request, const QString& p
                                   {request.amount, request.currencyId, request.description, direction, partyId, partyType,
                                    referenceType, m_tenantId, request.invoiceId, request.date, request.rate});
     // The party's base balance follows its ledger rows, overdrafts included.
-    applyLedgerMovementToBalance(m_db, m_tenantId, partyType, partyId, direction, posted.baseAmount);
+    const std::optional<Account> party
+        = applyLedgerMovementToBalance(m_db, m_tenantId, partyType, partyId, direction, posted.baseAmount);
 
     const QString documentText = request.description + QStringLiteral(" - ") + request.invoiceNumber;
     if (!cash) {
@@ -223,7 +217,6 @@ void PaymentService::postPaidLeg(const PaymentRequest& request, const QString& p
         insertBankLedgerSynced(m_db, m_tenantId, row);
     }
 
-    const std::optional<Account> party = partyAccount(partyType, partyId);
     const QString description = party ? documentText + QStringLiteral(" (") + party->name + QStringLiteral(")") : documentText;
     const QString moneyAccount = cash ? cashChartAccountId(party) : bankChartAccountId(party);
     std::vector<DirectJournalLine> lines;

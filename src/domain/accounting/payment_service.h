@@ -80,7 +80,6 @@ private:
     QString revenueAccountId();
     QString stockAccountId();
     QString accountIdFor(const QString& code, const QString& name, const QString& type, const QString& nature);
-    std::optional<Account> partyAccount(const QString& type, const QString& id);
     // The tenant's chart, read once for the service (which lives for one transaction); the
     // accounts it makes are added to it.
     const std::vector<CoaAccount>& chart();

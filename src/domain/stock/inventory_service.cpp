@@ -225,26 +225,24 @@ void InventoryService::insertMovement(const std::optional<QString>& batchNumber,
 
 void InventoryService::bumpWarehouseStock(const QString& productId, const QString& warehouseId, double delta)
 {
-    // Upgraded files hold rows with other ids: the row is found by product and warehouse.
-    const auto rows
-        = m_db.productWarehouseStock().select(Query{.where = QStringLiteral("\"product_id\" = ? AND \"warehouse_id\" = ?"),
-                                                    .args = {productId, warehouseId},
-                                                    .orderBy = QStringLiteral("\"id\""),
-                                                    .limit = 1});
+    // Upgraded files hold rows with other ids: the row is found by product and warehouse. One
+    // statement moves the stored quantity and answers it.
+    const SqlResult moved = m_db.customSelect(
+        QStringLiteral("UPDATE \"product_warehouse_stock\" SET \"quantity\" = \"quantity\" + ?, \"updated_at\" = ? WHERE \"id\" = "
+                       "(SELECT \"id\" FROM \"product_warehouse_stock\" WHERE \"product_id\" = ? AND \"warehouse_id\" = ? "
+                       "ORDER BY \"id\" LIMIT 1) RETURNING \"id\", \"quantity\""),
+        {delta, toSql(now()), productId, warehouseId});
     QString id;
     double quantity = delta;
-    if (rows.empty()) {
+    if (moved.empty()) {
         id = productWarehouseStockId(productId, warehouseId);
         auto row = ProductWarehouseStockCompanion::insert(id, productId, warehouseId);
         row.quantity = quantity;
         m_db.productWarehouseStock().insert(row);
     } else {
-        id = rows.front().id;
-        quantity = rows.front().quantity + delta;
-        ProductWarehouseStockCompanion change;
-        change.quantity = quantity;
-        change.updatedAt = now();
-        m_db.productWarehouseStock().update(change, QStringLiteral("\"id\" = ?"), {id});
+        id = moved.rows.front()[0].toText();
+        quantity = moved.rows.front()[1].toReal();
+        m_db.executor().recordTableUpdate(QStringLiteral("product_warehouse_stock"));
     }
     auto sent = ProductWarehouseStockCompanion::insert(id, productId, warehouseId);
     sent.quantity = quantity;
@@ -253,19 +251,18 @@ void InventoryService::bumpWarehouseStock(const QString& productId, const QStrin
 
 void InventoryService::bumpAggregate(const QString& productId, double delta)
 {
-    // Only the quantity is read: the whole row costs its dates' conversions at every movement.
-    const SqlResult product
-        = m_db.customSelect(QStringLiteral("SELECT \"quantity\" FROM \"products\" WHERE \"id\" = ?"), {productId});
-    if (product.empty())
+    // Only the quantity is moved and answered, in one statement: the whole row would cost its
+    // dates' conversions at every movement.
+    const SqlResult moved = m_db.customSelect(
+        QStringLiteral("UPDATE \"products\" SET \"quantity\" = \"quantity\" + ?, \"updated_at\" = ? WHERE \"id\" = ? "
+                       "RETURNING \"quantity\""),
+        {delta, toSql(now()), productId});
+    if (moved.empty())
         return;
-    const double quantity = product.scalar().toReal() + delta;
-    ProductsCompanion change;
-    change.quantity = quantity;
-    change.updatedAt = now();
-    m_db.products().update(change, QStringLiteral("\"id\" = ?"), {productId});
+    m_db.executor().recordTableUpdate(QStringLiteral("products"));
     ProductsCompanion sent;
     sent.id = productId;
-    sent.quantity = quantity;
+    sent.quantity = moved.scalar().toReal();
     queueUpdate(m_db, syncPayload(sent), productId, QStringLiteral("products"), m_tenantId);
 }
 

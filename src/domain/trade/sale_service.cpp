@@ -418,8 +418,10 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
         if (isEdit || !additionalServices.empty())
             SaleAdditionalServiceService(db, tenantId)
                 .post(invoice.invoiceDate, invoice.invoiceNumber, additionalServices, invoice.id);
+        // A new sale's row is answered as stored, defaults filled, for the audit trail.
+        SqlResult storedHeader;
         if (header)
-            db.salesInvoices().insert(*header);
+            storedHeader = db.salesInvoices().insertReturningRow(*header);
 
         // An edit says who edited it, a new sale who sold it.
         SalesInvoicesCompanion sent = valuesOf(invoice);
@@ -430,7 +432,12 @@ void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const Sales
             sent.isEdited = {};
             sent.editedByUserId = {};
         }
-        queueSyncRecord(db, isEdit ? QStringLiteral("update") : QStringLiteral("create"), syncPayload(sent, items), invoice.id,
-                        QStringLiteral("sales_invoices"), tenantId);
+        const OrderedJson payload = syncPayload(sent, items);
+        const QString table = QStringLiteral("sales_invoices");
+        if (isEdit)
+            queueSyncRecord(db, QStringLiteral("update"), payload, invoice.id, table, tenantId);
+        else
+            queueSyncRecord(db, QStringLiteral("create"), payload, invoice.id, table, tenantId,
+                            header ? AuditKnown{.newRecord = true, .storedRow = &storedHeader} : AuditKnown{});
     });
 }

@@ -93,6 +93,7 @@ enum class SalePosting { newSale, edit, till };
 // invoice's outbox record ("create", or "update" with is_edited and edited_by_user_id).
 // A new invoice's row (header) is written here, after its lines, stock and services: the
 // kept sales tables then take the whole invoice once instead of moving its rows at each line.
+// A new sale's header carries an id made for it (the audit trail looks for no earlier entry).
 void postSalesInvoiceLines(AppDatabase& db, const QString& tenantId, const SalesInvoice& invoice,
                            const std::vector<SaleLineInput>& lines, const std::vector<AdditionalServiceEntry>& additionalServices,
                            SalePosting posting, const SalesInvoicesCompanion* header = nullptr);

@@ -194,61 +194,126 @@ struct PreviousEntry {
     OrderedJson image;
 };
 
-// The latest entry of the record; of two in the same second the one written later.
-std::optional<PreviousEntry> previousEntry(AppDatabase& db, const QString& table, const QString& recordId)
-{
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT \"id\", \"action\", \"user_id\", \"occurred_at\", \"snapshot\" FROM audit_logs WHERE "
-                       "\"entity_table\" = ? AND \"record_id\" = ? ORDER BY \"occurred_at\" DESC, rowid DESC LIMIT 1"),
-        {table, recordId});
-    if (result.empty())
-        return std::nullopt;
-    const auto& row = result.rows.front();
-    PreviousEntry entry;
-    entry.id = row[0].toText();
-    entry.action = row[1].toText();
-    if (!row[2].isNull())
-        entry.userId = row[2].toText();
-    entry.occurredAt = row[3].toInt();
-    entry.image = row[4].isNull() ? decodeImage(std::nullopt) : decodeImageKept(row[4].toText());
-    return entry;
-}
-
 // A journal entry's lines belong to its image, one text each in their order ("line_1": "1010
 // Cash: debit 250.50, credit 0.00 AFN"), so an edit's entry names the lines it changed and a
 // deletion keeps what was deleted.
-void addJournalLines(AppDatabase& db, const QString& entryId, OrderedJson& image)
+void addJournalLine(const AuditJournalLine& line, int number, OrderedJson& image)
 {
+    const QString account = (line.accountCode + QLatin1Char(' ') + line.accountName).trimmed();
+    QString text = account + QStringLiteral(": debit ") + QString::number(line.debit, 'f', 2) + QStringLiteral(", credit ")
+        + QString::number(line.credit, 'f', 2);
+    if (line.currencyCode)
+        text += QLatin1Char(' ') + *line.currencyCode;
+    image.set(QStringLiteral("line_%1").arg(number), text);
+}
+
+void addJournalLines(AppDatabase& db, const QString& entryId, const AuditKnown* known, OrderedJson& image)
+{
+    int number = 0;
+    if (known && known->journalLines) {
+        for (const AuditJournalLine& line : *known->journalLines)
+            addJournalLine(line, ++number, image);
+        return;
+    }
     const SqlResult lines = db.customSelect(
         QStringLiteral("SELECT c.account_code, c.name_en, l.debit, l.credit, cur.code FROM journal_lines l "
                        "LEFT JOIN coa_accounts c ON c.id = l.coa_account_id LEFT JOIN currencies cur ON cur.id = l.currency_id "
                        "WHERE l.journal_entry_id = ? ORDER BY l.rowid"),
         {entryId});
-    int number = 0;
-    for (const auto& line : lines.rows) {
-        const QString account = (line[0].toText() + QLatin1Char(' ') + line[1].toText()).trimmed();
-        QString text = account + QStringLiteral(": debit ") + QString::number(line[2].toReal(), 'f', 2) + QStringLiteral(", credit ")
-            + QString::number(line[3].toReal(), 'f', 2);
-        if (!line[4].isNull())
-            text += QLatin1Char(' ') + line[4].toText();
-        image.set(QStringLiteral("line_%1").arg(++number), text);
-    }
+    for (const auto& line : lines.rows)
+        addJournalLine({line[0].toText(), line[1].toText(), line[2].toReal(), line[3].toReal(),
+                        line[4].isNull() ? std::nullopt : std::optional(line[4].toText())},
+                       ++number, image);
 }
 
-// The record's current row, every column; the table name is the watched list's own text.
-std::optional<OrderedJson> readRow(AppDatabase& db, const WatchedTable& table, const QString& recordId)
+// The texts of the two reads of a record, made once per table; the table name is the watched
+// list's own text.
+struct RecordReadTexts {
+    QString row;
+    QString previous;
+    QString rowAndPrevious;
+};
+
+const RecordReadTexts& recordReadTexts(const WatchedTable& table)
 {
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT * FROM \"%1\" WHERE \"id\" = ? LIMIT 1").arg(QLatin1StringView(table.table)), {recordId});
-    if (result.empty())
-        return std::nullopt;
-    OrderedJson image = OrderedJson::object();
+    thread_local std::array<RecordReadTexts, watched.size()> texts;
+    RecordReadTexts& made = texts[static_cast<size_t>(&table - watched.data())];
+    if (made.row.isEmpty()) {
+        const QLatin1StringView name(table.table);
+        made.row = QStringLiteral("SELECT * FROM \"%1\" WHERE \"id\" = ? LIMIT 1").arg(name);
+        made.previous = QStringLiteral("SELECT \"id\", \"action\", \"user_id\", \"occurred_at\", \"snapshot\" FROM audit_logs "
+                                       "WHERE \"entity_table\" = ? AND \"record_id\" = ? ORDER BY \"occurred_at\" DESC, rowid DESC "
+                                       "LIMIT 1");
+        made.rowAndPrevious = QStringLiteral(
+                                  "SELECT p.\"id\", p.\"action\", p.\"user_id\", p.\"occurred_at\", p.\"snapshot\", "
+                                  "r.\"id\" IS NOT NULL, r.* FROM (SELECT 1) AS one LEFT JOIN (SELECT \"id\", \"action\", "
+                                  "\"user_id\", \"occurred_at\", \"snapshot\" FROM audit_logs WHERE \"entity_table\" = ? AND "
+                                  "\"record_id\" = ? ORDER BY \"occurred_at\" DESC, rowid DESC LIMIT 1) AS p ON 1 "
+                                  "LEFT JOIN \"%1\" AS r ON r.\"id\" = ? LIMIT 1")
+                                  .arg(name);
+    }
+    return made;
+}
+
+struct RecordNow {
+    // The latest entry of the record; of two in the same second the one written later.
+    std::optional<PreviousEntry> previous;
+    // The record's current row, every column, cleaned.
+    std::optional<OrderedJson> image;
+};
+
+// The columns of one row are named once each: the members go in without a search.
+OrderedJson imageOf(const SqlResult& result, size_t first)
+{
     const auto& row = result.rows.front();
-    for (qsizetype i = 0; i < result.columns.size(); ++i)
-        image.set(result.columns[i], fromSql(row[static_cast<size_t>(i)]));
+    OrderedJson::Object members;
+    members.reserve(row.size() - std::min(first, row.size()));
+    for (size_t i = first; i < row.size(); ++i)
+        members.emplace_back(result.columns[static_cast<qsizetype>(i)], fromSql(row[i]));
+    return OrderedJson::object(std::move(members));
+}
+
+// The record as it stands and, unless the trail cannot have met it, its latest entry: one read,
+// or none when the writer holds both.
+RecordNow readRecord(AppDatabase& db, const WatchedTable& table, const QString& recordId, const AuditKnown* known,
+                     bool withPrevious)
+{
+    const RecordReadTexts& texts = recordReadTexts(table);
+    const SqlResult* stored = known ? known->storedRow : nullptr;
+    SqlResult result;
+    if (withPrevious)
+        result = stored ? db.customSelect(texts.previous, {QString::fromLatin1(table.table), recordId})
+                        : db.customSelect(texts.rowAndPrevious, {QString::fromLatin1(table.table), recordId, recordId});
+    else if (!stored)
+        result = db.customSelect(texts.row, {recordId});
+    RecordNow now;
+    if (withPrevious && !result.empty()) {
+        const auto& row = result.rows.front();
+        if (!row[0].isNull()) {
+            PreviousEntry entry;
+            entry.id = row[0].toText();
+            entry.action = row[1].toText();
+            if (!row[2].isNull())
+                entry.userId = row[2].toText();
+            entry.occurredAt = row[3].toInt();
+            entry.image = row[4].isNull() ? decodeImage(std::nullopt) : decodeImageKept(row[4].toText());
+            now.previous = std::move(entry);
+        }
+    }
+    OrderedJson image;
+    if (stored) {
+        if (stored->empty())
+            return now;
+        image = imageOf(*stored, 0);
+    } else {
+        if (result.empty() || (withPrevious && result.rows.front()[5].toInt() == 0))
+            return now;
+        image = imageOf(result, withPrevious ? 6 : 0);
+    }
     if (qstrcmp(table.table, "journal_entries") == 0)
-        addJournalLines(db, recordId, image);
-    return AuditRecorder::clean(image);
+        addJournalLines(db, recordId, known, image);
+    now.image = AuditRecorder::clean(image);
+    return now;
 }
 
 QString describeValue(const std::optional<QString>& value)
@@ -280,6 +345,7 @@ struct Recording {
     qint64 now;
     std::optional<QString> userId;
     std::optional<QString> userName;
+    const AuditKnown* known;
 
     QString tableName() const { return QString::fromLatin1(table.table); }
 
@@ -376,17 +442,19 @@ bool sameUser(const std::optional<QString>& a, const std::optional<QString>& b)
 
 void recordWatched(Recording& r, const QString& operation, const OrderedJson& payload)
 {
-    const auto previous = previousEntry(r.db, r.tableName(), r.recordId);
+    const bool create = operation == QLatin1StringView("create");
+    RecordNow record = readRecord(r.db, r.table, r.recordId, r.known, !(create && r.known && r.known->newRecord));
+    const std::optional<PreviousEntry>& previous = record.previous;
     if (operation == QLatin1StringView("delete")) {
-        auto image = readRow(r.db, r.table, r.recordId);
+        auto& image = record.image;
         if (!image)
             image = previous ? previous->image : AuditRecorder::clean(payload);
         r.write(QStringLiteral("delete"), *image, std::nullopt);
         return;
     }
-    const OrderedJson current = readRow(r.db, r.table, r.recordId).value_or(AuditRecorder::clean(payload));
+    const OrderedJson current = record.image ? std::move(*record.image) : AuditRecorder::clean(payload);
     const bool update = operation == QLatin1StringView("update");
-    if (operation == QLatin1StringView("create") || (!previous && !update)) {
+    if (create || (!previous && !update)) {
         const bool restored = previous && previous->action == QLatin1StringView("delete");
         r.write(restored ? QStringLiteral("restore") : QStringLiteral("create"), current, std::nullopt);
         return;
@@ -446,7 +514,7 @@ QStringList AuditRecorder::watchedTables()
 }
 
 void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QString& table, const QString& recordId,
-                           const QString& operation, const OrderedJson& payload)
+                           const QString& operation, const OrderedJson& payload, const AuditKnown* known)
 {
     const WatchedTable* entry = findWatched(table);
     if (!entry || recordId.isEmpty())
@@ -458,7 +526,8 @@ void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QStri
                     recordId,
                     AuditContext::now().toSecsSinceEpoch(),
                     AuditContext::currentUserId(),
-                    AuditContext::currentUserName()};
+                    AuditContext::currentUserName(),
+                    known};
         recordWatched(r, operation, payload);
     } catch (const std::exception& error) {
         logDebug("Audit",
@@ -468,21 +537,23 @@ void AuditRecorder::record(AppDatabase& db, const QString& tenantId, const QStri
 
 AuditRecorder::RowImage AuditRecorder::clean(const OrderedJson& map)
 {
-    OrderedJson image = OrderedJson::object();
     if (!map.isObject())
-        return image;
+        return OrderedJson::object();
     const bool lanPassword = holdsLanPassword(map);
+    // An object holds each name once: the members go in without a search.
+    OrderedJson::Object members;
+    members.reserve(map.members().size());
     for (const auto& [field, value] : map.members()) {
         if (value.isString() && isSecret(field, lanPassword))
-            image.set(field, value.toString().isEmpty() ? OrderedJson() : OrderedJson(masked));
+            members.emplace_back(field, value.toString().isEmpty() ? OrderedJson() : OrderedJson(masked));
         else if (value.isString() && value.toString().size() > kLongText)
-            image.set(field, fileMark);
+            members.emplace_back(field, fileMark);
         else if (value.isObject() || value.isArray())
-            image.set(field, OrderedJson());
+            members.emplace_back(field, OrderedJson());
         else
-            image.set(field, value);
+            members.emplace_back(field, value);
     }
-    return image;
+    return OrderedJson::object(std::move(members));
 }
 
 std::optional<QString> AuditRecorder::displayValue(const QString& field, const OrderedJson& value)
@@ -518,18 +589,33 @@ std::optional<QString> AuditRecorder::displayValue(const QString& field, const O
 
 std::vector<AuditChange> AuditRecorder::diffSnapshots(const RowImage& oldImage, const RowImage& newImage)
 {
-    QStringList keys;
-    for (const RowImage* image : {&oldImage, &newImage})
-        if (image->isObject())
-            for (const auto& member : image->members())
-                if (!keys.contains(member.first) && !oneOf(neverCounted, member.first))
-                    keys << member.first;
-    std::sort(keys.begin(), keys.end());
+    // Every counted field of either image once, in name order, met by a sort of both images'
+    // members rather than a search of one for each member of the other.
+    struct Field {
+        const QString* name;
+        const OrderedJson* before;
+        const OrderedJson* after;
+    };
+    std::vector<Field> fields;
+    fields.reserve(oldImage.members().size() + newImage.members().size());
+    for (const auto& [name, value] : oldImage.members())
+        if (!oneOf(neverCounted, name))
+            fields.push_back({&name, &value, nullptr});
+    for (const auto& [name, value] : newImage.members())
+        if (!oneOf(neverCounted, name))
+            fields.push_back({&name, nullptr, &value});
+    std::stable_sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return *a.name < *b.name; });
     const bool lanPassword = holdsLanPassword(oldImage) || holdsLanPassword(newImage);
     std::vector<AuditChange> changes;
-    for (const QString& key : keys) {
-        const OrderedJson* before = oldImage.isObject() ? oldImage.find(key) : nullptr;
-        const OrderedJson* after = newImage.isObject() ? newImage.find(key) : nullptr;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QString& key = *fields[i].name;
+        const OrderedJson* before = fields[i].before;
+        const OrderedJson* after = fields[i].after;
+        // An image holds a name once, the old one's first.
+        if (i + 1 < fields.size() && *fields[i + 1].name == key) {
+            after = fields[i + 1].after;
+            ++i;
+        }
         if (sameScalar(before, after))
             continue;
         auto oldText = displayValue(key, before ? *before : OrderedJson());
@@ -599,7 +685,8 @@ void installAuditTrail()
 {
     setAuditRecorderHook(
         [](AppDatabase& db, const AuditedChange& change) {
-            AuditRecorder::record(db, change.tenantId, change.entityTable, change.recordId, change.operation, change.payload);
+            AuditRecorder::record(db, change.tenantId, change.entityTable, change.recordId, change.operation, change.payload,
+                                  change.known);
         },
         [](const QString& table) { return findWatched(table) != nullptr; });
     AuditContext::followOpenBusiness();

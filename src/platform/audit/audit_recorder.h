@@ -10,6 +10,7 @@
 #include <vector>
 
 class AppDatabase;
+struct AuditKnown;
 
 // The audit trail: every queued change of a watched table becomes one entry of audit_logs
 // (who, when, on which computer, which fields changed, the record as it now stands), itself
@@ -22,8 +23,9 @@ public:
     // A row image: column name to value, as stored (or as the payload gave it), cleaned.
     using RowImage = OrderedJson;
 
+    // known, when given, is what the writer holds of the change; it is trusted as stored.
     static void record(AppDatabase& db, const QString& tenantId, const QString& table, const QString& recordId,
-                       const QString& operation, const OrderedJson& payload);
+                       const QString& operation, const OrderedJson& payload, const AuditKnown* known = nullptr);
 
     static std::vector<AuditChange> diffSnapshots(const RowImage& oldImage, const RowImage& newImage);
     static std::optional<QString> lifecycleAction(const std::vector<AuditChange>& changes, bool allowRestore = true);

@@ -251,6 +251,19 @@ TEST_F(InventoryServiceTest, NothingToConsumeWritesNothing)
     }
 }
 
+// Screens over the stock re-read when the tables they show are announced after the commit.
+TEST_F(InventoryServiceTest, ATakingAnnouncesEveryStockTableItMovedAtItsCommit)
+{
+    receive(product, w1, 5, 2, 1);
+    QSet<QString> announced;
+    const int listener = db().executor().addUpdateListener([&](const QSet<QString>& tables) { announced |= tables; });
+    db().transaction([&] { engine().consumeStock(product, QStringLiteral("Tea"), 2, QStringLiteral("sales_invoice"), w1); });
+    db().executor().removeUpdateListener(listener);
+    for (const char* table : {"products", "product_warehouse_stock", "inventory_lots", "stock_movements"})
+        EXPECT_TRUE(announced.contains(QLatin1StringView(table))) << table;
+    EXPECT_EQ(productQty(product), 3.0);
+}
+
 TEST_F(InventoryServiceTest, ShortStockIsRefusedWithTheProductNamedAndNothingWritten)
 {
     receive(product, w1, 10, 2, 1);

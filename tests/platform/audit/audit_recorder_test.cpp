@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -244,6 +247,17 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
          },
          {"create|-|-|Tea", "delete|-|-|Tea"},
          {createKeys, createKeys}},
+        {"a record made again under the id of a deleted one is a restore",
+         [](AuditTrailTest& t) {
+             auto& s = static_cast<AuditStories&>(t);
+             s.createTea();
+             s.advance(20);
+             t.save(QStringLiteral("delete"), QStringLiteral("products"), QStringLiteral("p1"));
+             s.advance(20);
+             s.createTea();
+         },
+         {"create|-|-|Tea", "delete|-|-|Tea", "restore|-|-|Tea"},
+         {createKeys, createKeys, createKeys}},
         {"without a previous entry the delete keeps the cleaned payload",
          [](AuditTrailTest& t) {
              t.save(QStringLiteral("create"), QStringLiteral("products"), QStringLiteral("p1"),
@@ -645,6 +659,60 @@ TEST_F(AuditTrailTest, AVoucherIsAuditedAsCreatedEditedWithItsLinesVerifiedAndDe
     EXPECT_TRUE(logged[3].snapshot->contains(QStringLiteral("5100 Rent: debit 150.00, credit 0.00 USD")))
         << logged[3].snapshot->toStdString();
     EXPECT_TRUE(logged[3].snapshot->contains(QStringLiteral("Rent for March")));
+}
+
+// A new entry's writer tells the trail its stored row and its lines; the image must read as the
+// file itself would tell them, which a second create of the same entry, left to read, shows.
+TEST_F(AuditTrailTest, ANewEntryToldByItsWriterIsImagedAsTheFileTellsIt)
+{
+    db().customStatement(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
+                                        "('cash', 't1', '1010', 'Cash', 'asset'), ('rent', 't1', '5100', 'Rent', 'expense'), "
+                                        "('spare', 't1', '', 'Suspense', 'asset')"));
+    const auto chartRow = [&](const char* id) { return *db().coaAccounts().findByKey(QString::fromLatin1(id)); };
+    struct Case {
+        const char* name;
+        std::vector<DirectJournalLine> lines;
+        std::vector<const char*> known; // accounts the writer has read already
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases{
+        {"accounts the writer holds",
+         {{QStringLiteral("rent"), 100.256, 0.0, QStringLiteral("Rent")}, {QStringLiteral("cash"), 0.0, 100.256, QStringLiteral("Paid")}},
+         {"rent", "cash"},
+         {"5100 Rent: debit 100.26, credit 0.00", "1010 Cash: debit 0.00, credit 100.26"}},
+        {"accounts it reads for the outbox, one without a code",
+         {{QStringLiteral("spare"), 7.5, 0.0, QStringLiteral("Held")}, {QStringLiteral("cash"), 0.0, 7.5, QStringLiteral("Paid")}},
+         {},
+         {"Suspense: debit 7.50, credit 0.00", "1010 Cash: debit 0.00, credit 7.50"}},
+        {"an account the chart lacks",
+         {{QStringLiteral("gone"), 3.0, 0.0, QStringLiteral("Lost")}, {QStringLiteral("cash"), 0.0, 3.0, QStringLiteral("Paid")}},
+         {"cash"},
+         {": debit 3.00, credit 0.00", "1010 Cash: debit 0.00, credit 3.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QHash<QString, CoaAccount> known;
+        for (const char* id : c.known)
+            known.insert(QString::fromLatin1(id), chartRow(id));
+        const QString entryId = db().transaction([&] {
+            return writeJournalEntry(db(), tenantId, std::nullopt, std::nullopt, QString::fromLatin1(c.name), now, c.lines, known);
+        });
+        db().transaction([&] {
+            AuditRecorder::record(db(), tenantId, QStringLiteral("journal_entries"), entryId, QStringLiteral("create"),
+                                  OrderedJson::object());
+        });
+        const std::vector<AuditLog> logged = db().auditLogs().select(
+            Query{.where = QStringLiteral("\"record_id\" = ?"), .args = {entryId}, .orderBy = QStringLiteral("rowid")});
+        ASSERT_EQ(logged.size(), 2u);
+        ASSERT_TRUE(logged[0].snapshot && logged[1].snapshot);
+        EXPECT_EQ(logged[0].snapshot->toStdString(), logged[1].snapshot->toStdString());
+        const QJsonObject image = QJsonDocument::fromJson(logged[0].snapshot->toUtf8()).object();
+        std::vector<std::string> shown;
+        for (const char* key : {"line_1", "line_2", "line_3"})
+            if (image.contains(QLatin1StringView(key)))
+                shown.push_back(image.value(QLatin1StringView(key)).toString().toStdString());
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 namespace {
