@@ -26,6 +26,16 @@ QByteArray fingerprintOf(const TriggerKeptTable& table)
     return schemaFingerprint(texts);
 }
 
+// Fixed text of the callers only: no outside input reaches these statements.
+void replaceTriggers(AppDatabase& db, const TriggerKeptTable& table, const QStringList& stale)
+{
+    for (const QString& name : stale)
+        db.executor().execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+    for (const KeptTrigger& trigger : table.triggers)
+        db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
+                                  .arg(trigger.name, trigger.event, trigger.body));
+}
+
 } // namespace
 
 QString keptUtcDay(const QString& column)
@@ -91,7 +101,17 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
         if (stored.contains(trigger.name) && stored.value(trigger.name) != storedTriggerSql(trigger))
             stale.append(trigger.name);
     const qsizetype present = stored.size() - stale.size();
-    if (present == names.size() && !rebuild) {
+    // Every trigger stored exactly as an earlier form that kept the same rows: the figures stand.
+    const bool sameRows = !rebuild && !stale.isEmpty() && stored.size() == names.size()
+                          && std::any_of(table.sameRowForms.begin(), table.sameRowForms.end(), [&](const auto& form) {
+                                 return form.size() == table.triggers.size()
+                                        && std::all_of(form.begin(), form.end(), [&](const KeptTrigger& trigger) {
+                                               return stored.value(trigger.name) == storedTriggerSql(trigger);
+                                           });
+                             });
+    if ((present == names.size() && !rebuild) || sameRows) {
+        if (sameRows)
+            replaceTriggers(db, table, stale);
         // An index added to a table kept already is made without taking the figures again.
         for (const QString& index : table.indexSql)
             db.executor().execute(index);
@@ -99,15 +119,10 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
         return;
     }
 
-    // Fixed text of the callers only: no outside input reaches these statements.
-    for (const QString& name : stale)
-        db.executor().execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
     db.executor().execute(table.createSql);
     for (const QString& index : table.indexSql)
         db.executor().execute(index);
-    for (const KeptTrigger& trigger : table.triggers)
-        db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
-                                  .arg(trigger.name, trigger.event, trigger.body));
+    replaceTriggers(db, table, stale);
     table.recount(db);
     if (present > 0 && present < names.size())
         logDebug("AppDatabase", table.incompleteNote);

@@ -27,6 +27,9 @@ struct TriggerKeptTable {
     // Run when an open checks the table (not when nothing changed since the last): to take away
     // a table of an earlier form before it is made again.
     std::function<void(AppDatabase&)> prepare;
+    // Whole trigger sets of earlier versions that kept the very same rows: a file whose triggers
+    // are exactly one of them has them replaced in place, its figures left as they are.
+    std::vector<std::vector<KeptTrigger>> sameRowForms;
 };
 
 // The UTC day of a column of whole seconds, as SQL (days before 1970 count down from -1).
@@ -43,8 +46,9 @@ void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, cons
 QString keptSumsMerge(const QString& count, const QStringList& figures);
 
 // Creates the table and its triggers where missing. When any of them was missing (they go with
-// the table they watch when it is rebuilt, and what changed meanwhile is unknown), or when
-// rebuild is set, the figures are taken again.
+// the table they watch when it is rebuilt, and what changed meanwhile is unknown), or differs
+// from today's and the stored set is no earlier form keeping the same rows, or when rebuild is
+// set, the figures are taken again.
 void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool rebuild);
 
 // Drops the table's triggers, so a table they name can be rebuilt (the engine refuses the
