@@ -209,18 +209,45 @@ QStringList groupSlice(AppDatabase& db, const JournalTransactionsRequest& reques
     const SideUnit& only = *group.units.front();
     if (group.units.size() == 1 && !only.folds) {
         // The engine folds and orders these descriptions as the screen does.
-        SqlArgs args = range.args;
-        const QString unit = unitCondition(only, args);
-        args.push_back(count);
-        args.push_back(from);
-        const QString direction = request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
-        for (const auto& row : db.customSelect(QStringLiteral("SELECT s.entry_id FROM journal_entry_sides s WHERE %1%2 "
-                                                              "ORDER BY s.desc_key %3, s.entry_date DESC, s.entry_id DESC "
-                                                              "LIMIT ? OFFSET ?")
-                                                   .arg(range.sql, unit, direction),
-                                               args)
-                                   .rows)
-            ids.append(row[0].toText());
+        SqlArgs unitArgs = range.args;
+        const QString unit = range.sql + unitCondition(only, unitArgs);
+        const auto select = [&](const QString& column, const QString& tail, const SqlArgs& more) {
+            SqlArgs args = unitArgs;
+            args.insert(args.end(), more.begin(), more.end());
+            return db.customSelect(QStringLiteral("SELECT %1 FROM journal_entry_sides s WHERE %2%3").arg(column, unit, tail), args);
+        };
+        if (!request.ascending) {
+            // Z-A is the index of the order walked backwards.
+            for (const auto& row : select(QStringLiteral("s.entry_id"), QStringLiteral(" ORDER BY s.desc_key DESC, s.entry_date DESC, "
+                                                         "s.entry_id DESC LIMIT ? OFFSET ?"),
+                                          {count, from})
+                                       .rows)
+                ids.append(row[0].toText());
+            return ids;
+        }
+        // A-Z: the descriptions forwards, each one's entries backwards, so that no index of the
+        // other direction is kept. The description at `from` and the entries before it place the
+        // page; then each description's entries are read until the page is full.
+        const SqlResult first = select(QStringLiteral("s.desc_key"), QStringLiteral(" ORDER BY s.desc_key LIMIT 1 OFFSET ?"), {from});
+        if (first.rows.empty())
+            return ids;
+        QString key = first.rows.front()[0].toText();
+        qint64 skip = from - select(QStringLiteral("count(*)"), QStringLiteral(" AND s.desc_key < ?"), {key}).scalar().toInt();
+        for (;;) {
+            const qint64 before = ids.size();
+            for (const auto& row : select(QStringLiteral("s.entry_id"), QStringLiteral(" AND s.desc_key = ? ORDER BY s.entry_date DESC, "
+                                                         "s.entry_id DESC LIMIT ? OFFSET ?"),
+                                          {key, count - before, skip})
+                                       .rows)
+                ids.append(row[0].toText());
+            if (ids.size() >= count)
+                break;
+            skip = 0;
+            const SqlValue next = select(QStringLiteral("min(s.desc_key)"), QStringLiteral(" AND s.desc_key > ?"), {key}).scalar();
+            if (next.isNull())
+                break;
+            key = next.toText();
+        }
         return ids;
     }
     std::vector<Placed> placed;
