@@ -103,12 +103,12 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
     const qsizetype present = stored.size() - stale.size();
     // Every trigger stored exactly as an earlier form that kept the same rows: the figures stand.
     const bool sameRows = !rebuild && !stale.isEmpty() && stored.size() == names.size()
-                          && std::any_of(table.sameRowForms.begin(), table.sameRowForms.end(), [&](const auto& form) {
-                                 return form.size() == table.triggers.size()
-                                        && std::all_of(form.begin(), form.end(), [&](const KeptTrigger& trigger) {
-                                               return stored.value(trigger.name) == storedTriggerSql(trigger);
-                                           });
-                             });
+        && std::any_of(table.sameRowForms.begin(), table.sameRowForms.end(), [&](const auto& form) {
+               return form.size() == table.triggers.size()
+                   && std::all_of(form.begin(), form.end(), [&](const KeptTrigger& trigger) {
+                          return stored.value(trigger.name) == storedTriggerSql(trigger);
+                      });
+           });
     if ((present == names.size() && !rebuild) || sameRows) {
         if (sameRows)
             replaceTriggers(db, table, stale);
