@@ -227,26 +227,30 @@ QStringList groupSlice(AppDatabase& db, const JournalTransactionsRequest& reques
         }
         // A-Z: the descriptions forwards, each one's entries backwards, so that no index of the
         // other direction is kept. The description at `from` and the entries before it place the
-        // page; then each description's entries are read until the page is full.
+        // page; then each next description in the range gives its entries until the page is full.
         const SqlResult first = select(QStringLiteral("s.desc_key"), QStringLiteral(" ORDER BY s.desc_key LIMIT 1 OFFSET ?"), {from});
         if (first.rows.empty())
             return ids;
         QString key = first.rows.front()[0].toText();
-        qint64 skip = from - select(QStringLiteral("count(*)"), QStringLiteral(" AND s.desc_key < ?"), {key}).scalar().toInt();
-        for (;;) {
-            const qint64 before = ids.size();
-            for (const auto& row : select(QStringLiteral("s.entry_id"), QStringLiteral(" AND s.desc_key = ? ORDER BY s.entry_date DESC, "
-                                                         "s.entry_id DESC LIMIT ? OFFSET ?"),
-                                          {key, count - before, skip})
-                                       .rows)
+        const qint64 skip = from - select(QStringLiteral("count(*)"), QStringLiteral(" AND s.desc_key < ?"), {key}).scalar().toInt();
+        const QString newestFirst = QStringLiteral(" ORDER BY s.entry_date DESC, s.entry_id DESC LIMIT ?");
+        for (const auto& row : select(QStringLiteral("s.entry_id"), QStringLiteral(" AND s.desc_key = ?") + newestFirst + QStringLiteral(" OFFSET ?"),
+                                      {key, count, skip})
+                                   .rows)
+            ids.append(row[0].toText());
+        const QString nextKey
+            = QStringLiteral(" AND s.desc_key = (SELECT min(s.desc_key) FROM journal_entry_sides s WHERE %1 AND s.desc_key > ?)").arg(unit)
+            + newestFirst;
+        while (ids.size() < count) {
+            SqlArgs more = unitArgs;
+            more.push_back(key);
+            more.push_back(count - ids.size());
+            const SqlResult next = select(QStringLiteral("s.entry_id, s.desc_key"), nextKey, more);
+            if (next.rows.empty())
+                break;
+            for (const auto& row : next.rows)
                 ids.append(row[0].toText());
-            if (ids.size() >= count)
-                break;
-            skip = 0;
-            const SqlValue next = select(QStringLiteral("min(s.desc_key)"), QStringLiteral(" AND s.desc_key > ?"), {key}).scalar();
-            if (next.isNull())
-                break;
-            key = next.toText();
+            key = next.rows.front()[1].toText();
         }
         return ids;
     }
