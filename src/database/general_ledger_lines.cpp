@@ -3,6 +3,8 @@
 #include "database/app_database.h"
 #include "database/trigger_kept_table.h"
 
+#include <functional>
+
 namespace {
 
 QString quotedList(const QStringList& values)
@@ -44,6 +46,41 @@ QString forgetAccount(const QString& accountId)
     return QStringLiteral("DELETE FROM general_ledger_lines WHERE coa_account_id = %1;").arg(accountId);
 }
 
+// The triggers keeping the rows, an entry's rows found by `forget`.
+std::vector<KeptTrigger> ledgerLineTriggers(const std::function<QString(const QString&)>& forget)
+{
+    return {
+        // A replaced line fires no delete: what it was is forgotten first.
+        {QStringLiteral("general_ledger_lines_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
+         QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = NEW.id; ")
+             + deriveFor(QStringLiteral("l.id = NEW.id"))},
+        {QStringLiteral("general_ledger_lines_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
+         QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = OLD.id;")},
+        {QStringLiteral("general_ledger_lines_line_update"),
+         QStringLiteral("AFTER UPDATE OF id, journal_entry_id, coa_account_id, debit, credit ON journal_lines"),
+         QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = OLD.id OR line_id = NEW.id; ")
+             + deriveFor(QStringLiteral("l.id = NEW.id"))},
+        // An entry may arrive after its lines (a pulled page keeps no order).
+        {QStringLiteral("general_ledger_lines_entry_insert"), QStringLiteral("AFTER INSERT ON journal_entries"),
+         forget(QStringLiteral("NEW.id")) + u' ' + deriveFor(QStringLiteral("e.id = NEW.id"))},
+        {QStringLiteral("general_ledger_lines_entry_delete"), QStringLiteral("AFTER DELETE ON journal_entries"),
+         forget(QStringLiteral("OLD.id"))},
+        {QStringLiteral("general_ledger_lines_entry_update"),
+         QStringLiteral("AFTER UPDATE OF id, tenant_id, entry_date, reference_type ON journal_entries"),
+         forget(QStringLiteral("OLD.id")) + u' ' + forget(QStringLiteral("NEW.id")) + u' '
+             + deriveFor(QStringLiteral("e.id = NEW.id"))},
+        // So may the account, and its code decides whether its lines are listed.
+        {QStringLiteral("general_ledger_lines_account_insert"), QStringLiteral("AFTER INSERT ON coa_accounts"),
+         forgetAccount(QStringLiteral("NEW.id")) + u' ' + deriveFor(QStringLiteral("l.coa_account_id = NEW.id"))},
+        {QStringLiteral("general_ledger_lines_account_delete"), QStringLiteral("AFTER DELETE ON coa_accounts"),
+         forgetAccount(QStringLiteral("OLD.id"))},
+        {QStringLiteral("general_ledger_lines_account_update"),
+         QStringLiteral("AFTER UPDATE OF id, account_code ON coa_accounts"),
+         forgetAccount(QStringLiteral("OLD.id")) + u' ' + forgetAccount(QStringLiteral("NEW.id")) + u' '
+             + deriveFor(QStringLiteral("l.coa_account_id = NEW.id"))},
+    };
+}
+
 const TriggerKeptTable& definition()
 {
     static const TriggerKeptTable table{
@@ -52,36 +89,7 @@ const TriggerKeptTable& definition()
                        "coa_account_id TEXT NOT NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, "
                        "journal_no TEXT NOT NULL, line_order INTEGER NOT NULL, debit REAL NOT NULL, credit REAL NOT NULL, "
                        "entry_id TEXT NOT NULL)"),
-        {
-            // A replaced line fires no delete: what it was is forgotten first.
-            {QStringLiteral("general_ledger_lines_line_insert"), QStringLiteral("AFTER INSERT ON journal_lines"),
-             QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = NEW.id; ")
-                 + deriveFor(QStringLiteral("l.id = NEW.id"))},
-            {QStringLiteral("general_ledger_lines_line_delete"), QStringLiteral("AFTER DELETE ON journal_lines"),
-             QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = OLD.id;")},
-            {QStringLiteral("general_ledger_lines_line_update"),
-             QStringLiteral("AFTER UPDATE OF id, journal_entry_id, coa_account_id, debit, credit ON journal_lines"),
-             QStringLiteral("DELETE FROM general_ledger_lines WHERE line_id = OLD.id OR line_id = NEW.id; ")
-                 + deriveFor(QStringLiteral("l.id = NEW.id"))},
-            // An entry may arrive after its lines (a pulled page keeps no order).
-            {QStringLiteral("general_ledger_lines_entry_insert"), QStringLiteral("AFTER INSERT ON journal_entries"),
-             forgetEntry(QStringLiteral("NEW.id")) + u' ' + deriveFor(QStringLiteral("e.id = NEW.id"))},
-            {QStringLiteral("general_ledger_lines_entry_delete"), QStringLiteral("AFTER DELETE ON journal_entries"),
-             forgetEntry(QStringLiteral("OLD.id"))},
-            {QStringLiteral("general_ledger_lines_entry_update"),
-             QStringLiteral("AFTER UPDATE OF id, tenant_id, entry_date, reference_type ON journal_entries"),
-             forgetEntry(QStringLiteral("OLD.id")) + u' ' + forgetEntry(QStringLiteral("NEW.id")) + u' '
-                 + deriveFor(QStringLiteral("e.id = NEW.id"))},
-            // So may the account, and its code decides whether its lines are listed.
-            {QStringLiteral("general_ledger_lines_account_insert"), QStringLiteral("AFTER INSERT ON coa_accounts"),
-             forgetAccount(QStringLiteral("NEW.id")) + u' ' + deriveFor(QStringLiteral("l.coa_account_id = NEW.id"))},
-            {QStringLiteral("general_ledger_lines_account_delete"), QStringLiteral("AFTER DELETE ON coa_accounts"),
-             forgetAccount(QStringLiteral("OLD.id"))},
-            {QStringLiteral("general_ledger_lines_account_update"),
-             QStringLiteral("AFTER UPDATE OF id, account_code ON coa_accounts"),
-             forgetAccount(QStringLiteral("OLD.id")) + u' ' + forgetAccount(QStringLiteral("NEW.id")) + u' '
-                 + deriveFor(QStringLiteral("l.coa_account_id = NEW.id"))},
-        },
+        ledgerLineTriggers(forgetEntry),
         [](AppDatabase& db) {
             db.executor().execute(QStringLiteral("DELETE FROM general_ledger_lines"));
             db.executor().execute(deriveFor(QStringLiteral("1")));
@@ -92,6 +100,10 @@ const TriggerKeptTable& definition()
                         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)")},
         // Files made before kept an index of the rows by entry.
         [](AppDatabase& db) { db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_general_ledger_lines_entry")); },
+        // Those files found an entry's rows by that index: the same rows, another path.
+        keptTriggerMarks(ledgerLineTriggers([](const QString& entryId) {
+            return QStringLiteral("DELETE FROM general_ledger_lines WHERE entry_id = %1;").arg(entryId);
+        })),
     };
     return table;
 }

@@ -180,14 +180,16 @@ const TriggerKeptTable& definition()
          // its sums, read from the rows only for the part of a day at either end, stay out.
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_day ON journal_entry_sides (tenant_id, entry_date, "
                         "debit_account, credit_account)"),
-         // The entries of one pair of sides in the order of their descriptions, equal ones newest
-         // first: Z-A walks the first backwards, A-Z the second forwards.
+         // The entries of one pair of sides in the order of their descriptions: Z-A walks it
+         // backwards, A-Z walks the descriptions forwards and each one's entries backwards.
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_order ON journal_entry_sides (tenant_id, debit_account, "
-                        "credit_account, desc_key, entry_date, entry_id)"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entry_sides_order_az ON journal_entry_sides (tenant_id, "
-                        "debit_account, credit_account, desc_key, entry_date DESC, entry_id DESC)")},
-        // Files made before kept the range with its sides and sums in one wide index.
-        [](AppDatabase& db) { db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_journal_entry_sides_range")); },
+                        "credit_account, desc_key, entry_date, entry_id)")},
+        // Files made before kept the range with its sides and sums in one wide index, and the
+        // order a second time for A-Z.
+        [](AppDatabase& db) {
+            for (const char* index : {"idx_journal_entry_sides_range", "idx_journal_entry_sides_order_az"})
+                db.executor().execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(QLatin1String(index)));
+        },
     };
     return table;
 }

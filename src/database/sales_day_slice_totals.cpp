@@ -274,10 +274,7 @@ struct Slices {
         std::vector<KeptTrigger> earlier;
         addKeptRowTriggers(earlier, QStringLiteral("sales_day_slice_totals_invoice"), QStringLiteral("sales_invoices"), kInvoiceWatched,
                            [this](const QString& r, int sign) { return invoiceRowInEarlierWords(r, sign); });
-        QStringList marks;
-        for (const KeptTrigger& trigger : earlier)
-            marks << keptTriggerMark(trigger);
-        return marks;
+        return keptTriggerMarks(earlier);
     }
 
     std::vector<KeptTrigger> triggers() const

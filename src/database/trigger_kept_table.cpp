@@ -39,6 +39,14 @@ QString keptTriggerMark(const KeptTrigger& trigger)
     return keptTriggerTextMark(storedTriggerSql(trigger));
 }
 
+QStringList keptTriggerMarks(const std::vector<KeptTrigger>& triggers)
+{
+    QStringList marks;
+    for (const KeptTrigger& trigger : triggers)
+        marks << keptTriggerMark(trigger);
+    return marks;
+}
+
 QString keptUtcDay(const QString& column)
 {
     return QStringLiteral("(CAST(%1 AS INTEGER) / 86400 - (CAST(%1 AS INTEGER) % 86400 < 0))").arg(column);

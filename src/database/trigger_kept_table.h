@@ -37,6 +37,8 @@ struct TriggerKeptTable {
 // that of a trigger as it is stored.
 QString keptTriggerTextMark(const QString& storedSql);
 QString keptTriggerMark(const KeptTrigger& trigger);
+// The marks of an earlier form's triggers, for rewordedFrom.
+QStringList keptTriggerMarks(const std::vector<KeptTrigger>& triggers);
 
 // The UTC day of a column of whole seconds, as SQL (days before 1970 count down from -1).
 QString keptUtcDay(const QString& column);
@@ -52,8 +54,9 @@ void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, cons
 QString keptSumsMerge(const QString& count, const QStringList& figures);
 
 // Creates the table and its triggers where missing. When any of them was missing (they go with
-// the table they watch when it is rebuilt, and what changed meanwhile is unknown), or when
-// rebuild is set, the figures are taken again.
+// the table they watch when it is rebuilt, and what changed meanwhile is unknown), or differs
+// from today's and the stored set is no earlier form keeping the same rows, or when rebuild is
+// set, the figures are taken again.
 void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool rebuild);
 
 // Drops the table's triggers, so a table they name can be rebuilt (the engine refuses the

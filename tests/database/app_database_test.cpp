@@ -122,7 +122,6 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_entries_reference"),
                            QStringLiteral("idx_journal_entry_sides_day"),
                            QStringLiteral("idx_journal_entry_sides_order"),
-                           QStringLiteral("idx_journal_entry_sides_order_az"),
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry_amounts"),
                            QStringLiteral("idx_login_activities_time"),

@@ -134,8 +134,9 @@ TEST_F(JournalEntrySidesTest, KeptSidesEqualARecountAfterRandomChanges)
     }
 }
 
-// A file made before kept the range in one wide index of dates, sides and sums: at the next
-// open it gives way to the index of dates alone, and the kept rows stay as they were.
+// A file made before kept the range in one wide index of dates, sides and sums, and the order
+// a second time for A-Z: at the next open the first gives way to the index of dates alone, the
+// second goes, and the kept rows stay as they were.
 TEST_F(JournalEntrySidesTest, AFileWithTheWideRangeIndexTakesTheDayIndexAtItsNextOpen)
 {
     exec(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES ('a1', 't1', '1000', "
@@ -147,6 +148,8 @@ TEST_F(JournalEntrySidesTest, AFileWithTheWideRangeIndexTakesTheDayIndexAtItsNex
     exec(QStringLiteral("DROP INDEX idx_journal_entry_sides_day"));
     exec(QStringLiteral("CREATE INDEX idx_journal_entry_sides_range ON journal_entry_sides (tenant_id, entry_date, debit_account, "
                         "credit_account, folds, shown_debit, shown_credit)"));
+    exec(QStringLiteral("CREATE INDEX idx_journal_entry_sides_order_az ON journal_entry_sides (tenant_id, debit_account, "
+                        "credit_account, desc_key, entry_date DESC, entry_id DESC)"));
     const QString before = kept();
     reopen();
     const auto indexes = [&](const char* name) {
@@ -157,6 +160,8 @@ TEST_F(JournalEntrySidesTest, AFileWithTheWideRangeIndexTakesTheDayIndexAtItsNex
             .toInt();
     };
     EXPECT_EQ(indexes("idx_journal_entry_sides_range"), 0);
+    EXPECT_EQ(indexes("idx_journal_entry_sides_order_az"), 0);
+    EXPECT_EQ(indexes("idx_journal_entry_sides_order"), 1);
     EXPECT_EQ(indexes("idx_journal_entry_sides_day"), 1);
     EXPECT_EQ(kept().toStdString(), before.toStdString());
     EXPECT_TRUE(before.contains(QStringLiteral("e1|t1|1700000000|∅|sale|0|a1|l1|a2|l2|2")));

@@ -98,9 +98,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "entry_date, debit_account, credit_account)",
         "index|idx_journal_entry_sides_order|CREATE INDEX idx_journal_entry_sides_order ON "
         "journal_entry_sides (tenant_id, debit_account, credit_account, desc_key, entry_date, entry_id)",
-        "index|idx_journal_entry_sides_order_az|CREATE INDEX idx_journal_entry_sides_order_az ON "
-        "journal_entry_sides (tenant_id, debit_account, credit_account, desc_key, entry_date DESC, entry_id "
-        "DESC)",
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",

@@ -209,18 +209,49 @@ QStringList groupSlice(AppDatabase& db, const JournalTransactionsRequest& reques
     const SideUnit& only = *group.units.front();
     if (group.units.size() == 1 && !only.folds) {
         // The engine folds and orders these descriptions as the screen does.
-        SqlArgs args = range.args;
-        const QString unit = unitCondition(only, args);
-        args.push_back(count);
-        args.push_back(from);
-        const QString direction = request.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
-        for (const auto& row : db.customSelect(QStringLiteral("SELECT s.entry_id FROM journal_entry_sides s WHERE %1%2 "
-                                                              "ORDER BY s.desc_key %3, s.entry_date DESC, s.entry_id DESC "
-                                                              "LIMIT ? OFFSET ?")
-                                                   .arg(range.sql, unit, direction),
-                                               args)
+        SqlArgs unitArgs = range.args;
+        const QString unit = range.sql + unitCondition(only, unitArgs);
+        const auto select = [&](const QString& column, const QString& tail, const SqlArgs& more) {
+            SqlArgs args = unitArgs;
+            args.insert(args.end(), more.begin(), more.end());
+            return db.customSelect(QStringLiteral("SELECT %1 FROM journal_entry_sides s WHERE %2%3").arg(column, unit, tail), args);
+        };
+        if (!request.ascending) {
+            // Z-A is the index of the order walked backwards.
+            for (const auto& row : select(QStringLiteral("s.entry_id"), QStringLiteral(" ORDER BY s.desc_key DESC, s.entry_date DESC, "
+                                                         "s.entry_id DESC LIMIT ? OFFSET ?"),
+                                          {count, from})
+                                       .rows)
+                ids.append(row[0].toText());
+            return ids;
+        }
+        // A-Z: the descriptions forwards, each one's entries backwards, so that no index of the
+        // other direction is kept. The description at `from` and the entries before it place the
+        // page; then each next description in the range gives its entries until the page is full.
+        const SqlResult first = select(QStringLiteral("s.desc_key"), QStringLiteral(" ORDER BY s.desc_key LIMIT 1 OFFSET ?"), {from});
+        if (first.rows.empty())
+            return ids;
+        QString key = first.rows.front()[0].toText();
+        const qint64 skip = from - select(QStringLiteral("count(*)"), QStringLiteral(" AND s.desc_key < ?"), {key}).scalar().toInt();
+        const QString newestFirst = QStringLiteral(" ORDER BY s.entry_date DESC, s.entry_id DESC LIMIT ?");
+        for (const auto& row : select(QStringLiteral("s.entry_id"), QStringLiteral(" AND s.desc_key = ?") + newestFirst + QStringLiteral(" OFFSET ?"),
+                                      {key, count, skip})
                                    .rows)
             ids.append(row[0].toText());
+        const QString nextKey
+            = QStringLiteral(" AND s.desc_key = (SELECT min(s.desc_key) FROM journal_entry_sides s WHERE %1 AND s.desc_key > ?)").arg(unit)
+            + newestFirst;
+        while (ids.size() < count) {
+            SqlArgs more = unitArgs;
+            more.push_back(key);
+            more.push_back(count - ids.size());
+            const SqlResult next = select(QStringLiteral("s.entry_id, s.desc_key"), nextKey, more);
+            if (next.rows.empty())
+                break;
+            for (const auto& row : next.rows)
+                ids.append(row[0].toText());
+            key = next.rows.front()[1].toText();
+        }
         return ids;
     }
     std::vector<Placed> placed;

@@ -192,6 +192,38 @@ TEST_F(JournalTransactionsPageTest, PagesInSqlEqualTheWholeListOrderedInMemoryFo
     }
 }
 
+// One pair of sides, its descriptions walked in turn: one spanning pages, one with entries
+// only outside the range between two inside it, equal ones at one moment. Every page size
+// reads the whole list's rows in either order.
+TEST_F(JournalTransactionsPageTest, PagesOfOnePairWalkItsDescriptionsAcrossPagesAndEmptyOnes)
+{
+    for (int i = 0; i < 5; ++i)
+        m_journal->entry(at(5 + i % 2), {{"b", 5, 0}, {"c", 0, 5}}, "manual", "", "Alpha");
+    m_journal->entry(at(2), {{"b", 5, 0}, {"c", 0, 5}}, "manual", "", "Beta");
+    m_journal->entry(at(25), {{"b", 5, 0}, {"c", 0, 5}}, "manual", "", "Beta");
+    for (int i = 0; i < 3; ++i)
+        m_journal->entry(at(6 + i), {{"b", 5, 0}, {"c", 0, 5}}, "manual", "", "Gamma");
+    m_journal->entry(at(7), {{"b", 5, 0}, {"c", 0, 5}}, "manual", "", "");
+    for (const bool ascending : {true, false}) {
+        const JournalTransactionsRequest request{kTenant, at(4), at(20), ascending, true};
+        const JournalTransactions whole = loadJournalTransactions(db(), request, kKeys);
+        ASSERT_EQ(whole.entryCount, 9);
+        for (const int pageSize : {1, 2, 4, 5, 6}) {
+            SCOPED_TRACE((ascending ? "A-Z page " : "Z-A page ") + std::to_string(pageSize));
+            std::vector<JournalTransactionRow> rows;
+            for (int offset = 0; offset < whole.entryCount;) {
+                const JournalTransactions page = loadJournalTransactionsPage(db(), request, offset, pageSize, kKeys);
+                rows.insert(rows.end(), page.rows.begin(), page.rows.end());
+                ASSERT_EQ(page.entriesRead, std::min(offset + pageSize, whole.entryCount));
+                offset = page.entriesRead;
+            }
+            ASSERT_EQ(rows.size(), whole.rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_EQ(rows[i], whole.rows[i]) << "row " << i << ": " << rows[i].accountText.toStdString();
+        }
+    }
+}
+
 TEST_F(JournalTransactionsPageTest, AnEmptyRangeAndAPageBeyondTheEndReadNoRows)
 {
     m_journal->entry(at(5), {{"a", 10, 0}, {"c", 0, 10}});

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <random>
 
 namespace {
@@ -230,6 +232,10 @@ TEST_F(JournalKeptTablesTest, EveryKeptTableEqualsARecountAfterRandomJournalWrit
 // A file made before kept the ledger's lines with an index by entry and triggers that used it:
 // at the next open the index goes, the triggers are made again and the lines taken again, and
 // an entry deleted or re-dated afterwards takes its lines along.
+// Files made before found an entry's ledger rows through an index of them by entry. Their
+// triggers, stored exactly so, are replaced in place and the rows they kept stand (a stale row
+// stays as it was); a set that matches no known form (one trigger changed by hand) is counted
+// again. Either way the index goes and today's triggers keep the rows.
 TEST_F(JournalKeptTablesTest, AFileWithTheLedgerLinesByEntryIndexLosesItAtItsNextOpen)
 {
     const QString tenant = QStringLiteral("t1");
@@ -240,40 +246,73 @@ TEST_F(JournalKeptTablesTest, AFileWithTheLedgerLinesByEntryIndexLosesItAtItsNex
     };
     const QString till = account(QStringLiteral("1000"));
     const QString sales = account(QStringLiteral("4000"));
-    QStringList entries;
-    for (int i = 0; i < 3; ++i)
-        entries << writeJournal(db(), {.tenantId = tenant,
-                                       .referenceType = std::optional<QString>(QStringLiteral("sales_invoice")),
-                                       .entryDate = QDateTime::fromSecsSinceEpoch(1767225600 + i * 3600),
-                                       .lines = {{till, 10.0 + i, 0.0, QStringLiteral("Line")}, {sales, 0.0, 10.0 + i, QStringLiteral("Line")}}});
-    db().customStatement(QStringLiteral("CREATE INDEX idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)"));
-    db().customStatement(QStringLiteral("DROP TRIGGER general_ledger_lines_entry_delete"));
-    db().customStatement(QStringLiteral("CREATE TRIGGER general_ledger_lines_entry_delete AFTER DELETE ON journal_entries FOR EACH "
-                                        "ROW BEGIN DELETE FROM general_ledger_lines WHERE entry_id = OLD.id; END"));
-    // A stale row the earlier form left: the lines are taken again, so it goes.
-    db().customStatement(QStringLiteral("UPDATE general_ledger_lines SET debit = 99 WHERE entry_id = ?"), {entries[0]});
-    reopen();
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idx_general_ledger_lines_entry'"))
-                  .scalar()
-                  .toInt(),
-              0);
-    const QStringList opened = keptTables();
-    recount();
-    EXPECT_EQ(opened, keptTables()) << onlyIn(opened, keptTables());
-    const auto ledgerLines = [&](const QString& entry) {
-        return db().customSelect(QStringLiteral("SELECT count(*) FROM general_ledger_lines WHERE entry_id = ?"), {entry}).scalar().toInt();
+    // Each trigger in the earlier words is only made again; a text of no known form is counted again.
+    const struct {
+        const char* form;
+        QStringList earlierTriggers;
+        const char* earlierWords;
+        bool recounted;
+    } cases[] = {
+        {"the earlier form",
+         {QStringLiteral("general_ledger_lines_entry_insert"), QStringLiteral("general_ledger_lines_entry_delete"),
+          QStringLiteral("general_ledger_lines_entry_update")},
+         "entry_id = \\1", false},
+        {"one trigger of it", {QStringLiteral("general_ledger_lines_entry_delete")}, "entry_id = \\1", false},
+        {"a form no one wrote", {QStringLiteral("general_ledger_lines_entry_delete")}, "entry_id = \\1 AND 1 = 1", true},
     };
-    EXPECT_EQ(ledgerLines(entries[1]), 1);
-    db().customStatement(QStringLiteral("DELETE FROM journal_entries WHERE id = ?"), {entries[1]});
-    db().customStatement(QStringLiteral("UPDATE journal_entries SET entry_date = entry_date + 86400 WHERE id = ?"), {entries[2]});
-    EXPECT_EQ(ledgerLines(entries[1]), 0);
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT entry_date FROM general_ledger_lines WHERE entry_id = ?"), {entries[2]})
-                  .scalar()
-                  .toInt(),
-              1767225600 + 2 * 3600 + 86400);
-    const QStringList written = keptTables();
-    recount();
-    EXPECT_EQ(written, keptTables()) << onlyIn(written, keptTables());
+    qint64 day = 1767225600;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        day += 7 * 86400;
+        QStringList entries;
+        for (int i = 0; i < 3; ++i)
+            entries << writeJournal(db(), {.tenantId = tenant,
+                                           .referenceType = std::optional<QString>(QStringLiteral("sales_invoice")),
+                                           .entryDate = QDateTime::fromSecsSinceEpoch(day + i * 3600),
+                                           .lines = {{till, 10.0 + i, 0.0, QStringLiteral("Line")},
+                                                     {sales, 0.0, 10.0 + i, QStringLiteral("Line")}}});
+        db().customStatement(QStringLiteral("CREATE INDEX idx_general_ledger_lines_entry ON general_ledger_lines (entry_id)"));
+        static const QRegularExpression byLines(
+            QStringLiteral("line_id IN \\(SELECT id FROM journal_lines WHERE journal_entry_id = (\\w+\\.id)\\)"));
+        for (const QString& name : c.earlierTriggers) {
+            QString sql = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {name}).scalar().toText();
+            ASSERT_TRUE(sql.contains(byLines)) << sql.toStdString();
+            sql.replace(byLines, QString::fromLatin1(c.earlierWords));
+            db().customStatement(QStringLiteral("DROP TRIGGER ") + name);
+            db().customStatement(sql);
+        }
+        // A stale row: left as it was when the rows stand, made again when they are counted.
+        db().customStatement(QStringLiteral("UPDATE general_ledger_lines SET debit = 99 WHERE entry_id = ?"), {entries[0]});
+        reopen();
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idx_general_ledger_lines_entry'"))
+                      .scalar()
+                      .toInt(),
+                  0);
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM general_ledger_lines WHERE entry_id = ? AND debit = 99"),
+                                    {entries[0]})
+                      .scalar()
+                      .toInt(),
+                  c.recounted ? 0 : 1);
+        db().customStatement(QStringLiteral("UPDATE general_ledger_lines SET debit = 10 WHERE entry_id = ? AND debit = 99"),
+                             {entries[0]});
+        const QStringList opened = keptTables();
+        recount();
+        EXPECT_EQ(opened, keptTables()) << onlyIn(opened, keptTables());
+        const auto ledgerLines = [&](const QString& entry) {
+            return db().customSelect(QStringLiteral("SELECT count(*) FROM general_ledger_lines WHERE entry_id = ?"), {entry}).scalar().toInt();
+        };
+        EXPECT_EQ(ledgerLines(entries[1]), 1);
+        db().customStatement(QStringLiteral("DELETE FROM journal_entries WHERE id = ?"), {entries[1]});
+        db().customStatement(QStringLiteral("UPDATE journal_entries SET entry_date = entry_date + 86400 WHERE id = ?"), {entries[2]});
+        EXPECT_EQ(ledgerLines(entries[1]), 0);
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT entry_date FROM general_ledger_lines WHERE entry_id = ?"), {entries[2]})
+                      .scalar()
+                      .toInt(),
+                  day + 2 * 3600 + 86400);
+        const QStringList written = keptTables();
+        recount();
+        EXPECT_EQ(written, keptTables()) << onlyIn(written, keptTables());
+    }
 }
 
 } // namespace
