@@ -171,6 +171,42 @@ protected:
         return nonMovingModel(loadNonMoving(db(), kTenant, filter, kNow.addSecs(-qint64(days) * 86400)), kNow, {}, english);
     }
 
+    // Each case of days, warehouse and category through the tab's own pages against its list
+    // read whole by `whole`; answers how many cases listed something.
+    struct IdleCase {
+        int days;
+        std::optional<QString> warehouse;
+        std::optional<QString> category;
+    };
+    int expectEveryIdleCasePagedAsWhole(
+        const char* tabId, const char* daysChoice, std::initializer_list<IdleCase> cases,
+        const std::function<ReportModel(const InventoryReportFilter&, const QDateTime& cutoff)>& whole)
+    {
+        const QList<ReportTabSpec> tabs = inventoryReportTabs({});
+        const ReportTabSpec& tab = *findReportTab(tabs, QString::fromLatin1(tabId));
+        int nonEmpty = 0;
+        for (const IdleCase& c : cases) {
+            SCOPED_TRACE(std::to_string(c.days) + " days " + c.warehouse.value_or(QStringLiteral("all")).toStdString() + " "
+                         + c.category.value_or(QStringLiteral("all")).toStdString());
+            ReportParams params;
+            params.tenant = kTenant;
+            params.now = kNow;
+            params.tr = english;
+            params.choices.insert(QString::fromLatin1(daysChoice), QString::number(c.days));
+            InventoryReportFilter filter;
+            if (c.warehouse)
+                params.choices.insert(QStringLiteral("warehouse"), *c.warehouse);
+            if (c.category)
+                params.choices.insert(QStringLiteral("category"), *c.category);
+            filter.warehouseId = c.warehouse;
+            filter.categoryId = c.category;
+            const ReportModel model = whole(filter, kNow.addSecs(-qint64(c.days) * 86400));
+            nonEmpty += model.rows().isEmpty() ? 0 : 1;
+            expectPagedAsWhole(tab, db(), params, model);
+        }
+        return nonEmpty;
+    }
+
 private:
     int m_moves = 0;
     int m_lines = 0;
@@ -262,37 +298,14 @@ TEST_F(SlowMovingTest, ItsTabReadsPageByPageWhatTheWholeListShows)
     product("elderberries", "Elderberries", 5, 1);
     stock("elderberries", "w1", 5);
     move("elderberries", "w1", "sale", -1, daysAgo(200));
-    const QList<ReportTabSpec> tabs = inventoryReportTabs({});
-    const ReportTabSpec& tab = *findReportTab(tabs, QStringLiteral("slow_moving"));
-    struct Case {
-        int days;
-        std::optional<QString> warehouse;
-        std::optional<QString> category;
-    };
-    const Case cases[] = {{60, std::nullopt, std::nullopt}, {30, std::nullopt, std::nullopt}, {1, std::nullopt, std::nullopt},
-                          {60, QStringLiteral("w1"), std::nullopt}, {60, QStringLiteral("w2"), std::nullopt},
-                          {60, std::nullopt, QStringLiteral("nuts")}, {5000, std::nullopt, std::nullopt}};
-    int nonEmpty = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.days) + " days " + c.warehouse.value_or(QStringLiteral("all")).toStdString() + " "
-                     + c.category.value_or(QStringLiteral("all")).toStdString());
-        ReportParams params;
-        params.tenant = kTenant;
-        params.now = kNow;
-        params.tr = english;
-        params.choices.insert(QStringLiteral("slowDays"), QString::number(c.days));
-        InventoryReportFilter filter;
-        if (c.warehouse)
-            params.choices.insert(QStringLiteral("warehouse"), *c.warehouse);
-        if (c.category)
-            params.choices.insert(QStringLiteral("category"), *c.category);
-        filter.warehouseId = c.warehouse;
-        filter.categoryId = c.category;
-        const ReportModel whole = slowMovingModel(loadSlowMoving(db(), kTenant, filter, kNow.addSecs(-qint64(c.days) * 86400)), kNow,
-                                                  loadInventoryProductColumns(db()), english);
-        nonEmpty += whole.rows().isEmpty() ? 0 : 1;
-        expectPagedAsWhole(tab, db(), params, whole);
-    }
+    const int nonEmpty = expectEveryIdleCasePagedAsWhole(
+        "slow_moving", "slowDays",
+        {{60, std::nullopt, std::nullopt}, {30, std::nullopt, std::nullopt}, {1, std::nullopt, std::nullopt},
+         {60, QStringLiteral("w1"), std::nullopt}, {60, QStringLiteral("w2"), std::nullopt},
+         {60, std::nullopt, QStringLiteral("nuts")}, {5000, std::nullopt, std::nullopt}},
+        [&](const InventoryReportFilter& filter, const QDateTime& cutoff) {
+            return slowMovingModel(loadSlowMoving(db(), kTenant, filter, cutoff), kNow, loadInventoryProductColumns(db()), english);
+        });
     EXPECT_EQ(nonEmpty, 6) << "the shop alone lists nothing";
 }
 
@@ -370,37 +383,14 @@ TEST_F(NonMovingTest, ItsTabReadsPageByPageWhatTheWholeListShows)
     move("bolts", "w2", "sale", -1, daysAgo(365));
     run(QStringLiteral("INSERT INTO products (id, tenant_id, name_en, quantity, created_at) VALUES ('other', 't2', 'Apricots', 5, 0)"),
         {});
-    const QList<ReportTabSpec> tabs = inventoryReportTabs({});
-    const ReportTabSpec& tab = *findReportTab(tabs, QStringLiteral("non_moving"));
-    struct Case {
-        int days;
-        std::optional<QString> warehouse;
-        std::optional<QString> category;
-    };
-    const Case cases[] = {{90, std::nullopt, std::nullopt}, {5, std::nullopt, std::nullopt}, {1, std::nullopt, std::nullopt},
-                          {90, QStringLiteral("w1"), std::nullopt}, {90, QStringLiteral("w2"), std::nullopt},
-                          {90, std::nullopt, QStringLiteral("nuts")}, {5000, std::nullopt, std::nullopt}};
-    int nonEmpty = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.days) + " days " + c.warehouse.value_or(QStringLiteral("all")).toStdString() + " "
-                     + c.category.value_or(QStringLiteral("all")).toStdString());
-        ReportParams params;
-        params.tenant = kTenant;
-        params.now = kNow;
-        params.tr = english;
-        params.choices.insert(QStringLiteral("nonMovingDays"), QString::number(c.days));
-        InventoryReportFilter filter;
-        if (c.warehouse)
-            params.choices.insert(QStringLiteral("warehouse"), *c.warehouse);
-        if (c.category)
-            params.choices.insert(QStringLiteral("category"), *c.category);
-        filter.warehouseId = c.warehouse;
-        filter.categoryId = c.category;
-        const ReportModel whole = nonMovingModel(loadNonMoving(db(), kTenant, filter, kNow.addSecs(-qint64(c.days) * 86400)), kNow,
-                                                 loadInventoryProductColumns(db()), english);
-        nonEmpty += whole.rows().isEmpty() ? 0 : 1;
-        expectPagedAsWhole(tab, db(), params, whole);
-    }
+    const int nonEmpty = expectEveryIdleCasePagedAsWhole(
+        "non_moving", "nonMovingDays",
+        {{90, std::nullopt, std::nullopt}, {5, std::nullopt, std::nullopt}, {1, std::nullopt, std::nullopt},
+         {90, QStringLiteral("w1"), std::nullopt}, {90, QStringLiteral("w2"), std::nullopt},
+         {90, std::nullopt, QStringLiteral("nuts")}, {5000, std::nullopt, std::nullopt}},
+        [&](const InventoryReportFilter& filter, const QDateTime& cutoff) {
+            return nonMovingModel(loadNonMoving(db(), kTenant, filter, cutoff), kNow, loadInventoryProductColumns(db()), english);
+        });
     EXPECT_EQ(nonEmpty, 6) << "nothing was made 5000 days ago";
 }
 
