@@ -150,6 +150,16 @@ void BM_ShortSearch(benchmark::State& state)
         benchmark::DoNotOptimize(loadProductListPage(db, f, 0, QDateTime::currentDateTime(), false));
 }
 
+// The list's first page with its counts, as the screen asks it, labelled with what was typed.
+void timeFirstPage(benchmark::State& state, AppDatabase& db, const ProductListFilter& f, const QString& label)
+{
+    state.SetLabel(label.toStdString());
+    int listed = 0;
+    for (auto _ : state)
+        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
+    state.counters["listed"] = double(listed);
+}
+
 // The texts of one and two letters typed on the way to a longer one, with the list's counts:
 // every name's first letter, a digit most codes hold, one name in 97's word, a pair of a code
 // and a pair no product holds.
@@ -160,11 +170,7 @@ void BM_ShortSearchKind(benchmark::State& state)
     AppDatabase& db = *catalogue(int(state.range(0))).db;
     ProductListFilter f = filter();
     f.search = typed[state.range(1)];
-    state.SetLabel(f.search.toStdString());
-    int listed = 0;
-    for (auto _ : state)
-        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
-    state.counters["listed"] = double(listed);
+    timeFirstPage(state, db, f, f.search);
 }
 
 // Texts five products hold among the rest: two letters and one letter, which the search index
@@ -186,11 +192,7 @@ void BM_SparseShortSearch(benchmark::State& state)
     static const QString typed[] = {QStringLiteral("zq"), QStringLiteral("q")};
     ProductListFilter f = filter();
     f.search = typed[state.range(1)];
-    state.SetLabel(f.search.toStdString());
-    int listed = 0;
-    for (auto _ : state)
-        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
-    state.counters["listed"] = double(listed);
+    timeFirstPage(state, db, f, f.search);
 }
 
 // Texts of three letters or more, with the list's counts: a piece every name holds, a word of
@@ -203,11 +205,7 @@ void BM_BroadSearch(benchmark::State& state)
     AppDatabase& db = *catalogue(int(state.range(0))).db;
     ProductListFilter f = filter();
     f.search = typed[state.range(1)];
-    state.SetLabel(f.search.toStdString());
-    int listed = 0;
-    for (auto _ : state)
-        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
-    state.counters["listed"] = double(listed);
+    timeFirstPage(state, db, f, f.search);
 }
 
 // A text every name holds, with the activity filter (one product in 23 is inactive).
@@ -217,11 +215,7 @@ void BM_BroadSearchByActivity(benchmark::State& state)
     ProductListFilter f = filter();
     f.search = QStringLiteral("item ");
     f.status = state.range(1) ? QStringLiteral("inactive") : QStringLiteral("active");
-    state.SetLabel(f.status.toStdString());
-    int listed = 0;
-    for (auto _ : state)
-        listed = loadProductListPage(db, f, 0, QDateTime::currentDateTime()).slice.total;
-    state.counters["listed"] = double(listed);
+    timeFirstPage(state, db, f, f.status);
 }
 
 // What the first open of a file made before the short-search pieces does once: count every

@@ -121,14 +121,20 @@ struct PurchaseBook {
     }
 };
 
+// One bag of rice of the book's purchase sent back on credit.
+PurchaseReturnRequest oneRiceOnCredit(const PurchaseBook& book)
+{
+    return {.lines = {{QStringLiteral("p1"), QStringLiteral("Rice"), 1, 1, 10, QStringLiteral("w1"), {}}},
+            .originalInvoiceId = book.invoiceId,
+            .paymentMethod = QStringLiteral("credit"),
+            .supplierId = QStringLiteral("v1")};
+}
+
 void purchaseReturn(benchmark::State& state)
 {
     PurchaseBook book(state.range(0));
     PurchaseReturnService service(*book.file.db, tenant);
-    PurchaseReturnRequest request{.lines = {{QStringLiteral("p1"), QStringLiteral("Rice"), 1, 1, 10, QStringLiteral("w1"), {}}},
-                                  .originalInvoiceId = book.invoiceId,
-                                  .paymentMethod = QStringLiteral("credit"),
-                                  .supplierId = QStringLiteral("v1")};
+    const PurchaseReturnRequest request = oneRiceOnCredit(book);
     service.createPurchaseReturn(request); // the first return makes its chart accounts
     PostingCounters counters(book.file.connection->handle());
     for (auto _ : state)
@@ -141,10 +147,7 @@ void purchaseReturnCancel(benchmark::State& state)
 {
     PurchaseBook book(state.range(0));
     PurchaseReturnService service(*book.file.db, tenant);
-    PurchaseReturnRequest request{.lines = {{QStringLiteral("p1"), QStringLiteral("Rice"), 1, 1, 10, QStringLiteral("w1"), {}}},
-                                  .originalInvoiceId = book.invoiceId,
-                                  .paymentMethod = QStringLiteral("credit"),
-                                  .supplierId = QStringLiteral("v1")};
+    const PurchaseReturnRequest request = oneRiceOnCredit(book);
     std::vector<QString> made;
     for (int i = 0; i < 1000; ++i)
         made.push_back(service.createPurchaseReturn(request).id);
