@@ -27,8 +27,8 @@
 
 #include <QDateTime>
 #include <QRandomGenerator>
-#include <openssl/rand.h>
 #include <QScopeGuard>
+#include <openssl/rand.h>
 
 #include <mutex>
 
