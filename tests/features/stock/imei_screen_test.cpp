@@ -66,6 +66,23 @@ public:
         return numbers;
     }
     static bool allow(PermAction) { return true; }
+    // The page asked of the register against the plain list's slice of it, 15 rows a page, in its
+    // order; a page past the end shows the last one. Answers the number of pages.
+    int expectPageAsListed(const QString& tenant, const ImeiPageQuery& query, int asked, const QStringList& expected,
+                           const std::string& where)
+    {
+        const int pages = std::max(1, int((expected.size() + 14) / 15));
+        const ImeiPage page = loadImeiListPage(db(), ImeiListFilter{tenant, query}, asked);
+        const int shown = std::clamp(asked, 0, pages - 1);
+        QStringList ids;
+        for (const ProductImei& row : page.rows)
+            ids << row.id;
+        EXPECT_EQ(page.total, expected.size()) << where;
+        EXPECT_EQ(page.pageCount, pages) << where;
+        EXPECT_EQ(page.page, shown) << where;
+        EXPECT_EQ(ids, expected.mid(shown * 15, 15)) << where;
+        return pages;
+    }
 };
 
 TEST_F(ImeiScreenTest, OnlyTheTenantsTrackedProductsAreOfferedByName)
@@ -320,23 +337,13 @@ TEST_F(ImeiScreenTest, EveryPageOfEveryFilterIsTheWholeListFilteredByHand)
                     const int pages = std::max(1, int((expected.size() + 14) / 15));
                     if (!q.isEmpty() && pages > 1)
                         ++denseSearches;
-                    for (int asked = 0; asked <= pages; ++asked) {
-                        const ImeiPage page = loadImeiListPage(db(), ImeiListFilter{tenant, query}, asked);
-                        const int shown = std::min(asked, pages - 1);
-                        QStringList ids;
-                        for (const ProductImei& row : page.rows)
-                            ids << row.id;
-                        const std::string where = QStringLiteral("tab %1, product %2, status %3, search \"%4\", page %5")
-                                                      .arg(int(tab))
-                                                      .arg(product.value_or(QStringLiteral("-")), status.value_or(QStringLiteral("-")),
-                                                           typed)
-                                                      .arg(asked)
-                                                      .toStdString();
-                        EXPECT_EQ(page.total, expected.size()) << where;
-                        EXPECT_EQ(page.pageCount, pages) << where;
-                        EXPECT_EQ(page.page, shown) << where;
-                        EXPECT_EQ(ids, expected.mid(shown * 15, 15)) << where;
-                    }
+                    for (int asked = 0; asked <= pages; ++asked)
+                        expectPageAsListed(tenant, query, asked, expected,
+                                           QStringLiteral("tab %1, product %2, status %3, search \"%4\", page %5")
+                                               .arg(int(tab))
+                                               .arg(product.value_or(QStringLiteral("-")), status.value_or(QStringLiteral("-")), typed)
+                                               .arg(asked)
+                                               .toStdString());
                 }
             }
         }
@@ -624,22 +631,13 @@ TEST_F(ImeiScreenTest, ShortSearchesCountAndPageAsThePlainListAfterRandomWrites)
                         expected << row[0].toText();
                     const int pages = std::max(1, int((expected.size() + 14) / 15));
                     broad += pages > 1;
-                    for (const int asked : {0, 1, pages - 1, pages + 1}) {
-                        const ImeiPage page = loadImeiListPage(db(), ImeiListFilter{tenant, query}, asked);
-                        const int shown = std::clamp(asked, 0, pages - 1);
-                        QStringList got;
-                        for (const ProductImei& row : page.rows)
-                            got << row.id;
-                        const std::string where = QStringLiteral("tab %1, product %2, status %3, search \"%4\", page %5")
-                                                      .arg(int(tab))
-                                                      .arg(product.value_or(QStringLiteral("-")), status.value_or(QStringLiteral("-")),
-                                                           typed)
-                                                      .arg(asked)
-                                                      .toStdString();
-                        EXPECT_EQ(page.total, expected.size()) << where;
-                        EXPECT_EQ(page.page, shown) << where;
-                        EXPECT_EQ(got, expected.mid(shown * 15, 15)) << where;
-                    }
+                    for (const int asked : {0, 1, pages - 1, pages + 1})
+                        expectPageAsListed(tenant, query, asked, expected,
+                                           QStringLiteral("tab %1, product %2, status %3, search \"%4\", page %5")
+                                               .arg(int(tab))
+                                               .arg(product.value_or(QStringLiteral("-")), status.value_or(QStringLiteral("-")), typed)
+                                               .arg(asked)
+                                               .toStdString());
                 }
             }
         }
