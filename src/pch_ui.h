@@ -1,5 +1,5 @@
 #pragma once
-#include "pch_data.h"
+#include "pch_books.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

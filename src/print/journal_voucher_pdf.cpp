@@ -88,7 +88,7 @@ QByteArray buildJournalVoucherPdf(const JournalVoucherValues& values, const Jour
     const QColor exchangeColor = values.difference > 0.0 ? kCreditColor : kNegativeColor;
     const auto balanceColor = [](double balance) { return balance < 0.0 ? kNegativeColor : QColor(0, 0, 0); };
 
-    Document document(PdfFonts::theme(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    pdf::Document document(PdfFonts::theme(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
 
     if (!journalVoucherIsRoll(format)) {
         const auto pair = [](const QString& name, const QString& value, bool labelBold = true, TextStyle valueStyle = {9.5}) {

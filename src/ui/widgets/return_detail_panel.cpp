@@ -16,7 +16,7 @@
 
 namespace {
 
-using returnDetail::Role;
+using ReturnRole = returnDetail::Role;
 
 bool isDark(const QWidget* widget)
 {
@@ -85,7 +85,7 @@ QFrame* itemsTable(ReturnsKind kind, const std::vector<ReturnItemRow>& items, bo
         layout->addWidget(row);
     };
     addRow({kv::t(QStringLiteral("product")), kv::t(QStringLiteral("qty")), kv::t(QStringLiteral("total"))}, colours.muted, true);
-    const QColor amount = returnRoleColour(exchange ? Role::exchange : Role::returned, parent);
+    const QColor amount = returnRoleColour(exchange ? ReturnRole::exchange : ReturnRole::returned, parent);
     for (const ReturnItemRow& item : items)
         addRow({item.productName, returnDetail::panelQuantity(kind, item), QString::number(item.lineTotal, 'f', 2)}, amount,
                false);
@@ -106,20 +106,20 @@ QHBoxLayout* summaryRow(QWidget* parent, const QString& caption, const QString& 
 
 } // namespace
 
-QColor returnRoleColour(Role role, const QWidget* widget)
+QColor returnRoleColour(ReturnRole role, const QWidget* widget)
 {
     const ThemeColors colours = ThemeColors::of(widget);
     const ReturnColors roles = ReturnColors::of(isDark(widget));
     switch (role) {
-    case Role::text:
+    case ReturnRole::text:
         return colours.text;
-    case Role::muted:
+    case ReturnRole::muted:
         return colours.muted;
-    case Role::returned:
+    case ReturnRole::returned:
         return roles.returned;
-    case Role::exchange:
+    case ReturnRole::exchange:
         return roles.exchange;
-    case Role::danger:
+    case ReturnRole::danger:
         break;
     }
     return colours.danger;
@@ -257,8 +257,8 @@ ReturnInvoicePreview::ReturnInvoicePreview(ReturnsKind kind, const QString& symb
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(24, 24, 24, 24);
     v->setSpacing(10);
-    const QColor returned = returnRoleColour(Role::returned, this);
-    const QColor exchange = returnRoleColour(Role::exchange, this);
+    const QColor returned = returnRoleColour(ReturnRole::returned, this);
+    const QColor exchange = returnRoleColour(ReturnRole::exchange, this);
 
     auto* head = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
