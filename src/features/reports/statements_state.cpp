@@ -81,11 +81,11 @@ PdfPartnerData fetchPartnerData(AppDatabase& db, const QString& tenantId, const 
         QString where;
         if (from) {
             where += QStringLiteral(" AND entry_date >= ?");
-            args.push_back(from->toSecsSinceEpoch());
+            args.emplace_back(from->toSecsSinceEpoch());
         }
         if (to) {
             where += QStringLiteral(" AND entry_date <= ?");
-            args.push_back(QDateTime(to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch());
+            args.emplace_back(QDateTime(to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch());
         }
         const SqlResult movements = db.customSelect(
             QStringLiteral("SELECT entity_id, reference_type, base_amount FROM currency_ledger_entries WHERE tenant_id = ? "
