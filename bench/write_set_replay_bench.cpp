@@ -156,7 +156,7 @@ struct CapturedDocument {
     std::vector<std::string> document;
 };
 
-void runStatements(sqlite3* handle, const std::vector<std::string>& statements, double* steps)
+void runStatements(sqlite3* handle, const std::vector<std::string>& statements)
 {
     for (const std::string& text : statements) {
         sqlite3_stmt* statement = nullptr;
@@ -170,8 +170,6 @@ void runStatements(sqlite3* handle, const std::vector<std::string>& statements, 
             sqlite3_finalize(statement);
             throw std::runtime_error("replay: " + error + " in " + text.substr(0, 300));
         }
-        if (steps && statement)
-            *steps += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_VM_STEP, 0);
         sqlite3_finalize(statement);
     }
 }
@@ -189,7 +187,7 @@ struct ReplayCopy {
     // the moment allows (one that names what an earlier one makes is prepared in its turn).
     void replay(const CapturedDocument& captured)
     {
-        runStatements(handle(), captured.ready, nullptr);
+        runStatements(handle(), captured.ready);
         std::vector<sqlite3_stmt*> prepared(captured.document.size(), nullptr);
         for (size_t i = 0; i < captured.document.size(); ++i)
             if (sqlite3_prepare_v2(handle(), captured.document[i].c_str(), -1, &prepared[i], nullptr) != SQLITE_OK)
@@ -464,12 +462,12 @@ int main(int argc, char** argv)
     openReplayBook().reset();
     setAuditRecorderHook(nullptr);
 
-    std::printf("\n%-24s %12s %12s %12s %12s %12s %12s %12s\n", "", "program/flr", "cpu/floor", "every/floor", "cpu e/floor",
-                "steps prog", "steps every", "steps floor");
+    std::printf("\n%-24s %12s %12s %12s %12s %12s %12s %12s %12s %12s\n", "", "program/flr", "cpu/floor", "every/floor",
+                "cpu e/floor", "steps prog", "steps every", "steps floor", "pages prog", "pages floor");
     for (const auto& [name, r] : replayResults())
-        std::printf("%-24s %12.2f %12.2f %12.2f %12.2f %12.0f %12.0f %12.0f\n", name.c_str(),
+        std::printf("%-24s %12.2f %12.2f %12.2f %12.2f %12.0f %12.0f %12.0f %12.1f %12.1f\n", name.c_str(),
                     r.floorWall > 0 ? r.programWall / r.floorWall : 0.0, r.floorCpu > 0 ? r.programCpu / r.floorCpu : 0.0,
                     r.floorWall > 0 ? r.allWall / r.floorWall : 0.0, r.floorCpu > 0 ? r.allCpu / r.floorCpu : 0.0, r.programSteps,
-                    r.allSteps, r.floorSteps);
+                    r.allSteps, r.floorSteps, r.programPages, r.floorPages);
     return 0;
 }
