@@ -17,6 +17,7 @@
 // generate_business --book 1000000 --dir DIR).
 #include "base/local_time_zone.h"
 #include "bench_messages.h"
+#include "book_documents.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
 #include "domain/trade/purchase_service.h"
@@ -66,14 +67,9 @@ qint64 operationsPerBenchmark()
 
 // A working copy of a generated book with stock enough for the runs; the generated file itself
 // stays as it was made, so the next run reuses it.
-struct Book {
+struct Book : BookDocumentParties {
     QString workPath;
     OpenedBusiness opened;
-    std::vector<QString> products;
-    QString customer = QStringLiteral("cust-00001");
-    QString vendor = QStringLiteral("vend-00001");
-    QString warehouse = QStringLiteral("wh-1");
-    QDateTime date = QDateTime(QDate(2026, 12, 30), QTime(11, 0));
 
     ~Book()
     {
@@ -87,56 +83,12 @@ struct Book {
 
 PurchaseInvoiceInput fiveLinePurchase(const Book& book, double qty)
 {
-    PurchaseInvoiceInput input;
-    input.vendorId = book.vendor;
-    input.warehouseId = book.warehouse;
-    input.invoiceDate = book.date;
-    for (const QString& product : book.products) {
-        PurchaseLineInput line;
-        line.productId = product;
-        line.nameEn = product;
-        line.qty = qty;
-        line.baseQty = qty;
-        line.unitCost = 50;
-        line.taxPercent = 10;
-        const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitCost, 0, line.taxPercent);
-        line.taxAmount = amounts.taxAmount;
-        line.lineTotal = amounts.total;
-        line.warehouseId = book.warehouse;
-        input.subtotal += amounts.net;
-        input.taxAmount += amounts.taxAmount;
-        input.lines.push_back(line);
-    }
-    input.total = invoiceTotal(input.subtotal, 0, input.taxAmount);
-    input.amountPaid = input.total;
-    return input;
+    return bookPurchase(book, book.products, qty);
 }
 
 SalesInvoiceRequest fiveLineCashSale(const Book& book)
 {
-    SalesInvoiceRequest request;
-    for (size_t p = 0; p < book.products.size(); ++p) {
-        SaleLineInput line;
-        line.productId = book.products[p];
-        line.nameEn = book.products[p];
-        line.qty = 1;
-        line.baseQty = 1;
-        line.unitPrice = 80 + static_cast<double>(p);
-        line.taxPercent = p % 2 == 0 ? 10 : 0;
-        const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitPrice, 0, line.taxPercent);
-        line.taxAmount = amounts.taxAmount;
-        line.lineTotal = amounts.total;
-        line.warehouseId = book.warehouse;
-        request.subtotal += amounts.net;
-        request.taxAmount += amounts.taxAmount;
-        request.lines.push_back(line);
-    }
-    request.total = invoiceTotal(request.subtotal, 0, request.taxAmount);
-    request.amountPaid = request.total;
-    request.customerId = book.customer;
-    request.warehouseId = book.warehouse;
-    request.invoiceDate = book.date;
-    return request;
+    return bookCashSale(book);
 }
 
 std::map<std::pair<qint64, bool>, std::unique_ptr<Book>>& books()

@@ -11,6 +11,7 @@
 #include "domain/reports/sales_report_lines.h"
 #include "domain/reports/sales_report_queries.h"
 #include "domain/reports/sales_report_services.h"
+#include "kept_triggers.h"
 
 #include <QFileInfo>
 
@@ -70,6 +71,10 @@ struct Book {
     void generate()
     {
         const qint64 first = QDateTime::currentSecsSinceEpoch() - invoiceCount() * kStep;
+        // The rows go in without the kept tables' triggers, which the next open makes again
+        // with all their figures taken from the rows at once (row by row, a million lines did
+        // not finish in a quarter of an hour).
+        dropBenchKeptTriggers(*db);
         db->transaction([&] {
             const auto run = [this](const QString& sql, const SqlArgs& args = {}) { db->customStatement(sql, args); };
             run(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, is_base) VALUES "

@@ -759,13 +759,14 @@ QString lineReturnWeight()
 
 // Each purchase line's net in the base currency, as the lines by product and supplier show it:
 // its gross less its discount less its share of the returns (not cancelled) of its product from
-// its invoice, with its invoice's tenant and day for the index a page sorted by net reads.
+// its invoice, with its invoice's tenant and day for the index a page sorted by net reads. The
+// "+" keeps the engine on the invoice's returns, not every return of the tenant.
 QString lineNet()
 {
     const QString gross = QStringLiteral("i.quantity * i.unit_price * coalesce(p.exchange_rate_at_invoice, 1)");
     const QString returns = QStringLiteral(
         "FROM purchase_return_items ri JOIN purchase_returns r ON r.id = ri.return_id WHERE r.status != 'cancelled' AND "
-        "r.tenant_id = p.tenant_id AND r.original_invoice_id = i.invoice_id AND ri.product_id = i.product_id");
+        "+r.tenant_id = p.tenant_id AND r.original_invoice_id = i.invoice_id AND ri.product_id = i.product_id");
     // The weights are read only for a line whose product was returned from its invoice.
     return QStringLiteral("%1 - i.quantity * i.unit_price * i.discount_rate / 100.0 * coalesce(p.exchange_rate_at_invoice, 1) - "
                           "coalesce((SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) * %2 %3 HAVING "
@@ -899,7 +900,14 @@ TriggerKeptTable lineNetsDefinition()
         {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_line_nets_down ON purchase_line_nets (tenant_id, net, "
                         "invoice_date)"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_line_nets_up ON purchase_line_nets (tenant_id, net, invoice_date "
-                        "DESC)")}};
+                        "DESC)")},
+        {},
+        // Before the returns were read by their invoice only.
+        {QStringLiteral("16b746575b043db1"), QStringLiteral("fadd71810b29c2db"), QStringLiteral("4e4cb06eb3e4e695"),
+         QStringLiteral("e35018c34fa6f3b1"), QStringLiteral("cf01cc2e887ddad7"), QStringLiteral("94f4a9bf6eaf3a04"),
+         QStringLiteral("c6fa7cf8e5fb134a"), QStringLiteral("cb7e3ffa02aa9692"), QStringLiteral("e4a4383bb13fda50"),
+         QStringLiteral("cef5308805e6ea24"), QStringLiteral("9a4e38e6cdf8bb12"), QStringLiteral("4684f5350cba5edd"),
+         QStringLiteral("de69535acde16d95"), QStringLiteral("5ff3c70b2b52bf56"), QStringLiteral("50db9d10334e7e03")}};
 }
 
 // The returns (not cancelled, of the invoice's tenant) of each purchase invoice and product that
@@ -907,6 +915,7 @@ TriggerKeptTable lineNetsDefinition()
 // lines of that product: a period's returned amount is read from a few rows per returned pair
 // instead of looking up the invoice and lines of every returned line. Each change makes the
 // pairs it touches again from the returns, so the rows never depend on the order of changes.
+// The "+" keeps the engine on the invoice's returns, not every return of the tenant.
 QString returnedPairsOf(const QString& condition)
 {
     return QStringLiteral(
@@ -915,7 +924,7 @@ QString returnedPairsOf(const QString& condition)
                "(SELECT count(*) FROM purchase_invoice_items i WHERE i.invoice_id = p.id AND +i.product_id = ri.product_id), "
                "total(ri.quantity), total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) FROM purchase_invoices p JOIN "
                "purchase_returns r ON r.original_invoice_id = p.id JOIN purchase_return_items ri ON ri.return_id = r.id WHERE "
-               "r.status != 'cancelled' AND r.tenant_id = p.tenant_id AND ri.product_id IS NOT NULL AND (%1) GROUP BY p.id, "
+               "r.status != 'cancelled' AND +r.tenant_id = p.tenant_id AND ri.product_id IS NOT NULL AND (%1) GROUP BY p.id, "
                "ri.product_id;")
         .arg(condition);
 }
@@ -1009,7 +1018,13 @@ TriggerKeptTable returnedPairsDefinition()
         },
         QStringLiteral("the purchase reports' returned pairs were incomplete and were taken again"),
         {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_purchase_returned_pairs_date ON purchase_returned_pairs (tenant_id, "
-                        "invoice_date)")}};
+                        "invoice_date)")},
+        {},
+        // Before the returns were read by their invoice only.
+        {QStringLiteral("b667abca964a655c"), QStringLiteral("2e8ebe490042e5b8"), QStringLiteral("8b4c807ca5989964"),
+         QStringLiteral("1a9027f791538682"), QStringLiteral("a8da747c9f5bde01"), QStringLiteral("5e29c72abf93cbad"),
+         QStringLiteral("d37529cf27a73d55"), QStringLiteral("bee434697c609dc2"), QStringLiteral("2ee7003d484bf2e0"),
+         QStringLiteral("0774b74f926c284f"), QStringLiteral("6bc1acd564fc9ef5"), QStringLiteral("1cf72a65f126fd8b")}};
 }
 
 } // namespace

@@ -70,6 +70,8 @@ void addTriggers(std::vector<KeptTrigger>& out, const QString& name, const QStri
 }
 
 // The products of invoices not cancelled that meet a condition on the invoice s and its lines i.
+// The "+" keeps the engine on the invoice's few returns, not every return of the tenant (which
+// made each sale's lines slower as the book grew).
 QString pairsWhere(const QString& condition)
 {
     const QString rate = QStringLiteral("coalesce(s.exchange_rate_at_invoice, 1)");
@@ -80,7 +82,7 @@ QString pairsWhere(const QString& condition)
                "count(*), total(abs(i.quantity * coalesce(nullif(i.unit_factor, 0), 1))), total(i.quantity * i.unit_price * %1) - "
                "total(i.quantity * i.unit_price * i.discount_rate / 100.0 * %1), "
                "(SELECT total(ri.line_total * coalesce(r.exchange_rate_at_return, 1)) FROM sales_returns r JOIN sales_return_items ri "
-               "ON ri.return_id = r.id WHERE r.original_invoice_id = s.id AND r.tenant_id = s.tenant_id AND r.status != 'cancelled' "
+               "ON ri.return_id = r.id WHERE r.original_invoice_id = s.id AND +r.tenant_id = s.tenant_id AND r.status != 'cancelled' "
                "AND ri.product_id = i.product_id), "
                "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
                "m.tenant_id = s.tenant_id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %2 AND "
@@ -309,7 +311,16 @@ const TriggerKeptTable& pairsDefinition()
                                         // The invoice rows' triggers before they kept the invoices' figures too, which
                                         // the figures' own triggers kept then by the same rule.
                                         {QStringLiteral("21bfeefc8953b94f"), QStringLiteral("204ee16bc725ead4"),
-                                         QStringLiteral("4789b39ef3a2b54e")}};
+                                         QStringLiteral("4789b39ef3a2b54e"),
+                                         // Before the returns were read by their invoice only.
+                                         QStringLiteral("400f5e26d936dc1c"), QStringLiteral("269154b36759e7a5"),
+                                         QStringLiteral("04ffe06dbdda3cc7"), QStringLiteral("6253e03fad09f49c"),
+                                         QStringLiteral("d9f4ee4147570039"), QStringLiteral("ae40d185ce5bd98c"),
+                                         QStringLiteral("fe6df92782948189"), QStringLiteral("888577566ba978e1"),
+                                         QStringLiteral("3f811992c698a241"), QStringLiteral("de9c9282a4180d03"),
+                                         QStringLiteral("d1c730b290e84fdc"), QStringLiteral("b0b85683fff42edd"),
+                                         QStringLiteral("670c81d07dec370b"), QStringLiteral("e8f2f472bbd6b08a"),
+                                         QStringLiteral("34ff2ea5e33ac173")}};
     return table;
 }
 
