@@ -1,11 +1,13 @@
 // A business whose depot lost a journal, opened from the business list as a user would: the
 // opening posts the journal again, and the sidebar's journal screen shows it. Saves the pictures
 // into the folder given first (default /tmp/shots-depot) in the language given second (en, ps, fa).
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/interface_database.h"
 #include "domain/depot/depot_service.h"
 #include "platform/business_files/active_account.h"
 #include "support/signed_in_program.h"
+#include "ui/widgets/tab_hub_shell.h"
 
 #include <QToolButton>
 
@@ -20,7 +22,8 @@ int main(int argc, char** argv)
     QString stockInId;
     const char* failed = nullptr;
     auto opened = openSignedInProgram(language, failed, [&](AccountManager& maker) {
-        const auto db = interfaceDatabaseOver(maker.openDatabase());
+        maker.loadAccounts();
+        const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
         const QString tenant = QStringLiteral("tenant-1");
         db->accounts().insert(AccountsCompanion::insert(QStringLiteral("vend-depot"), tenant, QStringLiteral("vendor"),
                                                         QStringLiteral("Karimi Stationers")));
@@ -56,5 +59,30 @@ int main(int argc, char** argv)
     journal->click();
     settle(1500);
     saveScreenshot(opened->window, folder, language, QStringLiteral("depot"), QStringLiteral("journal"));
+    // The hub's second tab lists every entry, the depot's among them.
+    auto* hub = findVisible<TabHubShell>(opened->window, QStringLiteral("tabHubShell"));
+    if (!hub)
+        return screenshotsStopped("depot opening", "the journal hub");
+    hub->select(1);
+    settle(1500);
+    saveScreenshot(opened->window, folder, language, QStringLiteral("depot"), QStringLiteral("all-journals"));
+    // Every entry, whatever posted it, is the reports' journal.
+    auto* reports = findVisible<QToolButton>(opened->window, QStringLiteral("nav:/reports"));
+    if (!reports)
+        return screenshotsStopped("depot opening", "the sidebar's reports entry");
+    reports->click();
+    settle(1500);
+    QWidget* journalReport = nullptr;
+    waitFor([&] {
+        for (QWidget* row : opened->window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
+            if (row->isVisible() && row->accessibleName() == kv::t(QStringLiteral("journalReport")))
+                journalReport = row;
+        return journalReport != nullptr;
+    });
+    if (!journalReport)
+        return screenshotsStopped("depot opening", "the reports' journal");
+    QTest::mouseClick(journalReport, Qt::LeftButton);
+    settle(2000);
+    saveScreenshot(opened->window, folder, language, QStringLiteral("depot"), QStringLiteral("journal-report"));
     return 0;
 }
