@@ -71,14 +71,7 @@ struct Book : BookDocumentParties {
     QString workPath;
     OpenedBusiness opened;
 
-    ~Book()
-    {
-        opened.db.reset();
-        if (opened.connection)
-            opened.connection->close();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(workPath + QString::fromLatin1(suffix));
-    }
+    ~Book() { dropWorkingCopy(opened, workPath); }
 };
 
 PurchaseInvoiceInput fiveLinePurchase(const Book& book, double qty)
@@ -117,11 +110,7 @@ Book& bookOf(qint64 invoices, bool encrypted)
                      static_cast<long long>(made.fileBytes));
     auto book = std::make_unique<Book>();
     book->workPath = options.path + QStringLiteral(".work");
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(book->workPath + QString::fromLatin1(suffix));
-    if (!QFile::copy(options.path, book->workPath))
-        throw std::runtime_error("could not copy the book");
-    book->opened = openGeneratedBusiness(book->workPath, password(), encrypted);
+    book->opened = openWorkingCopy(options.path, book->workPath, password(), encrypted);
     AppDatabase& db = *book->opened.db;
     if (const qint64 slowMicros = qEnvironmentVariable("KESTROVAN_BENCH_SLOW_US").toLongLong(); slowMicros > 0) {
         static qint64 threshold = 0;

@@ -5,6 +5,7 @@
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/expense_service.h"
 #include "domain/accounting/fiscal_year_service.h"
+#include "domain/depot/depot_service.h"
 #include "domain/parties/account_coa_linker.h"
 #include "domain/parties/payment_receipt_service.h"
 #include "domain/stock/imei_service.h"
@@ -38,7 +39,7 @@ const QString markerKey = QStringLiteral("bench_generator");
 const QString tenantId = QStringLiteral("bench-tenant");
 // 2: the administrator has an e-mail to sign in with and the business a phone, so it opens
 // in the workspace without the phone barrier.
-constexpr int formatVersion = 2;
+constexpr int formatVersion = 3;
 
 QString workingPath(const QString& path)
 {
@@ -162,6 +163,8 @@ private:
     void receipt();
     void vendorPayment();
     void expense();
+    void depotStockIn();
+    void depotStockOut();
 
     std::vector<int> productsInStock(int warehouse, double atLeast);
 
@@ -171,7 +174,8 @@ private:
     QDateTime m_now;
     QString m_afn, m_usd;
     double m_usdRate = 70.0;
-    std::vector<QString> m_warehouses, m_customers, m_vendors, m_banks, m_expenseTypes;
+    std::vector<QString> m_warehouses, m_customers, m_vendors, m_banks, m_expenseTypes, m_depotItems;
+    std::map<QString, double> m_depotOnHand; // per depot item
     std::vector<ProductPlan> m_products;
     std::map<std::pair<int, int>, double> m_stock; // base units the generator knows are there
     std::map<int, std::deque<QString>> m_imeis;    // available units per product
@@ -297,6 +301,14 @@ void Generator::setUpMasterData()
             m_expenseTypes.push_back(id);
         }
     });
+    // Consumables the shop keeps for itself, two of them bought in dollars.
+    const QString depotNames[] = {QStringLiteral("Receipt rolls"), QStringLiteral("Carrier bags"), QStringLiteral("Toner"),
+                                  QStringLiteral("Cleaning supplies"), QStringLiteral("Stationery"), QStringLiteral("Tea")};
+    for (int i = 0; i < 6; ++i)
+        m_depotItems.push_back(DepotService(m_db, tenantId)
+                                   .saveItem({.name = depotNames[i],
+                                              .currencyId = i % 3 == 2 ? std::optional<QString>(m_usd) : std::nullopt,
+                                              .unit = QStringLiteral("box")}));
 }
 
 std::vector<int> Generator::productsInStock(int warehouse, double atLeast)
@@ -731,6 +743,42 @@ void Generator::expense()
     document([&] { ExpenseService(m_db, tenantId).recordExpense(request); });
 }
 
+void Generator::depotStockIn()
+{
+    const QString item = any(m_depotItems);
+    const double qty = static_cast<double>(1 + pick(40));
+    DepotStockInEntry entry{.entryDate = m_now,
+                            .accountId = any(m_vendors),
+                            .itemId = item,
+                            .currencyId = chance(30) ? std::optional<QString>(m_usd) : std::nullopt,
+                            .billNo = QStringLiteral("D-%1").arg(m_documents + 1),
+                            .unit = QStringLiteral("box"),
+                            .qty = qty,
+                            .cost = cents(between(20, 900))};
+    if (entry.currencyId)
+        entry.cost = cents(entry.cost / m_usdRate);
+    document([&] {
+        DepotService(m_db, tenantId).saveStockIn(entry);
+        m_depotOnHand[item] += qty;
+    });
+}
+
+void Generator::depotStockOut()
+{
+    std::vector<QString> held;
+    for (const auto& [item, qty] : m_depotOnHand)
+        if (qty >= 1.0)
+            held.push_back(item);
+    if (held.empty())
+        return;
+    const QString item = any(held);
+    const double qty = std::min(m_depotOnHand[item], static_cast<double>(1 + pick(10)));
+    document([&] {
+        DepotService(m_db, tenantId).saveStockOut({.entryDate = m_now, .itemId = item, .qty = qty, .expenseTypeId = any(m_expenseTypes)});
+        m_depotOnHand[item] -= qty;
+    });
+}
+
 void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport& report)
 {
     const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
@@ -770,6 +818,10 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
                     vendorPayment();
                 else if (roll < 310)
                     expense();
+                else if (roll < 320)
+                    depotStockIn();
+                else if (roll < 326)
+                    depotStockOut();
                 sale();
             }
         });
@@ -866,6 +918,22 @@ GeneratorReport generateBusiness(const GeneratorOptions& options, const std::fun
     report.seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     report.fileBytes = QFileInfo(options.path).size();
     return report;
+}
+
+OpenedBusiness openWorkingCopy(const QString& bookPath, const QString& workPath, const QString& password, bool encrypted)
+{
+    removeWithSideFiles(workPath);
+    if (!QFile::copy(bookPath, workPath))
+        throw std::runtime_error("could not copy the book");
+    return openGeneratedBusiness(workPath, password, encrypted);
+}
+
+void dropWorkingCopy(OpenedBusiness& opened, const QString& workPath)
+{
+    opened.db.reset();
+    if (opened.connection)
+        opened.connection->close();
+    removeWithSideFiles(workPath);
 }
 
 GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& dir, const QString& password)

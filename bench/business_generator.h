@@ -56,3 +56,9 @@ GeneratorReport generateBusiness(const GeneratorOptions& options, const std::fun
 // The standard book of the benchmarks: invoices earlier sales with a fixed catalogue, parties
 // and seed, in dir as "book-<invoices>-<encrypted|plain>.db". The password is the caller's.
 GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& dir, const QString& password);
+
+// A copy of a generated book at workPath (side files of an earlier copy removed first), opened
+// as the program opens it: the book itself stays as it was made, so the next run reuses it.
+OpenedBusiness openWorkingCopy(const QString& bookPath, const QString& workPath, const QString& password, bool encrypted);
+// Closes a working copy and removes it with its side files.
+void dropWorkingCopy(OpenedBusiness& opened, const QString& workPath);

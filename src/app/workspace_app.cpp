@@ -4,6 +4,7 @@
 
 #include "base/localization/translate.h"
 #include "base/log.h"
+#include "domain/depot/depot_journals.h"
 #include "features/business_list/connect_database_screen.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/dashboard/dashboard_screens.h"
@@ -27,6 +28,7 @@
 #include "session/active_languages.h"
 #include "session/app_state.h"
 #include "session/auth/auth_notifier.h"
+#include "session/business_opening.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "session/translation_cache.h"
@@ -84,6 +86,14 @@ std::optional<AccountMeta> openConnectPage(QWidget* parent)
     page.exec();
     return reached;
 }
+
+// The depot's missing journals are posted again at every opening of a local business. Installed
+// with the program, since the first business is opened before any workspace is built.
+void installDepotJournalBackfill()
+{
+    setOpeningStepHook(QStringLiteral("backfillDepotJournals"), [](AppDatabase& db) { backfillDepotJournals(db); });
+}
+[[maybe_unused]] const bool depotJournalBackfillInstalled = (installDepotJournalBackfill(), true);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "platform/api/cloud_service_address.h"
 #include "app/main_window.h"
 #include "app/program.h"
+#include "database/app_database.h"
+#include "database/interface_database.h"
 #include "database/sync_queue.h"
 #include "features/business_list/account_card.h"
 #include "features/business_list/account_list_screen.h"
@@ -166,4 +168,43 @@ TEST_F(ProgramStartTest, AnOpenedBusinessStartsItsSyncAndASaveAsksForAPush)
     ActiveAccount::setStopSyncHook(runSyncWorkerStopHook);
     EXPECT_TRUE(stopAsked);
     EXPECT_TRUE(processEventsUntil([&] { return !program.accounts().openDatabase(); }, 20000));
+}
+
+// Opening a business through the program repairs what its depot lacks: a stock out whose
+// journal was removed has it again once the business shows.
+TEST_F(ProgramStartTest, OpeningABusinessPostsTheDepotJournalsItLacks)
+{
+    {
+        AccountManager maker(documents());
+        maker.loadAccounts();
+        const std::shared_ptr<AppDatabase> db
+            = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("right-password")));
+        db->depotStockOuts().insert(DepotStockOutsCompanion::insert(QStringLiteral("out-1"), QStringLiteral("tenant-d"),
+                                                                    QDateTime::currentDateTime(), QStringLiteral("item-1"), 2,
+                                                                    QStringLiteral("type-gone")));
+        auto expense = ExpensesCompanion::insert(QStringLiteral("exp-1"), QStringLiteral("tenant-d"), QStringLiteral("type-gone"), 12.5);
+        expense.paymentMethod = QStringLiteral("depot");
+        expense.referenceNo = std::optional<QString>(QStringLiteral("out-1"));
+        db->expenses().insert(expense);
+        maker.closeActive();
+    }
+    const std::unique_ptr<Program> started = startProgram();
+    ASSERT_TRUE(started);
+    const OpenOutcome outcome = openWithPassword(*started, QStringLiteral("right-password"));
+    ASSERT_EQ(outcome.opened, true);
+    const std::shared_ptr<AppDatabase> db = ActiveAccount::db();
+    ASSERT_TRUE(db);
+    const auto entry = db->journalEntries().findByKey(QStringLiteral("je_depot_out_out-1"));
+    ASSERT_TRUE(entry) << "the opening posted the stock out's journal";
+    EXPECT_EQ(entry->tenantId, QStringLiteral("tenant-d"));
+    const SqlResult lines = db->customSelect(
+        QStringLiteral("SELECT c.\"account_code\", l.\"debit\", l.\"credit\" FROM \"journal_lines\" l JOIN \"coa_accounts\" c "
+                       "ON c.\"id\" = l.\"coa_account_id\" WHERE l.\"journal_entry_id\" = ? ORDER BY l.rowid"),
+        {entry->id});
+    ASSERT_EQ(lines.rows.size(), 2u);
+    EXPECT_EQ(lines.rows[0][0].toText(), QStringLiteral("5600"));
+    EXPECT_DOUBLE_EQ(lines.rows[0][1].toReal(), 12.5);
+    EXPECT_EQ(lines.rows[1][0].toText(), QStringLiteral("1320"));
+    EXPECT_DOUBLE_EQ(lines.rows[1][2].toReal(), 12.5);
+    ActiveAccount::clear();
 }

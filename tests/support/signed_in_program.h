@@ -83,7 +83,9 @@ struct SignedInProgram {
     MainWindow* window = nullptr;
 };
 
-inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& language, const char*& failedStep)
+// prepare, when given, writes into the new business (open in the manager) before the program starts.
+inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& language, const char*& failedStep,
+                                                            const std::function<void(AccountManager&)>& prepare = {})
 {
     auto opened = std::make_unique<SignedInProgram>();
     setCredentialStore(std::make_unique<InMemoryCredentialStore>());
@@ -102,6 +104,8 @@ inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& langu
             failedStep = "creating the business";
             return nullptr;
         }
+        if (prepare)
+            prepare(maker);
         maker.closeActive();
     }
     keepSyncOffline();

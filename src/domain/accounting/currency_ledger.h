@@ -30,6 +30,8 @@ struct CurrencyLedgerPosting {
     std::optional<QDateTime> entryDate; // none: now
     // The rate a document fixed (a reversal or an edit of it); none: the currency's stored rate.
     std::optional<double> rate = std::nullopt;
+    // The base amount kept in cents, as the journal beside the row stores it.
+    bool baseInCents = false;
 };
 
 struct CurrencyLedgerPostResult {

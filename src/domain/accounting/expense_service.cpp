@@ -174,13 +174,7 @@ void ExpenseService::remove(const Expense& expense, bool queueExpenseDelete)
         queueDelete(m_db, QStringLiteral("bank_account_ledger"), row.id, m_tenantId);
         m_db.bankAccountLedger().deleteByKey(row.id);
     }
-    for (const JournalEntry& entry : m_db.journalEntries().select(
-             Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_type\" = ? AND \"reference_id\" = ?"),
-   .args = {m_tenantId, referenceType, expense.id}})) {
-        m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
-        m_db.journalEntries().deleteByKey(entry.id);
-        queueDelete(m_db, QStringLiteral("journal_entries"), entry.id, m_tenantId);
-    }
+    removeJournalEntriesOf(m_db, m_tenantId, referenceType, expense.id);
     m_db.expenses().deleteByKey(expense.id);
     if (queueExpenseDelete)
         queueDelete(m_db, QStringLiteral("expenses"), expense.id, m_tenantId);

@@ -200,6 +200,20 @@ QString writeJournal(AppDatabase& db, JournalEntryWrite entry)
     return writeAndQueue(db, std::move(entry), {});
 }
 
+int removeJournalEntriesOf(AppDatabase& db, const QString& tenantId, const QString& referenceType, const QString& referenceId)
+{
+    const auto entries = db.journalEntries().select(
+        Query{.where = QStringLiteral("\"reference_id\" = ? AND \"reference_type\" = ? AND \"tenant_id\" = ?"),
+              .args = {referenceId, referenceType, tenantId},
+              .orderBy = QStringLiteral("rowid")});
+    for (const JournalEntry& entry : entries) {
+        db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
+        db.journalEntries().deleteByKey(entry.id);
+        queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(entry.id), entry.id, QStringLiteral("journal_entries"), tenantId);
+    }
+    return static_cast<int>(entries.size());
+}
+
 void setJournalWriteProbe(JournalWriteProbe probe)
 {
     journalWriteProbe() = std::move(probe);

@@ -79,6 +79,11 @@ struct JournalEntryWrite {
 // entry's id.
 QString writeJournal(AppDatabase& db, JournalEntryWrite entry);
 
+// Deletes every journal entry of the tenant's record (its lines, then the entry) and queues one
+// "delete" per entry; the lines leave with their entry on other devices. Runs inside the
+// caller's transaction; yields how many entries it removed.
+int removeJournalEntriesOf(AppDatabase& db, const QString& tenantId, const QString& referenceType, const QString& referenceId);
+
 // Lets a test reshape every entry just before the writer checks it, so that each posting
 // service can be driven with lines it would never make itself. Unset in the program.
 using JournalWriteProbe = std::function<void(JournalEntryWrite&)>;

@@ -78,6 +78,25 @@ int reverseLedgerRowsOf(AppDatabase& db, const QString& tenantId, const QString&
                       .orderBy = QStringLiteral("\"id\" ASC"),
                       .limit = 1})) {
             writeRunningBalanceQueued(db, tenantId, *running, running->balance - signedAmount);
+        } else {
+            // A balance row that went missing is made again from the party's other rows in the
+            // currency, so what remains is still told by one row.
+            double remaining = 0.0;
+            for (const CurrencyLedgerEntry& other : db.currencyLedgerEntries().select(
+                     Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? "
+                                                   "AND \"currency_id\" = ? AND \"id\" <> ?"),
+                           .args = {row.tenantId, row.entityType, row.entityId, row.currencyId, row.id}}))
+                remaining += signedLedgerDelta(other.entityType, other.direction, other.amount);
+            const QString balanceId = currencyRunningBalanceId(row.entityType, row.entityId, row.currencyId);
+            auto created
+                = CurrencyRunningBalancesCompanion::insert(balanceId, row.tenantId, row.entityType, row.entityId, row.currencyId);
+            created.balance = remaining;
+            db.currencyRunningBalances().insert(created);
+            auto sent
+                = CurrencyRunningBalancesCompanion::insert(balanceId, row.tenantId, row.entityType, row.entityId, row.currencyId);
+            sent.balance = remaining;
+            queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), balanceId, QStringLiteral("currency_running_balances"),
+                            tenantId);
         }
         if (auto account = db.accounts().selectOne(
                 Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {row.entityId, tenantId}}))

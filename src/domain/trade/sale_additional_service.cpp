@@ -144,18 +144,7 @@ void SaleAdditionalServiceService::reverse(const QString& saleInvoiceId)
 {
     reverseLedgerRowsOf(m_db, m_tenantId, QString(additionalServiceReferenceType), saleInvoiceId);
 
-    // The kind is written into the text: bound, it is weighed against the partial indexes of
-    // the journal's kinds and the statement is prepared again at every run.
-    static const QString journalOfServices
-        = QStringLiteral("\"reference_type\" = '%1' AND \"reference_id\" = ? AND \"tenant_id\" = ?")
-              .arg(QString(additionalServiceReferenceType));
-    for (const JournalEntry& entry : m_db.journalEntries().select(
-             Query{.where = journalOfServices, .args = {saleInvoiceId, m_tenantId}, .orderBy = QStringLiteral("rowid")})) {
-        m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
-        m_db.journalEntries().deleteWhere(QStringLiteral("\"id\" = ?"), {entry.id});
-        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(entry.id), entry.id, QStringLiteral("journal_entries"),
-                        m_tenantId);
-    }
+    removeJournalEntriesOf(m_db, m_tenantId, QString(additionalServiceReferenceType), saleInvoiceId);
 
     const auto lines = linesOf(saleInvoiceId);
     if (lines.empty())

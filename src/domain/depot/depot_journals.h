@@ -1,0 +1,54 @@
+#pragma once
+
+#include "database/schema_accounting.h"
+#include "database/schema_inventory.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class AppDatabase;
+
+// Every depot movement has one journal in base currency under an id fixed by its record, the
+// same on every device: a stock in debits 1320 "Depot Stock" against what the supplier is owed,
+// a stock out moves the value from 1320 to its expense type's account. The writers run inside
+// the caller's transaction.
+
+namespace DepotReferenceType {
+inline constexpr QLatin1String stockIn{"depot_in"};
+inline constexpr QLatin1String stockOut{"depot_out"};
+} // namespace DepotReferenceType
+
+// "je_" + reference type + "_" + record id.
+QString depotJournalId(const QString& referenceType, const QString& recordId);
+
+// The tenant's 1320 "Depot Stock", made when missing.
+CoaAccount depotStockAccount(AppDatabase& db, const QString& tenantId);
+// What a stock in from the supplier credits: the liability account the supplier is linked to in
+// that tenant, else 2000 "Accounts Payable" (made when missing), also for no supplier.
+CoaAccount depotPayableAccount(AppDatabase& db, const QString& tenantId, const std::optional<Account>& supplier);
+
+// Write the record's journal again in place (one entry, fresh lines). An amount that is not
+// above zero writes nothing. Each answers whether a journal was written.
+bool postDepotInJournal(AppDatabase& db, const QDateTime& entryDate, const QString& description, const QString& stockInId,
+                        const QString& tenantId, const std::optional<Account>& supplier, double baseAmount);
+bool postDepotOutJournal(AppDatabase& db, const QDateTime& entryDate, const QString& description, const QString& expenseTypeId,
+                         const QString& stockOutId, const QString& tenantId, double baseAmount);
+
+// Removes the record's journals, each deletion queued; nothing when it has none.
+void removeDepotJournal(AppDatabase& db, const QString& tenantId, const QString& referenceType, const QString& recordId);
+
+// The base value of each stock in: the base amounts its ledger rows fixed when it was posted,
+// or, without them, qty x cost at its currency's rate now (CurrencyResolutionException when that
+// currency cannot be found). Every given stock in has an entry.
+QHash<QString, double> depotStockInBaseValues(AppDatabase& db, const std::vector<DepotStockIn>& stockIns);
+
+// The item's average cost per unit in base currency over all its stock ins; 0 without quantity.
+double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QString& itemId);
+
+// Opening repair: posts the journal of every depot record that has none, each in the record's
+// own tenant, all in one transaction. Writes journals only. Answers the journals written.
+int backfillDepotJournals(AppDatabase& db);
