@@ -20,6 +20,7 @@
 #include "ui/shell/layout_direction.h"
 #include "ui/shell/local_host_keeper.h"
 #include "ui/shell/notification_service.h"
+#include "ui/shell/shortcut_underline.h"
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_prefs.h"
 #include "ui/widgets/dialog_fit.h"
@@ -51,6 +52,7 @@ Program::Program(Options options)
     // The language chosen last, before the first page is made, so that page already speaks it.
     m_language = std::make_unique<InterfaceLanguageKeeper>(options.preferencesFile);
     m_language->restore();
+    dropRightToLeftShortcutUnderlines(*app);
     applyTheme(*app, themeModePod().get());
     keepDialogsOnScreen(*app);
     m_window = new MainWindow;

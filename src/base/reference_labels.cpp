@@ -61,7 +61,35 @@ const QHash<QString, QString>& journalEnglish()
     return english;
 }
 
+// The stock reference types with their English labels; each has a "stockRef_" entry.
+const QHash<QString, QString>& stockReferenceLabels()
+{
+    static const QHash<QString, QString> labels = {
+        {QStringLiteral("purchase_invoice"), QStringLiteral("Purchase")},
+        {QStringLiteral("sales_invoice"), QStringLiteral("Sale")},
+        {QStringLiteral("sale_edit"), QStringLiteral("Sale Edit")},
+        {QStringLiteral("sale_cancel"), QStringLiteral("Sale Cancel")},
+        {QStringLiteral("sale_return"), QStringLiteral("Sale Return")},
+        {QStringLiteral("sales_return"), QStringLiteral("Sale Return")},
+        {QStringLiteral("purchase_edit"), QStringLiteral("Purchase Edit")},
+        {QStringLiteral("purchase_return"), QStringLiteral("Purchase Return")},
+        {QStringLiteral("purchase_return_cancel"), QStringLiteral("Purchase Return Cancel")},
+        {QStringLiteral("warehouse_transfer"), QStringLiteral("Transfer")},
+        {QStringLiteral("opening"), QStringLiteral("Opening")},
+        {QStringLiteral("adjustment"), QStringLiteral("Adjustment")},
+        {QStringLiteral("stock_adjustment"), QStringLiteral("Stock Adjustment")},
+        {QStringLiteral("stock_adjustment_cancel"), QStringLiteral("Adjustment Reversal")},
+        {QStringLiteral("production"), QStringLiteral("Production")},
+    };
+    return labels;
+}
+
 } // namespace
+
+QStringList stockReferenceTypes()
+{
+    return stockReferenceLabels().keys();
+}
 
 QString prettifyTypeWord(const QString& word)
 {
@@ -91,23 +119,7 @@ QString journalRefTypeLabel(const std::optional<QString>& referenceType)
 
 QString stockReferenceTypeLabel(const std::optional<QString>& referenceType)
 {
-    static const QHash<QString, QString> labels = {
-        {QStringLiteral("purchase_invoice"), QStringLiteral("Purchase")},
-        {QStringLiteral("sales_invoice"), QStringLiteral("Sale")},
-        {QStringLiteral("sale_edit"), QStringLiteral("Sale Edit")},
-        {QStringLiteral("sale_cancel"), QStringLiteral("Sale Cancel")},
-        {QStringLiteral("sale_return"), QStringLiteral("Sale Return")},
-        {QStringLiteral("sales_return"), QStringLiteral("Sale Return")},
-        {QStringLiteral("purchase_edit"), QStringLiteral("Purchase Edit")},
-        {QStringLiteral("purchase_return"), QStringLiteral("Purchase Return")},
-        {QStringLiteral("purchase_return_cancel"), QStringLiteral("Purchase Return Cancel")},
-        {QStringLiteral("warehouse_transfer"), QStringLiteral("Transfer")},
-        {QStringLiteral("opening"), QStringLiteral("Opening")},
-        {QStringLiteral("adjustment"), QStringLiteral("Adjustment")},
-        {QStringLiteral("stock_adjustment"), QStringLiteral("Stock Adjustment")},
-        {QStringLiteral("stock_adjustment_cancel"), QStringLiteral("Adjustment Reversal")},
-        {QStringLiteral("production"), QStringLiteral("Production")},
-    };
+    const QHash<QString, QString>& labels = stockReferenceLabels();
     if (!referenceType)
         return QStringLiteral("—");
     const auto found = labels.constFind(*referenceType);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -14,6 +15,8 @@ QString journalRefTypeLabel(const std::optional<QString>& referenceType);
 
 // Stock labels are fixed English texts.
 QString stockReferenceTypeLabel(const std::optional<QString>& referenceType);
+// The reference types stockReferenceTypeLabel names; "stockRef_" and each is a catalogue key.
+QStringList stockReferenceTypes();
 
 // "stock_IN" reads "Stock IN": pieces between underscores, each with its first letter raised.
 QString prettifyTypeWord(const QString& word);

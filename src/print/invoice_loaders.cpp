@@ -1,5 +1,6 @@
 #include "print/invoice_loaders.h"
 
+#include "base/user_names.h"
 #include "database/app_database.h"
 #include "domain/stock/inventory_rules.h"
 #include "print/invoice_layout.h"
@@ -151,7 +152,7 @@ QString loadInvoiceUserName(const InvoicePrintRef& ref, const std::optional<QStr
     if (!id)
         return {};
     const std::optional<User> user = ref.database().users().findByKey(*id);
-    return user ? user->name : QString();
+    return user ? shownUserName(user->name) : QString();
 }
 
 std::optional<double> loadPreviousBalance(AppDatabase& db, const PreviousBalanceRequest& request)

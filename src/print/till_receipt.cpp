@@ -1,8 +1,9 @@
 #include "print/till_receipt.h"
 
 #include "base/localization/translate.h"
-#include "database/app_database.h"
 #include "base/solar_hijri.h"
+#include "base/user_names.h"
+#include "database/app_database.h"
 #include "print/invoice_layout.h"
 #include "print/invoice_pdf.h"
 #include "print/pdf_fonts.h"
@@ -46,7 +47,7 @@ pdf::Document buildTillReceipt(AppDatabase& db, const TillReceipt& receipt, cons
     QString cashier = label("cashier", "Cashier");
     if (receipt.userId) {
         if (const auto user = db.users().findByKey(*receipt.userId))
-            cashier = user->name;
+            cashier = shownUserName(user->name);
     }
     const bool rtl = isRtlPrintLanguage(languageCode);
     const QString businessName = settings.contains(QStringLiteral("business_name"))

@@ -24,6 +24,7 @@
 #include "ui/shell/layout_direction.h"
 #include "ui/shell/sidebar.h"
 #include "ui/theme/app_theme.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/theme/theme_mode.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/entry_line_grid.h"
@@ -667,6 +668,41 @@ TEST(ScreenAuditChecks, FindAButtonsIconApartFromItsLabelAndALabelThatCannotBeSe
         }
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+// A flat button is a link drawn on what lies behind it: whatever colour a screen gives its text
+// (the sign-in card's "Use password instead" takes the accent), the theme's sheet must not fill
+// it with a colour of its own, in either brightness.
+TEST(ScreenAuditChecks, AFlatLinkNeverDrawsItsLabelOnItsOwnColour)
+{
+    struct Case {
+        const char* name;
+        const char* sheet;
+    };
+    const Case cases[] = {
+        {"an accent link", "color: @accent; text-align: right;"},
+        {"a bold accent link", "color: @accent; font-weight: bold;"},
+        {"a link left to the theme", ""},
+    };
+    for (const ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+        applyTheme(*qApp, mode);
+        for (const Case& c : cases) {
+            QWidget window;
+            auto* column = new QVBoxLayout(&window);
+            auto* link = new QPushButton(QStringLiteral("Use password instead"), &window);
+            link->setFlat(true);
+            link->setStyleSheet(themedSheet(QString::fromLatin1(c.sheet)));
+            column->addWidget(link);
+            window.resize(400, 80);
+            window.show();
+            QApplication::processEvents();
+            const QStringList found = buttonDrawingProblems(link, &window);
+            EXPECT_TRUE(found.isEmpty()) << c.name << (mode == ThemeMode::Dark ? " (dark)" : " (light)") << ": "
+                                         << found.join(u'\n').toStdString();
+        }
+    }
+    qApp->setStyleSheet(QString());
+    qApp->setPalette(QApplication::style()->standardPalette());
 }
 
 // Every register's search, typed into one key at a time while the list reads again after each

@@ -19,12 +19,12 @@
 #include "ui/updates/app_version_footer.h"
 #include "ui/widgets/app_logo_full.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/list_pager.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -89,17 +89,19 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     };
     m_askHostPassword = [this](bool refusedBefore) { return HostPasswordDialog::ask(refusedBefore, this); };
     m_pickImportFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            kv::t(QStringLiteral("database"), QStringLiteral("Database"))
-                                                + QStringLiteral(" (*.db *.sqlite *.sqlite3)"));
+        return pickFileToOpen(this, QString(),
+                              kv::t(QStringLiteral("database"), QStringLiteral("Database"))
+                                  + QStringLiteral(" (*.db *.sqlite *.sqlite3)"),
+                              PickedKind::document);
     };
     m_askImportDetails = [this](const QString& proposed) { return ImportDatabaseDialog::ask(proposed, this); };
     m_openFolder = [](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
-    m_pickFolder = [this] { return QFileDialog::getExistingDirectory(this); };
+    m_pickFolder = [this] { return pickFolder(this, QString(), PickedKind::document); };
     m_pickLocateFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            kv::t(QStringLiteral("database"), QStringLiteral("Database"))
-                                                + QStringLiteral(" (*.db *.sqlite *.sqlite3)"));
+        return pickFileToOpen(this, QString(),
+                              kv::t(QStringLiteral("database"), QStringLiteral("Database"))
+                                  + QStringLiteral(" (*.db *.sqlite *.sqlite3)"),
+                              PickedKind::document);
     };
 
     m_pages = new QStackedLayout(this);
@@ -573,13 +575,14 @@ void AccountListScreen::runCardAction(AccountMeta meta, AccountCard::CardAction 
             const std::optional<QString> copy = m_manager.deleteToBackup(meta, password);
             m_delay.right(meta.id);
             loadLater();
-            if (copy)
-                AppNotify::success(
-                    kv::t(QStringLiteral("businessDeletedCopyKept"),
-                          QStringLiteral("\"{name}\" was deleted. Its file is kept as {path}"),
-                          {{QStringLiteral("name"), meta.name}, {QStringLiteral("path"), QDir::toNativeSeparators(*copy)}}),
-                    {.durationMs = AppNotify::kErrorDurationMs});
-            else
+            // The user reads the business's name; where its copy lies is for the log.
+            if (copy) {
+                logDebug("AccountList", QStringLiteral("deleted business kept as ") + QDir::toNativeSeparators(*copy));
+                AppNotify::success(kv::t(QStringLiteral("businessDeletedMovedToBackups"),
+                                         QStringLiteral("\"{name}\" was deleted and moved to backups."),
+                                         {{QStringLiteral("name"), meta.name}}),
+                                   {.durationMs = AppNotify::kErrorDurationMs});
+            } else
                 AppNotify::success(kv::t(QStringLiteral("businessRemovedFromList"),
                                          QStringLiteral("\"{name}\" was removed from the list."),
                                          {{QStringLiteral("name"), meta.name}}));

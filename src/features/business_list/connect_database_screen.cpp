@@ -37,7 +37,8 @@ QFrame* _Card(QWidget* parent, QVBoxLayout*& column)
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("card"));
     card->setStyleSheet(
-        themedSheet(QStringLiteral("QFrame#card { border: 1px solid @gray300; border-radius: 10px; background: @white; }")));
+        // The theme's surface, not a fixed white: the fields' text and hints are the theme's too.
+        QStringLiteral("QFrame#card { border: 1px solid palette(dark); border-radius: 10px; background: palette(base); }"));
     column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(8);
@@ -207,7 +208,8 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     cloud->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(36, 36));
     heading->addWidget(cloud);
     auto* headingTexts = new QVBoxLayout;
-    headingTexts->addWidget(label(kv::t(QStringLiteral("connectToRemoteDatabase")),
+    // The page's one name, as its title and the business list's button give it.
+    headingTexts->addWidget(label(kv::t(QStringLiteral("connectToDatabase")),
                                   themedSheet(QStringLiteral("font-size: @fontHeading; font-weight: bold;")), body));
     headingTexts->addWidget(
         label(kv::t(QStringLiteral("discoverServersHint")), themedSheet(QStringLiteral("color: @gray500;")), body));

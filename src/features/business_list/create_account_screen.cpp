@@ -7,12 +7,12 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/country_code_picker.h"
+#include "ui/widgets/file_pickers.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -192,9 +192,10 @@ QWidget* CreateAccountScreen::buildLogoPicker(QWidget* page)
         new QLabel(kv::t(QStringLiteral("logoHintIfAdded"), QStringLiteral("PNG, JPG · shown on invoices if added")), block));
     row->addLayout(side, 1);
     m_pickLogoFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            kv::t(QStringLiteral("images"), QStringLiteral("Images"))
-                                                + QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.gif)"));
+        return pickFileToOpen(this, QString(),
+                              imageFileFilter({QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                               QStringLiteral("webp"), QStringLiteral("gif")}),
+                              PickedKind::image);
     };
     refreshLogo();
     return block;

@@ -1,6 +1,7 @@
 #include "features/business_list/create_account_state.h"
 
 #include "base/localization/translate.h"
+#include "base/user_names.h"
 #include "platform/business_files/safe_file_name.h"
 
 #include <QDir>
@@ -30,6 +31,8 @@ std::optional<QString> phoneError(const QString& text, const PhoneCountry& count
 CreateAccountState::CreateAccountState(const QDate& today, const QString& documentsFolder)
     : form(defaultNewBusinessForm(today))
 {
+    // The administrator's name the wizard offers is the role's word in the user's language.
+    form.adminName = defaultAdminName();
     if (!documentsFolder.isEmpty()) {
         m_defaultFolder = QDir(documentsFolder).filePath(QStringLiteral("KestrovanPOS"));
         folder = m_defaultFolder;

@@ -11,6 +11,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/create_master_data_dialog.h"
 #include "ui/widgets/create_warehouse_dialog.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/line_icons.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -1057,8 +1057,9 @@ void AddEditProductScreen::save()
 
 void AddEditProductScreen::pickImage()
 {
-    const QString filter = kv::t(QStringLiteral("images")) + QStringLiteral(" (*.jpg *.jpeg *.png *.webp *.gif *.bmp)");
-    const QString path = QFileDialog::getOpenFileName(this, kv::t(QStringLiteral("image")), QString(), filter);
+    const QString filter = imageFileFilter({QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                            QStringLiteral("webp"), QStringLiteral("gif"), QStringLiteral("bmp")});
+    const QString path = pickFileToOpen(this, kv::t(QStringLiteral("image")), filter, PickedKind::image);
     if (!path.isEmpty())
         pickImageFrom(path);
 }

@@ -4,10 +4,10 @@
 #include "base/localization/translate.h"
 #include "features/catalogue/csv_save.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/file_pickers.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -454,8 +453,7 @@ void BulkImportDialog::pickAndImport()
     if (m_env.chooseOpenPath) {
         path = m_env.chooseOpenPath(this);
     } else {
-        path = QFileDialog::getOpenFileName(this, QString(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-                                            QStringLiteral("CSV (*.csv)"));
+        path = pickFileToOpen(this, QString(), QStringLiteral("CSV (*.csv)"), PickedKind::document);
     }
     if (path.isEmpty())
         return;

@@ -4,10 +4,9 @@
 #include "base/localization/translate.h"
 #include "features/catalogue/catalogue_environment.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/file_pickers.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QStandardPaths>
 
 QString csvPathWithExtension(const QString& path)
 {
@@ -21,9 +20,7 @@ CsvSaveOutcome saveCsvWithDialog(QWidget* parent, const CatalogueEnvironment& en
     if (env.chooseSavePath) {
         chosen = env.chooseSavePath(parent, suggestedName);
     } else {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        chosen = QFileDialog::getSaveFileName(parent, QString(), QDir(folder).filePath(suggestedName),
-                                              QStringLiteral("CSV (*.csv)"));
+        chosen = pickFileToSave(parent, QString(), suggestedName, QStringLiteral("CSV (*.csv)"), PickedKind::document);
     }
     if (chosen.isEmpty())
         return CsvSaveOutcome::cancelled;

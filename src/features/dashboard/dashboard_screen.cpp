@@ -877,9 +877,15 @@ QFrame* DashboardScreen::trendChart(const QString& icon, QRgb firstColour, const
     auto* heading = new ElidedLabel(title, panel);
     heading->setFont(labelFont(font(), 11, true));
     header->addWidget(heading, 1);
-    header->addWidget(legendDot(firstColour, firstLabel, panel));
-    header->addWidget(legendDot(secondColour, secondLabel, panel));
     column->addLayout(header);
+    // The legend on a line of its own: beside the title it cut a two-word title short.
+    auto* legend = new QHBoxLayout;
+    legend->setSpacing(12);
+    legend->addSpacing(34);
+    legend->addWidget(legendDot(firstColour, firstLabel, panel));
+    legend->addWidget(legendDot(secondColour, secondLabel, panel));
+    legend->addStretch();
+    column->addLayout(legend);
     *chart = new BarChartWidget(panel);
     (*chart)->setMinimumHeight(190);
     BarChartData empty;

@@ -158,7 +158,11 @@ ExpenseEntryForm::ExpenseEntryForm(Handlers handlers, std::function<std::shared_
     });
     m_currency->setObjectName(QStringLiteral("formCurrency"));
     m_currency->setFixedHeight(34);
-    fields->addWidget(formRow(tr2("currency", "Currency"), m_currency, body));
+    // A business with one currency has nothing to choose: no label over an empty place.
+    QWidget* currencyRow = formRow(tr2("currency", "Currency"), m_currency, body);
+    currencyRow->setVisible(m_currency->offersChoice());
+    connect(m_currency, &CurrencyPicker::choiceOffered, currencyRow, &QWidget::setVisible);
+    fields->addWidget(currencyRow);
 
     auto* tiles = new QWidget;
     auto* tileLayout = new QHBoxLayout(tiles);

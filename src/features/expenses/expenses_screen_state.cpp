@@ -198,6 +198,11 @@ std::optional<double> ExpensesScreenState::parseAmount(const QString& text)
 
 QString ExpensesScreenState::amountText(double amount)
 {
+    // A money field shows two decimals; an amount that two decimals would change keeps its digits,
+    // so that saving the form unchanged stores what was there.
+    const QString cents = QString::number(amount, 'f', 2);
+    if (std::isfinite(amount) && cents.toDouble() == amount)
+        return cents;
     char buffer[64];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, amount);
     if (error != std::errc())

@@ -111,7 +111,8 @@ public:
     ExpenseRequest request() const;
     // A decimal that is finite and above zero; none otherwise.
     static std::optional<double> parseAmount(const QString& text);
-    // The shortest text that reads back as the number, whole numbers with ".0" ("100.0").
+    // The amount with two decimals ("100.00"); one that two decimals would change, the shortest
+    // text that reads back as the number.
     static QString amountText(double amount);
     // The journal preview's lines ("Dr  5600-1  Fuel", "Cr  1000 Cash" or "Cr  1100-x Bank"),
     // none when the chosen type is not active or has no chart account.

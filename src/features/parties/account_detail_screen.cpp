@@ -17,12 +17,12 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/currency_ledger_card.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/permission_guard.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -109,13 +109,15 @@ AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityT
             QStringList patterns;
             for (const QString& extension : acceptedAttachmentExtensions())
                 patterns << QStringLiteral("*.") + extension;
-            return QFileDialog::getOpenFileName(parent, t(QStringLiteral("addAttachment")), QString(),
-                                                t(QStringLiteral("files")) + QStringLiteral(" (")
-                                                    + patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+            return pickFileToOpen(parent, t(QStringLiteral("addAttachment")),
+                                  t(QStringLiteral("files")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
+                                      + QLatin1Char(')'),
+                                  PickedKind::document);
         };
     if (!m_hooks.saveAttachmentAs)
-        m_hooks.saveAttachmentAs
-            = [](QWidget* parent, const QString& name) { return QFileDialog::getSaveFileName(parent, name, name); };
+        m_hooks.saveAttachmentAs = [](QWidget* parent, const QString& name) {
+            return pickFileToSave(parent, name, name, QString(), PickedKind::document);
+        };
     if (!m_hooks.openFile)
         m_hooks.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     if (!m_hooks.printRef)

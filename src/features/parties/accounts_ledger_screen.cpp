@@ -94,7 +94,7 @@ BalanceStack::BalanceStack(const QList<ListedBalance>& balances, const AccountsL
             QStringLiteral("background: @violet600; color: white; border-radius: 6px; padding: 0 6px; font-size: @fontMicro;")));
         line->addWidget(chip);
         layout->addLayout(line);
-        m_lines << (balance.balance < 0.0 ? QStringLiteral("-") : QString()) + amount + QLatin1Char(' ') + code;
+        m_lines << figure->text() + QLatin1Char(' ') + code;
     }
 }
 

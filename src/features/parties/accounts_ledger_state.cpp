@@ -147,10 +147,10 @@ QString AccountsLedgerState::typeChipKey(const QString& type)
 
 QString AccountsLedgerState::balanceText(double balance)
 {
+    // The sign is written, never left to the colour alone: a reader without red still sees it.
     const double size = std::abs(balance);
-    if (size == std::floor(size))
-        return QString::number(size, 'f', 0);
-    return QString::number(size, 'f', 2);
+    const QString digits = size == std::floor(size) ? QString::number(size, 'f', 0) : QString::number(size, 'f', 2);
+    return balance < 0.0 && digits != u"0" && digits != u"0.00" ? u'-' + digits : digits;
 }
 
 QString AccountsLedgerState::currencyCode(const QString& currencyId) const

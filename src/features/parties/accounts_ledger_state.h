@@ -66,7 +66,7 @@ public:
     static QString avatarLetter(const QString& name);
     static QString typeColour(const QString& type);  // empty: the theme's muted colour
     static QString typeChipKey(const QString& type); // empty: no chip
-    // The balance's size: whole numbers without decimals, others with two.
+    // The balance with its sign: whole numbers without decimals, others with two.
     static QString balanceText(double balance);
     QString currencyCode(const QString& currencyId) const;
 

@@ -101,8 +101,12 @@ PosScreenState::Checkout PosScreenState::completeSale()
     changed();
     if (onSold)
         onSold(sale, invoiceId, number, date);
-    // The cashier goes on selling while the receipt prints; the notice waits for the print.
-    printReceipt(sale, invoiceId, number, date);
+    // The receipt settings' switch decides whether the print dialog opens by itself; without it
+    // the notice offers the print. The cashier goes on selling while the receipt prints; the
+    // notice waits for the print.
+    const bool autoPrint = printsAutomatically();
+    if (autoPrint)
+        printReceipt(sale, invoiceId, number, date);
     if (!isShown())
         return Checkout::completed;
     AppNotifyOptions options;
@@ -110,6 +114,12 @@ PosScreenState::Checkout PosScreenState::completeSale()
     options.actions
         = {{kv::t(QStringLiteral("share")), [env = m_env, sale, number, date] { shareViaWhatsApp(env, sale, number, date); }},
            {kv::t(QStringLiteral("email")), [env = m_env, sale, number, date] { shareViaEmail(env, sale, number, date); }}};
+    if (!autoPrint)
+        options.actions.prepend(
+            {kv::t(QStringLiteral("print")), [this, life = std::weak_ptr<int>(m_life), sale, invoiceId, number, date] {
+                 if (!life.expired())
+                     printReceipt(sale, invoiceId, number, date);
+             }});
     appNotices().success(kv::t(QStringLiteral("saleCompleted")), options);
     return Checkout::completed;
 }

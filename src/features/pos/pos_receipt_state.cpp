@@ -107,6 +107,16 @@ void PosScreenState::printReceipt(const TillSale& sale, const QString& invoiceId
     }
 }
 
+bool PosScreenState::printsAutomatically() const
+{
+    try {
+        return tillFirstSetting(*database(), QStringLiteral("receipt_auto_print")) == u"true";
+    } catch (const std::exception& error) {
+        logDebug("Pos", QStringLiteral("POS auto-print setting: ") + exceptionText(error));
+        return false;
+    }
+}
+
 QString PosScreenState::receiptSharePath(const QString& printableNumber)
 {
     return QDir(QDir::tempPath()).filePath(PrintPreviewState::sharedFileName(printableNumber + QStringLiteral(".pdf")));

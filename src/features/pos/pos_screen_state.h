@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -134,6 +135,8 @@ public:
     // Prints the sold copy: the A4 invoice when a "receipt_paper_size" row holds "A4", else the
     // roll. Never throws: a failure is logged and shown as "printError"; the sale stays.
     void printReceipt(const struct TillSale& sale, const QString& invoiceId, const QString& invoiceNumber, const QDateTime& date);
+    // The receipt settings' "receipt_auto_print" switch: on, a sale opens the print dialog by itself.
+    bool printsAutomatically() const;
     // The roll receipt's PDF of the sold copy; with a printer format at that printer's scale.
     QByteArray generateReceiptPdf(const struct TillSale& sale, const QString& invoiceNumber, const QDateTime& date,
                                   const std::optional<PageFormat>& printerFormat = std::nullopt) const;
@@ -166,4 +169,6 @@ private:
     PosEnvironment m_env;
     int m_nextLineId = 1;
     QString m_lastNumber;
+    // The sale notice's print action outlives the till; it prints only while this lives.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
 };

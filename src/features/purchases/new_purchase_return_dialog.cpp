@@ -10,6 +10,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/dialog_barrier.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/register_chip.h"
 #include "ui/widgets/searchable_picker_field.h"
 
 #include <QApplication>
@@ -232,17 +233,20 @@ void NewPurchaseReturnDialog::renderMiddle()
 
     v->addWidget(caption(keyText("settlement"), m_middle));
     auto* chips = new QHBoxLayout;
+    // The chosen settlement is marked as a register's chip is: filled and bold, the others plain.
+    RegisterChipLook chipLook;
+    chipLook.height = 30;
+    chipLook.radius = 14;
+    chipLook.chosenPen = 1.5;
     for (const auto& [key, value] : kSettlements) {
-        auto* chip = new QPushButton(keyText(key), m_middle);
         const QString settlement = QString::fromLatin1(value);
+        const bool chosen = m_state.settlement() == settlement;
+        auto* chip = new RegisterChip(
+            keyText(key), chosen, chipLook, [this, settlement] { pickSettlement(settlement); }, m_middle);
         chip->setObjectName(QStringLiteral("settlement_") + settlement);
         chip->setCheckable(true);
-        chip->setChecked(m_state.settlement() == settlement);
+        chip->setChecked(chosen);
         chip->setEnabled(!saving);
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 14px; padding: 4px 12px; } "
-                                           "QPushButton:checked { color: %2; background: %3; border-color: %3; }")
-                                .arg(colours.border.name(), roles.onBrand.name(), roles.brand.name()));
-        connect(chip, &QPushButton::clicked, this, [this, settlement] { pickSettlement(settlement); });
         chips->addWidget(chip);
     }
     chips->addStretch();

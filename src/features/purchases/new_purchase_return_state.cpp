@@ -3,6 +3,7 @@
 #include "base/domain_exceptions.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "domain/stock/inventory_service.h"
 #include "session/currency_state.h"
 
 #include <QRegularExpression>
@@ -54,6 +55,19 @@ PurchaseInvoiceLines loadPurchaseInvoiceLines(AppDatabase& db, const QString& te
         {invoiceId});
     for (const auto& row : returned.rows)
         lines.returnedByProduct.insert(row[0].toText(), row[1].toReal());
+    // A return takes the goods out of the line's warehouse: what is no longer there cannot go back.
+    InventoryService stock(db, tenantId);
+    const bool negativeAllowed = stock.allowNegative();
+    const std::optional<PurchaseInvoice> invoice = db.purchaseInvoices().findByKey(invoiceId);
+    for (const PurchaseInvoiceItem& item : lines.items) {
+        const std::optional<QString> warehouse = item.warehouseId && !item.warehouseId->isEmpty()
+            ? item.warehouseId
+            : (invoice ? invoice->warehouseId : std::nullopt);
+        if (negativeAllowed || item.productId.isEmpty())
+            lines.inStock.push_back(std::nullopt);
+        else
+            lines.inStock.push_back(stock.availableQty(item.productId, warehouse));
+    }
     return lines;
 }
 
@@ -88,7 +102,14 @@ QString purchaseReturnFailureText(const std::exception& error)
 double NewPurchaseReturnState::Line::maxQty() const
 {
     const double received = std::max(0.0, item.receivedQty);
-    return std::clamp(received - alreadyReturned, 0.0, received);
+    const double open = std::clamp(received - alreadyReturned, 0.0, received);
+    return inStock ? std::clamp(*inStock, 0.0, open) : open;
+}
+
+bool NewPurchaseReturnState::Line::boundByStock() const
+{
+    const double received = std::max(0.0, item.receivedQty);
+    return inStock && *inStock < std::clamp(received - alreadyReturned, 0.0, received) - 1e-9;
 }
 
 double NewPurchaseReturnState::Line::qty() const
@@ -104,6 +125,9 @@ QString NewPurchaseReturnState::Line::hint() const
 {
     if (notReceivedYet())
         return kv::t(QStringLiteral("returnNotReceivedYet"));
+    if (boundByStock())
+        return kv::t(QStringLiteral("returnableInStock"), QStringLiteral("Returnable: {qty} (only {qty} left in stock)"),
+                     {{QStringLiteral("qty"), QString::number(maxQty(), 'f', 2)}});
     return kv::t(QStringLiteral("returnableQty"), {{QStringLiteral("qty"), QString::number(maxQty(), 'f', 2)}});
 }
 
@@ -125,8 +149,13 @@ void NewPurchaseReturnState::pickInvoice(const PurchaseInvoice& invoice, const P
         return;
     m_invoice = invoice;
     m_lines.clear();
-    for (const PurchaseInvoiceItem& item : lines.items)
-        m_lines.push_back({item, lines.returnedByProduct.value(item.productId, 0.0), QStringLiteral("0")});
+    for (size_t i = 0; i < lines.items.size(); ++i) {
+        const PurchaseInvoiceItem& item = lines.items[i];
+        const double factor = item.unitFactor > 0.0 ? item.unitFactor : 1.0;
+        const std::optional<double> stock = i < lines.inStock.size() ? lines.inStock[i] : std::nullopt;
+        m_lines.push_back({item, lines.returnedByProduct.value(item.productId, 0.0), QStringLiteral("0"),
+                           stock ? std::optional<double>(*stock / factor) : std::nullopt});
+    }
     if (m_settlement != u"credit")
         pickSettlement(m_settlement);
 }

@@ -26,11 +26,14 @@ struct NewPurchaseReturnData {
 };
 NewPurchaseReturnData loadNewPurchaseReturnData(AppDatabase& db, const QString& tenantId);
 
-// An invoice's lines and what its returns that are not cancelled took of each product.
+// An invoice's lines, what its returns that are not cancelled took of each product and, one per
+// line, what its warehouse holds of the line's product in base units (none where the business
+// lets stock go below zero: then the stock bounds nothing).
 struct PurchaseInvoiceLines {
     QString invoiceId;
     std::vector<PurchaseInvoiceItem> items;
     QHash<QString, double> returnedByProduct;
+    std::vector<std::optional<double>> inStock;
 };
 PurchaseInvoiceLines loadPurchaseInvoiceLines(AppDatabase& db, const QString& tenantId, const QString& invoiceId);
 
@@ -51,9 +54,13 @@ public:
         PurchaseInvoiceItem item;
         double alreadyReturned = 0.0;
         QString typed = QStringLiteral("0");
+        // What the line's warehouse holds, in the line's unit; none: not bounded by stock.
+        std::optional<double> inStock;
 
-        // What was received less what went back, within 0 .. received.
+        // What was received less what went back, within 0 .. received, and no more than is in stock.
         double maxQty() const;
+        // The stock, not the invoice, is what bounds the line.
+        bool boundByStock() const;
         // The typed quantity within 0 .. maxQty; 0 when it does not read as a number.
         double qty() const;
         bool notReceivedYet() const { return item.receivedQty <= 0.0 && item.quantity > 0.0; }

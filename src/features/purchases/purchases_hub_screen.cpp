@@ -62,10 +62,16 @@ PurchasesHubScreen::PurchasesHubScreen(PurchasesEnvironment environment, QWidget
         if (tab.screen) {
             body = [tab] { return registeredBody(tab); };
         } else {
-            // Two lists of their own: the new-purchase tab's editor gives way to its list after a save.
+            // After a save the new-purchase tab hands over to the list, which reads the purchase.
             const PurchasesEnvironment env = m_env;
             const bool form = key == u"newPurchase";
-            body = [env, form] { return static_cast<QWidget*>(new PurchasesScreen(env, form)); };
+            const int position = int(items.size());
+            body = [this, env, form, position] {
+                auto* screen = new PurchasesScreen(env, form);
+                if (form)
+                    handOverWhenFormLeft(screen, m_hub, position, 0);
+                return static_cast<QWidget*>(screen);
+            };
         }
         items.append(TabHubItem{QIcon::fromTheme(QString::fromLatin1(tab.icon)), kv::t(key), std::move(body),
                                 QString::fromLatin1(tab.module), tab.action});

@@ -1,15 +1,15 @@
 #include "features/reports/financial_reports_screen.h"
 
 #include "base/localization/translate.h"
+#include "database/business_database.h"
 #include "domain/reports/ledger_report_tables.h"
-#include "features/reports/financial_ledger_tabs.h"
 #include "features/reports/balance_sheet_view.h"
 #include "features/reports/expense_report_view.h"
+#include "features/reports/financial_ledger_tabs.h"
 #include "features/reports/fx_gain_loss_view.h"
 #include "features/reports/general_ledger_view.h"
 #include "features/reports/profit_loss_view.h"
 #include "features/reports/trial_balance_view.h"
-#include "database/business_database.h"
 #include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
@@ -21,19 +21,18 @@
 #include "session/signed_in_session.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_print_preview.h"
 #include "ui/widgets/report_screen_shell.h"
-#include "ui/widgets/report_tabs_screen.h"
 #include "ui/widgets/report_style.h"
+#include "ui/widgets/report_tabs_screen.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -542,8 +541,8 @@ void FinancialReportsScreen::exportWholeLedger()
     const std::shared_ptr<const ReportModel> model = m_state.ledgerModel(tab);
     if (!spec || !spec->paged() || !model)
         return;
-    const QString folder = QFileDialog::getExistingDirectory(this, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
-                                                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString folder
+        = pickFolder(this, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")), PickedKind::document);
     if (folder.isEmpty())
         return;
     const QSet<QString> hidden = m_state.hidden(tab);

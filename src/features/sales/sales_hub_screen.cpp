@@ -71,7 +71,13 @@ SalesHubScreen::SalesHubScreen(SalesEnvironment env, QWidget* parent)
         std::function<QWidget*()> body;
         if (tab.screen.isEmpty()) {
             const bool form = tab.action == 'a';
-            body = [env, form] { return static_cast<QWidget*>(new SalesScreen(env, form)); };
+            const int position = int(items.size());
+            body = [this, env, form, position] {
+                auto* screen = new SalesScreen(env, form);
+                if (form)
+                    handOverWhenFormLeft(screen, m_hub, position, 0);
+                return static_cast<QWidget*>(screen);
+            };
         } else {
             body = [tab] { return registeredBody(tab); };
         }

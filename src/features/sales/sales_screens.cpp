@@ -22,6 +22,7 @@
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/credit_limit_dialog.h"
 #include "ui/widgets/document_environment.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/imei_picker_dialog.h"
 #include "ui/widgets/pdf_printing.h"
 #include "ui/widgets/permission_guard.h"
@@ -39,7 +40,6 @@
 #include "ui/widgets/date_range_dialog.h"
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -118,9 +118,8 @@ SalesEnvironment applicationSalesEnvironment(const SignedIn& who)
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     };
     env.savePdf = [](QWidget* context, const QString& fileName, const QByteArray& bytes) {
-        const QString path
-            = QFileDialog::getSaveFileName(context, kv::t(QStringLiteral("saveAsPdf")), QDir(QDir::homePath()).filePath(fileName),
-                                           QStringLiteral("PDF (*.pdf)"));
+        const QString path = pickFileToSave(context, kv::t(QStringLiteral("saveAsPdf")), fileName, QStringLiteral("PDF (*.pdf)"),
+                                            PickedKind::document);
         if (path.isEmpty())
             return;
         writeFileAtomically(path, bytes);

@@ -4,6 +4,7 @@
 #include "domain/settings/settings_service.h"
 #include "features/settings/settings_queries.h"
 #include "features/settings/settings_state.h"
+#include "session/auth/role_names.h"
 
 #include <QPointer>
 
@@ -35,6 +36,7 @@ void AccountSectionState::loadUser()
                           alive->m_name = (*profile)->name;
                           alive->m_email = (*profile)->email;
                           alive->m_role = (*profile)->role;
+                          alive->m_roleName = (*profile)->roleName;
                           emit alive->changed();
                       });
 }
@@ -81,7 +83,8 @@ QString AccountSectionState::avatarLetter() const
 
 QString AccountSectionState::roleBadge() const
 {
-    return m_role.isEmpty() ? QString() : m_role.left(1).toUpper() + m_role.mid(1);
+    // The built-in roles by their names in the interface language, as the sidebar shows them.
+    return m_role.isEmpty() ? QString() : roleDisplayName(m_role, m_roleName);
 }
 
 QString AccountSectionState::emailLine() const

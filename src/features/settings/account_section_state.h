@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // The account section's logic: the signed-in user's name, e-mail and role, read once, and the
 // save of the user's own display name (kept in this business file only).
 class AccountSectionState : public QObject {
@@ -43,5 +45,6 @@ private:
     QString m_name;
     QString m_email;
     QString m_role;
+    std::optional<QString> m_roleName;
     bool m_saving = false;
 };

@@ -5,6 +5,7 @@
 #include "features/settings/activities_section_state.h"
 #include "features/settings/settings_controls.h"
 #include "platform/sync/sync_state.h"
+#include "platform/updates/update_providers.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_logo_mark.h"
@@ -312,7 +313,9 @@ _AboutSection::_AboutSection(SettingsEnvironment env, QWidget* parent)
     auto* infoColumn = new QVBoxLayout(info);
     infoColumn->setContentsMargins(0, 0, 0, 0);
     infoColumn->setSpacing(0);
-    infoColumn->addWidget(infoRow(kv::t(QStringLiteral("appName")), kv::t(QStringLiteral("appVersion")), info, theme));
+    // The version the build gives, as the business list's footer shows it.
+    infoColumn->addWidget(infoRow(kv::t(QStringLiteral("appName")),
+                                  kv::t(QStringLiteral("appVersion"), {{QStringLiteral("version"), appVersion()}}), info, theme));
     infoColumn->addWidget(settingsRule(info, theme.border));
     infoColumn->addWidget(infoRow(kv::t(QStringLiteral("tenantId")), aboutTenantText(env.tenant()), info, theme));
     column->addWidget(new _SectionCard(QStringLiteral("ⓘ"), theme.muted, kv::t(QStringLiteral("about")), info, content));

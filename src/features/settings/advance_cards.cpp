@@ -445,9 +445,14 @@ QWidget* _LanguagesTab::_langRow(const Language& language)
     auto* native = label(language.nameNative, row, theme.text, 14, 600);
     native->setObjectName(QStringLiteral("languageName"));
     texts->addWidget(native);
-    auto* english = label(language.nameEn + QStringLiteral(" (") + language.code + QStringLiteral(")"), row, theme.muted, 12);
-    english->setObjectName(QStringLiteral("languageEnglishName"));
-    texts->addWidget(english);
+    // The English name is a help to an English reader only; a Dari or Pashto screen shows each
+    // language by its own name.
+    if (!kv::interfaceReadsDariNames()) {
+        auto* english
+            = label(language.nameEn + QStringLiteral(" (") + language.code + QStringLiteral(")"), row, theme.muted, 12);
+        english->setObjectName(QStringLiteral("languageEnglishName"));
+        texts->addWidget(english);
+    }
     line->addLayout(texts, 1);
     if (m_state->canEdit()) {
         auto* edit = iconButton(QStringLiteral("✎"), kv::t(QStringLiteral("editTranslations")), row);

@@ -7,8 +7,8 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/country_code_picker.h"
+#include "ui/widgets/file_pickers.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,8 +159,10 @@ _BusinessTab::_BusinessTab(const SettingsEnvironment& env, const GetSetting& get
     column->addWidget(part);
 
     m_chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, kv::t(QStringLiteral("uploadLogo")), QString(),
-                                            QStringLiteral("Images (*.jpg *.jpeg *.png *.webp *.gif)"));
+        return pickFileToOpen(this, kv::t(QStringLiteral("uploadLogo")),
+                              imageFileFilter({QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                               QStringLiteral("webp"), QStringLiteral("gif")}),
+                              PickedKind::image);
     };
     connect(m_state, &BusinessTabState::changed, this, &_BusinessTab::refresh);
     connect(m_state, &BusinessTabState::logoSaved, this, [] { AppNotify::success(kv::t(QStringLiteral("logoSaved"))); });

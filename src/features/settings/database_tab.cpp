@@ -464,7 +464,8 @@ void _DatabaseTab::askRestore(const BackupInfo& backup)
                         this);
         QPushButton* no = box.addButton(kv::t(QStringLiteral("no")), QMessageBox::RejectRole);
         QPushButton* accept = box.addButton(kv::t(QStringLiteral("yes")), QMessageBox::DestructiveRole);
-        accept->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(ThemeColors::of(this).danger.name()));
+        // The danger colour fills the button, its text white on it, as the delete confirmation's.
+        accept->setStyleSheet(themedSheet(QStringLiteral("background: @dangerStrong; color: white; font-weight: 700;")));
         box.setDefaultButton(no);
         box.exec();
         if (box.clickedButton() == accept)

@@ -10,10 +10,10 @@
 #include "session/auth/off_thread.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/wrap_layout.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -155,10 +155,11 @@ _InvoiceTab::_InvoiceTab(const SettingsEnvironment& env, const GetSetting& get, 
     numbers->setObjectName(QStringLiteral("invoiceNumbersRow"));
 
     // 2. and 3.
-    auto* notes = new _Field(kv::t(QStringLiteral("defaultNotesField")),
-                             new _TextArea(f.notes, hintOf("Thank you for your business!"), [state](const QString& text) {
-                                 state->edit([&](InvoiceTabState::Fields& fields) { fields.notes = text; });
-                             }));
+    auto* notes = new _Field(
+        kv::t(QStringLiteral("defaultNotesField")),
+        new _TextArea(
+            f.notes, kv::t(QStringLiteral("thankYouBusiness"), QStringLiteral("Thank you for your business!")),
+            [state](const QString& text) { state->edit([&](InvoiceTabState::Fields& fields) { fields.notes = text; }); }));
     auto* logo = new _Toggle(kv::t(QStringLiteral("showLogoOnInvoice")), QString(), f.showLogo, [state](bool on) {
         state->edit([&](InvoiceTabState::Fields& fields) { fields.showLogo = on; });
     });
@@ -220,8 +221,10 @@ _InvoiceTab::_InvoiceTab(const SettingsEnvironment& env, const GetSetting& get, 
     column->addWidget(part);
 
     m_chooseFile = [this] {
-        return QFileDialog::getOpenFileName(this, kv::t(QStringLiteral("chooseImage")), QString(),
-                                            QStringLiteral("Images (*.jpg *.jpeg *.png *.webp)"));
+        return pickFileToOpen(
+            this, kv::t(QStringLiteral("chooseImage")),
+            imageFileFilter({QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("webp")}),
+            PickedKind::image);
     };
     connect(m_state, &InvoiceTabState::changed, this, &_InvoiceTab::refresh);
     connect(m_state, &InvoiceTabState::bannerSaved, this, [] { AppNotify::success(kv::t(QStringLiteral("invoiceBannerSaved"))); });

@@ -86,10 +86,11 @@ _ReceiptTab::_ReceiptTab(const GetSetting& get, const GetSettingBool& getBool, Q
         row->setObjectName(QLatin1String(title) + QStringLiteral("Toggle"));
         return row;
     };
-    auto* footer = new _Field(kv::t(QStringLiteral("receiptFooterText")),
-                              new _TextArea(f.footer, QString::fromUtf8("Thank you for your business!"), [state](const QString& text) {
-                                  state->edit([&](ReceiptTabState::Fields& fields) { fields.footer = text; });
-                              }));
+    auto* footer = new _Field(
+        kv::t(QStringLiteral("receiptFooterText")),
+        new _TextArea(
+            f.footer, kv::t(QStringLiteral("thankYouBusiness"), QStringLiteral("Thank you for your business!")),
+            [state](const QString& text) { state->edit([&](ReceiptTabState::Fields& fields) { fields.footer = text; }); }));
 
     auto* part = new _SettingsPart(QStringLiteral("🖨"), kv::t(QStringLiteral("receiptPrint")), kv::t(QStringLiteral("receiptPrintDesc")),
                                    {paper, margins, toggle("showBusinessName", nullptr, f.showName, &ReceiptTabState::Fields::showName),

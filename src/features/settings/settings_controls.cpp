@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +26,43 @@ QColor colour(QRgb rgba)
 {
     return QColor::fromRgba(rgba);
 }
+
+// A switch whose state reads without colour: a white knob at the end of the track when on, at
+// its start when off (mirrored in right-to-left), the track in the accent when on.
+class KnobSwitch : public QCheckBox {
+public:
+    KnobSwitch(QColor offTrack, QWidget* parent)
+        : QCheckBox(parent)
+        , m_offTrack(std::move(offTrack))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {38, 22}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF track = QRectF(0, 0, 34, 18).translated((width() - 34) / 2.0, (height() - 18) / 2.0);
+        QColor fill = isChecked() ? colour(accentColor) : m_offTrack;
+        if (!isEnabled())
+            fill.setAlphaF(0.5);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(track, 9, 9);
+        const bool atEnd = isChecked() != (layoutDirection() == Qt::RightToLeft);
+        const QRectF knob(atEnd ? track.right() - 16 : track.left() + 2, track.top() + 2, 14, 14);
+        painter.setBrush(Qt::white);
+        painter.setPen(QPen(QColor(0, 0, 0, 60), 1));
+        painter.drawEllipse(knob);
+    }
+
+private:
+    QColor m_offTrack;
+};
 
 QLabel* textLabel(const QString& text, QWidget* parent, int pointDelta, int weight, const QColor& colour, bool wrap = true)
 {
@@ -195,14 +233,11 @@ _Toggle::_Toggle(const QString& title, const QString& subtitle, bool value, std:
     if (!subtitle.isEmpty())
         texts->addWidget(textLabel(subtitle, this, -1, 400, theme.muted));
     row->addLayout(texts, 1);
-    m_switch = new QCheckBox(this);
+    m_switch = new KnobSwitch(theme.border, this);
     m_switch->setObjectName(QStringLiteral("toggleSwitch"));
+    m_switch->setAccessibleName(title);
     m_switch->setChecked(value);
     m_switch->setEnabled(static_cast<bool>(onChanged));
-    m_switch->setStyleSheet(themedSheet(
-        QStringLiteral("QCheckBox::indicator { width: 34px; height: 18px; border-radius: 9px; background: %1; }"
-                       " QCheckBox::indicator:checked { background: @accent; }")
-            .arg(theme.border.name())));
     if (onChanged)
         connect(m_switch, &QCheckBox::toggled, this, [onChanged](bool on) { onChanged(on); });
     row->addWidget(m_switch, 0, Qt::AlignVCenter);

@@ -20,5 +20,7 @@ std::optional<OwnProfile> loadOwnProfile(AppDatabase& db, const QString& userId)
     const auto user = db.users().selectOne(Query{.where = QStringLiteral("\"id\" = ?"), .args = {userId}, .limit = 1});
     if (!user)
         return std::nullopt;
-    return OwnProfile{user->name, user->email.value_or(QString()), user->role};
+    const auto role = user->role.isEmpty() ? std::nullopt : db.roles().findByKey(user->role);
+    return OwnProfile{user->name, user->email.value_or(QString()), user->role,
+                      role ? std::optional<QString>(role->name) : std::nullopt};
 }

@@ -16,5 +16,6 @@ struct OwnProfile {
     QString name;
     QString email;
     QString role;
+    std::optional<QString> roleName; // as stored with a role of the business's own
 };
 std::optional<OwnProfile> loadOwnProfile(AppDatabase& db, const QString& userId);

@@ -1,6 +1,7 @@
 #include "ui/shell/sidebar.h"
 
 #include "base/localization/translate.h"
+#include "base/user_names.h"
 #include "database/app_database.h"
 #include "platform/sync/sync_state.h"
 #include "session/app_state.h"
@@ -285,8 +286,9 @@ void Sidebar::watchUser()
             return row;
         },
         [this](const SignedInRow& row) {
-            m_userName->setText(row.name);
-            m_avatar->setText(avatarLetter(row.name == QLatin1String("User") ? QString() : row.name.trimmed()));
+            const QString shown = shownUserName(row.name);
+            m_userName->setText(shown);
+            m_avatar->setText(avatarLetter(row.name == QLatin1String("User") ? QString() : shown.trimmed()));
             const QString role = row.role.isEmpty() ? QString() : roleDisplayName(row.role, row.roleName);
             m_userRole->setText(role);
             m_userRole->setVisible(!m_options.collapsed && !role.isEmpty());

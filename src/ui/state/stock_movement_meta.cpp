@@ -6,7 +6,10 @@
 
 #include <QHash>
 
-StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType)
+namespace {
+
+// Each type has a "stockMovement_" entry in the catalogue.
+const QHash<QString, StockMovementTypeMeta>& movementMetas()
 {
     static const QHash<QString, StockMovementTypeMeta> metas = {
         {QStringLiteral("purchase"), {hue::blue500, QStringLiteral("Purchase")}},
@@ -23,6 +26,19 @@ StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& moveme
         {QStringLiteral("production_reverse_receive"), {hue::slate500, QStringLiteral("Production Reversed (Removed)")}},
         {QStringLiteral("purchase_reversal"), {hue::blue500, QStringLiteral("Purchase Reversal")}},
     };
+    return metas;
+}
+
+} // namespace
+
+QStringList stockMovementTypes()
+{
+    return movementMetas().keys();
+}
+
+StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType)
+{
+    const QHash<QString, StockMovementTypeMeta>& metas = movementMetas();
     const QString type = movementType.value_or(QString());
     const auto found = metas.constFind(type);
     if (found != metas.constEnd())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -11,3 +12,5 @@ struct StockMovementTypeMeta {
     QString label;
 };
 StockMovementTypeMeta stockMovementTypeMeta(const std::optional<QString>& movementType);
+// The movement types stockMovementTypeMeta names; "stockMovement_" and each is a catalogue key.
+QStringList stockMovementTypes();

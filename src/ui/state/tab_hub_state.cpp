@@ -41,6 +41,14 @@ void TabHubState::select(int position)
     m_visited.insert(position);
 }
 
+void TabHubState::handOver(int from, int to)
+{
+    if (from == to || !isAllowed(to))
+        return;
+    m_visited.remove(from);
+    select(to);
+}
+
 std::pair<unsigned int, unsigned int> tabIconGradient(int position)
 {
     static const std::pair<unsigned int, unsigned int> palette[] = {

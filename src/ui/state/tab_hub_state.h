@@ -25,6 +25,9 @@ public:
     // Re-reads the rights; moves to the first allowed tab when the selected one is no longer allowed.
     void refresh(const PermissionTest& can);
     void select(int position);
+    // A tab that has done its job hands the strip to another: that one is selected, and the
+    // first is built afresh when it is chosen again.
+    void handOver(int from, int to);
 
     const QList<int>& allowed() const { return m_allowed; }
     bool isAllowed(int position) const { return m_allowed.contains(position); }

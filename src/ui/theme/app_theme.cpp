@@ -37,7 +37,8 @@ QPalette makePalette(const Values& v)
 }
 
 // Square corners, thin borders and no shadows everywhere; the accent (or black in the light
-// theme) marks filled buttons, focus and checked boxes.
+// theme) marks filled buttons, focus and checked boxes. A flat button is a link: it keeps the
+// page behind it, so a screen that colours its text never draws it on its own colour.
 QString makeStyleSheet(const Values& v)
 {
     QString sheet = QStringLiteral(R"(
@@ -58,6 +59,8 @@ QPushButton { background: @primary; color: @onPrimary; border: none; border-radi
 QPushButton:disabled { background: @border; color: @muted; }
 QPushButton[variant="outlined"] { background: transparent; color: @primary; border: 1px solid @primary; }
 QPushButton[variant="text"] { background: transparent; color: @primary; border: none; padding: 6px 8px; }
+QPushButton:flat { background: transparent; color: @primary; }
+QPushButton:flat:disabled { background: transparent; color: @muted; }
 QCheckBox::indicator { width: 16px; height: 16px; border: 1.5px solid @checkOutline; border-radius: 0; background: transparent; }
 QCheckBox::indicator:checked { background: @primary; border-color: @primary; }
 QTableView, QTreeView, QListView { background: @surface; color: @text; border: 1px solid @border;

@@ -27,9 +27,12 @@ protected:
     {
         // Before the window is mapped and placed: the size set here is the one it is shown at.
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
             auto* dialog = qobject_cast<QDialog*>(watched);
             if (dialog && dialog->isWindow())
                 fitDialogToScreen(*dialog);
+            else if (widget->isWindow() && widget->windowType() == Qt::Popup)
+                keepPopupOnScreen(*widget);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -78,6 +81,22 @@ void fitDialogToScreen(QDialog& dialog)
         dialog.setMinimumHeight(room);
     if (dialog.height() > room)
         dialog.resize(dialog.width(), room);
+}
+
+void keepPopupOnScreen(QWidget& popup)
+{
+    const QRect shown = popup.geometry();
+    QScreen* screen = QGuiApplication::screenAt(shown.center());
+    if (!screen)
+        screen = popup.screen() ? popup.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    QPoint place = shown.topLeft();
+    place.setX(std::max(room.left(), std::min(place.x(), room.right() + 1 - shown.width())));
+    place.setY(std::max(room.top(), std::min(place.y(), room.bottom() + 1 - shown.height())));
+    if (place != shown.topLeft())
+        popup.move(place);
 }
 
 void keepDialogsOnScreen(QApplication& application)

@@ -2,6 +2,7 @@
 
 class QApplication;
 class QDialog;
+class QWidget;
 
 // The room a dialog has on its screen below the window frame: the screen's free height less what
 // the title bar and frame take.
@@ -11,5 +12,10 @@ int dialogRoomOnScreen(const QDialog& dialog);
 // content then scrolls inside a dialog as tall as the screen allows.
 void fitDialogToScreen(QDialog& dialog);
 
-// Fits every dialog of the application to its screen as it is shown.
+// A menu or floating panel that would stand partly off its screen moves inside the screen's free
+// area, keeping its size; one wider or taller than the screen keeps its top left corner inside.
+void keepPopupOnScreen(QWidget& popup);
+
+// Fits every dialog of the application to its screen as it is shown, and keeps every menu and
+// floating panel on its screen.
 void keepDialogsOnScreen(QApplication& application);

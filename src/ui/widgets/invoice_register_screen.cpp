@@ -1,6 +1,7 @@
 #include "ui/widgets/invoice_register_screen.h"
 
 #include "ui/state/register_list_state.h"
+#include "ui/widgets/tab_hub_shell.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -73,6 +74,7 @@ void InvoiceRegisterScreen::closeForm()
 {
     listState().closeForm();
     showForm();
+    emit formLeft();
 }
 
 void InvoiceRegisterScreen::chooseFiscalYear(const std::optional<FiscalYear>& year)
@@ -100,5 +102,27 @@ std::function<void(const QString&)> InvoiceRegisterScreen::editorSaved(std::func
         showForm();
         if (afterwards)
             afterwards();
+        if (alive)
+            emit formLeft();
     };
+}
+
+void handOverWhenFormLeft(InvoiceRegisterScreen* screen, TabHubShell* hub, int formTab, int listTab)
+{
+    if (!screen || !hub)
+        return;
+    // Queued: the screen goes with the hand-over, after the handler that left the form returns.
+    QObject::connect(
+        screen, &InvoiceRegisterScreen::formLeft, hub,
+        [hub, formTab, listTab] {
+            hub->handOver(formTab, listTab);
+            // The list reads again: it shows what was just saved.
+            QWidget* shown = hub->currentBody();
+            auto* list = qobject_cast<InvoiceRegisterScreen*>(shown);
+            if (!list && shown)
+                list = shown->findChild<InvoiceRegisterScreen*>();
+            if (list)
+                list->refresh();
+        },
+        Qt::QueuedConnection);
 }

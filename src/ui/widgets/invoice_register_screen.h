@@ -11,6 +11,7 @@
 
 class QLineEdit;
 class RegisterListState;
+class TabHubShell;
 struct FiscalYear;
 
 // The screen of an invoice register (the sales and the purchases list): the actions behind the
@@ -39,6 +40,10 @@ public:
     // Reads what the list shows again, then the list.
     virtual void refresh() = 0;
 
+signals:
+    // The editor was closed or saved and the list shows again.
+    void formLeft();
+
 protected:
     InvoiceRegisterScreen(ChooseRange chooseRange, bool searchOnlyOnChange, QWidget* parent);
 
@@ -59,3 +64,7 @@ private:
     ChooseRange m_chooseRange;
     bool m_searchOnlyOnChange;
 };
+
+// A hub's new-invoice tab: once its editor is closed or saved, the hub marks and shows the list
+// tab, and the new-invoice tab opens a fresh editor when it is chosen again.
+void handOverWhenFormLeft(InvoiceRegisterScreen* screen, TabHubShell* hub, int formTab, int listTab);

@@ -11,13 +11,13 @@
 #include "session/signed_in.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/print_margin_dialog.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QFutureWatcher>
@@ -508,7 +508,7 @@ bool PrintPreviewDialog::saveTo(const QString& path) const
 
 void PrintPreviewDialog::saveWithDialog()
 {
-    const QString path = QFileDialog::getSaveFileName(this, windowTitle(), m_fileName, QStringLiteral("PDF (*.pdf)"));
+    const QString path = pickFileToSave(this, windowTitle(), m_fileName, QStringLiteral("PDF (*.pdf)"), PickedKind::document);
     if (path.isEmpty())
         return;
     if (!saveTo(path))

@@ -5,12 +5,11 @@
 #include "session/report_csv_export.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/report_style.h"
 
-#include <QFileDialog>
 #include <QPainter>
 #include <QPointer>
-#include <QStandardPaths>
 
 ReportRoundButton::ReportRoundButton(ReportGlyph glyph, std::function<void()> action, QWidget* parent)
     : QAbstractButton(parent)
@@ -89,8 +88,7 @@ std::function<void()> reportCsvExportAction(QWidget* parent, const ReportModel* 
 std::optional<QString> askReportExportFolder(QWidget* parent)
 {
     const QString folder
-        = QFileDialog::getExistingDirectory(parent, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")),
-                                            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        = pickFolder(parent, kv::t(QStringLiteral("exportCsv"), QStringLiteral("Export CSV")), PickedKind::document);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;

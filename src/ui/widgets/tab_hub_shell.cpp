@@ -96,6 +96,24 @@ void TabHubShell::select(int position)
     rebuild();
 }
 
+void TabHubShell::handOver(int from, int to)
+{
+    if (from == to || !m_state.isAllowed(to) || from < 0 || from >= m_pages.size())
+        return;
+    m_state.handOver(from, to);
+    if (m_pages[from]->objectName() == u"tabBody") {
+        // The screen may still be unwinding a nested loop of its own (a print preview): it goes later.
+        QWidget* done = m_pages[from];
+        auto* placeholder = new QWidget(m_stack);
+        m_stack->insertWidget(from, placeholder);
+        m_stack->removeWidget(done);
+        done->hide();
+        done->deleteLater();
+        m_pages[from] = placeholder;
+    }
+    rebuild();
+}
+
 QList<QToolButton*> TabHubShell::tabButtons() const
 {
     return m_strip->findChildren<QToolButton*>(QStringLiteral("tabButton"));

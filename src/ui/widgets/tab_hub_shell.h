@@ -37,6 +37,9 @@ public:
     // The rights changed: show the tabs now allowed, drop the screens of tabs that are not.
     void refresh();
     void select(int position);
+    // The tab at from has done its job (a new invoice saved): the strip marks to and shows it,
+    // and from's screen goes, to be built afresh. Call it queued, after the screen's handler.
+    void handOver(int from, int to);
 
     const TabHubState& state() const { return m_state; }
     QList<QToolButton*> tabButtons() const;

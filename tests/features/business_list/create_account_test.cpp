@@ -1,7 +1,9 @@
+#include "base/user_names.h"
 #include "features/business_list/create_account_screen.h"
 #include "features/business_list/create_account_state.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
+#include "support/screenshot_language.h"
 #include "support/temp_folder.h"
 #include "support/wait.h"
 
@@ -40,6 +42,26 @@ protected:
 };
 
 } // namespace
+
+// The wizard offers the administrator's name in the user's language, and a name stored by an
+// older wizard ("Admin") shows in it too, under the avatar and on paper; a typed name stays.
+TEST_F(CreateAccountTest, TheAdministratorsNameSpeaksTheUsersLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* offered;
+    };
+    const Case cases[] = {{"en", "Admin"}, {"fa", "مدیر سیستم"}, {"ps", "د سیسټم مدیر"}};
+    for (const Case& c : cases) {
+        useLanguage(QString::fromLatin1(c.language));
+        const CreateAccountState state(QDate(2025, 6, 1), path(QStringLiteral("Documents")));
+        EXPECT_EQ(state.form.adminName, QString::fromUtf8(c.offered)) << c.language;
+        EXPECT_EQ(shownUserName(QStringLiteral("Admin")), QString::fromUtf8(c.offered)) << c.language;
+        EXPECT_EQ(shownUserName(QStringLiteral("Nadia")), QStringLiteral("Nadia")) << c.language;
+        EXPECT_EQ(shownUserName(QStringLiteral("Admin Karim")), QStringLiteral("Admin Karim")) << c.language;
+    }
+    useLanguage(QStringLiteral("en"));
+}
 
 TEST_F(CreateAccountTest, CompanyStepStaysUntilItsFieldsAreValid)
 {

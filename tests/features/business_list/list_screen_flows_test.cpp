@@ -9,6 +9,7 @@
 #include "features/business_list/cloud_login_screen.h"
 #include "features/business_list/connect_database_screen.h"
 #include "features/business_list/create_account_screen.h"
+#include "platform/backup/backup_service.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/active_account.h"
 #include "platform/business_files/credential_store.h"
@@ -472,10 +473,12 @@ TEST_F(ListScreenFlowsTest, DeleteAsksTheBusinessPasswordAndKeepsADatedCopyThatO
     m_screen->runCardAction(shop.account, AccountCard::CardAction::deleteStore);
     ASSERT_TRUE(processEventsUntil([&] { return m_screen->state().accounts().isEmpty(); }));
     EXPECT_FALSE(QFile::exists(shop.account.dbPath));
-    const QString prefix = QStringLiteral("\"Shop\" was deleted. Its file is kept as ");
-    ASSERT_TRUE(notes().back().startsWith(prefix)) << notes().back().toStdString();
-    const QString copy = QDir::fromNativeSeparators(notes().back().mid(prefix.size()));
-    EXPECT_TRUE(QFile::exists(copy)) << copy.toStdString();
+    // The notice names the business, not where its file went.
+    EXPECT_EQ(notes().back(), QStringLiteral("\"Shop\" was deleted and moved to backups."));
+    const QFileInfoList kept
+        = QDir(BackupService::backupsDirFor(shop.account)).entryInfoList({QStringLiteral("* deleted *.db")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString copy = kept.front().absoluteFilePath();
 
     m_screen->setImportFilePicker([&] { return copy; });
     m_screen->setImportDetailsAsker([](const QString&) {

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -122,9 +123,16 @@ TEST_F(ExpensesScreenTest, SaveEditAndDeletePostOnceAndQueueOnce)
     EXPECT_EQ(journal(), posted);
     EXPECT_EQ(m_pushes, 1);
 
-    // The edit shows "100.0", moves the payment to the bank and posts anew under the same id.
+    // The edit shows "100.00", moves the payment to the bank and posts anew under the same id.
     screen->startEdit(saved);
-    EXPECT_EQ(screen->state().form().amount, "100.0");
+    EXPECT_EQ(screen->state().form().amount, "100.00");
+    const auto* amountField = screen->findChild<QLineEdit*>(QStringLiteral("formAmount"));
+    ASSERT_NE(amountField, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return amountField->text() == u"100.00"; })) << amountField->text().toStdString();
+    // One currency: nothing to choose, and no "Currency" label over an empty place.
+    const auto* currency = screen->findChild<QWidget*>(QStringLiteral("formCurrency"));
+    ASSERT_NE(currency, nullptr);
+    EXPECT_FALSE(currency->parentWidget()->isVisibleTo(screen.get()));
     screen->setField(QStringLiteral("method"), QStringLiteral("bank"));
     screen->setField(QStringLiteral("bankId"), bank);
     screen->setField(QStringLiteral("amount"), QStringLiteral("12.5"));

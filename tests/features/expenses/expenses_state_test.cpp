@@ -64,8 +64,10 @@ TEST(ExpensesStateTest, AmountsFollowTheFormsRule)
                           {"12.5", 12.5},        {" 7 ", 7.0}};
     for (const Case& c : cases)
         EXPECT_EQ(ExpensesScreenState::parseAmount(QString::fromLatin1(c.text)), c.amount) << c.text;
-    EXPECT_EQ(ExpensesScreenState::amountText(100.0), "100.0");
-    EXPECT_EQ(ExpensesScreenState::amountText(12.5), "12.5");
+    EXPECT_EQ(ExpensesScreenState::amountText(100.0), "100.00") << "a money field shows two decimals";
+    EXPECT_EQ(ExpensesScreenState::amountText(500.0), "500.00");
+    EXPECT_EQ(ExpensesScreenState::amountText(12.5), "12.50");
+    EXPECT_EQ(ExpensesScreenState::amountText(0.07), "0.07");
     EXPECT_EQ(ExpensesScreenState::amountText(0.1 + 0.2), "0.30000000000000004") << "reads back to the same number";
 }
 
@@ -113,7 +115,7 @@ TEST(ExpensesStateTest, EditAddToggleAndResetKeepWhatThePartSays)
     expense.expenseDate = QDateTime(QDate(2026, 2, 1), QTime(10, 0));
     state.startEdit(expense);
     EXPECT_TRUE(state.form().open);
-    EXPECT_EQ(state.form().amount, "100.0");
+    EXPECT_EQ(state.form().amount, "100.00");
     EXPECT_EQ(state.form().typeId, "t-old") << "an inactive type stays on the edit";
     EXPECT_FALSE(state.preview()) << "no journal preview for a type not offered";
     EXPECT_EQ(state.typeName(expense), "—");

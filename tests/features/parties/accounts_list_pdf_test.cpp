@@ -152,7 +152,7 @@ TEST_F(AccountsListPdfTest, ChoicesSearchAndCaptionsDecideThePrintedRows)
     EXPECT_FALSE(fallback.contains(QStringLiteral("Customers")));
 }
 
-TEST_F(AccountsListPdfTest, BalancesAreTheRunningOnesInTheirOrderAndRedWhenNegative)
+TEST_F(AccountsListPdfTest, BalancesAreTheRunningOnesInTheirOrderAndSignedAndRedWhenNegative)
 {
     const QString karim = add(QStringLiteral("customer"), QStringLiteral("Karim"));
     running(karim, QStringLiteral("customer"), usd, -20.5);
@@ -172,9 +172,10 @@ TEST_F(AccountsListPdfTest, BalancesAreTheRunningOnesInTheirOrderAndRedWhenNegat
          {QStringLiteral("Karim"), QStringLiteral("20.50USD"), QStringLiteral("1500AFN"), QStringLiteral("3?")})
         EXPECT_EQ(printed.count(line), 1) << line.toStdString() << " in " << printed.toStdString();
     EXPECT_FALSE(printed.contains(QStringLiteral("999")));
-    EXPECT_FALSE(printed.contains(QStringLiteral("-20")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("-20.50USD"))) << "a negative balance keeps its sign on paper, not only its red";
+    EXPECT_FALSE(printed.contains(QStringLiteral("-1500")));
     const PdfReadBack pdf(bytes);
-    const auto [negativeRed, negativeGreen] = darkestRedGreen(pdf, pdf.find(0, QStringLiteral("20.50 USD")));
+    const auto [negativeRed, negativeGreen] = darkestRedGreen(pdf, pdf.find(0, QStringLiteral("-20.50 USD")));
     EXPECT_GT(negativeRed - negativeGreen, 80) << "red";
     const auto [positiveRed, positiveGreen] = darkestRedGreen(pdf, pdf.find(0, QStringLiteral("1500 AFN")));
     EXPECT_LT(std::abs(positiveRed - positiveGreen), 30) << "black";

@@ -198,7 +198,9 @@ TEST_F(AccountsListTest, BalancesRunningOrClosingAtTheYearsLastMoment)
         double value;
         const char* shown;
     };
-    for (const Text& c : {Text{-250.0, "250"}, Text{12.004, "12.00"}, Text{1500.0, "1500"}, Text{-20.5, "20.50"}})
+    // A negative balance carries its minus sign, not only the red; one that rounds to nothing has none.
+    for (const Text& c :
+         {Text{-250.0, "-250"}, Text{12.004, "12.00"}, Text{1500.0, "1500"}, Text{-20.5, "-20.50"}, Text{-0.001, "0.00"}})
         EXPECT_EQ(AccountsLedgerState::balanceText(c.value), QString::fromLatin1(c.shown));
     EXPECT_EQ(AccountsLedgerState::usesTable(699), false);
     EXPECT_EQ(AccountsLedgerState::usesTable(700), true);

@@ -1,5 +1,6 @@
 #include "base/localization/translate.h"
 #include "domain/trade/invoice_numbers.h"
+#include "features/pos/pos_queries.h"
 #include "features/pos/pos_screen_state.h"
 #include "features/pos/till_sale_state.h"
 #include "pos_fixture.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -61,8 +64,19 @@ protected:
             state->activeCart().walkIn = false;
             state->activeCart().customerId = customer;
         }
+        // The receipt settings' switch, as a shop that prints every sale keeps it.
+        if (m_autoPrint && tillFirstSetting(db(), QStringLiteral("receipt_auto_print")).isEmpty())
+            setting(QStringLiteral("receipt_auto_print"), QStringLiteral("true"));
         EXPECT_EQ(state->completeSale(), PosScreenState::Checkout::completed) << noteTitles().join(u'|').toStdString();
         return state;
+    }
+
+    std::optional<AppNote> saleNotice() const
+    {
+        for (const AppNote& note : m_host->queue().notes())
+            if (note.title == kv::t(QStringLiteral("saleCompleted")))
+                return note;
+        return std::nullopt;
     }
 
     QString printedText(size_t index = 0)
@@ -76,6 +90,7 @@ protected:
     static QString compact(QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); }
 
     int m_settingRows = 0;
+    bool m_autoPrint = true;
     std::unique_ptr<PosScreenState> m_till;
     TillSale m_sale;
     QString m_number;
@@ -281,6 +296,48 @@ TEST_F(PosReceiptTest, PrintedToAFileTheReceiptIsOneTextPageOfTheRollsWidth)
         EXPECT_FALSE(QString::fromLatin1(bytes).contains(QRegularExpression(QStringLiteral("/Subtype\\s*/Image"))))
             << c.name << ": text and lines, no picture of the page";
     }
+}
+
+// The receipt settings' "Print Automatically" decides whether a sale opens the print dialog;
+// switched off (as it starts) the sale notice offers the print instead, and it prints only while
+// the till lives.
+TEST_F(PosReceiptTest, TheAutoPrintSwitchDecidesWhetherASaleOpensThePrintDialog)
+{
+    struct Case {
+        const char* name;
+        const char* stored; // null: never saved
+        size_t printedBySale;
+        bool offersPrint;
+    };
+    const Case cases[] = {
+        {"never saved: off", nullptr, 0, true},
+        {"switched off", "false", 0, true},
+        {"switched on", "true", 1, false},
+    };
+    for (const Case& c : cases) {
+        freshBusiness();
+        clearNotes();
+        m_printer.printed.clear();
+        m_autoPrint = false;
+        if (c.stored)
+            setting(QStringLiteral("receipt_auto_print"), QString::fromLatin1(c.stored));
+        m_till = sell(4, 120, QStringLiteral("cash"), QString());
+        EXPECT_EQ(m_printer.printed.size(), c.printedBySale) << c.name;
+        const std::optional<AppNote> notice = saleNotice();
+        ASSERT_TRUE(notice) << c.name;
+        const auto print = std::find_if(notice->actions.cbegin(), notice->actions.cend(),
+                                        [](const AppNotifyAction& a) { return a.caption == kv::t(QStringLiteral("print")); });
+        ASSERT_EQ(print != notice->actions.cend(), c.offersPrint) << c.name;
+        if (!c.offersPrint)
+            continue;
+        print->onPressed();
+        ASSERT_EQ(m_printer.printed.size(), 1u) << c.name << ": the notice's print prints the sale";
+        EXPECT_TRUE(printedText().contains(QStringLiteral("TOTAL"))) << c.name;
+        m_till.reset();
+        print->onPressed();
+        EXPECT_EQ(m_printer.printed.size(), 1u) << c.name << ": nothing prints once the till is gone";
+    }
+    m_autoPrint = true;
 }
 
 TEST_F(PosReceiptTest, AFailingPrinterLeavesTheSaleRecorded)

@@ -36,6 +36,11 @@ TEST_F(PosWorkspaceTest, F2OpensTheTillWithTheFocusInTheSearchAndBackLeadsToTheD
         WarehousesCompanion::insert(QStringLiteral("w1"), QStringLiteral("tenant-1"), QStringLiteral("Store")));
     InventoryService(db(), QStringLiteral("tenant-1"))
         .receiveStock(QStringLiteral("cola"), QStringLiteral("purchase_invoice"), QStringLiteral("w1"), 5, 8.0);
+    // The shop prints every sale: the receipt settings' switch is on.
+    auto autoPrint = PosSettingsCompanion::insert(QStringLiteral("s-auto-print"), QStringLiteral("tenant-1"),
+                                                  QStringLiteral("receipt_auto_print"));
+    autoPrint.settingValue = QStringLiteral("true");
+    db().posSettings().insert(autoPrint);
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     signIn(QStringLiteral("admin@example.com"));
     showWorkspace();

@@ -2,10 +2,13 @@
 #include "features/purchases/purchases_hub_screen.h"
 #include "features/purchases/purchases_screen.h"
 #include "purchases_fixture.h"
+#include "support/wait.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,7 @@ TEST_F(PurchaseEditorTest, TheHubShowsTheTabsTheRightsAllow)
     }
 }
 
-TEST_F(PurchaseEditorTest, TheNewPurchaseTabKeepsItsEditorUntilASaveThenShowsItsList)
+TEST_F(PurchaseEditorTest, TheNewPurchaseTabKeepsItsEditorUntilASaveThenHandsOverToTheList)
 {
     PurchasesHubScreen hub(env());
     hub.resize(1300, 900);
@@ -91,11 +94,28 @@ TEST_F(PurchaseEditorTest, TheNewPurchaseTabKeepsItsEditorUntilASaveThenShowsIts
     EXPECT_EQ(editor->state().countedLines(), 1);
 
     editor->state().vendorId = vendor;
+    const QPointer<PurchasesScreen> saved(tab);
     ASSERT_EQ(editor->state().checkout(), PurchaseCreateViewState::CheckoutResult::saved);
     QApplication::processEvents();
-    // After the save the tab shows its list, read again with the new purchase.
-    EXPECT_FALSE(tab->state().form());
-    EXPECT_EQ(tab->editor(), nullptr);
-    EXPECT_EQ(tab->state().result().slice.total, 1);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(db().purchaseInvoices().count(), 1);
+    // After the save the strip marks the list it shows, and that list reads the new purchase.
+    EXPECT_EQ(hub.openTabKey(), QStringLiteral("allPurchases"));
+    EXPECT_EQ(hub.hub()->currentBody(), list);
+    const QList<QToolButton*> buttons = hub.hub()->tabButtons();
+    ASSERT_GE(buttons.size(), 2);
+    EXPECT_TRUE(buttons[0]->isChecked());
+    EXPECT_FALSE(buttons[1]->isChecked());
+    EXPECT_TRUE(processEventsUntil([&] { return list->state().result().slice.total == 1; }));
+    EXPECT_TRUE(saved.isNull()) << "the finished tab's screen goes";
+    // Chosen again, the new-purchase tab opens a fresh editor.
+    buttons[1]->click();
+    QApplication::processEvents();
+    auto* fresh = qobject_cast<PurchasesScreen*>(hub.hub()->currentBody());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, list);
+    ASSERT_TRUE(fresh->state().form());
+    ASSERT_NE(fresh->editor(), nullptr);
+    EXPECT_EQ(fresh->editor()->state().countedLines(), 0);
+    EXPECT_TRUE(hub.hub()->tabButtons()[1]->isChecked());
 }

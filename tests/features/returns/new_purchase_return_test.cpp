@@ -137,6 +137,50 @@ TEST_F(NewPurchaseReturnTest, TheReturnableQuantityFollowsWhatCameInAndWhatWentB
     EXPECT_EQ(stateWith(received.id).lines()[0].hint(), s("Returnable: 10.00")) << "a cancelled return gives its goods back";
 }
 
+// 20 bought, 7 sold since: only the 13 left in the warehouse can go back, and the hint says why;
+// in a box of 12 the same stock is a part of a box; a business that lets stock go below zero is
+// bounded by the invoice alone.
+TEST_F(NewPurchaseReturnTest, TheReturnableQuantityIsNoMoreThanTheWarehouseStillHolds)
+{
+    struct Case {
+        const char* name;
+        double bought;
+        double factor;
+        double sold; // base units, from the invoice's warehouse
+        bool negativeAllowed;
+        double returnable;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"stock below what is open", 20, 1, 7, false, 13, "Returnable: 13.00 (only 13.00 left in stock)"},
+        {"stock above what is open", 20, 1, 0, false, 20, "Returnable: 20.00"},
+        {"boxes of 12, 18 pieces sold", 2, 12, 18, false, 0.5, "Returnable: 0.50 (only 0.50 left in stock)"},
+        {"all sold", 20, 1, 20, false, 0, "Returnable: 0.00 (only 0.00 left in stock)"},
+        {"negative stock allowed", 20, 1, 7, true, 20, "Returnable: 20.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        if (c.negativeAllowed) {
+            auto row
+                = PosSettingsCompanion::insert(QStringLiteral("s-negative"), tenant, QStringLiteral("inventory_allow_negative"));
+            row.settingValue = QStringLiteral("true");
+            db().posSettings().insert(row);
+        }
+        const PurchaseResult bought
+            = buy(purchase({line(QStringLiteral("p2"), c.bought, 10, c.factor)}, 0, 0, QStringLiteral("credit")));
+        if (c.sold > 0)
+            engine().consumeStock(QStringLiteral("p2"), QStringLiteral("p2"), c.sold, QStringLiteral("sales_invoice"),
+                                  QStringLiteral("w1"));
+        NewPurchaseReturnState state = stateWith(bought.id);
+        ASSERT_EQ(state.lines().size(), 1u);
+        EXPECT_DOUBLE_EQ(state.lines()[0].maxQty(), c.returnable);
+        EXPECT_EQ(state.lines()[0].hint(), s(c.hint));
+        state.setTyped(0, QStringLiteral("20"));
+        EXPECT_DOUBLE_EQ(state.lines()[0].qty(), c.returnable) << "no more is asked of the service than it can take";
+    }
+}
+
 TEST_F(NewPurchaseReturnTest, TheChecksBeforeTheSaveAndTheProposedAccount)
 {
     PurchaseInvoiceInput paidByBank = purchase({line(QStringLiteral("p2"), 10, 10)}, 0, -1, QStringLiteral("bank"));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -156,11 +157,26 @@ TEST_F(SalesScreenTest, LeavingATabKeepsTheListsFiltersAndTheHalfEnteredSale)
     EXPECT_EQ(form->editor()->state().notes, "half entered");
     EXPECT_TRUE(list->searchField()->text() == QStringLiteral("inv-00"));
 
-    // Back in the new-sale tab shows a list of its own.
+    // Closing the editor hands the strip to the list tab, which it marks; the new-sale tab's
+    // screen goes, and chosen again the tab opens a fresh editor.
+    const QPointer<SalesScreen> closed(form);
     form->closeForm();
     QApplication::processEvents();
-    EXPECT_FALSE(form->state().form());
-    EXPECT_TRUE(form->state().search().isEmpty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(m_hub->hub()->state().index(), 0);
+    EXPECT_EQ(m_hub->hub()->currentBody(), list);
+    ASSERT_GE(m_hub->hub()->tabButtons().size(), 2);
+    EXPECT_TRUE(m_hub->hub()->tabButtons()[0]->isChecked());
+    EXPECT_FALSE(m_hub->hub()->tabButtons()[1]->isChecked());
+    EXPECT_EQ(list->state().search(), "inv-00");
+    EXPECT_TRUE(closed.isNull());
+    m_hub->hub()->tabButtons()[1]->click();
+    QApplication::processEvents();
+    auto* fresh = qobject_cast<SalesScreen*>(m_hub->hub()->currentBody());
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_TRUE(fresh->state().form());
+    ASSERT_NE(fresh->editor(), nullptr);
+    EXPECT_NE(fresh->editor()->state().notes, QStringLiteral("half entered")) << "a fresh sale, not the one closed";
 }
 
 TEST_F(SalesScreenTest, ARowTapSelectsASecondClearsAndSelectModeTicks)

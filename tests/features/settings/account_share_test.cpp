@@ -1,3 +1,5 @@
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "features/settings/account_section_state.h"
 #include "features/settings/share_section_state.h"
 #include "settings_fixture.h"
@@ -45,8 +47,13 @@ TEST_F(AccountSectionTest, TheHeaderOfWhoeverIsSignedIn)
 {
     addUser(QStringLiteral("u-admin"), QStringLiteral("nadia"), QStringLiteral("nadia@example.com"), QStringLiteral("admin"));
     addUser(QStringLiteral("u-super"), QStringLiteral("Omar"), std::nullopt, QStringLiteral("super_admin"));
+    addUser(QStringLiteral("u-till"), QStringLiteral("Bashir"), std::nullopt, QStringLiteral("r-till"));
+    db().roles().insert(RolesCompanion::insert(QStringLiteral("r-till"), tenant, QStringLiteral("Till Cashier")));
+    // The badge names a built-in role as the sidebar does, in the interface language; a role of
+    // the business's own by the name it was given.
     struct Case {
         const char* name;
+        const char* language;
         QString userId;
         QString letter;
         QString shownName;
@@ -54,20 +61,30 @@ TEST_F(AccountSectionTest, TheHeaderOfWhoeverIsSignedIn)
         QString badge;
     };
     const Case cases[] = {
-        {"an administrator", QStringLiteral("u-admin"), QStringLiteral("N"), QStringLiteral("nadia"),
+        {"an administrator", "en", QStringLiteral("u-admin"), QStringLiteral("N"), QStringLiteral("nadia"),
          QStringLiteral("nadia@example.com"), QStringLiteral("Admin")},
-        {"only the badge's first letter is raised", QStringLiteral("u-super"), QStringLiteral("O"), QStringLiteral("Omar"),
-         QStringLiteral("—"), QStringLiteral("Super_admin")},
-        {"a user without a row", QStringLiteral("u-gone"), QStringLiteral("?"), QString(), QStringLiteral("—"), QString()},
-        {"nobody signed in", QString(), QStringLiteral("?"), QString(), QStringLiteral("—"), QString()},
+        {"an administrator in Dari", "fa", QStringLiteral("u-admin"), QStringLiteral("N"), QStringLiteral("nadia"),
+         QStringLiteral("nadia@example.com"), QStringLiteral("مدیر سیستم")},
+        {"a built-in role by its name, not its id", "en", QStringLiteral("u-super"), QStringLiteral("O"), QStringLiteral("Omar"),
+         QStringLiteral("—"), QStringLiteral("Super Admin")},
+        {"a role of the business's own", "fa", QStringLiteral("u-till"), QStringLiteral("B"), QStringLiteral("Bashir"),
+         QStringLiteral("—"), QStringLiteral("Till Cashier")},
+        {"a user without a row", "en", QStringLiteral("u-gone"), QStringLiteral("?"), QString(), QStringLiteral("—"), QString()},
+        {"nobody signed in", "en", QString(), QStringLiteral("?"), QString(), QStringLiteral("—"), QString()},
     };
     for (const Case& c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        if (language == u"en")
+            kv::setTranslateHook({});
+        else
+            kv::setTranslateHook([language](const QString& key) { return BuiltinCatalogue::instance().ownText(language, key); });
         auto state = loaded(c.userId);
         EXPECT_EQ(state->avatarLetter(), c.letter) << c.name;
         EXPECT_EQ(state->name(), c.shownName) << c.name << " (the screen shows \"User\" for none)";
         EXPECT_EQ(state->emailLine(), c.email) << c.name;
         EXPECT_EQ(state->roleBadge(), c.badge) << c.name;
     }
+    kv::setTranslateHook({});
 }
 
 TEST_F(AccountSectionTest, SavingTheOwnNameTrimsItKeepsItLocalAndNeverTouchesTheEmail)

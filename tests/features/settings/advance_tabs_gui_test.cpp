@@ -279,6 +279,25 @@ TEST_F(AdvanceTabsGuiTest, TheCaptureDialogClosesOnEscapeWithTheOldKeyAndSavesTh
     EXPECT_FALSE(row->findChild<QToolButton*>(QStringLiteral("clearKey"))->isEnabled());
 }
 
+// A Dari or Pashto screen lists each language by its own name, without the English one and its code.
+TEST_F(AdvanceTabsGuiTest, TheLanguagesCardShowsTheEnglishNamesToAnEnglishReaderOnly)
+{
+    seedDefaultTranslations(db());
+    for (const char* reading : {"en", "fa", "ps"}) {
+        kv::setInterfaceLanguage(QString::fromLatin1(reading));
+        _LanguagesTab tab(env(), host());
+        ASSERT_TRUE(settle());
+        QWidget* english = tab.findChild<QWidget*>(QStringLiteral("languageRow_en"));
+        ASSERT_NE(english, nullptr) << reading;
+        const auto* name = english->findChild<QLabel*>(QStringLiteral("languageEnglishName"));
+        EXPECT_EQ(name != nullptr, QString::fromLatin1(reading) == u"en") << reading;
+        if (name) {
+            EXPECT_EQ(name->text(), QStringLiteral("English (en)"));
+        }
+    }
+    kv::setInterfaceLanguage(QStringLiteral("en"));
+}
+
 TEST_F(AdvanceTabsGuiTest, TheLanguagesCardShowsFlagsTheActivePillAndOffersNothingToAViewer)
 {
     seedDefaultTranslations(db());
@@ -444,12 +463,16 @@ TEST_F(AdvanceTabsGuiTest, TheActivitiesTabFollowsTheSyncState)
 TEST_F(AdvanceTabsGuiTest, TheAboutTabShowsTheTenantAndTheDocumentOfTheLanguageAndALinkNothingOpensChangesNothing)
 {
     linksOpen = false;
+    // One version, the build's: the one the business list's footer shows.
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.4.2"));
     {
         _AboutSection about(env(), host());
         QStringList values;
         for (QLabel* value : about.findChildren<QLabel*>(QStringLiteral("infoValue")))
             values << value->text();
-        EXPECT_EQ(values, (QStringList{QStringLiteral("Kestrovan v1.0.0"), tenant}));
+        EXPECT_EQ(values, (QStringList{QStringLiteral("Kestrovan v0.4.2"), tenant}));
+        QCoreApplication::setApplicationVersion(before);
         const auto links = about.findChildren<QPushButton*>(QStringLiteral("aboutContactLink"));
         ASSERT_EQ(links.size(), 2);
         const int children = int(about.findChildren<QWidget*>().size());

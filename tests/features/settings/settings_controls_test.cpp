@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -117,6 +118,44 @@ TEST(SettingsControls, TheEditLockShowsTheValuesUnderItsBannerAndLetsNothingThro
             EXPECT_TRUE(toggle->toggle()->isChecked()) << c.name;
             EXPECT_EQ(input->edit()->text(), QStringLiteral("INV-")) << c.name;
         }
+    }
+}
+
+// A switch shows its state by where its knob stands, not only by colour: at the end of the
+// track when on, at the start when off, and the ends swap in right-to-left.
+TEST(SettingsControls, ASwitchDrawsAKnobAtTheEndItsStateNames)
+{
+    struct Case {
+        const char* name;
+        bool on;
+        Qt::LayoutDirection direction;
+        bool knobOnTheRight;
+    };
+    const Case cases[] = {
+        {"off, left to right", false, Qt::LeftToRight, false},
+        {"on, left to right", true, Qt::LeftToRight, true},
+        {"off, right to left", false, Qt::RightToLeft, true},
+        {"on, right to left", true, Qt::RightToLeft, false},
+    };
+    for (const Case& c : cases) {
+        _Toggle toggle(QStringLiteral("Print Automatically"), QString(), c.on, [](bool) {});
+        toggle.setLayoutDirection(c.direction);
+        toggle.resize(300, 40);
+        toggle.show();
+        QApplication::processEvents();
+        auto* box = toggle.findChild<QCheckBox*>(QStringLiteral("toggleSwitch"));
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->isChecked(), c.on) << c.name;
+        const QImage picture = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The knob is the white disc: count its pixels in each half of the middle row band.
+        int left = 0;
+        int right = 0;
+        for (int y = picture.height() / 2 - 3; y <= picture.height() / 2 + 3; ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixel(x, y) == qRgb(255, 255, 255))
+                    ++(x < picture.width() / 2 ? left : right);
+        EXPECT_GT(c.knobOnTheRight ? right : left, 20) << c.name;
+        EXPECT_LT(c.knobOnTheRight ? left : right, 5) << c.name;
     }
 }
 

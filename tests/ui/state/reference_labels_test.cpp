@@ -1,3 +1,4 @@
+#include "base/localization/builtin_catalogue.h"
 #include "base/reference_labels.h"
 #include "ui/state/stock_movement_meta.h"
 
@@ -73,4 +74,25 @@ TEST(StockLabels, ReferenceTypesAndMovementMeta)
     const StockMovementTypeMeta none = stockMovementTypeMeta(std::nullopt);
     EXPECT_EQ(none.color, 0xFF64748Bu);
     EXPECT_TRUE(none.label.isEmpty());
+}
+
+// The stock labels compose their keys ("stockMovement_" + the type, "stockRef_" + the type), which
+// no scan of literal keys sees: every member of both families has its own text in each language.
+TEST(StockLabels, EveryComposedKeyHasItsOwnTextInAllThreeLanguages)
+{
+    const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
+    struct Family {
+        const char* prefix;
+        QStringList types;
+    };
+    const Family families[] = {{"stockMovement_", stockMovementTypes()}, {"stockRef_", stockReferenceTypes()}};
+    for (const Family& family : families) {
+        EXPECT_GE(family.types.size(), 10) << family.prefix;
+        for (const QString& type : family.types) {
+            const QString key = QString::fromLatin1(family.prefix) + type;
+            for (const char* language : {"en", "ps", "fa"})
+                EXPECT_FALSE(catalogue.ownText(QString::fromLatin1(language), key).trimmed().isEmpty())
+                    << key.toStdString() << " in " << language;
+        }
+    }
 }

@@ -84,3 +84,34 @@ TEST(TabHubState, IconGradientFollowsThePositionInTheItems)
     EXPECT_EQ(tabIconGradient(12), tabIconGradient(2));
     EXPECT_EQ(tabIconGradient(9).second, 0xFF65A30Du);
 }
+
+// A finished new-sale tab hands the strip to the list: the list is marked and shown, and the
+// finished tab counts as never built, so that choosing it again opens it afresh. A hand-over to
+// a tab the user may not open changes nothing.
+TEST(TabHubState, AHandOverMarksTheOtherTabAndForgetsTheFinishedOne)
+{
+    struct Case {
+        const char* name;
+        QStringList granted;
+        int from;
+        int to;
+        int index;
+        bool fromBuilt;
+    };
+    const Case cases[] = {
+        {"new sale to the list", {QStringLiteral("sales.invoices:va"), QStringLiteral("sales.returns:v")}, 1, 0, 0, false},
+        {"to a tab not allowed", {QStringLiteral("sales.invoices:va")}, 1, 2, 1, true},
+        {"to itself", {QStringLiteral("sales.invoices:va")}, 1, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        TabHubState state(kSalesHub, 0);
+        state.refresh(rights(c.granted));
+        state.select(1);
+        ASSERT_TRUE(state.isBuilt(1)) << c.name;
+        state.handOver(c.from, c.to);
+        EXPECT_EQ(state.index(), c.index) << c.name;
+        EXPECT_EQ(state.isBuilt(1), c.fromBuilt) << c.name;
+        state.select(1);
+        EXPECT_TRUE(state.isBuilt(1)) << c.name << ": chosen again, it is built again";
+    }
+}

@@ -11,6 +11,8 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -139,6 +141,47 @@ TEST_P(DialogFitTest, OnlyADialogTallerThanTheScreenScrollsAndItKeepsEveryField)
     tall->show();
     settle();
     EXPECT_EQ(tall->findChildren<QScrollArea*>(QStringLiteral("dialogFitScroll")).size(), 1);
+}
+
+// A menu or floating panel opened near a screen's edge (the dashboard's fiscal-year menu from a
+// chip at the end of the header) stands inside the screen, whole, in either direction.
+TEST_P(DialogFitTest, AMenuOrPanelOpenedAtTheScreensEdgeStaysOnTheScreen)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect room = screen->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"at the right edge", QPoint(room.right() - 10, room.top() + 40)},
+        {"in the bottom right corner", QPoint(room.right() - 5, room.bottom() - 5)},
+        {"inside", QPoint(room.left() + 20, room.top() + 20)},
+    };
+    for (const Case& c : cases) {
+        QMenu menu;
+        menu.addAction(QStringLiteral("Fiscal year 1404 (21 Mar 2025 – 20 Mar 2026), the one shown"));
+        menu.addAction(QStringLiteral("Follow today"));
+        menu.popup(c.at);
+        settle();
+        EXPECT_TRUE(room.contains(menu.geometry())) << c.name << ": the menu at " << menu.geometry().x() << ","
+                                                    << menu.geometry().y() << " " << menu.width() << "x" << menu.height();
+        menu.close();
+
+        QWidget panel(nullptr, Qt::Popup);
+        panel.resize(320, 200);
+        panel.move(c.at);
+        panel.show();
+        settle();
+        EXPECT_TRUE(room.contains(panel.geometry())) << c.name << ": the panel";
+        EXPECT_EQ(panel.size(), QSize(320, 200)) << c.name << ": it keeps its size";
+        // A panel that fits stays where it was put (the platform's own frame offset aside).
+        if (room.contains(QRect(c.at, QSize(320, 200)))) {
+            EXPECT_LE((panel.pos() - c.at).manhattanLength(), 4) << c.name;
+        }
+        panel.close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFitTest, ::testing::Values("en", "fa"),
