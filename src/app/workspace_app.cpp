@@ -4,6 +4,7 @@
 
 #include "base/localization/translate.h"
 #include "base/log.h"
+#include "domain/accounting/expense_coa_account.h"
 #include "features/business_list/connect_database_screen.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/dashboard/dashboard_screens.h"
@@ -27,6 +28,7 @@
 #include "session/active_languages.h"
 #include "session/app_state.h"
 #include "session/auth/auth_notifier.h"
+#include "session/business_opening.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
 #include "session/translation_cache.h"
@@ -86,6 +88,12 @@ std::optional<AccountMeta> openConnectPage(QWidget* parent)
 }
 
 } // namespace
+
+void installExpenseJournalRepair()
+{
+    setOpeningStepHook(QStringLiteral("repairMispostedExpenseJournals"),
+                       [](AppDatabase& db) { repairMispostedExpenseJournals(db); });
+}
 
 WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     : QWidget(parent)

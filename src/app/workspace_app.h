@@ -12,6 +12,10 @@ class PermissionState;
 class QStackedLayout;
 class Router;
 
+// The opening step that moves expense journals misposted to cost of goods sold; installed once
+// by the program before any business opens.
+void installExpenseJournalRepair();
+
 // The application while a business is open: the router's current page, inside the workspace
 // shell for shell routes and on its own for the four pages outside it, behind the route access
 // gate either way. It installs the translate hook, follows the language and its direction,
