@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What a generated business is made of. The same options and seed give the same documents,
 // lines and amounts; only record ids and clock times differ between two runs.
@@ -56,3 +57,14 @@ GeneratorReport generateBusiness(const GeneratorOptions& options, const std::fun
 // The standard book of the benchmarks: invoices earlier sales with a fixed catalogue, parties
 // and seed, in dir as "book-<invoices>-<encrypted|plain>.db". The password is the caller's.
 GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& dir, const QString& password);
+
+// The standard encrypted book a benchmark runs on, generated or reused before this returns: the
+// password from KESTROVAN_BENCH_PASSWORD, the folder from KESTROVAN_BOOK_DIR (a folder in the
+// temporary folder when unset), the invoices from the variable named or the default. None, with
+// a message, when no password is set.
+std::optional<GeneratorOptions> generatedBenchBook(const char* invoicesVariable, qint64 defaultInvoices);
+
+// A fresh copy of the book beside it (the name given the suffix), for a run that changes it;
+// throws when it cannot be made. removeBookCopy takes it away with its journal files.
+QString freshBookCopy(const GeneratorOptions& options, const QString& suffix);
+void removeBookCopy(const QString& path);
