@@ -235,6 +235,8 @@ HeadVerdict judgeRequest(const QByteArray& seen, qsizetype headLimit, qsizetype 
 // newcomer (a peer that asks properly is answered within milliseconds, long before its turn).
 class BoundedTcpServer : public QTcpServer {
 public:
+    static constexpr qint64 kMadeWayCoolingMs = 2000;
+
     struct Limits {
         int maxConnections = 64;
         int reservedForSignedIn = 8;
@@ -330,10 +332,19 @@ private:
         const bool full = m_open >= m_limits.maxConnections || (!signedIn && m_openByStrangers >= strangersCap);
         if (!full)
             return true;
+        // An address that had to make way lately does not take another's place: a crowd that is
+        // turned out and comes back at once cannot push out in turn the newcomer it let in.
+        const qint64 at = m_clock.elapsed();
+        if (const auto cooling = m_madeWay.find(address); cooling != m_madeWay.end()) {
+            if (at < cooling->second)
+                return false;
+            m_madeWay.erase(cooling);
+        }
         // The stranger sending longest makes way; deleted now, so the counts are right at once.
         if (m_strangersSending.empty())
             return false;
         QTcpSocket* oldest = m_strangersSending.begin()->second;
+        m_madeWay[oldest->peerAddress().toString()] = at + kMadeWayCoolingMs;
         oldest->abort();
         delete oldest;
         return m_open < m_limits.maxConnections && (signedIn || m_openByStrangers < strangersCap);
@@ -353,6 +364,8 @@ private:
                 forget(it->second);
                 it = it->second.empty() ? m_recent.erase(it) : std::next(it);
             }
+            for (auto it = m_madeWay.begin(); it != m_madeWay.end();)
+                it = at >= it->second ? m_madeWay.erase(it) : std::next(it);
         }
         std::deque<qint64>& times = m_recent[address];
         forget(times);
@@ -416,6 +429,7 @@ private:
     quint64 m_nextOrder = 0;
     std::set<QString> m_signedIn;
     std::map<QString, std::deque<qint64>> m_recent; // when each address opened its connections
+    std::map<QString, qint64> m_madeWay;            // until when an address that made way may not take a place
     int m_sinceSweep = 0;
     QElapsedTimer m_clock;
 };
