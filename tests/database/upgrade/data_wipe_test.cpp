@@ -258,12 +258,17 @@ TEST_F(DataWipeTest, TheWipedTablesRowTriggersDoNotRunAndComeBack)
     db().customStatement(QStringLiteral("CREATE TABLE probe_kept (n INTEGER)"));
     db().customStatement(QStringLiteral(
         "CREATE TRIGGER probe_kept_delete AFTER DELETE ON coa_accounts FOR EACH ROW BEGIN INSERT INTO probe_kept VALUES (1); END"));
+    // Every row the probe's trigger writes is counted where the wipe keeps rows.
+    db().setPref(QStringLiteral("probe_runs"), QStringLiteral("0"));
+    db().customStatement(QStringLiteral("CREATE TRIGGER probe_count AFTER INSERT ON probe_kept FOR EACH ROW BEGIN UPDATE "
+                                        "app_preferences SET value = CAST(value AS INTEGER) + 1 WHERE key = 'probe_runs'; END"));
     for (int i = 0; i < 50; ++i)
         db().coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("bulk-%1").arg(i), QStringLiteral("t1"),
                                                                QStringLiteral("9%1").arg(i, 3, 10, QLatin1Char('0')),
                                                                QStringLiteral("Bulk"), QStringLiteral("asset")));
     db().customStatement(QStringLiteral("INSERT INTO probe_kept VALUES (7)"));
     db().flashAllData();
+    EXPECT_EQ(db().getPref(QStringLiteral("probe_runs")), QStringLiteral("1")) << "the trigger ran for a deleted row";
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM probe_kept")).scalar().toInt(), 0)
         << "emptied whole with the table it follows, and no row per deleted account";
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'probe_kept_delete'"))
@@ -274,6 +279,7 @@ TEST_F(DataWipeTest, TheWipedTablesRowTriggersDoNotRunAndComeBack)
                                                            QStringLiteral("Cash"), QStringLiteral("asset")));
     db().customStatement(QStringLiteral("DELETE FROM coa_accounts WHERE id = 'after'"));
     EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM probe_kept")).scalar().toInt(), 1);
+    EXPECT_EQ(db().getPref(QStringLiteral("probe_runs")), QStringLiteral("2"));
 }
 
 } // namespace
