@@ -30,11 +30,7 @@ struct Run {
 
 Run backfillCopy(const GeneratorOptions& options, int rowsPerTransaction)
 {
-    const QString work = options.path + QStringLiteral(".backfill");
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(work + QString::fromLatin1(suffix));
-    if (!QFile::copy(options.path, work))
-        throw std::runtime_error("could not copy the book");
+    const QString work = freshBookCopy(options, QStringLiteral(".backfill"));
     Run run;
     {
         OpenedBusiness opened = openGeneratedBusiness(work, options.password, options.encrypted);
@@ -49,8 +45,7 @@ Run backfillCopy(const GeneratorOptions& options, int rowsPerTransaction)
         opened.db.reset();
         opened.connection->close();
     }
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(work + QString::fromLatin1(suffix));
+    removeBookCopy(work);
     return run;
 }
 
@@ -59,22 +54,10 @@ Run backfillCopy(const GeneratorOptions& options, int rowsPerTransaction)
 int main(int argc, char** argv)
 {
     showOnlyWarnings();
-    const QString password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-    if (password.isEmpty()) {
-        std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated book\n");
+    const std::optional<GeneratorOptions> book = generatedBenchBook("KESTROVAN_BACKFILL_INVOICES", 100000);
+    if (!book)
         return 2;
-    }
-    QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("kestrovan-books"));
-    QDir().mkpath(dir);
-    const qint64 invoices = qEnvironmentVariableIsSet("KESTROVAN_BACKFILL_INVOICES")
-        ? qEnvironmentVariable("KESTROVAN_BACKFILL_INVOICES").toLongLong()
-        : 100000;
-    const GeneratorOptions options = standardBook(invoices, true, dir, password);
-    const GeneratorReport made = generateBusiness(options);
-    if (!made.reused)
-        std::fprintf(stderr, "generated %lld invoices in %.1f s\n", static_cast<long long>(invoices), made.seconds);
+    const GeneratorOptions options = *book;
     // As in the application: products pass through the audit trail.
     installAuditTrail();
 

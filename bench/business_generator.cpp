@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <random>
@@ -948,4 +949,39 @@ GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& di
     options.path = QDir(dir).filePath(
         QStringLiteral("book-%1-%2.db").arg(invoices).arg(encrypted ? QStringLiteral("encrypted") : QStringLiteral("plain")));
     return options;
+}
+
+std::optional<GeneratorOptions> generatedBenchBook(const char* invoicesVariable, qint64 defaultInvoices)
+{
+    const QString password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
+    if (password.isEmpty()) {
+        std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated book\n");
+        return std::nullopt;
+    }
+    QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("kestrovan-books"));
+    QDir().mkpath(dir);
+    const qint64 invoices
+        = qEnvironmentVariableIsSet(invoicesVariable) ? qEnvironmentVariable(invoicesVariable).toLongLong() : defaultInvoices;
+    const GeneratorOptions options = standardBook(invoices, true, dir, password);
+    const GeneratorReport made = generateBusiness(options);
+    if (!made.reused)
+        std::fprintf(stderr, "generated %lld invoices in %.1f s\n", static_cast<long long>(invoices), made.seconds);
+    return options;
+}
+
+void removeBookCopy(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+}
+
+QString freshBookCopy(const GeneratorOptions& options, const QString& suffix)
+{
+    const QString work = options.path + suffix;
+    removeBookCopy(work);
+    if (!QFile::copy(options.path, work))
+        throw std::runtime_error("could not copy the book");
+    return work;
 }

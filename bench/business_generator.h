@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What a generated business is made of. The same options and seed give the same documents,
 // lines and amounts; only record ids and clock times differ between two runs.
@@ -62,3 +63,13 @@ GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& di
 OpenedBusiness openWorkingCopy(const QString& bookPath, const QString& workPath, const QString& password, bool encrypted);
 // Closes a working copy and removes it with its side files.
 void dropWorkingCopy(OpenedBusiness& opened, const QString& workPath);
+// The standard encrypted book a benchmark runs on, generated or reused before this returns: the
+// password from KESTROVAN_BENCH_PASSWORD, the folder from KESTROVAN_BOOK_DIR (a folder in the
+// temporary folder when unset), the invoices from the variable named or the default. None, with
+// a message, when no password is set.
+std::optional<GeneratorOptions> generatedBenchBook(const char* invoicesVariable, qint64 defaultInvoices);
+
+// A fresh copy of the book beside it (the name given the suffix), for a run that changes it;
+// throws when it cannot be made. removeBookCopy takes it away with its journal files.
+QString freshBookCopy(const GeneratorOptions& options, const QString& suffix);
+void removeBookCopy(const QString& path);

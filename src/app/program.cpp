@@ -36,6 +36,8 @@ Program::Program(Options options)
     installAuditTrail();
     // A change of base currency queues every synchronised row again through the backfill.
     installFullBackfill();
+    // The repairs that run each time a local business opens.
+    installOpeningRepairs();
     // Businesses served by another computer open live over the local network.
     m_accounts->setLiveConnector(connectLiveDatabase());
     // The open local business is served to the local network; the host serves the business

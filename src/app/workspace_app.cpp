@@ -4,6 +4,7 @@
 
 #include "base/localization/translate.h"
 #include "base/log.h"
+#include "domain/accounting/expense_coa_account.h"
 #include "domain/depot/depot_journals.h"
 #include "features/business_list/connect_database_screen.h"
 #include "features/catalogue/catalogue_screens.h"
@@ -87,15 +88,15 @@ std::optional<AccountMeta> openConnectPage(QWidget* parent)
     return reached;
 }
 
-// The depot's missing journals are posted again at every opening of a local business. Installed
-// with the program, since the first business is opened before any workspace is built.
-void installDepotJournalBackfill()
+} // namespace
+
+void installOpeningRepairs()
 {
+    setOpeningStepHook(QStringLiteral("repairMispostedExpenseJournals"),
+                       [](AppDatabase& db) { repairMispostedExpenseJournals(db); });
+    // The depot's missing journals are posted again at every opening of a local business.
     setOpeningStepHook(QStringLiteral("backfillDepotJournals"), [](AppDatabase& db) { backfillDepotJournals(db); });
 }
-[[maybe_unused]] const bool depotJournalBackfillInstalled = (installDepotJournalBackfill(), true);
-
-} // namespace
 
 WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
     : QWidget(parent)

@@ -12,6 +12,10 @@ class PermissionState;
 class QStackedLayout;
 class Router;
 
+// The opening steps that mend a business as it opens (expense journals misposted to cost of goods
+// sold, the depot's missing journals); installed once by the program before any business opens.
+void installOpeningRepairs();
+
 // The application while a business is open: the router's current page, inside the workspace
 // shell for shell routes and on its own for the four pages outside it, behind the route access
 // gate either way. It installs the translate hook, follows the language and its direction,

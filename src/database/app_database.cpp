@@ -8,6 +8,7 @@
 #include "database/general_ledger_lines.h"
 #include "database/estimate_day_totals.h"
 #include "database/invoice_day_counts.h"
+#include "database/kept_tables.h"
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
 #include "database/return_day_counts.h"
@@ -121,6 +122,34 @@ QString AppDatabase::newId()
     return id;
 }
 
+void ensureKeptTables(AppDatabase& db, bool rebuild)
+{
+    ensureLedgerDayTotals(db, rebuild);
+    ensurePartyLedgerDayTotals(db, rebuild);
+    ensureRowCounts(db, imeiStatusCounts(), rebuild);
+    ensureRowCounts(db, productStatusCounts(), rebuild);
+    ensureAccountListCounts(db, rebuild);
+    ensureImeiSearchPieces(db, rebuild);
+    ensureProductSearchPieces(db, rebuild);
+    ensureExpenseJournalLines(db, rebuild);
+    ensureExpenseListSums(db, rebuild);
+    ensureGeneralLedgerLines(db, rebuild);
+    ensureInvoiceDayCounts(db, rebuild);
+    ensureStockMonthTotals(db, rebuild);
+    ensureEstimateDayTotals(db, rebuild);
+    ensureJournalEntrySides(db, rebuild);
+    ensureReturnDayCounts(db, rebuild);
+    ensurePurchaseLineDayTotals(db, rebuild);
+    ensureSalesProductTotals(db, rebuild);
+    ensureSalesCustomerTotals(db, rebuild);
+    retireSalesDayTotals(db);
+    ensureSalesDaySliceTotals(db, rebuild);
+    ensureSalesDaySliceSums(db, rebuild);
+    ensureSalesCurrencyTotals(db, rebuild);
+    ensureSalesLineKeptTotals(db, rebuild);
+    ensureSalesServiceRows(db, rebuild);
+}
+
 void AppDatabase::migrate()
 {
     const auto storedVersion
@@ -152,30 +181,7 @@ void AppDatabase::migrate()
         createIndexes();
         // A new or upgraded file counts its totals from the journal; the upgrade may have
         // rewritten lines behind the triggers' back.
-        ensureLedgerDayTotals(*this, stored != kSchemaVersion);
-        ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
-        ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
-        ensureRowCounts(*this, productStatusCounts(), stored != kSchemaVersion);
-        ensureAccountListCounts(*this, stored != kSchemaVersion);
-        ensureImeiSearchPieces(*this, stored != kSchemaVersion);
-        ensureProductSearchPieces(*this, stored != kSchemaVersion);
-        ensureExpenseJournalLines(*this, stored != kSchemaVersion);
-        ensureExpenseListSums(*this, stored != kSchemaVersion);
-        ensureGeneralLedgerLines(*this, stored != kSchemaVersion);
-        ensureInvoiceDayCounts(*this, stored != kSchemaVersion);
-        ensureStockMonthTotals(*this, stored != kSchemaVersion);
-        ensureEstimateDayTotals(*this, stored != kSchemaVersion);
-        ensureJournalEntrySides(*this, stored != kSchemaVersion);
-        ensureReturnDayCounts(*this, stored != kSchemaVersion);
-        ensurePurchaseLineDayTotals(*this, stored != kSchemaVersion);
-        ensureSalesProductTotals(*this, stored != kSchemaVersion);
-        ensureSalesCustomerTotals(*this, stored != kSchemaVersion);
-        retireSalesDayTotals(*this);
-        ensureSalesDaySliceTotals(*this, stored != kSchemaVersion);
-        ensureSalesDaySliceSums(*this, stored != kSchemaVersion);
-        ensureSalesCurrencyTotals(*this, stored != kSchemaVersion);
-        ensureSalesLineKeptTotals(*this, stored != kSchemaVersion);
-        ensureSalesServiceRows(*this, stored != kSchemaVersion);
+        ensureKeptTables(*this, stored != kSchemaVersion);
         repairReceivedQty();
         marks.save();
         if (stored != kSchemaVersion)

@@ -5,7 +5,13 @@
 #include "base/permission_catalogue.h"
 
 #include <QDate>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTime>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -37,6 +43,90 @@ void seedBuiltinRoles(AppDatabase& db)
     }
 }
 
+QString quoted(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The row triggers of the wiped tables keep derived tables (totals, counts, search indexes) by
+// one statement per row: on a big book that is most of the wipe. They are set aside in the
+// wipe's transaction, the tables they keep are emptied whole beside the tables they follow,
+// and they are made again before the commit, so a kill still leaves all or nothing.
+struct SetAsideTriggers {
+    std::vector<std::pair<QString, QString>> dropped; // name, CREATE text
+    QStringList keptTables;                            // emptied whole
+    QStringList searchIndexes;                         // emptied with their own command
+};
+
+SetAsideTriggers setAsideTriggers(AppDatabase& db, const QSet<QString>& wiped)
+{
+    static const QRegularExpression written(
+        QStringLiteral(R"((?:INSERT(?:\s+OR\s+\w+)?\s+INTO|REPLACE\s+INTO|UPDATE(?:\s+OR\s+\w+)?|DELETE\s+FROM)\s+["`\[]?(\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    struct Trigger {
+        QString name;
+        QString table;
+        QString sql;
+        QSet<QString> writes;
+    };
+    // Every table of the file, and whether it is a search index.
+    QHash<QString, bool> isSearchIndex;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table'")).rows)
+        isSearchIndex.insert(row[0].toText(), row[1].toText().startsWith(QLatin1String("CREATE VIRTUAL TABLE"), Qt::CaseInsensitive));
+    std::vector<Trigger> triggers;
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = 'trigger' AND sql IS NOT NULL"))
+             .rows) {
+        Trigger trigger{row[0].toText(), row[1].toText(), row[2].toText(), {}};
+        // Only names of tables: "DO UPDATE SET" of an upsert names none.
+        for (auto match = written.globalMatch(trigger.sql); match.hasNext();)
+            if (const QString table = match.next().captured(1); isSearchIndex.contains(table))
+                trigger.writes.insert(table);
+        triggers.push_back(std::move(trigger));
+    }
+    // Only a trigger that keeps figures may be set aside: one that writes nothing, or may
+    // refuse, always runs.
+    const auto keepsFigures = [](const Trigger& trigger) {
+        return !trigger.writes.isEmpty() && !trigger.sql.contains(QLatin1String("RAISE"), Qt::CaseInsensitive);
+    };
+    // The tables that end empty: the wiped ones, then every table kept only by triggers of
+    // tables that end empty (a total of a kept table of the journal too), until none is added.
+    // A table also kept from a surviving table keeps its triggers and is wiped row by row.
+    QSet<QString> gone = wiped;
+    QStringList emptiedInOrder;
+    for (bool grew = true; grew;) {
+        grew = false;
+        QSet<QString> candidates;
+        for (const Trigger& trigger : triggers)
+            candidates.unite(trigger.writes);
+        for (const QString& table : candidates) {
+            if (gone.contains(table) || survivesWipe(table))
+                continue;
+            const bool onlyFromGone = std::all_of(triggers.begin(), triggers.end(), [&](const Trigger& trigger) {
+                return !trigger.writes.contains(table) || (gone.contains(trigger.table) && keepsFigures(trigger));
+            });
+            if (onlyFromGone) {
+                gone.insert(table);
+                emptiedInOrder << table;
+                grew = true;
+            }
+        }
+    }
+    SetAsideTriggers aside;
+    for (const QString& table : emptiedInOrder)
+        (isSearchIndex.value(table) ? aside.searchIndexes : aside.keptTables).append(table);
+    for (const Trigger& trigger : triggers) {
+        const bool whole = std::all_of(trigger.writes.begin(), trigger.writes.end(),
+                                       [&](const QString& table) { return gone.contains(table); });
+        if (gone.contains(trigger.table) && keepsFigures(trigger) && whole)
+            aside.dropped.emplace_back(trigger.name, trigger.sql);
+    }
+    // Names from the file's own schema, quoted.
+    for (const auto& [name, sql] : aside.dropped)
+        db.executor().execute(QStringLiteral("DROP TRIGGER ") + quoted(name));
+    return aside;
+}
+
 } // namespace
 
 void AppDatabase::flashAllData()
@@ -44,18 +134,44 @@ void AppDatabase::flashAllData()
     flashAllDataWith(*this, {});
 }
 
-void flashAllDataWith(AppDatabase& db, const std::function<void()>& alsoInTransaction)
+void flashAllDataWith(AppDatabase& db, const std::function<void()>& alsoInTransaction, const WipeProgress& progress)
 {
     db.executor().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     try {
         db.transaction([&] {
-            for (const TableInfo* table : GeneratedDatabase::registry()) {
-                if (!survivesWipe(table->sqlName))
-                    db.executor().execute(QStringLiteral("DELETE FROM \"%1\"").arg(table->sqlName));
+            QStringList tables;
+            QSet<QString> wiped;
+            for (const TableInfo* table : GeneratedDatabase::registry())
+                if (!survivesWipe(table->sqlName)) {
+                    tables << table->sqlName;
+                    wiped.insert(table->sqlName);
+                }
+            const SetAsideTriggers aside = setAsideTriggers(db, wiped);
+            const int total = static_cast<int>(tables.size() + aside.keptTables.size() + aside.searchIndexes.size()) + 1;
+            int done = 0;
+            const auto step = [&] {
+                if (progress)
+                    progress(++done, total);
+            };
+            for (const QString& table : tables) {
+                db.executor().execute(QStringLiteral("DELETE FROM ") + quoted(table));
+                step();
             }
+            for (const QString& table : aside.keptTables) {
+                db.executor().execute(QStringLiteral("DELETE FROM ") + quoted(table));
+                step();
+            }
+            // An index over a table's own rows forgets them all at once.
+            for (const QString& index : aside.searchIndexes) {
+                db.executor().execute(QStringLiteral("INSERT INTO %1(%1) VALUES('delete-all')").arg(quoted(index)));
+                step();
+            }
+            for (const auto& [name, sql] : aside.dropped)
+                db.executor().execute(sql);
             seedBuiltinRoles(db);
             if (alsoInTransaction)
                 alsoInTransaction();
+            step();
         });
     } catch (...) {
         db.executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));

@@ -22,15 +22,28 @@ QString refusalKey(Refusal refusal)
         return QStringLiteral("invalidImage");
     case Refusal::unreadable:
         return QStringLiteral("couldNotReadFile");
+    case Refusal::storedTooLarge:
+        return QStringLiteral("imageTooLargeToStore");
     }
     return {};
 }
 
 namespace {
 
+bool isTakenFormat(const QByteArray& format)
+{
+    return std::any_of(std::begin(kTakenFormats), std::end(kTakenFormats),
+                       [&](const char* taken) { return format == taken; });
+}
+
 Decoded decodeFrom(QIODevice& device)
 {
-    QImageReader reader(&device);
+    // The content names the format; the reader then tries that one alone.
+    const QByteArray format = QImageReader::imageFormat(&device).toLower();
+    if (!isTakenFormat(format))
+        return {{}, Refusal::notAnImage};
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kAllocationLimitMb);
     if (!reader.canRead())
         return {{}, Refusal::notAnImage};
@@ -46,6 +59,35 @@ Decoded decodeFrom(QIODevice& device)
     if (tooLarge(image.size()))
         return {{}, Refusal::tooManyPixels};
     return {std::move(image), Refusal::none};
+}
+
+// Each try after the first keeps three quarters of the sides: eight reach a tenth of them.
+constexpr int kStoreTries = 9;
+
+bool hasTransparency(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(row[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+QByteArray encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    const bool jpeg = qstrcmp(format, "JPEG") == 0;
+    const QImage written = jpeg ? image.convertToFormat(QImage::Format_RGB32) : image;
+    if (!written.save(&out, format, jpeg ? 90 : -1))
+        return {};
+    return bytes;
 }
 
 } // namespace
@@ -85,17 +127,35 @@ Stored storeFile(const QString& path, const StoreRules& rules)
     Decoded decoded = decodeFrom(file);
     if (!decoded.ok())
         return {{}, decoded.refusal};
-    QImage image = std::move(decoded.image);
+    return keepPicture(std::move(decoded.image), rules);
+}
+
+Stored keepPicture(QImage image, const StoreRules& rules)
+{
+    if (image.isNull())
+        return {{}, Refusal::notAnImage};
     const int maxWidth = std::max(1, rules.maxWidth);
     const int maxHeight = std::max(1, rules.maxHeight);
     if (image.width() > maxWidth || image.height() > maxHeight)
         image = image.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QByteArray png;
-    QBuffer out(&png);
-    out.open(QIODevice::WriteOnly);
-    if (!image.save(&out, "PNG"))
-        return {{}, Refusal::notAnImage};
-    return {QString::fromLatin1(png.toBase64()), Refusal::none};
+    // A photo that is small as JPEG can be many times larger as PNG: what would not be read
+    // back is kept as JPEG (when nothing in it is transparent) or made smaller.
+    for (int tries = 0; tries < kStoreTries; ++tries) {
+        for (const char* format : {"PNG", "JPEG"}) {
+            if (qstrcmp(format, "JPEG") == 0 && hasTransparency(image))
+                continue;
+            const QByteArray bytes = encode(image, format);
+            if (bytes.isEmpty())
+                return {{}, Refusal::notAnImage};
+            QString text = QString::fromLatin1(bytes.toBase64());
+            // The same check every reader makes, so what is kept is what shows and prints.
+            if (decodeStored(text).ok())
+                return {std::move(text), Refusal::none};
+        }
+        image = image.scaled(std::max(1, image.width() * 3 / 4), std::max(1, image.height() * 3 / 4), Qt::KeepAspectRatio,
+                             Qt::SmoothTransformation);
+    }
+    return {{}, Refusal::storedTooLarge};
 }
 
 } // namespace bounded_image

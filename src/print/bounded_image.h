@@ -24,12 +24,17 @@ enum class Refusal {
     none,
     fileTooLarge,  // more bytes than kMaxFileBytes
     tooManyPixels, // a side longer than kMaxSide, told by the header
-    notAnImage,    // no format Qt reads, or the decode failed
+    notAnImage,    // not one of kTakenFormats, or the decode failed
     unreadable,    // the file could not be opened or read
+    storedTooLarge, // even made smaller, the kept picture would be more than the readers take
 };
 
+// The formats read, told by the content, never by the name: those the picture dialogs offer.
+// Anything else (a vector picture that can draw other files into itself, for one) is no image.
+inline constexpr const char* kTakenFormats[] = {"png", "jpeg", "gif", "webp"};
+
 // The translation key the user is shown for a refusal ("fileTooLarge", "imageTooManyPixels",
-// "invalidImage", "couldNotReadFile"); empty for none.
+// "invalidImage", "couldNotReadFile", "imageTooLargeToStore"); empty for none.
 QString refusalKey(Refusal refusal);
 
 struct Decoded {
@@ -47,7 +52,9 @@ Decoded decode(const QByteArray& bytes);
 Decoded decodeStored(const QString& base64);
 
 // How a picked picture is kept: no wider than maxWidth and no taller than maxHeight (scaled
-// down keeping its shape, never up), as PNG.
+// down keeping its shape, never up), as PNG. What is kept is always what decodeStored takes:
+// a picture whose PNG would be too large is kept as JPEG when it has no transparency, and made
+// smaller still while neither fits.
 struct StoreRules {
     int maxWidth = 2000;
     int maxHeight = kMaxSide;
@@ -60,7 +67,10 @@ struct Stored {
 };
 
 // A file the user picked: its size is looked up before a byte is read, then it is decoded as
-// above, scaled down and encoded as PNG base64.
+// above and kept as keepPicture keeps it.
 Stored storeFile(const QString& path, const StoreRules& rules);
+
+// A decoded picture scaled down to the rules and encoded as base64 that decodeStored reads back.
+Stored keepPicture(QImage image, const StoreRules& rules);
 
 } // namespace bounded_image

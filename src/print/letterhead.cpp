@@ -20,6 +20,7 @@ std::optional<QByteArray> readableImage(const QString& base64, const char* what)
         return decodeBase64Image(base64);
     case bounded_image::Refusal::fileTooLarge:
     case bounded_image::Refusal::tooManyPixels:
+    case bounded_image::Refusal::storedTooLarge:
         logWarning("Print", QStringLiteral("left out the %1: it is larger than a print reads").arg(QLatin1String(what)));
         return std::nullopt;
     case bounded_image::Refusal::notAnImage:

@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "database/app_database.h"
 #include "database/interface_database.h"
+#include "database/business_database.h"
 #include "database/sync_queue.h"
 #include "features/business_list/account_card.h"
 #include "features/business_list/account_list_screen.h"
@@ -207,4 +208,103 @@ TEST_F(ProgramStartTest, OpeningABusinessPostsTheDepotJournalsItLacks)
     EXPECT_EQ(lines.rows[1][0].toText(), QStringLiteral("1320"));
     EXPECT_DOUBLE_EQ(lines.rows[1][2].toReal(), 12.5);
     ActiveAccount::clear();
+}
+
+namespace {
+
+// An expense whose journal debits cost of goods sold, as older releases posted it.
+void writeMispostedExpense(AppDatabase& db)
+{
+    const QString tenant = QStringLiteral("t-corner");
+    db.coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("coa-cogs"), tenant, QStringLiteral("5000"),
+                                                         QStringLiteral("Cost of Goods Sold"), QStringLiteral("expense")));
+    db.coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("coa-till"), tenant, QStringLiteral("1000"),
+                                                         QStringLiteral("Cash"), QStringLiteral("asset")));
+    db.expenseTypes().insert(ExpenseTypesCompanion::insert(QStringLiteral("type-rent"), tenant, QStringLiteral("Rent")));
+    db.expenses().insert(ExpensesCompanion::insert(QStringLiteral("exp-1"), tenant, QStringLiteral("type-rent"), 90.0));
+    const QString entryId = QStringLiteral("je-misposted");
+    JournalEntriesCompanion entry;
+    entry.id = entryId;
+    entry.tenantId = tenant;
+    entry.referenceId = std::optional<QString>(QStringLiteral("exp-1"));
+    entry.referenceType = std::optional<QString>(QStringLiteral("expense"));
+    db.journalEntries().insert(entry);
+    for (const auto& [id, account, debit, credit] : {std::tuple{"jl-debit", "coa-cogs", 90.0, 0.0},
+                                                     std::tuple{"jl-credit", "coa-till", 0.0, 90.0}}) {
+        JournalLinesCompanion line;
+        line.id = QString::fromLatin1(id);
+        line.journalEntryId = entryId;
+        line.coaAccountId = QString::fromLatin1(account);
+        line.debit = debit;
+        line.credit = credit;
+        db.journalLines().insert(line);
+    }
+}
+
+// Every journal line with its account's code, every chart account, and the outbox's size.
+QString ledgerPicture(AppDatabase& db)
+{
+    QStringList parts;
+    for (const auto& row : db.customSelect(QStringLiteral(
+                                               "SELECT l.\"id\", c.\"account_code\", l.\"debit\", l.\"credit\" FROM "
+                                               "\"journal_lines\" l JOIN \"coa_accounts\" c ON c.\"id\" = l.\"coa_account_id\" "
+                                               "ORDER BY l.\"id\""))
+                               .rows)
+        parts << row[0].toText() + u'@' + row[1].toText() + u' ' + QString::number(row[2].toReal()) + u'/'
+                     + QString::number(row[3].toReal());
+    parts << QStringLiteral("charts=%1").arg(db.coaAccounts().count());
+    parts << QStringLiteral("outbox=%1").arg(db.syncRecords().count());
+    return parts.join(QLatin1Char('|'));
+}
+
+QString debitCodeOfMispostedEntry(AppDatabase& db)
+{
+    return db
+        .customSelect(QStringLiteral("SELECT c.\"account_code\" FROM \"journal_lines\" l JOIN \"coa_accounts\" c "
+                                     "ON c.\"id\" = l.\"coa_account_id\" WHERE l.\"id\" = 'jl-debit'"))
+        .scalar()
+        .toText();
+}
+
+} // namespace
+
+// The program's own opening repairs an expense journal posted to cost of goods sold, once: a
+// second opening of the repaired file changes nothing.
+TEST_F(ProgramStartTest, OpeningABusinessRepairsItsMispostedExpenseJournalOnce)
+{
+    {
+        AccountManager writer(documents());
+        writer.loadAccounts();
+        setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+        ASSERT_TRUE(writer.openAccount(writer.accounts().first(), QStringLiteral("right-password")));
+        writer.openDatabase()->call([](AppDatabase& db) { writeMispostedExpense(db); });
+        writer.closeActive();
+        setCredentialStore(std::make_unique<InMemoryCredentialStore>());
+    }
+    const std::unique_ptr<Program> started = startProgram();
+    ASSERT_TRUE(started);
+    Program& program = *started;
+
+    ASSERT_EQ(openWithPassword(program, QStringLiteral("right-password")).opened, true);
+    auto business = program.accounts().openDatabase();
+    ASSERT_TRUE(business);
+    const QString debitCode = business->call([](AppDatabase& db) { return debitCodeOfMispostedEntry(db); });
+    EXPECT_TRUE(debitCode.startsWith(QStringLiteral("5600-"))) << "the rent's debit moved to an expense account of its own: "
+                                                                << debitCode.toStdString();
+    const QString repaired = business->call([](AppDatabase& db) { return ledgerPicture(db); });
+    business.reset();
+
+    ActiveAccount::clear();
+    ASSERT_TRUE(processEventsUntil([&] { return !program.accounts().openDatabase(); }, 20000));
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            auto* card = program.window()->findChild<AccountCard*>();
+            return card != nullptr && card->isVisible();
+        },
+        20000));
+    ASSERT_EQ(openWithPassword(program, QStringLiteral("right-password")).opened, true);
+    business = program.accounts().openDatabase();
+    ASSERT_TRUE(business);
+    EXPECT_EQ(business->call([](AppDatabase& db) { return ledgerPicture(db); }), repaired)
+        << "a second opening posts nothing, creates no account and queues nothing";
 }

@@ -6,7 +6,10 @@
 #include "support/temp_folder.h"
 
 #include <QFile>
+#include <QUrl>
+#include <QBuffer>
 #include <QImage>
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,108 @@ TEST_F(BoundedImageFileTest, APickedFileIsMeasuredFirstThenScaledDownAndKeptAsPn
     EXPECT_EQ(bounded_image::refusalKey(Refusal::fileTooLarge), QStringLiteral("fileTooLarge"));
     EXPECT_EQ(bounded_image::refusalKey(Refusal::tooManyPixels), QStringLiteral("imageTooManyPixels"));
     EXPECT_EQ(bounded_image::refusalKey(Refusal::notAnImage), QStringLiteral("invalidImage"));
+}
+
+// A photograph's worth of detail: noise over a gradient, which PNG cannot pack.
+QImage grainyPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 noise = random.generate();
+            row[x] = qRgb(int((x * 200 / width + (noise & 0x3F)) % 256), int((y * 200 / height + ((noise >> 8) & 0x3F)) % 256),
+                          120 + int((noise >> 16) & 0x3F));
+        }
+    }
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality = -1)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, format, quality);
+    return bytes;
+}
+
+// What is kept is checked against what every reader takes: a photo whose PNG would be too large
+// is kept as JPEG, a see-through picture stays PNG and is made smaller until it fits; both show
+// and print.
+TEST_F(BoundedImageFileTest, WhatIsKeptIsWhatTheReadersTakeBack)
+{
+    const QImage photo = grainyPicture(2400, 1600);
+    const QByteArray file = encoded(photo, "JPEG", 85);
+    ASSERT_LE(file.size(), bounded_image::kMaxFileBytes) << "the file itself is taken";
+    ASSERT_GT(encoded(photo.scaledToWidth(2000, Qt::SmoothTransformation), "PNG").size(), bounded_image::kMaxFileBytes)
+        << "as PNG at 2000 wide it would not be read";
+    QImage seeThrough = grainyPicture(2000, 1300).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < seeThrough.height(); y += 2)
+        for (int x = 0; x < seeThrough.width(); ++x)
+            seeThrough.setPixel(x, y, seeThrough.pixel(x, y) & 0x7FFFFFFF);
+    ASSERT_GT(encoded(seeThrough, "PNG").size(), bounded_image::kMaxFileBytes);
+
+    struct Case {
+        const char* name;
+        bounded_image::Stored stored;
+        bool keptAsJpeg;
+    };
+    const Case cases[] = {
+        {"a picked photo", bounded_image::storeFile(write(QStringLiteral("picked.img"), file), {2000, bounded_image::kMaxSide}),
+         true},
+        {"a see-through picture", bounded_image::keepPicture(seeThrough, {2000, bounded_image::kMaxSide}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.stored.refusal, Refusal::none);
+        const bounded_image::Decoded back = bounded_image::decodeStored(c.stored.base64);
+        ASSERT_EQ(back.refusal, Refusal::none) << c.stored.base64.size() << " characters kept";
+        EXPECT_LE(back.image.width(), 2000);
+        EXPECT_GT(back.image.width(), 200) << "made no smaller than it had to be";
+        const QByteArray bytes = QByteArray::fromBase64(c.stored.base64.toLatin1());
+        EXPECT_EQ(bytes.startsWith("\xFF\xD8"), c.keptAsJpeg);
+        EXPECT_EQ(bytes.startsWith("\x89PNG"), !c.keptAsJpeg);
+        EXPECT_EQ(back.image.hasAlphaChannel(), !c.keptAsJpeg);
+
+        const PrintLetterhead letterhead = PrintLetterhead::fromSettings(
+            {{"invoice_banner", c.stored.base64}, {"invoice_header_mode", "banner"}}, QString());
+        EXPECT_TRUE(letterhead.invoiceBanner.has_value()) << "the invoice prints it";
+    }
+}
+
+// A vector picture can draw any file it names into itself: it is no picture here, whatever
+// its name, picked or pulled.
+TEST_F(BoundedImageFileTest, OnlyTheOfferedFormatsAreRead)
+{
+    const QString secret = write(QStringLiteral("private.png"), testPng(30, 30, Qt::red));
+    const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60\" height=\"60\">"
+                                          "<image x=\"0\" y=\"0\" width=\"60\" height=\"60\" xlink:href=\"%1\"/></svg>")
+                               .arg(QUrl::fromLocalFile(secret).toString())
+                               .toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Refusal refusal;
+    };
+    const Case cases[] = {
+        {"an SVG", svg, Refusal::notAnImage},
+        {"a PNG", testPng(20, 10), Refusal::none},
+        {"a JPEG", encoded(QImage::fromData(testPng(20, 10)), "JPEG"), Refusal::none},
+        {"an icon file", encoded(QImage::fromData(testPng(16, 16)), "ICO"), Refusal::notAnImage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        EXPECT_EQ(bounded_image::storeFile(write(QStringLiteral("logo.png"), c.bytes), {600, 600}).refusal, c.refusal);
+        EXPECT_EQ(bounded_image::decodeStored(base64(c.bytes)).refusal, c.refusal) << "a pulled one";
+        EXPECT_EQ(bounded_image::decode(c.bytes).refusal, c.refusal);
+    }
+    const PrintLetterhead letterhead
+        = PrintLetterhead::fromSettings({{"business_logo", base64(svg)}}, QString());
+    EXPECT_FALSE(letterhead.businessLogo.has_value());
 }
 
 TEST(BoundedImage, ALetterheadLeavesOutAStoredPictureTooLargeToDecode)

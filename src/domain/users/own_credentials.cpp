@@ -23,6 +23,27 @@ void queueOwnUser(AppDatabase& db, const QString& userId, const QString& tenantI
 
 } // namespace
 
+std::optional<qint64> credentialLockSeconds(qint64 misses)
+{
+    if (misses < kCredentialAttemptsBeforeLock)
+        return std::nullopt;
+    qint64 seconds = kCredentialLockSeconds;
+    for (qint64 extra = misses - kCredentialAttemptsBeforeLock; extra > 0 && seconds < kCredentialLongestLockSeconds; --extra)
+        seconds *= 2;
+    return std::min(seconds, kCredentialLongestLockSeconds);
+}
+
+bool credentialMissesNeedPassword(qint64 misses)
+{
+    qint64 locked = 0;
+    for (qint64 miss = kCredentialAttemptsBeforeLock; miss <= misses; ++miss) {
+        locked += *credentialLockSeconds(miss);
+        if (locked >= kCredentialLocksBeforePasswordSeconds)
+            return true;
+    }
+    return false;
+}
+
 bool OwnCredentials::lockedAt(const QDateTime& now) const
 {
     return lockedUntil && lockedUntil->isValid() && *lockedUntil > now;
@@ -43,25 +64,23 @@ std::optional<OwnCredentials> readOwnCredentials(AppDatabase& db, const QString&
     return OwnCredentials{user->id, user->name, user->passwordHash, user->pinHash, user->pinFailedAttempts, user->pinLockedUntil};
 }
 
-bool countWrongCredential(AppDatabase& db, const QString& userId, const QDateTime& now)
+std::optional<QDateTime> countWrongCredential(AppDatabase& db, const QString& userId, const QDateTime& now)
 {
-    bool locked = false;
+    std::optional<QDateTime> lockedUntil;
     db.transaction([&] {
         const auto user = userRow(db, userId);
         if (!user)
             return;
         const qint64 misses = user->pinFailedAttempts + 1;
         UsersCompanion change;
-        if (misses < kCredentialAttemptsBeforeLock) {
-            change.pinFailedAttempts = misses;
-        } else {
-            change.pinFailedAttempts = qint64(0);
-            change.pinLockedUntil = std::optional(now.addSecs(kCredentialLockSeconds));
-            locked = true;
+        change.pinFailedAttempts = misses;
+        if (const auto seconds = credentialLockSeconds(misses)) {
+            lockedUntil = now.addSecs(*seconds);
+            change.pinLockedUntil = std::optional(*lockedUntil);
         }
         db.users().update(change, QStringLiteral("\"id\" = ?"), {userId});
     });
-    return locked;
+    return lockedUntil;
 }
 
 void clearWrongCredentials(AppDatabase& db, const QString& userId)

@@ -16,9 +16,23 @@ struct User;
 
 // Every check of a typed PIN or password made here counts its misses in the user's
 // pin_failed_attempts and pin_locked_until, the counter and lock of the PIN sign-in, so a wrong
-// try in a dialog and one at the sign-in screen add up: three in a row lock both for 600 s.
+// try in a dialog and one at the sign-in screen add up.
+//
+// The lock grows: the third miss in a row locks for 600 s and every further miss (one try per
+// lock) doubles it, up to a day. Once the locks in a row add up to a day the PIN no longer signs
+// in at all until the password does. Four digits would otherwise fall to a patient guesser at the
+// screen in about three weeks.
 inline constexpr int kCredentialAttemptsBeforeLock = 3;
 inline constexpr int kCredentialLockSeconds = 600;
+inline constexpr qint64 kCredentialLongestLockSeconds = 24 * 3600;
+inline constexpr qint64 kCredentialLocksBeforePasswordSeconds = 24 * 3600;
+
+// The lock that the miss bringing the count to `misses` sets: none before the third.
+std::optional<qint64> credentialLockSeconds(qint64 misses);
+// True once the locks of `misses` misses in a row add up to a day: the PIN then waits for the
+// password.
+bool credentialMissesNeedPassword(qint64 misses);
+
 // A password set from now on needs this many characters; older, shorter ones still sign in.
 inline constexpr int kMinNewPasswordLength = 8;
 // The sign-in screen's PIN entry has four cells.
@@ -45,10 +59,10 @@ struct OwnCredentials {
 // The row of userId; nothing for an empty id or a missing row.
 std::optional<OwnCredentials> readOwnCredentials(AppDatabase& db, const QString& userId);
 
-// One wrong entry: the counter goes up, and the third in a row sets the lock to now + 600 s and
-// the counter back to 0, as the PIN sign-in does. Answers whether the user is now locked.
-// A missing row answers false and writes nothing.
-bool countWrongCredential(AppDatabase& db, const QString& userId, const QDateTime& now);
+// One wrong entry: the counter goes up and, from the third in a row, the lock is set to now plus
+// the growing wait. Answers the lock now set; none for a miss that does not lock or a missing
+// row (which is left unwritten).
+std::optional<QDateTime> countWrongCredential(AppDatabase& db, const QString& userId, const QDateTime& now);
 // A right entry clears the counter and the lock (nothing is written when both are clear).
 void clearWrongCredentials(AppDatabase& db, const QString& userId);
 

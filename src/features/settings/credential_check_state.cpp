@@ -131,7 +131,7 @@ void checkOwnCredential(const SettingsEnvironment& env, QObject* context, const 
                            return;
                        }
                        const QDateTime at = now();
-                       auto locked = std::make_shared<bool>(false);
+                       auto locked = std::make_shared<std::optional<QDateTime>>();
                        worker([locked, id = row.userId, at](AppDatabase& db) { *locked = countWrongCredential(db, id, at); },
                               [alive, locked, done, at](std::exception_ptr error) {
                                   if (!alive)
@@ -141,8 +141,8 @@ void checkOwnCredential(const SettingsEnvironment& env, QObject* context, const 
                                       return;
                                   }
                                   if (*locked) {
-                                      done(CredentialAnswer{CredentialAnswer::Kind::locked,
-                                                            (kCredentialLockSeconds + 59) / 60, {}, {}});
+                                      const int minutes = static_cast<int>((at.secsTo(**locked) + 59) / 60);
+                                      done(CredentialAnswer{CredentialAnswer::Kind::locked, minutes, {}, {}});
                                       return;
                                   }
                                   done(CredentialAnswer{CredentialAnswer::Kind::wrong, 0, {}, {}});

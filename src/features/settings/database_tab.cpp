@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QColor running()
@@ -135,6 +137,12 @@ _FlashDatabaseDialog::_FlashDatabaseDialog(bool hasCredential, Submit submit, QW
     m_cloud->setStyleSheet(QStringLiteral("color: %1;").arg(theme.text.name()));
     connect(m_cloud, &QCheckBox::toggled, this, [this](bool on) { m_state->setAlsoCloud(on); });
     column->addWidget(m_cloud);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("flashProgress"));
+    m_progress->setTextVisible(true);
+    m_progress->setFormat(kv::t(QStringLiteral("flashProgress"), QStringLiteral("Erasing… %p%")));
+    m_progress->setVisible(false);
+    column->addWidget(m_progress);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     m_cancel = new QPushButton(kv::t(QStringLiteral("cancel")), this);
@@ -180,6 +188,13 @@ _FlashDatabaseDialog::_FlashDatabaseDialog(bool hasCredential, Submit submit, QW
 void _FlashDatabaseDialog::confirm()
 {
     m_state->confirm(m_field->text(), askCloud);
+}
+
+void _FlashDatabaseDialog::showProgress(int done, int total)
+{
+    m_progress->setRange(0, std::max(1, total));
+    m_progress->setValue(std::clamp(done, 0, std::max(1, total)));
+    m_progress->setVisible(true);
 }
 
 void _FlashDatabaseDialog::reject()
@@ -495,6 +510,7 @@ void _DatabaseTab::startFlash()
             },
             self);
         self->m_dialog = dialog;
+        connect(flow, &FlashFlowState::progress, dialog, &_FlashDatabaseDialog::showProgress);
         connect(dialog, &QDialog::finished, self, [self, flow](int result) {
             if (self && flow && result == QDialog::Accepted)
                 flow->finish();

@@ -13,6 +13,7 @@ class FlashDialogState;
 class FlashFlowState;
 class QCheckBox;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 struct BackupInfo;
@@ -29,7 +30,10 @@ public:
     QCheckBox* cloudBox() const { return m_cloud; }
     QPushButton* flashButton() const { return m_flash; }
     QPushButton* cancelButton() const { return m_cancel; }
+    QProgressBar* progressBar() const { return m_progress; }
     void confirm();
+    // The wipe's steps done of all; the bar shows from the first.
+    void showProgress(int done, int total);
     // The cloud's own question; tests answer it.
     std::function<bool()> askCloud;
 
@@ -42,6 +46,7 @@ private:
     QCheckBox* m_cloud = nullptr;
     QPushButton* m_flash = nullptr;
     QPushButton* m_cancel = nullptr;
+    QProgressBar* m_progress = nullptr;
 };
 
 // The "database" tab: the business file and its size, "Back up now", the backups and their

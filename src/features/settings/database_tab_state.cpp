@@ -14,6 +14,9 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
+
+#include <atomic>
 
 #include <memory>
 
@@ -355,14 +358,31 @@ void FlashFlowState::wipe(bool alsoCloud, SubmitAnswer answer)
         }
         alive->m_backupFile = *file;
         WipeWitness witness{alive->m_env.tenant(), alive->m_userId, alive->m_userName, alive->m_env.now(), *file};
+        // The worker writes how far it came; the interface reads it on a timer of its own, so
+        // nothing of the worker ever touches this object.
+        auto reached = std::make_shared<std::atomic<int>>(0);
+        auto steps = std::make_shared<std::atomic<int>>(0);
+        auto* poll = new QTimer(alive);
+        QObject::connect(poll, &QTimer::timeout, alive, [alive, reached, steps, last = std::make_shared<int>(-1)] {
+            const int done = reached->load();
+            if (done != *last && steps->load() > 0) {
+                *last = done;
+                emit alive->progress(done, steps->load());
+            }
+        });
+        poll->start(100);
         alive->m_env.runOnWorker(
-            [witness](AppDatabase& db) {
+            [witness, reached, steps](AppDatabase& db) {
                 clearWrongCredentials(db, witness.userId);
-                wipeBusinessData(db, witness);
+                wipeBusinessData(db, witness, [reached, steps](int done, int total) {
+                    steps->store(total);
+                    reached->store(done);
+                });
             },
-            [alive, alsoCloud, answer](std::exception_ptr error) {
+            [alive, alsoCloud, answer, poll](std::exception_ptr error) {
                 if (!alive)
                     return;
+                poll->deleteLater();
                 if (error) {
                     answer(kv::t(QStringLiteral("error")) + QStringLiteral(": ") + exceptionText(error));
                     return;

@@ -131,6 +131,8 @@ public:
 signals:
     void ready(bool hasCredential);
     void finished(bool cloudFailed);
+    // The local wipe's steps done of all, while it runs (a big book takes a while).
+    void progress(int done, int total);
 
 private:
     void wipe(bool alsoCloud, SubmitAnswer answer);

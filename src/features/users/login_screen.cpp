@@ -273,7 +273,9 @@ void LoginScreen::refresh()
     m_pin->setLocked(locked);
     m_lock->setVisible(locked);
     m_lockTimer->stop();
-    if (locked) {
+    if (locked)
+        m_lock->setText(QStringLiteral("⚠ ") + m_state.lockText(now));
+    if (locked && shown && shown->pinLockedUntil && *shown->pinLockedUntil > now) {
         // Drawn again when the lock runs out, so the cells open without a click.
         const qint64 wait = now.msecsTo(*shown->pinLockedUntil) + 1;
         m_lockTimer->start(int(std::min<qint64>(wait, 24LL * 3600 * 1000)));

@@ -1,6 +1,7 @@
 #include "features/users/login_screen_state.h"
 
 #include "base/localization/translate.h"
+#include "domain/users/own_credentials.h"
 #include "session/auth/role_names.h"
 
 namespace {
@@ -109,7 +110,19 @@ bool LoginScreenState::setPin(const QString& text)
 
 bool LoginScreenState::isLocked(const QDateTime& now) const
 {
-    return m_pinMode && m_shown && m_shown->pinLockedUntil && *m_shown->pinLockedUntil > now;
+    if (!m_pinMode || !m_shown)
+        return false;
+    return credentialMissesNeedPassword(m_shown->pinFailedAttempts)
+        || (m_shown->pinLockedUntil && *m_shown->pinLockedUntil > now);
+}
+
+QString LoginScreenState::lockText(const QDateTime& now) const
+{
+    if (m_shown && credentialMissesNeedPassword(m_shown->pinFailedAttempts))
+        return pinNeedsPasswordMessage();
+    if (m_shown && m_shown->pinLockedUntil && *m_shown->pinLockedUntil > now)
+        return lockMessage(static_cast<int>((now.secsTo(*m_shown->pinLockedUntil) + 59) / 60));
+    return lockMessage();
 }
 
 bool LoginScreenState::canSubmit(bool isLoading, const QDateTime& now) const
@@ -169,10 +182,20 @@ QString LoginScreenState::roleBadge(const QString& role) const
     return roleDisplayName(role, stored == m_roleNames.cend() ? std::nullopt : std::optional<QString>(*stored));
 }
 
-QString LoginScreenState::lockMessage()
+QString LoginScreenState::lockMessage(std::optional<int> minutesLeft)
 {
-    return kv::t(QStringLiteral("pinLockedTryPassword"),
-                 QStringLiteral("Too many wrong PIN attempts. Try again in 10 minutes, or use your password."));
+    if (!minutesLeft)
+        return kv::t(QStringLiteral("pinLockedTryPassword"),
+                     QStringLiteral("Too many wrong PIN attempts. Try again later, or use your password."));
+    return kv::t(QStringLiteral("pinLockedMinutesTryPassword"),
+                 QStringLiteral("Too many wrong PIN attempts. Try again in {minutes} minutes, or use your password."),
+                 {{QStringLiteral("minutes"), QString::number(std::max(1, *minutesLeft))}});
+}
+
+QString LoginScreenState::pinNeedsPasswordMessage()
+{
+    return kv::t(QStringLiteral("pinNeedsPassword"),
+                 QStringLiteral("Too many wrong PIN attempts. Sign in with your password to use the PIN again."));
 }
 
 QString LoginScreenState::friendlyError(const QString& error, std::optional<int> attemptsLeft, std::optional<int> lockMinutesLeft)
@@ -197,7 +220,9 @@ QString LoginScreenState::friendlyError(const QString& error, std::optional<int>
     if (text == u"pin_not_set")
         return kv::t(QStringLiteral("signInPinNotSet"), QStringLiteral("No PIN set for this user yet."));
     if (text == u"pin_locked")
-        return lockMessage();
+        return lockMessage(lockMinutesLeft);
+    if (text == u"pin_needs_password")
+        return pinNeedsPasswordMessage();
     // The sign-in also locks the password after three misses.
     if (text == u"password_locked") {
         if (lockMinutesLeft && *lockMinutesLeft == 1)

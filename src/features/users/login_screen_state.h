@@ -54,7 +54,10 @@ public:
     // At most four characters are kept; true when this made the fourth.
     bool setPin(const QString& text);
 
+    // True in PIN mode while the shown user's PIN is locked or waits for the password.
     bool isLocked(const QDateTime& now) const;
+    // The text under the PIN cells while isLocked.
+    QString lockText(const QDateTime& now) const;
     bool canSubmit(bool isLoading, const QDateTime& now) const;
     LoginSubmission submit() const;
 
@@ -67,7 +70,9 @@ public:
     // Tries left count down for PIN and password alike; a locked password says how long.
     static QString friendlyError(const QString& error, std::optional<int> attemptsLeft,
                                  std::optional<int> lockMinutesLeft = std::nullopt);
-    static QString lockMessage();
+    // The PIN lock, with the whole minutes left when known.
+    static QString lockMessage(std::optional<int> minutesLeft = std::nullopt);
+    static QString pinNeedsPasswordMessage();
 
 private:
     void syncPinModeFor(const User& user);

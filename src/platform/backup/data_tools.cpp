@@ -55,11 +55,11 @@ void recordWipe(AppDatabase& db, const WipeWitness& witness)
 
 } // namespace
 
-void wipeBusinessData(AppDatabase& db, const WipeWitness& witness)
+void wipeBusinessData(AppDatabase& db, const WipeWitness& witness, const WipeProgress& progress)
 {
     if (witness.backupFile.isEmpty() || !QFile::exists(witness.backupFile))
         throw std::runtime_error("the wipe was refused: no backup of the business was written first");
-    flashAllDataWith(db, [&] { recordWipe(db, witness); });
+    flashAllDataWith(db, [&] { recordWipe(db, witness); }, progress);
     logDebug(kTag, QStringLiteral("business data wiped; backup ") + witness.backupFile);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ordered_json.h"
+#include "database/data_wipe.h"
 #include "platform/business_files/account_meta.h"
 
 #include <QDateTime>
@@ -35,7 +36,8 @@ inline const QString kDatabaseWipedAction = QStringLiteral("database_wiped");
 // wipe and its outbox record. All or nothing: a failure leaves every row as it was. The
 // backup must have been written and proved by the caller first; an empty backupFile is
 // refused before anything is erased.
-void wipeBusinessData(AppDatabase& db, const WipeWitness& witness);
+// progress hears the wipe's steps as they end, on the database's worker.
+void wipeBusinessData(AppDatabase& db, const WipeWitness& witness, const WipeProgress& progress = {});
 
 // The cloud wipe's request: POST "/sync/wipe" with {"deviceId"}.
 inline const QString kCloudWipePath = QStringLiteral("/sync/wipe");

@@ -90,6 +90,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a client hears when its transaction outlived its time; every later use of it hears
+// the same until the client begins another.
+const char* const kTransactionTooLong = "The transaction was open too long and was rolled back; nothing of it was kept.";
+
 // The host's LAN password is a row of pos_settings, a table clients read and write. While a
 // client's statement that names the table runs, the row is not there (taken out and put back in
 // one transaction level of its own), so the statement can neither read, change nor remove it;
@@ -142,13 +146,17 @@ struct ChannelDatabase {
     const QSet<QString>* otherTables = nullptr;
     const QSet<QString>* readOnlyTables = nullptr;
     qint64 budgetMs = 0;
+    qint64 transactionLifetimeMs = 0;
     DatabaseWorker::ClientId base = 0;
     bool opened = false;
     std::optional<DatabaseWorker::ClientId> transactionClient;
     std::vector<qint64> executors; // the open transaction's executors, outermost first
+    std::chrono::steady_clock::time_point transactionBegan;
+    std::vector<qint64> expired; // executors of a transaction rolled back for its age
     qint64 nextExecutor = 1;
 
-    // The rules of the statements of one job; its budget starts now and covers all of them.
+    // The rules of the statements of one job; its budget starts now and covers all of them. In a
+    // transaction it also ends with the transaction's lifetime.
     ForeignStatementRules rulesFor(bool inTransaction, const std::atomic<bool>* cancelled) const
     {
         ForeignStatementRules rules{*tables, *otherTables, inTransaction, cancelled};
@@ -156,7 +164,28 @@ struct ChannelDatabase {
             rules.readOnlyTables = *readOnlyTables;
         if (budgetMs > 0)
             rules.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(budgetMs);
+        if (inTransaction && transactionLifetimeMs > 0) {
+            const auto end = transactionBegan + std::chrono::milliseconds(transactionLifetimeMs);
+            rules.deadline = std::min(rules.deadline, end);
+        }
         return rules;
+    }
+
+    bool transactionOutlived() const
+    {
+        return !executors.empty() && transactionLifetimeMs > 0
+            && std::chrono::steady_clock::now() - transactionBegan >= std::chrono::milliseconds(transactionLifetimeMs);
+    }
+
+    // Rolls back a transaction past its lifetime; its executors answer kTransactionTooLong.
+    bool expireOutlivedTransaction()
+    {
+        if (!transactionOutlived())
+            return false;
+        logWarning(kTag, QStringLiteral("rolled back a client's transaction open past its lifetime"));
+        expired = executors;
+        rollBackEverything();
+        return true;
     }
 
     static ForeignStatementResult runShielded(SqliteExecutor& engine, const QString& sql, const SqlArgs& args,
@@ -191,8 +220,11 @@ struct ChannelDatabase {
     {
         if (isNull(executor))
             return base;
-        if (!isExecutor(executor))
+        if (!isExecutor(executor)) {
+            if (std::find(expired.begin(), expired.end(), wholeNumber(executor)) != expired.end())
+                throw RefusedRequest(kTransactionTooLong);
             throw RefusedRequest("Unknown executor");
+        }
         return *transactionClient;
     }
 
@@ -291,7 +323,11 @@ struct ChannelDatabase {
                 if (!executors.empty())
                     throw RefusedRequest("A transaction is already open on this connection");
                 transactionClient = business->newClient();
+                transactionBegan = std::chrono::steady_clock::now();
+                expired.clear();
             } else if (executors.empty() || wholeNumber(executor) != executors.back()) {
+                if (!isNull(executor) && std::find(expired.begin(), expired.end(), wholeNumber(executor)) != expired.end())
+                    throw RefusedRequest(kTransactionTooLong);
                 throw RefusedRequest("Not an open transaction");
             }
             onConnection(*transactionClient, [](SqliteExecutor& engine) { engine.beginTransaction(); });
@@ -302,8 +338,11 @@ struct ChannelDatabase {
         case Rollback:
         case EndExclusive: {
             // Only the innermost level ends; an outer one ends after it.
-            if (executors.empty() || isNull(executor) || wholeNumber(executor) != executors.back())
+            if (executors.empty() || isNull(executor) || wholeNumber(executor) != executors.back()) {
+                if (!isNull(executor) && std::find(expired.begin(), expired.end(), wholeNumber(executor)) != expired.end())
+                    throw RefusedRequest(kTransactionTooLong);
                 throw RefusedRequest("Not an open transaction");
+            }
             onConnection(*transactionClient, [&](SqliteExecutor& engine) {
                 if (what == Rollback) {
                     engine.rollbackTransaction();
@@ -375,6 +414,8 @@ struct ChannelDatabase {
             if (tag == RunStatement || tag == RunBatch || tag == ExecutorControl) {
                 if (!opened)
                     throw RefusedRequest("The database is not open for this client");
+                // Nothing more runs in a transaction past its time: it is undone first.
+                expireOutlivedTransaction();
                 if (tag == RunStatement)
                     return success(requestId, runStatement(items, &cancelled));
                 if (tag == RunBatch)
@@ -385,6 +426,9 @@ struct ChannelDatabase {
         } catch (const DatabaseException& error) {
             if (cancelled && error.primaryCode() == 9) // interrupted
                 return RemoteProtocol::cancelled(requestId);
+            // Stopped at the transaction's lifetime: the whole transaction goes.
+            if (expireOutlivedTransaction())
+                return RemoteProtocol::error(requestId, QString::fromUtf8(kTransactionTooLong));
             return RemoteProtocol::error(requestId, QString::fromUtf8(error.what()));
         } catch (const std::exception& error) {
             // The failure's text alone: nothing of the host's inner workings goes out.
@@ -404,6 +448,9 @@ struct DatabaseServer::Channel {
     bool transactionOpen = false;
     bool sweeping = false;
     qint64 lastActivity = 0;
+    // When the open transaction was first seen open. Its age is told by the steady clock, like
+    // the channel's own check, whatever clock measures silence.
+    std::chrono::steady_clock::time_point transactionSince;
     std::map<qint64, std::shared_ptr<std::atomic<bool>>> running;
     std::shared_ptr<std::atomic<bool>> closing = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<ChannelDatabase> database;
@@ -501,6 +548,7 @@ void DatabaseServer::serve(QWebSocket* socket)
     channel->database->otherTables = &m_otherTables;
     channel->database->readOnlyTables = &m_readOnlyTables;
     channel->database->budgetMs = m_options.statementBudgetMs;
+    channel->database->transactionLifetimeMs = m_options.transactionLifetimeMs;
     channel->database->base = m_business->newClient();
     channel->worker = std::make_unique<SerialThread>();
     const quint64 id = channel->id;
@@ -592,6 +640,13 @@ void DatabaseServer::finish(quint64 channelId, qint64 requestId, const QVariant&
     Channel& channel = *found->second;
     channel.running.erase(requestId);
     --channel.inFlight;
+    if (transactionOpen && !channel.transactionOpen) {
+        channel.transactionSince = std::chrono::steady_clock::now();
+        // Looked at again the moment its lifetime ends, not at the next sweep.
+        if (m_options.transactionLifetimeMs > 0)
+            QTimer::singleShot(std::chrono::milliseconds(m_options.transactionLifetimeMs + 1), this,
+                               &DatabaseServer::rollBackIdleTransactions);
+    }
     channel.transactionOpen = transactionOpen;
     channel.lastActivity = m_options.clock();
     channel.channel->write(answer);
@@ -610,24 +665,35 @@ void DatabaseServer::rollBackIdleTransactions()
 {
     const qint64 now = m_options.clock();
     for (auto& [id, channel] : m_channels) {
-        if (!channel->transactionOpen || channel->inFlight > 0 || channel->sweeping
-            || now - channel->lastActivity < m_options.idleTransactionMs)
+        if (!channel->transactionOpen || channel->inFlight > 0 || channel->sweeping)
+            continue;
+        const bool idle = now - channel->lastActivity >= m_options.idleTransactionMs;
+        const bool outlived = m_options.transactionLifetimeMs > 0
+            && std::chrono::steady_clock::now() - channel->transactionSince
+                >= std::chrono::milliseconds(m_options.transactionLifetimeMs);
+        if (!idle && !outlived)
             continue;
         logDebug(kTag, QStringLiteral("rolling back the transaction of an idle client"));
         channel->sweeping = true;
         ++channel->inFlight;
         QPointer<DatabaseServer> self(this);
-        channel->worker->post([self, database = channel->database, channelId = id] {
-            database->rollBackEverything();
+        channel->worker->post([self, database = channel->database, channelId = id, idle] {
+            // The age is the channel's own to judge; an idle one goes whatever its age.
+            bool rolledBack = database->expireOutlivedTransaction();
+            if (!rolledBack && idle) {
+                database->rollBackEverything();
+                rolledBack = true;
+            }
             QMetaObject::invokeMethod(
                 self,
-                [self, channelId] {
+                [self, channelId, rolledBack] {
                     if (!self)
                         return;
                     if (const auto found = self->m_channels.find(channelId); found != self->m_channels.end()) {
                         --found->second->inFlight;
                         found->second->sweeping = false;
-                        found->second->transactionOpen = false;
+                        if (rolledBack)
+                            found->second->transactionOpen = false;
                     }
                 },
                 Qt::QueuedConnection);

@@ -29,6 +29,9 @@ public:
         // A client's job (a statement or a batch) running longer fails as interrupted, so the
         // host's own work never waits on one longer than this.
         qint64 statementBudgetMs = 3000;
+        // A client's transaction open longer than this, however busy, is rolled back and the
+        // client told so: while it is open the host's own work waits behind it.
+        qint64 transactionLifetimeMs = 3000;
         // A client's frame above this closes its channel.
         qint64 maxIncomingBytes = 16 * 1024 * 1024;
     };
@@ -42,7 +45,7 @@ public:
     // Takes over an open socket (made on this object's thread) and introduces the host on it.
     void serve(QWebSocket* socket);
     int channelCount() const { return static_cast<int>(m_channels.size()); }
-    // Rolls back the transactions of clients idle past the limit.
+    // Rolls back the transactions of clients idle past the limit or open past their lifetime.
     void rollBackIdleTransactions();
     void closeAll();
 

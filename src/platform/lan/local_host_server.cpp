@@ -30,6 +30,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -227,11 +228,21 @@ HeadVerdict judgeRequest(const QByteArray& seen, qsizetype headLimit, qsizetype 
 // request, a connection that begins no request in time or does not finish it within the
 // deadline from its first byte is closed, and only a complete "/ws" upgrade reaches the HTTP
 // server (the plain requests are answered by the host directly).
+//
+// Half-sent requests cannot crowd everybody out: some slots are kept for addresses that
+// signed in, each address opens only so many connections in a while, and when the slots of
+// strangers are full the one that has been sending its request longest makes way for the
+// newcomer (a peer that asks properly is answered within milliseconds, long before its turn).
 class BoundedTcpServer : public QTcpServer {
 public:
+    static constexpr qint64 kMadeWayCoolingMs = 2000;
+
     struct Limits {
         int maxConnections = 64;
+        int reservedForSignedIn = 8;
         int maxPerAddress = 8;
+        int maxNewPerAddress = 30;
+        int rateWindowMs = 10'000;
         int idleMs = 10'000;
         int requestDeadlineMs = 5'000;
         qsizetype headLimit = 8 * 1024;
@@ -244,12 +255,22 @@ public:
         , m_limits(limits)
         , m_plain(std::move(plain))
     {
+        m_clock.start();
     }
 
     int pendingFrom(const QString& address) const
     {
         const auto found = m_pending.find(address);
         return found == m_pending.end() ? 0 : found->second;
+    }
+
+    // An address that signed in: it may take the kept slots and is not held to the rate.
+    void markSignedIn(const QString& address)
+    {
+        constexpr std::size_t kMaxRemembered = 256;
+        if (m_signedIn.size() >= kMaxRemembered && !m_signedIn.contains(address))
+            m_signedIn.erase(m_signedIn.begin());
+        m_signedIn.insert(address);
     }
 
 protected:
@@ -261,17 +282,31 @@ protected:
             return;
         }
         const QString address = socket->peerAddress().toString();
-        if (m_open >= m_limits.maxConnections || pendingFrom(address) >= m_limits.maxPerAddress) {
+        const bool signedIn = m_signedIn.contains(address);
+        if (!admit(address, signedIn)) {
             socket->abort();
             socket->deleteLater();
             return;
         }
         ++m_open;
+        if (!signedIn)
+            ++m_openByStrangers;
         ++m_pending[address];
-        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+        // A stranger stays in the line of those that make way until its request is whole; one
+        // refused or timed out stays in it while it lingers.
+        const quint64 order = m_nextOrder++;
+        if (!signedIn)
+            m_strangersSending.emplace(order, socket);
+        connect(socket, &QObject::destroyed, this, [this, signedIn, order] {
+            --m_open;
+            if (!signedIn)
+                --m_openByStrangers;
+            m_strangersSending.erase(order);
+        });
         // What the kernel holds beyond this waits there: a sender cannot make the host buffer more.
         socket->setReadBufferSize(m_limits.headLimit + m_limits.bodyLimit + 1);
         auto* gate = new QObject(socket);
+        gate->setProperty("order", order);
         connect(gate, &QObject::destroyed, this, [this, address] {
             if (auto found = m_pending.find(address); found != m_pending.end() && --found->second <= 0)
                 m_pending.erase(found);
@@ -282,6 +317,62 @@ protected:
         });
         connect(socket, &QTcpSocket::readyRead, gate, [this, socket, gate] { examine(socket, gate); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+private:
+    bool admit(const QString& address, bool signedIn)
+    {
+        if (pendingFrom(address) >= m_limits.maxPerAddress)
+            return false;
+        if (!signedIn && !withinRate(address))
+            return false;
+        // A small host keeps at most a quarter of its slots.
+        const int reserved = std::clamp(m_limits.reservedForSignedIn, 0, m_limits.maxConnections / 4);
+        const int strangersCap = std::max(1, m_limits.maxConnections - reserved);
+        const bool full = m_open >= m_limits.maxConnections || (!signedIn && m_openByStrangers >= strangersCap);
+        if (!full)
+            return true;
+        // An address that had to make way lately does not take another's place: a crowd that is
+        // turned out and comes back at once cannot push out in turn the newcomer it let in.
+        const qint64 at = m_clock.elapsed();
+        if (const auto cooling = m_madeWay.find(address); cooling != m_madeWay.end()) {
+            if (at < cooling->second)
+                return false;
+            m_madeWay.erase(cooling);
+        }
+        // The stranger sending longest makes way; deleted now, so the counts are right at once.
+        if (m_strangersSending.empty())
+            return false;
+        QTcpSocket* oldest = m_strangersSending.begin()->second;
+        m_madeWay[oldest->peerAddress().toString()] = at + kMadeWayCoolingMs;
+        oldest->abort();
+        delete oldest;
+        return m_open < m_limits.maxConnections && (signedIn || m_openByStrangers < strangersCap);
+    }
+
+    bool withinRate(const QString& address)
+    {
+        const qint64 at = m_clock.elapsed();
+        const auto forget = [&](std::deque<qint64>& times) {
+            while (!times.empty() && at - times.front() >= m_limits.rateWindowMs)
+                times.pop_front();
+        };
+        // Addresses gone quiet are dropped now and then, so a crowd of them leaves nothing behind.
+        if (++m_sinceSweep >= 256) {
+            m_sinceSweep = 0;
+            for (auto it = m_recent.begin(); it != m_recent.end();) {
+                forget(it->second);
+                it = it->second.empty() ? m_recent.erase(it) : std::next(it);
+            }
+            for (auto it = m_madeWay.begin(); it != m_madeWay.end();)
+                it = at >= it->second ? m_madeWay.erase(it) : std::next(it);
+        }
+        std::deque<qint64>& times = m_recent[address];
+        forget(times);
+        if (static_cast<int>(times.size()) >= m_limits.maxNewPerAddress)
+            return false;
+        times.push_back(at);
+        return true;
     }
 
 private:
@@ -308,7 +399,9 @@ private:
         case HeadVerdict::Complete:
             break;
         }
-        delete gate; // the request is whole: no more reading, no more deadline
+        // The request is whole: no more reading, no more deadline, and it is answered in turn.
+        m_strangersSending.erase(gate->property("order").toULongLong());
+        delete gate;
         if (verdict.websocket) {
             // Left in the buffer for the HTTP server, which upgrades the connection or refuses it.
             socket->setReadBufferSize(0);
@@ -330,7 +423,15 @@ private:
     Limits m_limits;
     PlainHandler m_plain;
     int m_open = 0;
+    int m_openByStrangers = 0;
     std::map<QString, int> m_pending; // connections still sending their request, by address
+    std::map<quint64, QTcpSocket*> m_strangersSending; // by the order they came in
+    quint64 m_nextOrder = 0;
+    std::set<QString> m_signedIn;
+    std::map<QString, std::deque<qint64>> m_recent; // when each address opened its connections
+    std::map<QString, qint64> m_madeWay;            // until when an address that made way may not take a place
+    int m_sinceSweep = 0;
+    QElapsedTimer m_clock;
 };
 
 } // namespace
@@ -368,7 +469,10 @@ public:
     {
         BoundedTcpServer::Limits limits;
         limits.maxConnections = m_options.maxConnections;
+        limits.reservedForSignedIn = m_options.reservedForSignedIn;
         limits.maxPerAddress = m_options.maxConnectionsPerAddress;
+        limits.maxNewPerAddress = m_options.maxNewConnectionsPerAddress;
+        limits.rateWindowMs = m_options.rateWindowMs;
         limits.idleMs = m_options.idleConnectionMs;
         limits.requestDeadlineMs = m_options.requestDeadlineMs;
         limits.bodyLimit = kMaxAuthBody;
@@ -611,6 +715,8 @@ private:
                     return answer(target, 401, errorJson(QStringLiteral("Incorrect password")));
                 }
                 lockout = Lockout{};
+                if (m_tcp)
+                    m_tcp->markSignedIn(peer);
                 const QString token = AppDatabase::newId();
                 m_tokens[token] = now();
                 OrderedJson reply = OrderedJson::object();
@@ -630,7 +736,7 @@ private:
     LocalHostServer::Options m_options;
     std::function<void(int)> m_sessionsChanged;
     DatabaseServer* m_database = nullptr;
-    QTcpServer* m_tcp = nullptr;
+    BoundedTcpServer* m_tcp = nullptr;
     QUdpSocket* m_udp = nullptr;
     std::map<QString, qint64> m_tokens;
     std::map<QString, Lockout> m_lockouts;

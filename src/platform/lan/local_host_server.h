@@ -41,8 +41,15 @@ public:
         quint16 discoveryPort = LocalHostServer::discoveryPort;
         QHostAddress bindAddress = QHostAddress::AnyIPv4;
         int maxConnections = 64;
+        // Of maxConnections, the slots only an address that signed in may take: a crowd of
+        // strangers never keeps a known desk out.
+        int reservedForSignedIn = 8;
         // Connections of one address still sending their request.
         int maxConnectionsPerAddress = 8;
+        // New connections one address may open within rateWindowMs; an address that signed in
+        // is not counted.
+        int maxNewConnectionsPerAddress = 30;
+        int rateWindowMs = 10'000;
         // A connection that begins no request within this is closed.
         int idleConnectionMs = 10'000;
         // A request's head and body must be complete this long after its first byte.

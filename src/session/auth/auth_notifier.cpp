@@ -280,6 +280,7 @@ void AuthNotifier::loginWithPin(const QString& userId, const QString& pin, std::
     const auto refuse = [this, done](const SignInOutcome& outcome) {
         AuthStateChange change{.isLoading = false, .error = outcome.error};
         change.attemptsLeft = outcome.attemptsLeft;
+        change.lockMinutesLeft = outcome.lockMinutesLeft;
         setState(m_state.copyWith(change));
         if (done)
             done(false);

@@ -1,6 +1,7 @@
 #include "session/auth/sign_in_service.h"
 
 #include "database/app_database.h"
+#include "domain/users/own_credentials.h"
 #include "platform/business_files/credential_store.h"
 #include "session/auth/login_activity_recorder.h"
 
@@ -104,9 +105,16 @@ SignInService::Step SignInService::beginPin(const QString& userId)
     if (!user || !user->pinHash || user->pinHash->isEmpty())
         return refusePin(userId, user ? std::optional(user->name) : std::nullopt, SignInError::pinNotSet,
                          LoginActivityText::failed, QStringLiteral("pin_not_set"));
-    // While locked the PIN is not even checked.
-    if (isLockedAt(user->pinLockedUntil, m_clock()))
-        return refusePin(userId, user->name, SignInError::pinLocked, LoginActivityText::locked, QStringLiteral("pin_locked"));
+    // While locked the PIN is not even checked; after a day of locks only the password opens it.
+    if (credentialMissesNeedPassword(user->pinFailedAttempts))
+        return refusePin(userId, user->name, SignInError::pinNeedsPassword, LoginActivityText::locked,
+                         QStringLiteral("pin_locked"));
+    if (isLockedAt(user->pinLockedUntil, m_clock())) {
+        SignInOutcome refused
+            = refusePin(userId, user->name, SignInError::pinLocked, LoginActivityText::locked, QStringLiteral("pin_locked"));
+        refused.lockMinutesLeft = minutesUntil(*user->pinLockedUntil, m_clock());
+        return refused;
+    }
     return SignInAttempt{SignInAttempt::Method::pin, user->id, *user->pinHash, {}};
 }
 
@@ -130,6 +138,13 @@ SignInOutcome SignInService::finishPassword(const SignInAttempt& attempt, const 
     if (result.check.matches) {
         m_db.transaction([&] {
             writePasswordLock(m_db, user.id, {});
+            // The PIN that waited for the password opens again; a shorter PIN lock is left alone.
+            if (credentialMissesNeedPassword(user.pinFailedAttempts)) {
+                UsersCompanion reopen;
+                reopen.pinFailedAttempts = qint64(0);
+                reopen.pinLockedUntil = std::optional<QDateTime>();
+                m_db.users().update(reopen, QStringLiteral("\"id\" = ?"), {user.id});
+            }
             // Only when the row still holds the hash that was checked: a password changed
             // meanwhile stays changed.
             if (result.newHash) {
@@ -168,18 +183,26 @@ SignInOutcome SignInService::finishPin(const SignInAttempt& attempt, const User&
         m_db.users().update(change, QStringLiteral("\"id\" = ?"), {user.id});
         return SignInOutcome{user.id, {}, {}, {}};
     }
-    const int misses = static_cast<int>(user.pinFailedAttempts) + 1;
+    const qint64 misses = user.pinFailedAttempts + 1;
     UsersCompanion change;
-    if (misses < kSignInAttemptsBeforeLock) {
-        change.pinFailedAttempts = qint64(misses);
+    change.pinFailedAttempts = misses;
+    const auto lockSeconds = credentialLockSeconds(misses);
+    if (!lockSeconds) {
         m_db.users().update(change, QStringLiteral("\"id\" = ?"), {user.id});
         return refusePin(attempt.userId, user.name, SignInError::pinInvalid, LoginActivityText::failed,
-                         QStringLiteral("pin_invalid"), kSignInAttemptsBeforeLock - misses);
+                         QStringLiteral("pin_invalid"), kSignInAttemptsBeforeLock - static_cast<int>(misses));
     }
-    change.pinFailedAttempts = qint64(0);
-    change.pinLockedUntil = std::optional(m_clock().addSecs(kSignInLockSeconds));
+    // The count goes on through the locks, so each further miss waits longer.
+    const QDateTime until = m_clock().addSecs(*lockSeconds);
+    change.pinLockedUntil = std::optional(until);
     m_db.users().update(change, QStringLiteral("\"id\" = ?"), {user.id});
-    return refusePin(attempt.userId, user.name, SignInError::pinLocked, LoginActivityText::locked, QStringLiteral("pin_invalid"));
+    if (credentialMissesNeedPassword(misses))
+        return refusePin(attempt.userId, user.name, SignInError::pinNeedsPassword, LoginActivityText::locked,
+                         QStringLiteral("pin_invalid"));
+    SignInOutcome locked
+        = refusePin(attempt.userId, user.name, SignInError::pinLocked, LoginActivityText::locked, QStringLiteral("pin_invalid"));
+    locked.lockMinutesLeft = minutesUntil(until, m_clock());
+    return locked;
 }
 
 SignInOutcome SignInService::signInWithPassword(const QString& email, const QString& password)

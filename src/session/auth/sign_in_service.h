@@ -20,7 +20,8 @@ using AuthClock = std::function<QDateTime()>;
 // surrounding blanks impossible to type back.
 
 // Three wrong tries in a row lock that way of signing in for ten minutes, for the PIN and for
-// the password alike. Both counters live in the business file, so a restart does not reset them.
+// the password alike; the PIN's lock then grows with each further miss (own_credentials.h).
+// Both counters live in the business file, so a restart does not reset them.
 inline constexpr int kSignInAttemptsBeforeLock = 3;
 inline constexpr int kSignInLockSeconds = 600;
 
@@ -31,6 +32,7 @@ inline const QString invalidCredentials = QStringLiteral("Exception: invalid_cre
 inline const QString passwordLocked = QStringLiteral("Exception: password_locked");
 inline const QString pinNotSet = QStringLiteral("pin_not_set");
 inline const QString pinLocked = QStringLiteral("pin_locked");
+inline const QString pinNeedsPassword = QStringLiteral("pin_needs_password");
 inline const QString pinInvalid = QStringLiteral("pin_invalid");
 } // namespace SignInError
 
@@ -40,7 +42,7 @@ struct SignInOutcome {
     QString error;
     // After a wrong PIN or password: the tries left before the lock.
     std::optional<int> attemptsLeft;
-    // With a locked password: the whole minutes until it opens again, rounded up.
+    // With a locked password or PIN: the whole minutes until it opens again, rounded up.
     std::optional<int> lockMinutesLeft;
 
     bool succeeded() const { return userId.has_value(); }

@@ -1,6 +1,13 @@
 #include "base/permission_catalogue.h"
+#include "business_generator.h"
+#include "database/data_wipe.h"
+#include "database/kept_tables.h"
 #include "database/sync_queue.h"
 #include "support/business_file.h"
+
+#include <QFile>
+
+#include <numeric>
 
 namespace {
 
@@ -151,6 +158,128 @@ TEST_F(DataWipeTest, AFailingDeleteLeavesEveryTableAsItWas)
     }
     EXPECT_EQ(dumpAll(), before);
     EXPECT_EQ(foreignKeys(), 1);
+}
+
+// The tables the file keeps beside the registry's (totals, counts, search pieces), each as text,
+// and every trigger with its text. A search index's own store is left out: how it lays out its
+// pages is its own; its integrity check says whether it matches its rows.
+struct WipeKeptPicture {
+    std::map<QString, QStringList> tables;
+    std::map<QString, QString> triggers;
+    QStringList searchIndexes;
+};
+
+WipeKeptPicture wipeKeptPicture(AppDatabase& db)
+{
+    QSet<QString> registered;
+    for (const TableInfo* table : GeneratedDatabase::registry())
+        registered.insert(table->sqlName);
+    WipeKeptPicture picture;
+    const SqlResult all = db.customSelect(QStringLiteral("SELECT name, COALESCE(sql, '') FROM sqlite_master WHERE type = 'table' "
+                                                         "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    for (const auto& row : all.rows)
+        if (row[1].toText().startsWith(QLatin1String("CREATE VIRTUAL TABLE")))
+            picture.searchIndexes << row[0].toText();
+    for (const auto& row : all.rows) {
+        const QString name = row[0].toText();
+        const bool indexStore = std::any_of(picture.searchIndexes.begin(), picture.searchIndexes.end(),
+                                            [&](const QString& index) { return name == index || name.startsWith(index + u'_'); });
+        if (registered.contains(name) || indexStore)
+            continue;
+        QStringList lines;
+        for (const auto& values : db.customSelect(QStringLiteral("SELECT * FROM \"%1\"").arg(name)).rows) {
+            QStringList cells;
+            for (const SqlValue& value : values)
+                cells << (value.isNull() ? QStringLiteral("<null>") : value.toText());
+            lines << cells.join(u'|');
+        }
+        lines.sort();
+        picture.tables[name] = lines;
+    }
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'")).rows)
+        picture.triggers[row[0].toText()] = row[1].toText();
+    return picture;
+}
+
+// A generated book wiped whole leaves every kept table as a recount from the rows left makes
+// it, every trigger back in its own words, and every search index matching its rows.
+class DataWipeBookTest : public TempFolderTest {};
+
+TEST_F(DataWipeBookTest, AWipeLeavesTheKeptTablesAsARecountMakesThem)
+{
+    GeneratorOptions options;
+    options.invoices = 60;
+    options.products = 12;
+    options.parties = 8;
+    options.encrypted = false;
+    options.path = path(QStringLiteral("book.db"));
+    options.password = QStringLiteral("pw");
+    generateBusiness(options);
+
+    OpenedBusiness book = openGeneratedBusiness(options.path, options.password, false);
+    AppDatabase& db = *book.db;
+    const WipeKeptPicture before = wipeKeptPicture(db);
+    const qint64 keptRows = std::accumulate(before.tables.begin(), before.tables.end(), qint64(0),
+                                            [](qint64 sum, const auto& table) { return sum + table.second.size(); });
+    ASSERT_GT(keptRows, 100) << "the book fills its kept tables";
+    ASSERT_FALSE(before.searchIndexes.isEmpty());
+
+    std::vector<std::pair<int, int>> steps;
+    flashAllDataWith(db, {}, [&](int done, int total) { steps.emplace_back(done, total); });
+    const WipeKeptPicture wiped = wipeKeptPicture(db);
+    EXPECT_EQ(wiped.triggers, before.triggers) << "every trigger is back, word for word";
+    for (const QString& index : wiped.searchIndexes)
+        EXPECT_NO_THROW(db.customStatement(QStringLiteral("INSERT INTO %1(%1) VALUES('integrity-check')").arg(index)))
+            << index.toStdString();
+    db.transaction([&] { ensureKeptTables(db, true); });
+    const WipeKeptPicture recounted = wipeKeptPicture(db);
+    QStringList differing;
+    for (const auto& [name, rows] : recounted.tables)
+        if (wiped.tables.count(name) == 0 || wiped.tables.at(name) != rows)
+            differing << QStringLiteral("%1 (%2 rows wiped, %3 recounted)")
+                             .arg(name)
+                             .arg(wiped.tables.count(name) ? wiped.tables.at(name).size() : -1)
+                             .arg(rows.size());
+    EXPECT_TRUE(differing.isEmpty()) << "a recount changes " << differing.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(wiped.tables.size(), recounted.tables.size());
+
+    ASSERT_FALSE(steps.empty());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].first, static_cast<int>(i) + 1);
+        EXPECT_EQ(steps[i].second, steps.front().second);
+    }
+    EXPECT_EQ(steps.back().first, steps.back().second) << "the last step says it is done";
+}
+
+// The row triggers of the wiped tables never run during the wipe: a table they keep is emptied
+// whole, and the trigger is there again afterwards and keeps it from then on.
+TEST_F(DataWipeTest, TheWipedTablesRowTriggersDoNotRunAndComeBack)
+{
+    db().customStatement(QStringLiteral("CREATE TABLE probe_kept (n INTEGER)"));
+    db().customStatement(QStringLiteral(
+        "CREATE TRIGGER probe_kept_delete AFTER DELETE ON coa_accounts FOR EACH ROW BEGIN INSERT INTO probe_kept VALUES (1); END"));
+    // Every row the probe's trigger writes is counted where the wipe keeps rows.
+    db().setPref(QStringLiteral("probe_runs"), QStringLiteral("0"));
+    db().customStatement(QStringLiteral("CREATE TRIGGER probe_count AFTER INSERT ON probe_kept FOR EACH ROW BEGIN UPDATE "
+                                        "app_preferences SET value = CAST(value AS INTEGER) + 1 WHERE key = 'probe_runs'; END"));
+    for (int i = 0; i < 50; ++i)
+        db().coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("bulk-%1").arg(i), QStringLiteral("t1"),
+                                                               QStringLiteral("9%1").arg(i, 3, 10, QLatin1Char('0')),
+                                                               QStringLiteral("Bulk"), QStringLiteral("asset")));
+    db().customStatement(QStringLiteral("INSERT INTO probe_kept VALUES (7)"));
+    db().flashAllData();
+    EXPECT_EQ(db().getPref(QStringLiteral("probe_runs")), QStringLiteral("1")) << "the trigger ran for a deleted row";
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM probe_kept")).scalar().toInt(), 0)
+        << "emptied whole with the table it follows, and no row per deleted account";
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'probe_kept_delete'"))
+                  .scalar()
+                  .toInt(),
+              1);
+    db().coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("after"), QStringLiteral("t1"), QStringLiteral("1000"),
+                                                           QStringLiteral("Cash"), QStringLiteral("asset")));
+    db().customStatement(QStringLiteral("DELETE FROM coa_accounts WHERE id = 'after'"));
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM probe_kept")).scalar().toInt(), 1);
+    EXPECT_EQ(db().getPref(QStringLiteral("probe_runs")), QStringLiteral("2"));
 }
 
 } // namespace

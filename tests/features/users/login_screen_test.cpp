@@ -46,7 +46,10 @@ TEST(LoginScreenState, TurnsSignInErrorsIntoMessages)
         {QStringLiteral("pin_not_set"), {}, QStringLiteral("No PIN set for this user yet.")},
         {QStringLiteral("pin_locked"),
          {},
-         QStringLiteral("Too many wrong PIN attempts. Try again in 10 minutes, or use your password.")},
+         QStringLiteral("Too many wrong PIN attempts. Try again later, or use your password.")},
+        {QStringLiteral("pin_needs_password"),
+         {},
+         QStringLiteral("Too many wrong PIN attempts. Sign in with your password to use the PIN again.")},
         {QStringLiteral("pin_invalid"), {}, QStringLiteral("Incorrect PIN. Please try again.")},
         {QStringLiteral("pin_invalid"), 2, QStringLiteral("Incorrect PIN. 2 attempts left.")},
         {QStringLiteral("pin_invalid"), 1, QStringLiteral("Incorrect PIN. 1 attempt left.")},
@@ -57,6 +60,9 @@ TEST(LoginScreenState, TurnsSignInErrorsIntoMessages)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoginScreenState::friendlyError(c.error, c.attemptsLeft), c.message) << c.error.toStdString();
+    // The PIN's lock grows, so its message says how long this one lasts.
+    EXPECT_EQ(LoginScreenState::friendlyError(QStringLiteral("pin_locked"), {}, 40),
+              QStringLiteral("Too many wrong PIN attempts. Try again in 40 minutes, or use your password."));
 }
 
 TEST(LoginScreenState, SignInErrorsSpeakTheChosenLanguage)
@@ -214,6 +220,28 @@ TEST_F(LoginScreenTest, ALockedPinRefusesInputUntilItsTimeAndThePasswordStaysUsa
     child<QPushButton>(*screen, "modeLink")->click();
     EXPECT_TRUE(login->isEnabled()) << "the password is not locked with the PIN";
     EXPECT_TRUE(child<QLineEdit>(*screen, "passwordField")->isVisible());
+}
+
+// After a day of locks the PIN waits for the password however long ago the last lock ended,
+// and the screen says so in the user's words.
+TEST_F(LoginScreenTest, APinThatWaitsForThePasswordStaysShutAndSaysWhy)
+{
+    const QString id = addUser(QStringLiteral("Bashir"), QStringLiteral("b@shop.af"), QStringLiteral("cashier"), quickHash("pw"),
+                               quickHash("1234"));
+    UsersCompanion misses;
+    misses.pinFailedAttempts = qint64(10);
+    misses.pinLockedUntil = std::optional(now().addSecs(-3600));
+    db().users().update(misses, QStringLiteral("\"id\" = ?"), {id});
+
+    auto screen = makeScreen();
+    auto* login = child<QPushButton>(*screen, "loginButton");
+    EXPECT_TRUE(child<PinField>(*screen, "pinField")->isLocked());
+    EXPECT_FALSE(login->isEnabled());
+    auto* lock = child<QLabel>(*screen, "lockMessage");
+    EXPECT_TRUE(lock->isVisible());
+    EXPECT_TRUE(lock->text().contains(QStringLiteral("Sign in with your password"))) << lock->text().toStdString();
+    child<QPushButton>(*screen, "modeLink")->click();
+    EXPECT_TRUE(login->isEnabled()) << "the password still signs in";
 }
 
 TEST_F(LoginScreenTest, PasswordSignInAndItsRefusals)

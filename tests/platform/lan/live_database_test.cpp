@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <future>
+#include <thread>
 
 namespace {
 
@@ -449,6 +450,71 @@ TEST_F(LiveDatabaseTest, AnEndlessClientQueryEndsAtTheBudgetWhileTheHostIsAnswer
                 static_cast<long long>(hostMs), static_cast<long long>(outcome.elapsedMs));
     // The channel serves on.
     EXPECT_EQ(db->customSelect(QStringLiteral("SELECT 1")).scalar().toInt(), 1);
+}
+
+// A client that keeps its transaction busy with a short statement now and then holds the
+// host's own work no longer than the transaction's lifetime: then all of it is undone and the
+// client hears why, on that statement and on its commit.
+TEST_F(LiveDatabaseTest, ABusyClientTransactionIsUndoneAtItsLifetimeAndTheHostGoesOn)
+{
+    constexpr qint64 lifetimeMs = 1000;
+    host.reset();
+    host = std::make_unique<LiveTestHost>(path(QStringLiteral("lifetime.db")), 0, lifetimeMs, lifetimeMs);
+    auto db = client();
+    struct Outcome {
+        int statements = 0;
+        qint64 refusedAfterMs = -1;
+        QString refusal;
+        QString commitRefusal;
+    };
+    std::atomic<bool> transactionOpen{false};
+    auto peer = std::async(std::launch::async, [&] {
+        Outcome outcome;
+        QElapsedTimer began;
+        db->executor().beginTransaction();
+        began.start();
+        transactionOpen = true;
+        // A statement every 150 ms for up to six seconds, well inside any idle limit.
+        while (began.elapsed() < 6000) {
+            try {
+                db->setPref(QStringLiteral("step"), QString::number(++outcome.statements));
+            } catch (const DatabaseException& error) {
+                outcome.refusedAfterMs = began.elapsed();
+                outcome.refusal = QString::fromUtf8(error.what());
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        try {
+            db->executor().commitTransaction();
+        } catch (const DatabaseException& error) {
+            outcome.commitRefusal = QString::fromUtf8(error.what());
+            db->executor().rollbackTransaction();
+        }
+        return outcome;
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return transactionOpen.load(); }));
+    processEventsUntil([] { return false; }, 100);
+    QElapsedTimer hostTimer;
+    hostTimer.start();
+    EXPECT_EQ(host->business()->call([](AppDatabase& hostDb) { return hostDb.customSelect(QStringLiteral("SELECT 1")).scalar().toInt(); }), 1);
+    const qint64 hostMs = hostTimer.elapsed();
+    EXPECT_LT(hostMs, lifetimeMs + 500) << "the host waited for the whole of the client's transaction";
+    ASSERT_TRUE(processEventsUntil([&] { return peer.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready; }, 10000));
+    const Outcome outcome = peer.get();
+    EXPECT_GT(outcome.statements, 2);
+    EXPECT_GE(outcome.refusedAfterMs, lifetimeMs - 50);
+    EXPECT_LT(outcome.refusedAfterMs, 3 * lifetimeMs);
+    EXPECT_TRUE(outcome.refusal.contains(QStringLiteral("open too long"))) << outcome.refusal.toStdString();
+    EXPECT_TRUE(outcome.commitRefusal.contains(QStringLiteral("open too long"))) << outcome.commitRefusal.toStdString();
+    EXPECT_FALSE(host->hostPref(QStringLiteral("step"))) << "nothing of the transaction was kept";
+    std::printf("[figure] host SELECT 1 behind a client transaction with a statement every 150 ms: %lld ms (lifetime %lld ms)\n",
+                static_cast<long long>(hostMs), static_cast<long long>(lifetimeMs));
+    // The channel serves on, with a transaction of its own.
+    Transaction again(db->executor());
+    db->setPref(QStringLiteral("after"), QStringLiteral("1"));
+    again.commit();
+    EXPECT_EQ(host->hostPref(QStringLiteral("after")), QStringLiteral("1"));
 }
 
 TEST_F(LiveDatabaseTest, TheLanPasswordIsNeitherReadNorWrittenByAClient)

@@ -22,9 +22,11 @@
 // connection to the database server, over an encrypted business file, with a clock the test moves.
 class LiveTestHost {
 public:
-    explicit LiveTestHost(const QString& file, quint16 port = 0, qint64 statementBudgetMs = DatabaseServer::Options{}.statementBudgetMs)
+    explicit LiveTestHost(const QString& file, quint16 port = 0, qint64 statementBudgetMs = DatabaseServer::Options{}.statementBudgetMs,
+                          qint64 transactionLifetimeMs = DatabaseServer::Options{}.transactionLifetimeMs)
         : m_business(std::make_shared<BusinessDatabase>(file, databaseKeyForPassword(QStringLiteral("pw"))))
         , m_statementBudgetMs(statementBudgetMs)
+        , m_transactionLifetimeMs(transactionLifetimeMs)
     {
         m_business->waitUntilOpen();
         start(port);
@@ -38,6 +40,7 @@ public:
             options.clock = [this] { return m_now.load(); };
             options.sweepIntervalMs = 0;
             options.statementBudgetMs = m_statementBudgetMs;
+            options.transactionLifetimeMs = m_transactionLifetimeMs;
             m_server = new DatabaseServer(m_business, options, m_thread.context());
             m_sockets = new QWebSocketServer(QStringLiteral("host"), QWebSocketServer::NonSecureMode, m_thread.context());
             m_sockets->listen(QHostAddress::LocalHost, port);
@@ -102,6 +105,7 @@ public:
 private:
     std::shared_ptr<BusinessDatabase> m_business;
     qint64 m_statementBudgetMs;
+    qint64 m_transactionLifetimeMs;
     NetworkThread m_thread;
     DatabaseServer* m_server = nullptr;
     QWebSocketServer* m_sockets = nullptr;

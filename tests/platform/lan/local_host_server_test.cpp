@@ -431,8 +431,15 @@ TEST_F(LocalHostServerTest, HalfSentRequestsNeverLockOutAnotherPeer)
     const qint64 before = residentKib();
     for (int i = 0; i < 70; ++i)
         slow.push_back(halfSent(port, QStringLiteral("127.0.0.2")));
-    processEventsUntil([] { return false; }, 300);
-    EXPECT_LE(openCount(), LocalHostServer::Options{}.maxConnectionsPerAddress);
+    const auto settled = [&] {
+        return std::none_of(slow.begin(), slow.end(), [](const auto& s) {
+            return s->state() == QAbstractSocket::HostLookupState || s->state() == QAbstractSocket::ConnectingState;
+        });
+    };
+    // However slow the build, what is asserted is waited for: the turned-away ones are closed.
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return settled() && openCount() <= LocalHostServer::Options{}.maxConnectionsPerAddress; }, 10000))
+        << openCount() << " open";
     QElapsedTimer answered;
     answered.start();
     EXPECT_EQ(http(port, "GET", "/ping").status, 200);
@@ -443,8 +450,7 @@ TEST_F(LocalHostServerTest, HalfSentRequestsNeverLockOutAnotherPeer)
     slow.clear();
     for (int i = 0; i < 70; ++i)
         slow.push_back(halfSent(port, QStringLiteral("127.0.0.%1").arg(10 + i % 10)));
-    processEventsUntil([] { return false; }, 300);
-    EXPECT_GT(openCount(), 40);
+    EXPECT_TRUE(processEventsUntil([&] { return settled() && openCount() > 40; }, 10000)) << openCount() << " open";
     EXPECT_TRUE(processEventsUntil([&] { return openCount() == 0; }, 4000)) << openCount() << " still open";
     answered.restart();
     EXPECT_EQ(http(port, "GET", "/ping").status, 200);
@@ -515,4 +521,112 @@ TEST_F(LocalHostServerTest, HeadsAndBodiesAreBoundedAsTheyArrive)
     std::printf("[figure] 256 MB body to /auth: refused after %lld bytes were sent, resident memory grew by %lld KiB\n",
                 static_cast<long long>(sent), static_cast<long long>(grown));
     EXPECT_EQ(http(port, "GET", "/ping").status, 200);
+}
+
+namespace {
+
+// Half-sent requests that are opened again the moment the host closes one, from the given
+// addresses, until stopped (and never more than a bounded number in all).
+class HeldCrowd {
+public:
+    HeldCrowd(quint16 port, QStringList addresses, int perAddress)
+        : m_port(port)
+    {
+        for (const QString& address : addresses)
+            for (int i = 0; i < perAddress; ++i)
+                m_slots.push_back({address, halfSent(port, address)});
+        QObject::connect(&m_renew, &QTimer::timeout, [this] { renew(); });
+        m_renew.start(10);
+    }
+
+    int open() const
+    {
+        return static_cast<int>(std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& slot) {
+            return slot.socket->state() == QAbstractSocket::ConnectedState;
+        }));
+    }
+    int renewed() const { return m_renewed; }
+
+private:
+    struct Slot {
+        QString address;
+        std::unique_ptr<QTcpSocket> socket;
+    };
+
+    void renew()
+    {
+        constexpr int kMostRenewals = 3000;
+        for (Slot& slot : m_slots) {
+            if (slot.socket->state() == QAbstractSocket::ConnectedState) {
+                slot.socket->write("a");
+                continue;
+            }
+            if (slot.socket->state() != QAbstractSocket::UnconnectedState || m_renewed >= kMostRenewals)
+                continue;
+            slot.socket = halfSent(m_port, slot.address);
+            ++m_renewed;
+        }
+    }
+
+    quint16 m_port;
+    std::vector<Slot> m_slots;
+    QTimer m_renew;
+    int m_renewed = 0;
+};
+
+QStringList crowdAddresses(int count)
+{
+    QStringList addresses;
+    for (int i = 1; i <= count; ++i)
+        addresses << QStringLiteral("127.0.2.%1").arg(i);
+    return addresses;
+}
+
+} // namespace
+
+// Half-sent requests kept up without pause, as many as the host takes, from a few addresses or
+// from many: a desk that signed in before and a desk never seen are both answered all along.
+TEST_F(LocalHostServerTest, HeldHalfSentRequestsKeepNeitherASignedInNorANewPeerOut)
+{
+    struct Case {
+        const char* name;
+        int addresses;
+        int perAddress;
+    };
+    const Case cases[] = {
+        {"eight addresses, eight each", 8, 8},
+        {"seventy addresses, one each", 70, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = makeHost(std::nullopt, {}, 64, 10'000, 1500);
+        host->start(business);
+        const quint16 port = host->listeningPort();
+        const QString known = QStringLiteral("127.0.3.1");
+        const QString stranger = QStringLiteral("127.0.3.2");
+        ASSERT_EQ(http(port, "POST", "/auth", R"({"password":"front-desk"})", known).status, 200);
+
+        HeldCrowd crowd(port, crowdAddresses(c.addresses), c.perAddress);
+        ASSERT_TRUE(processEventsUntil([&] { return crowd.open() >= 48; }, 10000)) << crowd.open() << " held";
+
+        int asked = 0;
+        int answeredKnown = 0;
+        int answeredStranger = 0;
+        QElapsedTimer held;
+        held.start();
+        // Three seconds: every held request reaches the deadline and is opened again meanwhile.
+        while (held.elapsed() < 3000) {
+            ++asked;
+            answeredKnown += http(port, "GET", "/ping", {}, known).status == 200 ? 1 : 0;
+            answeredStranger += http(port, "GET", "/ping", {}, stranger).status == 200 ? 1 : 0;
+            processEventsUntil([] { return false; }, 200);
+        }
+        EXPECT_GT(crowd.renewed(), c.addresses * c.perAddress / 2) << "the crowd was closed and came back";
+        EXPECT_EQ(answeredKnown, asked);
+        EXPECT_EQ(answeredStranger, asked);
+        EXPECT_EQ(http(port, "POST", "/auth", R"({"password":"front-desk"})", known).status, 200)
+            << "the desk that signed in signs in again";
+        std::printf("[figure] %s held: %d of %d pings of a signed-in desk and %d of %d of a new one answered in %lld ms\n",
+                    c.name, answeredKnown, asked, answeredStranger, asked, static_cast<long long>(held.elapsed()));
+    }
 }

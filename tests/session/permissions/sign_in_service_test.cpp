@@ -147,6 +147,67 @@ TEST_F(SignInServiceTest, PinCountsDownToTheLockAndTheLockLiftsAtItsTime)
     EXPECT_EQ(user->pinFailedAttempts, 2);
 }
 
+TEST_F(SignInServiceTest, EachMissAfterTheLockWaitsLongerUntilOnlyThePasswordOpensThePin)
+{
+    const QString email = QStringLiteral("karim@example.com");
+    const QString id = addUser(QStringLiteral("Karim"), email, QStringLiteral("cashier"), quickHash(QStringLiteral("pw")),
+                               quickHash(QStringLiteral("1234")));
+    // One miss per lock once the third has locked: each waits twice the one before. The locks
+    // add up to 600 * (2^7 - 1) = 76,200 s through the ninth miss, under a day; the tenth
+    // would bring them past it, so it asks for the password instead.
+    struct Miss {
+        qint64 lockSeconds;
+        QString error;
+    };
+    const Miss misses[] = {
+        {0, SignInError::pinInvalid},      {0, SignInError::pinInvalid},      {600, SignInError::pinLocked},
+        {1200, SignInError::pinLocked},    {2400, SignInError::pinLocked},    {4800, SignInError::pinLocked},
+        {9600, SignInError::pinLocked},    {19200, SignInError::pinLocked},   {38400, SignInError::pinLocked},
+        {76800, SignInError::pinNeedsPassword},
+    };
+    qint64 lockedInAll = 0;
+    for (std::size_t n = 0; n < std::size(misses); ++n) {
+        SCOPED_TRACE(testing::Message() << "miss " << n + 1);
+        const SignInOutcome outcome = service().signInWithPin(id, QStringLiteral("0000"));
+        EXPECT_FALSE(outcome.succeeded());
+        EXPECT_EQ(outcome.error, misses[n].error);
+        if (misses[n].error != SignInError::pinLocked)
+            continue;
+        EXPECT_EQ(outcome.lockMinutesLeft, misses[n].lockSeconds / 60);
+        advanceSeconds(misses[n].lockSeconds - 1);
+        EXPECT_EQ(service().signInWithPin(id, QStringLiteral("1234")).error, SignInError::pinLocked)
+            << "the right PIN one second before the lock ends";
+        advanceSeconds(1);
+        lockedInAll += misses[n].lockSeconds;
+    }
+    EXPECT_LT(lockedInAll, 24 * 3600);
+
+    // No wait opens it now, not even a week, and the right PIN is not checked.
+    advanceSeconds(7 * 24 * 3600);
+    const SignInOutcome refused = service().signInWithPin(id, QStringLiteral("1234"));
+    EXPECT_EQ(refused.error, SignInError::pinNeedsPassword);
+    EXPECT_EQ(activities().back().status, QStringLiteral("locked"));
+
+    ASSERT_TRUE(service().signInWithPassword(email, QStringLiteral("pw")).succeeded());
+    const SignInOutcome afterPassword = service().signInWithPin(id, QStringLiteral("0000"));
+    EXPECT_EQ(afterPassword.attemptsLeft, 2) << "the password sign-in starts the PIN's count again";
+    EXPECT_TRUE(service().signInWithPin(id, QStringLiteral("1234")).succeeded());
+}
+
+TEST_F(SignInServiceTest, APasswordSignInLeavesAShortPinLockAlone)
+{
+    const QString email = QStringLiteral("laila@example.com");
+    const QString id = addUser(QStringLiteral("Laila"), email, QStringLiteral("cashier"), quickHash(QStringLiteral("pw")),
+                               quickHash(QStringLiteral("1234")));
+    for (int miss = 0; miss < 3; ++miss)
+        service().signInWithPin(id, QStringLiteral("0000"));
+    ASSERT_TRUE(service().signInWithPassword(email, QStringLiteral("pw")).succeeded());
+    EXPECT_EQ(service().signInWithPin(id, QStringLiteral("1234")).error, SignInError::pinLocked);
+    advanceSeconds(600);
+    EXPECT_EQ(service().signInWithPin(id, QStringLiteral("0000")).lockMinutesLeft, 20)
+        << "the next miss after the lock waits twice as long";
+}
+
 TEST_F(SignInServiceTest, PinOfAMissingUserOrAUserWithoutAPinIsNotSet)
 {
     const QString withoutPin = addUser(QStringLiteral("Nopin"), std::nullopt, QStringLiteral("cashier"), std::nullopt);
