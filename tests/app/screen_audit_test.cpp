@@ -9,6 +9,7 @@
 #include "business_generator.h"
 #include "domain/trade/invoice_numbers.h"
 #include "features/parties/accounts_ledger_screen.h"
+#include "features/settings/settings_state.h"
 #include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
 #include "platform/router/workspace_routes.h"
@@ -70,6 +71,10 @@
 #include <iostream>
 #include <memory>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -1120,11 +1125,11 @@ protected:
             window->close();
     }
 
-    void walkLocation(const QString& location)
+    void walkLocation(const QString& location, const QVariant& extra = {})
     {
-        m_location = location;
+        m_location = location + (extra.isValid() ? QStringLiteral(" (") + extra.toString() + u')' : QString());
         m_saidYes = false;
-        m_workspace->router().go(location);
+        m_workspace->router().go(location, extra);
         settle(150);
         QSet<QString> pressed;
         QDeadlineTimer deadline(controlWalkMsPerScreen());
@@ -1142,13 +1147,13 @@ protected:
             }
             // A control that led elsewhere: back to the screen, where the walk goes on.
             if (!page || m_workspace->currentPage() != page || m_workspace->router().location() != location) {
-                m_workspace->router().go(location);
+                m_workspace->router().go(location, extra);
                 settle(100);
             }
         }
         if (deadline.hasExpired())
             ++m_screensCut;
-        std::cout << "[walk] " << location.toStdString() << ": " << pressed.size() << " controls" << std::endl;
+        std::cout << "[walk] " << m_location.toStdString() << ": " << pressed.size() << " controls" << std::endl;
     }
 
     QString m_location;
@@ -1165,19 +1170,35 @@ TEST_P(ControlWalkTest, EveryControlOfEveryScreenAndDialogIsPressedWithoutACrash
 {
     const QStringList all = locations();
     ASSERT_GT(all.size(), 40) << "the route table is read whole";
+#if defined(__GLIBC__)
+    // Freed memory is filled, so a control used after its redraw deleted it fails at once in the
+    // normal build too, not only under the sanitizer.
+    mallopt(M_PERTURB, 0xA5);
+#endif
+    // KESTROVAN_WALK_ONLY replays the walk of the screens whose location holds the text.
+    const QString only = qEnvironmentVariable("KESTROVAN_WALK_ONLY");
     m_walking = true;
     answerWindows();
-    for (const QString& location : all)
+    for (const QString& location : all) {
+        if (!only.isEmpty() && !location.contains(only))
+            continue;
         walkLocation(location);
+        // The settings page opens on each of its top tabs too, each with a walk's time of its own.
+        if (location == u"/settings")
+            for (const SettingsPlace& tab : settingsTopTabs())
+                walkLocation(location, tab.id);
+    }
     m_walking = false;
     settle(100);
     std::cout << "[walk] seed " << controlWalkSeed() << ", " << all.size() << " screens, " << m_presses << " presses, "
               << m_dialogs << " windows answered (" << m_yeses << " with yes), " << m_screensCut
               << " screens cut at " << controlWalkMsPerScreen() << " ms" << std::endl;
     // A walk that reached nothing would pass for the wrong reason.
-    EXPECT_GT(m_presses, 5 * all.size());
-    EXPECT_GT(m_dialogs, 20);
-    EXPECT_GT(m_yeses, 0);
+    if (only.isEmpty()) {
+        EXPECT_GT(m_presses, 5 * all.size());
+        EXPECT_GT(m_dialogs, 20);
+        EXPECT_GT(m_yeses, 0);
+    }
     QStringList lines;
     for (const ScreenProblem& problem : m_problems)
         lines << problem.screen + QStringLiteral(": ") + problem.what;
