@@ -67,10 +67,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <cmath>
 #include <iostream>
 #include <memory>
 #include <vector>
+
+#include <execinfo.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -853,6 +858,22 @@ const QStringList controlWalkNeverYes = {QStringLiteral("restoreConfirmTitle"), 
 const QStringList controlWalkTexts = {QStringLiteral("12"), QStringLiteral("Ab"), QStringLiteral("کابل ۲"),
                                       QStringLiteral("-0.5"), QStringLiteral("%_'")};
 
+// The step the walk was at, for a crash to name: the screen and the control, kept as plain bytes
+// a signal handler may write.
+char controlWalkStep[512] = "";
+
+void reportControlWalkCrash(int signal)
+{
+    const char head[] = "\n[walk] crashed at: ";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, head, sizeof(head) - 1);
+    written = write(STDERR_FILENO, controlWalkStep, strnlen(controlWalkStep, sizeof(controlWalkStep)));
+    written = write(STDERR_FILENO, "\n", 1);
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 class ControlWalkTest : public ScreenAuditTest {
 protected:
     enum class Act { click, tab, type, tap };
@@ -962,6 +983,8 @@ protected:
         QWidget* widget = control.widget;
         if (!widget)
             return;
+        const QByteArray step = (m_location + QStringLiteral(" › ") + control.key).toUtf8();
+        qstrncpy(controlWalkStep, step.constData(), sizeof(controlWalkStep));
         switch (control.act) {
         case Act::click:
         case Act::tap:
@@ -1175,6 +1198,8 @@ TEST_P(ControlWalkTest, EveryControlOfEveryScreenAndDialogIsPressedWithoutACrash
     // normal build too, not only under the sanitizer.
     mallopt(M_PERTURB, 0xA5);
 #endif
+    std::signal(SIGSEGV, reportControlWalkCrash);
+    std::signal(SIGABRT, reportControlWalkCrash);
     // KESTROVAN_WALK_ONLY replays the walk of the screens whose location holds the text.
     const QString only = qEnvironmentVariable("KESTROVAN_WALK_ONLY");
     m_walking = true;
