@@ -6,6 +6,9 @@
 #include "database/search_pieces.h"
 #include "database/sqlcipher_setup.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -156,13 +159,15 @@ void searchPiecesFunction(sqlite3_context* context, int count, sqlite3_value** v
     sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
 }
 
-std::unique_ptr<SqliteExecutor> openHandle(const QString& path)
+std::unique_ptr<SqliteExecutor> openHandle(const QString& path, bool readOnly = false)
 {
     installCipherProvider();
     installGatheredLogVfs();
     sqlite3* handle = nullptr;
-    const QByteArray file = path.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    // Read only: as an immutable file named by URI, so the engine takes no lock and makes no side file.
+    const QByteArray file = readOnly ? QUrl::fromLocalFile(path).toEncoded() + "?mode=ro&immutable=1" : path.toUtf8();
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(file.constData(), &handle, flags, nullptr);
     if (code != SQLITE_OK) {
         const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QStringLiteral("cannot open database");
@@ -185,6 +190,16 @@ std::unique_ptr<SqliteExecutor> SqliteExecutor::openEncrypted(const QString& pat
     requireRawKey(keyHex); // before the file is even touched
     auto executor = openHandle(path);
     applySqlCipherPragmas(*executor, keyHex); // on failure the executor closes the handle
+    return executor;
+}
+
+std::unique_ptr<SqliteExecutor> SqliteExecutor::openEncryptedReadOnly(const QString& path, const QString& keyHex)
+{
+    requireRawKey(keyHex);
+    if (!QFileInfo(path).isFile())
+        throw DatabaseException(QStringLiteral("no such file: ") + path, SQLITE_CANTOPEN);
+    auto executor = openHandle(path, true);
+    applySqlCipherPragmas(*executor, keyHex);
     return executor;
 }
 

@@ -43,6 +43,9 @@ class SqliteExecutor final : public QueryExecutor {
 public:
     // Opens (creating when missing) a business file and keys it; see applySqlCipherPragmas.
     static std::unique_ptr<SqliteExecutor> openEncrypted(const QString& path, const QString& keyHex);
+    // Opens an existing business file to read only, as it lies: nothing is written to it or
+    // beside it (no log, no lock file), so a file that is not in use can be checked safely.
+    static std::unique_ptr<SqliteExecutor> openEncryptedReadOnly(const QString& path, const QString& keyHex);
     // Opens a file without any key or cipher settings.
     static std::unique_ptr<SqliteExecutor> openPlain(const QString& path);
 

@@ -5,9 +5,11 @@
 // placeholder and passes.
 #include "app/main_window.h"
 #include "app/workspace_app.h"
+#include "base/localization/translate.h"
 #include "business_generator.h"
 #include "domain/trade/invoice_numbers.h"
 #include "features/parties/accounts_ledger_screen.h"
+#include "features/settings/settings_state.h"
 #include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
 #include "platform/router/workspace_routes.h"
@@ -36,16 +38,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -56,14 +62,25 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <cmath>
+#include <iostream>
 #include <memory>
 #include <vector>
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -836,6 +853,422 @@ TEST_P(ScreenAuditTest, ANewThemeRedrawsThePageButKeepsWhatWasTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenAuditTest, ::testing::Values("en", "ps", "fa"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// The walk over every control: each registered screen, pressed control by control the way a
+// user would, with every dialog it opens answered. It fails on a window wider than the screen;
+// a crash or, in the sanitizer build, a memory fault ends the program and fails it too.
+
+// KESTROVAN_WALK_SEED replays a walk (a failure names its seed); KESTROVAN_WALK_MS gives each
+// screen more time, as the sanitizer build does by itself.
+quint32 controlWalkSeed()
+{
+    bool ok = false;
+    const uint seed = qEnvironmentVariable("KESTROVAN_WALK_SEED").toUInt(&ok);
+    return ok ? seed : 127u;
+}
+
+int controlWalkMsPerScreen()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("KESTROVAN_WALK_MS", &ok);
+#if defined(__SANITIZE_ADDRESS__)
+    const int fallback = 8000;
+#else
+    const int fallback = 3000;
+#endif
+    return ok && ms > 0 ? ms : fallback;
+}
+
+// Controls the walk leaves alone, each for its reason (object names).
+const QSet<QString> controlWalkSkipped = {
+    QStringLiteral("signOut"),  // ends the session the walk runs in
+    QStringLiteral("hostSave"), // would serve the business on this machine's network port
+};
+
+// Questions never answered "Yes" by the walk: what they start cannot be taken back within it.
+const QStringList controlWalkNeverYes = {QStringLiteral("restoreConfirmTitle"), QStringLiteral("flashCloudTitle")};
+
+// Texts typed into line edits, one chosen by the seed for each: digits, Latin and Dari letters,
+// a negative fraction, quote and wildcard characters.
+const QStringList controlWalkTexts = {QStringLiteral("12"), QStringLiteral("Ab"), QStringLiteral("کابل ۲"),
+                                      QStringLiteral("-0.5"), QStringLiteral("%_'")};
+
+// The step the walk was at, for a crash to name: the screen and the control, kept as plain bytes
+// a signal handler may write.
+char controlWalkStep[512] = "";
+
+void reportControlWalkCrash(int signal)
+{
+    const char head[] = "\n[walk] crashed at: ";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, head, sizeof(head) - 1);
+    written = write(STDERR_FILENO, controlWalkStep, strnlen(controlWalkStep, sizeof(controlWalkStep)));
+    written = write(STDERR_FILENO, "\n", 1);
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+class ControlWalkTest : public ScreenAuditTest {
+protected:
+    enum class Act { click, tab, type, tap };
+    struct Control {
+        QPointer<QWidget> widget;
+        QString key;
+        Act act = Act::click;
+        int tab = -1;
+    };
+
+    static QString controlKey(QWidget* widget, QWidget* root)
+    {
+        QStringList chain;
+        for (QWidget* at = widget; at && at != root; at = at->parentWidget())
+            chain.prepend(describe(at));
+        QString text;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            text = button->text().isEmpty() ? button->toolTip() : button->text();
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            text = edit->placeholderText();
+        return chain.join(u'/') + u'|' + text;
+    }
+
+    static bool answersADialog(QWidget* widget)
+    {
+        if (!qobject_cast<QDialog*>(widget->window()))
+            return false;
+        if (auto* box = qobject_cast<QMessageBox*>(widget->window()))
+            return box->buttons().contains(qobject_cast<QAbstractButton*>(widget));
+        if (qobject_cast<QDialogButtonBox*>(widget->parentWidget()))
+            return true;
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        return button && (safeChoice(button->text()) || yesChoice(button));
+    }
+
+    // The button that says yes to a question of the program's own (delete, confirm).
+    static bool yesChoice(const QAbstractButton* button)
+    {
+        const QString shown = button->text().trimmed().remove(u'&');
+        if (button->objectName() == u"confirm")
+            return true;
+        for (const char* key : {"yes", "delete", "ok"})
+            if (shown.compare(kv::t(QString::fromLatin1(key)), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    static bool safeChoice(const QString& text)
+    {
+        const QString shown = text.trimmed().remove(u'&');
+        for (const char* key : {"cancel", "no", "close"})
+            if (shown.compare(kv::t(QString::fromLatin1(key)), Qt::CaseInsensitive) == 0
+                || shown.compare(QString::fromLatin1(key), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+
+    // What may be pressed inside root now. Identical controls of repeated rows are pressed for
+    // the first two rows only.
+    QList<Control> controlsIn(QWidget* root, bool inDialog)
+    {
+        QList<Control> out;
+        QHash<QString, int> seen;
+        const auto add = [&](QWidget* widget, Act act, int tab = -1) {
+            QString key = controlKey(widget, root);
+            if (tab >= 0)
+                key += u'#' + QString::number(tab);
+            const int nth = seen[key]++;
+            if (nth >= 2)
+                return;
+            out.append({widget, key + u'@' + QString::number(nth), act, tab});
+        };
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || !widget->isEnabled() || widget->window() != root->window())
+                continue;
+            if (controlWalkSkipped.contains(widget->objectName()))
+                continue;
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+                if (partOfQtControl(button) && !qobject_cast<QTabBar*>(button->parentWidget()))
+                    continue;
+                if (qobject_cast<QTabBar*>(button->parentWidget()))
+                    continue; // a tab's close button: the tabs are pressed through their bar
+                if (inDialog && answersADialog(button))
+                    continue; // the answer comes last
+                add(button, Act::click);
+            } else if (auto* bar = qobject_cast<QTabBar*>(widget)) {
+                for (int i = 0; i < bar->count(); ++i)
+                    if (bar->isTabEnabled(i) && bar->isTabVisible(i))
+                        add(bar, Act::tab, i);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                if (!edit->isReadOnly() && !qobject_cast<QComboBox*>(edit->parentWidget()) && !partOfQtControl(edit))
+                    add(edit, Act::type);
+            } else if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor
+                       && !qobject_cast<QAbstractButton*>(widget->parentWidget())) {
+                add(widget, Act::tap); // tiles, rows and chips drawn as frames
+            }
+        }
+        // One order for a seed, whatever order the widgets were made in.
+        const quint32 seed = controlWalkSeed();
+        std::stable_sort(out.begin(), out.end(),
+                         [seed](const Control& a, const Control& b) { return qHash(a.key, seed) < qHash(b.key, seed); });
+        return out;
+    }
+
+    void act(const Control& control)
+    {
+        QWidget* widget = control.widget;
+        if (!widget)
+            return;
+        const QByteArray step = (m_location + QStringLiteral(" › ") + control.key).toUtf8();
+        qstrncpy(controlWalkStep, step.constData(), sizeof(controlWalkStep));
+        switch (control.act) {
+        case Act::click:
+        case Act::tap:
+            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+            break;
+        case Act::tab: {
+            auto* bar = static_cast<QTabBar*>(widget);
+            if (control.tab < bar->count())
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(control.tab).center());
+            break;
+        }
+        case Act::type: {
+            auto* edit = static_cast<QLineEdit*>(widget);
+            edit->setFocus();
+            const QString text = controlWalkTexts.at(qsizetype(qHash(control.key, controlWalkSeed()) % size_t(controlWalkTexts.size())));
+            const QPointer<QLineEdit> alive(edit);
+            // One key press a character, carrying its text, as a keyboard of any script sends it.
+            for (const QChar key : text) {
+                if (!alive)
+                    break;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(key));
+                QApplication::sendEvent(alive, &press);
+                if (!alive)
+                    break;
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(key));
+                QApplication::sendEvent(alive, &release);
+            }
+            break;
+        }
+        }
+        ++m_presses;
+    }
+
+    // Presses the first control of root, in the seed's order, not pressed yet; gives its key, or
+    // nothing when every one was.
+    std::optional<QString> pressNext(QWidget* root, bool inDialog, QSet<QString>& pressed)
+    {
+        const QList<Control> controls = controlsIn(root, inDialog);
+        const auto next = std::find_if(controls.begin(), controls.end(), [&](const Control& c) { return !pressed.contains(c.key); });
+        if (next == controls.end())
+            return std::nullopt;
+        const Control chosen = *next;
+        pressed.insert(chosen.key);
+        act(chosen);
+        settle(inDialog ? 20 : 30);
+        return chosen.key;
+    }
+
+    void checkWidths(const QString& after)
+    {
+        if (m_window->width() > 1366 || m_window->minimumSizeHint().width() > 1366 || m_window->minimumWidth() > 1366)
+            m_problems.append({m_location, QStringLiteral("after %1 the window is held %2 px wide").arg(after).arg(m_window->width())});
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != m_window.get() && top->isVisible() && top->width() > 1366)
+                m_problems.append({m_location, QStringLiteral("after %1 %2 is %3 px wide").arg(after, describe(top)).arg(top->width())});
+    }
+
+    // The window the walk should answer next: a modal one first, else any other shown window
+    // of the program that is not being answered already.
+    QWidget* nextWindow() const
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !m_answering.contains(modal))
+            return modal;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == m_window.get() || !top->isVisible() || m_answering.contains(top))
+                continue;
+            const Qt::WindowType type = top->windowType();
+            if (qobject_cast<QDialog*>(top) || type == Qt::Window)
+                return top;
+        }
+        return nullptr;
+    }
+
+    // Runs from a timer, also inside the loops of dialogs that wait for an answer: menus are
+    // closed, a dialog's own controls are pressed (those of a dialog opened from a dialog are
+    // not), and it is answered with its safe choice, or once a screen with "Yes".
+    void answerWindows()
+    {
+        // The next look is asked for first: a timer does not fire again while its own handler runs,
+        // and this one may wait inside a dialog's loop for a dialog it opened.
+        if (m_walking)
+            QTimer::singleShot(25, qApp, [this] { answerWindows(); });
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return;
+        }
+        QWidget* window = nextWindow();
+        if (!window)
+            return;
+        const QPointer<QWidget> alive(window);
+        m_answering.insert(window);
+        ++m_dialogs;
+        checkWidths(QStringLiteral("opening ") + describe(window));
+        // Qt's own dialogs (files, printing) are only answered: their buttons reach the disk.
+        const bool qtDialog = window->inherits("QFileDialog") || window->inherits("QPrintDialog")
+            || window->inherits("QPageSetupDialog") || window->inherits("QPrintPreviewDialog") || window->inherits("QColorDialog")
+            || window->inherits("QFontDialog");
+        if (m_answering.size() == 1 && !qtDialog) {
+            QSet<QString> pressed;
+            QDeadlineTimer deadline(std::max(400, controlWalkMsPerScreen() / 3));
+            while (alive && alive->isVisible() && !deadline.hasExpired())
+                if (!pressNext(alive, true, pressed))
+                    break;
+        }
+        if (alive && alive->isVisible())
+            answer(alive);
+        settle(20);
+        if (alive && alive->isVisible()) {
+            // A window that does not take its answer is put away, so the walk goes on.
+            alive->hide();
+        }
+        m_answering.remove(window);
+    }
+
+    void answer(QWidget* window)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            const bool neverYes = std::any_of(controlWalkNeverYes.begin(), controlWalkNeverYes.end(), [&](const QString& key) {
+                return box->text().contains(kv::t(key)) || box->windowTitle().contains(kv::t(key));
+            });
+            QAbstractButton* yes = nullptr;
+            QAbstractButton* safe = box->escapeButton();
+            for (QAbstractButton* button : box->buttons()) {
+                const QMessageBox::ButtonRole role = box->buttonRole(button);
+                if (role == QMessageBox::YesRole || role == QMessageBox::AcceptRole || role == QMessageBox::DestructiveRole)
+                    yes = yes ? yes : button;
+                else if (!safe && (role == QMessageBox::RejectRole || role == QMessageBox::NoRole))
+                    safe = button;
+            }
+            if (yes && !neverYes && !m_saidYes) {
+                m_saidYes = true;
+                ++m_yeses;
+                yes->click();
+                return;
+            }
+            if (safe) {
+                safe->click();
+                return;
+            }
+        }
+        const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+        const auto shown = [](QAbstractButton* button) { return button->isVisible() && button->isEnabled(); };
+        if (!m_saidYes) {
+            const auto yes = std::find_if(buttons.begin(), buttons.end(), [&](QAbstractButton* b) { return shown(b) && yesChoice(b); });
+            if (yes != buttons.end()) {
+                m_saidYes = true;
+                ++m_yeses;
+                (*yes)->click();
+                return;
+            }
+        }
+        for (QAbstractButton* button : buttons)
+            if (shown(button) && safeChoice(button->text())) {
+                button->click();
+                return;
+            }
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else
+            window->close();
+    }
+
+    void walkLocation(const QString& location, const QVariant& extra = {})
+    {
+        m_location = location + (extra.isValid() ? QStringLiteral(" (") + extra.toString() + u')' : QString());
+        m_saidYes = false;
+        m_workspace->router().go(location, extra);
+        settle(150);
+        QSet<QString> pressed;
+        QDeadlineTimer deadline(controlWalkMsPerScreen());
+        while (!deadline.hasExpired()) {
+            const QPointer<QWidget> page = m_workspace->currentPage();
+            if (!page)
+                break;
+            const std::optional<QString> key = pressNext(page, false, pressed);
+            if (!key)
+                break;
+            checkWidths(key->section(u'|', 1));
+            if (!authStateProvider().get()->state().isSignedIn()) {
+                m_problems.append({location, QStringLiteral("%1 signed the user out").arg(*key)});
+                return;
+            }
+            // A control that led elsewhere: back to the screen, where the walk goes on.
+            if (!page || m_workspace->currentPage() != page || m_workspace->router().location() != location) {
+                m_workspace->router().go(location, extra);
+                settle(100);
+            }
+        }
+        if (deadline.hasExpired())
+            ++m_screensCut;
+        std::cout << "[walk] " << m_location.toStdString() << ": " << pressed.size() << " controls" << std::endl;
+    }
+
+    QString m_location;
+    bool m_walking = false;
+    QSet<QWidget*> m_answering;
+    bool m_saidYes = false;
+    int m_presses = 0;
+    int m_dialogs = 0;
+    int m_yeses = 0;
+    int m_screensCut = 0;
+};
+
+TEST_P(ControlWalkTest, EveryControlOfEveryScreenAndDialogIsPressedWithoutACrashOrATooWideWindow)
+{
+    const QStringList all = locations();
+    ASSERT_GT(all.size(), 40) << "the route table is read whole";
+#if defined(__GLIBC__)
+    // Freed memory is filled, so a control used after its redraw deleted it fails at once in the
+    // normal build too, not only under the sanitizer.
+    mallopt(M_PERTURB, 0xA5);
+#endif
+    std::signal(SIGSEGV, reportControlWalkCrash);
+    std::signal(SIGABRT, reportControlWalkCrash);
+    // KESTROVAN_WALK_ONLY replays the walk of the screens whose location holds the text.
+    const QString only = qEnvironmentVariable("KESTROVAN_WALK_ONLY");
+    m_walking = true;
+    answerWindows();
+    for (const QString& location : all) {
+        if (!only.isEmpty() && !location.contains(only))
+            continue;
+        walkLocation(location);
+        // The settings page opens on each of its top tabs too, each with a walk's time of its own.
+        if (location == u"/settings")
+            for (const SettingsPlace& tab : settingsTopTabs())
+                walkLocation(location, tab.id);
+    }
+    m_walking = false;
+    settle(100);
+    std::cout << "[walk] seed " << controlWalkSeed() << ", " << all.size() << " screens, " << m_presses << " presses, "
+              << m_dialogs << " windows answered (" << m_yeses << " with yes), " << m_screensCut
+              << " screens cut at " << controlWalkMsPerScreen() << " ms" << std::endl;
+    // A walk that reached nothing would pass for the wrong reason.
+    if (only.isEmpty()) {
+        EXPECT_GT(m_presses, 5 * all.size());
+        EXPECT_GT(m_dialogs, 20);
+        EXPECT_GT(m_yeses, 0);
+    }
+    QStringList lines;
+    for (const ScreenProblem& problem : m_problems)
+        lines << problem.screen + QStringLiteral(": ") + problem.what;
+    EXPECT_TRUE(m_problems.isEmpty()) << "seed " << controlWalkSeed() << ", " << lines.size() << " problems in " << GetParam()
+                                      << ":\n"
+                                      << lines.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ControlWalkTest, ::testing::Values("en", "fa"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace

@@ -83,6 +83,32 @@ struct SignedInProgram {
     MainWindow* window = nullptr;
 };
 
+// From the business list: the business opened with its password and the administrator signed in,
+// on the dashboard.
+inline bool signInFromList(SignedInProgram& opened, const char*& failedStep)
+{
+    auto* list = findVisible<AccountListScreen>(opened.window, QString());
+    if (!list) {
+        failedStep = "the business list";
+        return false;
+    }
+    answerUnlock(QStringLiteral("secret1"));
+    list->openAccount(opened.program->accounts().accounts().first());
+    auto* password = findVisible<QLineEdit>(opened.window, QStringLiteral("passwordField"));
+    if (!password) {
+        failedStep = "the sign-in screen";
+        return false;
+    }
+    QTest::keyClicks(password, QStringLiteral("secret1"));
+    findVisible<QPushButton>(opened.window, QStringLiteral("loginButton"))->click();
+    if (!waitFor([] { return routerProvider().location() == QLatin1String("/dashboard"); })) {
+        failedStep = "signing in";
+        return false;
+    }
+    settle(800);
+    return true;
+}
+
 // prepare, when given, writes into the new business (open in the manager) before the program starts.
 inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& language, const char*& failedStep,
                                                             const std::function<void(AccountManager&)>& prepare = {})
@@ -124,21 +150,8 @@ inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& langu
     settle(500);
     localePod().set(language);
     settle(500);
-    list = findVisible<AccountListScreen>(window, QString());
-    answerUnlock(QStringLiteral("secret1"));
-    list->openAccount(opened->program->accounts().accounts().first());
-    auto* password = findVisible<QLineEdit>(window, QStringLiteral("passwordField"));
-    if (!password) {
-        failedStep = "the sign-in screen";
+    if (!signInFromList(*opened, failedStep))
         return nullptr;
-    }
-    QTest::keyClicks(password, QStringLiteral("secret1"));
-    findVisible<QPushButton>(window, QStringLiteral("loginButton"))->click();
-    if (!waitFor([] { return routerProvider().location() == QLatin1String("/dashboard"); })) {
-        failedStep = "signing in";
-        return nullptr;
-    }
-    settle(800);
     return opened;
 }
 

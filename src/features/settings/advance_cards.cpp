@@ -7,6 +7,8 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/dialog_barrier.h"
+#include "ui/widgets/later_render.h"
+#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/shimmer_loading.h"
 
 #include <QCheckBox>
@@ -83,16 +85,6 @@ QToolButton* iconButton(const QString& icon, const QString& tooltip, QWidget* pa
     return button;
 }
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            delete widget;
-        else if (QLayout* inner = item->layout())
-            clearLayout(inner);
-        delete item;
-    }
-}
 
 // A built-in key: name over description, the keys at the end.
 QWidget* _shortcutRow(const ThemeColors& theme, const QString& name, const QString& keys, const QString& description,
@@ -298,7 +290,8 @@ _ShortcutsTab::_ShortcutsTab(SettingsEnvironment env, QWidget* parent)
     column->addWidget(
         new _SectionCard(QStringLiteral("🔒"), theme.muted, kv::t(QStringLiteral("shortcutsBuiltIn")), builtIn, this));
 
-    connect(m_state, &ShortcutsCardState::changed, this, &_ShortcutsTab::rebuild);
+    // Drawn after the handler that changed the state has returned (a row's clear, a key caught).
+    (new LaterRender(this, [this] { rebuild(); }))->follow(m_state, &ShortcutsCardState::changed);
     connect(m_state, &ShortcutsCardState::failed, this, [](const QString& message) { AppNotify::error(message); });
     rebuild();
     m_state->load();
@@ -389,7 +382,8 @@ _LanguagesTab::_LanguagesTab(SettingsEnvironment env, QWidget* parent)
         connect(m_add, &QPushButton::clicked, this, [this] { _showAddLanguageDialog(); });
         column->addWidget(m_add, 0, Qt::AlignLeading);
     }
-    connect(m_state, &LanguagesCardState::changed, this, &_LanguagesTab::rebuild);
+    // Drawn after the handler that changed the state has returned (a row's choice, a delete answered).
+    (new LaterRender(this, [this] { rebuild(); }))->follow(m_state, &LanguagesCardState::changed);
     connect(m_state, &LanguagesCardState::deleted, this, [](const QString& message) { AppNotify::success(message); });
     connect(m_state, &LanguagesCardState::failed, this, [](const QString& message) { AppNotify::error(message); });
     rebuild();

@@ -22,6 +22,9 @@ struct DataToolHooks {
     // Writes a numbered backup of the open business, proved by opening it, off the interface
     // thread; done (on the interface thread) gets the file, or nothing when none was written.
     std::function<void(std::function<void(std::optional<QString> file)> done)> backUp;
+    // Checks off the interface thread that backupFile is a whole backup of the open business;
+    // done (on the interface thread) gets why not, in the user's language, or nothing.
+    std::function<void(const QString& backupFile, std::function<void(std::optional<QString> refusal)> done)> checkBackup;
     // After the safety backup: signs out, closes the business, copies backupFile over its file
     // and shows the business list, where a failure past the close is reported.
     std::function<void(const AccountMeta& business, const QString& backupFile, const std::optional<QString>& safetyBackup)>

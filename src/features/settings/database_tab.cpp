@@ -6,7 +6,10 @@
 #include "features/settings/settings_controls.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/later_render.h"
+#include "ui/widgets/layout_clearing.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -212,7 +215,9 @@ _DatabaseTab::_DatabaseTab(SettingsEnvironment env, QWidget* parent)
     m_state = new DatabaseTabState(std::move(env), this);
     const SectionPage scroll = sectionScrollPage(this);
     m_column = scroll.column;
-    connect(m_state, &DatabaseTabState::changed, this, &_DatabaseTab::render);
+    // A change made inside a control's own handler (the switch, a tile) is drawn after it returns.
+    m_render = new LaterRender(this, [this] { render(); });
+    m_render->follow(m_state, &DatabaseTabState::changed);
     connect(m_state, &DatabaseTabState::notifySuccess, this, [](const QString& text) { AppNotify::success(text); });
     connect(m_state, &DatabaseTabState::notifyError, this, [](const QString& text) { AppNotify::error(text); });
     render();
@@ -228,10 +233,7 @@ _DatabaseTab::_DatabaseTab(SettingsEnvironment env, QWidget* parent)
 
 void _DatabaseTab::render()
 {
-    while (QLayoutItem* item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_column);
     QWidget* page = m_column->parentWidget();
     const ThemeColors theme = ThemeColors::of(this);
     if (m_state->isLoading()) {
@@ -330,8 +332,14 @@ void _DatabaseTab::render()
             QPointer<_DatabaseTab> self(this);
             auto* tile = new BackupTile(
                 [self, backup] {
-                    if (self)
-                        self->askRestore(backup);
+                    // Asked on a later turn: the question's own loop may redraw the tab, tile and all.
+                    QMetaObject::invokeMethod(
+                        self,
+                        [self, backup] {
+                            if (self)
+                                self->askRestore(backup);
+                        },
+                        Qt::QueuedConnection);
                 },
                 m_state->mayRestore(), backups);
             tile->setAttribute(Qt::WA_StyledBackground);
@@ -466,30 +474,35 @@ void _DatabaseTab::render()
     m_column->addStretch();
 }
 
-void _DatabaseTab::askRestore(const BackupInfo& backup)
+void _DatabaseTab::askRestore(BackupInfo backup)
 {
     if (!m_state->mayRestore())
         return;
-    std::optional<bool> yes;
     if (askYes) {
-        yes = askYes(backup.name);
-    } else {
-        QMessageBox box(QMessageBox::Question, kv::t(QStringLiteral("restoreConfirmTitle")),
-                        kv::t(QStringLiteral("restoreConfirmTitle")) + QStringLiteral("\n\n") + backup.name, QMessageBox::NoButton,
-                        this);
-        QPushButton* no = box.addButton(kv::t(QStringLiteral("no")), QMessageBox::RejectRole);
-        QPushButton* accept = box.addButton(kv::t(QStringLiteral("yes")), QMessageBox::DestructiveRole);
-        // The danger colour fills the button, its text white on it, as the delete confirmation's.
-        accept->setStyleSheet(themedSheet(QStringLiteral("background: @dangerStrong; color: white; font-weight: 700;")));
-        box.setDefaultButton(no);
-        box.exec();
-        if (box.clickedButton() == accept)
-            yes = true;
-        else if (box.clickedButton() == no)
-            yes = false;
+        const std::optional<bool> yes = askYes(backup.name);
+        if (yes && *yes)
+            m_state->restore(std::move(backup));
+        return;
     }
-    if (yes && *yes)
-        m_state->restore(backup);
+    // Shown without a loop of its own: the answer arrives as a signal, and only "Yes" goes on.
+    auto* box = new QMessageBox(QMessageBox::Question, kv::t(QStringLiteral("restoreConfirmTitle")),
+                                kv::t(QStringLiteral("restoreConfirmTitle")) + QStringLiteral("\n\n") + backup.name,
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("restoreConfirm"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton* no = box->addButton(kv::t(QStringLiteral("no")), QMessageBox::RejectRole);
+    QPushButton* accept = box->addButton(kv::t(QStringLiteral("yes")), QMessageBox::DestructiveRole);
+    // The danger colour fills the button, its text white on it, as the delete confirmation's.
+    accept->setStyleSheet(themedSheet(QStringLiteral("background: @dangerStrong; color: white; font-weight: 700;")));
+    box->setDefaultButton(no);
+    m_dialog = box;
+    QPointer<DatabaseTabState> state(m_state);
+    connect(box, &QMessageBox::buttonClicked, this, [state, accept, backup](QAbstractButton* clicked) {
+        if (state && clicked == accept)
+            state->restore(backup);
+    });
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
 }
 
 void _DatabaseTab::startFlash()

@@ -11,6 +11,7 @@
 class DatabaseTabState;
 class FlashDialogState;
 class FlashFlowState;
+class LaterRender;
 class QCheckBox;
 class QLineEdit;
 class QProgressBar;
@@ -59,8 +60,9 @@ public:
     FlashFlowState* flashFlow() const { return m_flow; }
     QDialog* openDialog() const { return m_dialog; }
 
-    // The tile's tap: asks, then restores. askYes answers the question in tests.
-    void askRestore(const BackupInfo& backup);
+    // The tile's tap (a later turn, so the tile may go meanwhile): asks, then restores the
+    // backup it was given, a copy of its own. askYes answers the question in tests.
+    void askRestore(BackupInfo backup);
     std::function<std::optional<bool>(const QString& backupName)> askYes;
     // The danger zone's button.
     void startFlash();
@@ -72,6 +74,7 @@ private:
     DatabaseTabState* m_state = nullptr;
     FlashFlowState* m_flow = nullptr;
     QVBoxLayout* m_column = nullptr;
+    LaterRender* m_render = nullptr;
     QPointer<QDialog> m_dialog;
     QPointer<QLineEdit> m_passwordField;
 };

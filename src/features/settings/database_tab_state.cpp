@@ -220,7 +220,7 @@ bool DatabaseTabState::mayRestore() const
     return !m_busy && canEdit() && m_meta && !m_meta->isRemote();
 }
 
-void DatabaseTabState::restore(const BackupInfo& backup)
+void DatabaseTabState::restore(BackupInfo backup)
 {
     if (m_busy)
         return;
@@ -233,19 +233,34 @@ void DatabaseTabState::restore(const BackupInfo& backup)
     QPointer<DatabaseTabState> alive(this);
     const AccountMeta business = *m_meta;
     const DataToolHooks hooks = m_env.dataTools;
-    hooks.backUp([alive, business, hooks, path = backup.path](std::optional<QString> safety) {
-        if (!safety) {
-            // No copy of the business as it stands: nothing is closed, nothing replaced.
-            if (!alive)
-                return;
-            alive->m_busy = false;
-            emit alive->changed();
-            emit alive->notifyError(kv::t(QStringLiteral("error")) + QStringLiteral(": ")
-                                    + kv::t(QStringLiteral("restoreBackupFailed")));
+    const auto refuse = [alive](const QString& why) {
+        if (!alive)
             return;
-        }
-        // From here the business closes and the tab goes with it; a failure is reported on the list.
-        hooks.replaceWithBackup(business, path, safety);
+        alive->m_busy = false;
+        emit alive->changed();
+        emit alive->notifyError(kv::t(QStringLiteral("error")) + QStringLiteral(": ") + why);
+    };
+    const auto replace = [refuse, business, hooks, path = backup.path] {
+        hooks.backUp([refuse, business, hooks, path](std::optional<QString> safety) {
+            if (!safety) {
+                // No copy of the business as it stands: nothing is closed, nothing replaced.
+                refuse(kv::t(QStringLiteral("restoreBackupFailed")));
+                return;
+            }
+            // From here the business closes and the tab goes with it; a failure is reported on the list.
+            hooks.replaceWithBackup(business, path, safety);
+        });
+    };
+    if (!hooks.checkBackup) {
+        replace();
+        return;
+    }
+    // A file that is not a whole backup of this business never replaces it.
+    hooks.checkBackup(backup.path, [refuse, replace](std::optional<QString> refusal) {
+        if (refusal)
+            refuse(*refusal);
+        else
+            replace();
     });
 }
 

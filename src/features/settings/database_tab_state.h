@@ -53,9 +53,11 @@ public:
 
     // "Back up now": needs the edit right; reports "Nothing to back up" or "Backup created: ".
     void backUpNow();
-    // The restore of one backup after the user said yes: no safety backup, no restore.
+    // The restore of one backup after the user said yes: the file is checked first (refused:
+    // nothing changes), then no safety backup, no restore. The backup is taken as a value: the
+    // tile it came from may be redrawn away meanwhile.
     bool mayRestore() const;
-    void restore(const BackupInfo& backup);
+    void restore(BackupInfo backup);
 
     LocalHostState hostState() const;
     bool canEdit() const;

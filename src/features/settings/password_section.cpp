@@ -6,6 +6,8 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/dialog_barrier.h"
+#include "ui/widgets/later_render.h"
+#include "ui/widgets/layout_clearing.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -325,17 +327,15 @@ _PasswordSection::_PasswordSection(SettingsEnvironment env, QString userId, QWid
     m_pinActions->setSpacing(12);
     scroll.column->addWidget(pinHolder);
     scroll.column->addStretch();
-    connect(m_state, &PasswordSectionState::changed, this, &_PasswordSection::render);
+    // Drawn after the handler that changed the state has returned (a dialog's answer, a button's click).
+    (new LaterRender(this, [this] { render(); }))->follow(m_state, &PasswordSectionState::changed);
     render();
     m_state->loadPinStatus();
 }
 
 void _PasswordSection::render()
 {
-    while (QLayoutItem* item = m_pinActions->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_pinActions);
     QWidget* holder = m_pinActions->parentWidget();
     if (m_state->isLoading()) {
         auto* spinner = new QProgressBar(holder);

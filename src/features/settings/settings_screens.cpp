@@ -72,6 +72,33 @@ DataToolHooks openBusinessDataTools()
                 done(error || !file ? std::nullopt : *file);
             });
     };
+    hooks.checkBackup = [](const QString& backupFile, std::function<void(std::optional<QString>)> done) {
+        const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
+        if (!business) {
+            done(kv::t(QStringLiteral("restoreBackupFailed")));
+            return;
+        }
+        // Read only, off the interface thread: the file is opened, decrypted and read whole.
+        runOffThread(
+            QCoreApplication::instance(),
+            [business, backupFile] {
+                BusinessIdentity identity;
+                business->call([&](AppDatabase& db) { identity = BackupService::identityOf(db); });
+                return BackupService::checkRestorable(backupFile, business->keyHex(), identity);
+            },
+            [done](std::optional<std::optional<BusinessFileRefusal>> refusal, std::exception_ptr error) {
+                if (error || !refusal) {
+                    done(kv::t(QStringLiteral("restoreBackupFailed")));
+                    return;
+                }
+                if (!*refusal) {
+                    done(std::nullopt);
+                    return;
+                }
+                const BusinessFileRefusal& why = **refusal;
+                done(kv::t(why.key, why.english, {{why.placeholder, why.value}}));
+            });
+    };
     hooks.replaceWithBackup = [](const AccountMeta& meta, const QString& backupFile, const std::optional<QString>& safety) {
         const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
         const std::optional<QString> keyHex = business ? std::optional(business->keyHex()) : std::nullopt;

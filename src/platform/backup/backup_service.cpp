@@ -2,6 +2,7 @@
 
 #include "base/atomic_file.h"
 #include "base/log.h"
+#include "database/app_database.h"
 #include "database/business_database.h"
 #include "database/sqlite_executor.h"
 #include "platform/business_files/account_manager.h"
@@ -195,13 +196,81 @@ QList<BackupInfo> BackupService::list(const AccountMeta& meta) const
         return found;
     const QRegularExpression names = pattern(backupBaseName(meta));
     for (const QFileInfo& file : dir.entryInfoList(QDir::Files)) {
-        if (!names.match(file.fileName()).hasMatch())
+        if (!names.match(file.fileName()).hasMatch() || !looksLikeEncryptedDatabase(file.absoluteFilePath()))
             continue;
         found.append({file.fileName().chopped(3), file.lastModified(), file.size(), file.absoluteFilePath()});
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const BackupInfo& a, const BackupInfo& b) { return a.modified > b.modified; });
     return found;
+}
+
+BusinessIdentity BackupService::identityOf(AppDatabase& db)
+{
+    return {db.getPref(QString::fromLatin1(AccountManager::businessIdPref)), db.getPref(QStringLiteral("tenant_id"))};
+}
+
+namespace {
+
+BusinessFileRefusal backupRefusal(const char* key, const char* english, const QString& backupFile)
+{
+    return BusinessFileRefusal(QString::fromLatin1(key), QString::fromUtf8(english), QStringLiteral("file"),
+                               QFileInfo(backupFile).fileName());
+}
+
+// The rows of a check pragma: "ok" alone, or what it found.
+bool backupCheckPasses(SqliteExecutor& file, const QString& pragma, bool emptyIsOk)
+{
+    const SqlResult rows = file.select(pragma);
+    if (rows.rows.empty())
+        return emptyIsOk;
+    return rows.rows.size() == 1 && rows.rows[0][0].toText() == QStringLiteral("ok");
+}
+
+} // namespace
+
+std::optional<BusinessFileRefusal> BackupService::checkRestorable(const QString& backupFile, const QString& keyHex,
+                                                                  const BusinessIdentity& expected)
+{
+    if (!looksLikeEncryptedDatabase(backupFile))
+        return backupRefusal("restoreCheckNotDatabase", "{file} is not a database backup of this program, so nothing was restored.",
+                              backupFile);
+    std::unique_ptr<SqliteExecutor> file;
+    try {
+        file = SqliteExecutor::openEncryptedReadOnly(backupFile, keyHex);
+    } catch (const InvalidAccountPasswordException&) {
+        return backupRefusal("restoreCheckKey", "{file} does not open with this business's key, so nothing was restored.",
+                              backupFile);
+    } catch (const std::exception&) {
+        return backupRefusal("restoreCheckDamaged", "{file} is damaged and cannot be read, so nothing was restored.",
+                              backupFile);
+    }
+    try {
+        // The encryption's own check of every page (nothing listed when all pass), then the engine's.
+        if (!backupCheckPasses(*file, QStringLiteral("PRAGMA cipher_integrity_check"), true))
+            return backupRefusal("restoreCheckCipher", "{file} fails the encryption check of its pages, so nothing was restored.",
+                                  backupFile);
+        if (!backupCheckPasses(*file, QStringLiteral("PRAGMA integrity_check"), false))
+            return backupRefusal("restoreCheckIntegrity", "{file} fails the database integrity check, so nothing was restored.",
+                                  backupFile);
+    } catch (const std::exception&) {
+        return backupRefusal("restoreCheckIntegrity", "{file} fails the database integrity check, so nothing was restored.",
+                              backupFile);
+    }
+    BusinessIdentity inside;
+    try {
+        inside.businessId = preferenceOf(*file, QString::fromLatin1(AccountManager::businessIdPref));
+        inside.tenantId = preferenceOf(*file, QStringLiteral("tenant_id"));
+    } catch (const std::exception&) {
+        return backupRefusal("restoreCheckOtherBusiness", "{file} is not a backup of this business, so nothing was restored.",
+                              backupFile);
+    }
+    // A copy from before files carried their id is known by its tenant alone.
+    const bool sameId = !inside.businessId || !expected.businessId || inside.businessId == expected.businessId;
+    if (!sameId || inside.tenantId != expected.tenantId)
+        return backupRefusal("restoreCheckOtherBusiness", "{file} is not a backup of this business, so nothing was restored.",
+                              backupFile);
+    return std::nullopt;
 }
 
 namespace {
@@ -221,6 +290,10 @@ bool checkpointOldFile(const QString& dbPath, const QString& keyHex)
         old->close();
     } catch (const DatabaseException& error) {
         logWarning(kTag, QStringLiteral("the old file could not be checkpointed before the restore: ") + QString::fromUtf8(error.what()));
+        return false;
+    } catch (const InvalidAccountPasswordException& error) {
+        // Not this key's file (a damaged business being restored): its side files are kept aside.
+        logWarning(kTag, QStringLiteral("the old file does not open with the key before the restore: ") + QString::fromUtf8(error.what()));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/business_files/account_manager.h"
 #include "platform/business_files/account_meta.h"
 #include "platform/business_files/business_file_ops.h"
 
@@ -11,7 +12,14 @@
 #include <functional>
 #include <optional>
 
+class AppDatabase;
 class BusinessDatabase;
+
+// Who a business file says it is: the business id and the tenant it carries inside.
+struct BusinessIdentity {
+    std::optional<QString> businessId;
+    std::optional<QString> tenantId;
+};
 
 // One backup found beside a business.
 struct BackupInfo {
@@ -50,7 +58,15 @@ public:
     // it holds what was last committed. Gives the written file; throws when it was not
     // written and proved.
     QString backupCommittedState(const AccountMeta& meta, const QString& keyHex);
+    // Only files that pass the cheap header check of an encrypted business file are listed.
     QList<BackupInfo> list(const AccountMeta& meta) const;
+    // The identity the open business carries, read through its own connection.
+    static BusinessIdentity identityOf(AppDatabase& db);
+    // Whether backupFile may take the business's place, read only and changing nothing: the
+    // header, the key, the encryption's own page check, the engine's integrity check, and the
+    // business id and tenant against expected. The refusal names the check that failed.
+    static std::optional<BusinessFileRefusal> checkRestorable(const QString& backupFile, const QString& keyHex,
+                                                              const BusinessIdentity& expected);
     // The business must be closed. The old file's log is brought into it with its own key (given,
     // or the cached password's), the copy is written beside the file, and one rename puts the copy
     // in place: a stop at any step leaves either the old business with everything it committed or

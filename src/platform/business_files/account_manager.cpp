@@ -79,15 +79,6 @@ void stampBusinessId(AppDatabase& database, const QString& id)
         database.setPref(key, id);
 }
 
-std::optional<QString> preferenceOf(SqliteExecutor& probe, const QString& key)
-{
-    const SqlValue value
-        = probe.select(QStringLiteral("SELECT \"value\" FROM app_preferences WHERE \"key\" = ?"), {key}).scalar();
-    if (value.isNull())
-        return std::nullopt;
-    return value.toText();
-}
-
 BusinessFileRefusal businessIsOpen()
 {
     return BusinessFileRefusal(QStringLiteral("businessOpenCloseFirst"),
@@ -102,6 +93,15 @@ BusinessFileRefusal fileNotFound()
 }
 
 } // namespace
+
+std::optional<QString> preferenceOf(SqliteExecutor& probe, const QString& key)
+{
+    const SqlValue value
+        = probe.select(QStringLiteral("SELECT \"value\" FROM app_preferences WHERE \"key\" = ?"), {key}).scalar();
+    if (value.isNull())
+        return std::nullopt;
+    return value.toText();
+}
 
 QStringList databaseSideFiles(const QString& dbPath)
 {

@@ -172,3 +172,6 @@ private:
 
 // The side files of an SQLite database in write-ahead mode.
 QStringList databaseSideFiles(const QString& dbPath);
+
+// A preference as a business file holds it, read through a connection opened on the file itself.
+std::optional<QString> preferenceOf(SqliteExecutor& probe, const QString& key);

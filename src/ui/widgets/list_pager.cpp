@@ -51,8 +51,9 @@ QToolButton* ListPager::button(const QString& name, int iconKind, int target, bo
     b->setAccessibleName(label);
     if (enabled)
         connect(b, &QToolButton::clicked, this, [this, target] {
-            if (m_onPage)
-                m_onPage(target);
+            // A copy runs: the page chosen may redraw the screen and this pager with it.
+            if (const auto onPage = m_onPage)
+                onPage(target);
         });
     return b;
 }
@@ -102,8 +103,8 @@ void ListPager::rebuild()
                                             : QStringLiteral("QToolButton { border: 1px solid palette(dark); background: "
                                                              "transparent; font-weight: 500; border-radius: 6px; }"));
             connect(b, &QToolButton::clicked, this, [this, chip] {
-                if (m_onPage)
-                    m_onPage(chip);
+                if (const auto onPage = m_onPage)
+                    onPage(chip);
             });
             m_row->addWidget(b);
         }

@@ -26,8 +26,11 @@ void TapFrame::leaveEvent(QEvent* event)
 
 void TapFrame::mouseReleaseEvent(QMouseEvent* event)
 {
-    // A press dragged off the frame before release is not a tap.
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    // A press dragged off the frame before release is not a tap. The tap runs last, on a copy of
+    // itself: it may redraw the list the frame stands in, and the frame with it.
+    const bool tapped = event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap;
+    const std::function<void()> tap = tapped ? m_onTap : std::function<void()>();
     QFrame::mouseReleaseEvent(event);
+    if (tap)
+        tap();
 }

@@ -61,6 +61,12 @@ protected:
         SettingsFileTest::TearDown();
     }
     QWidget* host() const { return m_child; }
+    // A tab draws its state's change a turn later and lets its old rows go on the loop.
+    static void redrawn()
+    {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     QStringList noteTitles() const
     {
         QStringList titles;
@@ -268,12 +274,14 @@ TEST_F(AdvanceTabsGuiTest, TheCaptureDialogClosesOnEscapeWithTheOldKeyAndSavesTh
     dialog->saveButton()->click();
     ASSERT_TRUE(processEventsUntil([&] { return !alive; }));
     ASSERT_TRUE(settle());
+    redrawn();
     EXPECT_EQ(tab.state().binding(QStringLiteral("sales"))->display(), QStringLiteral("F9"));
     auto* chip = tab.findChild<QWidget*>(QStringLiteral("shortcutRow_sales"))->findChild<QPushButton*>(QStringLiteral("keyChip"));
     EXPECT_EQ(chip->text(), QStringLiteral("F9"));
 
     tab.state().clear(QStringLiteral("sales"));
     ASSERT_TRUE(settle());
+    redrawn();
     QWidget* row = tab.findChild<QWidget*>(QStringLiteral("shortcutRow_sales"));
     EXPECT_EQ(row->findChild<QPushButton*>(QStringLiteral("keyChip"))->text(), QStringLiteral("Not set"));
     EXPECT_FALSE(row->findChild<QToolButton*>(QStringLiteral("clearKey"))->isEnabled());

@@ -1,7 +1,9 @@
 // The database tab and the wipe on a real encrypted business file: hosting, backups, restore,
 // the wipe with its backup, lock and audit row, and the cloud wipe only on request.
+#include "base/localization/translate.h"
 #include "base/ordered_json.h"
 #include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
 #include "domain/settings/lan_settings.h"
 #include "domain/users/password_hashing.h"
 #include "features/settings/database_tab_state.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -31,6 +34,7 @@ protected:
     QList<std::pair<QString, QString>> posted; // path, body
     std::function<void(std::function<void(const std::optional<QJsonValue>&)>, std::function<void(std::exception_ptr)>)> cloud;
     QList<QString> replaced;
+    int checks = 0;
     QDateTime clockNow = QDateTime(QDate(2025, 3, 5), QTime(9, 0));
 
     void SetUp() override
@@ -54,6 +58,15 @@ protected:
                 ++backupsMade;
             }
             QTimer::singleShot(0, [done, file] { done(file); });
+        };
+        // The real check, against the test's business as it stands.
+        e.dataTools.checkBackup = [this](const QString& file, std::function<void(std::optional<QString>)> done) {
+            ++checks;
+            const auto refusal
+                = BackupService::checkRestorable(file, databaseKeyForPassword(QStringLiteral("secret1")), BackupService::identityOf(db()));
+            const std::optional<QString> text
+                = refusal ? std::optional(kv::t(refusal->key, refusal->english, {{refusal->placeholder, refusal->value}})) : std::nullopt;
+            QTimer::singleShot(0, [done, text] { done(text); });
         };
         e.dataTools.replaceWithBackup
             = [this](const AccountMeta&, const QString& file, const std::optional<QString>&) { replaced.append(file); };
@@ -314,6 +327,111 @@ TEST_F(DatabaseTabTest, ARestoreWithoutItsSafetyBackupIsAbortedAndAFailureAfterT
     outcome = restoreBackupOver(meta, chosen.path, QStringLiteral("safety.db"), hooks);
     EXPECT_EQ(outcome.stage, RestoreOutcome::Stage::failedAfterClose);
     EXPECT_EQ(steps, (QStringList{"sign out", "close", "list", "report: disk full"}));
+}
+
+// Files in the backups folder that are not a whole backup of this business: each is refused
+// with the check that failed, before any safety backup or sign-out, and the business stays as it
+// was; only files that pass the cheap header check are listed at all.
+TEST_F(DatabaseTabTest, AFileThatIsNotAWholeBackupOfThisBusinessIsRefusedAndTheBusinessStaysAsItWas)
+{
+    db().setPref(QStringLiteral("business_id"), QStringLiteral("biz-1"));
+    db().setPref(QStringLiteral("tenant_id"), tenant);
+    someBusinessData();
+    auto state = loaded();
+    state->backUpNow();
+    ASSERT_TRUE(processEventsUntil([&] { return !notes.isEmpty(); }));
+    QFile good(state->backups().at(0).path);
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray whole = good.readAll();
+    good.close();
+    ASSERT_GE(whole.size(), 4 * 4096);
+    const QString folder = state->backupsFolder();
+
+    // Another business's file under the same password, and a plain engine file.
+    const QString key = databaseKeyForPassword(QStringLiteral("secret1"));
+    const QString other = path(QStringLiteral("other.db"));
+    {
+        auto connection = SqliteExecutor::openEncrypted(other, key);
+        AppDatabase otherDb(*connection);
+        otherDb.migrate();
+        otherDb.setPref(QStringLiteral("business_id"), QStringLiteral("biz-2"));
+        otherDb.setPref(QStringLiteral("tenant_id"), tenant);
+    }
+    const QString plain = path(QStringLiteral("plain.db"));
+    {
+        auto connection = SqliteExecutor::openPlain(plain);
+        connection->execute(QStringLiteral("CREATE TABLE app_preferences (key TEXT PRIMARY KEY, value TEXT)"));
+    }
+    const auto bytesOf = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    QByteArray noise(8 * 4096, Qt::Uninitialized);
+    QRandomGenerator random(127);
+    for (char& byte : noise)
+        byte = char(random.bounded(256));
+
+    // A page the schema never reads, so only the page check finds it.
+    QByteArray changedByte = whole;
+    changedByte[changedByte.size() - 2000] = char(changedByte.at(changedByte.size() - 2000) ^ 0x5A);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool listed;
+        const char* refusal; // after "Error: " and the file's name
+    };
+    const Case cases[] = {
+        // Whole pages, so that the header check lets them through: the engine cannot read the schema.
+        {"a backup cut at half", whole.left(whole.size() / 4096 / 2 * 4096), true,
+         "is damaged and cannot be read, so nothing was restored."},
+        {"its first 4 KiB", whole.left(4096), true, "is damaged and cannot be read, so nothing was restored."},
+        {"a backup with one byte of its last page changed", changedByte, true,
+         "fails the encryption check of its pages, so nothing was restored."},
+        {"random bytes", noise, true, "does not open with this business's key, so nothing was restored."},
+        {"a zip-like file", QByteArray("PK\x03\x04", 4) + QByteArray(600, '\0'), false,
+         "is not a database backup of this program, so nothing was restored."},
+        {"a plain engine file", bytesOf(plain), false, "is not a database backup of this program, so nothing was restored."},
+        {"an empty file", QByteArray(), false, "is not a database backup of this program, so nothing was restored."},
+        {"another business's file with the same password", bytesOf(other), true,
+         "is not a backup of this business, so nothing was restored."},
+    };
+    const auto before = allCounts();
+    int number = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QStringLiteral("Main Store (%1)").arg(++number);
+        const QString file = QDir(folder).filePath(name + QStringLiteral(".db"));
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.bytes);
+        }
+        state->reloadBackups();
+        const bool listed = std::any_of(state->backups().begin(), state->backups().end(),
+                                        [&](const BackupInfo& backup) { return backup.path == file; });
+        EXPECT_EQ(listed, c.listed);
+
+        const int made = backupsMade;
+        const qsizetype errorsBefore = errors.size();
+        state->restore(BackupInfo{name, QDateTime::currentDateTime(), c.bytes.size(), file});
+        ASSERT_TRUE(processEventsUntil([&] { return errors.size() > errorsBefore; }, 20000));
+        EXPECT_EQ(errors.last(), QStringLiteral("Error: ") + name + QStringLiteral(".db ") + QString::fromUtf8(c.refusal));
+        EXPECT_FALSE(state->isBusy());
+        EXPECT_TRUE(replaced.isEmpty()) << "nothing closed, nothing replaced";
+        EXPECT_EQ(backupsMade, made) << "a refused file makes no safety backup";
+        EXPECT_EQ(allCounts(), before) << "the business is as it was";
+        EXPECT_EQ(bytesOf(file), c.bytes) << "the file checked is left as it was";
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")) || QFile::exists(file + QStringLiteral("-shm")));
+        QFile::remove(file);
+    }
+    // The backup the business wrote itself still passes.
+    const qsizetype errorsBefore = errors.size();
+    state->reloadBackups();
+    ASSERT_EQ(state->backups().size(), 1);
+    state->restore(state->backups().at(0));
+    ASSERT_TRUE(processEventsUntil([&] { return !replaced.isEmpty() || errors.size() > errorsBefore; }, 20000));
+    EXPECT_EQ(errors.size(), errorsBefore) << errors.last().toStdString();
+    EXPECT_EQ(replaced.size(), 1);
 }
 
 TEST_F(DatabaseTabTest, TheWipeChecksTheUserBacksUpFirstAndLeavesItsOwnAuditRow)

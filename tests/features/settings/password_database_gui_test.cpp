@@ -7,11 +7,14 @@
 #include "features/settings/password_section.h"
 #include "features/settings/password_section_state.h"
 #include "features/settings/settings_controls.h"
+#include "platform/backup/backup_service.h"
 #include "settings_fixture.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,10 +63,27 @@ protected:
         meta.dbPath = filePath();
         e.dataTools.business = [meta] { return std::optional(meta); };
         e.dataTools.hostState = [] { return LocalHostState{}; };
+        // Real numbered copies of the test's file, answered a later turn as the worker answers.
+        e.dataTools.backUp = [meta](std::function<void(std::optional<QString>)> done) {
+            const QString file = BackupService::instance().backupCommittedState(meta, databaseKeyForPassword(QStringLiteral("secret1")));
+            QTimer::singleShot(0, [done, file] { done(file); });
+        };
+        e.dataTools.replaceWithBackup = [this](const AccountMeta&, const QString& file, const std::optional<QString>&) {
+            replaced.append(file);
+        };
         return e;
+    }
+    // The tab, shown and loaded.
+    void showTab(_DatabaseTab& tab)
+    {
+        tab.resize(1000, 700);
+        tab.show();
+        ASSERT_TRUE(processEventsUntil([&] { return !tab.state().isLoading(); }));
+        QApplication::processEvents();
     }
 
     std::unique_ptr<NotificationHost> m_host;
+    QStringList replaced; // the backups a restore put in the business's place
 };
 
 TEST_F(PasswordDatabaseGuiTest, TheSectionOffersThePinActionsThatFitAndChangesThePassword)
@@ -182,6 +202,93 @@ TEST_F(PasswordDatabaseGuiTest, TheWipeDialogForAUserWithoutCredentialsRaisesThe
     QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(tab.openDialog());
+}
+
+// A tap on a tile is asked about, and a "Yes" restores the file of the tile tapped, although
+// the restore's first step draws the tab anew and the tile with it.
+TEST_F(PasswordDatabaseGuiTest, ATappedBackupTileRestoresItsOwnFileOnlyAfterAYes)
+{
+    struct Case {
+        const char* name;
+        std::optional<bool> answer; // none: the question dismissed
+        bool restores;
+    };
+    const Case cases[] = {{"yes", true, true}, {"no", false, false}, {"dismissed", std::nullopt, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        replaced.clear();
+        _DatabaseTab tab(tabEnv());
+        tab.state().backUpNow();
+        tab.state().backUpNow();
+        showTab(tab);
+        // Tiles of an earlier drawing wait hidden for their deletion.
+        const auto tiles = [&] {
+            QList<QWidget*> shown;
+            for (QWidget* tile : tab.findChildren<QWidget*>(QStringLiteral("backupTile")))
+                if (tile->isVisibleTo(&tab))
+                    shown.append(tile);
+            return shown;
+        };
+        ASSERT_TRUE(processEventsUntil([&] { return tiles().size() == 2; }));
+        QStringList asked;
+        tab.askYes = [&](const QString& name) {
+            asked.append(name);
+            return c.answer;
+        };
+        // The older backup, listed second.
+        const BackupInfo chosen = tab.state().backups().at(1);
+        QWidget* tile = tiles().at(1);
+        QTest::mouseClick(tile, Qt::LeftButton);
+        ASSERT_TRUE(processEventsUntil([&] { return !asked.isEmpty(); }));
+        EXPECT_EQ(asked, QStringList{chosen.name});
+        if (c.restores) {
+            ASSERT_TRUE(processEventsUntil([&] { return !replaced.isEmpty(); }, 20000));
+            EXPECT_EQ(replaced, QStringList{chosen.path});
+            EXPECT_TRUE(tab.state().isBusy()) << "the business closes next; the tab stays busy till then";
+        } else {
+            settle();
+            QApplication::processEvents();
+            EXPECT_TRUE(replaced.isEmpty());
+            EXPECT_FALSE(tab.state().isBusy());
+        }
+        tab.askYes = {};
+        settle();
+        for (const QString& made : QDir(tab.state().backupsFolder()).entryList({QStringLiteral("*.db")}, QDir::Files))
+            QFile::remove(QDir(tab.state().backupsFolder()).filePath(made));
+    }
+}
+
+// The hosting switch, clicked on and off again and again: the tab draws itself anew after each
+// click has finished with the switch, which shows the new position each time.
+TEST_F(PasswordDatabaseGuiTest, ClickingTheHostingSwitchRedrawsTheTabAfterTheClick)
+{
+    _DatabaseTab tab(tabEnv());
+    showTab(tab);
+    bool expected = tab.state().hostEnabled();
+    // The switch of the latest drawing, once it is on screen.
+    const auto shownToggle = [&]() -> _Toggle* {
+        _Toggle* shown = nullptr;
+        processEventsUntil([&] {
+            for (_Toggle* toggle : tab.findChildren<_Toggle*>(QStringLiteral("hostToggle")))
+                if (toggle->isVisible())
+                    shown = toggle;
+            return shown != nullptr;
+        });
+        return shown;
+    };
+    for (int click = 0; click < 4; ++click) {
+        SCOPED_TRACE(click);
+        _Toggle* toggle = shownToggle();
+        ASSERT_TRUE(toggle);
+        ASSERT_EQ(toggle->toggle()->isChecked(), expected);
+        QTest::mouseClick(toggle->toggle(), Qt::LeftButton, {}, toggle->toggle()->rect().center());
+        expected = !expected;
+        EXPECT_EQ(tab.state().hostEnabled(), expected);
+        QApplication::processEvents();
+    }
+    _Toggle* toggle = shownToggle();
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->toggle()->isChecked(), expected);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "platform/backup/backup_service.h"
+#include "platform/backup/data_tools.h"
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
 #include "support/temp_folder.h"
@@ -146,4 +147,88 @@ TEST(BackupFormatBytes, ShowsTheUnitWithItsDecimals)
            {1610612736, "1.50 GB"}, {0, "0 B"}};
     for (const Case& c : cases)
         EXPECT_EQ(BackupService::formatBytes(c.bytes), QString::fromUtf8(c.text)) << c.bytes;
+}
+
+// A restore as the database tab runs it on a real business: the chosen backup passes its check,
+// a fresh numbered backup holds the state before, and after the business was closed and the copy
+// put in place, the business opens again without the currency added after the backup.
+TEST_F(BackupServiceTest, ARestoredBackupReplacesTheRowsAddedSinceAndTheSafetyBackupKeepsThem)
+{
+    AccountManager manager(path(QStringLiteral("Documents")));
+    CreatedAccount created = manager.createAccount(QStringLiteral("Corner Shop"), QStringLiteral("secret1"));
+    const AccountMeta meta = created.account;
+    created.db.reset();
+    auto db = manager.openAccount(meta, QStringLiteral("secret1"));
+    const auto addCurrency = [&](const QString& code) {
+        db->call([&](AppDatabase& database) {
+            database.currencies().insert(
+                CurrenciesCompanion::insert(AppDatabase::newId(), QStringLiteral("t"), code, QStringLiteral("c"), code));
+        });
+    };
+    const auto codesIn = [](const QString& file) {
+        auto connection = SqliteExecutor::openEncrypted(file, databaseKeyForPassword(QStringLiteral("secret1")));
+        QStringList codes;
+        for (const auto& row : connection->select(QStringLiteral("SELECT code FROM currencies WHERE code LIKE 'K%' ORDER BY code")).rows)
+            codes << row.at(0).toText();
+        return codes;
+    };
+    addCurrency(QStringLiteral("KA"));
+    const auto chosen = BackupService::instance().createBackup(meta, db.get());
+    ASSERT_TRUE(chosen);
+    addCurrency(QStringLiteral("KB")); // added after the backup, committed into the log only
+
+    BusinessIdentity identity;
+    db->call([&](AppDatabase& database) { identity = BackupService::identityOf(database); });
+    ASSERT_TRUE(identity.businessId) << "the file carries its business id";
+    EXPECT_FALSE(BackupService::checkRestorable(*chosen, db->keyHex(), identity)) << "the business's own backup passes";
+    const auto safety = BackupService::instance().createBackup(meta, db.get());
+    ASSERT_TRUE(safety);
+    EXPECT_EQ(QFileInfo(*safety).fileName(), QStringLiteral("Corner Shop (2).db"));
+
+    const QString key = db->keyHex();
+    QStringList steps;
+    RestoreSteps restore;
+    restore.signOut = [&] { steps << QStringLiteral("sign out"); };
+    restore.closeBusiness = [&] {
+        steps << QStringLiteral("close");
+        db.reset();
+        manager.closeActive();
+    };
+    restore.overwrite = [&](const AccountMeta& business, const QString& file) {
+        steps << QStringLiteral("copy");
+        BackupService::instance().overwriteDbWith(business, file, {}, key);
+    };
+    restore.showBusinessList = [&] { steps << QStringLiteral("list"); };
+    restore.reportOnList = [&](const QString& error) { steps << QStringLiteral("report: ") + error; };
+    const RestoreOutcome outcome = restoreBackupOver(meta, *chosen, safety, restore);
+    EXPECT_EQ(outcome.stage, RestoreOutcome::Stage::restored) << outcome.error.toStdString();
+    EXPECT_EQ(steps, (QStringList{"sign out", "close", "copy", "list"}));
+
+    EXPECT_EQ(codesIn(*safety), (QStringList{"KA", "KB"})) << "the state before the restore is kept";
+    auto reopened = manager.openAccount(meta, QStringLiteral("secret1"));
+    QStringList codes;
+    reopened->call([&](AppDatabase& database) {
+        for (const auto& row : database.customSelect(QStringLiteral("SELECT code FROM currencies WHERE code LIKE 'K%' ORDER BY code")).rows)
+            codes << row.at(0).toText();
+    });
+    EXPECT_EQ(codes, QStringList{"KA"}) << "the business opens on the restored state";
+    reopened.reset();
+    manager.closeActive();
+}
+
+// The file to be replaced may not open with the key given (a damaged business is what a restore
+// is for): its log is set aside as for a file with no key, and the copy still takes its place.
+TEST_F(BackupServiceTest, AFileTheKeyDoesNotOpenIsStillReplacedWithItsLogSetAside)
+{
+    AccountManager manager(path(QStringLiteral("Documents")));
+    CreatedAccount created = manager.createAccount(QStringLiteral("Shop"), QStringLiteral("secret1"));
+    const auto backup = BackupService::instance().createBackup(created.account, created.db.get());
+    ASSERT_TRUE(backup);
+    created.db.reset();
+    manager.closeActive();
+    touch(created.account.dbPath + QStringLiteral("-wal"));
+    EXPECT_NO_THROW(BackupService::instance().overwriteDbWith(created.account, *backup, {},
+                                                              databaseKeyForPassword(QStringLiteral("not-the-password"))));
+    EXPECT_FALSE(QFile::exists(created.account.dbPath + QStringLiteral("-wal")));
+    EXPECT_EQ(currencyCount(created.account.dbPath, QStringLiteral("secret1")), currencyCount(*backup, QStringLiteral("secret1")));
 }
