@@ -156,6 +156,7 @@ void AppDatabase::migrate()
         ensurePartyLedgerDayTotals(*this, stored != kSchemaVersion);
         ensureRowCounts(*this, imeiStatusCounts(), stored != kSchemaVersion);
         ensureRowCounts(*this, productStatusCounts(), stored != kSchemaVersion);
+        ensureRowCounts(*this, serviceStatusCounts(), stored != kSchemaVersion);
         ensureAccountListCounts(*this, stored != kSchemaVersion);
         ensureImeiSearchPieces(*this, stored != kSchemaVersion);
         ensureProductSearchPieces(*this, stored != kSchemaVersion);
@@ -570,6 +571,9 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_service_invoices_day ON service_invoices (tenant_id, invoice_date)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_service_invoice_items_invoice ON service_invoice_items (invoice_id)"));
+    // The service catalogue's page walks its name order from here.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_services_list_name ON services (tenant_id, is_deleted, name)"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.

@@ -34,7 +34,7 @@ CurrencyLedgerPostResult postCurrencyLedgerEntry(AppDatabase& db, const Currency
         if (posting.rate && !isBase)
             requireUsableRate(*posting.rate, "a ledger posting");
         const double rate = isBase ? 1.0 : posting.rate.value_or(postingRate(currency));
-        const double baseAmount = isBase ? posting.amount : posting.amount * rate;
+        const double baseAmount = posting.baseAmount.value_or(isBase ? posting.amount : posting.amount * rate);
         const QDateTime entryDate = posting.entryDate.value_or(QDateTime::currentDateTime());
 
         const QString id = AppDatabase::newId();

@@ -30,6 +30,9 @@ struct CurrencyLedgerPosting {
     std::optional<QDateTime> entryDate; // none: now
     // The rate a document fixed (a reversal or an edit of it); none: the currency's stored rate.
     std::optional<double> rate = std::nullopt;
+    // The base amount the document's journal carries for this row, already in cents; none:
+    // amount × rate as it falls.
+    std::optional<double> baseAmount = std::nullopt;
 };
 
 struct CurrencyLedgerPostResult {
