@@ -5,14 +5,18 @@
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/expense_service.h"
 #include "domain/accounting/fiscal_year_service.h"
+#include "domain/accounting/system_cash_account.h"
 #include "domain/parties/account_coa_linker.h"
 #include "domain/parties/payment_receipt_service.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_adjustment_service.h"
+#include "domain/trade/invoice_numbers.h"
 #include "domain/trade/purchase_return_service.h"
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_return_service.h"
 #include "domain/trade/sale_service.h"
+#include "domain/trade/service_catalog_service.h"
+#include "domain/trade/service_invoice_service.h"
 #include "domain/trade/trade_rules.h"
 #include "domain/trade/transit_service.h"
 #include "platform/business_files/business_creation.h"
@@ -38,7 +42,7 @@ const QString markerKey = QStringLiteral("bench_generator");
 const QString tenantId = QStringLiteral("bench-tenant");
 // 2: the administrator has an e-mail to sign in with and the business a phone, so it opens
 // in the workspace without the phone barrier.
-constexpr int formatVersion = 2;
+constexpr int formatVersion = 3;
 
 QString workingPath(const QString& path)
 {
@@ -116,6 +120,7 @@ public:
         : m_db(db)
         , m_options(options)
         , m_rng(options.seed)
+        , m_serviceRng(options.seed + 1)
     {
     }
 
@@ -162,16 +167,27 @@ private:
     void receipt();
     void vendorPayment();
     void expense();
+    void serviceInvoice();
 
     std::vector<int> productsInStock(int warehouse, double atLeast);
 
     AppDatabase& m_db;
     const GeneratorOptions& m_options;
     std::mt19937_64 m_rng;
+    std::mt19937_64 m_serviceRng;
+    qint64 m_serviceInvoices = 0;
     QDateTime m_now;
     QString m_afn, m_usd;
     double m_usdRate = 70.0;
     std::vector<QString> m_warehouses, m_customers, m_vendors, m_banks, m_expenseTypes;
+    // The service catalogue: id, name and rate in the base currency.
+    struct ServicePlan {
+        QString id;
+        QString name;
+        double rate = 0.0;
+    };
+    std::vector<ServicePlan> m_services;
+    QString m_cash;
     std::vector<ProductPlan> m_products;
     std::map<std::pair<int, int>, double> m_stock; // base units the generator knows are there
     std::map<int, std::deque<QString>> m_imeis;    // available units per product
@@ -296,6 +312,14 @@ void Generator::setUpMasterData()
             m_db.expenseTypes().insert(ExpenseTypesCompanion::insert(id, tenantId, types[t]));
             m_expenseTypes.push_back(id);
         }
+        // A few services sold without stock, through the catalogue as the register tab saves them.
+        const std::pair<const char*, double> services[] = {{"Delivery", 500},    {"Fitting", 1200},      {"Repair hour", 900},
+                                                           {"Installation", 2500}, {"Maintenance visit", 1800}};
+        ServiceCatalogService catalogue(m_db, tenantId);
+        for (const auto& [name, rate] : services)
+            m_services.push_back(
+                {catalogue.save(std::nullopt, QString::fromLatin1(name), std::nullopt, std::nullopt, rate), QString::fromLatin1(name), rate});
+        m_cash = resolveDefaultCashAccountId(m_db, tenantId);
     });
 }
 
@@ -731,6 +755,50 @@ void Generator::expense()
     document([&] { ExpenseService(m_db, tenantId).recordExpense(request); });
 }
 
+void Generator::serviceInvoice()
+{
+    // Its own sequence, so the other documents come out as they did before service invoices.
+    const auto servicePick = [this](int n) { return static_cast<int>(m_serviceRng() % static_cast<quint64>(std::max(n, 1))); };
+    ServiceInvoiceInput in;
+    in.invoiceDate = m_now;
+    in.cashAccountId = m_cash;
+    const int lines = 1 + servicePick(2);
+    for (int i = 0; i < lines; ++i) {
+        const ServicePlan& plan = m_services[static_cast<size_t>(servicePick(static_cast<int>(m_services.size())))];
+        in.lines.push_back(ServiceLine{servicePick(5) == 0 ? 10.0 : 0.0, plan.name, double(1 + servicePick(3)), plan.id,
+                                       servicePick(3) == 0 ? 10.0 : 0.0, std::nullopt, plan.rate});
+    }
+    double total = 0.0;
+    for (const ServiceLine& line : in.lines)
+        total += serviceLineAmounts(line.quantity, line.unitPrice, line.discountRate, line.taxPercent).total;
+    const QString whole = QString::number(total, 'f', 2);
+    const QString customer = m_customers[static_cast<size_t>(servicePick(static_cast<int>(m_customers.size())))];
+    // In turn: a walk-in paying cash, a customer paying by bank, one paying part, one on credit.
+    switch (m_serviceInvoices++ % 4) {
+    case 0:
+        in.received = whole;
+        break;
+    case 1:
+        in.paymentMethod = QStringLiteral("bank");
+        in.bankAccountId = m_banks[static_cast<size_t>(servicePick(static_cast<int>(m_banks.size())))];
+        in.customerId = customer;
+        in.received = whole;
+        break;
+    case 2:
+        in.customerId = customer;
+        in.received = QString::number(cents(total * 0.4), 'f', 2);
+        break;
+    default:
+        in.customerId = customer;
+        break;
+    }
+    document([&] {
+        ServiceInvoiceService(m_db, tenantId, std::nullopt, clock()).createInvoice(in);
+        if (in.customerId)
+            m_receivable[*in.customerId] += total - settledSaleAmount(in.received.toDouble(), total);
+    });
+}
+
 void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport& report)
 {
     const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
@@ -770,6 +838,8 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
                     vendorPayment();
                 else if (roll < 310)
                     expense();
+                else if (roll < 330)
+                    serviceInvoice();
                 sale();
             }
         });

@@ -157,8 +157,13 @@ void postLedgers(AppDatabase& db, const QString& tenantId, const ServiceInvoice&
                                                           .rate = posting.rate,
                                                           .baseAmount = baseAmount});
     };
-    if (posting.credit > 0.0 && given(invoice.customerId))
+    if (posting.credit > 0.0 && given(invoice.customerId)) {
         ledgerRow(QString(PartyType::customer), *invoice.customerId, posting.credit, posting.base.receivable);
+        // The customer's balance follows its ledger, as every other posting keeps it; left as it
+        // was, the accounts list would show a receivable the ledger does not.
+        updateAccountAggregateBalance(db, tenantId, QString(PartyType::customer), *invoice.customerId,
+                                      direction == LedgerDirection::debit, posting.base.receivable);
+    }
     if (posting.settled > 0.0 && posting.money.party) {
         const Account& party = *posting.money.party;
         ledgerRow(party.type, party.id, posting.settled, posting.base.money);

@@ -318,6 +318,10 @@ TEST_F(ServiceInvoiceTest, PostsTheJournalLedgersAndBalanceOfEachTender)
         EXPECT_EQ(ledger(), c.ledger) << c.name;
         EXPECT_DOUBLE_EQ(balanceOf(till), c.tillBalance) << c.name;
         EXPECT_DOUBLE_EQ(balanceOf(bank), c.bankBalance) << c.name;
+        double owed = 0.0;
+        for (const Ledger& row : c.ledger)
+            owed += row.entityType == "customer" ? row.baseAmount : 0.0;
+        EXPECT_DOUBLE_EQ(balanceOf(customer), owed) << c.name << ": the customer's balance follows its ledger";
         const auto queued = outbox(QStringLiteral("service_invoices"));
         ASSERT_FALSE(queued.empty()) << c.name;
         EXPECT_EQ(queued.back().operation, "create") << c.name;
@@ -511,6 +515,7 @@ TEST_F(ServiceInvoiceTest, AnEditReversesNowAndPostsAgainUnderTheSameIdAndNumber
                                              {"cash", till, eur, 30, "debit", 80, 2400, "service_invoice"}}));
     EXPECT_DOUBLE_EQ(balanceOf(bank), 0.0);
     EXPECT_DOUBLE_EQ(balanceOf(till), 2400.0);
+    EXPECT_DOUBLE_EQ(balanceOf(customer), 4000.0);
     const auto queued = outbox(QStringLiteral("service_invoices"));
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[1].operation, "update");
