@@ -419,6 +419,7 @@ protected:
             QStringLiteral("SELECT name_en FROM products"),    QStringLiteral("SELECT name FROM accounts WHERE is_system = 0"),
             QStringLiteral("SELECT name_en FROM warehouses"),  QStringLiteral("SELECT name_en FROM units"),
             QStringLiteral("SELECT name FROM users"),          QStringLiteral("SELECT name_en FROM expense_types"),
+            QStringLiteral("SELECT name FROM services"),
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
         };
         for (const QString& sql : queries) {

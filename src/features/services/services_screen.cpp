@@ -123,7 +123,6 @@ QWidget* ServicesScreen::buildForm(QWidget* parent)
     column->setSpacing(10);
 
     auto* card = new DepotFormCard(section);
-    card->setObjectName(QStringLiteral("servicesFormCard"));
     auto* hint = servicesLabel(servicesText("servicesRegisterHint"), card, QStringLiteral("color: palette(mid);"));
     hint->setObjectName(QStringLiteral("servicesRegisterHint"));
     hint->setWordWrap(true);
@@ -368,14 +367,14 @@ QWidget* ServicesScreen::buildTable(const PageSlice<Service>& slice, QWidget* pa
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    const QString cellSheet = QStringLiteral("border-right: 1px solid %1; border-bottom: 1px solid %1; padding: 6px 8px;")
+    const QString cellSheet = QStringLiteral("border-right: 1px solid %1; border-bottom: 1px solid %1;")
                                   .arg(colors.border.name());
     const auto cell = [&](QWidget* content, int row, int column, int width, Qt::Alignment align, const QString& background) {
         auto* box = new QFrame(table);
         box->setObjectName(QStringLiteral("servicesCell"));
         box->setStyleSheet(QStringLiteral("QFrame#servicesCell { ") + cellSheet + background + QStringLiteral(" }"));
         auto* inner = new QHBoxLayout(box);
-        inner->setContentsMargins(8, 4, 8, 4);
+        inner->setContentsMargins(6, 4, 6, 4);
         inner->addWidget(content, 1, align | Qt::AlignVCenter);
         if (width > 0)
             box->setFixedWidth(width);

@@ -135,6 +135,9 @@ DepotSaveCancel::DepotSaveCancel(bool saving, std::function<void()> onSave, std:
     if (onCancel) {
         m_cancel = new QPushButton(kv::t(QStringLiteral("cancel")), this);
         m_cancel->setObjectName(QStringLiteral("depotCancel"));
+        // The quiet one of the pair: only save is filled.
+        m_cancel->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid palette(mid); "
+                                                           "border-radius: 6px; padding: 7px 18px; }")));
         connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] { onCancel(); });
         row->addWidget(m_cancel);
     }

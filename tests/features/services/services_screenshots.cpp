@@ -2,6 +2,7 @@
 // registers a few services through the catalogue, then saves pictures of the register tab (with
 // the base-currency chip) and of the list tab wide and narrow, in one language.
 // Usage: services_screenshots <folder> <en|ps|fa>
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/trade/service_catalog_service.h"
 #include "features/services/services_hub_screen.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
     form->rateField()->setFocus();
     QTest::keyClicks(form->rateField(), QStringLiteral("2"));
     CurrencyChipPicker* picker = form->currencyPicker();
+    waitFor([picker] { return picker->count() > 1; });
     for (int i = 0; i < picker->count(); ++i) {
         if (!picker->itemText(i).contains(QStringLiteral("(base)")) && !picker->itemText(i).isEmpty()) {
             picker->setCurrentIndex(i);
