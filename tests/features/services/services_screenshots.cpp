@@ -4,6 +4,7 @@
 // Usage: services_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
 #include "database/app_database.h"
+#include "domain/accounting/currency_catalogue.h"
 #include "domain/trade/service_catalog_service.h"
 #include "features/services/services_hub_screen.h"
 #include "features/services/services_screen.h"
@@ -56,6 +57,15 @@ int main(int argc, char** argv)
     const QString tenant
         = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1")).scalar().toText();
     const bool dari = language != u"en";
+    // A second currency, so the form can show a rate's worth in the base currency.
+    if (db->currencies().count() < 2) {
+        CurrencySaveRequest euro;
+        euro.code = QStringLiteral("EUR");
+        euro.nameEn = QStringLiteral("Euro");
+        euro.symbol = QStringLiteral("€");
+        euro.rate = 85.0;
+        saveCurrency(*db, tenant, euro);
+    }
     ServiceCatalogService catalog(*db, tenant);
     const QStringList names = dari ? QStringList{QStringLiteral("ترمیم موتر"), QStringLiteral("انتقال"), QStringLiteral("ساعت کار"),
                                                  QStringLiteral("شستشو"), QStringLiteral("نصب")}
