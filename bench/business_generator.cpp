@@ -5,15 +5,19 @@
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/expense_service.h"
 #include "domain/accounting/fiscal_year_service.h"
+#include "domain/accounting/system_cash_account.h"
 #include "domain/depot/depot_service.h"
 #include "domain/parties/account_coa_linker.h"
 #include "domain/parties/payment_receipt_service.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_adjustment_service.h"
+#include "domain/trade/invoice_numbers.h"
 #include "domain/trade/purchase_return_service.h"
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/sale_return_service.h"
 #include "domain/trade/sale_service.h"
+#include "domain/trade/service_catalog_service.h"
+#include "domain/trade/service_invoice_service.h"
 #include "domain/trade/trade_rules.h"
 #include "domain/trade/transit_service.h"
 #include "platform/business_files/business_creation.h"
@@ -39,8 +43,8 @@ namespace {
 const QString markerKey = QStringLiteral("bench_generator");
 const QString tenantId = QStringLiteral("bench-tenant");
 // 2: the administrator has an e-mail to sign in with and the business a phone, so it opens
-// in the workspace without the phone barrier.
-constexpr int formatVersion = 3;
+// in the workspace without the phone barrier. 4: depot rows and service invoices.
+constexpr int formatVersion = 4;
 
 QString workingPath(const QString& path)
 {
@@ -118,6 +122,7 @@ public:
         : m_db(db)
         , m_options(options)
         , m_rng(options.seed)
+        , m_serviceRng(options.seed + 1)
     {
     }
 
@@ -166,17 +171,28 @@ private:
     void expense();
     void depotStockIn();
     void depotStockOut();
+    void serviceInvoice();
 
     std::vector<int> productsInStock(int warehouse, double atLeast);
 
     AppDatabase& m_db;
     const GeneratorOptions& m_options;
     std::mt19937_64 m_rng;
+    std::mt19937_64 m_serviceRng;
+    qint64 m_serviceInvoices = 0;
     QDateTime m_now;
     QString m_afn, m_usd;
     double m_usdRate = 70.0;
     std::vector<QString> m_warehouses, m_customers, m_vendors, m_banks, m_expenseTypes, m_depotItems;
     std::map<QString, double> m_depotOnHand; // per depot item
+    // The service catalogue: id, name and rate in the base currency.
+    struct ServicePlan {
+        QString id;
+        QString name;
+        double rate = 0.0;
+    };
+    std::vector<ServicePlan> m_services;
+    QString m_cash;
     std::vector<ProductPlan> m_products;
     std::map<std::pair<int, int>, double> m_stock; // base units the generator knows are there
     std::map<int, std::deque<QString>> m_imeis;    // available units per product
@@ -301,6 +317,14 @@ void Generator::setUpMasterData()
             m_db.expenseTypes().insert(ExpenseTypesCompanion::insert(id, tenantId, types[t]));
             m_expenseTypes.push_back(id);
         }
+        // A few services sold without stock, through the catalogue as the register tab saves them.
+        const std::pair<const char*, double> services[] = {{"Delivery", 500},    {"Fitting", 1200},      {"Repair hour", 900},
+                                                           {"Installation", 2500}, {"Maintenance visit", 1800}};
+        ServiceCatalogService catalogue(m_db, tenantId);
+        for (const auto& [name, rate] : services)
+            m_services.push_back(
+                {catalogue.save(std::nullopt, QString::fromLatin1(name), std::nullopt, std::nullopt, rate), QString::fromLatin1(name), rate});
+        m_cash = resolveDefaultCashAccountId(m_db, tenantId);
     });
     // Consumables the shop keeps for itself, two of them bought in dollars.
     const QString depotNames[] = {QStringLiteral("Receipt rolls"), QStringLiteral("Carrier bags"), QStringLiteral("Toner"),
@@ -777,6 +801,48 @@ void Generator::depotStockOut()
     document([&] {
         DepotService(m_db, tenantId).saveStockOut({.entryDate = m_now, .itemId = item, .qty = qty, .expenseTypeId = any(m_expenseTypes)});
         m_depotOnHand[item] -= qty;
+
+void Generator::serviceInvoice()
+{
+    // Its own sequence, so the other documents come out as they did before service invoices.
+    const auto servicePick = [this](int n) { return static_cast<int>(m_serviceRng() % static_cast<quint64>(std::max(n, 1))); };
+    ServiceInvoiceInput in;
+    in.invoiceDate = m_now;
+    in.cashAccountId = m_cash;
+    const int lines = 1 + servicePick(2);
+    for (int i = 0; i < lines; ++i) {
+        const ServicePlan& plan = m_services[static_cast<size_t>(servicePick(static_cast<int>(m_services.size())))];
+        in.lines.push_back(ServiceLine{servicePick(5) == 0 ? 10.0 : 0.0, plan.name, double(1 + servicePick(3)), plan.id,
+                                       servicePick(3) == 0 ? 10.0 : 0.0, std::nullopt, plan.rate});
+    }
+    double total = 0.0;
+    for (const ServiceLine& line : in.lines)
+        total += serviceLineAmounts(line.quantity, line.unitPrice, line.discountRate, line.taxPercent).total;
+    const QString whole = QString::number(total, 'f', 2);
+    const QString customer = m_customers[static_cast<size_t>(servicePick(static_cast<int>(m_customers.size())))];
+    // In turn: a walk-in paying cash, a customer paying by bank, one paying part, one on credit.
+    switch (m_serviceInvoices++ % 4) {
+    case 0:
+        in.received = whole;
+        break;
+    case 1:
+        in.paymentMethod = QStringLiteral("bank");
+        in.bankAccountId = m_banks[static_cast<size_t>(servicePick(static_cast<int>(m_banks.size())))];
+        in.customerId = customer;
+        in.received = whole;
+        break;
+    case 2:
+        in.customerId = customer;
+        in.received = QString::number(cents(total * 0.4), 'f', 2);
+        break;
+    default:
+        in.customerId = customer;
+        break;
+    }
+    document([&] {
+        ServiceInvoiceService(m_db, tenantId, std::nullopt, clock()).createInvoice(in);
+        if (in.customerId)
+            m_receivable[*in.customerId] += total - settledSaleAmount(in.received.toDouble(), total);
     });
 }
 
@@ -823,6 +889,8 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
                     depotStockIn();
                 else if (roll < 326)
                     depotStockOut();
+                else if (roll < 346)
+                    serviceInvoice();
                 sale();
             }
         });

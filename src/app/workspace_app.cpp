@@ -17,6 +17,7 @@
 #include "features/reports/reports_screens.h"
 #include "features/sales/sale_print.h"
 #include "features/sales/sales_screens.h"
+#include "features/services/services_screens.h"
 #include "features/settings/settings_screens.h"
 #include "features/stock/stock_screens.h"
 #include "features/users/users_routes.h"
@@ -110,7 +111,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerStockScreens(), registerReportsScreens(&fillReportEnvironment), registerPosScreens(), registerPurchasesScreens(),
            registerPartiesScreens(),
            registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
-           registerExpensesScreens(),
+           registerExpensesScreens(), registerServicesScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

@@ -128,6 +128,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensurePartyLedgerDayTotals(db, rebuild);
     ensureRowCounts(db, imeiStatusCounts(), rebuild);
     ensureRowCounts(db, productStatusCounts(), rebuild);
+    ensureRowCounts(db, serviceStatusCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
@@ -576,6 +577,9 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_service_invoices_day ON service_invoices (tenant_id, invoice_date)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_service_invoice_items_invoice ON service_invoice_items (invoice_id)"));
+    // The service catalogue's page walks its name order from here.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_services_list_name ON services (tenant_id, is_deleted, name)"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.

@@ -72,6 +72,14 @@ const RowCounts& productStatusCounts()
     return counts;
 }
 
+const RowCounts& serviceStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("service_status_counts"),
+                                  QStringLiteral("services"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted")}};
+    return counts;
+}
+
 void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
 {
     QStringList typed;

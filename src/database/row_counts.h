@@ -21,6 +21,8 @@ struct RowCounts {
 const RowCounts& imeiStatusCounts();
 // The products per tenant, deletion and activity: the product list's total and inactive count.
 const RowCounts& productStatusCounts();
+// The service catalogue per tenant and deletion: the catalogue list's total.
+const RowCounts& serviceStatusCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

@@ -437,6 +437,7 @@ protected:
             QStringLiteral("SELECT name_en FROM products"),    QStringLiteral("SELECT name FROM accounts WHERE is_system = 0"),
             QStringLiteral("SELECT name_en FROM warehouses"),  QStringLiteral("SELECT name_en FROM units"),
             QStringLiteral("SELECT name FROM users"),          QStringLiteral("SELECT name_en FROM expense_types"),
+            QStringLiteral("SELECT name FROM services"),
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
         };
         for (const QString& sql : queries) {
@@ -576,8 +577,13 @@ protected:
         TabHubShell* hub = page ? page->findChild<TabHubShell*>() : nullptr;
         if (!hub && page)
             hub = qobject_cast<TabHubShell*>(page);
-        if (!hub)
-            return;
+        if (hub)
+            auditHubTabs(hub, name);
+    }
+
+    // Every tab of a hub, and the tabs of a hub that a tab holds (the sales hub's services tab).
+    void auditHubTabs(TabHubShell* hub, const QString& name)
+    {
         // Choosing a tab draws the strip anew: its buttons are read again each time.
         const int tabs = int(hub->tabButtons().size());
         for (int i = 0; i < tabs; ++i) {
@@ -590,7 +596,12 @@ protected:
             settle(250);
             if (!alive)
                 break;
-            audit(name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"');
+            const QString tabName = name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"';
+            audit(tabName);
+            QWidget* body = hub->currentBody();
+            TabHubShell* inner = body ? body->findChild<TabHubShell*>() : nullptr;
+            if (inner && inner != hub)
+                auditHubTabs(inner, tabName);
         }
     }
 

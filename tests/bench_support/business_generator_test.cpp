@@ -82,6 +82,8 @@ std::vector<std::string> documentsOf(AppDatabase& db)
     add("SELECT 'purchase return', supplier_id, returned_total, net_amount, payment_method, status FROM purchase_returns ORDER "
         "BY rowid");
     add("SELECT 'expense', expense_type_id, amount, payment_method FROM expenses ORDER BY rowid");
+    add("SELECT 'service invoice', invoice_number, customer_id, invoice_date, payment_method, total, amount_paid, payment_status "
+        "FROM service_invoices ORDER BY rowid");
     add("SELECT 'movement', product_id, warehouse_id, qty_delta, unit_cost, movement_type, batch_number FROM stock_movements "
         "ORDER BY rowid");
     add("SELECT 'entry', e.reference_type, e.entry_date, a.account_code, l.debit, l.credit FROM journal_lines l JOIN "
@@ -145,6 +147,9 @@ TEST_F(BusinessGeneratorTest, AGeneratedBusinessKeepsItsBooksInStep)
         {"receipts and payments",
          "SELECT COUNT(*) FROM currency_ledger_entries WHERE reference_type IN ('customer_payment', 'vendor_payment')"},
         {"expenses", "SELECT COUNT(*) FROM expenses"},
+        {"services", "SELECT COUNT(*) FROM services"},
+        {"service invoices on credit", "SELECT COUNT(*) FROM service_invoices WHERE payment_method = 'credit'"},
+        {"service invoices paid by bank", "SELECT COUNT(*) FROM service_invoices WHERE payment_method = 'bank'"},
         {"postings in both years", "SELECT COUNT(DISTINCT strftime('%Y', entry_date, 'unixepoch')) - 1 FROM journal_entries"},
     };
     for (const auto& kind : kinds)

@@ -35,7 +35,7 @@ CurrencyLedgerPostResult postCurrencyLedgerEntry(AppDatabase& db, const Currency
             requireUsableRate(*posting.rate, "a ledger posting");
         const double rate = isBase ? 1.0 : posting.rate.value_or(postingRate(currency));
         const double unrounded = isBase ? posting.amount : posting.amount * rate;
-        const double baseAmount = posting.baseInCents ? roundMoney(unrounded) : unrounded;
+        const double baseAmount = posting.baseAmount.value_or(posting.baseInCents ? roundMoney(unrounded) : unrounded);
         const QDateTime entryDate = posting.entryDate.value_or(QDateTime::currentDateTime());
 
         const QString id = AppDatabase::newId();

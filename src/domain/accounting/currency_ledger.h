@@ -32,6 +32,9 @@ struct CurrencyLedgerPosting {
     std::optional<double> rate = std::nullopt;
     // The base amount kept in cents, as the journal beside the row stores it.
     bool baseInCents = false;
+    // The base amount the document's journal carries for this row, already in cents; none:
+    // amount × rate as it falls.
+    std::optional<double> baseAmount = std::nullopt;
 };
 
 struct CurrencyLedgerPostResult {

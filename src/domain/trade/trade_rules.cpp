@@ -1,5 +1,6 @@
 #include "domain/trade/trade_rules.h"
 
+#include "base/money.h"
 #include "domain/accounting/document_numbers.h"
 #include "domain/trade/invoice_numbers.h"
 
@@ -335,6 +336,45 @@ ServiceLineAmounts serviceLineAmounts(double quantity, double unitPrice, double 
     amounts.total = gross * (1.0 - discountRate / 100.0) * (1.0 + taxPercent / 100.0);
     amounts.taxAmount = amounts.total - amounts.net;
     return amounts;
+}
+
+ServiceInvoiceFigures serviceInvoiceFigures(const QList<ServiceLineFigures>& lines)
+{
+    ServiceInvoiceFigures figures;
+    for (const ServiceLineFigures& line : lines) {
+        const ServiceLineAmounts amounts = serviceLineAmounts(line.quantity, line.unitPrice, line.discountRate, line.taxPercent);
+        figures.subtotal += amounts.net;
+        figures.taxAmount += amounts.taxAmount;
+    }
+    figures.total = figures.subtotal + figures.taxAmount;
+    return figures;
+}
+
+std::optional<QString> serviceLineRefusal(const ServiceLineFigures& line)
+{
+    if (!std::isfinite(line.quantity) || !(line.quantity > 0.0))
+        return QStringLiteral("serviceQtyInvalid");
+    const bool priceOk = std::isfinite(line.unitPrice) && line.unitPrice >= 0.0;
+    const bool discountOk = std::isfinite(line.discountRate) && line.discountRate >= 0.0 && line.discountRate <= 100.0;
+    const bool taxOk = std::isfinite(line.taxPercent) && line.taxPercent >= 0.0;
+    if (!priceOk || !discountOk || !taxOk)
+        return QStringLiteral("serviceRateInvalid");
+    return std::nullopt;
+}
+
+ServicePostingFigures servicePostingFigures(double settled, double credit, double revenue, double tax, double rate)
+{
+    ServicePostingFigures figures;
+    figures.revenue = roundMoney(revenue * rate);
+    figures.tax = roundMoney(tax * rate);
+    const double credits = roundMoney(figures.revenue + figures.tax);
+    if (credit > 0.0) {
+        figures.money = settled > 0.0 ? std::min(roundMoney(settled * rate), credits) : 0.0;
+        figures.receivable = roundMoney(credits - figures.money);
+    } else if (settled > 0.0) {
+        figures.money = credits;
+    }
+    return figures;
 }
 
 QString nextServiceInvoiceNumber(const QStringList& tenantInvoiceNumbers)

@@ -249,6 +249,37 @@ struct ServiceLineAmounts {
 };
 // total = q × p × (1 − d / 100) × (1 + t / 100); tax = total − net.
 ServiceLineAmounts serviceLineAmounts(double quantity, double unitPrice, double discountRate, double taxPercent);
+// What an invoice's lines sum to: the nets, their taxes and both together, unrounded.
+struct ServiceInvoiceFigures {
+    double subtotal = 0.0;
+    double taxAmount = 0.0;
+    double total = 0.0;
+};
+struct ServiceLineFigures {
+    double quantity = 0.0;
+    double unitPrice = 0.0;
+    double discountRate = 0.0;
+    double taxPercent = 0.0;
+};
+ServiceInvoiceFigures serviceInvoiceFigures(const QList<ServiceLineFigures>& lines);
+// Why a line cannot be posted, as its message key; none when it can. A quantity must be a
+// finite number above 0 ("serviceQtyInvalid"); the price finite and not negative, the discount
+// within 0 … 100 % and the tax percent finite and not negative ("serviceRateInvalid"), so no
+// net, tax or total can turn negative.
+std::optional<QString> serviceLineRefusal(const ServiceLineFigures& line);
+
+// The journal amounts of a service invoice in base currency, each in cents: the money
+// received, the part left on credit, the revenue (total − tax) and the tax. The credits are
+// rounded on their own and the debit side takes what the money line leaves, so the entry, the
+// ledger rows' base amounts and the balances all carry the same cents.
+struct ServicePostingFigures {
+    double money = 0.0;
+    double receivable = 0.0;
+    double revenue = 0.0;
+    double tax = 0.0;
+};
+ServicePostingFigures servicePostingFigures(double settled, double credit, double revenue, double tax, double rate);
+
 // "SRV-" + the next sequence of the tenant's invoices (deleted ones included), at least 6 digits.
 QString nextServiceInvoiceNumber(const QStringList& tenantInvoiceNumbers);
 QString serviceInvoiceJournalDescription(const QString& invoiceNumber);

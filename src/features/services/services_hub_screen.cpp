@@ -1,0 +1,33 @@
+#include "features/services/services_hub_screen.h"
+
+#include "base/localization/translate.h"
+#include "features/services/services_screen.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
+#include "ui/widgets/permission_guard.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QVBoxLayout>
+
+ServicesHubScreen::ServicesHubScreen(ServicesEnvironment env, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("servicesHubScreen"));
+    const QString module = ServicesScreen::kModule;
+    QList<TabHubItem> items;
+    // The register tab writes new services only, so it needs the add right beside the view.
+    items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("registerServices")),
+                            [env] { return static_cast<QWidget*>(new ServicesRegisterTab(env)); }, module, 'a'});
+    items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("allServices")),
+                            [env] { return static_cast<QWidget*>(new AllServicesTab(env)); }, module, 'v'});
+    PermissionState* rights = env.permissions;
+    auto test = [rights](const QString& tabModule, char action) {
+        return rights && can(*rights, permActionOfLetter(action), tabModule);
+    };
+    m_hub = new TabHubShell(items, 0, test, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_hub);
+    if (rights)
+        connect(rights, &PermissionState::changed, m_hub, &TabHubShell::refresh);
+}
