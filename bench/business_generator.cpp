@@ -801,6 +801,8 @@ void Generator::depotStockOut()
     document([&] {
         DepotService(m_db, tenantId).saveStockOut({.entryDate = m_now, .itemId = item, .qty = qty, .expenseTypeId = any(m_expenseTypes)});
         m_depotOnHand[item] -= qty;
+    });
+}
 
 void Generator::serviceInvoice()
 {

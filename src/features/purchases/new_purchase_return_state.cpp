@@ -152,9 +152,10 @@ void NewPurchaseReturnState::pickInvoice(const PurchaseInvoice& invoice, const P
     for (size_t i = 0; i < lines.items.size(); ++i) {
         const PurchaseInvoiceItem& item = lines.items[i];
         const double factor = item.unitFactor > 0.0 ? item.unitFactor : 1.0;
-        const std::optional<double> stock = i < lines.inStock.size() ? lines.inStock[i] : std::nullopt;
-        m_lines.push_back({item, lines.returnedByProduct.value(item.productId, 0.0), QStringLiteral("0"),
-                           stock ? std::optional<double>(*stock / factor) : std::nullopt});
+        std::optional<double> stockInLineUnits;
+        if (i < lines.inStock.size() && lines.inStock[i])
+            stockInLineUnits = *lines.inStock[i] / factor;
+        m_lines.push_back({item, lines.returnedByProduct.value(item.productId, 0.0), QStringLiteral("0"), stockInLineUnits});
     }
     if (m_settlement != u"credit")
         pickSettlement(m_settlement);
