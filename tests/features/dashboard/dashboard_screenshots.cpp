@@ -155,7 +155,12 @@ int main(int argc, char** argv)
     // cloud and this computer serving its business on the network (both sources faked).
     if (auto* current = findVisible<DashboardScreen>(window, QString())) {
         DashboardEnvironment faked = current->state().environment();
-        faked.syncState = [] { return DashboardSyncState{3, false}; };
+        faked.syncState = [] {
+            DashboardSyncState waiting;
+            waiting.pendingCount = 3;
+            waiting.lastSyncAt = QDateTime::currentDateTime();
+            return waiting;
+        };
         faked.hostState = [] { return DashboardHostState{true, QStringLiteral("192.168.1.20"), 54921}; };
         DashboardScreen side(faked, DashboardScreenHooks{});
         side.resize(1366, 768);
