@@ -306,12 +306,18 @@ TEST_F(CloudLimitsTest, BehindATrustedProxyEachClientHasItsOwnAddressLimit)
             PgConnection db(conninfo);
             db.exec("DELETE FROM login_failures");
         }
-        for (int i = 0; i < 100; ++i) {
-            const QByteArray wrong = wrongLogin(QStringLiteral("stranger%1@proxy.test").arg(i));
-            const CloudAnswer answer = calls->raw(limitsRequestHead("POST", "/api/mobile/v1/login", wrong.size(),
-                                                                    "X-Forwarded-For: 203.0.113." + QByteArray::number(i) + "\r\n")
-                                                  + wrong);
-            ASSERT_EQ(answer.status, 401) << answer.body.toStdString();
+        // Twenty at a time, each a stranger's wrong password from its own client.
+        for (int batch = 0; batch < 5; ++batch) {
+            std::vector<std::unique_ptr<LimitsClient>> strangers;
+            for (int i = batch * 20; i < batch * 20 + 20; ++i) {
+                const QByteArray wrong = wrongLogin(QStringLiteral("stranger%1@proxy.test").arg(i));
+                strangers.push_back(std::make_unique<LimitsClient>(service->port()));
+                strangers.back()->send(limitsRequestHead("POST", "/api/mobile/v1/login", wrong.size(),
+                                                         "X-Forwarded-For: 203.0.113." + QByteArray::number(i) + "\r\n")
+                                       + wrong);
+            }
+            for (auto& stranger : strangers)
+                ASSERT_EQ(stranger->waitForStatus(30000), 401);
         }
         const CloudAnswer owner = calls->raw(
             limitsRequestHead("POST", "/api/mobile/v1/login", right.size(), "X-Forwarded-For: 198.51.100.7\r\n") + right);

@@ -83,7 +83,8 @@ struct SignedInProgram {
     MainWindow* window = nullptr;
 };
 
-inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& language, const char*& failedStep)
+// offline false: the program's own sync with the configured cloud service.
+inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& language, const char*& failedStep, bool offline = true)
 {
     auto opened = std::make_unique<SignedInProgram>();
     setCredentialStore(std::make_unique<InMemoryCredentialStore>());
@@ -104,7 +105,8 @@ inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& langu
         }
         maker.closeActive();
     }
-    keepSyncOffline();
+    if (offline)
+        keepSyncOffline();
     Program::Options options;
     options.documentsFolder = opened->documents.path();
     opened->program = std::make_unique<Program>(std::move(options));

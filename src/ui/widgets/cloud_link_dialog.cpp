@@ -52,10 +52,16 @@ QDialog* makeCloudLinkDialog(QWidget* context, CloudLinkRequest link)
     buttons->addStretch();
     auto* cancel = new QPushButton(kv::t(QStringLiteral("cancel")), dialog);
     cancel->setObjectName(QStringLiteral("linkCancel"));
+    cancel->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
+                                                     " border-radius: 6px; padding: 6px 18px; }"))
+                              .arg(colours.text.name(), colours.border.name()));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     auto* submit = new QPushButton(kv::t(QStringLiteral("linkToCloud")), dialog);
     submit->setObjectName(QStringLiteral("linkSubmit"));
     submit->setDefault(true);
+    submit->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: white; border: none;"
+                                                     " border-radius: 6px; padding: 6px 18px; font-weight: 600; }"
+                                                     " QPushButton:disabled { background: @accentTint; }")));
     buttons->addWidget(cancel);
     buttons->addWidget(submit);
     column->addLayout(buttons);
