@@ -27,16 +27,13 @@ MainWindow* walkWindow = nullptr;
 
 void walkShot(const QString& name)
 {
-    settle(600);
-    const QString file = QDir(walkFolder).filePath(walkLanguage + QStringLiteral("-cloud-") + name + QStringLiteral(".png"));
-    walkWindow->grab().save(file);
-    std::printf("%s  (%s)\n", qPrintable(file), qPrintable(toString(syncProvider().state().status)));
+    saveScreenshot(walkWindow, walkFolder, walkLanguage, QStringLiteral("cloud"), name);
+    std::printf("  the sync state: %s\n", qPrintable(toString(syncProvider().state().status)));
 }
 
 int walkStopped(const char* step)
 {
-    std::fprintf(stderr, "stopped at %s\n", step);
-    return 1;
+    return screenshotsStopped("cloud walkthrough", step);
 }
 
 bool linked()
