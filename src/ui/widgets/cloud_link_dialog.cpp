@@ -71,6 +71,7 @@ QDialog* makeCloudLinkDialog(QWidget* context, CloudLinkRequest link)
         if (address.isEmpty() || password->text().isEmpty()) {
             refusal->setText(kv::t(QStringLiteral("required")));
             refusal->show();
+            dialog->adjustSize();
             return;
         }
         refusal->hide();
@@ -92,6 +93,7 @@ QDialog* makeCloudLinkDialog(QWidget* context, CloudLinkRequest link)
             password->setEnabled(true);
             refusal->setText(*error);
             refusal->show();
+            self->adjustSize(); // room for the refusal's lines
         });
     });
     return dialog;
