@@ -69,6 +69,8 @@ public:
     {
         socket->setParent(this);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // What is not read stays in the operating system, which slows the client down.
+        socket->setReadBufferSize(server->m_limits.maxHeaderBytes);
         acknowledgeAtOnce();
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &HttpConnection::timedOut);
@@ -82,7 +84,7 @@ public:
     }
 
 private:
-    enum class Stage { head, body, busy, closing };
+    enum class Stage { head, admitting, body, busy, closing };
 
     const HttpLimits& limits() const { return m_server->m_limits; }
 
@@ -92,9 +94,24 @@ private:
             m_socket->readAll(); // a refused body is read away, so the client gets to see the answer
             return;
         }
-        m_buffer += m_socket->readAll();
+        // Nothing is taken while a request is checked or answered, and never more than the part
+        // under way may hold: a head within its limit, a body up to its length.
+        qint64 room = 0;
+        if (m_stage == Stage::head)
+            room = limits().maxHeaderBytes + 4 - m_buffer.size();
+        else if (m_stage == Stage::body)
+            room = m_bodyLength - m_buffer.size();
+        if (room <= 0)
+            return;
+        const QByteArray bytes = m_socket->read(room);
+        if (bytes.isEmpty())
+            return;
+        m_buffer += bytes;
         acknowledgeAtOnce();
         parse();
+        // More may be waiting in the socket that no new signal will announce.
+        if ((m_stage == Stage::head || m_stage == Stage::body) && m_socket->bytesAvailable() > 0)
+            QMetaObject::invokeMethod(this, &HttpConnection::readMore, Qt::QueuedConnection);
     }
 
     // A client that sends its headers and body in two writes waits, under Nagle's rule, for the
@@ -123,6 +140,13 @@ private:
             if (!readHead(m_buffer.left(end)))
                 return;
             m_buffer.remove(0, end + 4);
+            // The body has its own deadline from here; the head's clock stops.
+            m_requestTimer.stop();
+            m_timer.start(limits().bodyTimeoutMs);
+            if (m_bodyLength > limits().maxUncheckedBodyBytes && m_server->m_admission) {
+                admit();
+                return;
+            }
             m_stage = Stage::body;
         }
         if (m_stage == Stage::body) {
@@ -136,10 +160,68 @@ private:
 
     void startRequestClock()
     {
-        m_timer.start(limits().headerTimeoutMs);
+        m_timer.stop();
         m_requestTimer.setSingleShot(true);
-        m_requestTimer.start(limits().requestTimeoutMs);
+        m_requestTimer.start(limits().headerTimeoutMs);
         connect(&m_requestTimer, &QTimer::timeout, this, &HttpConnection::timedOut, Qt::UniqueConnection);
+    }
+
+    // A large body is read only after its headers are let in (a known device key, say).
+    void admit()
+    {
+        m_stage = Stage::admitting;
+        QPointer<HttpConnection> self(this);
+        HttpServer::Admission admission = m_server->m_admission;
+        HttpRequest head = m_request;
+        m_server->m_pool.start([self, admission, head = std::move(head)] {
+            std::optional<HttpResponse> refusal;
+            try {
+                refusal = admission(head);
+            } catch (const std::exception&) {
+                refusal = HttpResponse{500, HttpServer::errorBody(500, QStringLiteral("The service failed to answer this request."))};
+            }
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, refusal] {
+                    if (!self || self->m_stage != Stage::admitting)
+                        return;
+                    if (refusal) {
+                        self->write(*refusal, false);
+                        self->close();
+                        return;
+                    }
+                    self->m_stage = Stage::body;
+                    if (!self->m_timer.isActive()) // its deadline passed while the check ran
+                        self->m_timer.start(self->limits().bodyTimeoutMs);
+                    self->readMore();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    // The client's address: a trusted proxy's last forwarded hop that is not itself a trusted proxy.
+    QHostAddress clientOf(const QHostAddress& peer) const
+    {
+        const QList<QHostAddress>& trusted = limits().trustedProxies;
+        const auto isTrusted = [&](const QHostAddress& address) {
+            for (const QHostAddress& proxy : trusted)
+                if (proxy.isEqual(address, QHostAddress::TolerantConversion))
+                    return true;
+            return false;
+        };
+        if (!isTrusted(peer))
+            return peer;
+        QHostAddress client = peer;
+        const QList<QByteArray> hops = m_request.header("x-forwarded-for").split(',');
+        for (auto hop = hops.crbegin(); hop != hops.crend(); ++hop) {
+            const QHostAddress address(QString::fromLatin1(hop->trimmed()));
+            if (address.isNull())
+                break;
+            client = address;
+            if (!isTrusted(address))
+                break;
+        }
+        return client;
     }
 
     bool readHead(const QByteArray& head)
@@ -152,6 +234,7 @@ private:
         }
         m_request = HttpRequest{};
         m_request.peer = m_socket->peerAddress();
+        m_request.client = m_request.peer;
         m_request.method = first[0];
         const QByteArray target = first[1];
         const qsizetype question = target.indexOf('?');
@@ -192,6 +275,7 @@ private:
             refuse(413, QStringLiteral("The request body is too large (at most %1 MB).").arg(limits().maxBodyBytes / (1024 * 1024)));
             return false;
         }
+        m_request.client = clientOf(m_request.peer);
         return true;
     }
 
@@ -242,6 +326,9 @@ private:
         m_timer.start(limits().idleTimeoutMs);
         if (!m_buffer.isEmpty())
             parse();
+        // What the client sent ahead waited in the socket.
+        if (m_stage == Stage::head)
+            readMore();
     }
 
     void refuse(int status, const QString& message)
@@ -252,7 +339,7 @@ private:
 
     void timedOut()
     {
-        if (m_stage == Stage::busy || m_stage == Stage::closing)
+        if (m_stage == Stage::busy || m_stage == Stage::admitting || m_stage == Stage::closing)
             return;
         if (m_buffer.isEmpty() && m_stage == Stage::head && !m_requestTimer.isActive()) {
             close(); // an idle kept-alive connection
@@ -296,9 +383,10 @@ private:
     bool m_finished = false;
 };
 
-HttpServer::HttpServer(Handler handler, HttpLimits limits, int threads, QObject* parent)
+HttpServer::HttpServer(Handler handler, HttpLimits limits, int threads, QObject* parent, Admission admission)
     : QObject(parent)
     , m_handler(std::move(handler))
+    , m_admission(std::move(admission))
     , m_limits(limits)
 {
     m_pool.setMaxThreadCount(threads);

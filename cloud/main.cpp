@@ -84,7 +84,15 @@ int main(int argc, char** argv)
     const QCommandLineOption key(QStringLiteral("tls-key"), QStringLiteral("PEM private key for HTTPS."), QStringLiteral("path"));
     const QCommandLineOption threads(QStringLiteral("threads"), QStringLiteral("Request threads (default 8)."),
                                      QStringLiteral("count"), QStringLiteral("8"));
-    parser.addOptions({database, listen, port, portFile, cert, key, threads});
+    const QCommandLineOption trustedProxy(
+        QStringLiteral("trusted-proxy"),
+        QStringLiteral("Address of a proxy whose X-Forwarded-For names the client (repeat for several)."),
+        QStringLiteral("address"));
+    const QCommandLineOption passwordChecks(
+        QStringLiteral("password-checks"),
+        QStringLiteral("Password checks run at once, 64 MB each (default half the cores, at most 4)."), QStringLiteral("count"),
+        QString::number(ApiSettings::defaultPasswordChecks()));
+    parser.addOptions({database, listen, port, portFile, cert, key, threads, trustedProxy, passwordChecks});
     parser.process(app);
 
     if (!parser.isSet(database))
@@ -107,12 +115,25 @@ int main(int argc, char** argv)
     if (!portOk || portNumber > 65535 || threadCount < 1 || threadCount > 256)
         fail(QStringLiteral("--port or --threads is out of range"));
 
+    HttpLimits limits;
+    for (const QString& proxy : parser.values(trustedProxy)) {
+        QHostAddress trusted;
+        if (!trusted.setAddress(proxy))
+            fail(QStringLiteral("--trusted-proxy is not an address: ") + proxy);
+        limits.trustedProxies.append(trusted);
+    }
+    const int checks = parser.value(passwordChecks).toInt();
+    if (checks < 1 || checks > 64)
+        fail(QStringLiteral("--password-checks is out of range"));
+
     ApiSettings settings;
     settings.conninfo = parser.value(database).toUtf8();
+    settings.passwordChecks = checks;
     migrateWhenReachable(settings.conninfo);
     auto api = std::make_shared<SyncApi>(settings);
     const ChangeSettler settler(settings.conninfo, 60, 60);
-    HttpServer server([api](const HttpRequest& request) { return api->handle(request); }, HttpLimits{}, threadCount);
+    HttpServer server([api](const HttpRequest& request) { return api->handle(request); }, limits, threadCount, nullptr,
+                      [api](const HttpRequest& head) { return api->admit(head); });
     const quint16 bound = server.listen(address, static_cast<quint16>(portNumber), tls);
     if (bound == 0)
         fail(QStringLiteral("cannot listen: ") + server.errorString());

@@ -10,10 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrlQuery>
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -193,10 +195,52 @@ const QByteArray& decoyHash()
 
 SyncApi::SyncApi(ApiSettings settings)
     : m_settings(std::move(settings))
+    , m_passwordSlots(std::make_unique<QSemaphore>(std::max(1, m_settings.passwordChecks)))
 {
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium did not start");
     decoyHash();
+}
+
+int ApiSettings::defaultPasswordChecks()
+{
+    // Half the cores, at most 4: 256 MB of hashing at the most, and threads left for the rest.
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
+
+bool SyncApi::checkPassword(const QByteArray& hash, const QString& password)
+{
+    const QSemaphoreReleaser slot = (m_passwordSlots->acquire(), QSemaphoreReleaser(m_passwordSlots.get()));
+    return verifyPassword(hash, password);
+}
+
+QByteArray SyncApi::makePasswordHash(const QString& password)
+{
+    const QSemaphoreReleaser slot = (m_passwordSlots->acquire(), QSemaphoreReleaser(m_passwordSlots.get()));
+    return hashPassword(password);
+}
+
+std::optional<HttpResponse> SyncApi::admit(const HttpRequest& head)
+{
+    // Only a device's calls carry large bodies; sign-in and registration fit in the unchecked part.
+    try {
+        try {
+            authenticate(head, QString::fromUtf8(head.header("x-device-id")));
+            return std::nullopt;
+        } catch (const PgError& error) {
+            if (!error.connectionLost)
+                throw;
+            dropConnection();
+            authenticate(head, QString::fromUtf8(head.header("x-device-id")));
+            return std::nullopt;
+        }
+    } catch (const ApiRefusal& refused) {
+        return refusal(refused);
+    } catch (const PgError& error) {
+        if (error.connectionLost)
+            return refusal(ApiRefusal(503, QStringLiteral("The cloud database is not reachable; try again shortly.")));
+        return refusal(ApiRefusal(500, QStringLiteral("The service failed to answer this request.")));
+    }
 }
 
 QByteArray SyncApi::keyHash(const QByteArray& key)
@@ -344,7 +388,8 @@ HttpResponse SyncApi::registerTenant(const HttpRequest& request)
     const QString deviceId = text(body, "deviceId", 100);
     if (!email.contains(QLatin1Char('@')))
         throw ApiRefusal(400, QStringLiteral("\"email\" is not an e-mail address."));
-    checkSignInRate(email, request.peer.toString().toUtf8());
+    const QByteArray address = request.client.toString().toUtf8();
+    takeSignInAttempt(email, address);
 
     const PgResult existing = db().exec(
         "SELECT u.password_hash, u.tenant_id, t.name, u.name FROM users u JOIN tenants t ON t.id = u.tenant_id "
@@ -353,10 +398,9 @@ HttpResponse SyncApi::registerTenant(const HttpRequest& request)
     if (existing.rows() > 0) {
         // A registration whose answer was lost comes again: with the same password it is answered
         // as the first time, so the desktop is not locked out of its own business.
-        if (!verifyPassword(existing.bytes(0, 0), password)) {
-            recordFailedSignIn(email, request.peer.toString().toUtf8());
+        if (!checkPassword(existing.bytes(0, 0), password))
             throw ApiRefusal(409, QStringLiteral("An account with this e-mail address already exists."));
-        }
+        returnSignInAttempt(email, address);
         const QByteArray tenantId = existing.bytes(0, 1);
         const QByteArray key = issueDeviceKey(tenantId, deviceId, body);
         return json(200, {{QStringLiteral("data"), QJsonObject{{QStringLiteral("apiKey"), QString::fromLatin1(key)},
@@ -365,7 +409,8 @@ HttpResponse SyncApi::registerTenant(const HttpRequest& request)
                                                                {QStringLiteral("userName"), existing.text(0, 3)}}}});
     }
 
-    const QByteArray hash = hashPassword(password);
+    returnSignInAttempt(email, address);
+    const QByteArray hash = makePasswordHash(password);
     try {
         const auto [tenantId, key] = db().transaction([&] {
             const PgResult tenant = db().exec("INSERT INTO tenants (id, name) VALUES (gen_random_uuid()::text, $1) RETURNING id",
@@ -387,32 +432,31 @@ HttpResponse SyncApi::registerTenant(const HttpRequest& request)
     }
 }
 
-void SyncApi::checkSignInRate(const QString& email, const QByteArray& address)
+void SyncApi::takeSignInAttempt(const QString& email, const QByteArray& address)
 {
-    const PgResult counts = db().exec(
-        "SELECT scope, failures FROM login_failures WHERE ((scope = 'account' AND key = lower($1)) OR "
-        "(scope = 'address' AND key = $2)) AND window_start > now() - make_interval(mins => $3::int)",
+    // One statement for both allowances: of many attempts at once, exactly the allowed number
+    // get through to the password check.
+    const PgResult taken = db().exec(
+        "INSERT INTO login_failures AS f (scope, key, failures, window_start) "
+        "VALUES ('account', lower($1), 1, now()), ('address', $2, 1, now()) "
+        "ON CONFLICT (scope, key) DO UPDATE SET "
+        "failures = CASE WHEN f.window_start <= now() - make_interval(mins => $3::int) THEN 1 ELSE f.failures + 1 END, "
+        "window_start = CASE WHEN f.window_start <= now() - make_interval(mins => $3::int) THEN now() ELSE f.window_start END "
+        "RETURNING scope, failures",
         {email.toUtf8(), address, QByteArray::number(m_settings.failureWindowMinutes)});
-    for (int row = 0; row < counts.rows(); ++row) {
-        const bool account = counts.bytes(row, 0) == "account";
+    for (int row = 0; row < taken.rows(); ++row) {
+        const bool account = taken.bytes(row, 0) == "account";
         const qint64 limit = account ? m_settings.accountFailureLimit : m_settings.addressFailureLimit;
-        if (counts.integer(row, 1) >= limit)
+        if (taken.integer(row, 1) > limit)
             throw ApiRefusal(429, QStringLiteral("Too many failed sign-in attempts. Try again in %1 minutes.")
                                       .arg(m_settings.failureWindowMinutes));
     }
 }
 
-void SyncApi::recordFailedSignIn(const QString& email, const QByteArray& address)
+void SyncApi::returnSignInAttempt(const QString& email, const QByteArray& address)
 {
-    const char* sql = "INSERT INTO login_failures (scope, key, failures, window_start) VALUES ($1, $2, 1, now()) "
-                      "ON CONFLICT (scope, key) DO UPDATE SET "
-                      "failures = CASE WHEN login_failures.window_start <= now() - make_interval(mins => $3::int) "
-                      "THEN 1 ELSE login_failures.failures + 1 END, "
-                      "window_start = CASE WHEN login_failures.window_start <= now() - make_interval(mins => $3::int) "
-                      "THEN now() ELSE login_failures.window_start END";
-    const QByteArray window = QByteArray::number(m_settings.failureWindowMinutes);
-    db().exec(sql, {QByteArray("account"), email.toLower().toUtf8(), window});
-    db().exec(sql, {QByteArray("address"), address, window});
+    db().exec("DELETE FROM login_failures WHERE scope = 'account' AND key = lower($1)", {email.toUtf8()});
+    db().exec("UPDATE login_failures SET failures = greatest(failures - 1, 0) WHERE scope = 'address' AND key = $1", {address});
 }
 
 HttpResponse SyncApi::login(const HttpRequest& request)
@@ -421,18 +465,16 @@ HttpResponse SyncApi::login(const HttpRequest& request)
     const QString email = text(body, "email", 254).trimmed();
     const QString password = text(body, "password", 1024);
     const QString deviceId = text(body, "deviceId", 100);
-    const QByteArray address = request.peer.toString().toUtf8();
-    checkSignInRate(email, address);
+    const QByteArray address = request.client.toString().toUtf8();
+    takeSignInAttempt(email, address);
     const PgResult found = db().exec(
         "SELECT u.password_hash, u.tenant_id, t.name, u.name FROM users u JOIN tenants t ON t.id = u.tenant_id "
         "WHERE lower(u.email) = lower($1)",
         {email.toUtf8()});
     const bool known = found.rows() > 0;
-    if (!verifyPassword(known ? found.bytes(0, 0) : decoyHash(), password) || !known) {
-        recordFailedSignIn(email, address);
+    if (!checkPassword(known ? found.bytes(0, 0) : decoyHash(), password) || !known)
         throw ApiRefusal(401, QStringLiteral("Incorrect e-mail or password."));
-    }
-    db().exec("DELETE FROM login_failures WHERE scope = 'account' AND key = lower($1)", {email.toUtf8()});
+    returnSignInAttempt(email, address);
     const QByteArray tenantId = found.bytes(0, 1);
     const QByteArray key = issueDeviceKey(tenantId, deviceId, body);
     return json(200, {{QStringLiteral("data"), QJsonObject{{QStringLiteral("apiKey"), QString::fromLatin1(key)},

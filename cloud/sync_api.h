@@ -3,7 +3,11 @@
 #include "http_server.h"
 
 #include <QByteArray>
+#include <QSemaphore>
 #include <QString>
+
+#include <memory>
+#include <optional>
 
 #include <stdexcept>
 
@@ -32,6 +36,9 @@ struct ApiSettings {
     int accountFailureLimit = 10;  // failed sign-ins of one account within the window
     int addressFailureLimit = 100; // failed sign-ins from one address within the window
     int failureWindowMinutes = 15;
+    // Password hashes checked or made at once (each takes 64 MB); the rest wait their turn.
+    int passwordChecks = defaultPasswordChecks();
+    static int defaultPasswordChecks();
 };
 
 // Everything under /api/mobile/v1. Each call runs on a pool thread with that thread's own
@@ -41,6 +48,9 @@ public:
     explicit SyncApi(ApiSettings settings);
 
     HttpResponse handle(const HttpRequest& request);
+    // Whether the body of a large request is worth reading: only a call of a known, enabled
+    // device key; a refusal otherwise.
+    std::optional<HttpResponse> admit(const HttpRequest& head);
 
     // Creates the tables when missing; several instances may start at once.
     static void migrate(PgConnection& db);
@@ -69,8 +79,14 @@ private:
     HttpResponse appUpdate(const HttpRequest& request);
 
     QByteArray issueDeviceKey(const QByteArray& tenantId, const QString& deviceId, const QJsonObject& body);
-    void checkSignInRate(const QString& email, const QByteArray& address);
-    void recordFailedSignIn(const QString& email, const QByteArray& address);
+    // Takes one attempt from the account's and the address's allowance in one statement, before
+    // the password is checked: 429 once either is spent.
+    void takeSignInAttempt(const QString& email, const QByteArray& address);
+    // A right password gives the attempt back.
+    void returnSignInAttempt(const QString& email, const QByteArray& address);
+    bool checkPassword(const QByteArray& hash, const QString& password);
+    QByteArray makePasswordHash(const QString& password);
 
     ApiSettings m_settings;
+    std::unique_ptr<QSemaphore> m_passwordSlots;
 };

@@ -5,7 +5,10 @@
 #include "app/main_window.h"
 #include "app/workspace_app.h"
 #include "database/sync_queue.h"
+#include "base/log.h"
+#include "platform/api/application_api_client.h"
 #include "platform/api/cloud_restore_service.h"
+#include "platform/api/cloud_service_address.h"
 #include "platform/audit/audit_recorder.h"
 #include "platform/backup/backup_service.h"
 #include "platform/business_files/account_manager.h"
@@ -16,6 +19,7 @@
 #include "platform/sync/full_backfill.h"
 #include "platform/sync/sync_notifier.h"
 #include "session/auth/auth_notifier.h"
+#include "session/auth/cloud_auth_client.h"
 #include "ui/shell/kestrovan_app.h"
 #include "ui/shell/layout_direction.h"
 #include "ui/shell/local_host_keeper.h"
@@ -51,6 +55,7 @@ Program::Program(Options options)
         [] { localHostProvider().stop(); },
     });
     installSync();
+    installCloudLink();
     // The language chosen last, before the first page is made, so that page already speaks it.
     m_language = std::make_unique<InterfaceLanguageKeeper>(options.preferencesFile);
     m_language->restore();
@@ -121,6 +126,32 @@ void Program::installSync()
     });
     // Closing a business or replacing the installation waits for the worker to end first.
     ActiveAccount::setStopSyncHook(runSyncWorkerStopHook);
+}
+
+void Program::installCloudLink()
+{
+    AccountManager* accounts = m_accounts.get();
+    AuthCloudLink link;
+    link.client = []() -> std::shared_ptr<CloudAuthClient> {
+        if (!cloudServiceConfigured())
+            return nullptr;
+        return std::make_shared<ApiCloudAuthClient>(applicationApiClient());
+    };
+    link.linked = [accounts](const QString& email, const QString& tenantId) {
+        const std::optional<AccountMeta> meta = ActiveAccount::meta();
+        if (!meta || meta->isRemote())
+            return;
+        try {
+            if (!tenantId.isEmpty())
+                accounts->tagCloudIdentity(meta->id, email, tenantId);
+            if (auto db = ActiveAccount::db())
+                CloudRestoreService::rehydrateApiKeyForActiveAccount(*db, meta->id, credentialStore());
+        } catch (const std::exception& error) {
+            logWarning("Cloud", QStringLiteral("the business list could not note the cloud link: %1")
+                                    .arg(QString::fromUtf8(error.what())));
+        }
+    };
+    installAuthCloudLink(std::move(link));
 }
 
 Program::~Program()

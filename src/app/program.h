@@ -34,6 +34,8 @@ public:
 private:
     // The sync controller's seams: the push after a save and the stop before a close.
     static void installSync();
+    // The application notifier's cloud client, and what a link tells the business list.
+    void installCloudLink();
     std::unique_ptr<AccountManager> m_accounts;
     std::unique_ptr<InterfaceLanguageKeeper> m_language;
     QPointer<MainWindow> m_window;

@@ -222,3 +222,17 @@ QString CloudServiceProcess::baseUrl() const
 {
     return address().toString() + QStringLiteral("/api/mobile/v1");
 }
+
+qint64 CloudServiceProcess::residentBytes(bool peak) const
+{
+    if (!m_process || m_process->processId() <= 0)
+        return 0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(m_process->processId()));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray field = peak ? "VmHWM:" : "VmRSS:";
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}

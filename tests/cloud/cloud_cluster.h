@@ -58,6 +58,9 @@ public:
     QUrl address() const; // "http://127.0.0.1:<port>"
     QString baseUrl() const; // the address followed by "/api/mobile/v1"
     QString output() const { return m_output; }
+    // The resident memory of the running program, in bytes; 0 when it is not running. peak: the
+    // most it has held since it started.
+    qint64 residentBytes(bool peak = false) const;
 
 private:
     QByteArray m_conninfo;

@@ -109,9 +109,11 @@ inline bool signInFromList(SignedInProgram& opened, const char*& failedStep)
     return true;
 }
 
-// prepare, when given, writes into the new business (open in the manager) before the program starts.
+// prepare, when given, writes into the new business (open in the manager) before the program starts;
+// offline false: the program's own sync with the configured cloud service.
 inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& language, const char*& failedStep,
-                                                            const std::function<void(AccountManager&)>& prepare = {})
+                                                            const std::function<void(AccountManager&)>& prepare = {},
+                                                            bool offline = true)
 {
     auto opened = std::make_unique<SignedInProgram>();
     setCredentialStore(std::make_unique<InMemoryCredentialStore>());
@@ -134,7 +136,8 @@ inline std::unique_ptr<SignedInProgram> openSignedInProgram(const QString& langu
             prepare(maker);
         maker.closeActive();
     }
-    keepSyncOffline();
+    if (offline)
+        keepSyncOffline();
     Program::Options options;
     options.documentsFolder = opened->documents.path();
     opened->program = std::make_unique<Program>(std::move(options));

@@ -25,6 +25,14 @@ public:
         business->waitUntilOpen();
         ui = interfaceDatabaseOver(business);
     }
+    // A file already open on its server (a business the business list made, say).
+    SyncDevice(std::shared_ptr<BusinessDatabase> server, SyncCredentials credentials)
+        : business(std::move(server))
+        , m_credentials(std::move(credentials))
+    {
+        business->waitUntilOpen();
+        ui = interfaceDatabaseOver(business);
+    }
     ~SyncDevice()
     {
         worker.reset();

@@ -1462,7 +1462,7 @@ void DashboardScreen::showReconnectPrompt()
 QWidget* DashboardScreen::notifications(const DashboardSyncState& sync)
 {
     const ThemeColors colours = ThemeColors::of(this);
-    const SyncCardText text = syncCardText(sync.pendingCount, m_state->environment().translate);
+    const SyncCardText text = syncCardText(sync, m_state->environment().translate, static_cast<bool>(m_state->environment().linkToCloud));
     QFrame* card = sidePanel(QStringLiteral("syncBackupCard"), QStringLiteral("☁"),
                              m_state->label(QStringLiteral("syncAndBackup"), QStringLiteral("Sync to Cloud Backup")));
     auto* column = static_cast<QVBoxLayout*>(card->layout());
@@ -1486,8 +1486,18 @@ QWidget* DashboardScreen::notifications(const DashboardSyncState& sync)
     inner->addWidget(message);
     auto* syncNow = greenButton(QStringLiteral("⇡"), text.button, false, box);
     syncNow->setObjectName(QStringLiteral("syncNow"));
-    syncNow->setEnabled(m_state->syncButtonEnabled());
-    connect(syncNow, &QPushButton::clicked, this, [this] { m_state->syncNowTapped(); });
+    if (text.offersLink) {
+        syncNow->setObjectName(QStringLiteral("linkToCloud"));
+        // After the click returns: the dialog's answer redraws this card.
+        connect(syncNow, &QPushButton::clicked, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_state->environment().linkToCloud(); }, Qt::QueuedConnection);
+        });
+    } else {
+        // A business linked to no cloud account has nothing to sync.
+        syncNow->setEnabled(m_state->syncButtonEnabled() && syncTone(sync) != SyncTone::unlinked);
+        connect(syncNow, &QPushButton::clicked, this, [this] { m_state->syncNowTapped(); });
+    }
     inner->addWidget(syncNow);
     column->addWidget(box);
     column->addWidget(wrappedText(m_state->label(QStringLiteral("localBackupMsg"),

@@ -578,7 +578,7 @@ DashboardSyncState DashboardScreenState::syncState() const
 
 bool DashboardScreenState::syncButtonEnabled() const
 {
-    return !m_syncRequested && !syncState().syncing;
+    return !m_syncRequested && syncState().status != SyncStatus::syncing;
 }
 
 void DashboardScreenState::syncNowTapped()

@@ -156,10 +156,8 @@ struct DashboardHostState {
     int port = 54921;
 };
 
-struct DashboardSyncState {
-    int pendingCount = 0;
-    bool syncing = false;
-};
+// The sync card reads the application's one sync state.
+using DashboardSyncState = SyncState;
 
 // The steps before the program exits for an update, each within the limit, each failure
 // logged and passed over: the sync worker stopped, a backup written, the business closed.
@@ -196,6 +194,9 @@ struct DashboardEnvironment : NavigatingEnvironment {
     std::function<DashboardFeed<ExpiringProduct>()> expiring;
     std::function<DashboardSyncState()> syncState;
     std::function<void()> syncNow;
+    // Asks for the cloud e-mail and password and links the open business; none when no cloud
+    // service is configured or the signed-in user may not link it.
+    std::function<void()> linkToCloud;
     std::function<DashboardHostState()> hostState;
     std::function<std::optional<AccountMeta>()> openBusiness;
     // Made on the interface thread for the open business, run off it: writes a numbered copy and

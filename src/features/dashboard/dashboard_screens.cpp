@@ -12,6 +12,7 @@
 #include "platform/updates/windows_update_service.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
+#include "session/auth/cloud_link.h"
 #include "session/currency_state.h"
 #include "session/data_refresh.h"
 #include "session/expiring_products_provider.h"
@@ -25,8 +26,11 @@
 #include "ui/updates/run_windows_update.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/base_currency_switch_dialog.h"
+#include "ui/widgets/cloud_link_dialog.h"
 #include "ui/widgets/currency_edit_dialog.h"
 #include "ui/widgets/reminder_dialog.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -98,11 +102,10 @@ DashboardEnvironment dashboardEnvironment(const SignedIn& who)
         feed.rows = value.items;
         return feed;
     };
-    env.syncState = [] {
-        const SyncState& state = syncProvider().state();
-        return DashboardSyncState{state.pendingCount, state.status == SyncStatus::syncing};
-    };
+    env.syncState = [] { return syncProvider().state(); };
     env.syncNow = [] { syncProvider().syncNow(); };
+    if (cloudLinkOffered())
+        env.linkToCloud = [] { openCloudLinkDialog(QApplication::activeWindow(), linkOpenBusinessToCloud); };
     env.hostState = [] {
         const LocalHostState& state = localHostProvider().state();
         return DashboardHostState{state.running, state.ip, state.port};

@@ -86,18 +86,37 @@ QString localServerStatusText(bool running, const std::optional<QString>& addres
     return tr(translate, "runningAt") + u' ' + shown + u':' + QString::number(port);
 }
 
-SyncCardText syncCardText(int pendingCount, const TranslateFunction& translate)
+SyncCardText syncCardText(const SyncState& state, const TranslateFunction& translate, bool linkOffered)
 {
     SyncCardText text;
-    text.allSynced = pendingCount < 1;
-    if (text.allSynced) {
+    const SyncTone tone = syncTone(state);
+    text.allSynced = tone == SyncTone::synced;
+    const QString pendingMessage
+        = tr(translate, "syncPendingMsg").replace(QStringLiteral("{count}"), QString::number(state.pendingCount));
+    switch (tone) {
+    case SyncTone::synced:
         text.status = tr(translate, "allSynced");
         text.message = tr(translate, "backupMsg");
         text.button = tr(translate, "backupNow");
-    } else {
+        break;
+    case SyncTone::waiting:
         text.status = tr(translate, "syncPending");
-        text.message = tr(translate, "syncPendingMsg").replace(QStringLiteral("{count}"), QString::number(pendingCount));
+        text.message = pendingMessage;
         text.button = tr(translate, "syncNow");
+        break;
+    case SyncTone::unlinked:
+        text.status = syncHeadline(state, translate);
+        text.message = tr(translate, "linkToCloudMsg");
+        text.offersLink = linkOffered;
+        text.button = linkOffered ? tr(translate, "linkToCloud") : tr(translate, "syncNow");
+        break;
+    case SyncTone::notYet:
+    case SyncTone::syncing:
+    case SyncTone::failed:
+        text.status = syncHeadline(state, translate);
+        text.message = state.pendingCount > 0 ? pendingMessage : tr(translate, "backupMsg");
+        text.button = tr(translate, "syncNow");
+        break;
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include "base/reference_labels.h"
 #include "database/schema_accounting.h"
 #include "database/schema_tables.h"
+#include "platform/sync/sync_state.h"
 
 #include <QDateTime>
 #include <QList>
@@ -63,8 +64,12 @@ struct SyncCardText {
     QString status;
     QString message;
     QString button;
+    bool offersLink = false; // the button links the business instead of syncing it
 };
-SyncCardText syncCardText(int pendingCount, const TranslateFunction& translate);
+// The card's words for the one sync state: "All synced" only once a sync completed with nothing
+// waiting; the failure's cause, or "Not linked to the cloud" (with "Link to the cloud" when
+// linking is offered), as the chip and the sidebar say it.
+SyncCardText syncCardText(const SyncState& state, const TranslateFunction& translate, bool linkOffered = false);
 
 // Why a local backup cannot be written here, as a translation key, or none when it can: no
 // business open, one reached over the local network, or one without a file.

@@ -226,6 +226,11 @@ _ActivitiesSection::_ActivitiesSection(SettingsEnvironment env, QWidget* parent)
     m_last = label(QString(), body, theme.text, 14, 600);
     m_last->setObjectName(QStringLiteral("lastSyncTime"));
     texts->addWidget(m_last);
+    // The same words as the chip, the sidebar and the dashboard's card.
+    m_status = label(QString(), body, theme.muted, 12);
+    m_status->setObjectName(QStringLiteral("syncStatusText"));
+    m_status->setWordWrap(true);
+    texts->addWidget(m_status);
     row->addLayout(texts, 1);
     m_progress = new QProgressBar(body);
     m_progress->setRange(0, 0);
@@ -247,6 +252,18 @@ _ActivitiesSection::_ActivitiesSection(SettingsEnvironment env, QWidget* parent)
             m_env.syncNow();
     });
     row->addWidget(m_button);
+    if (m_env.linkToCloud) {
+        m_link = new QPushButton(kv::t(QStringLiteral("linkToCloud")), body);
+        m_link->setObjectName(QStringLiteral("linkToCloudButton"));
+        m_link->setCursor(Qt::PointingHandCursor);
+        m_link->setMinimumHeight(36);
+        // After the click returns: the link's answer redraws this page.
+        connect(m_link, &QPushButton::clicked, this, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { m_env.linkToCloud(); }, Qt::QueuedConnection);
+        });
+        row->addWidget(m_link);
+    }
     column->addLayout(row);
     m_notice = new QWidget(body);
     m_notice->setObjectName(QStringLiteral("pendingNotice"));
@@ -275,6 +292,9 @@ void _ActivitiesSection::follow()
 {
     const SyncState state = m_holder ? m_holder->state() : SyncState{};
     m_last->setText(lastSyncText(state.lastSyncAt));
+    m_status->setText(syncHeadline(state));
+    if (m_link)
+        m_link->setVisible(state.status == SyncStatus::unlinked);
     const bool running = state.status == SyncStatus::syncing;
     m_button->setText((running ? QString() : QStringLiteral("⟳  ")) + kv::t(QStringLiteral("syncNow")));
     m_button->setEnabled(syncNowEnabled(state) && m_env.syncNow);

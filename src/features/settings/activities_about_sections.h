@@ -21,6 +21,8 @@ public:
     QLabel* lastSyncLabel() const { return m_last; }
     QWidget* pendingNotice() const { return m_notice; }
     QLabel* pendingLabel() const { return m_pending; }
+    QLabel* statusLabel() const { return m_status; }
+    QPushButton* linkButton() const { return m_link; }
 
 private:
     void follow();
@@ -28,7 +30,9 @@ private:
     SettingsEnvironment m_env;
     QPointer<SyncStateHolder> m_holder;
     QLabel* m_last = nullptr;
+    QLabel* m_status = nullptr;
     QPushButton* m_button = nullptr;
+    QPushButton* m_link = nullptr;
     QProgressBar* m_progress = nullptr;
     QWidget* m_notice = nullptr;
     QLabel* m_pending = nullptr;

@@ -45,4 +45,7 @@ struct SettingsEnvironment : NavigatingEnvironment {
     // The cloud sync's state and the request for a sync now; none for a page with no engine.
     SyncStateHolder* syncState = nullptr;
     std::function<void()> syncNow;
+    // Asks for the cloud e-mail and password and links the open business; none when no cloud
+    // service is configured or the signed-in user may not link it.
+    std::function<void()> linkToCloud;
 };

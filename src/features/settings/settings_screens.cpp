@@ -17,6 +17,7 @@
 #include "session/app_state.h"
 #include "session/auth/auth_notifier.h"
 #include "session/auth/off_thread.h"
+#include "session/auth/cloud_link.h"
 #include "session/report_job.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
@@ -24,7 +25,9 @@
 #include "ui/shell/kestrovan_app.h"
 #include "ui/shell/signed_in_screen.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/cloud_link_dialog.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -173,6 +176,8 @@ SettingsEnvironment openBusinessEnvironment(const SignedIn& who, const std::func
     env.languagesChanged = [] { activeLanguagesProvider().invalidate(); };
     env.syncState = &syncProvider();
     env.syncNow = [] { syncProvider().syncNow(); };
+    if (cloudLinkOffered())
+        env.linkToCloud = [] { openCloudLinkDialog(QApplication::activeWindow(), linkOpenBusinessToCloud); };
     return env;
 }
 

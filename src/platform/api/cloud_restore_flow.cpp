@@ -81,6 +81,7 @@ void CloudRestoreFlow::provisionAndRestore(const CloudSignIn& signIn)
         m_hooks.showError(failureText(std::current_exception()));
         return;
     }
+    m_signIn = signIn;
     m_awaitingRestore = true;
     m_stage = CloudSignInStage::Restoring;
     m_hooks.activate(*m_provisioned);
@@ -143,6 +144,16 @@ void CloudRestoreFlow::finish()
     if (!signedIn) {
         try {
             signedIn = m_provisioned->db->users().count() > 0;
+        } catch (...) {
+        }
+    }
+    // The users came in whole and there are none: without a way on the person would face an
+    // empty sign-in page. The cloud account just proved itself, so it owns the business here.
+    const bool usersIn = m_lastSync && (m_lastSync->criticalReady || m_lastSync->status != QLatin1String("error"));
+    if (!signedIn && usersIn && m_signIn) {
+        try {
+            if (CloudRestoreService::adoptCloudOwner(*m_provisioned->db, m_signIn->tenantId, m_email, m_signIn->userName, m_password))
+                signedIn = m_hooks.signInLocally(m_email, m_password) || m_provisioned->db->users().count() > 0;
         } catch (...) {
         }
     }

@@ -68,6 +68,7 @@ private:
     QString m_email;
     QString m_password;
     std::optional<ProvisionedAccount> m_provisioned;
+    std::optional<CloudSignIn> m_signIn;
     bool m_awaitingRestore = false;
     bool m_finishing = false;
     std::optional<RestoreSyncState> m_lastSync;

@@ -80,13 +80,8 @@ void CloudRestoreService::login(ApiClient& client, CredentialStore& credentials,
                                 const QString& platform, SignInHandler onSignIn, ErrorHandler onError)
 {
     const QString deviceId = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QString machineId;
-    try {
-        machineId = getOrCreateMachineId(credentials);
-    } catch (const std::exception&) {
-        onError(std::make_exception_ptr(CloudLoginException(connectFailed)));
-        return;
-    }
+    // Without a keyring the id of this run; provisioning keeps it in the business file.
+    const QString machineId = getOrCreateMachineId(credentials);
     OrderedJson body = OrderedJson::object();
     body.set(QStringLiteral("deviceId"), deviceId)
         .set(QStringLiteral("machineId"), machineId)
@@ -143,6 +138,7 @@ ProvisionedAccount CloudRestoreService::provisionAccount(const QString& email, c
     writeBusinessPreference(db, QStringLiteral("backend_tenant_id"), signIn.tenantId);
     writeBusinessPreference(db, QStringLiteral("device_api_key"), signIn.apiKey);
     credentials.write(deviceKeyCredentialName(provisioned->account.id), signIn.apiKey); // failures ignored
+    getOrCreateMachineId(credentials, &db);
 
     const AccountMeta& account = provisioned->account;
     if (account.cloudTenantId != signIn.tenantId || account.cloudEmail != email) {
@@ -184,6 +180,29 @@ void CloudRestoreService::applyLocalPassword(AppDatabase& db, const QString& ten
         sent.passwordHash = change.passwordHash;
         queueSyncRecord(db, QStringLiteral("update"), syncPayload(sent), user->id, QStringLiteral("users"), tenantId);
     });
+}
+
+bool CloudRestoreService::adoptCloudOwner(AppDatabase& db, const QString& tenantId, const QString& email, const QString& name,
+                                          const QString& password)
+{
+    if (email.isEmpty() || password.isEmpty() || db.users().count() > 0)
+        return false;
+    const QString hash = hashPassword(password);
+    const QString id = AppDatabase::newId();
+    db.transaction([&] {
+        auto row = UsersCompanion::insert(id, tenantId, name.isEmpty() ? email : name);
+        row.email = std::optional(email);
+        row.role = QStringLiteral("admin");
+        row.passwordHash = std::optional(hash);
+        db.users().insert(row);
+        UsersCompanion sent = row;
+        sent.tenantId = {};
+        queueSyncRecord(db, QStringLiteral("create"), syncPayload(sent), id, QStringLiteral("users"), tenantId);
+    });
+    writeBusinessPreference(db, QStringLiteral("pending_pw_reset_email"), std::nullopt);
+    writeBusinessPreference(db, QStringLiteral("pending_pw_reset_hash"), std::nullopt);
+    logDebug("Cloud", QStringLiteral("the cloud copy held no users: the signed-in cloud account is the owner here"));
+    return true;
 }
 
 void CloudRestoreService::rehydrateApiKeyForActiveAccount(AppDatabase& db, const QString& accountId, CredentialStore& credentials)

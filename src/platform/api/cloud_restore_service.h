@@ -54,4 +54,11 @@ public:
     // The local sign-in password of the person with that e-mail, or, before the users have
     // been pulled, the pending reset that the sync engine applies.
     static void applyLocalPassword(AppDatabase& db, const QString& tenantId, const QString& email, const QString& password);
+
+    // A business whose cloud copy holds no users (linked before its owner was ever sent): the
+    // cloud account that just signed in becomes its administrator here, sent to the cloud like
+    // any new user, so the person can sign in. Nothing when the business has a user already.
+    // Answers whether it made one.
+    static bool adoptCloudOwner(AppDatabase& db, const QString& tenantId, const QString& email, const QString& name,
+                                const QString& password);
 };

@@ -106,12 +106,12 @@ void SyncWorker::push()
         batch = setAsideUnreadable(std::move(batch));
         if (batch.empty())
             continue;
-        notePushedUsers(batch);
+        notePushedRecords();
         try {
             m_api->post(QStringLiteral("/sync/push"), pushBody(deviceId, batch));
         } catch (const SyncApiException& refusal) {
             if (refusal.isIdentityFailure()) {
-                dropCloudLink();
+                dropCloudLink(refusal);
                 return;
             }
             if (isRefusalOfRequest(refusal) && batch.size() >= 2) {
@@ -150,7 +150,7 @@ void SyncWorker::pushIndividually(const std::vector<OutboxRecord>& records, cons
             m_api->post(QStringLiteral("/sync/push"), pushBody(deviceId, {record}));
         } catch (const SyncApiException& refusal) {
             if (refusal.isIdentityFailure()) {
-                dropCloudLink();
+                dropCloudLink(refusal);
                 return;
             }
             if (isRefusalOfRequest(refusal))
@@ -169,8 +169,10 @@ void SyncWorker::reviveFailed()
                           {}, {syncRecordsTable});
 }
 
-void SyncWorker::dropCloudLink()
+void SyncWorker::dropCloudLink(const SyncApiException& refusal)
 {
+    // A disabled device is told so: signing in again will not help until the owner enables it.
+    const QString failure = refusal.code() == QLatin1String("DEVICE_DISABLED") ? QStringLiteral("disabled") : QStringLiteral("signedOut");
     m_cloudLinkDropped = true;
     try {
         m_db->setPref(QStringLiteral("device_api_key"), std::nullopt);
@@ -178,6 +180,5 @@ void SyncWorker::dropCloudLink()
     } catch (const std::exception& error) {
         logWarning("Sync", QStringLiteral("could not forget the device key: %1").arg(QString::fromUtf8(error.what())));
     }
-    setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage),
-              .failure = QStringLiteral("signedOut")});
+    setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage), .failure = failure});
 }

@@ -174,6 +174,14 @@ SyncNotifier::SyncNotifier(SyncEnvironment environment, QObject* parent)
     armTick();
     if (m_env.watchAccountChanges)
         m_env.watchAccountChanges(m_subscriptions.get(), [this] { shutdownWorker(); });
+    // Without a cloud service nothing is ever linked or sent, and every control says so.
+    if (!cloudConfigured())
+        setSyncState(state().copyWith(SyncStatus::unlinked, QStringLiteral("Not linked to the cloud")));
+}
+
+bool SyncNotifier::cloudConfigured() const
+{
+    return !m_env.cloudConfigured || m_env.cloudConfigured();
 }
 
 SyncNotifier::~SyncNotifier()
@@ -202,7 +210,7 @@ bool SyncNotifier::remote() const
 {
     // With no cloud service configured there is nothing to sync with, as for a business
     // served by another computer: no worker, no calls, no error.
-    if (m_env.cloudConfigured && !m_env.cloudConfigured())
+    if (!cloudConfigured())
         return true;
     try {
         return m_env.isRemote && m_env.isRemote();
@@ -241,6 +249,8 @@ void SyncNotifier::schedulePush()
 
 void SyncNotifier::syncNow()
 {
+    if (!cloudConfigured())
+        return;
     if (!dbOrNull()) {
         setSyncState(state().copyWith(SyncStatus::idle, QString::fromUtf8(noAccountMessage)));
         return;

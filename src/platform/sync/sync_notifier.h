@@ -133,6 +133,7 @@ private:
     void cancelTimer(std::optional<SyncTimers::Id>& timer);
     std::shared_ptr<AppDatabase> dbOrNull() const;
     bool remote() const;
+    bool cloudConfigured() const;
     void setSyncState(const SyncState& state);
 
     SyncEnvironment m_env;

@@ -26,8 +26,11 @@ const QString restoreInProgressKey = QStringLiteral("restore_in_progress");
 const QString selfHealMarkerKey = QStringLiteral("cursor_reset_complete_restore_v3");
 const QString progressPrefix = QStringLiteral("restore_progress:");
 const QString restProgressKey = QStringLiteral("rest");
+// Set before a push leaves, cleared by a whole pull with nothing left to send: while it is set
+// this device's own changes may be stored where it has not seen them, so every pull takes them too.
+const QString ownChangesUnseenKey = QStringLiteral("own_changes_unseen");
+// The earlier form of that mark, for users only; a file that still holds it is treated the same.
 const QString usersRepullKey = QStringLiteral("users_repull_from");
-const QString usersTable = QStringLiteral("users");
 
 qint64 integerOr0(const std::optional<QString>& text)
 {
@@ -91,9 +94,19 @@ QString SyncWorker::requireTenant()
     return tenantId;
 }
 
-bool SyncWorker::includeSelfFrom(qint64 cursor)
+bool SyncWorker::restoringFrom(qint64 cursor)
 {
     return cursor == 0 || m_db->getPref(restoreInProgressKey) == QLatin1String("1");
+}
+
+bool SyncWorker::includeSelfFrom(qint64 cursor)
+{
+    return restoringFrom(cursor) || ownChangesMayBeUnseen();
+}
+
+bool SyncWorker::ownChangesMayBeUnseen()
+{
+    return m_db->getPref(ownChangesUnseenKey).has_value() || m_db->getPref(usersRepullKey).has_value();
 }
 
 std::optional<SyncWorker::PulledPage> SyncWorker::fetchPage(const QString& deviceId, qint64 cursor, bool includeSelf,
@@ -115,7 +128,7 @@ std::optional<SyncWorker::PulledPage> SyncWorker::fetchPage(const QString& devic
     } catch (const SyncApiException& refusal) {
         if (!refusal.isIdentityFailure())
             throw;
-        dropCloudLink();
+        dropCloudLink(refusal);
         return std::nullopt;
     }
     if (!answer || !answer->isObject())
@@ -172,6 +185,7 @@ void SyncWorker::pull()
 {
     const QString deviceId = getOrCreateDeviceId(*m_db);
     qint64 cursor = readCursor();
+    const bool restoring = restoringFrom(cursor);
     const bool includeSelf = includeSelfFrom(cursor);
     bool more = true;
     while (more && m_online && !m_stopping) {
@@ -195,39 +209,35 @@ void SyncWorker::pull()
             pullTier(cursor, includeSelf, *request);
     }
     if (!more) {
-        maybeMarkSelfHealDone(includeSelf);
-        repullPushedUsers();
+        maybeMarkSelfHealDone(restoring);
+        noteOwnChangesSeen(includeSelf);
     }
 }
 
-void SyncWorker::notePushedUsers(const std::vector<OutboxRecord>& batch)
+void SyncWorker::notePushedRecords()
 {
-    // Set before the request leaves, from the cursor of the first attempt: an attempt whose
-    // answer was lost may have stored the change already.
-    const bool users = std::any_of(batch.begin(), batch.end(), [](const OutboxRecord& r) { return r.entityTable == usersTable; });
-    if (users && !m_db->getPref(usersRepullKey))
-        m_db->setPref(usersRepullKey, QString::number(readCursor()));
+    // A pull leaves out this device's own changes, so a device that sent a change after another
+    // device's change to the same record was stored would take that older change and keep it,
+    // while every other device ends with this one's. From the first push on, pulls take this
+    // device's own changes too, in the order the service stored them: each record ends with the
+    // change stored last, here as everywhere. Set before the request leaves: an attempt whose
+    // answer was lost may have stored its changes already.
+    if (!m_db->getPref(ownChangesUnseenKey))
+        m_db->setPref(ownChangesUnseenKey, QStringLiteral("1"));
 }
 
-void SyncWorker::repullPushedUsers()
+void SyncWorker::noteOwnChangesSeen(bool includedSelf)
 {
-    // A pull leaves out this device's own changes, so after sending a user (a password set at a
-    // cloud sign-in, say) it may still take another device's older copy of that user and keep
-    // it, while every other device ends with this one's. Pulled again with its own changes, in
-    // the order the service stored them, the last stored copy wins here as it does everywhere.
-    const std::optional<QString> from = m_db->getPref(usersRepullKey);
-    if (!from || !m_online || m_stopping)
+    if (!includedSelf || !m_online || m_stopping)
         return;
-    if (!pullTier(integerOr0(from), true, {usersTable}).complete)
-        return;
-    // A user still waiting to go out may have been stored by an attempt whose answer was lost:
+    // A record still waiting to go out may have been stored by an attempt whose answer was lost:
     // its pull is owed until it has gone.
-    const qint64 waiting = m_db->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records "
-                                                             "WHERE entity_table = 'users' AND status = 'pending'"))
-                               .scalar()
-                               .toInt();
-    if (waiting == 0)
-        m_db->setPref(usersRepullKey, std::nullopt);
+    const qint64 waiting
+        = m_db->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records WHERE status = 'pending'")).scalar().toInt();
+    if (waiting != 0)
+        return;
+    m_db->setPref(ownChangesUnseenKey, std::nullopt);
+    m_db->setPref(usersRepullKey, std::nullopt);
 }
 
 SyncWorker::TierResult SyncWorker::pullTier(qint64 since, bool includeSelf, const QStringList& includeTables,
@@ -269,7 +279,8 @@ SyncWorker::TierResult SyncWorker::pullTier(qint64 since, bool includeSelf, cons
 bool SyncWorker::restoreFromZero()
 {
     const qint64 start = readCursor();
-    const bool includeSelf = start == 0 || m_db->getPref(restoreInProgressKey) == QLatin1String("1");
+    const bool restoring = restoringFrom(start);
+    const bool includeSelf = includeSelfFrom(start);
     if (start == 0)
         m_db->setPref(restoreInProgressKey, QStringLiteral("1"));
 
@@ -305,7 +316,8 @@ bool SyncWorker::restoreFromZero()
     if (finished) {
         m_db->setPref(lastChangeIdKey, QString::number(best));
         clearRestoreProgress(namedTierCount);
-        maybeMarkSelfHealDone(includeSelf);
+        maybeMarkSelfHealDone(restoring);
+        noteOwnChangesSeen(includeSelf);
         return true;
     }
     const QString message = QStringLiteral("Sync interrupted (")

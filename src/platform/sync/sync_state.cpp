@@ -2,6 +2,17 @@
 
 #include "base/localization/translate.h"
 
+namespace {
+
+// A text of the catalogue, or of the caller's own translation when it gives one.
+QString say(const TranslateFunction& translate, const char* key, const char* english)
+{
+    const QString name = QString::fromLatin1(key);
+    return translate ? translate(name) : kv::t(name, QString::fromUtf8(english));
+}
+
+} // namespace
+
 QString toString(SyncStatus status)
 {
     switch (status) {
@@ -17,19 +28,59 @@ QString toString(SyncStatus status)
     return {};
 }
 
-QString syncStateDetail(const SyncState& state)
+QString syncStateDetail(const SyncState& state, const TranslateFunction& translate)
 {
     if (state.status == SyncStatus::unlinked)
-        return kv::t(QStringLiteral("notLinkedToCloud"), QStringLiteral("Not linked to the cloud"));
+        return say(translate, "notLinkedToCloud", "Not linked to the cloud");
     if (state.status != SyncStatus::error || !state.failure)
         return {};
     switch (*state.failure) {
     case SyncFailure::offline:
-        return kv::t(QStringLiteral("syncFailedOffline"), QStringLiteral("Sync failed: no connection to the cloud"));
+        return say(translate, "syncFailedOffline", "Sync failed: the cloud service could not be reached; will retry");
+    case SyncFailure::disabled:
+        return say(translate, "syncFailedDisabled", "Sync failed: this device is disabled in the cloud");
     case SyncFailure::refused:
-        return kv::t(QStringLiteral("syncFailedRefused"), QStringLiteral("Sync failed: the cloud service refused it"));
+        return say(translate, "syncFailedRefused", "Sync failed: the cloud service refused it");
     case SyncFailure::signedOut:
-        return kv::t(QStringLiteral("syncFailedSignedOut"), QStringLiteral("Sync failed: signed out of the cloud"));
+        return say(translate, "syncFailedSignedOut", "Sync failed: signed out of the cloud");
+    }
+    return {};
+}
+
+SyncTone syncTone(const SyncState& state)
+{
+    switch (state.status) {
+    case SyncStatus::unlinked:
+        return SyncTone::unlinked;
+    case SyncStatus::syncing:
+        return SyncTone::syncing;
+    case SyncStatus::error:
+        return SyncTone::failed;
+    case SyncStatus::idle:
+        break;
+    }
+    if (state.pendingCount > 0)
+        return SyncTone::waiting;
+    return state.lastSyncAt ? SyncTone::synced : SyncTone::notYet;
+}
+
+QString syncHeadline(const SyncState& state, const TranslateFunction& translate)
+{
+    switch (syncTone(state)) {
+    case SyncTone::unlinked:
+    case SyncTone::failed: {
+        const QString detail = syncStateDetail(state, translate);
+        return detail.isEmpty() ? say(translate, "syncError", "Sync error") : detail;
+    }
+    case SyncTone::syncing:
+        return say(translate, "syncing", "Syncing…");
+    case SyncTone::waiting:
+        return say(translate, "countPending", "{count} pending")
+            .replace(QStringLiteral("{count}"), QString::number(state.pendingCount));
+    case SyncTone::synced:
+        return say(translate, "synced", "Synced");
+    case SyncTone::notYet:
+        return say(translate, "notSynced", "Not synced");
     }
     return {};
 }
@@ -58,6 +109,8 @@ SyncState SyncState::withReport(const SyncStateSnapshot& report) const
             next.failure = SyncFailure::offline;
         else if (*report.failure == QLatin1String("signedOut"))
             next.failure = SyncFailure::signedOut;
+        else if (*report.failure == QLatin1String("disabled"))
+            next.failure = SyncFailure::disabled;
         else
             next.failure = SyncFailure::refused;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/reference_labels.h"
 #include "platform/sync/sync_messages.h"
 
 #include <QDateTime>
@@ -12,8 +13,11 @@
 // unlinked: the business belongs to no cloud account and is never synced.
 enum class SyncStatus { idle, syncing, error, unlinked };
 
-// Why a sync failed, as the worker tells it.
-enum class SyncFailure { offline, refused, signedOut };
+// Why a sync failed, as the worker tells it. offline: the service could not be reached (no
+// network, a time-out, the service down or overloaded), retried by itself; refused: the service
+// turned the request down; signedOut: the device key is no longer taken; disabled: this device
+// was switched off on the service.
+enum class SyncFailure { offline, refused, signedOut, disabled };
 
 // "SyncStatus." followed by the value's name.
 QString toString(SyncStatus status);
@@ -38,7 +42,23 @@ struct SyncState {
 
 // What the sidebar and the sync chip say of the state beyond its status, in the user's
 // language: the calm "Not linked to the cloud", or why the last sync failed; empty otherwise.
-QString syncStateDetail(const SyncState& state);
+QString syncStateDetail(const SyncState& state, const TranslateFunction& translate = {});
+
+// The one reading of the state that every sync control shows (the chip, the sidebar, the
+// dashboard's card, the settings' sync page), so no two of them ever disagree.
+enum class SyncTone {
+    synced,   // linked, nothing waiting, a sync completed
+    notYet,   // linked, nothing waiting, no sync completed yet in this run
+    waiting,  // linked, changes waiting to go out
+    syncing,
+    failed,   // the last sync failed; the detail says why
+    unlinked, // no cloud account (or no cloud service at all): nothing is ever sent
+};
+SyncTone syncTone(const SyncState& state);
+// The short line for the tone, in the user's language: "Synced", "Not synced", "{count}
+// pending", "Syncing…", the failure's words, "Not linked to the cloud". translate: key to text;
+// none: the interface's catalogue.
+QString syncHeadline(const SyncState& state, const TranslateFunction& translate = {});
 
 // The application-wide sync state that controls watch. The sync controller is one; a control
 // under test can be handed a holder of its own.

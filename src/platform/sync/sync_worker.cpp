@@ -47,7 +47,15 @@ QString failureOf(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const SyncApiException& refusal) {
-        return refusal.statusCode() == 401 || refusal.statusCode() == 403 ? QStringLiteral("signedOut") : QStringLiteral("refused");
+        const int status = refusal.statusCode();
+        if (refusal.code() == QLatin1String("DEVICE_DISABLED"))
+            return QStringLiteral("disabled");
+        if (status == 401 || status == 403)
+            return QStringLiteral("signedOut");
+        // The service down, overloaded or too slow is out of reach for now, not a refusal.
+        if (status >= 500 || status == 408 || status == 429)
+            return QStringLiteral("offline");
+        return QStringLiteral("refused");
     } catch (const ApiTransportException& failure) {
         return failure.kind() == ApiTransportException::Kind::Format ? QStringLiteral("refused") : QStringLiteral("offline");
     } catch (...) {
@@ -273,9 +281,11 @@ void SyncWorker::runJob(JobKind kind)
     if (letGo())
         return; // abandoned with the worker
     noteJobOutcome(kind, error);
-    // The push job leaves its rows pending and says nothing; the next push or sync takes them.
-    if (error && kind != JobKind::push)
-        setState({.status = QStringLiteral("error"), .message = errorText(error), .failure = failureOf(error)});
+    // A failed push says so too: its rows stay pending for the retry, and the state must not
+    // read as synced meanwhile.
+    if (error)
+        setState({.status = QStringLiteral("error"), .message = errorText(error), .pendingCount = countPending(),
+                  .failure = failureOf(error)});
 }
 
 void SyncWorker::noteJobOutcome(JobKind kind, std::exception_ptr error)
@@ -359,8 +369,15 @@ void SyncWorker::jobPush()
 {
     if (!m_online)
         return;
+    m_cloudLinkDropped = false;
     push();
-    setState({.pendingCount = countPending()});
+    if (m_cloudLinkDropped)
+        return;
+    // A push that went through after a failure ends the failure; the last sync time stays the pull's.
+    if (m_state.status == QLatin1String("error"))
+        setState({.status = QStringLiteral("idle"), .message = QString(), .pendingCount = countPending(), .failure = QString()});
+    else
+        setState({.pendingCount = countPending()});
 }
 
 void SyncWorker::jobSyncNow()
@@ -383,7 +400,7 @@ void SyncWorker::jobSyncNow()
     if (m_cloudLinkDropped) {
         if (finished == false)
             setState({.status = QStringLiteral("error"), .message = QString::fromUtf8(cloudLinkInvalidMessage),
-                      .failure = QStringLiteral("signedOut")});
+                      .failure = m_state.failure.value_or(QStringLiteral("signedOut"))});
         return;
     }
     if (!finished)

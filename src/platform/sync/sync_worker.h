@@ -102,7 +102,7 @@ public:
     void penalizeBatch(const std::vector<OutboxRecord>& records, const SyncApiException& refusal);
     void pushIndividually(const std::vector<OutboxRecord>& records, const QString& deviceId);
     void reviveFailed();
-    void dropCloudLink();
+    void dropCloudLink(const SyncApiException& refusal);
 
     // The pull and the restore in tiers.
     struct TierResult {
@@ -121,9 +121,11 @@ public:
     TierResult pullTier(qint64 since, bool includeSelf, const QStringList& includeTables = {},
                         const QStringList& excludeTables = {}, const QString& progressKey = {});
     bool restoreFromZero();
-    // Users this device pushed are pulled again with its own changes, in the service's order.
-    void notePushedUsers(const std::vector<OutboxRecord>& batch);
-    void repullPushedUsers();
+    // From a push until a whole pull has seen it, pulls take this device's own changes too, so
+    // every record ends with the change the service stored last.
+    void notePushedRecords();
+    void noteOwnChangesSeen(bool includedSelf);
+    bool ownChangesMayBeUnseen();
     void maybeMarkSelfHealDone(bool includeSelf);
     void clearRestoreProgress(int count);
 
@@ -161,6 +163,8 @@ private:
     // Applies a page in one transaction, with the writes that must commit with it.
     void applyPage(const QJsonArray& changes, const QString& tenantId, const std::function<void()>& withPage = {});
     void acknowledge(const QString& deviceId, qint64 cursor);
+    // A pull from nothing, or a restore under way.
+    bool restoringFrom(qint64 cursor);
     bool includeSelfFrom(qint64 cursor);
     // Serves a priority request that arrived during a pull, between two pages.
     void yieldToCommands();

@@ -9,6 +9,7 @@
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/standard_chart.h"
+#include "platform/api/machine_id.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/device_id.h"
 #include "platform/business_files/credential_store.h"
@@ -53,15 +54,6 @@ std::optional<QString> businessNameSetting(AppDatabase& db, const QString& tenan
     if (!row || !row->settingValue || row->settingValue->isEmpty())
         return std::nullopt;
     return row->settingValue;
-}
-
-QString getOrCreateMachineId(CredentialStore& credentials)
-{
-    if (const auto id = credentials.readOptional(QStringLiteral("machine_id")); id && !id->isEmpty())
-        return *id;
-    const QString id = AppDatabase::newId();
-    credentials.write(QStringLiteral("machine_id"), id);
-    return id;
 }
 
 } // namespace
@@ -469,7 +461,7 @@ void AuthNotifier::attemptBackendRegistration(AttemptDone done)
         }
         const BusinessContact contact = businessContactDetails(*db);
         body.set(QStringLiteral("deviceId"), getOrCreateDeviceId(*db));
-        body.set(QStringLiteral("machineId"), getOrCreateMachineId(*m_env.credentials));
+        body.set(QStringLiteral("machineId"), getOrCreateMachineId(*m_env.credentials, db.get()));
         body.set(QStringLiteral("platform"), "windows");
         body.set(QStringLiteral("tenantName"), *m_pendingBusinessName);
         body.set(QStringLiteral("name"), *m_pendingName);
@@ -511,6 +503,14 @@ void AuthNotifier::attemptBackendRegistration(AttemptDone done)
             if (fields.value(QStringLiteral("tenantId")).isString())
                 db->setPref(QStringLiteral("backend_tenant_id"), fields.value(QStringLiteral("tenantId")).toString());
             self->m_pendingPassword.reset();
+            const QString email = self->m_pendingEmail.value_or(QString());
+            const QString tenant = fields.value(QStringLiteral("tenantId")).toString();
+            logDebug("Auth", QStringLiteral("the business is linked to the cloud"));
+            if (self->m_env.linked)
+                self->m_env.linked(email, tenant);
+            // What was saved before the link goes out now.
+            if (self->m_env.syncNow)
+                self->m_env.syncNow();
             finish(std::nullopt, false);
         } catch (const std::exception& error) {
             finish(CloudError{0, failureText(error), std::nullopt}, true);
@@ -534,17 +534,8 @@ void AuthNotifier::selfHealBackendRegistration(const QString& userId, const QStr
         m_pendingName = user->name.isEmpty() ? email : user->name;
         m_pendingPassword = password;
         m_pendingBusinessName = businessName;
-        QPointer<AuthNotifier> self(this);
-        retryPendingBackendRegistration([self, db] {
-            if (!self)
-                return;
-            try {
-                if (backendRegistered(*db) && self->m_env.syncNow)
-                    self->m_env.syncNow();
-            } catch (const std::exception&) {
-                // The repair never disturbs the user.
-            }
-        });
+        // A repair that links asks for a sync with every other link.
+        retryPendingBackendRegistration();
     } catch (const std::exception&) {
         // The repair never disturbs the user.
     }
@@ -594,6 +585,21 @@ void seedNewTenant(AppDatabase& db, const QString& tenantId)
     seedStandardCoa(db, tenantId);
 }
 
+namespace {
+
+AuthCloudLink& installedCloudLink()
+{
+    static AuthCloudLink link;
+    return link;
+}
+
+} // namespace
+
+void installAuthCloudLink(AuthCloudLink link)
+{
+    installedCloudLink() = std::move(link);
+}
+
 Provider<std::shared_ptr<AuthNotifier>>& authStateProvider()
 {
     static auto* provider = [] {
@@ -605,6 +611,10 @@ Provider<std::shared_ptr<AuthNotifier>>& authStateProvider()
             environment.seedTenant = seedNewTenant;
             environment.schedulePush = [] { syncProvider().schedulePush(); };
             environment.syncNow = [] { syncProvider().syncNow(); };
+            const AuthCloudLink& link = installedCloudLink();
+            if (link.client)
+                environment.cloud = link.client();
+            environment.linked = link.linked;
             return std::make_shared<AuthNotifier>(std::move(environment));
         });
         made->dependsOn(dbProvider());

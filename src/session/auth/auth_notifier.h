@@ -29,7 +29,20 @@ struct AuthEnvironment {
     std::function<void(AppDatabase&, const QString& tenantId)> seedTenant;
     std::function<void()> schedulePush;
     std::function<void()> syncNow;
+    // Told once a registration or a link request has reached the cloud, with the e-mail and the
+    // service's tenant id: the business list tags the business, so a later cloud sign-in on this
+    // computer opens it instead of making a second copy.
+    std::function<void(const QString& email, const QString& tenantId)> linked;
 };
+
+// What the composition root gives every new application notifier: the cloud client (none when
+// no service address is configured: then nothing is sent and the business stays unlinked) and
+// what follows a link.
+struct AuthCloudLink {
+    std::function<std::shared_ptr<CloudAuthClient>()> client;
+    std::function<void(const QString& email, const QString& tenantId)> linked;
+};
+void installAuthCloudLink(AuthCloudLink link);
 
 // What the application seeds for a newly registered tenant: the standard chart of accounts.
 void seedNewTenant(AppDatabase& db, const QString& tenantId);

@@ -1,6 +1,8 @@
 #include "session/auth/cloud_auth_client.h"
 
+#include "base/exception_text.h"
 #include "platform/api/api_client.h"
+#include "platform/api/api_exception.h"
 #include "platform/business_files/credential_store.h"
 
 #include <QJsonArray>
@@ -101,4 +103,20 @@ void NetworkCloudAuthClient::post(const QString& path, const OrderedJson& body, 
         }
         done(CloudResult{answer, std::nullopt});
     });
+}
+
+void ApiCloudAuthClient::post(const QString& path, const OrderedJson& body, std::function<void(CloudResult)> done)
+{
+    m_client.post(
+        path, body, [done](const std::optional<QJsonValue>& answer) { done(CloudResult{answer.value_or(QJsonValue()), std::nullopt}); },
+        [done](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const ApiException& refusal) {
+                done(CloudResult{{}, CloudError{refusal.statusCode(), refusal.message(), refusal.code()}});
+            } catch (...) {
+                // No answer: unreachable, timed out, or no address configured.
+                done(CloudResult{{}, CloudError{0, exceptionText(std::current_exception()), std::nullopt}});
+            }
+        });
 }

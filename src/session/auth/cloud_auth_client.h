@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class ApiClient;
 class CredentialStore;
 class QNetworkAccessManager;
 
@@ -59,4 +60,19 @@ private:
     std::function<std::optional<QString>()> m_deviceId;
     int m_transferTimeoutMs;
     QNetworkAccessManager* m_network;
+};
+
+// The program's own cloud client (its address, headers and the open business's device) behind
+// the sign-in seam; the composition root hands this one to the application's notifier.
+class ApiCloudAuthClient final : public CloudAuthClient {
+public:
+    explicit ApiCloudAuthClient(ApiClient& client)
+        : m_client(client)
+    {
+    }
+
+    void post(const QString& path, const OrderedJson& body, std::function<void(CloudResult)> done) override;
+
+private:
+    ApiClient& m_client;
 };

@@ -348,28 +348,8 @@ QString Sidebar::syncText() const
 
 void Sidebar::showSync(const SyncState& state)
 {
-    QString text;
-    switch (state.status) {
-    case SyncStatus::syncing:
-        m_syncDotColour = QColor::fromRgba(syncAmber);
-        text = kv::t(QStringLiteral("syncInProgress"), QStringLiteral("Syncing..."));
-        break;
-    case SyncStatus::error:
-        m_syncDotColour = QColor::fromRgba(syncRed);
-        text = syncStateDetail(state);
-        if (text.isEmpty())
-            text = kv::t(QStringLiteral("syncError"), QStringLiteral("Sync error"));
-        break;
-    case SyncStatus::unlinked:
-        m_syncDotColour = QColor::fromRgba(syncGrey);
-        text = syncStateDetail(state);
-        break;
-    case SyncStatus::idle:
-        m_syncDotColour = QColor::fromRgba(syncGreen);
-        text = state.lastSyncAt ? kv::t(QStringLiteral("synced"), QStringLiteral("Synced"))
-                                : kv::t(QStringLiteral("notSynced"), QStringLiteral("Not synced"));
-        break;
-    }
-    m_syncText->setText(text);
+    // The same reading as the chip, the dashboard's card and the sync page.
+    m_syncDotColour = QColor::fromRgba(syncToneColour(syncTone(state)));
+    m_syncText->setText(syncHeadline(state));
     m_syncDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(m_syncDotColour.name()));
 }

@@ -25,32 +25,51 @@ QFont labelFont(QFont font)
 
 } // namespace
 
+QRgb syncToneColour(SyncTone tone)
+{
+    switch (tone) {
+    case SyncTone::synced:
+        return syncGreen;
+    case SyncTone::failed:
+        return syncRed;
+    case SyncTone::unlinked:
+        return syncGrey;
+    case SyncTone::notYet:
+    case SyncTone::waiting:
+    case SyncTone::syncing:
+        return syncAmber;
+    }
+    return syncGrey;
+}
+
 SyncChipLook syncChipLook(const SyncState& state)
 {
     SyncChipLook look;
-    const bool nothingPending = state.pendingCount < 1;
-    look.colour = QColor::fromRgba(state.status == SyncStatus::error ? syncRed : nothingPending ? syncGreen : syncAmber);
+    const SyncTone tone = syncTone(state);
+    look.colour = QColor::fromRgba(syncToneColour(tone));
     look.detail = syncStateDetail(state);
-    if (state.status == SyncStatus::unlinked) {
+    look.label = syncHeadline(state);
+    switch (tone) {
+    case SyncTone::unlinked:
         // Nothing to retry: the business belongs to no cloud account.
-        look.colour = QColor::fromRgba(syncGrey);
-        look.label = look.detail;
         look.sign = SyncChipSign::cloudDone;
         look.tappable = false;
-    } else if (state.status == SyncStatus::syncing) {
-        look.label = kv::t(QStringLiteral("syncing"), QStringLiteral("Syncing…"));
+        break;
+    case SyncTone::syncing:
         look.sign = SyncChipSign::progress;
         look.tappable = false;
-    } else if (state.status == SyncStatus::error) {
+        break;
+    case SyncTone::failed:
         look.label = kv::t(QStringLiteral("retrySync"), QStringLiteral("Retry sync"));
         look.sign = SyncChipSign::syncProblem;
-    } else if (nothingPending) {
-        look.label = kv::t(QStringLiteral("synced"), QStringLiteral("Synced"));
+        break;
+    case SyncTone::synced:
         look.sign = SyncChipSign::cloudDone;
-    } else {
-        look.label = kv::t(QStringLiteral("countPending"), QStringLiteral("{count} pending"),
-                           {{QStringLiteral("count"), QString::number(state.pendingCount)}});
+        break;
+    case SyncTone::notYet:
+    case SyncTone::waiting:
         look.sign = SyncChipSign::syncArrows;
+        break;
     }
     return look;
 }

@@ -18,6 +18,9 @@ inline constexpr QRgb syncAmber = tone::warning;
 inline constexpr QRgb syncRed = tone::dangerStrong;
 inline constexpr QRgb syncGrey = hue::gray400;
 
+// The colour of a tone, the same on every sync control.
+QRgb syncToneColour(SyncTone tone);
+
 // The mark in front of the chip's label.
 enum class SyncChipSign { progress, syncProblem, cloudDone, syncArrows };
 
@@ -30,8 +33,9 @@ struct SyncChipLook {
     QString detail;       // the tooltip: why a sync failed, or that there is no cloud link
 };
 
-// Red on error; grey, and nothing to tap, for a business linked to no cloud account; otherwise
-// green with nothing pending and amber with changes to send, also while a sync runs.
+// The state's one reading (syncTone, syncHeadline): red on error with "Retry sync"; grey, and
+// nothing to tap, for a business linked to no cloud account; green once synced with nothing
+// pending; amber with changes to send, before a first sync and while a sync runs.
 SyncChipLook syncChipLook(const SyncState& state);
 
 // The top bar's sync chip: the engine's status and pending count, and a tap that syncs now.

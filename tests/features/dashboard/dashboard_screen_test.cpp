@@ -298,14 +298,15 @@ protected:
 
 TEST_F(DashboardSideColumnTest, TheSyncCardNamesWhatWaitsAndItsButtonRestsWhileASyncRuns)
 {
-    m_sync = {0, false};
+    m_sync = DashboardSyncState{};
+    m_sync.lastSyncAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
     auto screen = openSide();
     QWidget* card = screen->sideCard(QStringLiteral("syncBackupCard"));
     ASSERT_TRUE(shown(card));
     EXPECT_EQ(textOf(card, "syncStatusText"), QStringLiteral("allSynced"));
     EXPECT_EQ(textOf(card, "syncNow"), QStringLiteral("backupNow"));
 
-    m_sync = {3, false};
+    m_sync.pendingCount = 3;
     screen->state().syncStateChanged();
     QApplication::processEvents();
     card = screen->sideCard(QStringLiteral("syncBackupCard"));

@@ -6,9 +6,14 @@
 #include "features/dashboard/dashboard_screen.h"
 #include "features/dashboard/journal_transactions_tab.h"
 #include "support/signed_in_program.h"
+#include "session/auth/cloud_link.h"
 #include "ui/theme/theme_mode.h"
+#include "ui/widgets/cloud_link_dialog.h"
 
 #include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QMenu>
 #include <QScrollBar>
@@ -155,7 +160,12 @@ int main(int argc, char** argv)
     // cloud and this computer serving its business on the network (both sources faked).
     if (auto* current = findVisible<DashboardScreen>(window, QString())) {
         DashboardEnvironment faked = current->state().environment();
-        faked.syncState = [] { return DashboardSyncState{3, false}; };
+        faked.syncState = [] {
+            DashboardSyncState waiting;
+            waiting.pendingCount = 3;
+            waiting.lastSyncAt = QDateTime::currentDateTime();
+            return waiting;
+        };
         faked.hostState = [] { return DashboardHostState{true, QStringLiteral("192.168.1.20"), 54921}; };
         DashboardScreen side(faked, DashboardScreenHooks{});
         side.resize(1366, 768);
@@ -168,6 +178,27 @@ int main(int argc, char** argv)
         bar->setValue(bar->maximum());
         settle(300);
         saveScreenshot(&side, folder, language, QStringLiteral("dashboard"), QStringLiteral("side-bottom"));
+
+        // A business not linked to the cloud, with the link offered, and the link's dialog.
+        faked.syncState = [] { return DashboardSyncState{}.copyWith(SyncStatus::unlinked, std::nullopt); };
+        faked.linkToCloud = [] {};
+        DashboardScreen unlinked(faked, DashboardScreenHooks{});
+        unlinked.resize(1366, 768);
+        unlinked.show();
+        if (!waitFor([&unlinked] { return unlinked.state().metrics().settled() && !unlinked.state().reminders().loading; }))
+            return screenshotsStopped("dashboard", "the side column of a business not linked");
+        settle(600);
+        saveScreenshot(&unlinked, folder, language, QStringLiteral("dashboard"), QStringLiteral("side-unlinked"));
+        QDialog* link = makeCloudLinkDialog(&unlinked, [](const QString&, const QString&, std::function<void(std::optional<QString>)> done) {
+            done(cloudLinkRefusalText(QStringLiteral("Could not connect — check your internet connection and try again.")));
+        });
+        link->show();
+        link->findChild<QLineEdit*>(QStringLiteral("linkEmail"))->setText(QStringLiteral("amina@example.com"));
+        link->findChild<QLineEdit*>(QStringLiteral("linkPassword"))->setText(QStringLiteral("secret"));
+        link->findChild<QPushButton*>(QStringLiteral("linkSubmit"))->click();
+        settle(300);
+        saveScreenshot(link, folder, language, QStringLiteral("dashboard"), QStringLiteral("link-dialog-refused"));
+        delete link;
     }
     themeModePod().set(ThemeMode::Dark);
     settle(300);

@@ -30,6 +30,9 @@ QString english(const QString& key)
         {"backupNow", "Back Up Now"},                     {"syncNow", "Sync Now"},
         {"syncPendingMsg", "You have {count} change(s) waiting to sync. Back up your database to keep it safe."},
         {"runningAt", "Running at"},                      {"localServerStopped", "Not running"},
+        {"syncFailedOffline", "Sync failed: the cloud service could not be reached; will retry"},
+        {"notLinkedToCloud", "Not linked to the cloud"}, {"linkToCloud", "Link to the cloud"},
+        {"notSynced", "Not synced"},
     };
     return texts.value(key, key);
 }
@@ -94,16 +97,53 @@ TEST(DashboardSideCards, RatesAndTheirInversesAgainstTheBase)
 
 TEST(DashboardSideCards, SyncWordingAndTheLocalServerLine)
 {
-    const SyncCardText none = syncCardText(0, english);
+    const auto stateOf = [](SyncStatus status, int pending, bool synced, std::optional<SyncFailure> failure = std::nullopt) {
+        SyncState state;
+        state.status = status;
+        state.pendingCount = pending;
+        if (synced)
+            state.lastSyncAt = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
+        state.failure = failure;
+        return state;
+    };
+    const SyncCardText none = syncCardText(stateOf(SyncStatus::idle, 0, true), english);
     EXPECT_TRUE(none.allSynced);
     EXPECT_EQ(none.status, QStringLiteral("All synced"));
     EXPECT_EQ(none.button, QStringLiteral("Back Up Now"));
-    const SyncCardText three = syncCardText(3, english);
+    const SyncCardText three = syncCardText(stateOf(SyncStatus::idle, 3, true), english);
     EXPECT_FALSE(three.allSynced);
     EXPECT_EQ(three.status, QStringLiteral("Sync pending"));
     EXPECT_EQ(three.message, QStringLiteral("You have 3 change(s) waiting to sync. Back up your database to keep it safe."));
     EXPECT_EQ(three.button, QStringLiteral("Sync Now"));
-    EXPECT_FALSE(syncCardText(1, english).allSynced);
+    EXPECT_FALSE(syncCardText(stateOf(SyncStatus::idle, 1, true), english).allSynced);
+
+    // The card never says "All synced" when the chip and the sidebar say otherwise.
+    struct Case {
+        const char* name;
+        SyncState state;
+        bool linkOffered;
+        const char* status;
+        const char* button;
+        bool offersLink;
+    };
+    const Case cases[] = {
+        {"the service out of reach", stateOf(SyncStatus::error, 12750, true, SyncFailure::offline), false,
+         "Sync failed: the cloud service could not be reached; will retry", "Sync Now", false},
+        {"not linked, with the link offered", stateOf(SyncStatus::unlinked, 0, false), true, "Not linked to the cloud",
+         "Link to the cloud", true},
+        {"not linked, nothing to offer (no cloud service)", stateOf(SyncStatus::unlinked, 0, false), false,
+         "Not linked to the cloud", "Sync Now", false},
+        {"linked, no sync finished yet", stateOf(SyncStatus::idle, 0, false), false, "Not synced", "Sync Now", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SyncCardText text = syncCardText(c.state, english, c.linkOffered);
+        EXPECT_FALSE(text.allSynced);
+        EXPECT_EQ(text.status, QString::fromUtf8(c.status));
+        EXPECT_EQ(text.status, syncHeadline(c.state, english)) << "the chip's and the sidebar's words";
+        EXPECT_EQ(text.button, QString::fromUtf8(c.button));
+        EXPECT_EQ(text.offersLink, c.offersLink);
+    }
 
     EXPECT_EQ(localServerStatusText(false, QStringLiteral("192.168.1.4"), 54921, english), QStringLiteral("Not running"));
     EXPECT_EQ(localServerStatusText(true, std::nullopt, 54921, english), QStringLiteral("Running at —:54921"));
@@ -359,7 +399,8 @@ TEST_F(DashboardSideTest, TheOnlyCurrencyBecomesTheBaseWithoutAQuestion)
 TEST_F(DashboardSideTest, TheSyncButtonRestsFromATapUntilTheEngineAnswers)
 {
     int asked = 0;
-    DashboardSyncState sync{2, false};
+    DashboardSyncState sync;
+    sync.pendingCount = 2;
     DashboardEnvironment e = env();
     e.syncState = [&] { return sync; };
     e.syncNow = [&] { ++asked; };
@@ -369,10 +410,10 @@ TEST_F(DashboardSideTest, TheSyncButtonRestsFromATapUntilTheEngineAnswers)
     state.syncNowTapped();
     EXPECT_EQ(asked, 1) << "repeated taps queue one request";
     EXPECT_FALSE(state.syncButtonEnabled());
-    sync.syncing = true;
+    sync.status = SyncStatus::syncing;
     state.syncStateChanged();
     EXPECT_FALSE(state.syncButtonEnabled()) << "resting while the sync runs";
-    sync = {0, false};
+    sync = DashboardSyncState{};
     state.syncStateChanged();
     EXPECT_TRUE(state.syncButtonEnabled());
     state.syncNowTapped();

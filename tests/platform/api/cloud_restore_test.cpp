@@ -1,6 +1,7 @@
 #include "database/app_database.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
+#include "domain/users/password_hashing.h"
 #include "platform/api/api_client.h"
 #include "platform/api/business_preferences.h"
 #include "platform/api/cloud_login_exception.h"
@@ -403,6 +404,51 @@ TEST_F(CloudRestoreTest, ARestoreWithUsersButNoLocalSignInStillSucceeds)
     EXPECT_EQ(probe.revealed, 1);
     EXPECT_TRUE(probe.errors.isEmpty());
     EXPECT_EQ(m_book.list.size(), 1);
+}
+
+// A cloud copy that holds no users (the business was linked before its owner was ever sent):
+// the cloud account that signed in becomes the owner here, rather than an empty sign-in page.
+TEST_F(CloudRestoreTest, ARestoreThatBringsNoUsersMakesTheCloudAccountTheOwner)
+{
+    m_server.on("POST", loginPath,
+                CloudTestServer::Reply{200, loginAnswer({{"apiKey", "k"}, {"tenantId", "t-1"}, {"userName", "Amina"}})});
+    struct Case {
+        const char* name;
+        RestoreSyncState end;
+        bool owned;
+    };
+    const Case cases[] = {
+        // First: a failed restore removes the business it made, so the next one starts anew.
+        {"the restore failed before the users came", {QStringLiteral("error"), false, 0, QStringLiteral("HTTP 503")}, false},
+        {"the restore ended whole", {QStringLiteral("idle"), true, 3, std::nullopt}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowProbe probe;
+        CloudRestoreFlow flow(*m_client, m_store, m_book, probe.hooks());
+        flow.submit(QStringLiteral("amina@example.com"), QStringLiteral("pw-1"));
+        ASSERT_TRUE(processEventsUntil([&] { return flow.stage() == CloudSignInStage::Restoring; }));
+        std::shared_ptr<AppDatabase> db = probe.active;
+        flow.onSyncState({QStringLiteral("syncing"), false, 0, std::nullopt});
+        flow.onSyncState(c.end);
+        EXPECT_EQ(probe.revealed, c.owned ? 1 : 0);
+        if (!c.owned) {
+            EXPECT_EQ(probe.errors.size(), 1);
+            continue;
+        }
+        const auto owner = db->users().selectOne(Query{.where = QStringLiteral("\"email\" = 'amina@example.com'")});
+        ASSERT_TRUE(owner.has_value());
+        EXPECT_EQ(owner->role, QStringLiteral("admin"));
+        EXPECT_EQ(owner->name, QStringLiteral("Amina"));
+        EXPECT_EQ(owner->tenantId, QStringLiteral("t-1"));
+        EXPECT_TRUE(verifyPassword(QStringLiteral("pw-1"), owner->passwordHash.value_or(QString())));
+        EXPECT_EQ(db->customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records WHERE entity_table = 'users' AND record_id = ?"),
+                                   {owner->id})
+                      .scalar()
+                      .toInt(),
+                  1)
+            << "the owner goes to the cloud like any new user";
+    }
 }
 
 TEST_F(CloudRestoreTest, BlankFieldsAndRefusedSignInsStayOnTheForm)

@@ -489,8 +489,8 @@ TEST_F(PullTest, WithoutATenantTheJobPushesThenRefusesToPull)
 }
 
 // Another device's older copy of a user reaches the service just before this device's own;
-// the pull leaves out this device's changes, so without pulling the user again with them it
-// would keep the other's copy while every other device keeps this one's.
+// a pull that left out this device's changes would keep the other's copy while every other
+// device keeps this one's, so from a push on the pulls take this device's own changes too.
 TEST_F(PullTest, AUserThisDeviceSentLastIsKeptAsTheServiceStoredItLast)
 {
     struct Case {
@@ -550,14 +550,14 @@ TEST_F(PullTest, AUserThisDeviceSentLastIsKeptAsTheServiceStoredItLast)
         EXPECT_EQ(ui->customSelect(QStringLiteral("SELECT password_hash FROM users WHERE id = ?"), {userId}).scalar().toText(),
                   storedLast);
         const FakeSyncService::PullRequest& again = service.pulls().back();
-        EXPECT_EQ(again.tables, QStringList{QStringLiteral("users")});
         EXPECT_TRUE(again.includeSelf);
         EXPECT_EQ(again.sinceChangeId, cursor) << "from the cursor the first attempt was made at";
-        EXPECT_EQ(pref("users_repull_from"), QStringLiteral("<absent>"));
-        EXPECT_GT(service.pulls().size() - pullsBefore, 1u);
+        ASSERT_GT(service.pulls().size(), pullsBefore);
+        for (size_t i = pullsBefore; i < service.pulls().size(); ++i)
+            EXPECT_TRUE(service.pulls()[i].includeSelf) << "every pull after a push takes this device's own changes";
+        EXPECT_EQ(pref("own_changes_unseen"), QStringLiteral("<absent>")) << "a whole pull with nothing waiting has seen them";
     }
-    // A sync that sent no user pulls once.
-    addRecord(QStringLiteral("p-1"));
+    // With nothing sent since, a sync pulls once and leaves this device's own changes out.
     const size_t before = service.pulls().size();
     send(SyncNowCmd{});
     EXPECT_EQ(service.pulls().size() - before, 1u);

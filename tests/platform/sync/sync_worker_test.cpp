@@ -275,7 +275,7 @@ TEST_F(SyncWorkerTest, JobErrorIsReportedAndALaterSuccessReportsIdleAgain)
     EXPECT_EQ(row(QStringLiteral("a")).status, QStringLiteral("synced"));
 }
 
-TEST_F(SyncWorkerTest, PushJobReportsTheCountAndDropsItsErrorsSilently)
+TEST_F(SyncWorkerTest, PushJobReportsTheCountAndARefusalWithItsCause)
 {
     startWorker();
     addRecord(QStringLiteral("a"));
@@ -288,12 +288,15 @@ TEST_F(SyncWorkerTest, PushJobReportsTheCountAndDropsItsErrorsSilently)
     EXPECT_EQ(reports.back().status, QStringLiteral("idle"));
     EXPECT_EQ(reports.back().pendingCount, 1);
 
-    // A single refused record: charged, raised, and the push job says nothing.
+    // A single refused record: charged, raised, and the state says the service refused it.
     reports.clear();
     send(SchedulePushCmd{});
     timers->advance(2000);
     settle();
-    EXPECT_TRUE(reports.empty());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports.back().status, QStringLiteral("error"));
+    EXPECT_EQ(reports.back().failure, QStringLiteral("refused"));
+    EXPECT_EQ(reports.back().pendingCount, 1);
     EXPECT_EQ(row(QStringLiteral("b")).retryCount, 2);
 }
 
@@ -463,6 +466,31 @@ TEST_F(SyncWorkerTest, ABusinessLinkedToNoCloudAccountIsNeverSyncedAndSaysSoCalm
     EXPECT_EQ(service.pushes().size(), 1u);
 }
 
+TEST_F(SyncWorkerTest, APushThatFailsSaysSoWithWhatWaitsAndTheNextGoodOneEndsIt)
+{
+    ui->setPref(QStringLiteral("tenant_id"), QStringLiteral("t"));
+    startWorker();
+    for (int i = 0; i < 3; ++i)
+        addRecord(QStringLiteral("unsent-%1").arg(i));
+    service.failNext(FakeSyncService::Fault::serverError);
+    reports.clear();
+    send(SchedulePushCmd{});
+    timers->advance(SyncWorker::pushWaitMs);
+    settle();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back().status, QStringLiteral("error"));
+    EXPECT_EQ(reports.back().failure, QStringLiteral("offline"));
+    EXPECT_EQ(reports.back().pendingCount, 3);
+    EXPECT_EQ(syncTone(SyncState{}.withReport(reports.back())), SyncTone::failed) << "never \"Synced\" with changes unsent";
+
+    // The retry goes through: the failure ends and nothing waits.
+    timers->advance(SyncWorker::firstRetryMs);
+    settle();
+    EXPECT_EQ(reports.back().status, QStringLiteral("idle"));
+    EXPECT_EQ(reports.back().failure, std::nullopt);
+    EXPECT_EQ(reports.back().pendingCount, 0);
+}
+
 TEST_F(SyncWorkerTest, AFailedSyncTellsWhyInTheUsersWords)
 {
     ui->setPref(QStringLiteral("tenant_id"), QStringLiteral("t"));
@@ -474,12 +502,19 @@ TEST_F(SyncWorkerTest, AFailedSyncTellsWhyInTheUsersWords)
         QString text;
     };
     const Case cases[] = {
-        {"the service fails", [&] { service.failNext(FakeSyncService::Fault::serverError); }, "refused", SyncFailure::refused,
-         QStringLiteral("Sync failed: the cloud service refused it")},
+        {"the service fails on its side", [&] { service.failNext(FakeSyncService::Fault::serverError); }, "offline",
+         SyncFailure::offline, QStringLiteral("Sync failed: the cloud service could not be reached; will retry")},
+        {"the service is unavailable", [&] { service.scriptPull(FakeSyncService::refusalWithCode(503, QStringLiteral("busy"))); },
+         "offline", SyncFailure::offline, QStringLiteral("Sync failed: the cloud service could not be reached; will retry")},
+        {"the request is refused", [&] { service.scriptPull(FakeSyncService::refusalWithCode(422, QStringLiteral("bad"))); },
+         "refused", SyncFailure::refused, QStringLiteral("Sync failed: the cloud service refused it")},
         {"the answer is garbled", [&] { service.failNext(FakeSyncService::Fault::garbage); }, "refused", SyncFailure::refused,
          QStringLiteral("Sync failed: the cloud service refused it")},
         {"the connection breaks", [&] { service.failNext(FakeSyncService::Fault::drop); }, "offline", SyncFailure::offline,
-         QStringLiteral("Sync failed: no connection to the cloud")},
+         QStringLiteral("Sync failed: the cloud service could not be reached; will retry")},
+        {"this device is disabled",
+         [&] { service.scriptPull(FakeSyncService::refusalWithCode(403, QStringLiteral("DEVICE_DISABLED"))); }, "disabled",
+         SyncFailure::disabled, QStringLiteral("Sync failed: this device is disabled in the cloud")},
         {"the sign-in is refused", [&] { service.scriptPull(FakeSyncService::refusalWithCode(401, QStringLiteral("unauthorized"))); }, "signedOut", SyncFailure::signedOut,
          QStringLiteral("Sync failed: signed out of the cloud")},
     };

@@ -26,6 +26,7 @@ namespace {
 const QColor amber(0xF5, 0x9E, 0x0B);
 const QColor green(0x10, 0xB9, 0x81);
 const QColor red(0xDC, 0x26, 0x26);
+const QColor grey = QColor::fromRgba(syncGrey);
 
 std::shared_ptr<AppDatabase> borrowed(AppDatabase& db)
 {
@@ -174,13 +175,16 @@ struct ChipCase {
     int syncsPerTap;
 };
 
+const QDateTime chipFinished(QDate(2026, 3, 1), QTime(9, 30));
+
 const ChipCase chipCases[] = {
-    {"nothing pending", stateOf(SyncStatus::idle, 0), green, "Synced", SyncChipSign::cloudDone, 1},
+    {"nothing pending after a sync", stateOf(SyncStatus::idle, 0, chipFinished), green, "Synced", SyncChipSign::cloudDone, 1},
+    {"nothing pending before any sync", stateOf(SyncStatus::idle, 0), amber, "Not synced", SyncChipSign::syncArrows, 1},
     {"one pending", stateOf(SyncStatus::idle, 1), amber, "1 pending", SyncChipSign::syncArrows, 1},
-    {"many pending", stateOf(SyncStatus::idle, 12), amber, "12 pending", SyncChipSign::syncArrows, 1},
+    {"many pending after a sync", stateOf(SyncStatus::idle, 12, chipFinished), amber, "12 pending", SyncChipSign::syncArrows, 1},
     {"an error with five pending", stateOf(SyncStatus::error, 5), red, "Retry sync", SyncChipSign::syncProblem, 1},
     {"an error with nothing pending", stateOf(SyncStatus::error, 0), red, "Retry sync", SyncChipSign::syncProblem, 1},
-    {"syncing with nothing pending", stateOf(SyncStatus::syncing, 0), green, "Syncing…", SyncChipSign::progress, 0},
+    {"syncing with nothing pending", stateOf(SyncStatus::syncing, 0), amber, "Syncing…", SyncChipSign::progress, 0},
     {"syncing with changes pending", stateOf(SyncStatus::syncing, 3), amber, "Syncing…", SyncChipSign::progress, 0},
 };
 
@@ -206,8 +210,8 @@ TEST(ManualSyncButton, WithoutAHolderShowsTheStartingStateAndStillSyncs)
 {
     int syncs = 0;
     ManualSyncButton chip(nullptr, [&] { ++syncs; });
-    EXPECT_EQ(chip.look().label, QStringLiteral("Synced"));
-    EXPECT_EQ(chip.look().colour, green);
+    EXPECT_EQ(chip.look().label, QStringLiteral("Not synced"));
+    EXPECT_EQ(chip.look().colour, amber);
     chip.click();
     EXPECT_EQ(syncs, 1);
 }
@@ -244,9 +248,10 @@ TEST(SidebarSyncRow, FollowsTheEngineState)
 {
     const QDateTime finished(QDate(2026, 3, 1), QTime(9, 30));
     const RowCase cases[] = {
-        {"before the first finished sync", stateOf(SyncStatus::idle, 0), "Not synced", green},
-        {"idle after a finished sync", stateOf(SyncStatus::idle, 2, finished), "Synced", green},
-        {"syncing", stateOf(SyncStatus::syncing, 0, finished), "Syncing...", amber},
+        {"before the first finished sync", stateOf(SyncStatus::idle, 0), "Not synced", amber},
+        {"idle after a finished sync", stateOf(SyncStatus::idle, 0, finished), "Synced", green},
+        {"idle after a finished sync with changes waiting", stateOf(SyncStatus::idle, 2, finished), "2 pending", amber},
+        {"syncing", stateOf(SyncStatus::syncing, 0, finished), "Syncing…", amber},
         {"after an error", stateOf(SyncStatus::error, 5, finished), "Sync error", red},
     };
     SyncStateHolder holder;
@@ -290,7 +295,7 @@ TEST(AppShellSync, HandsTheEngineStateToTheTopBarTheSidebarAndTheDrawer)
     ASSERT_TRUE(shell.drawerSidebar());
     EXPECT_EQ(shell.drawerSidebar()->syncText(), QStringLiteral("Sync error"));
     holder.setState(stateOf(SyncStatus::syncing, 2, QDateTime::currentDateTime()));
-    EXPECT_EQ(shell.drawerSidebar()->syncText(), QStringLiteral("Syncing..."));
+    EXPECT_EQ(shell.drawerSidebar()->syncText(), QStringLiteral("Syncing…"));
     EXPECT_EQ(shell.topBar()->syncButton()->look().label, QStringLiteral("Syncing…"));
 }
 
@@ -315,6 +320,59 @@ TEST(SyncControls, SpeakDari)
     }
     EXPECT_EQ(SyncStatusBadge(nullptr, QStringLiteral("p1")).toolTip(), QStringLiteral("با ابر همگام شده"));
     useLanguage(QStringLiteral("en"));
+}
+
+SyncState failedWith(SyncFailure failure, int pending)
+{
+    SyncState state = stateOf(SyncStatus::error, pending, QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
+    state.failure = failure;
+    return state;
+}
+
+// Each state the chip, the sidebar and every other control read from the one state, and the
+// words they all show for it.
+TEST(SyncControls, TheChipAndTheSidebarSayTheSameOfEachState)
+{
+    SyncState unlinked = stateOf(SyncStatus::unlinked, 0);
+    struct Case {
+        const char* name;
+        SyncState state;
+        const char* headline; // the sidebar's text, and the chip's tooltip where it names a cause
+        const char* chipLabel;
+        QColor colour;
+        bool tappable;
+    };
+    const Case cases[] = {
+        {"the service out of reach with 12,750 unsent", failedWith(SyncFailure::offline, 12750),
+         "Sync failed: the cloud service could not be reached; will retry", "Retry sync", red, true},
+        {"the service refused it", failedWith(SyncFailure::refused, 1), "Sync failed: the cloud service refused it", "Retry sync",
+         red, true},
+        {"this device disabled", failedWith(SyncFailure::disabled, 0), "Sync failed: this device is disabled in the cloud",
+         "Retry sync", red, true},
+        {"signed out of the cloud", failedWith(SyncFailure::signedOut, 0), "Sync failed: signed out of the cloud", "Retry sync",
+         red, true},
+        {"no cloud at all, or not linked yet", unlinked, "Not linked to the cloud", "Not linked to the cloud", grey, false},
+        {"changes waiting after a sync", stateOf(SyncStatus::idle, 3, QDateTime::currentDateTime()), "3 pending", "3 pending", amber,
+         true},
+    };
+    SyncStateHolder holder;
+    Sidebar::Options options;
+    options.syncState = &holder;
+    Sidebar sidebar(options);
+    ManualSyncButton chip(&holder, {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holder.setState(c.state);
+        EXPECT_EQ(syncHeadline(c.state), QString::fromUtf8(c.headline));
+        EXPECT_EQ(sidebar.syncText(), QString::fromUtf8(c.headline));
+        EXPECT_EQ(chip.look().label, QString::fromUtf8(c.chipLabel));
+        EXPECT_EQ(chip.look().colour, c.colour);
+        EXPECT_EQ(sidebar.syncDotColour(), c.colour);
+        EXPECT_EQ(chip.look().tappable, c.tappable);
+        if (c.state.status == SyncStatus::error) {
+            EXPECT_EQ(chip.toolTip(), QString::fromUtf8(c.headline));
+        }
+    }
 }
 
 } // namespace
