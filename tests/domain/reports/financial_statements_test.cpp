@@ -177,6 +177,7 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
         account("misc", "4200", "Misc", "income"),
         account("fx", "4300", "Exchange", "income"),
         account("fxc", "4300-1", "Exchange child", "income", QStringLiteral("misc")),
+        account("back", "4900", "Sales Returns", "income"),
         account("cogs", "5000", "COGS", "expense"),
         account("sal", "5100", "Salaries", "expense"),
         account("rent", "5200", "Rent", "expense"),
@@ -263,6 +264,21 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
              const TbSection* other = section(tb.creditSections, QStringLiteral("otherIncome"));
              ASSERT_TRUE(other);
              EXPECT_DOUBLE_EQ(other->lines[0].amount, 30.0);
+             EXPECT_EQ(other->lines[0].code, QStringLiteral("4200"));
+         }},
+        {"sales returns stand with the sales they take back, not under other income",
+         {{"sales", dc(0, 500)}, {"back", dc(100, 0)}, {"misc", dc(0, 7)}},
+         0,
+         0,
+         [](const TrialBalanceData& tb) {
+             const TbSection* sales = section(tb.creditSections, QStringLiteral("salesRevenue"));
+             ASSERT_TRUE(sales);
+             ASSERT_EQ(sales->lines.size(), 2u);
+             EXPECT_EQ(sales->lines[1], (TbLine{QStringLiteral("4900"), QStringLiteral("Sales Returns"), -100.0}));
+             EXPECT_DOUBLE_EQ(sales->total(), 400.0);
+             const TbSection* other = section(tb.creditSections, QStringLiteral("otherIncome"));
+             ASSERT_TRUE(other);
+             ASSERT_EQ(other->lines.size(), 1u);
              EXPECT_EQ(other->lines[0].code, QStringLiteral("4200"));
          }},
         {"retained earnings of -250 close the equity section",
