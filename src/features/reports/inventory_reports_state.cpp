@@ -627,6 +627,9 @@ ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switc
     spec.icon = boxIcon();
     spec.tabs = presentInventoryTabs(inventoryReportTabs(switches), switches);
     spec.lookups = &loadInventoryReportLookups;
+    // A warehouse or item chosen on one stock tab narrows that tab only: another tab opened
+    // later shows all its rows, never an empty list under a filter it does not show.
+    spec.choicesPerTab = true;
     return spec;
 }
 
