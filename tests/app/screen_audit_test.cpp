@@ -28,6 +28,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/entry_line_grid.h"
 #include "ui/widgets/invoice_register_screen.h"
+#include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/tab_hub_shell.h"
 #include "ui/widgets/unsaved_input.h"
 
@@ -555,24 +556,69 @@ protected:
         audit(name);
         QWidget* page = m_workspace->currentPage();
         auditAccountPages(name);
-        TabHubShell* hub = page ? page->findChild<TabHubShell*>() : nullptr;
-        if (!hub && page)
-            hub = qobject_cast<TabHubShell*>(page);
-        if (!hub)
+        if (page)
+            auditTabsWithin(page, name, 0);
+    }
+
+    // The outermost visible widgets of a kind below root: none of them inside another hub below root.
+    template <typename Kind>
+    static QList<QPointer<Kind>> outermostShown(QWidget* root)
+    {
+        QList<QPointer<Kind>> found;
+        QList<Kind*> candidates = root->findChildren<Kind*>();
+        if (auto* self = qobject_cast<Kind*>(root))
+            candidates.prepend(self);
+        for (Kind* candidate : candidates) {
+            if (!candidate->isVisible())
+                continue;
+            bool nested = false;
+            for (QWidget* up = candidate->parentWidget(); up && up != root && !nested; up = up->parentWidget())
+                nested = qobject_cast<TabHubShell*>(up) != nullptr;
+            if (!nested)
+                found.append(candidate);
+        }
+        return found;
+    }
+
+    // Every tab of every hub and report screen shown under root, and the hubs and report
+    // screens within each hub tab in turn.
+    void auditTabsWithin(QWidget* root, const QString& name, int depth)
+    {
+        // A hub page's report screens are walked with its tabs below; the first tab of a report
+        // screen is what was audited already.
+        const bool hubPage = depth == 0 && qobject_cast<TabHubShell*>(root);
+        for (const QPointer<ReportScreenShell>& shell : hubPage ? QList<QPointer<ReportScreenShell>>() : outermostShown<ReportScreenShell>(root)) {
+            for (int i = 1; shell && i < shell->tabCount(); ++i) {
+                const QString label = shell->tabPill(i)->text();
+                shell->setCurrentTab(i);
+                settle(250);
+                if (!shell)
+                    break;
+                audit(name + QStringLiteral(" › report tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"');
+            }
+        }
+        if (depth > 2)
             return;
-        // Choosing a tab draws the strip anew: its buttons are read again each time.
-        const int tabs = int(hub->tabButtons().size());
-        for (int i = 0; i < tabs; ++i) {
-            const QPointer<TabHubShell> alive(hub);
-            const QList<QToolButton*> buttons = hub->tabButtons();
-            if (i >= buttons.size())
-                break;
-            const QString label = buttons[i]->text();
-            hub->select(i);
-            settle(250);
-            if (!alive)
-                break;
-            audit(name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"');
+        for (const QPointer<TabHubShell>& hub : outermostShown<TabHubShell>(root)) {
+            if (depth > 0 && hub == root)
+                continue;
+            // Choosing a tab draws the strip anew: its buttons are read again each time.
+            const int tabs = hub ? int(hub->tabButtons().size()) : 0;
+            for (int i = 0; i < tabs; ++i) {
+                if (!hub)
+                    break;
+                const QList<QToolButton*> buttons = hub->tabButtons();
+                if (i >= buttons.size())
+                    break;
+                const QString label = buttons[i]->text();
+                hub->select(i);
+                settle(250);
+                if (!hub)
+                    break;
+                const QString tabName = name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"';
+                audit(tabName);
+                auditTabsWithin(hub, tabName, depth + 1);
+            }
         }
     }
 
