@@ -333,6 +333,10 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
             for (const QString& word : token.split(parts, Qt::SkipEmptyParts)) {
                 if (word.size() < 2 || allowedLatinWords.contains(word) || typedWords.contains(word) || reported.contains(word))
                     continue;
+                // The start of a typed word that an elided label cut short ("depot" shown as "de…").
+                if (text.contains(word + QChar(0x2026))
+                    && std::any_of(typedWords.begin(), typedWords.end(), [&](const QString& typed) { return typed.startsWith(word); }))
+                    continue;
                 reported.insert(word);
                 problem(QStringLiteral("shows the English word \"%1\" in \"%2\"").arg(word, text.left(80)));
             }
@@ -421,6 +425,8 @@ protected:
             QStringLiteral("SELECT name_en FROM warehouses"),  QStringLiteral("SELECT name_en FROM units"),
             QStringLiteral("SELECT name FROM users"),          QStringLiteral("SELECT name_en FROM expense_types"),
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
+            // The reasons and notes typed on stock adjustments.
+            QStringLiteral("SELECT coalesce(reason, '') || ' ' || coalesce(notes, '') FROM stock_adjustments"),
         };
         for (const QString& sql : queries) {
             for (const auto& row : db.customSelect(sql).rows) {

@@ -200,6 +200,7 @@ ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab>
         const bool pointsRight = towardsEnd != (layoutDirection() == Qt::RightToLeft);
         button->setArrowType(pointsRight ? Qt::RightArrow : Qt::LeftArrow);
         button->setAutoRaise(true);
+        button->setToolTip(kv::t(towardsEnd ? QStringLiteral("laterReportTabs") : QStringLiteral("earlierReportTabs")));
         button->setFixedSize(22, kPillHeight);
         button->setCursor(Qt::PointingHandCursor);
         button->hide();
