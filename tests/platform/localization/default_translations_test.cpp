@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3703;
+const qsizetype entries = 3716;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
