@@ -25,19 +25,26 @@ const Source& sourceOf(ReturnBook book)
     return book == ReturnBook::sales ? sales : purchases;
 }
 
+// 1 for a return still standing, 0 for a cancelled one: the lists' figures count only the first,
+// their pages both.
+QString liveOf(const QString& row)
+{
+    return QStringLiteral("(coalesce(%1.status, '') <> 'cancelled')").arg(row);
+}
+
 // The statements below are fixed text: only this file's names are put in.
 
 QString addRow(const Source& source, const QString& row)
 {
     const QString credited = creditedOf(source, row);
-    return QStringLiteral("INSERT INTO return_day_counts (kind, tenant_id, day, returns, returned_total, credit_notes, "
-                          "credit_note_total) VALUES ('%1', %2.tenant_id, %3, 1, coalesce(%2.returned_total, 0.0), %4, "
+    return QStringLiteral("INSERT INTO return_day_counts (kind, tenant_id, day, live, returns, returned_total, credit_notes, "
+                          "credit_note_total) VALUES ('%1', %2.tenant_id, %3, %5, 1, coalesce(%2.returned_total, 0.0), %4, "
                           "CASE WHEN %4 THEN coalesce(%2.returned_total, 0.0) ELSE 0.0 END) "
-                          "ON CONFLICT (kind, tenant_id, day) DO UPDATE SET returns = returns + 1, "
+                          "ON CONFLICT (kind, tenant_id, day, live) DO UPDATE SET returns = returns + 1, "
                           "returned_total = returned_total + excluded.returned_total, "
                           "credit_notes = credit_notes + excluded.credit_notes, "
                           "credit_note_total = credit_note_total + excluded.credit_note_total;")
-        .arg(source.kind, row, keptUtcDay(row + QStringLiteral(".return_date")), credited);
+        .arg(source.kind, row, keptUtcDay(row + QStringLiteral(".return_date")), credited, liveOf(row));
 }
 
 // An emptied bucket is set to exactly zero so that no rounding residue stays behind.
@@ -48,14 +55,14 @@ QString removeRow(const Source& source, const QString& row)
                           "coalesce(%2.returned_total, 0.0) END, credit_note_total = CASE WHEN credit_notes - %4 <= 0 THEN 0.0 "
                           "ELSE credit_note_total - CASE WHEN %4 THEN coalesce(%2.returned_total, 0.0) ELSE 0.0 END END, "
                           "credit_notes = credit_notes - %4, returns = returns - 1 "
-                          "WHERE kind = '%1' AND tenant_id = %2.tenant_id AND day = %3;")
-        .arg(source.kind, row, keptUtcDay(row + QStringLiteral(".return_date")), credited);
+                          "WHERE kind = '%1' AND tenant_id = %2.tenant_id AND day = %3 AND live = %5;")
+        .arg(source.kind, row, keptUtcDay(row + QStringLiteral(".return_date")), credited, liveOf(row));
 }
 
 std::vector<KeptTrigger> triggersOf(const Source& source)
 {
     const QString prefix = QStringLiteral("return_day_counts_") + source.kind;
-    QString watched = QStringLiteral("tenant_id, return_date, returned_total");
+    QString watched = QStringLiteral("tenant_id, return_date, returned_total, status");
     if (source.creditNotes)
         watched += QStringLiteral(", credit_note_no");
     return {
@@ -74,10 +81,10 @@ void recount(AppDatabase& db)
         const Source& source = sourceOf(book);
         const QString credited = creditedOf(source, QStringLiteral("r"));
         db.executor().execute(
-            QStringLiteral("INSERT INTO return_day_counts (kind, tenant_id, day, returns, returned_total, credit_notes, "
-                           "credit_note_total) SELECT '%1', r.tenant_id, %2, count(*), total(r.returned_total), total(%3), "
-                           "total(CASE WHEN %3 THEN r.returned_total END) FROM %4 r GROUP BY 2, 3")
-                .arg(source.kind, keptUtcDay(QStringLiteral("r.return_date")), credited, source.table));
+            QStringLiteral("INSERT INTO return_day_counts (kind, tenant_id, day, live, returns, returned_total, credit_notes, "
+                           "credit_note_total) SELECT '%1', r.tenant_id, %2, %5, count(*), total(r.returned_total), total(%3), "
+                           "total(CASE WHEN %3 THEN r.returned_total END) FROM %4 r GROUP BY 2, 3, 4")
+                .arg(source.kind, keptUtcDay(QStringLiteral("r.return_date")), credited, source.table, liveOf(QStringLiteral("r"))));
     }
 }
 
@@ -90,13 +97,15 @@ const TriggerKeptTable& definition()
         return TriggerKeptTable{
             kReturnDayCountsTable,
             QStringLiteral("CREATE TABLE IF NOT EXISTS return_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT NULL, "
-                           "day INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, returned_total REAL NOT NULL DEFAULT 0.0, "
-                           "credit_notes INTEGER NOT NULL DEFAULT 0, credit_note_total REAL NOT NULL DEFAULT 0.0, "
-                           "PRIMARY KEY (kind, tenant_id, day))"),
+                           "day INTEGER NOT NULL, live INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, "
+                           "returned_total REAL NOT NULL DEFAULT 0.0, credit_notes INTEGER NOT NULL DEFAULT 0, "
+                           "credit_note_total REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (kind, tenant_id, day, live))"),
             std::move(triggers),
             recount,
             QStringLiteral("the returns lists' counts were incomplete and were taken again"),
-            {}};
+            {},
+            // Counts of the form before cancelled returns were told apart are taken again.
+            [](AppDatabase& db) { dropEarlierKeptForm(db, definition(), QStringLiteral("live"), 4); }};
     }();
     return table;
 }
@@ -107,6 +116,9 @@ void add(ReturnFigures& figures, const SqlResult& rows)
         figures.returns += row[0].toInt();
         figures.returnedTotal += row[1].toReal();
         figures.creditNotes += row[2].toInt();
+        figures.standing.returns += row[3].toInt();
+        figures.standing.returnedTotal += row[4].toReal();
+        figures.standing.creditNotes += row[5].toInt();
     }
 }
 
@@ -120,11 +132,13 @@ ReturnFigures returnFiguresBetween(AppDatabase& db, ReturnBook book, const QStri
     if (from && to && *from > *to)
         return figures;
     const QString credited = creditedOf(source, QStringLiteral("r"));
+    const QString live = liveOf(QStringLiteral("r"));
     const auto direct = [&](qint64 first, qint64 last) {
-        add(figures, db.customSelect(QStringLiteral("SELECT count(*), total(r.returned_total), total(%1) FROM %2 r WHERE "
+        add(figures, db.customSelect(QStringLiteral("SELECT count(*), total(r.returned_total), total(%1), total(%4), "
+                                                    "total(CASE WHEN %4 THEN r.returned_total END), total(%4 AND %1) FROM %2 r WHERE "
                                                     "r.tenant_id = ? AND r.return_date BETWEEN ? AND ?%3")
                                          .arg(credited, source.table,
-                                              creditNotesOnly ? QStringLiteral(" AND ") + credited : QString()),
+                                              creditNotesOnly ? QStringLiteral(" AND ") + credited : QString(), live),
                                      {tenantId, first, last}));
     };
     const WholeDays days = wholeDaysWithin(from, to);
@@ -133,9 +147,13 @@ ReturnFigures returnFiguresBetween(AppDatabase& db, ReturnBook book, const QStri
     } else {
         add(figures,
             db.customSelect(creditNotesOnly ? QStringLiteral("SELECT total(credit_notes), total(credit_note_total), "
-                                                             "total(credit_notes) FROM return_day_counts WHERE kind = ? AND "
+                                                             "total(credit_notes), total(live * credit_notes), "
+                                                             "total(live * credit_note_total), total(live * credit_notes) "
+                                                             "FROM return_day_counts WHERE kind = ? AND "
                                                              "tenant_id = ? AND day BETWEEN ? AND ?")
-                                            : QStringLiteral("SELECT total(returns), total(returned_total), total(credit_notes) "
+                                            : QStringLiteral("SELECT total(returns), total(returned_total), total(credit_notes), "
+                                                             "total(live * returns), total(live * returned_total), "
+                                                             "total(live * credit_notes) "
                                                              "FROM return_day_counts WHERE kind = ? AND tenant_id = ? AND day "
                                                              "BETWEEN ? AND ?"),
                             {source.kind, tenantId, days.first, days.last}));

@@ -15,10 +15,20 @@ inline const QString kReturnDayCountsTable = QStringLiteral("return_day_counts")
 
 enum class ReturnBook { sales, purchases };
 
+struct StandingReturnFigures {
+    qint64 returns = 0;
+    double returnedTotal = 0.0;
+    qint64 creditNotes = 0;
+    bool operator==(const StandingReturnFigures&) const = default;
+};
+
+// Of every return (the lists page through them all), and of those not cancelled (what the
+// lists' figures and the returns reports count).
 struct ReturnFigures {
     qint64 returns = 0;
     double returnedTotal = 0.0;
     qint64 creditNotes = 0; // returns with a credit note (sales only)
+    StandingReturnFigures standing;
     bool operator==(const ReturnFigures&) const = default;
 };
 

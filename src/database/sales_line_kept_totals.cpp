@@ -86,9 +86,10 @@ QString pairsWhere(const QString& condition)
                "AND ri.product_id = i.product_id), "
                "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
                "m.tenant_id = s.tenant_id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %2 AND "
-               "m.product_id = i.product_id) FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "
+               "m.product_id = i.product_id) + (SELECT total(%4) FROM sales_returns r WHERE r.original_invoice_id = s.id AND "
+               "r.tenant_id = s.tenant_id AND r.status != 'cancelled') FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "
                "WHERE s.payment_status <> 'cancelled' AND %3 GROUP BY s.id, coalesce(i.product_id, '');")
-        .arg(rate, kCostTypes, condition);
+        .arg(rate, kCostTypes, condition, salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("i.product_id")));
 }
 
 // Works one product of an invoice out again (either may be an expression of the trigger's row).
@@ -212,7 +213,14 @@ std::vector<KeptTrigger> pairTriggers()
                 });
     addTriggers(out, prefix + QStringLiteral("movement"), QStringLiteral("stock_movements"),
                 QStringLiteral("tenant_id, product_id, qty_delta, unit_cost, movement_type, reference_type, reference_id"),
-                [](const QString& row, int) { return pairAgain(row + QStringLiteral(".reference_id"), row + QStringLiteral(".product_id")); });
+                [](const QString& row, int) {
+                    // A return's movements belong to the invoice it returns.
+                    return pairAgain(row + QStringLiteral(".reference_id"), row + QStringLiteral(".product_id")) + u' '
+                        + pairAgain(QStringLiteral("(SELECT r.original_invoice_id FROM sales_returns r WHERE r.id = %1.reference_id AND "
+                                                   "%1.reference_type = 'sales_return')")
+                                        .arg(row),
+                                    row + QStringLiteral(".product_id"));
+                });
     return out;
 }
 
@@ -425,6 +433,14 @@ void dropSalesLineKeptTotalsTriggers(AppDatabase& db)
     dropKeptTriggers(db, pairsDefinition());
     dropKeptTriggers(db, totalsDefinition());
     dropKeptTriggers(db, figuresDefinition());
+}
+
+QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn)
+{
+    const QString product = productColumn.isEmpty() ? QString() : QStringLiteral(" AND m.product_id = ") + productColumn;
+    return QStringLiteral("(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = %1.id AND "
+                          "m.reference_type = 'sales_return' AND m.tenant_id = %1.tenant_id AND m.movement_type IN %2%3)")
+        .arg(returnAlias, kCostTypes, product);
 }
 
 QString salesLineShareSql(const QString& figure)

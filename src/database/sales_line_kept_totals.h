@@ -28,6 +28,12 @@ inline const QString kSalesLineTotalsTable = QStringLiteral("sales_line_totals")
 // figures above.
 inline const QString kSalesInvoiceFiguresTable = QStringLiteral("sales_invoice_figures");
 
+// The cost of the stock a sales return (the row named by returnAlias) moved, in the base
+// currency: less what it took back, plus what its exchange lines took out; of one product when
+// productColumn is given. The reports that take a return's amount off a sale take this off its
+// cost, so a returned line neither keeps its profit nor shows the whole cost as a loss.
+QString salesReturnMovementCostSql(const QString& returnAlias, const QString& productColumn = QString());
+
 // Creates the tables and their triggers where missing; when any was missing, or when rebuild is
 // set, the figures are taken again.
 void ensureSalesLineKeptTotals(AppDatabase& db, bool rebuild);

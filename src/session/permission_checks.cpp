@@ -120,5 +120,5 @@ RouteGateDecision routeGate(const PermissionState& state, const QString& path)
 
 bool canSeeCost(const PermissionState* state)
 {
-    return state && can(*state, PermAction::view, QStringLiteral("purchases.invoices"));
+    return state && can(*state, PermAction::view, kCostRight);
 }

@@ -17,7 +17,8 @@ bool can(const PermissionState& state, PermAction action, const QString& module)
 bool guardPermission(const PermissionState& state, PermAction action, const QString& module);
 
 // Cost prices, stock values and margins are shown only to a role that may view purchase
-// invoices, where costs come from.
+// invoices (the module kCostRight), where costs come from.
+inline const QString kCostRight = QStringLiteral("purchases.invoices");
 bool canSeeCost(const PermissionState* state);
 
 // Routes that are not guarded always open; a guarded one needs view of one of its modules.

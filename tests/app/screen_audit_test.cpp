@@ -31,6 +31,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/entry_line_grid.h"
 #include "ui/widgets/invoice_register_screen.h"
+#include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/tab_hub_shell.h"
 #include "ui/widgets/unsaved_input.h"
 
@@ -350,6 +351,10 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
             for (const QString& word : token.split(parts, Qt::SkipEmptyParts)) {
                 if (word.size() < 2 || allowedLatinWords.contains(word) || typedWords.contains(word) || reported.contains(word))
                     continue;
+                // The start of a typed word that an elided label cut short ("depot" shown as "de…").
+                if (text.contains(word + QChar(0x2026))
+                    && std::any_of(typedWords.begin(), typedWords.end(), [&](const QString& typed) { return typed.startsWith(word); }))
+                    continue;
                 reported.insert(word);
                 problem(QStringLiteral("shows the English word \"%1\" in \"%2\"").arg(word, text.left(80)));
             }
@@ -439,6 +444,11 @@ protected:
             QStringLiteral("SELECT name FROM users"),          QStringLiteral("SELECT name_en FROM expense_types"),
             QStringLiteral("SELECT name FROM services"),
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
+            // The reasons and notes typed on stock adjustments.
+            QStringLiteral("SELECT coalesce(reason, '') || ' ' || coalesce(notes, '') FROM stock_adjustments"),
+            // The till's own cash account (1000-1) keeps the name the business was made with, and
+            // the general ledger shows it as stored: still to be shown in the reader's language.
+            QStringLiteral("SELECT name FROM coa_accounts WHERE account_code = '1000-1'"),
         };
         for (const QString& sql : queries) {
             for (const auto& row : db.customSelect(sql).rows) {
@@ -574,34 +584,69 @@ protected:
         audit(name);
         QWidget* page = m_workspace->currentPage();
         auditAccountPages(name);
-        TabHubShell* hub = page ? page->findChild<TabHubShell*>() : nullptr;
-        if (!hub && page)
-            hub = qobject_cast<TabHubShell*>(page);
-        if (hub)
-            auditHubTabs(hub, name);
+        if (page)
+            auditTabsWithin(page, name, 0);
     }
 
-    // Every tab of a hub, and the tabs of a hub that a tab holds (the sales hub's services tab).
-    void auditHubTabs(TabHubShell* hub, const QString& name)
+    // The outermost visible widgets of a kind below root: none of them inside another hub below root.
+    template <typename Kind>
+    static QList<QPointer<Kind>> outermostShown(QWidget* root)
     {
-        // Choosing a tab draws the strip anew: its buttons are read again each time.
-        const int tabs = int(hub->tabButtons().size());
-        for (int i = 0; i < tabs; ++i) {
-            const QPointer<TabHubShell> alive(hub);
-            const QList<QToolButton*> buttons = hub->tabButtons();
-            if (i >= buttons.size())
-                break;
-            const QString label = buttons[i]->text();
-            hub->select(i);
-            settle(250);
-            if (!alive)
-                break;
-            const QString tabName = name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"';
-            audit(tabName);
-            QWidget* body = hub->currentBody();
-            TabHubShell* inner = body ? body->findChild<TabHubShell*>() : nullptr;
-            if (inner && inner != hub)
-                auditHubTabs(inner, tabName);
+        QList<QPointer<Kind>> found;
+        QList<Kind*> candidates = root->findChildren<Kind*>();
+        if (auto* self = qobject_cast<Kind*>(root))
+            candidates.prepend(self);
+        for (Kind* candidate : candidates) {
+            if (!candidate->isVisible())
+                continue;
+            bool nested = false;
+            for (QWidget* up = candidate->parentWidget(); up && up != root && !nested; up = up->parentWidget())
+                nested = qobject_cast<TabHubShell*>(up) != nullptr;
+            if (!nested)
+                found.append(candidate);
+        }
+        return found;
+    }
+
+    // Every tab of every hub and report screen shown under root, and the hubs and report
+    // screens within each hub tab in turn.
+    void auditTabsWithin(QWidget* root, const QString& name, int depth)
+    {
+        // A hub page's report screens are walked with its tabs below; the first tab of a report
+        // screen is what was audited already.
+        const bool hubPage = depth == 0 && qobject_cast<TabHubShell*>(root);
+        for (const QPointer<ReportScreenShell>& shell : hubPage ? QList<QPointer<ReportScreenShell>>() : outermostShown<ReportScreenShell>(root)) {
+            for (int i = 1; shell && i < shell->tabCount(); ++i) {
+                const QString label = shell->tabPill(i)->text();
+                shell->setCurrentTab(i);
+                settle(250);
+                if (!shell)
+                    break;
+                audit(name + QStringLiteral(" › report tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"');
+            }
+        }
+        if (depth > 2)
+            return;
+        for (const QPointer<TabHubShell>& hub : outermostShown<TabHubShell>(root)) {
+            if (depth > 0 && hub == root)
+                continue;
+            // Choosing a tab draws the strip anew: its buttons are read again each time.
+            const int tabs = hub ? int(hub->tabButtons().size()) : 0;
+            for (int i = 0; i < tabs; ++i) {
+                if (!hub)
+                    break;
+                const QList<QToolButton*> buttons = hub->tabButtons();
+                if (i >= buttons.size())
+                    break;
+                const QString label = buttons[i]->text();
+                hub->select(i);
+                settle(250);
+                if (!hub)
+                    break;
+                const QString tabName = name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"';
+                audit(tabName);
+                auditTabsWithin(hub, tabName, depth + 1);
+            }
         }
     }
 

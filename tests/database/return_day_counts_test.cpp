@@ -31,36 +31,48 @@ protected:
     }
     QStringList kept()
     {
-        return rows(QStringLiteral("SELECT kind, tenant_id, day, returns, returned_total, credit_notes, credit_note_total FROM "
-                                   "return_day_counts WHERE returns <> 0 ORDER BY 1, 2, 3"));
+        return rows(QStringLiteral("SELECT kind, tenant_id, day, live, returns, returned_total, credit_notes, credit_note_total FROM "
+                                   "return_day_counts WHERE returns <> 0 ORDER BY 1, 2, 3, 4"));
     }
     QStringList recounted()
     {
         return rows(QStringLiteral(
-            "SELECT 'sale', tenant_id, CAST(return_date AS INTEGER) / 86400 AS day, count(*), total(returned_total), "
-            "count(nullif(credit_note_no, '')), total(CASE WHEN coalesce(credit_note_no, '') <> '' THEN returned_total END) "
-            "FROM sales_returns GROUP BY 2, 3 UNION ALL SELECT 'purchase', tenant_id, CAST(return_date AS INTEGER) / 86400, "
-            "count(*), total(returned_total), 0, 0 FROM purchase_returns GROUP BY 2, 3 ORDER BY 1, 2, 3"));
+            "SELECT 'sale', tenant_id, CAST(return_date AS INTEGER) / 86400 AS day, status IS NOT 'cancelled', count(*), "
+            "total(returned_total), count(nullif(credit_note_no, '')), total(CASE WHEN coalesce(credit_note_no, '') <> '' THEN "
+            "returned_total END) FROM sales_returns GROUP BY 2, 3, 4 UNION ALL SELECT 'purchase', tenant_id, "
+            "CAST(return_date AS INTEGER) / 86400, status IS NOT 'cancelled', count(*), total(returned_total), 0, 0 "
+            "FROM purchase_returns GROUP BY 2, 3, 4 ORDER BY 1, 2, 3, 4"));
     }
     ReturnFigures counted(ReturnBook book, const QString& tenant, std::optional<qint64> from, std::optional<qint64> to,
                           bool creditNotesOnly)
     {
         const bool sales = book == ReturnBook::sales;
         const QString credited = sales ? QStringLiteral("coalesce(credit_note_no, '') <> ''") : QStringLiteral("0");
-        const auto row = db().customSelect(QStringLiteral("SELECT count(*), total(returned_total), total(%1) FROM %2 WHERE "
+        const auto row = db().customSelect(QStringLiteral("SELECT count(*), total(returned_total), total(%1), "
+                                                          "total(status IS NOT 'cancelled'), total(CASE WHEN status IS NOT "
+                                                          "'cancelled' THEN returned_total END), total(status IS NOT 'cancelled' "
+                                                          "AND %1) FROM %2 WHERE "
                                                           "tenant_id = ? AND return_date BETWEEN ? AND ?%3")
                                                .arg(credited, sales ? QStringLiteral("sales_returns") : QStringLiteral("purchase_returns"),
                                                     creditNotesOnly ? QStringLiteral(" AND ") + credited : QString()),
                                            {tenant, from.value_or(std::numeric_limits<qint64>::min()),
                                             to.value_or(std::numeric_limits<qint64>::max())})
                              .rows.front();
-        return {row[0].toInt(), row[1].toReal(), qint64(row[2].toReal())};
+        return {row[0].toInt(), row[1].toReal(), qint64(row[2].toReal()),
+                {qint64(row[3].toReal()), row[4].toReal(), qint64(row[5].toReal())}};
     }
 };
 
 std::string text(const ReturnFigures& f)
 {
-    return QStringLiteral("%1 returns, %2, %3 credit notes").arg(f.returns).arg(f.returnedTotal, 0, 'f', 4).arg(f.creditNotes).toStdString();
+    return QStringLiteral("%1 returns, %2, %3 credit notes; not cancelled: %4 returns, %5, %6 credit notes")
+        .arg(f.returns)
+        .arg(f.returnedTotal, 0, 'f', 4)
+        .arg(f.creditNotes)
+        .arg(f.standing.returns)
+        .arg(f.standing.returnedTotal, 0, 'f', 4)
+        .arg(f.standing.creditNotes)
+        .toStdString();
 }
 
 TEST_F(ReturnDayCountsTest, KeptCountsEqualARecountAfterRandomChanges)
@@ -115,7 +127,8 @@ TEST_F(ReturnDayCountsTest, KeptCountsEqualARecountAfterRandomChanges)
                     if (book == 0)
                         exec(QStringLiteral("UPDATE sales_returns SET credit_note_no = ? WHERE id = ?"), {creditNote(0), id});
                     else
-                        exec(QStringLiteral("UPDATE purchase_returns SET status = 'cancelled' WHERE id = ?"), {id});
+                        exec(QStringLiteral("UPDATE purchase_returns SET status = ? WHERE id = ?"),
+                             {pick(2) == 0 ? QStringLiteral("cancelled") : QStringLiteral("completed"), id});
                     break;
                 case 3:
                     exec(QStringLiteral("UPDATE %1 SET return_date = ?, returned_total = returned_total + 1 WHERE id = ?")
@@ -169,7 +182,7 @@ TEST_F(ReturnDayCountsTest, ABackwardWindowCountsNothing)
     EXPECT_EQ(text(returnFiguresBetween(db(), ReturnBook::sales, QStringLiteral("t1"), 1700000001, 1700000000, false)),
               text(ReturnFigures{}));
     EXPECT_EQ(text(returnFiguresBetween(db(), ReturnBook::sales, QStringLiteral("t1"), std::nullopt, std::nullopt, false)),
-              text(ReturnFigures{1, 10.0, 0}));
+              text(ReturnFigures{1, 10.0, 0, {1, 10.0, 0}}));
 }
 
 } // namespace

@@ -341,9 +341,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "DEFAULT 0.0, tax REAL NOT NULL DEFAULT 0.0, total REAL NOT NULL DEFAULT 0.0, paid REAL NOT NULL DEFAULT 0.0, "
         "PRIMARY KEY (tenant_id, span, bucket, has_supplier, supplier_id)) WITHOUT ROWID",
         "table|return_day_counts|CREATE TABLE return_day_counts (kind TEXT NOT NULL, tenant_id TEXT NOT "
-        "NULL, day INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, returned_total REAL NOT NULL "
-        "DEFAULT 0.0, credit_notes INTEGER NOT NULL DEFAULT 0, credit_note_total REAL NOT NULL DEFAULT 0.0, "
-        "PRIMARY KEY (kind, tenant_id, day))",
+        "NULL, day INTEGER NOT NULL, live INTEGER NOT NULL, returns INTEGER NOT NULL DEFAULT 0, "
+        "returned_total REAL NOT NULL DEFAULT 0.0, credit_notes INTEGER NOT NULL DEFAULT 0, "
+        "credit_note_total REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (kind, tenant_id, day, live))",
         "table|sales_currency_totals|CREATE TABLE sales_currency_totals (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
         "bucket INTEGER NOT NULL, currency_id TEXT NOT NULL, invoices INTEGER NOT NULL DEFAULT 0, "
         "rates REAL NOT NULL DEFAULT 0.0, native REAL NOT NULL DEFAULT 0.0, base REAL NOT NULL DEFAULT 0.0, "

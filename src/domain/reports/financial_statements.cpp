@@ -318,9 +318,13 @@ TrialBalanceData buildTrialBalance(const std::vector<CoaAccount>& accounts, cons
         return linesWhere(
             income, [&](const CoaAccount& a) { return a.accountCode != exchangeCode && rootTest(rootOf(a.accountCode)); }, false);
     };
-    credit.push_back({QStringLiteral("salesRevenue"), incomeWithRoot([](int root) { return root == 4000; })});
+    // Sales returns (4900) stand with the sales they take back, as a contra account, not as
+    // some other income.
+    const auto salesRoot = [](int root) { return root == 4000 || root == 4900; };
+    credit.push_back({QStringLiteral("salesRevenue"), incomeWithRoot(salesRoot)});
     credit.push_back({QStringLiteral("servicesRevenue"), incomeWithRoot([](int root) { return root == 4100; })});
-    credit.push_back({QStringLiteral("otherIncome"), incomeWithRoot([](int root) { return root != 4000 && root != 4100; })});
+    credit.push_back(
+        {QStringLiteral("otherIncome"), incomeWithRoot([&](int root) { return !salesRoot(root) && root != 4100; })});
     if (exchange > 0.005)
         credit.push_back(
             {QStringLiteral("gainFromExchange"), {{exchangeCode, tr(QStringLiteral("gainFromExchange")), exchange}}});

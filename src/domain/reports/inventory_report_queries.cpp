@@ -260,17 +260,23 @@ std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalance
         line.closing += sums.before + sums.within;
         if (sums.warehouseId)
             line.byWarehouse[*sums.warehouseId] += sums.before + sums.within;
+        // Damage, adjustments and the stock a product starts with have columns of their own,
+        // transfers between warehouses are other movements; every other type (purchases,
+        // sales, returns and their cancellations, reversals, production) is in or out by its
+        // sign, as the item's ledger reads it.
         const QString& type = sums.type;
-        if (type == u"purchase" || type == u"production")
-            line.stockIn += sums.within;
-        else if (type == u"sale")
-            line.stockOut -= sums.within;
+        if (type == u"opening")
+            line.opening += sums.within;
         else if (type == u"damage" || type == u"production_damage")
             line.damage -= sums.within;
         else if (type == u"adjustment")
             line.adjustment += sums.within;
-        else
+        else if (type.startsWith(u"transfer") || type.startsWith(u"transit"))
             line.otherMovements += sums.within;
+        else if (sums.within >= 0)
+            line.stockIn += sums.within;
+        else
+            line.stockOut -= sums.within;
     }
     for (StockBalanceLine& line : lines) {
         const auto lot = lots.constFind(line.product.id);
@@ -417,6 +423,20 @@ StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, co
     return report;
 }
 
+namespace {
+
+// The number of the document a movement refers to, looked up by the reference's kind.
+const QString kLedgerDocumentNumber = QStringLiteral(
+    "CASE WHEN m.reference_type IN ('sales_invoice', 'sale_edit', 'sale_cancel') THEN (SELECT x.invoice_number FROM sales_invoices x "
+    "WHERE x.id = m.reference_id) WHEN m.reference_type IN ('purchase_invoice', 'purchase_edit', 'purchase_delete') THEN "
+    "(SELECT x.invoice_number FROM purchase_invoices x WHERE x.id = m.reference_id) WHEN m.reference_type IN ('sales_return', "
+    "'sales_return_cancel') THEN (SELECT x.return_no FROM sales_returns x WHERE x.id = m.reference_id) WHEN m.reference_type IN "
+    "('purchase_return', 'purchase_return_cancel') THEN (SELECT x.return_no FROM purchase_returns x WHERE x.id = m.reference_id) "
+    "WHEN m.reference_type IN ('adjustment', 'stock_adjustment', 'damage') THEN (SELECT x.adjustment_no FROM stock_adjustments x "
+    "WHERE x.id = m.reference_id) END");
+
+} // namespace
+
 StockLedger loadStockLedger(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
 {
     StockLedger ledger;
@@ -447,14 +467,15 @@ StockLedger loadStockLedger(AppDatabase& db, const QString& tenantId, const Inve
         filter.add(QStringLiteral("m.movement_date <= ?"), {SqlValue(*toSec)});
     const SqlResult rows = db.customSelect(
         QStringLiteral("SELECT m.movement_date, m.movement_type, m.qty_delta, m.unit_cost, COALESCE(w.name_en,'—'), "
-                       "m.reference_type, m.reference_id, COALESCE(m.batch_number,'') FROM stock_movements m "
-                       "LEFT JOIN warehouses w ON w.id = m.warehouse_id ")
+                       "m.reference_type, m.reference_id, COALESCE(m.batch_number,''), ")
+            + kLedgerDocumentNumber
+            + QStringLiteral(" FROM stock_movements m LEFT JOIN warehouses w ON w.id = m.warehouse_id ")
             + filter.where() + QStringLiteral(" ORDER BY m.movement_date ASC, m.created_at ASC, m.rowid ASC"),
         filter.variables());
     ledger.movements.reserve(rows.rows.size());
     for (const auto& row : rows.rows)
         ledger.movements.push_back({QDateTime::fromSecsSinceEpoch(row[0].toInt()), row[1].toText(), row[2].toReal(), row[3].toReal(),
-                                    row[4].toText(), textOrNone(row[5]), textOrNone(row[6]), row[7].toText()});
+                                    row[4].toText(), textOrNone(row[5]), textOrNone(row[6]), row[7].toText(), textOrNone(row[8])});
     return ledger;
 }
 

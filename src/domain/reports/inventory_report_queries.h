@@ -70,8 +70,9 @@ struct StockLotSums {
     double value = 0;
 };
 
-// One product's figures, all in base units and the base currency. Transfers, opening stock,
-// returns, reversals and production use are in otherMovements, so that
+// One product's figures, all in base units and the base currency. Opening stock entered within
+// the period counts as opening; transfers are in otherMovements; returns, their cancellations,
+// reversals and production are in or out by their sign; so that
 // opening + stockIn - stockOut - damage + adjustment + otherMovements = closing.
 struct StockBalanceLine {
     StockBalanceProduct product;
@@ -123,6 +124,9 @@ struct StockLedgerMovement {
     std::optional<QString> referenceType;
     std::optional<QString> referenceId;
     QString batch;       // "" without one
+    // The number the document's list shows (an invoice's, a return's, an adjustment's); none
+    // when the reference names no numbered document.
+    std::optional<QString> documentNumber = std::nullopt;
 
     bool operator==(const StockLedgerMovement&) const = default;
 };

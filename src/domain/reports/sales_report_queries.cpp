@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/sales_kept_totals.h"
+#include "database/sales_line_kept_totals.h"
 #include "domain/reports/report_format.h"
 #include "domain/reports/report_local_day.h"
 #include "domain/reports/report_sql_filter.h"
@@ -776,7 +777,8 @@ void addCustomerSums(AppDatabase& db, const QString& tenantId, const SalesReport
 std::vector<SalesByCustomerRow> customerRowsOf(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values,
                                                const QHash<QString, CustomerSums>& sums, const QString& walkInLabel)
 {
-    QHash<QString, double> returns;
+    // A return takes its goods' cost back with its amount, as the statements do.
+    QHash<QString, double> returns, returnedCost;
     ReportSqlFilter returned;
     returned.eq(QStringLiteral("r.tenant_id"), tenantId);
     returned.dateRange(QStringLiteral("r.return_date"), values.from, values.to);
@@ -784,11 +786,14 @@ std::vector<SalesByCustomerRow> customerRowsOf(AppDatabase& db, const QString& t
     returned.add(QStringLiteral("r.status != 'cancelled'"));
     for (const auto& row :
          db.customSelect(QStringLiteral("SELECT COALESCE(r.customer_id, ''), COALESCE(SUM(r.returned_total * "
-                                        "COALESCE(r.exchange_rate_at_return, 1)), 0) FROM sales_returns r ")
+                                        "COALESCE(r.exchange_rate_at_return, 1)), 0), total(%1) FROM sales_returns r ")
+                                 .arg(salesReturnMovementCostSql(QStringLiteral("r")))
                              + returned.where() + QStringLiteral(" GROUP BY 1"),
                          returned.variables())
-             .rows)
+             .rows) {
         returns.insert(row[0].toText(), row[1].toReal());
+        returnedCost.insert(row[0].toText(), row[2].toReal());
+    }
 
     QStringList ids;
     for (auto it = sums.cbegin(); it != sums.cend(); ++it)
@@ -817,7 +822,7 @@ std::vector<SalesByCustomerRow> customerRowsOf(AppDatabase& db, const QString& t
         row.grossSales = sum.lines > 0 ? sum.gross + sum.serviceSale : sum.subtotal;
         row.returns = returns.value(it.key());
         row.netSales = sum.subtotal - row.discount - row.returns;
-        row.cost = sum.cost + sum.serviceCost;
+        row.cost = sum.cost + sum.serviceCost + returnedCost.value(it.key());
         row.grossProfit = row.netSales - row.cost;
         row.margin = salesMarginPercent(row.grossProfit, row.netSales);
         rows.push_back(std::move(row));
@@ -1011,6 +1016,14 @@ std::vector<SalesLineReportRow> loadSalesLineReport(AppDatabase& db, const QStri
                                "GROUP BY m.reference_id, m.product_id"),
                 {SqlValue(tenantId)}, invoiceIds,
                 [&](const std::vector<SqlValue>& row) { cost.insert(keyOf(row[0].toText(), row[1].toText()), row[2].toReal()); });
+    forIdChunks(db,
+                QStringLiteral("SELECT r.original_invoice_id, ri.product_id, total(%2) FROM sales_returns r JOIN "
+                               "(SELECT DISTINCT return_id, product_id FROM sales_return_items) ri ON ri.return_id = r.id "
+                               "WHERE r.tenant_id = ? AND r.status != 'cancelled' AND r.original_invoice_id IN (%1) "
+                               "GROUP BY r.original_invoice_id, ri.product_id")
+                    .replace(QStringLiteral("%2"), salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("ri.product_id"))),
+                {SqlValue(tenantId)}, invoiceIds,
+                [&](const std::vector<SqlValue>& row) { cost[keyOf(row[0].toText(), row[1].toText())] += row[2].toReal(); });
 
     std::vector<SalesLineReportRow> rows;
     rows.reserve(lines.rows.size());

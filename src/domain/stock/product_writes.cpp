@@ -146,8 +146,11 @@ QString saveProductForm(AppDatabase& db, const ProductSaveRequest& request)
             if (!warehouse) {
                 unassigned += diff;
             } else if (diff > 0.0) {
-                engine.receiveStock(id, QStringLiteral("adjustment"), *warehouse, diff, basePurchase,
-                                    ReceiveOptions{.batchNumber = batch, .expiryDate = request.expiryDate});
+                // The stock a new product is entered with is its opening stock, not an adjustment.
+                ReceiveOptions options{.batchNumber = batch, .expiryDate = request.expiryDate};
+                if (isNew)
+                    options.movementType = QStringLiteral("opening");
+                engine.receiveStock(id, QStringLiteral("adjustment"), *warehouse, diff, basePurchase, options);
                 valueIn += diff * basePurchase;
             } else {
                 ConsumeOptions options;

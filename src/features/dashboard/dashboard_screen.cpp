@@ -1024,14 +1024,15 @@ void DashboardScreen::renderFinancial()
     m_financialPages->setMaximumHeight(QWIDGETSIZE_MAX);
     const DashboardSections sections = m_state->sections();
     const DashboardMetrics& metrics = provider.metrics();
-    const bool profit = sections.profitLoss;
+    // Profit is made of cost: it needs both rights.
+    const bool profit = sections.profitLoss && sections.cost;
     m_today->setVisible(sections.today);
     m_business->setVisible(sections.business);
     m_overviewRow->parentWidget()->setVisible(sections.today || sections.business);
     if (sections.today)
         m_todayGrid->setItems(todayOverviewItems(metrics, profit, m_state->environment().translate), colours);
     if (sections.business)
-        m_businessGrid->setItems(businessOverviewItems(metrics, profit, m_state->environment().translate), colours);
+        m_businessGrid->setItems(businessOverviewItems(metrics, profit, sections.cost, m_state->environment().translate), colours);
     m_profit->setVisible(profit);
     if (profit) {
         m_profitBand->setFlex(profitBarFlex(metrics.plGrossProfit, metrics.plExpenses, metrics.plNetProfit));

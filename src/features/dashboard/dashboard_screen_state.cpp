@@ -141,6 +141,7 @@ DashboardSections dashboardSections(const PermissionState& permissions, bool use
     s.reminders = view("dashboard.reminders");
     s.expiry = view("dashboard.expiry") && useExpiry;
     s.currencies = view("dashboard.currencies");
+    s.cost = canSeeCost(&permissions);
     return s;
 }
 
@@ -219,7 +220,8 @@ std::vector<MetricItem> todayOverviewItems(const DashboardMetrics& m, bool canSe
     return items;
 }
 
-std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& m, bool canSeeProfit, const TranslateFunction& translate)
+std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& m, bool canSeeProfit, bool canSeeCost,
+                                              const TranslateFunction& translate)
 {
     const auto l = [&](const char* key, const char* fallback) {
         return dashboardLabel(translate, QString::fromLatin1(key), QString::fromLatin1(fallback));
@@ -229,9 +231,11 @@ std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& m, bool ca
     if (canSeeProfit)
         items.push_back({emerald500, QStringLiteral("↗"), l("grossProfit", "Gross Profit"), m.grossProfit});
     items.push_back({blue500, QStringLiteral("◫"), l("totalPurchases", "Total Purchases"), m.totalPurchases});
-    items.push_back({cyan500, QStringLiteral("▥"), l("inventoryValue", "Inventory Value"), m.inventoryValue});
-    items.push_back({blue500, QStringLiteral("⛟"), l("stockInTransit", "Stock in Transit"), m.stockInTransit});
-    items.push_back({red500, QStringLiteral("⚠"), l("damageStock", "Damage Stock"), m.damageStock});
+    if (canSeeCost) {
+        items.push_back({cyan500, QStringLiteral("▥"), l("inventoryValue", "Inventory Value"), m.inventoryValue});
+        items.push_back({blue500, QStringLiteral("⛟"), l("stockInTransit", "Stock in Transit"), m.stockInTransit});
+        items.push_back({red500, QStringLiteral("⚠"), l("damageStock", "Damage Stock"), m.damageStock});
+    }
     items.push_back({emerald500, QStringLiteral("▭"), l("cashInHand", "Cash in Hand"), m.cashInHand});
     items.push_back({blue500, QStringLiteral("⌂"), l("bankBalance", "Bank Balance"), m.bankBalance});
     items.push_back({red500, QStringLiteral("▤"), l("totalExpenses", "Total Expenses"), m.totalExpenses});

@@ -82,6 +82,8 @@ struct DashboardSections {
     bool reminders = false;
     bool expiry = false; // the right and the use_expiry switch
     bool currencies = false;
+    // Whether figures made of cost (profit, stock values) are shown at all (canSeeCost).
+    bool cost = false;
 
     bool financial() const { return today || business || profitLoss || charts; }
     bool side() const { return system || reminders || expiry || currencies; }
@@ -123,8 +125,10 @@ struct MetricItem {
     QString label;
     double value = 0.0;
 };
+// The profit tiles only with canSeeProfit, the stock values (inventory, in transit, damaged)
+// only with canSeeCost.
 std::vector<MetricItem> todayOverviewItems(const DashboardMetrics& metrics, bool canSeeProfit, const TranslateFunction& translate);
-std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& metrics, bool canSeeProfit,
+std::vector<MetricItem> businessOverviewItems(const DashboardMetrics& metrics, bool canSeeProfit, bool canSeeCost,
                                               const TranslateFunction& translate);
 // The three segments' shares of 1000 by magnitude (gross profit, expenses, net profit), each
 // at least 1 so that no segment vanishes.

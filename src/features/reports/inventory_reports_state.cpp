@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
 #include "domain/settings/feature_flags.h"
+#include "domain/trade/invoice_numbers.h"
 #include "ui/state/stock_movement_meta.h"
 
 #include <QMutex>
@@ -15,6 +16,9 @@
 #include <algorithm>
 
 namespace {
+
+// "#" before a document number; the mark keeps it there in a right-to-left line.
+const QString kNumberSign = QStringLiteral(" \u200E#");
 
 ReportColumn column(const QString& label, double width, ReportSortKind sort)
 {
@@ -373,8 +377,11 @@ ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const I
         const double out = move.quantity < 0 ? -move.quantity : 0;
         balance += move.quantity;
         QString reference = stockReferenceTypeLabel(move.referenceType);
-        if (move.referenceId)
-            reference += QStringLiteral(" #") + move.referenceId->left(8).toUpper();
+        // The number the document's list shows; the short id only where there is none.
+        if (move.documentNumber && !move.documentNumber->isEmpty())
+            reference += kNumberSign + printableInvoiceNumber(*move.documentNumber);
+        else if (move.referenceId)
+            reference += kNumberSign + move.referenceId->left(8).toUpper();
         QList<ReportCell> cells{ReportCell::ofText(ledger.product->code), ReportCell::ofText(ledger.product->name),
                                 ReportCell::ofDate(move.date), ReportCell::ofText(reference)};
         if (batch)
@@ -620,6 +627,9 @@ ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switc
     spec.icon = boxIcon();
     spec.tabs = presentInventoryTabs(inventoryReportTabs(switches), switches);
     spec.lookups = &loadInventoryReportLookups;
+    // A warehouse or item chosen on one stock tab narrows that tab only: another tab opened
+    // later shows all its rows, never an empty list under a filter it does not show.
+    spec.choicesPerTab = true;
     return spec;
 }
 

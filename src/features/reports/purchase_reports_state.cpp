@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/reports/report_format.h"
+#include "session/permission_checks.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -625,7 +626,11 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
         return landedCostModel(
             loadLandedCost(db, params.tenant, params.choice(QStringLiteral("purchaseInvoice")).value_or(QString())), params.tr);
     };
-    return {summary, orders, pending, bySupplier, byProductSupplier, byProduct, returns, landed};
+    QList<ReportTabSpec> tabs{summary, orders, pending, bySupplier, byProductSupplier, byProduct, returns, landed};
+    // What the shop paid for its goods is their cost: the tabs are for who may see cost.
+    for (ReportTabSpec& tab : tabs)
+        tab.right = kCostRight;
+    return tabs;
 }
 
 ReportScreenSpec purchaseReportsScreenSpec(const PurchaseReportSwitches& switches)

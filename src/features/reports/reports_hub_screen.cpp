@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "platform/router/router.h"
+#include "session/feature_flags_provider.h"
 #include "session/permission_state.h"
 #include "session/router_provider.h"
 #include "session/signed_in_session.h"
@@ -21,6 +22,20 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// The switches of the running program, as the inventory reports screen reads them.
+bool reportsHubFeatureOn(const QString& feature)
+{
+    if (feature == u"use_batch")
+        return useBatchProvider().get();
+    if (feature == u"use_expiry")
+        return useExpiryProvider().get();
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -399,7 +414,7 @@ QString ReportsHubScreen::noResultsText() const
 
 void ReportsHubScreen::_openFirstMatch()
 {
-    if (const std::optional<QString> route = m_state._openFirstMatch(permissionMap()))
+    if (const std::optional<QString> route = m_state._openFirstMatch(permissionMap(), &reportsHubFeatureOn))
         m_navigate(*route);
 }
 
@@ -422,7 +437,7 @@ void ReportsHubScreen::resizeEvent(QResizeEvent* event)
 void ReportsHubScreen::render()
 {
     m_clear->setVisible(!m_state.query().isEmpty());
-    const QList<_Group> groups = m_state._filtered(permissionMap());
+    const QList<_Group> groups = m_state._filtered(permissionMap(), &reportsHubFeatureOn);
     const int margin = width() >= breakpoint::medium ? 20 : 12;
     m_columns = _ReportsHubScreenState::columnsFor(width() - 2 * margin);
     m_cards.clear();

@@ -5,6 +5,8 @@
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/palette.h"
 
+#include <QHash>
+
 namespace {
 
 struct Entry {
@@ -38,6 +40,18 @@ _Group groupOf(ReportsHubIcon icon, const char* key, const char* english, QRgb c
         for (const Entry& entry : block.entries)
             group.reports.append(reportOf(entry, block.route));
     return group;
+}
+
+// Each report of the group opens its own tab of the screen (the tab whose label it shares);
+// those of a feature switch need the switch.
+void openOwnTabs(_Group& group, const QList<Entry>& entries, const QHash<QString, QString>& features)
+{
+    for (qsizetype i = 0; i < group.reports.size() && i < entries.size(); ++i) {
+        const QString key = QString::fromLatin1(entries[i].key);
+        group.reports[i].route += QStringLiteral("?tab=") + key;
+        if (features.contains(key))
+            group.reports[i].feature = features.value(key);
+    }
 }
 
 bool mayView(const PermissionMap& permissions, const _Report& report)
@@ -111,9 +125,7 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
                    {"purchaseReturnReport", "Purchase Return Report"},
                    {"landedCostReport", "Purchase Item Landed Cost"}}},
                  {"/reports/expenses", {{"expensesByType", "Expenses by Type"}, {"expensesByMonth", "Expenses by Month"}}}}));
-    groups.append(groupOf(ReportsHubIcon::Box, "inventoryGroup", "Inventory", hue::blue500,
-                          {{"/reports/inventory",
-                            {{"stockBalanceReport", "Stock Balance Report"},
+    const QList<Entry> inventory{{"stockBalanceReport", "Stock Balance Report"},
                              {"stockLedgerReport", "Stock Ledger Report"},
                              {"stockTransferReport", "Stock Transfer Report"},
                              {"stockAvailabilityReport", "Stock Availability Report"},
@@ -127,7 +139,13 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
                              {"nonMovingReport", "Non-Moving Items Report"},
                              {"batchWiseItemReport", "Batch Wise Item Report"},
                              {"nearExpiryStockReport", "Near Expiry Stock Report"},
-                             {"expiredStockReport", "Expired Stock Report"}}}}));
+                             {"expiredStockReport", "Expired Stock Report"}};
+    _Group stock = groupOf(ReportsHubIcon::Box, "inventoryGroup", "Inventory", hue::blue500, {{"/reports/inventory", inventory}});
+    openOwnTabs(stock, inventory,
+                {{QStringLiteral("batchWiseItemReport"), QStringLiteral("use_batch")},
+                 {QStringLiteral("nearExpiryStockReport"), QStringLiteral("use_expiry")},
+                 {QStringLiteral("expiredStockReport"), QStringLiteral("use_expiry")}});
+    groups.append(stock);
     groups.append(groupOf(ReportsHubIcon::People, "hrReportsGroup", "HR Reports", hue::teal500,
                           {{"/reports/hr/employees",
                             {{"hrWorkforceSummary", "HR Workforce Summary"},
@@ -162,17 +180,15 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
     return groups;
 }
 
-QList<_Group> _ReportsHubScreenState::_filtered(const PermissionMap* permissions) const
+QList<_Group> _ReportsHubScreenState::_filtered(const PermissionMap* permissions, const ReportsHubFeatureCheck& featureOn) const
 {
     QList<_Group> allowed;
     for (_Group group : _buildGroups()) {
-        if (permissions) {
-            QList<_Report> kept;
-            for (const _Report& report : std::as_const(group.reports))
-                if (mayView(*permissions, report))
-                    kept.append(report);
-            group.reports = kept;
-        }
+        QList<_Report> kept;
+        for (const _Report& report : std::as_const(group.reports))
+            if ((!permissions || mayView(*permissions, report)) && (!report.feature || !featureOn || featureOn(*report.feature)))
+                kept.append(report);
+        group.reports = kept;
         if (!group.reports.isEmpty())
             allowed.append(group);
     }
@@ -195,10 +211,11 @@ QList<_Group> _ReportsHubScreenState::_filtered(const PermissionMap* permissions
     return out;
 }
 
-std::optional<QString> _ReportsHubScreenState::_openFirstMatch(const PermissionMap* permissions) const
+std::optional<QString> _ReportsHubScreenState::_openFirstMatch(const PermissionMap* permissions,
+                                                               const ReportsHubFeatureCheck& featureOn) const
 {
     const QString q = m_query.trimmed().toLower();
-    for (const _Group& group : _filtered(permissions))
+    for (const _Group& group : _filtered(permissions, featureOn))
         for (const _Report& report : group.reports)
             if (q.isEmpty() || report.title.toLower().contains(q))
                 return report.route;

@@ -47,14 +47,23 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                    }));
     // The batch and expiry tabs follow the switches as they are when the screen opens.
     registerScreen(QStringLiteral("InventoryReportsScreen"),
-                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                   signedInScreen([fill](const RouteMatch& match, const SignedIn& who) -> QWidget* {
                        ReportEnvironment environment(who);
                        if (fill)
                            fill(environment);
                        const InventoryReportSwitches switches = InventoryReportsScreen::applicationSwitches();
                        ReportScreenSpec spec = inventoryReportsScreenSpec(switches);
                        spec.tabs = presentInventoryTabs(registeredReportTabs(QString::fromLatin1(kInventoryReportTabs)), switches);
-                       return new InventoryReportsScreen(std::move(environment), std::move(spec));
+                       // The report centre names the tab to open by its label.
+                       const QString asked = match.queryParameters.value(QStringLiteral("tab"));
+                       QString tabId;
+                       for (const ReportTabSpec& tab : std::as_const(spec.tabs))
+                           if (!asked.isEmpty() && (tab.labelKey == asked || tab.id == asked))
+                               tabId = tab.id;
+                       auto* screen = new InventoryReportsScreen(std::move(environment), std::move(spec));
+                       if (!tabId.isEmpty())
+                           screen->selectTab(tabId);
+                       return screen;
                    }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {

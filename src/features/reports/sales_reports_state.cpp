@@ -3,6 +3,7 @@
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/reports/report_format.h"
+#include "domain/trade/invoice_numbers.h"
 
 #include <QPainter>
 #include <QSet>
@@ -226,7 +227,7 @@ const std::pair<const char*, SalesInvoiceSort> kInvoiceColumnSorts[] = {
 QList<ReportCell> salesInvoiceCells(const SalesInvoiceReportRow& row)
 {
     const QString code = row.customerId ? shortRefCode(*row.customerId) : QStringLiteral("—");
-    return {ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(code),
+    return {ReportCell::ofText(printableInvoiceNumber(row.invoiceNumber)), ReportCell::ofDate(row.date), ReportCell::ofText(code),
             ReportCell::ofText(row.customerName), ReportCell::ofText(row.salesperson), ReportCell::ofMoney(row.subtotal),
             ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax), ReportCell::ofMoney(row.total),
             ReportCell::ofMoney(row.paid), ReportCell::ofMoney(row.due), ReportCell::ofMoney(row.cost),
@@ -350,7 +351,7 @@ ReportModel salesReturnsModel(const std::vector<SalesReturnRow>& rows, const Tra
     QSet<QString> units;
     bool unnamed = false;
     for (const SalesReturnRow& row : rows) {
-        model.addRow({ReportCell::ofText(row.returnNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.invoiceNumber.value_or(dash)),
+        model.addRow({ReportCell::ofText(row.returnNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.invoiceNumber ? printableInvoiceNumber(*row.invoiceNumber) : dash),
                       ReportCell::ofText(row.customerName),
                       ReportCell::ofText(row.items.isEmpty() ? dash : row.items.join(QStringLiteral(", "))),
                       quantity(row.quantity, row.unit), ReportCell::ofMoney(row.amount), ReportCell::ofText(row.reason.value_or(dash)),
@@ -488,7 +489,7 @@ const std::pair<const char*, SalesLineSort> kLineColumnSorts[] = {
 QList<ReportCell> salesLineCells(const SalesLineReportRow& row, const QString& noBatch)
 {
     const QString quantity = row.unit.isEmpty() ? fmtQty(row.quantity) : fmtQty(row.quantity) + QLatin1Char(' ') + row.unit;
-    return {ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
+    return {ReportCell::ofText(printableInvoiceNumber(row.invoiceNumber)), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
             ReportCell::ofText(row.productName), ReportCell::ofText(row.category), ReportCell::ofText(row.batches.value_or(noBatch)),
             ReportCell::ofNumber(row.quantity, quantity), ReportCell::ofMoney(row.price), ReportCell::ofMoney(row.discount),
             ReportCell::ofMoney(row.returned), ReportCell::ofMoney(row.netSales), ReportCell::ofMoney(row.profit)};
@@ -577,7 +578,7 @@ const std::pair<const char*, ServiceInvoiceSort> kServiceInvoiceColumnSorts[] = 
 
 QList<ReportCell> serviceInvoiceCells(const ServiceInvoiceReportRow& row)
 {
-    return {ReportCell::ofText(row.invoiceNumber), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
+    return {ReportCell::ofText(printableInvoiceNumber(row.invoiceNumber)), ReportCell::ofDate(row.date), ReportCell::ofText(row.customerName),
             ReportCell::ofMoney(row.subtotal),     ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax),
             ReportCell::ofMoney(row.total),        ReportCell::ofMoney(row.paid),     ReportCell::ofMoney(row.due)};
 }
@@ -618,7 +619,7 @@ const std::pair<const char*, ServiceRevenueSort> kServiceRevenueColumnSorts[] = 
 QList<ReportCell> serviceRevenueCells(const ServiceRevenueRow& row)
 {
     return {ReportCell::ofDate(row.date),        ReportCell::ofText(row.serviceName),   ReportCell::ofText(row.unit),
-            ReportCell::ofMoney(row.rate),       ReportCell::ofQty(row.quantity),       ReportCell::ofText(row.invoiceNumber),
+            ReportCell::ofMoney(row.rate),       ReportCell::ofQty(row.quantity),       ReportCell::ofText(printableInvoiceNumber(row.invoiceNumber)),
             ReportCell::ofText(row.customerName), ReportCell::ofMoney(row.amount)};
 }
 
@@ -770,7 +771,7 @@ QList<ReportCell> additionalServiceCells(qint64 number, const AdditionalServiceR
             money(row.cost), money(row.price), money(row.quantity * row.cost), money(row.quantity * row.price),
             money((row.price - row.cost) * row.quantity).markedBySign(),
             ReportCell::ofNumber(row.owed, (fmtMoney(row.owed) + QLatin1Char(' ') + row.owedCode).trimmed()),
-            ReportCell::ofText(row.customerName), ReportCell::ofText(row.invoiceNumber)};
+            ReportCell::ofText(row.customerName), ReportCell::ofText(printableInvoiceNumber(row.invoiceNumber))};
 }
 
 // The totals row (with services only) and the four tiles.

@@ -167,7 +167,7 @@ QWidget* _TrialBalanceView::side(bool debit, const _StatementPalette& palette)
     column->addWidget(statementBand(name + QStringLiteral("Header"), palette.bandGreen, 10, 7, row));
     row->addWidget(new GlyphBadge(debit ? _PdfGlyph::arrowDown : _PdfGlyph::arrowUp, 18, 12, Qt::white, palette.bandGreen));
     row->addWidget(
-        statementLabel(kv::t(debit ? QStringLiteral("debit") : QStringLiteral("credit")).toUpper(), 12, 700, Qt::white), 1);
+        statementLabel(kv::t(debit ? QStringLiteral("debit") : QStringLiteral("accountingCredit")).toUpper(), 12, 700, Qt::white), 1);
 
     auto* heads = new QWidget;
     auto* headRow = new QHBoxLayout(heads);

@@ -100,9 +100,16 @@ EstimatesPage loadEstimatesPage(AppDatabase& db, const EstimatesFilter& filter, 
     EstimatesPage result;
     const EstimateFiguresBetween all = estimateFiguresBetween(db, filter.tenantId, std::nullopt, std::nullopt, std::nullopt);
     result.allCount = all.estimates;
-    result.allBase = all.baseTotal;
-    result.todayBase
-        = estimateFiguresBetween(db, filter.tenantId, std::nullopt, filter.todayFrom, filter.todayTo).baseTotal;
+    // The values are of the estimates still open: a cancelled one offers nothing, a converted
+    // one is an invoice now and counts there.
+    const auto openBase = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        double base = estimateFiguresBetween(db, filter.tenantId, std::nullopt, from, to).baseTotal;
+        for (const QString& closed : {QString(EstimateStatus::cancelled), QString(EstimateStatus::converted)})
+            base -= estimateFiguresBetween(db, filter.tenantId, closed, from, to).baseTotal;
+        return base;
+    };
+    result.allBase = openBase(std::nullopt, std::nullopt);
+    result.todayBase = openBase(filter.todayFrom, filter.todayTo);
 
     // Without a search the count comes from the kept figures, else from the rows.
     qint64 total = 0;

@@ -55,6 +55,25 @@ QStringList registeredReportScreens()
     return screens;
 }
 
+const QStringList& reportCostLabelKeys()
+{
+    static const QStringList keys{
+        QStringLiteral("cost"),           QStringLiteral("costOfSales"),         QStringLiteral("totalCost"),
+        QStringLiteral("unitCost"),       QStringLiteral("additionalServiceCost"), QStringLiteral("additionalServiceVendorOwed"),
+        QStringLiteral("profit"),         QStringLiteral("grossProfit"),         QStringLiteral("marginPct"),
+        QStringLiteral("grossMarginPct"), QStringLiteral("stockValue"),          QStringLiteral("totalStockValue"),
+        QStringLiteral("totalValue"),     QStringLiteral("availableQuantityValue"), QStringLiteral("valueAtLotCost"),
+        QStringLiteral("valueAtPurchasePrice"), QStringLiteral("averagePurchasePrice"), QStringLiteral("buyCost"),
+        QStringLiteral("landedCost"),
+    };
+    return keys;
+}
+
+QStringList reportCostOffKeys(const PermissionState* rights)
+{
+    return canSeeCost(rights) ? QStringList() : reportCostLabelKeys();
+}
+
 QList<ReportTabSpec> permittedReportTabs(const QList<ReportTabSpec>& tabs, const PermissionState* rights)
 {
     QList<ReportTabSpec> shown;

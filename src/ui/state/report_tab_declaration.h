@@ -141,6 +141,9 @@ struct ReportScreenSpec {
     // Whether a refresh of the screen reads the lookups again, so that a name added meanwhile is
     // offered without closing the screen.
     bool refreshLookups = false;
+    // Whether a filter chosen on one tab stays on that tab (each tab keeps its own choices)
+    // instead of narrowing every tab that declares it.
+    bool choicesPerTab = false;
 };
 
 // The tabs of a report screen, in tab order, as the module that owns it registers them; a
@@ -150,6 +153,12 @@ void registerReportTabs(const QString& screen, QList<ReportTabSpec> tabs);
 QList<ReportTabSpec> registeredReportTabs(const QString& screen);
 // The screens whose tabs are registered, in name order.
 QStringList registeredReportScreens();
+
+// The label keys of the columns and tiles made of what goods cost (cost, profit, margin, stock
+// value). For a role that may not see cost (canSeeCost) they are off in every tab, its chooser,
+// CSV and print, and their tiles are not drawn; none for a role that may.
+const QStringList& reportCostLabelKeys();
+QStringList reportCostOffKeys(const PermissionState* rights);
 
 // The tabs the signed-in user may see, in order; without rights none with a right of its own.
 QList<ReportTabSpec> permittedReportTabs(const QList<ReportTabSpec>& tabs, const PermissionState* rights);

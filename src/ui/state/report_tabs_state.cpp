@@ -97,6 +97,27 @@ bool ReportTabsState::setChoice(const QString& filterId, std::optional<QString> 
     return true;
 }
 
+namespace {
+
+// A tab's own choices are kept under its id.
+QString tabChoiceKey(const QString& tabId, const QString& filterId)
+{
+    return tabId + QLatin1Char('|') + filterId;
+}
+
+} // namespace
+
+std::optional<QString> ReportTabsState::choice(int tab, const QString& filterId) const
+{
+    return m_choicesPerTab && tab >= 0 && tab < tabCount() ? choice(tabChoiceKey(m_tabs[tab].id, filterId)) : choice(filterId);
+}
+
+bool ReportTabsState::setChoice(int tab, const QString& filterId, std::optional<QString> value)
+{
+    return m_choicesPerTab && tab >= 0 && tab < tabCount() ? setChoice(tabChoiceKey(m_tabs[tab].id, filterId), std::move(value))
+                                                            : setChoice(filterId, std::move(value));
+}
+
 void ReportTabsState::storeLookups(ReportLookups lookups)
 {
     m_lookups = std::move(lookups);
@@ -130,7 +151,7 @@ ReportParams ReportTabsState::params(int tab, ReportParams base) const
     for (const ReportFilterSpec& filter : spec.filters) {
         if (!filter.isOffered())
             continue;
-        if (const std::optional<QString> value = choice(filter.id))
+        if (const std::optional<QString> value = choice(tab, filter.id))
             base.choices.insert(filter.id, *value);
         else if (filter.isCount())
             base.choices.insert(filter.id, QString::number(*filter.countDefault));
@@ -242,7 +263,7 @@ void ReportTabsState::fail(int tab, const QString& key, const QString& error)
 bool ReportTabsState::awaitsChoice(int tab) const
 {
     const QString& id = m_tabs[tab].awaitsChoice;
-    return !id.isEmpty() && !choice(id).has_value();
+    return !id.isEmpty() && !choice(tab, id).has_value();
 }
 
 void ReportTabsState::invalidate(int tab)

@@ -54,6 +54,12 @@ public:
     std::optional<QString> choice(const QString& filterId) const;
     // True when the value differs from the one held; none means "all".
     bool setChoice(const QString& filterId, std::optional<QString> value);
+    // A filter's value as a tab reads it: the screen's, or the tab's own when each tab keeps
+    // its own choices.
+    std::optional<QString> choice(int tab, const QString& filterId) const;
+    bool setChoice(int tab, const QString& filterId, std::optional<QString> value);
+    void setChoicesPerTab(bool perTab) { m_choicesPerTab = perTab; }
+    bool choicesPerTab() const { return m_choicesPerTab; }
 
     bool lookupsLoaded() const { return m_lookupsLoaded; }
     const std::optional<QString>& lookupsError() const { return m_lookupsError; }
@@ -138,6 +144,7 @@ private:
     std::optional<QDateTime> m_from;
     std::optional<QDateTime> m_to;
     QHash<QString, QString> m_choices;
+    bool m_choicesPerTab = false;
     ReportLookups m_lookups;
     bool m_lookupsLoaded = false;
     std::optional<QString> m_lookupsError;

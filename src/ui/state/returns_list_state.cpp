@@ -69,8 +69,9 @@ ReturnsListPage loadReturnsPage(AppDatabase& db, const ReturnsListFilter& filter
         = returnFiguresBetween(db, filter.kind == ReturnsKind::sales ? ReturnBook::sales : ReturnBook::purchases, filter.tenantId,
                                filter.fromSecs, filter.toSecs, filter.kind == ReturnsKind::sales && filter.creditNotesOnly);
     const int total = int(figures.returns);
-    result.returnedSum = figures.returnedTotal;
-    result.creditNotes = int(figures.creditNotes);
+    result.standing = int(figures.standing.returns);
+    result.returnedSum = figures.standing.returnedTotal;
+    result.creditNotes = int(figures.standing.creditNotes);
     result.slice = listPageWindow<ReturnRow>(total, page);
     if (total > 0) {
         SqlArgs args = w.args;

@@ -62,7 +62,9 @@ struct ReturnsListFilter {
 
 struct ReturnsListPage {
     PageSlice<ReturnRow> slice; // total = the returns the filter leaves
-    double returnedSum = 0.0;   // of returned_total over them, cancelled ones included
+    // The figures, as the returns reports count them: of the returns not cancelled.
+    int standing = 0;
+    double returnedSum = 0.0; // of their returned_total
     int creditNotes = 0;
     // The return the read was asked about, and how it stands now: none when it is gone.
     std::optional<QString> chosenAsked;
@@ -113,7 +115,7 @@ public:
     bool loaded() const { return m_loaded; }
     const PageSlice<ReturnRow>& paged() const { return m_result.slice; }
     const QList<ReturnRow>& returns() const { return m_result.slice.rows; }
-    int returnCount() const { return m_result.slice.total; }
+    int returnCount() const { return m_result.standing; }
     double totalAmount() const { return m_result.returnedSum; }
     int creditNoteCount() const { return m_result.creditNotes; }
 

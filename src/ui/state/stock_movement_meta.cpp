@@ -25,6 +25,12 @@ const QHash<QString, StockMovementTypeMeta>& movementMetas()
         {QStringLiteral("production_reverse_consume"), {hue::slate500, QStringLiteral("Production Reversed (Returned)")}},
         {QStringLiteral("production_reverse_receive"), {hue::slate500, QStringLiteral("Production Reversed (Removed)")}},
         {QStringLiteral("purchase_reversal"), {hue::blue500, QStringLiteral("Purchase Reversal")}},
+        {QStringLiteral("sales_return"), {hue::amber500, QStringLiteral("Sales Return")}},
+        {QStringLiteral("return_cancel"), {hue::slate500, QStringLiteral("Sales Return Cancel")}},
+        {QStringLiteral("purchase_return"), {hue::amber500, QStringLiteral("Purchase Return")}},
+        {QStringLiteral("purchase_return_cancel"), {hue::slate500, QStringLiteral("Purchase Return Cancel")}},
+        {QStringLiteral("sale_edit"), {hue::slate500, QStringLiteral("Sale Edited")}},
+        {QStringLiteral("sale_cancel"), {hue::slate500, QStringLiteral("Sale Cancelled")}},
     };
     return metas;
 }

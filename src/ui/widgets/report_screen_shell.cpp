@@ -13,10 +13,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -188,7 +192,28 @@ ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab>
     strip->setStyleSheet(QStringLiteral("#reportTabStrip { border-bottom: 1px solid %1; }").arg(colors.border.name()));
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(12, 0, 12, 8);
+    // A strip wider than the window scrolls: arrows at its ends, the wheel, and the chosen tab
+    // brought into view; in either direction of text.
+    const auto arrow = [&](bool towardsEnd) {
+        auto* button = new QToolButton(strip);
+        button->setObjectName(towardsEnd ? QStringLiteral("reportTabsForward") : QStringLiteral("reportTabsBack"));
+        const bool pointsRight = towardsEnd != (layoutDirection() == Qt::RightToLeft);
+        button->setArrowType(pointsRight ? Qt::RightArrow : Qt::LeftArrow);
+        button->setAutoRaise(true);
+        button->setToolTip(kv::t(towardsEnd ? QStringLiteral("laterReportTabs") : QStringLiteral("earlierReportTabs")));
+        button->setFixedSize(22, kPillHeight);
+        button->setCursor(Qt::PointingHandCursor);
+        button->hide();
+        connect(button, &QToolButton::clicked, this, [this, towardsEnd] {
+            QScrollBar* bar = m_strip->horizontalScrollBar();
+            bar->setValue(bar->value() + (towardsEnd ? 1 : -1) * std::max(bar->pageStep() * 2 / 3, 40));
+        });
+        return button;
+    };
+    m_stripBack = arrow(false);
+    stripLayout->addWidget(m_stripBack, 0, Qt::AlignBottom);
     auto* scroll = new QScrollArea(strip);
+    m_strip = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -204,6 +229,12 @@ ReportScreenShell::ReportScreenShell(QString title, QIcon icon, QList<ReportTab>
     scroll->setWidget(pills);
     stripLayout->addWidget(scroll, 1, Qt::AlignBottom);
     scroll->setFixedHeight(kPillHeight + 2);
+    m_stripForward = arrow(true);
+    stripLayout->addWidget(m_stripForward, 0, Qt::AlignBottom);
+    scroll->viewport()->installEventFilter(this);
+    QScrollBar* stripBar = scroll->horizontalScrollBar();
+    connect(stripBar, &QScrollBar::rangeChanged, this, &ReportScreenShell::followStrip);
+    connect(stripBar, &QScrollBar::valueChanged, this, &ReportScreenShell::followStrip);
     barColumn->addWidget(strip);
     column->addWidget(bar);
 
@@ -267,8 +298,63 @@ void ReportScreenShell::setCurrentTab(int index)
         m_pills[i]->setChecked(i == index);
     if (index < m_tabs->count())
         m_tabs->setCurrentIndex(index);
+    // Once the strip is laid out (the pills may be new).
+    QTimer::singleShot(0, this, [self = QPointer<ReportScreenShell>(this)] {
+        if (self)
+            self->showCurrentPill();
+    });
     if (changed)
         emit tabChanged(index);
+}
+
+void ReportScreenShell::showCurrentPill()
+{
+    // By hand rather than ensureWidgetVisible, which scrolls the wrong way right to left.
+    ReportTabPill* pill = m_pills.value(m_current);
+    if (!pill)
+        return;
+    constexpr int margin = 24;
+    const int width = m_strip->viewport()->width();
+    const QRect shown(pill->mapTo(m_strip->viewport(), QPoint(0, 0)), pill->size());
+    int moveRight = 0; // how far the pills must move for the pill to stand inside
+    if (shown.left() < margin)
+        moveRight = margin - shown.left();
+    else if (shown.right() > width - margin)
+        moveRight = (width - margin) - shown.right();
+    // Left to right a larger value moves the pills left; right to left it moves them right.
+    QScrollBar* bar = m_strip->horizontalScrollBar();
+    bar->setValue(bar->value() + (m_strip->isRightToLeft() ? moveRight : -moveRight));
+}
+
+void ReportScreenShell::followStrip()
+{
+    const QScrollBar* bar = m_strip->horizontalScrollBar();
+    const bool overflows = bar->maximum() > 0;
+    m_stripBack->setVisible(overflows);
+    m_stripForward->setVisible(overflows);
+    m_stripBack->setEnabled(bar->value() > bar->minimum());
+    m_stripForward->setEnabled(bar->value() < bar->maximum());
+}
+
+bool ReportScreenShell::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_strip->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        const int step = delta.x() != 0 ? delta.x() : delta.y();
+        QScrollBar* bar = m_strip->horizontalScrollBar();
+        if (bar->maximum() > 0 && step != 0) {
+            // Down and left go towards the end of the strip, as a page reads.
+            bar->setValue(bar->value() - step / 2);
+            return true;
+        }
+    }
+    if (watched == m_strip->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, this, [self = QPointer<ReportScreenShell>(this)] {
+            if (self)
+                self->showCurrentPill();
+        });
+    return QWidget::eventFilter(watched, event);
 }
 
 bool ReportScreenShell::showsNoFiscalYearNotice() const

@@ -12,6 +12,8 @@
 class QLabel;
 class QStackedWidget;
 class QHBoxLayout;
+class QScrollArea;
+class QToolButton;
 class NoFiscalYearNotice;
 class ReportCurrencyPicker;
 
@@ -68,11 +70,21 @@ public:
     bool showsNoFiscalYearNotice() const;
     QString title() const { return m_title; }
 
+    // The tab strip's scroll and its arrows (shown while the pills are wider than the strip).
+    QScrollArea* tabStrip() const { return m_strip; }
+    QToolButton* tabStripBack() const { return m_stripBack; }
+    QToolButton* tabStripForward() const { return m_stripForward; }
+
 signals:
     void tabChanged(int index);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildPills(const QList<ReportTab>& tabs);
+    void showCurrentPill();
+    void followStrip();
 
     QString m_title;
     Navigate m_navigate;
@@ -81,6 +93,9 @@ private:
     int m_current = 0;
     std::function<bool()> m_noReportingYear;
     QHBoxLayout* m_pillRow = nullptr;
+    QScrollArea* m_strip = nullptr;
+    QToolButton* m_stripBack = nullptr;
+    QToolButton* m_stripForward = nullptr;
     QHBoxLayout* m_top = nullptr;
     QAbstractButton* m_back = nullptr;
     ReportCurrencyPicker* m_picker = nullptr;

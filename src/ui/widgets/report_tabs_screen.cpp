@@ -129,6 +129,7 @@ ReportTabsScreen::ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment envi
     , m_env(std::move(environment))
     , m_state(permittedReportTabs(m_spec.tabs, m_env.permissions))
 {
+    m_state.setChoicesPerTab(m_spec.choicesPerTab);
     if (!m_env.run)
         m_env.run = &runOnReportJob;
     if (!m_env.languageCode)
@@ -258,7 +259,7 @@ QWidget* ReportTabsScreen::buildTab(int tab)
         if (!filter.isOffered())
             continue;
         if (filter.isCount()) {
-            const std::optional<QString> chosen = m_state.choice(filter.id);
+            const std::optional<QString> chosen = m_state.choice(tab, filter.id);
             auto* entry = new ReportCountEntry(
                 text(filter.labelKey), chosen ? chosen->toInt() : *filter.countDefault, text(filter.countUnitKey),
                 [this, id = filter.id](int count) { choose(id, QString::number(count)); }, content);
@@ -268,7 +269,7 @@ QWidget* ReportTabsScreen::buildTab(int tab)
             continue;
         }
         auto* chip = new ReportFilterDropdown(
-            text(filter.labelKey), m_state.choice(filter.id), m_state.options(filter, [this](const QString& key) { return text(key); }),
+            text(filter.labelKey), m_state.choice(tab, filter.id), m_state.options(filter, [this](const QString& key) { return text(key); }),
             [this, id = filter.id](std::optional<QString> value) { choose(id, std::move(value)); }, std::nullopt, content);
         chip->setObjectName(filter.id);
         w.chips.insert(filter.id, chip);
@@ -454,14 +455,17 @@ void ReportTabsScreen::changePeriod(const std::optional<QDateTime>& from, const 
 
 void ReportTabsScreen::choose(const QString& filterId, std::optional<QString> value)
 {
-    if (!m_state.setChoice(filterId, std::move(value)))
+    const int chosenOn = currentTab();
+    if (!m_state.setChoice(chosenOn, filterId, std::move(value)))
         return;
-    // Every tab that declares the filter shows the new value.
-    for (TabWidgets* w : std::as_const(m_tabs)) {
+    // Every tab that declares the filter shows the value it now reads.
+    for (int tab = 0; tab < m_tabs.size(); ++tab) {
+        const TabWidgets* w = m_tabs[tab];
+        const std::optional<QString> now = m_state.choice(tab, filterId);
         if (ReportFilterDropdown* chip = w->chips.value(filterId))
-            chip->setValue(m_state.choice(filterId));
-        if (ReportCountEntry* entry = w->counts.value(filterId); entry && m_state.choice(filterId))
-            entry->setValue(m_state.choice(filterId)->toInt());
+            chip->setValue(now);
+        if (ReportCountEntry* entry = w->counts.value(filterId); entry && now)
+            entry->setValue(now->toInt());
     }
     renderAll();
     computeShown();
@@ -474,6 +478,8 @@ QSet<QString> ReportTabsScreen::forcedHidden(int tab) const
         for (const QString& key : spec.offColumns())
             forced.insert(text(key));
     }
+    for (const QString& key : reportCostOffKeys(m_env.permissions))
+        forced.insert(text(key));
     return forced;
 }
 
@@ -597,7 +603,12 @@ void ReportTabsScreen::renderTiles(int tab)
         return;
     const ReportCurrencyView view = reportCurrencyProvider().get();
     QList<ReportStat*> stats;
+    QSet<QString> costOff;
+    for (const QString& key : reportCostOffKeys(m_env.permissions))
+        costOff.insert(text(key));
     for (const ReportTile& tile : model->tiles) {
+        if (costOff.contains(tile.label))
+            continue; // a figure of cost, for who may see cost only
         const QColor colour = toneColour(tile.tone, this);
         auto* stat = new ReportStat(tile.label, tile.value.shownText(view), colour, reportGlyphIcon(ReportGlyph::Chart, colour, 14));
         stat->setToolTip(tile.toolTip);

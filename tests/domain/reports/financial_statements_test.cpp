@@ -177,6 +177,7 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
         account("misc", "4200", "Misc", "income"),
         account("fx", "4300", "Exchange", "income"),
         account("fxc", "4300-1", "Exchange child", "income", QStringLiteral("misc")),
+        account("back", "4900", "Sales Returns", "income"),
         account("cogs", "5000", "COGS", "expense"),
         account("sal", "5100", "Salaries", "expense"),
         account("rent", "5200", "Rent", "expense"),
@@ -263,6 +264,21 @@ TEST(FinancialStatements, TrialBalanceSectionsThresholdsAndBalance)
              const TbSection* other = section(tb.creditSections, QStringLiteral("otherIncome"));
              ASSERT_TRUE(other);
              EXPECT_DOUBLE_EQ(other->lines[0].amount, 30.0);
+             EXPECT_EQ(other->lines[0].code, QStringLiteral("4200"));
+         }},
+        {"sales returns stand with the sales they take back, not under other income",
+         {{"sales", dc(0, 500)}, {"back", dc(100, 0)}, {"misc", dc(0, 7)}},
+         0,
+         0,
+         [](const TrialBalanceData& tb) {
+             const TbSection* sales = section(tb.creditSections, QStringLiteral("salesRevenue"));
+             ASSERT_TRUE(sales);
+             ASSERT_EQ(sales->lines.size(), 2u);
+             EXPECT_EQ(sales->lines[1], (TbLine{QStringLiteral("4900"), QStringLiteral("Sales Returns"), -100.0}));
+             EXPECT_DOUBLE_EQ(sales->total(), 400.0);
+             const TbSection* other = section(tb.creditSections, QStringLiteral("otherIncome"));
+             ASSERT_TRUE(other);
+             ASSERT_EQ(other->lines.size(), 1u);
              EXPECT_EQ(other->lines[0].code, QStringLiteral("4200"));
          }},
         {"retained earnings of -250 close the equity section",
@@ -636,14 +652,17 @@ TEST(FinancialStatements, GeneralLedgerRowsShowSystemWordingInTheReadersLanguage
 {
     order = 0;
     const std::vector<CoaAccount> chart{account("cash", "1000", "Cash", "asset"), account("bank", "1100-1", "Azizi Bank", "asset")};
-    const std::vector<JournalEntry> entries{entry("j1", at(2025, 3, 1)), entry("j2", at(2025, 3, 2)), entry("j3", at(2025, 3, 3))};
-    std::vector<JournalLine> lines{line("j1", "bank", 10, 0), line("j2", "cash", 5, 0), line("j3", "cash", 7, 0)};
+    const std::vector<JournalEntry> entries{entry("j1", at(2025, 3, 1)), entry("j2", at(2025, 3, 2)), entry("j3", at(2025, 3, 3)),
+                                            entry("j4", at(2025, 3, 4))};
+    std::vector<JournalLine> lines{line("j1", "bank", 10, 0), line("j2", "cash", 5, 0), line("j3", "cash", 7, 0),
+                                   line("j4", "cash", 0, 3)};
     lines[0].description = QStringLiteral("Reference# EFAA6FB1 - Journal Voucher (JV) Gain - Azizi Bank");
     lines[1].description = QStringLiteral("Sale - INV-00012 (Cash)");
     lines[2].description = QStringLiteral("Payment received");
+    lines[3].description = QStringLiteral("Cash paid");
     const TranslateFunction dari = [](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); };
     const std::vector<GeneralLedgerRow> rows = buildGeneralLedgerRows(chart, entries, lines, {}, {}, dari);
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     QHash<QString, GeneralLedgerRow> byDate;
     for (const GeneralLedgerRow& row : rows)
         byDate.insert(row.date.date().toString(Qt::ISODate), row);
@@ -653,4 +672,5 @@ TEST(FinancialStatements, GeneralLedgerRowsShowSystemWordingInTheReadersLanguage
     const QString sale = byDate[QStringLiteral("2025-03-02")].description;
     EXPECT_TRUE(sale.contains(QStringLiteral("INV-00012")) && !sale.contains(QStringLiteral("Sale"))) << sale.toStdString();
     EXPECT_EQ(byDate[QStringLiteral("2025-03-03")].description, QStringLiteral("Payment received"));
+    EXPECT_EQ(byDate[QStringLiteral("2025-03-04")].description, QStringLiteral("نقد پرداخت‌شده")) << "a payment's own words";
 }

@@ -200,8 +200,8 @@ TEST_F(InventoryReportQueriesTest, TheRangeSplitsOpeningFromTheMovementsAndEvery
     const StockBalanceReport report = loadStockBalance(db(), kTenant, range());
     const double almondCost = (20 * 2 + 14 * 3) / 34.0;
     const std::vector<StockBalanceLine> expected{
-        // opening, in, out, damage, adjustment, other (transfers, production use, the return), closing
-        line(almonds(), {30, 12, 6, 1, 1, 1, 37}, {{QStringLiteral("w1"), 19}, {QStringLiteral("w2"), 18}}, almondCost, false),
+        // opening, in (the return too), out (production use too), damage, adjustment, other (transfers), closing
+        line(almonds(), {30, 15, 8, 1, 1, 0, 37}, {{QStringLiteral("w1"), 19}, {QStringLiteral("w2"), 18}}, almondCost, false),
         line(bolts(), {10, 0, 0, 0, 0, 0, 10}, {{QStringLiteral("w1"), 6}, {QStringLiteral("w2"), 4}}, 0, true),
         line(cashews(), {0, 8, 0, 0, 0, 0, 8}, {{QStringLiteral("w9"), 8}}, 0, true),
         line(dates(), {0, 0, 0, 0, 0, 0, 0}, {}, 0, false)};
@@ -226,17 +226,17 @@ TEST_F(InventoryReportQueriesTest, EachFilterNarrowsTheFiguresAsTheTabReadsThem)
     };
     const QStringList all{QStringLiteral("almonds"), QStringLiteral("bolts"), QStringLiteral("cashews"), QStringLiteral("dates")};
     const Case cases[] = {
-        {"no start: nothing is opening, everything up to the end counts by its type",
-         [](InventoryReportFilter& f) { f.from.reset(); }, all, {0, 42, 6, 1, 1, 1, 37}},
+        {"no start: only stock entered as opening is opening, everything up to the end counts by its type",
+         [](InventoryReportFilter& f) { f.from.reset(); }, all, {0, 45, 8, 1, 1, 0, 37}},
         {"no range at all: the sale after the 20th counts too", [](InventoryReportFilter& f) { f.from.reset(), f.to.reset(); }, all,
-         {0, 42, 106, 1, 1, 1, -63}},
+         {0, 45, 108, 1, 1, 0, -63}},
         {"the shop only: its movements and its lots", [](InventoryReportFilter& f) { f.warehouseId = QStringLiteral("w2"); }, all,
          {0, 12, 0, 0, 1, 5, 18}, 1, 3},
         {"boxes of twelve: only products that have the unit", [](InventoryReportFilter& f) { f.unitId = QStringLiteral("box"); },
-         {QStringLiteral("almonds")}, {30, 12, 6, 1, 1, 1, 37}, 12},
+         {QStringLiteral("almonds")}, {30, 15, 8, 1, 1, 0, 37}, 12},
         {"a unit no product has", [](InventoryReportFilter& f) { f.unitId = QStringLiteral("kg"); }, {}, {}},
         {"the nuts category", [](InventoryReportFilter& f) { f.categoryId = QStringLiteral("nuts"); },
-         {QStringLiteral("almonds"), QStringLiteral("cashews")}, {30, 12, 6, 1, 1, 1, 37}},
+         {QStringLiteral("almonds"), QStringLiteral("cashews")}, {30, 15, 8, 1, 1, 0, 37}},
         {"one item", [](InventoryReportFilter& f) { f.productId = QStringLiteral("bolts"); }, {QStringLiteral("bolts")}, {}},
     };
     for (const Case& c : cases) {

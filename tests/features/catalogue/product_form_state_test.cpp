@@ -142,7 +142,8 @@ TEST_F(ProductFormTest, ANewBoxedProductStoresPiecePricesOneLotAndTheOpeningEntr
     EXPECT_DOUBLE_EQ(product.lowQuantityThreshold, 5);
     EXPECT_EQ(product.expiryAlertMonths, std::nullopt) << "no expiry date, no alert months";
     EXPECT_EQ(lots(id), (std::vector<LotRow>{{QStringLiteral("w1"), 120, 2}}));
-    EXPECT_EQ(movementRows(id), (std::vector<MovementRow>{{QStringLiteral("w1"), 120, 2, QStringLiteral("adjustment")}}));
+    EXPECT_EQ(movementRows(id), (std::vector<MovementRow>{{QStringLiteral("w1"), 120, 2, QStringLiteral("opening")}}))
+        << "a new product's stock is its opening stock";
     EXPECT_DOUBLE_EQ(warehouseQty(id, QStringLiteral("w1")), 120);
     const std::vector<GoldenEntry> expected{{QStringLiteral("product_stock"),
                                              QStringLiteral("Opening/adjusted stock — Tea"),

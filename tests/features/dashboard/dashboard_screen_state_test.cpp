@@ -207,6 +207,8 @@ TEST(DashboardSectionsTest, EachSectionFollowsItsRight)
     EXPECT_TRUE(dashboardSections(everything, true).expiry);
     EXPECT_FALSE(dashboardSections(everything, false).expiry) << "the expiry card needs the use_expiry switch";
     EXPECT_TRUE(dashboardSections(everything, false).currencies);
+    EXPECT_TRUE(dashboardSections(everything, false).cost);
+    EXPECT_FALSE(only.cost) << "cost figures need the purchase invoices' view right";
 }
 
 TEST(DashboardFigures, MoneyShortMoneyAndWeekdays)
@@ -251,11 +253,16 @@ TEST(DashboardFigures, TheProfitBarAndTheOverviewsWithAndWithoutTheProfitRight)
     EXPECT_EQ(today[1].value, 4);
     EXPECT_EQ(todayOverviewItems(m, false, keysOnly).size(), 11u);
     EXPECT_FALSE(labels(todayOverviewItems(m, false, keysOnly)).contains(QStringLiteral("Profit")));
-    const std::vector<MetricItem> business = businessOverviewItems(m, true, keysOnly);
+    const std::vector<MetricItem> business = businessOverviewItems(m, true, true, keysOnly);
     ASSERT_EQ(business.size(), 12u);
     EXPECT_EQ(business[1].value, 7);
     EXPECT_EQ(business.back().value, 9);
-    EXPECT_FALSE(labels(businessOverviewItems(m, false, keysOnly)).contains(QStringLiteral("Gross Profit")));
+    EXPECT_FALSE(labels(businessOverviewItems(m, false, true, keysOnly)).contains(QStringLiteral("Gross Profit")));
+    // Without the right to see cost no stock value is drawn either.
+    const QStringList costless = labels(businessOverviewItems(m, false, false, keysOnly));
+    EXPECT_EQ(costless.size(), 8);
+    for (const char* value : {"Inventory Value", "Stock in Transit", "Damage Stock"})
+        EXPECT_FALSE(costless.contains(QString::fromLatin1(value))) << value;
 }
 
 TEST(DashboardFigures, ChartAxesAndSeries)

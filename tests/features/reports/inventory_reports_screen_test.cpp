@@ -274,8 +274,9 @@ TEST_F(InventoryReportsScreenTest, TheStockBalanceShowsRowsTotalsAndTilesWithThe
                   {QStringLiteral("AL-1"), QStringLiteral("Almonds"), QStringLiteral("Nuts"), QStringLiteral("Piece"), QStringLiteral("0"),
                    QStringLiteral("24"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("24"),
                    QStringLiteral("2.00"), QStringLiteral("48.00"), QStringLiteral("12"), QStringLiteral("12")},
+                  // Its opening stock stands as opening, so the shown columns add up.
                   {shortRefCode(QStringLiteral("bolts")), QStringLiteral("Bolts"), QStringLiteral("—"), QStringLiteral("—"),
-                   QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                   QStringLiteral("5"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                    QStringLiteral("5"), noCost, QStringLiteral("0.00"), QStringLiteral("5"), QStringLiteral("0")},
                   {shortRefCode(QStringLiteral("cashews")), QStringLiteral("Cashews"), QStringLiteral("Nuts"), QStringLiteral("—"),
                    QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0.50"), QStringLiteral("0"), QStringLiteral("0"),
@@ -288,7 +289,7 @@ TEST_F(InventoryReportsScreenTest, TheStockBalanceShowsRowsTotalsAndTilesWithThe
                    QStringLiteral("0"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0"), QStringLiteral("0")}}));
     const auto totals = screen->state().model(0)->totalsTexts(screen->state().hidden(0), ReportCurrencyView{});
     ASSERT_TRUE(totals);
-    EXPECT_EQ(*totals, (QStringList{QString(), t("total"), QString(), QString(), QStringLiteral("0"), QStringLiteral("30.50"),
+    EXPECT_EQ(*totals, (QStringList{QString(), t("total"), QString(), QString(), QStringLiteral("5"), QStringLiteral("30.50"),
                                     QStringLiteral("0.50"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("35"), QString(),
                                     QStringLiteral("48.00"), QStringLiteral("17.50"), QStringLiteral("17.50")}));
     ASSERT_EQ(screen->tiles(0).size(), 2);
@@ -314,8 +315,10 @@ TEST_F(InventoryReportsScreenTest, OnlyTheShownTabComputesKeepsItsResultByKeyAnd
     EXPECT_EQ(started(), QStringList{QStringLiteral("tab_stock_ledger")});
     deliver();
     EXPECT_EQ(screen->table(1)->emptyText(), t("selectItemToViewLedger"));
-    EXPECT_EQ(screen->filterChip(1, QStringLiteral("warehouse"))->state().value(), std::optional<QString>(QStringLiteral("w2")))
-        << "the warehouse is the screen's";
+    EXPECT_EQ(screen->filterChip(1, QStringLiteral("warehouse"))->state().value(), std::nullopt)
+        << "the warehouse chosen on the balance stays on the balance";
+    EXPECT_FALSE(screen->state().params(1, {}).choice(QStringLiteral("warehouse"))) << "and narrows nothing here";
+    EXPECT_EQ(screen->state().params(0, {}).choice(QStringLiteral("warehouse")), std::optional<QString>(QStringLiteral("w2")));
 
     screen->selectTab(QStringLiteral("stock_balance"));
     EXPECT_TRUE(started().isEmpty()) << "the kept result of the same key";
@@ -509,7 +512,7 @@ TEST_F(InventoryReportsScreenTest, TheLedgerRunsFromTheOpeningInDateAndWritingOr
     const QString code = shortRefCode(QStringLiteral("figs"));
     EXPECT_EQ(model.rowTexts(0, {}, view),
               (QStringList{code, QStringLiteral("Figs"), fmtDate(at(10)),
-                           stockReferenceTypeLabel(QStringLiteral("purchase_invoice")) + QStringLiteral(" #0193A5C2"), QStringLiteral("B-7"),
+                           stockReferenceTypeLabel(QStringLiteral("purchase_invoice")) + QStringLiteral(" \u200E#0193A5C2"), QStringLiteral("B-7"),
                            QStringLiteral("Main"), kv::t(QStringLiteral("stockMovement_purchase"), QStringLiteral("Purchase")),
                            QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("3.00"),
                            QStringLiteral("30.00")}));
@@ -518,7 +521,7 @@ TEST_F(InventoryReportsScreenTest, TheLedgerRunsFromTheOpeningInDateAndWritingOr
                            kv::t(QStringLiteral("stockMovement_sale"), QStringLiteral("Sale")), QStringLiteral("0"), QStringLiteral("0"),
                            QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("3.00"), QStringLiteral("18.00")}));
     EXPECT_EQ(model.rowTexts(2, {}, view).mid(3, 4),
-              (QStringList{stockReferenceTypeLabel(QStringLiteral("stock_adjustment")) + QStringLiteral(" #ADJ-1"), t("noBatch"),
+              (QStringList{stockReferenceTypeLabel(QStringLiteral("stock_adjustment")) + QStringLiteral(" \u200E#ADJ-1"), t("noBatch"),
                            QStringLiteral("Main"), QStringLiteral("Shelf Count Fix")}));
     QStringList tiles;
     for (const ReportTile& tile : model.tiles)
@@ -1136,8 +1139,10 @@ TEST_F(InventoryIdleAndLotTabsTest, TheExpiryTabsShareOneReadOfTheLotsAndFollowT
         deliver();
         EXPECT_EQ(lotReads() - before, 2) << "a new filter is read once";
         EXPECT_EQ(names(*screen->table(expired)), QStringList{QStringLiteral("Almonds")});
-        screen->choose(QStringLiteral("warehouse"), QStringLiteral("w2"));
         screen->selectTab(QStringLiteral("near_expiry"));
+        deliver();
+        EXPECT_EQ(shownRows(*screen->table(near)).size(), 2) << "the brand chosen on the expired tab stays there";
+        screen->choose(QStringLiteral("warehouse"), QStringLiteral("w2"));
         deliver();
         EXPECT_TRUE(shownRows(*screen->table(near)).isEmpty());
         EXPECT_FALSE(screen->printButton(near)->isEnabled()) << "nothing listed, nothing to print";

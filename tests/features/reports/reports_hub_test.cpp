@@ -10,6 +10,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QSet>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -117,6 +121,41 @@ TEST(ReportsHubState, RightsHideReportsAndGroups)
         EXPECT_EQ(shown.groups.size(), c.groups);
         EXPECT_EQ(shown.reports.value(0), c.firstGroupReports);
     }
+}
+
+TEST(ReportsHubState, ASwitchedOffFeatureHidesItsReportsAndEachStockReportOpensItsOwnTab)
+{
+    const PermissionMap all = allPermissions();
+    struct Case {
+        const char* name;
+        QSet<QString> on;
+        QStringList absent;
+        int inventory;
+    };
+    const QStringList batch{QStringLiteral("Batch Wise Item Report")};
+    const QStringList expiry{QStringLiteral("Near Expiry Stock Report"), QStringLiteral("Expired Stock Report")};
+    const Case cases[] = {
+        {"both switches on", {QStringLiteral("use_batch"), QStringLiteral("use_expiry")}, {}, 15},
+        {"batches off", {QStringLiteral("use_expiry")}, batch, 14},
+        {"expiry off", {QStringLiteral("use_batch")}, expiry, 13},
+        {"both off", {}, batch + expiry, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _ReportsHubScreenState state;
+        const QList<_Group> groups = state._filtered(&all, [&c](const QString& feature) { return c.on.contains(feature); });
+        const auto stock = std::find_if(groups.begin(), groups.end(), [](const _Group& g) { return g.title == u"Inventory"; });
+        ASSERT_NE(stock, groups.end());
+        EXPECT_EQ(stock->reports.size(), c.inventory);
+        for (const _Report& report : stock->reports) {
+            EXPECT_FALSE(c.absent.contains(report.title)) << report.title.toStdString();
+            EXPECT_TRUE(report.route.startsWith(QStringLiteral("/reports/inventory?tab="))) << report.route.toStdString();
+        }
+    }
+    _ReportsHubScreenState state;
+    state.setQuery(QStringLiteral("batch wise"));
+    EXPECT_EQ(state._openFirstMatch(&all), QStringLiteral("/reports/inventory?tab=batchWiseItemReport"));
+    EXPECT_EQ(state._openFirstMatch(&all, [](const QString&) { return false; }), std::nullopt) << "not offered, not opened";
 }
 
 TEST(ReportsHubState, CardsPerLineByWidth)

@@ -124,16 +124,18 @@ TEST_F(ReturnsListTest, TheRangeTheChipAndThePagesAreReadInSql)
         std::optional<QDateTime> from;
         std::optional<QDateTime> to;
         bool creditNotes;
-        QStringList ids;
+        QStringList ids; // cancelled ones listed too
+        int standing;    // the figures: of the returns not cancelled
         double sum;
         int notes;
     };
     const Case cases[] = {
-        {"everything of the tenant, newest first", {}, {}, false, {"r-after", "r-end", "r-start"}, 70, 1},
+        {"everything of the tenant, newest first", {}, {}, false, {"r-after", "r-end", "r-start"}, 2, 50, 1},
         {"the start instant in, 23:59:59 on the end day in, a second later out", at(10, 0), at(12, 8), false,
-         {"r-end", "r-start"}, 30, 1},
-        {"credit notes only", {}, {}, true, {"r-start"}, 10, 1},
-        {"credit notes only without any in the range", at(12, 0), {}, true, {}, 0, 0},
+         {"r-end", "r-start"}, 1, 10, 1},
+        {"credit notes only", {}, {}, true, {"r-start"}, 1, 10, 1},
+        {"credit notes only without any in the range", at(12, 0), {}, true, {}, 0, 0, 0},
+        {"a cancelled return alone", at(12, 0), at(12, 8), false, {"r-end"}, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,7 +145,8 @@ TEST_F(ReturnsListTest, TheRangeTheChipAndThePagesAreReadInSql)
             state.toggleCreditNotesOnly();
         const ReturnsListPage p = page(state);
         EXPECT_EQ(ids(p), c.ids);
-        EXPECT_EQ(p.returnedSum, c.sum) << "cancelled returns count like any other";
+        EXPECT_EQ(p.standing, c.standing);
+        EXPECT_EQ(p.returnedSum, c.sum) << "a cancelled return is listed, not counted";
         EXPECT_EQ(p.creditNotes, c.notes);
     }
 

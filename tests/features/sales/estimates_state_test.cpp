@@ -49,12 +49,13 @@ TEST_F(EstimatesStateTest, FiguresAndAmountsInTheDisplayCurrency)
         QString total;
     };
     const Case cases[] = {
+        // The converted estimate is shown in its currency but is an invoice now: not in the total value.
         {"original: each in its own currency, the figures in the base", std::nullopt, "USD 100.00", "AFN 500.00", "AFN 8000.00",
-         "AFN 8500.00"},
-        {"the second currency at 80", usd, "USD 100.00", "USD 6.25", "USD 100.00", "USD 106.25"},
-        {"the base chosen", afn, "AFN 8000.00", "AFN 500.00", "AFN 8000.00", "AFN 8500.00"},
+         "AFN 8000.00"},
+        {"the second currency at 80", usd, "USD 100.00", "USD 6.25", "USD 100.00", "USD 100.00"},
+        {"the base chosen", afn, "AFN 8000.00", "AFN 500.00", "AFN 8000.00", "AFN 8000.00"},
         {"an unknown currency counts as the base", QStringLiteral("cur-gone"), "AFN 8000.00", "AFN 500.00", "AFN 8000.00",
-         "AFN 8500.00"},
+         "AFN 8000.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,26 +75,28 @@ TEST_F(EstimatesStateTest, FiguresAndAmountsInTheDisplayCurrency)
     EXPECT_EQ(displayMoney(second, usd, currencies(), QStringLiteral("AFN"), 500.0).formatted(), QStringLiteral("USD 500.00"));
 }
 
-TEST_F(EstimatesStateTest, TodayCountsEveryStatusUntilMidnight)
+TEST_F(EstimatesStateTest, TheValuesCountOpenEstimatesTodayUntilMidnight)
 {
     const QDate today = clockTime.date();
     addRow({QStringLiteral("EST-1"), QDateTime(today, QTime(23, 59)), 10.0, QStringLiteral("cancelled")});
     addRow({QStringLiteral("EST-2"), QDateTime(today, QTime(0, 0)), 20.0, QStringLiteral("converted")});
     addRow({QStringLiteral("EST-3"), QDateTime(today.addDays(-1), QTime(23, 59)), 40.0});
+    addRow({QStringLiteral("EST-4"), QDateTime(today, QTime(23, 59)), 5.0});
     EstimatesScreenState state;
     const EstimatesPage page = load(state);
-    EXPECT_DOUBLE_EQ(page.todayBase, 30.0);
-    EXPECT_DOUBLE_EQ(page.allBase, 70.0);
-    EXPECT_EQ(page.allCount, 3);
-    // The kept figures follow every later change of the rows.
+    EXPECT_DOUBLE_EQ(page.todayBase, 5.0) << "cancelled and converted estimates offer nothing today";
+    EXPECT_DOUBLE_EQ(page.allBase, 45.0);
+    EXPECT_EQ(page.allCount, 4) << "the list counts every estimate it shows";
+    // The kept figures follow every later change of the rows, a status among them.
     EstimatesCompanion change;
     change.total = 15.0;
+    change.status = QStringLiteral("draft");
     db().estimates().update(change, QStringLiteral("\"estimate_no\" = 'EST-1'"), {});
     db().estimates().deleteWhere(QStringLiteral("\"estimate_no\" = 'EST-3'"), {});
     const EstimatesPage after = load(state);
-    EXPECT_DOUBLE_EQ(after.todayBase, 35.0);
-    EXPECT_DOUBLE_EQ(after.allBase, 35.0);
-    EXPECT_EQ(after.allCount, 2);
+    EXPECT_DOUBLE_EQ(after.todayBase, 20.0);
+    EXPECT_DOUBLE_EQ(after.allBase, 20.0);
+    EXPECT_EQ(after.allCount, 3);
 }
 
 TEST_F(EstimatesStateTest, PagesFiltersAndSearch)

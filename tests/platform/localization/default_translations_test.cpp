@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3723;
+const qsizetype entries = 3745;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

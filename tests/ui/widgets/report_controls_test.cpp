@@ -17,10 +17,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +301,63 @@ TEST_F(ReportControls, ShellSwitchesTabsGoesBackToTheReportCentreAndShowsTheNoti
     setYears({});
     EXPECT_FALSE(shell.showsNoFiscalYearNotice());
     EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(ReportControls, AStripWiderThanTheWindowScrollsToTheChosenTabByArrowsAndWheelInBothDirections)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+        QList<ReportTab> tabs;
+        QList<QWidget*> views;
+        for (int i = 0; i < 14; ++i) {
+            tabs.append({QStringLiteral("Stock report number %1").arg(i), nullptr});
+            views.append(new QLabel(QString::number(i)));
+        }
+        QWidget host;
+        host.setLayoutDirection(direction);
+        auto* shell = new ReportScreenShell(QStringLiteral("Inventory"), reportGlyphIcon(ReportGlyph::Print, Qt::black, 13), tabs, views,
+                                            [](const QString&) {}, &host, [] { return false; });
+        host.resize(700, 500);
+        shell->resize(700, 500);
+        host.show();
+        QCoreApplication::processEvents();
+        QScrollArea* strip = shell->tabStrip();
+        const auto inView = [&](int tab) {
+            const QRect pill(shell->tabPill(tab)->mapTo(strip->viewport(), QPoint(0, 0)), shell->tabPill(tab)->size());
+            return strip->viewport()->rect().contains(pill);
+        };
+        ASSERT_GT(strip->horizontalScrollBar()->maximum(), 0) << "fourteen tabs overflow 700 pixels";
+        EXPECT_TRUE(shell->tabStripBack()->isVisible());
+        EXPECT_TRUE(shell->tabStripForward()->isVisible());
+        EXPECT_TRUE(inView(0));
+        EXPECT_FALSE(inView(13));
+
+        shell->setCurrentTab(13);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inView(13)) << "the chosen tab is scrolled into view";
+        EXPECT_FALSE(shell->tabStripForward()->isEnabled()) << "at the end";
+
+        QTest::mouseClick(shell->tabStripBack(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        const int afterArrow = strip->horizontalScrollBar()->value();
+        EXPECT_LT(afterArrow, strip->horizontalScrollBar()->maximum()) << "the arrow goes back towards the start";
+
+        // The wheel turned up goes towards the start, down towards the end.
+        const QPoint at = strip->viewport()->rect().center();
+        QWheelEvent up(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                       Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(strip->viewport(), &up);
+        EXPECT_LT(strip->horizontalScrollBar()->value(), afterArrow);
+        QWheelEvent down(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -24000), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(strip->viewport(), &down);
+        EXPECT_EQ(strip->horizontalScrollBar()->value(), strip->horizontalScrollBar()->maximum());
+
+        shell->setCurrentTab(0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(inView(0));
+        EXPECT_FALSE(shell->tabStripBack()->isEnabled()) << "at the start";
+    }
 }
 
 struct DateFilterHost {

@@ -1,0 +1,221 @@
+// Every sales tab that shows a cost or a profit takes a return's goods back with its amount, as
+// the profit and loss does, on a real encrypted business file written by the trade services.
+
+#include "domain/reports/inventory_report_queries.h"
+#include "domain/reports/sales_report_lines.h"
+#include "domain/reports/sales_report_queries.h"
+#include "domain/reports/statement_queries.h"
+#include "domain/stock/product_writes.h"
+#include "domain/trade/sale_fixture.h"
+
+#include <functional>
+
+namespace {
+
+SaleReturnLine returnCostLine(const char* product, double quantity, double price)
+{
+    const QString id = QString::fromLatin1(product);
+    return SaleReturnLine{id, QStringLiteral("Product ") + id, quantity, std::nullopt, 1.0, price, 0.0, std::nullopt, {}};
+}
+
+// What one tab reads of the whole book: its net sales and its cost of sales.
+struct TabFigures {
+    double net = 0;
+    double cost = 0;
+};
+
+class SalesReturnCostTest : public SaleTest {
+protected:
+    QString soldId;
+
+    void SetUp() override
+    {
+        SaleTest::SetUp();
+        addProduct(QStringLiteral("p1"), 40.0, 100.0);
+        addProduct(QStringLiteral("p2"), 30.0, 50.0);
+        receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1);
+        receive(QStringLiteral("p2"), QStringLiteral("w1"), 10, 30, 1);
+        // 500 of goods that cost 220, to a customer on credit.
+        soldId = record(sale({line(QStringLiteral("p1"), 4, 100), line(QStringLiteral("p2"), 2, 50)}, 0, QStringLiteral("credit"),
+                             customer))
+                     .id;
+    }
+
+    QString lastReturnId()
+    {
+        return db().salesReturns().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().id;
+    }
+
+    // The profit and loss of the whole book: revenue after returns, and cost of goods sold.
+    TabFigures statements()
+    {
+        const ProfitLossData pl = loadStatementBook(db(), tenant, StatementPeriod{}).profitLoss([](const QString& key) { return key; });
+        return {pl.totalRevenue(), pl.totalCogs()};
+    }
+
+    // Each tab's totals, by the name it is known by.
+    std::vector<std::pair<const char*, std::function<TabFigures()>>> tabs()
+    {
+        const SalesReportFilter all;
+        const QString walkIn = QStringLiteral("Walk-in");
+        const auto customers = [](const std::vector<SalesByCustomerRow>& rows) {
+            TabFigures sum;
+            for (const SalesByCustomerRow& row : rows) {
+                EXPECT_NEAR(row.grossProfit, row.netSales - row.cost, 1e-6);
+                sum.net += row.netSales, sum.cost += row.cost;
+            }
+            return sum;
+        };
+        const auto products = [](const std::vector<SalesByProductRow>& rows) {
+            TabFigures sum;
+            for (const SalesByProductRow& row : rows)
+                sum.net += row.netSales, sum.cost += row.cost;
+            return sum;
+        };
+        return {
+            {"sales summary",
+             [this, all, walkIn, customers, products] {
+                 const SalesSummaryDay t = loadSalesSummary(db(), tenant, all).totals;
+                 return TabFigures{t.netSales, t.costOfSales};
+             }},
+            {"sales summary from its rows",
+             [this, all, walkIn, customers, products] {
+                 const SalesSummaryDay t = loadSalesSummaryFromRows(db(), tenant, all).totals;
+                 return TabFigures{t.netSales, t.costOfSales};
+             }},
+            {"sales by customer", [this, all, walkIn, customers, products] { return customers(loadSalesByCustomer(db(), tenant, all, walkIn)); }},
+            {"sales by customer from its rows", [this, all, walkIn, customers, products] { return customers(loadSalesByCustomerFromRows(db(), tenant, all, walkIn)); }},
+            {"sales by product", [this, all, walkIn, customers, products] { return products(loadSalesByProduct(db(), tenant, all)); }},
+            {"sales by product from its rows", [this, all, walkIn, customers, products] { return products(loadSalesByProductFromRows(db(), tenant, all)); }},
+            {"sales by product and customer",
+             [this, all, walkIn, customers, products] {
+                 const SalesLineTotals t = loadSalesLineTotals(db(), tenant, all);
+                 return TabFigures{t.net, t.net - t.profit};
+             }},
+            {"sales by product and customer, its lines",
+             [this, all, walkIn, customers, products] {
+                 TabFigures sum;
+                 for (const SalesLineReportRow& row : loadSalesLineReport(db(), tenant, all, walkIn))
+                     sum.net += row.netSales, sum.cost += row.cost;
+                 return sum;
+             }},
+            {"sales by product and customer, a page",
+             [this, all, walkIn, customers, products] {
+                 TabFigures sum;
+                 for (const SalesLineReportRow& row : loadSalesLinePage(db(), tenant, all, walkIn, SalesLinePageRequest{.limit = 50}))
+                     sum.net += row.netSales, sum.cost += row.cost;
+                 return sum;
+             }},
+        };
+    }
+};
+
+TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatementsDo)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        double net;  // hand sums: 500 sold less what came back
+        double cost; // 4 × 40 + 2 × 30 less what came back, plus what went out in exchange
+        bool sameRevenue; // an exchange's line is counted as returned by the product tabs
+    };
+    const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+    const std::vector<Case> cases = {
+        {"the sale alone", [] {}, 500, 220, true},
+        {"one of four p1 back",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {}, QStringLiteral("credit_note"));
+         },
+         400, 180, true},
+        {"everything back",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 4, 100), returnCostLine("p2", 2, 50)}, {},
+                                          QStringLiteral("credit_note"));
+         },
+         0, 0, true},
+        {"a return cancelled",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 2, 100)}, {}, QStringLiteral("credit_note"));
+             returns().cancelReturn(lastReturnId());
+         },
+         500, 220, true},
+        {"one p1 back for one p2",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p2", 1, 50)},
+                                          QStringLiteral("credit_note"));
+         },
+         450, 210, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        c.act();
+        const TabFigures books = statements();
+        EXPECT_NEAR(books.net, c.net, 1e-6);
+        EXPECT_NEAR(books.cost, c.cost, 1e-6);
+        for (const auto& [tab, read] : tabs()) {
+            SCOPED_TRACE(tab);
+            const TabFigures figures = read();
+            EXPECT_NEAR(figures.cost, c.cost, 1e-6);
+            if (c.sameRevenue) {
+                EXPECT_NEAR(figures.net - figures.cost, c.net - c.cost, 1e-6) << "gross profit";
+            }
+        }
+    }
+}
+
+TEST_F(SalesReturnCostTest, TheStockBalanceCountsReturnsAsItsLedgerDoesAndTheFormsStockAsOpening)
+{
+    // A product entered with 20 on hand, 7 sold, 4 back, 2 back and that return cancelled.
+    ProductSaveRequest form;
+    form.newId = QStringLiteral("p9");
+    form.tenantId = tenant;
+    form.now = QDateTime(QDate(2026, 2, 20), QTime(9, 0));
+    form.nameEn = QStringLiteral("Green tea");
+    form.purchasePrice = 40;
+    form.sellingPrice = 100;
+    form.productType = QStringLiteral("finished_goods");
+    addQuantity(form.target, QStringLiteral("w1"), 20);
+    saveProductForm(db(), form);
+    const QString sold = record(sale({line(QStringLiteral("p9"), 7, 100)}, 700, QStringLiteral("cash"), customer)).id;
+    const QDateTime later(QDate(2026, 3, 2), QTime(9, 30));
+    returns().createSaleReturn(sold, later, {returnCostLine("p9", 4, 100)}, {}, QStringLiteral("cash"));
+    returns().createSaleReturn(sold, later, {returnCostLine("p9", 2, 100)}, {}, QStringLiteral("cash"));
+    returns().cancelReturn(lastReturnId());
+
+    InventoryReportFilter item;
+    item.productId = QStringLiteral("p9");
+    const StockLedger ledger = loadStockLedger(db(), tenant, item);
+    double in = 0, out = 0;
+    QStringList types;
+    for (const StockLedgerMovement& move : ledger.movements) {
+        (move.quantity > 0 ? in : out) += std::abs(move.quantity);
+        types << move.type;
+    }
+    EXPECT_EQ(types, (QStringList{"opening", "sale", "sales_return", "sales_return", "return_cancel"}));
+
+    struct Case {
+        const char* name;
+        std::optional<QDateTime> from;
+        double opening, stockIn, stockOut;
+    };
+    const Case cases[] = {
+        {"the whole book: the form's stock is opening", std::nullopt, 20, 6, 9},
+        {"from the day of the sale: what stood before is opening", QDateTime(QDate(2026, 3, 1), QTime(0, 0)), 20, 6, 9},
+        {"from the day of the returns: the sale is before", QDateTime(QDate(2026, 3, 2), QTime(0, 0)), 13, 6, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InventoryReportFilter filter = item;
+        filter.from = c.from;
+        const StockBalanceReport report = loadStockBalance(db(), tenant, filter);
+        ASSERT_EQ(report.lines.size(), 1u);
+        const StockBalanceLine& l = report.lines.front();
+        EXPECT_EQ((std::vector<double>{l.opening, l.stockIn, l.stockOut, l.damage, l.adjustment, l.otherMovements, l.closing}),
+                  (std::vector<double>{c.opening, c.stockIn, c.stockOut, 0, 0, 0, 17}));
+    }
+    EXPECT_EQ(in, 26) << "the ledger's in: the opening stock and both returns";
+    EXPECT_EQ(out, 9) << "the ledger's out: the sale and the cancelled return";
+}
+
+} // namespace
