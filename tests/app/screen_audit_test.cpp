@@ -448,7 +448,7 @@ protected:
             QStringLiteral("SELECT coalesce(reason, '') || ' ' || coalesce(notes, '') FROM stock_adjustments"),
             // The till's own cash account (1000-1) keeps the name the business was made with, and
             // the general ledger shows it as stored: still to be shown in the reader's language.
-            QStringLiteral("SELECT name FROM coa_accounts WHERE account_code = '1000-1'"),
+            QStringLiteral("SELECT name_en FROM coa_accounts WHERE account_code = '1000-1'"),
         };
         for (const QString& sql : queries) {
             for (const auto& row : db.customSelect(sql).rows) {
@@ -1283,9 +1283,11 @@ protected:
 
 // Held out of the test run while it still finds two faults nobody has mended: the print preview
 // grows past the screen once its own print dialog was answered, and a crash near /products that
-// has not been seen again. Run it by hand with --gtest_also_run_disabled_tests.
-TEST_P(ControlWalkTest, DISABLED_EveryControlOfEveryScreenAndDialogIsPressedWithoutACrashOrATooWideWindow)
+// has not been seen again. KESTROVAN_CONTROL_WALK=1 runs it.
+TEST_P(ControlWalkTest, EveryControlOfEveryScreenAndDialogIsPressedWithoutACrashOrATooWideWindow)
 {
+    if (!qEnvironmentVariableIsSet("KESTROVAN_CONTROL_WALK"))
+        GTEST_SKIP() << "the walk is held out of the test run until the faults it found are mended";
     const QStringList all = locations();
     ASSERT_GT(all.size(), 40) << "the route table is read whole";
 #if defined(__GLIBC__)
