@@ -87,7 +87,7 @@ QString pairsWhere(const QString& condition)
                "(SELECT total(-m.qty_delta * m.unit_cost) FROM stock_movements m WHERE m.reference_id = s.id AND "
                "m.tenant_id = s.tenant_id AND m.reference_type = 'sales_invoice' AND m.movement_type IN %2 AND "
                "m.product_id = i.product_id) + (SELECT total(%4) FROM sales_returns r WHERE r.original_invoice_id = s.id AND "
-               "r.tenant_id = s.tenant_id AND r.status != 'cancelled') FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "
+               "+r.tenant_id = s.tenant_id AND r.status != 'cancelled') FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "
                "WHERE s.payment_status <> 'cancelled' AND %3 GROUP BY s.id, coalesce(i.product_id, '');")
         .arg(rate, kCostTypes, condition, salesReturnMovementCostSql(QStringLiteral("r"), QStringLiteral("i.product_id")));
 }
@@ -319,16 +319,9 @@ const TriggerKeptTable& pairsDefinition()
                                         // The invoice rows' triggers before they kept the invoices' figures too, which
                                         // the figures' own triggers kept then by the same rule.
                                         {QStringLiteral("21bfeefc8953b94f"), QStringLiteral("204ee16bc725ead4"),
-                                         QStringLiteral("4789b39ef3a2b54e"),
-                                         // Before the returns were read by their invoice only.
-                                         QStringLiteral("400f5e26d936dc1c"), QStringLiteral("269154b36759e7a5"),
-                                         QStringLiteral("04ffe06dbdda3cc7"), QStringLiteral("6253e03fad09f49c"),
-                                         QStringLiteral("d9f4ee4147570039"), QStringLiteral("ae40d185ce5bd98c"),
-                                         QStringLiteral("fe6df92782948189"), QStringLiteral("888577566ba978e1"),
-                                         QStringLiteral("3f811992c698a241"), QStringLiteral("de9c9282a4180d03"),
-                                         QStringLiteral("d1c730b290e84fdc"), QStringLiteral("b0b85683fff42edd"),
-                                         QStringLiteral("670c81d07dec370b"), QStringLiteral("e8f2f472bbd6b08a"),
-                                         QStringLiteral("34ff2ea5e33ac173")}};
+                                         QStringLiteral("4789b39ef3a2b54e")}};
+    // No mark of the texts that read every return of the tenant: those left the returned goods'
+    // cost in the pairs, so a file of before counts its pairs again.
     return table;
 }
 

@@ -121,9 +121,9 @@ TEST_F(KeptReturnsReadsTest, TheEarlierTriggersAreMadeAgainWithoutARecount)
         const char* read;
         std::function<void(AppDatabase&)> ensure;
     };
+    // The sales pairs are not here: their texts of before also left the returned goods' cost out,
+    // so a file of before counts them again.
     const Kept kept[] = {
-        {"sales_line_pairs", "UPDATE sales_line_pairs SET cost = 4321", "SELECT min(cost) = 4321 FROM sales_line_pairs",
-         [](AppDatabase& db) { ensureSalesLineKeptTotals(db, false); }},
         {"purchase_line_nets", "UPDATE purchase_line_nets SET net = 4321", "SELECT min(net) = 4321 FROM purchase_line_nets",
          [](AppDatabase& db) { ensurePurchaseLineDayTotals(db, false); }},
         {"purchase_returned_pairs", "UPDATE purchase_returned_pairs SET quantity = 4321",
