@@ -123,6 +123,7 @@ public:
         , m_options(options)
         , m_rng(options.seed)
         , m_serviceRng(options.seed + 1)
+        , m_depotRng(options.seed + 2)
     {
     }
 
@@ -179,6 +180,7 @@ private:
     const GeneratorOptions& m_options;
     std::mt19937_64 m_rng;
     std::mt19937_64 m_serviceRng;
+    std::mt19937_64 m_depotRng;
     qint64 m_serviceInvoices = 0;
     QDateTime m_now;
     QString m_afn, m_usd;
@@ -887,10 +889,16 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
                     vendorPayment();
                 else if (roll < 310)
                     expense();
-                else if (roll < 320)
-                    depotStockIn();
-                else if (roll < 326)
-                    depotStockOut();
+                else if (roll < 326) {
+                    // The depot draws from a sequence of its own, so the other documents come out
+                    // as they did before the depot.
+                    std::swap(m_rng, m_depotRng);
+                    if (roll < 320)
+                        depotStockIn();
+                    else
+                        depotStockOut();
+                    std::swap(m_rng, m_depotRng);
+                }
                 else if (roll < 346)
                     serviceInvoice();
                 sale();

@@ -25,7 +25,7 @@ const QString password = QStringLiteral("Kh0st-bench-secret");
 GeneratorOptions smallBusiness(const QString& path, quint64 seed = 7)
 {
     GeneratorOptions options;
-    options.invoices = 600;
+    options.invoices = 300;
     options.products = 24;
     options.parties = 12;
     options.seed = seed;

@@ -170,6 +170,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("purchase_category_days"),
         QStringLiteral("product_imei_status_counts"),
         QStringLiteral("product_status_counts"),
+        QStringLiteral("service_status_counts"),
         QStringLiteral("imei_search_pieces"),
         QStringLiteral("imei_search_runs"),
         QStringLiteral("product_search_pieces"),
