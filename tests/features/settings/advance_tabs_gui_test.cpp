@@ -361,7 +361,8 @@ TEST_F(AdvanceTabsGuiTest, TheAddDialogShowsARefusalAndStaysOpen)
     ASSERT_TRUE(processEventsUntil([&] { return !alive; }));
     ASSERT_TRUE(settle());
     EXPECT_EQ(noteTitles(), QStringList{QStringLiteral("Language \"de\" added successfully")});
-    EXPECT_NE(tab.findChild<QWidget*>(QStringLiteral("languageRow_de")), nullptr);
+    // The tab draws the new row on a later turn of the loop, once the list has been read again.
+    EXPECT_TRUE(processEventsUntil([&] { return tab.findChild<QWidget*>(QStringLiteral("languageRow_de")) != nullptr; }));
 }
 
 TEST_F(AdvanceTabsGuiTest, TheAddDialogsHintsSpeakTheUsersLanguage)
