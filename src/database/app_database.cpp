@@ -483,6 +483,10 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
+    // The shareholders' numbering and lists read one kind of transaction of a tenant; without it
+    // every posting read the whole ledger.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind ON currency_ledger_entries "
+                                      "(tenant_id, reference_type, entity_type)"));
     // The accounts list's page in each of its orders, pinned first: measured over a million
     // accounts, each order otherwise sorted the whole table for fifteen rows.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_type ON accounts "

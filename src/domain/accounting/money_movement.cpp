@@ -11,10 +11,10 @@
 
 #include <stdexcept>
 
-void requirePositiveAmount(double amount)
+void requirePositiveAmount(double amount, const QString& refusalKey)
 {
     if (!isFiniteAmount(amount) || amount <= 0.0)
-        throw DomainInputError(QStringLiteral("amountNotPositive"));
+        throw DomainInputError(refusalKey);
 }
 
 std::optional<Account> findPartyAccount(AppDatabase& db, const QString& tenantId, const QString& type, const QString& id,

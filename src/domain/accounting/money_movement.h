@@ -13,8 +13,9 @@ class AppDatabase;
 // Building blocks of the stand-alone money services (receipts, refunds, transfers, expenses and
 // exchange vouchers). Every one runs inside the caller's transaction.
 
-// Refuses an amount that is not a finite number above zero: "Amount must be positive".
-void requirePositiveAmount(double amount);
+// Refuses an amount that is not a finite number above zero: "Amount must be positive", or the
+// refusal under the key a screen shows for it.
+void requirePositiveAmount(double amount, const QString& refusalKey = QStringLiteral("amountNotPositive"));
 
 // The tenant's party account of that type; deleted ones only when asked for.
 std::optional<Account> findPartyAccount(AppDatabase& db, const QString& tenantId, const QString& type, const QString& id,

@@ -1,28 +1,81 @@
 #include "domain/parties/shareholder_service.h"
 
+#include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
-#include "database/sync_payloads.h"
-#include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
 
-#include <QSet>
 #include <QTime>
 
 #include <cmath>
 
 namespace {
 
-const QString referenceType = QStringLiteral("profit_distribution");
+const QString ledgerTable = QStringLiteral("currency_ledger_entries");
 
-QString percentText(double percent)
+bool isMoneyAccount(const Account& account)
 {
-    if (percent == std::floor(percent))
-        return QString::number(static_cast<qint64>(percent)) + QLatin1Char('%');
-    return QString::number(percent, 'f', 2) + QLatin1Char('%');
+    return !account.id.isEmpty() && (account.type == PartyType::cash || account.type == PartyType::bank);
+}
+
+void requireAccount(bool present)
+{
+    if (!present)
+        throw DomainInputError(QStringLiteral("selectAccount"));
+}
+
+CoaAccount standardChartAccount(AppDatabase& db, const QString& tenantId, const QString& code)
+{
+    for (const ChartAccountSpec& spec : standardChartOfAccounts())
+        if (spec.code == code)
+            return getOrCreateCoaAccount(db, spec.code, spec.nameEn, spec.accountNature, tenantId, spec.accountType);
+    throw std::logic_error("not a standard chart account");
+}
+
+std::optional<CoaAccount> linkedChartAccount(AppDatabase& db, const QString& tenantId, const std::optional<QString>& id)
+{
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    return db.coaAccounts().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*id, tenantId}});
+}
+
+// The cash or bank account's own chart account, else 1100 "Bank" or 1000 "Cash".
+CoaAccount moneyChartAccount(AppDatabase& db, const QString& tenantId, const Account& money)
+{
+    if (auto linked = linkedChartAccount(db, tenantId, money.coaAccountId))
+        return *linked;
+    const bool bank = money.type == PartyType::bank;
+    return getOrCreateCoaAccount(db, bank ? QStringLiteral("1100") : QStringLiteral("1000"),
+                                 bank ? QStringLiteral("Bank") : QStringLiteral("Cash"), LedgerDirection::debit, tenantId,
+                                 ChartAccountType::asset);
+}
+
+// The owner's own capital account, else the parent all shareholders' accounts sit under.
+CoaAccount capitalChartAccount(AppDatabase& db, const QString& tenantId, const QString& shareholderId)
+{
+    const auto holder = db.accounts().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {shareholderId, tenantId}});
+    if (holder)
+        if (auto linked = linkedChartAccount(db, tenantId, holder->coaAccountId))
+            return *linked;
+    const ChartAccountSpec parent = *partyParentChartAccount(PartyType::shareholder);
+    return getOrCreateCoaAccount(db, parent.code, parent.nameEn, parent.accountNature, tenantId, parent.accountType);
+}
+
+// Sequences are compared whole: "SINV-00004" is not held by "SINV-000041".
+bool descriptionHoldsNumber(const QString& description, const QString& number)
+{
+    for (qsizetype at = description.indexOf(number); at >= 0; at = description.indexOf(number, at + 1)) {
+        const qsizetype after = at + number.size();
+        if (after >= description.size() || !description.at(after).isDigit())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -31,6 +84,38 @@ ShareholderService::ShareholderService(AppDatabase& db, QString tenantId)
     : m_db(db)
     , m_tenantId(std::move(tenantId))
 {
+}
+
+QString ShareholderService::nextNumber(const QString& referenceType)
+{
+    return takeNumber(referenceType);
+}
+
+QString ShareholderService::takeNumber(const QString& referenceType)
+{
+    const QString prefix = shareholderNumberPrefix(referenceType);
+    if (prefix.isEmpty())
+        throw std::invalid_argument("not a shareholder reference type");
+    const SqlResult found = m_db.customSelect(
+        QStringLiteral("SELECT \"description\" FROM \"currency_ledger_entries\" WHERE \"tenant_id\" = ? "
+                       "AND \"reference_type\" = ? AND \"entity_type\" = 'shareholder' AND \"description\" IS NOT NULL"),
+        {m_tenantId, referenceType});
+    QStringList descriptions;
+    qint64 largest = 0;
+    for (const auto& row : found.rows) {
+        descriptions.append(row[0].toText());
+        if (auto sequence = shareholderSequenceIn(referenceType, descriptions.back()))
+            largest = std::max(largest, *sequence);
+    }
+    // A row written elsewhere may hold a number where this service would not have put it.
+    for (qint64 sequence = largest + 1;; ++sequence) {
+        const QString number = shareholderNumberText(prefix, sequence);
+        bool held = false;
+        for (const QString& description : descriptions)
+            held = held || descriptionHoldsNumber(description, number);
+        if (!held)
+            return number;
+    }
 }
 
 std::vector<Account> ShareholderService::loadShareholders()
@@ -52,6 +137,141 @@ std::vector<Currency> ShareholderService::loadCurrencies()
     return m_db.currencies().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_tenantId}});
 }
 
+std::vector<CurrencyLedgerEntry> ShareholderService::rowsOf(const QString& referenceType, const QString& referenceId)
+{
+    return m_db.currencyLedgerEntries().select(
+        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_type\" = ? AND \"reference_id\" = ?"),
+              .args = {m_tenantId, referenceType, referenceId},
+              .orderBy = QStringLiteral("rowid")});
+}
+
+void ShareholderService::postCapitalMovement(const QString& referenceType, const QString& referenceId,
+                                             const QString& description, const QString& shareholderId,
+                                             const Account& moneyAccount, bool intoBusiness,
+                                             const std::optional<QString>& currencyId, const QDateTime& date, double amount)
+{
+    const QString ownerSide = intoBusiness ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit);
+    const QString moneySide = intoBusiness ? QString(LedgerDirection::debit) : QString(LedgerDirection::credit);
+    const CurrencyLedgerPosting owner{.amount = amount,
+                                      .currencyId = currencyId,
+                                      .description = description,
+                                      .direction = ownerSide,
+                                      .entityId = shareholderId,
+                                      .entityType = QString(PartyType::shareholder),
+                                      .referenceType = referenceType,
+                                      .tenantId = m_tenantId,
+                                      .referenceId = referenceId,
+                                      .entryDate = date,
+                                      .baseInCents = true};
+    const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(m_db, owner);
+    CurrencyLedgerPosting money = owner;
+    money.direction = moneySide;
+    money.entityId = moneyAccount.id;
+    money.entityType = moneyAccount.type;
+    postCurrencyLedgerEntry(m_db, money);
+    // Aggregates follow the ledger rows in base units, so a removal takes back exactly this.
+    applyLedgerMovementToBalance(m_db, m_tenantId, moneyAccount.type, moneyAccount.id, moneySide, posted.baseAmount);
+    applyLedgerMovementToBalance(m_db, m_tenantId, QString(PartyType::shareholder), shareholderId, ownerSide,
+                                 posted.baseAmount);
+
+    const QString cash = moneyChartAccount(m_db, m_tenantId, moneyAccount).id;
+    const QString capital = capitalChartAccount(m_db, m_tenantId, shareholderId).id;
+    const double base = posted.baseAmount;
+    writeJournalEntry(m_db, m_tenantId, referenceId, referenceType, description, date,
+                      {{intoBusiness ? cash : capital, base, 0.0, description},
+                       {intoBusiness ? capital : cash, 0.0, base, description}});
+}
+
+void ShareholderService::removeTransaction(const QString& referenceType, const QString& referenceId)
+{
+    reverseLedgerRowsOf(m_db, m_tenantId, referenceType, referenceId);
+    removeJournalEntriesOf(m_db, m_tenantId, referenceType, referenceId);
+}
+
+QString ShareholderService::postInvestment(const InvestmentPosting& posting)
+{
+    requireAccount(!posting.shareholderId.isEmpty() && isMoneyAccount(posting.depositAccount));
+    requirePositiveAmount(posting.amount, QStringLiteral("enterAmount"));
+    assertPeriodOpen(m_db, m_tenantId, posting.date);
+    return m_db.transaction([&] {
+        const QString number = posting.existingNumber ? *posting.existingNumber
+                                                      : takeNumber(QString(ShareholderReference::investment));
+        const QString referenceId = posting.existingRefId ? *posting.existingRefId : AppDatabase::newId();
+        postCapitalMovement(QString(ShareholderReference::investment), referenceId,
+                            investmentDescription(posting.details, number), posting.shareholderId, posting.depositAccount,
+                            true, posting.currencyId, posting.date, posting.amount);
+        return number;
+    });
+}
+
+void ShareholderService::updateInvestment(const InvestmentPosting& posting)
+{
+    if (!posting.existingNumber || !posting.existingRefId)
+        throw std::invalid_argument("an investment is edited under its number and reference id");
+    requireAccount(!posting.shareholderId.isEmpty() && isMoneyAccount(posting.depositAccount));
+    requirePositiveAmount(posting.amount, QStringLiteral("enterAmount"));
+    const auto stored = rowsOf(QString(ShareholderReference::investment), *posting.existingRefId);
+    if (stored.empty())
+        assertPeriodOpen(m_db, m_tenantId, posting.date);
+    else
+        assertPeriodOpenForMove(m_db, m_tenantId, stored.front().entryDate, posting.date);
+    m_db.transaction([&] {
+        removeTransaction(QString(ShareholderReference::investment), *posting.existingRefId);
+        postInvestment(posting);
+    });
+}
+
+void ShareholderService::removeInvestment(const QString& referenceId)
+{
+    const auto rows = rowsOf(QString(ShareholderReference::investment), referenceId);
+    if (rows.empty())
+        return;
+    assertPeriodOpen(m_db, m_tenantId, rows.front().entryDate);
+    m_db.transaction([&] { removeTransaction(QString(ShareholderReference::investment), referenceId); });
+}
+
+std::optional<InvestmentRecord> ShareholderService::investmentOf(const QString& referenceId)
+{
+    const auto rows = rowsOf(QString(ShareholderReference::investment), referenceId);
+    const CurrencyLedgerEntry* owner = nullptr;
+    const CurrencyLedgerEntry* deposit = nullptr;
+    for (const CurrencyLedgerEntry& row : rows) {
+        if (row.entityType == PartyType::shareholder) {
+            if (!owner)
+                owner = &row;
+        } else if (!deposit) {
+            deposit = &row;
+        }
+    }
+    if (!owner)
+        return std::nullopt;
+    const InvestmentText text = readInvestmentDescription(owner->description.value_or(QString()));
+    InvestmentRecord record;
+    record.amount = owner->amount;
+    record.currencyId = owner->currencyId;
+    record.date = owner->entryDate;
+    if (deposit)
+        record.depositAccountId = deposit->entityId;
+    record.details = text.details;
+    record.number = text.number;
+    record.shareholderId = owner->entityId;
+    return record;
+}
+
+QString ShareholderService::postWithdrawal(const WithdrawalPosting& posting)
+{
+    requireAccount(!posting.shareholderId.isEmpty() && isMoneyAccount(posting.withdrawalAccount));
+    requirePositiveAmount(posting.amount, QStringLiteral("enterAmount"));
+    assertPeriodOpen(m_db, m_tenantId, posting.date);
+    return m_db.transaction([&] {
+        const QString number = takeNumber(QString(ShareholderReference::withdrawal));
+        postCapitalMovement(QString(ShareholderReference::withdrawal), AppDatabase::newId(),
+                            withdrawalDescription(number, posting.details), posting.shareholderId, posting.withdrawalAccount,
+                            false, posting.currencyId, posting.date, posting.amount);
+        return number;
+    });
+}
+
 PeriodProfit ShareholderService::profitForPeriod(const QDateTime& start, const QDateTime& end)
 {
     const QDateTime last(end.toLocalTime().date(), QTime(23, 59, 59, 999));
@@ -61,8 +281,9 @@ PeriodProfit ShareholderService::profitForPeriod(const QDateTime& start, const Q
                        "COALESCE(SUM(CASE WHEN lower(a.\"account_type\") = 'expense' THEN l.\"debit\" - l.\"credit\" END), 0) "
                        "FROM \"journal_lines\" l JOIN \"journal_entries\" e ON e.\"id\" = l.\"journal_entry_id\" "
                        "JOIN \"coa_accounts\" a ON a.\"id\" = l.\"coa_account_id\" "
-                       "WHERE e.\"tenant_id\" = ? AND e.\"entry_date\" >= ? AND e.\"entry_date\" <= ?"),
-        {m_tenantId, start.toSecsSinceEpoch(), last.toSecsSinceEpoch()});
+                       "WHERE e.\"tenant_id\" = ? AND e.\"entry_date\" >= ? AND e.\"entry_date\" <= ? "
+                       "AND e.\"reference_type\" IS NOT ?"),
+        {m_tenantId, start.toSecsSinceEpoch(), last.toSecsSinceEpoch(), QString(ShareholderReference::otherIncome)});
     PeriodProfit profit;
     if (!result.rows.empty()) {
         profit.revenue = result.rows.front().at(0).toReal();
@@ -72,40 +293,71 @@ PeriodProfit ShareholderService::profitForPeriod(const QDateTime& start, const Q
     return profit;
 }
 
+double ShareholderService::distributedForPeriod(const QDateTime& start, const QDateTime& end)
+{
+    const QDate first = start.toLocalTime().date();
+    const QDate last = end.toLocalTime().date();
+    const SqlResult rows = m_db.customSelect(
+        QStringLiteral("SELECT \"description\", \"direction\", \"base_amount\" FROM \"currency_ledger_entries\" "
+                       "WHERE \"tenant_id\" = ? AND \"reference_type\" = ? AND \"entity_type\" = 'shareholder'"),
+        {m_tenantId, QString(ShareholderReference::distribution)});
+    double total = 0.0;
+    for (const auto& row : rows.rows) {
+        const auto period = distributionPeriodOf(row[0].isNull() ? std::nullopt : std::optional<QString>(row[0].toText()));
+        if (!period || last < period->from || period->to < first)
+            continue;
+        const double base = row[2].toReal();
+        total += row[1].toText() == LedgerDirection::debit ? -base : base;
+    }
+    return total;
+}
+
 DistributionPosted ShareholderService::postDistribution(const std::optional<QString>& currencyId, const QDateTime& date,
                                                         const QString& note, const QDateTime& periodStart,
                                                         const QDateTime& periodEnd, const std::vector<ShareholderShare>& shares)
 {
     assertPeriodOpen(m_db, m_tenantId, date);
     return m_db.transaction([&] {
-        const SqlResult counted = m_db.customSelect(
-            QStringLiteral(
-                "SELECT COUNT(DISTINCT \"reference_id\") FROM \"currency_ledger_entries\" WHERE \"reference_type\" = ?"),
-            {referenceType});
-        const qint64 existing = counted.rows.empty() ? 0 : counted.rows.front().at(0).toInt();
-        const QString number = QStringLiteral("DIST-%1").arg(existing + 1, 5, 10, QLatin1Char('0'));
+        const QString referenceType = QString(ShareholderReference::distribution);
+        const QString number = takeNumber(referenceType);
         const QString referenceId = AppDatabase::newId();
-        const QString period = periodStart.toLocalTime().toString(QStringLiteral("dd/MM/yyyy")) + QString::fromUtf8(" – ")
-            + periodEnd.toLocalTime().toString(QStringLiteral("dd/MM/yyyy"));
+        const QString period = distributionPeriodText(periodStart, periodEnd);
+        std::vector<DirectJournalLine> lines;
+        std::optional<QString> retained;
         for (const ShareholderShare& share : shares) {
-            if (std::fabs(share.amount) < profitDistributionMinimum)
+            const double amount = roundMoney(std::fabs(share.amount));
+            if (std::fabs(share.amount) < profitDistributionMinimum || amount == 0.0)
                 continue;
+            const QString description = distributionDescription(note, number, period, share.percent);
+            const QString direction = share.amount > 0 ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit);
+            const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(m_db,
+                                                                            {.amount = amount,
+                                                                             .currencyId = currencyId,
+                                                                             .description = description,
+                                                                             .direction = direction,
+                                                                             .entityId = share.shareholderId,
+                                                                             .entityType = QString(PartyType::shareholder),
+                                                                             .referenceType = referenceType,
+                                                                             .tenantId = m_tenantId,
+                                                                             .referenceId = referenceId,
+                                                                             .entryDate = date,
+                                                                             .baseInCents = true});
+            applyLedgerMovementToBalance(m_db, m_tenantId, QString(PartyType::shareholder), share.shareholderId, direction,
+                                         posted.baseAmount);
+            // Profit already in the books moves from retained earnings to the owner's capital.
+            if (!retained)
+                retained = standardChartAccount(m_db, m_tenantId, QStringLiteral("3100")).id;
+            const QString capital = capitalChartAccount(m_db, m_tenantId, share.shareholderId).id;
+            const bool profit = share.amount > 0;
+            lines.push_back({profit ? *retained : capital, posted.baseAmount, 0.0, description});
+            lines.push_back({profit ? capital : *retained, 0.0, posted.baseAmount, description});
+        }
+        if (!lines.empty()) {
             QStringList parts;
             if (!note.trimmed().isEmpty())
-                parts.append(note);
-            parts << number << period << percentText(share.percent);
-            postCurrencyLedgerEntry(
-                m_db,
-                {.amount = std::fabs(share.amount),
-                 .currencyId = currencyId,
-                 .description = parts.join(QStringLiteral(" - ")),
-                 .direction = share.amount > 0 ? QString(LedgerDirection::credit) : QString(LedgerDirection::debit),
-                 .entityId = share.shareholderId,
-                 .entityType = QString(PartyType::shareholder),
-                 .referenceType = referenceType,
-                 .tenantId = m_tenantId,
-                 .referenceId = referenceId,
-                 .entryDate = date});
+                parts.append(note.trimmed());
+            parts << number << period;
+            writeJournalEntry(m_db, m_tenantId, referenceId, referenceType, parts.join(QStringLiteral(" - ")), date, lines);
         }
         return DistributionPosted{number, referenceId};
     });
@@ -113,95 +365,99 @@ DistributionPosted ShareholderService::postDistribution(const std::optional<QStr
 
 void ShareholderService::removeDistribution(const QString& referenceId)
 {
-    const auto rows = m_db.currencyLedgerEntries().select(
-        Query{.where = QStringLiteral("\"reference_type\" = ? AND \"reference_id\" = ?"), .args = {referenceType, referenceId}});
+    const QString referenceType = QString(ShareholderReference::distribution);
+    if (rowsOf(referenceType, referenceId).empty())
+        return;
+    m_db.transaction([&] { removeTransaction(referenceType, referenceId); });
+}
+
+void ShareholderService::removeDistributionChecked(const QString& referenceId)
+{
+    const auto rows = rowsOf(QString(ShareholderReference::distribution), referenceId);
     if (rows.empty())
         return;
-    m_db.transaction([&] {
-        struct Touched {
-            QString tenantId;
-            QString entityType;
-            QString entityId;
-            QString currencyId;
-        };
-        std::vector<Touched> touched;
-        QSet<QString> seen;
-        for (const CurrencyLedgerEntry& row : rows) {
-            queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(row.id), row.id,
-                            QStringLiteral("currency_ledger_entries"), m_tenantId);
-            m_db.currencyLedgerEntries().deleteByKey(row.id);
-            const QString key = row.tenantId + QLatin1Char('\n') + row.entityType + QLatin1Char('\n') + row.entityId
-                + QLatin1Char('\n') + row.currencyId;
-            if (!seen.contains(key)) {
-                seen.insert(key);
-                touched.push_back({row.tenantId, row.entityType, row.entityId, row.currencyId});
-            }
-        }
-        for (const Touched& party : touched) {
-            double balance = 0.0;
-            for (const CurrencyLedgerEntry& left : m_db.currencyLedgerEntries().select(Query{
-                     .where
-                     = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
-                     .args = {party.tenantId, party.entityType, party.entityId, party.currencyId}}))
-                balance += signedLedgerDelta(party.entityType, left.direction, left.amount);
-            const auto running = m_db.currencyRunningBalances().selectOne(
-                Query{.where
-                      = QStringLiteral("\"tenant_id\" = ? AND \"entity_type\" = ? AND \"entity_id\" = ? AND \"currency_id\" = ?"),
-                      .args = {party.tenantId, party.entityType, party.entityId, party.currencyId},
-                      .orderBy = QStringLiteral("\"id\" ASC"),
-                      .limit = 1});
-            if (!running)
-                continue;
-            writeRunningBalanceQueued(m_db, m_tenantId, *running, balance);
-        }
+    assertPeriodOpen(m_db, m_tenantId, rows.front().entryDate);
+    removeDistribution(referenceId);
+}
+
+QString ShareholderService::postOtherIncome(const OtherIncomePosting& posting)
+{
+    requireAccount(posting.owner.type == PartyType::shareholder && !posting.owner.id.isEmpty()
+                   && isMoneyAccount(posting.receivingAccount));
+    requirePositiveAmount(posting.amount, QStringLiteral("enterAmount"));
+    assertPeriodOpen(m_db, m_tenantId, posting.date);
+    return m_db.transaction([&] {
+        const QString referenceType = QString(ShareholderReference::otherIncome);
+        const QString number = takeNumber(referenceType);
+        const QString referenceId = AppDatabase::newId();
+        const OtherIncomeTexts texts = otherIncomeDescriptions(number, posting.owner.name, posting.receivingAccount.name,
+                                                               posting.note, posting.debitedToLabel, posting.creditedToLabel);
+        const CurrencyLedgerPosting owner{.amount = posting.amount,
+                                          .currencyId = posting.currencyId,
+                                          .description = texts.ownerRow,
+                                          .direction = QString(LedgerDirection::credit),
+                                          .entityId = posting.owner.id,
+                                          .entityType = QString(PartyType::shareholder),
+                                          .referenceType = referenceType,
+                                          .tenantId = m_tenantId,
+                                          .referenceId = referenceId,
+                                          .entryDate = posting.date,
+                                          .baseInCents = true};
+        postCurrencyLedgerEntry(m_db, owner);
+        CurrencyLedgerPosting money = owner;
+        money.description = texts.accountRow;
+        money.direction = QString(LedgerDirection::debit);
+        money.entityId = posting.receivingAccount.id;
+        money.entityType = posting.receivingAccount.type;
+        const double base = postCurrencyLedgerEntry(m_db, money).baseAmount;
+        applyLedgerMovementToBalance(m_db, m_tenantId, posting.receivingAccount.type, posting.receivingAccount.id,
+                                     LedgerDirection::debit, base);
+        applyLedgerMovementToBalance(m_db, m_tenantId, QString(PartyType::shareholder), posting.owner.id,
+                                     LedgerDirection::credit, base);
+
+        const QString cash = moneyChartAccount(m_db, m_tenantId, posting.receivingAccount).id;
+        const ChartAccountSpec income = *partyParentChartAccount(PartyType::otherIncome);
+        const QString otherIncome
+            = getOrCreateCoaAccount(m_db, income.code, income.nameEn, income.accountNature, m_tenantId, income.accountType).id;
+        // The income is the owner's at once: it leaves retained earnings for his capital, and
+        // no later distribution counts it again.
+        const QString retained = standardChartAccount(m_db, m_tenantId, QStringLiteral("3100")).id;
+        const QString capital = capitalChartAccount(m_db, m_tenantId, posting.owner.id).id;
+        writeJournalEntry(m_db, m_tenantId, referenceId, referenceType, texts.journal, posting.date,
+                          {{cash, base, 0.0, texts.journal},
+                           {otherIncome, 0.0, base, texts.journal},
+                           {retained, base, 0.0, texts.journal},
+                           {capital, 0.0, base, texts.journal}});
+        return number;
     });
 }
 
-std::pair<QHash<QString, double>, QHash<QString, double>>
-shareholderSplitFromBalances(const std::vector<Account>& shareholders, const std::vector<CurrencyRunningBalance>& balances,
-                             const std::vector<Currency>& currencies)
+std::shared_ptr<LiveQuery> ShareholderService::watchEntries(const QString& referenceType,
+                                                            std::function<void(std::vector<CurrencyLedgerEntry>)> onResult)
 {
-    QHash<QString, double> values;
-    QHash<QString, double> percentages;
-    if (shareholders.empty())
-        return {values, percentages};
-    QHash<QString, double> rates;
-    for (const Currency& currency : currencies)
-        rates.insert(currency.id, currency.isBase ? 1.0 : currency.exchangeRate);
-    QSet<QString> ids;
-    for (const Account& holder : shareholders) {
-        ids.insert(holder.id);
-        values.insert(holder.id, 0.0);
-    }
-    for (const CurrencyRunningBalance& balance : balances)
-        if (ids.contains(balance.entityId))
-            values[balance.entityId] += balance.balance * rates.value(balance.currencyId, 1.0);
-    double total = 0.0;
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        it.value() = std::fabs(it.value());
-        total += it.value();
-    }
-    for (const Account& holder : shareholders) {
-        if (shareholders.size() == 1)
-            percentages.insert(holder.id, 100.0);
-        else if (total > 0.0)
-            percentages.insert(holder.id, values.value(holder.id) / total * 100.0);
-        else
-            percentages.insert(holder.id, 100.0 / static_cast<double>(shareholders.size()));
-    }
-    return {values, percentages};
+    const QString tenantId = m_tenantId;
+    return m_db.watch(
+        {ledgerTable},
+        [tenantId, referenceType](AppDatabase& database) {
+            return database.currencyLedgerEntries().select(
+                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_type\" = ? AND \"entity_type\" = 'shareholder'"),
+                      .args = {tenantId, referenceType},
+                      .orderBy = QStringLiteral("\"entry_date\" DESC, \"created_at\" DESC, rowid DESC")});
+        },
+        std::move(onResult));
 }
 
-std::vector<ShareholderShare> shareholderSharesForProfit(const std::vector<Account>& shareholders,
-                                                         const QHash<QString, double>& percentages, double profit)
+std::shared_ptr<LiveQuery>
+ShareholderService::watchOtherIncomeEntries(std::function<void(std::vector<CurrencyLedgerEntry>)> onResult)
 {
-    std::vector<ShareholderShare> shares;
-    if (profit == 0.0 || std::fabs(profit) < profitDistributionMinimum)
-        return shares;
-    for (const Account& holder : shareholders) {
-        const double percent = percentages.value(holder.id, 0.0);
-        if (percent > 0.0)
-            shares.push_back({percent / 100.0 * profit, percent, holder.id});
-    }
-    return shares;
+    const QString tenantId = m_tenantId;
+    return m_db.watch(
+        {ledgerTable},
+        [tenantId](AppDatabase& database) {
+            return database.currencyLedgerEntries().select(
+                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_type\" = ?"),
+                      .args = {tenantId, QString(ShareholderReference::otherIncome)},
+                      .orderBy = QStringLiteral("\"entry_date\" DESC, \"created_at\" DESC, rowid DESC")});
+        },
+        std::move(onResult));
 }

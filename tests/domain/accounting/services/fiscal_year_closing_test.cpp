@@ -185,6 +185,15 @@ TEST_F(FiscalYearClosingTest, LossIsSharedByCapitalAndUndoneWithTheClose)
     EXPECT_DOUBLE_EQ(getRunningBalance(db(), QStringLiteral("cur-AFN"), first, QStringLiteral("shareholder"), tenant), 5400.0);
     EXPECT_DOUBLE_EQ(getRunningBalance(db(), QStringLiteral("cur-AFN"), second, QStringLiteral("shareholder"), tenant), 3600.0);
     ASSERT_TRUE(marker(FiscalYearService::distributionKey(QStringLiteral("fy-2025"))).has_value());
+    // The loss leaves the owners' capital for retained earnings: equity is moved, not made.
+    const auto entries = journal();
+    ASSERT_EQ(entries.size(), 2u);
+    const QString period = QString::fromUtf8("FY 2025 - DIST-00001 - 01/01/2025 – 31/12/2025");
+    EXPECT_EQ(entries[1], (GoldenEntry{QStringLiteral("profit_distribution"), period,
+                                       {{QStringLiteral("3000"), 600.0, 0.0, period + QStringLiteral(" - 60%")},
+                                        {QStringLiteral("3100"), 0.0, 600.0, period + QStringLiteral(" - 60%")},
+                                        {QStringLiteral("3000"), 400.0, 0.0, period + QStringLiteral(" - 40%")},
+                                        {QStringLiteral("3100"), 0.0, 400.0, period + QStringLiteral(" - 40%")}}}));
 
     // A repeated close does not distribute again while the marker stands.
     const FiscalYearCloseResult again = service().close(year(), at(2026, 1, 2), at(2026, 1, 2));
@@ -198,6 +207,7 @@ TEST_F(FiscalYearClosingTest, LossIsSharedByCapitalAndUndoneWithTheClose)
     EXPECT_DOUBLE_EQ(getRunningBalance(db(), QStringLiteral("cur-AFN"), second, QStringLiteral("shareholder"), tenant), 4000.0);
     EXPECT_FALSE(marker(FiscalYearService::distributionKey(QStringLiteral("fy-2025"))).has_value());
     EXPECT_EQ(runningBalanceMismatches(), 0);
+    EXPECT_EQ(journal().size(), 1u) << "the distribution's entry leaves with the undo";
 }
 
 TEST_F(FiscalYearClosingTest, DustAndMissingShareholdersDistributeNothing)

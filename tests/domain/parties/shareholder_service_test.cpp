@@ -1,0 +1,467 @@
+#include "base/domain_exceptions.h"
+#include "base/domain_input_error.h"
+#include "database/database_base.h"
+#include "domain/parties/shareholder_service.h"
+#include "money_fixture.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The shareholders' postings on a real encrypted file: ledger rows, running balances,
+// aggregates, journal lines and outbox rows compared whole.
+class ShareholderServiceTest : public MoneyTest {
+protected:
+    QString afn;
+    QString usd;
+    QString ahmad;
+    QString bashir;
+    QString bank;
+    QString till;
+
+    void SetUp() override
+    {
+        MoneyTest::SetUp();
+        afn = addCurrency(QStringLiteral("AFN"), 1.0, true);
+        usd = addCurrency(QStringLiteral("USD"), 80.0, false);
+        addYear(QStringLiteral("fy-2024"), at(2024, 1, 1, 0), at(2024, 12, 31, 0), true, QStringLiteral("FY 2024"));
+        addYear(QStringLiteral("fy-2025"), at(2025, 1, 1, 0), at(2025, 12, 31, 0), false, QStringLiteral("FY 2025"));
+        ahmad = addParty(QStringLiteral("shareholder"), QStringLiteral("Ahmad"));
+        bashir = addParty(QStringLiteral("shareholder"), QStringLiteral("Bashir"));
+        bank = addParty(QStringLiteral("bank"), QStringLiteral("Main"));
+        auto coa = CoaAccountsCompanion::insert(QStringLiteral("coa-till"), tenant, QStringLiteral("1000-2"),
+                                                QStringLiteral("Till Two"), QStringLiteral("asset"));
+        coa.accountNature = QStringLiteral("debit");
+        db().coaAccounts().insert(coa);
+        till = addParty(QStringLiteral("cash"), QStringLiteral("Till"), 0.0, QStringLiteral("coa-till"));
+    }
+
+    ShareholderService service() { return ShareholderService(db(), tenant); }
+    Account account(const QString& id) { return *db().accounts().findByKey(id); }
+    double running(const QString& type, const QString& id, const QString& currency)
+    {
+        return getRunningBalance(db(), currency, id, type, tenant);
+    }
+
+    QString invest(const QString& holder, double amount, const QDateTime& date, const QString& details = {},
+                   std::optional<QString> currency = std::nullopt, const QString& into = {})
+    {
+        return service().postInvestment({.currencyId = currency,
+                                         .date = date,
+                                         .depositAccount = account(into.isEmpty() ? bank : into),
+                                         .details = details,
+                                         .shareholderId = holder,
+                                         .amount = amount});
+    }
+    QString withdraw(const QString& holder, double amount, const QDateTime& date, const QString& details = {})
+    {
+        return service().postWithdrawal({.currencyId = std::nullopt,
+                                         .date = date,
+                                         .details = details,
+                                         .shareholderId = holder,
+                                         .withdrawalAccount = account(bank),
+                                         .amount = amount});
+    }
+    QString otherIncome(const QString& into, double amount, std::optional<QString> currency, const QString& note = {})
+    {
+        return service().postOtherIncome({.owner = account(ahmad),
+                                          .receivingAccount = account(into),
+                                          .amount = amount,
+                                          .currencyId = currency,
+                                          .date = at(2025, 3, 10),
+                                          .note = note,
+                                          .debitedToLabel = QStringLiteral("Other income Debited to"),
+                                          .creditedToLabel = QStringLiteral("Other income Credited to")});
+    }
+    QString referenceOf(const QString& type)
+    {
+        return db().customSelect(QStringLiteral("SELECT \"reference_id\" FROM \"currency_ledger_entries\" WHERE "
+                                                "\"reference_type\" = ? ORDER BY rowid DESC LIMIT 1"),
+                                 {type})
+            .scalar()
+            .toText();
+    }
+    // Lines as (code, debit, credit) of one reference's entries.
+    std::vector<GoldenLine> linesOf(const QString& referenceType)
+    {
+        std::vector<GoldenLine> lines;
+        for (const GoldenEntry& entry : journal())
+            if (entry.referenceType == referenceType)
+                for (GoldenLine line : entry.lines) {
+                    line.description.clear();
+                    lines.push_back(line);
+                }
+        return lines;
+    }
+    // Assets = liabilities + equity + income − expenses over every line of the journal.
+    double balanceSheetDifference()
+    {
+        return scalarReal(QStringLiteral(
+            "SELECT COALESCE(SUM(CASE lower(a.\"account_type\") WHEN 'asset' THEN l.\"debit\" - l.\"credit\" "
+            "WHEN 'expense' THEN l.\"debit\" - l.\"credit\" ELSE l.\"credit\" - l.\"debit\" END * "
+            "CASE WHEN lower(a.\"account_type\") IN ('asset','expense') THEN 1 ELSE -1 END), 0) "
+            "FROM \"journal_lines\" l JOIN \"coa_accounts\" a ON a.\"id\" = l.\"coa_account_id\""))
+            + scalarReal(QStringLiteral("SELECT COALESCE(SUM(l.\"debit\" + l.\"credit\"), 0) FROM \"journal_lines\" l WHERE "
+                                        "NOT EXISTS (SELECT 1 FROM \"coa_accounts\" a WHERE a.\"id\" = l.\"coa_account_id\")"));
+    }
+    void expectBooksHold(const char* what)
+    {
+        EXPECT_NEAR(balanceSheetDifference(), 0.0, 0.001) << what;
+        EXPECT_EQ(unbalancedEntries(), 0) << what;
+        EXPECT_EQ(runningBalanceMismatches(), 0) << what;
+        EXPECT_EQ(aggregateBalanceMismatches(), 0) << what;
+    }
+    GoldenLine line(const char* code, double debit, double credit) { return {QString::fromLatin1(code), debit, credit, {}}; }
+    GoldenLedgerRow row(const QString& type, const QString& id, const QString& currency, double amount, const char* direction,
+                        double rate, const char* reference)
+    {
+        return {type,   id,   currency, amount, QString::fromLatin1(direction), rate, amount * rate,
+                QString::fromLatin1(reference)};
+    }
+};
+
+TEST_F(ShareholderServiceTest, InvestmentPostsTwoRowsAJournalAndItsOutbox)
+{
+    expectSidesAgree([&] { EXPECT_EQ(invest(ahmad, 1000.0, at(2025, 2, 1), QStringLiteral(" Capital ")), "SINV-00001"); },
+                     "base investment");
+    expectSidesAgree([&] { EXPECT_EQ(invest(bashir, 50.0, at(2025, 2, 2), {}, usd, till), "SINV-00002"); },
+                     "dollar investment");
+
+    const std::vector<GoldenLedgerRow> expected{
+        row(QStringLiteral("shareholder"), ahmad, afn, 1000, "credit", 1, "shareholder_investment"),
+        row(QStringLiteral("bank"), bank, afn, 1000, "debit", 1, "shareholder_investment"),
+        row(QStringLiteral("shareholder"), bashir, usd, 50, "credit", 80, "shareholder_investment"),
+        row(QStringLiteral("cash"), till, usd, 50, "debit", 80, "shareholder_investment"),
+    };
+    EXPECT_EQ(ledger(), expected);
+    EXPECT_EQ(linesOf(QStringLiteral("shareholder_investment")),
+              (std::vector<GoldenLine>{line("1100", 1000, 0), line("3000", 0, 1000), line("1000-2", 4000, 0),
+                                       line("3000", 0, 4000)}));
+    EXPECT_EQ(journal().front().description, QStringLiteral("Capital - SINV-00001"));
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), bashir, usd), 50.0);
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("cash"), till, usd), 50.0);
+    EXPECT_DOUBLE_EQ(balanceOf(bank), 1000.0);
+    EXPECT_DOUBLE_EQ(balanceOf(till), 4000.0);
+    // Per posting: two ledger rows, two running balances, three aggregates and one journal entry.
+    EXPECT_EQ(outboxCount(QStringLiteral("currency_ledger_entries")), 4);
+    EXPECT_EQ(outboxCount(QStringLiteral("currency_running_balances")), 4);
+    EXPECT_EQ(outboxCount(QStringLiteral("journal_entries")), 2);
+    expectBooksHold("after two investments");
+
+    const auto record = service().investmentOf(referenceOf(QStringLiteral("shareholder_investment")));
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->number, QStringLiteral("SINV-00002"));
+    EXPECT_EQ(record->details, QString());
+    EXPECT_EQ(record->currencyId, usd);
+    EXPECT_EQ(record->depositAccountId, std::optional<QString>(till));
+    EXPECT_EQ(record->shareholderId, bashir);
+    EXPECT_DOUBLE_EQ(record->amount, 50.0);
+    EXPECT_EQ(record->date, at(2025, 2, 2));
+}
+
+TEST_F(ShareholderServiceTest, EditKeepsNumberAndRemovalLeavesNoTrace)
+{
+    invest(ahmad, 700.0, at(2025, 1, 5), QStringLiteral("first"));
+    const auto clean = fingerprint();
+    const auto ledgerBefore = ledger();
+    const auto journalBefore = journal();
+    const QString number = invest(bashir, 300.0, at(2025, 1, 6), QStringLiteral("second"));
+    const QString reference = referenceOf(QStringLiteral("shareholder_investment"));
+
+    service().updateInvestment({.currencyId = usd,
+                                .date = at(2025, 4, 1),
+                                .depositAccount = account(till),
+                                .details = QStringLiteral("ends with -"),
+                                .shareholderId = bashir,
+                                .amount = 20.0,
+                                .existingNumber = number,
+                                .existingRefId = reference});
+    auto record = service().investmentOf(reference);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->number, QStringLiteral("SINV-00002"));
+    EXPECT_EQ(record->details, QStringLiteral("ends with -"));
+    EXPECT_EQ(record->depositAccountId, std::optional<QString>(till));
+    EXPECT_DOUBLE_EQ(balanceOf(bank), 700.0) << "the old deposit is taken back";
+    EXPECT_DOUBLE_EQ(balanceOf(till), 1600.0);
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), bashir, afn), 0.0);
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), bashir, usd), 20.0);
+    EXPECT_EQ(linesOf(QStringLiteral("shareholder_investment")),
+              (std::vector<GoldenLine>{line("1100", 700, 0), line("3000", 0, 700), line("1000-2", 1600, 0),
+                                       line("3000", 0, 1600)}));
+    expectBooksHold("after the edit");
+
+    service().removeInvestment(reference);
+    EXPECT_EQ(ledger(), ledgerBefore);
+    EXPECT_EQ(journal(), journalBefore);
+    std::vector<double> now = fingerprint();
+    // Only the outbox grew, as the removal is told to the other devices, and the balances the
+    // edit opened stay, at 0.
+    std::vector<QString> names;
+    for (const TableInfo* table : AppDatabase::registry())
+        names.push_back(table->sqlName);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == QLatin1String("sync_records")) {
+            EXPECT_GT(now[i], clean[i]);
+        }
+        if (names[i] == QLatin1String("sync_records") || names[i] == QLatin1String("currency_running_balances"))
+            now[i] = clean[i];
+    }
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM \"currency_running_balances\" WHERE \"balance\" <> 0")), 2);
+    for (size_t i = 0; i < now.size(); ++i)
+        EXPECT_EQ(now[i], clean[i]) << (i < names.size() ? names[i].toStdString() : std::string("a sum ") + std::to_string(i));
+    const auto afterFirst = fingerprint();
+    service().removeInvestment(reference);
+    EXPECT_EQ(fingerprint(), afterFirst) << "a second removal does nothing";
+    EXPECT_FALSE(service().investmentOf(reference).has_value());
+    expectBooksHold("after the removal");
+
+    // No row holds the removed number any more: the next one takes it again.
+    EXPECT_EQ(invest(bashir, 1.0, at(2025, 1, 7)), QStringLiteral("SINV-00002"));
+}
+
+TEST_F(ShareholderServiceTest, WithdrawalBeyondTheBankShowsTheOverdraft)
+{
+    invest(ahmad, 100.0, at(2025, 2, 1));
+    expectSidesAgree([&] { EXPECT_EQ(withdraw(ahmad, 250.0, at(2025, 2, 3), QStringLiteral(" rent ")), "SWD-00001"); },
+                     "withdrawal");
+    EXPECT_DOUBLE_EQ(balanceOf(bank), -150.0);
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("bank"), bank, afn), -150.0);
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, afn), -150.0);
+    EXPECT_EQ(linesOf(QStringLiteral("shareholder_withdrawal")),
+              (std::vector<GoldenLine>{line("3000", 250, 0), line("1100", 0, 250)}));
+    EXPECT_EQ(journal().back().description, QStringLiteral("SWD-00001 - rent"));
+    expectBooksHold("after an overdraft");
+
+    std::vector<CurrencyLedgerEntry> listed;
+    auto live = service().watchEntries(QStringLiteral("shareholder_withdrawal"),
+                                       [&](std::vector<CurrencyLedgerEntry> rows) { listed = std::move(rows); });
+    ASSERT_EQ(listed.size(), 1u) << "the bank's row is not listed";
+    EXPECT_EQ(listed.front().entityId, ahmad);
+    withdraw(bashir, 10.0, at(2025, 2, 4));
+    db().refreshAll();
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed.front().entityId, bashir) << "newest first";
+
+    // Removing the investment leaves the aggregate where the remaining rows put it.
+    service().removeInvestment(referenceOf(QStringLiteral("shareholder_investment")));
+    EXPECT_DOUBLE_EQ(balanceOf(bank), -260.0);
+    expectBooksHold("after removing the investment");
+}
+
+TEST_F(ShareholderServiceTest, RefusalsLeaveEveryRowAsItWas)
+{
+    invest(ahmad, 100.0, at(2025, 2, 1));
+    const QString reference = referenceOf(QStringLiteral("shareholder_investment"));
+    Account noAccount;
+    Account customer = account(bank);
+    customer.type = QStringLiteral("customer");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString key; // empty: not an input refusal
+    };
+    auto investWith = [&](double amount, const Account& into, std::optional<QString> currency, const QDateTime& date) {
+        return [=, this] {
+            service().postInvestment(
+                {.currencyId = currency, .date = date, .depositAccount = into, .shareholderId = ahmad, .amount = amount});
+        };
+    };
+    const Case cases[] = {
+        {"zero", investWith(0.0, account(bank), std::nullopt, at(2025, 3, 1)), QStringLiteral("enterAmount")},
+        {"negative", investWith(-5.0, account(bank), std::nullopt, at(2025, 3, 1)), QStringLiteral("enterAmount")},
+        {"not a number", investWith(nan, account(bank), std::nullopt, at(2025, 3, 1)), QStringLiteral("enterAmount")},
+        {"no account", investWith(10.0, noAccount, std::nullopt, at(2025, 3, 1)), QStringLiteral("selectAccount")},
+        {"not a money account", investWith(10.0, customer, std::nullopt, at(2025, 3, 1)), QStringLiteral("selectAccount")},
+        {"withdrawal without shareholder",
+         [&] {
+             service().postWithdrawal({.date = at(2025, 3, 1), .withdrawalAccount = account(bank), .amount = 5.0});
+         },
+         QStringLiteral("selectAccount")},
+        {"other income of infinity",
+         [&] { otherIncome(bank, std::numeric_limits<double>::infinity(), std::nullopt); }, QStringLiteral("enterAmount")},
+        {"closed year", investWith(10.0, account(bank), std::nullopt, at(2024, 6, 1)), {}},
+        {"unknown currency", investWith(10.0, account(bank), QStringLiteral("cur-none"), at(2025, 3, 1)), {}},
+        {"edit into a closed year",
+         [&] {
+             service().updateInvestment({.date = at(2024, 6, 1),
+                                         .depositAccount = account(bank),
+                                         .shareholderId = ahmad,
+                                         .amount = 5.0,
+                                         .existingNumber = QStringLiteral("SINV-00001"),
+                                         .existingRefId = reference});
+         },
+         {}},
+        {"distribution in a closed year",
+         [&] {
+             service().postDistribution(std::nullopt, at(2024, 12, 31), {}, at(2024, 1, 1), at(2024, 12, 31),
+                                        {{10.0, 100.0, ahmad}});
+         },
+         {}},
+        {"distribution in an unknown currency",
+         [&] {
+             service().postDistribution(QStringLiteral("cur-none"), at(2025, 12, 31), {}, at(2025, 1, 1), at(2025, 12, 31),
+                                        {{10.0, 100.0, ahmad}});
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        const auto before = fingerprint();
+        try {
+            c.run();
+            ADD_FAILURE() << c.name << ": not refused";
+        } catch (const DomainInputError& error) {
+            EXPECT_EQ(error.key(), c.key) << c.name;
+        } catch (const ClosedPeriodException& error) {
+            EXPECT_TRUE(c.key.isEmpty()) << c.name;
+            EXPECT_EQ(error.fiscalYearName(), QStringLiteral("FY 2024")) << c.name;
+        } catch (const CurrencyResolutionException&) {
+            EXPECT_TRUE(c.key.isEmpty()) << c.name;
+        }
+        EXPECT_EQ(fingerprint(), before) << c.name;
+    }
+}
+
+TEST_F(ShareholderServiceTest, DistributionMovesEquityAndIsTakenBack)
+{
+    invest(ahmad, 3000.0, at(2025, 1, 2));
+    invest(bashir, 1000.0, at(2025, 1, 2));
+    const auto before = ledger();
+    const auto split = shareholderSplitFromBalances(service().loadShareholders(), service().loadAllShareholderBalances(),
+                                                    service().loadCurrencies());
+    const auto shares = shareholderSharesForProfit(service().loadShareholders(), split.second, 1000.0);
+    const DistributionPosted posted = service().postDistribution(std::nullopt, at(2025, 12, 31), QStringLiteral("FY 2025"),
+                                                                 at(2025, 1, 1), at(2025, 12, 31), shares);
+    EXPECT_EQ(posted.number, QStringLiteral("DIST-00001"));
+    const auto rows = db().currencyLedgerEntries().select(Query{.where = QStringLiteral("\"reference_type\" = 'profit_distribution'"),
+                                                                .orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].description, std::optional<QString>(QString::fromUtf8("FY 2025 - DIST-00001 - 01/01/2025 – 31/12/2025 - 75%")));
+    EXPECT_EQ(rows[1].description, std::optional<QString>(QString::fromUtf8("FY 2025 - DIST-00001 - 01/01/2025 – 31/12/2025 - 25%")));
+    EXPECT_DOUBLE_EQ(rows[0].amount, 750.0);
+    EXPECT_DOUBLE_EQ(rows[1].amount, 250.0);
+    EXPECT_EQ(linesOf(QStringLiteral("profit_distribution")),
+              (std::vector<GoldenLine>{line("3100", 750, 0), line("3000", 0, 750), line("3100", 250, 0), line("3000", 0, 250)}));
+    expectBooksHold("after a distribution");
+
+    struct Case {
+        const char* name;
+        QDateTime from;
+        QDateTime to;
+        double distributed;
+    };
+    const Case cases[] = {
+        {"the year", at(2025, 1, 1), at(2025, 12, 31), 1000.0},
+        {"one shared day", at(2024, 6, 1), at(2025, 1, 1, 0), 1000.0},
+        {"a later period sharing the last day", at(2025, 12, 31, 23), at(2026, 3, 1), 1000.0},
+        {"the year before", at(2024, 1, 1), at(2024, 12, 31, 23), 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(service().distributedForPeriod(c.from, c.to), c.distributed) << c.name;
+
+    // A loss of 900 split 50/50 is posted as two debits of 450.
+    const DistributionPosted loss = service().postDistribution(std::nullopt, at(2025, 6, 30), {}, at(2025, 6, 1),
+                                                               at(2025, 6, 30), {{-450.0, 50.0, ahmad}, {-450.0, 50.0, bashir}});
+    EXPECT_EQ(loss.number, QStringLiteral("DIST-00002"));
+    EXPECT_EQ(linesOf(QStringLiteral("profit_distribution")).size(), 8u);
+    EXPECT_DOUBLE_EQ(service().distributedForPeriod(at(2025, 6, 15), at(2025, 6, 15)), 100.0);
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, afn), 3000.0 + 750.0 - 450.0);
+
+    service().removeDistributionChecked(loss.referenceId);
+    service().removeDistribution(posted.referenceId);
+    EXPECT_EQ(ledger(), before);
+    EXPECT_TRUE(linesOf(QStringLiteral("profit_distribution")).empty());
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, afn), 3000.0);
+    expectBooksHold("after both removals");
+}
+
+TEST_F(ShareholderServiceTest, OnlyTheCloseRemovesADistributionOfAClosedYear)
+{
+    addParty(QStringLiteral("shareholder"), QStringLiteral("Old"));
+    db().customStatement(QStringLiteral("UPDATE \"fiscal_years\" SET \"is_closed\" = 0 WHERE \"id\" = 'fy-2024'"), {},
+                         {QStringLiteral("fiscal_years")});
+    const DistributionPosted posted = service().postDistribution(std::nullopt, at(2024, 12, 31), {}, at(2024, 1, 1),
+                                                                 at(2024, 12, 31), {{10.0, 100.0, ahmad}});
+    db().customStatement(QStringLiteral("UPDATE \"fiscal_years\" SET \"is_closed\" = 1 WHERE \"id\" = 'fy-2024'"), {},
+                         {QStringLiteral("fiscal_years")});
+    const auto before = fingerprint();
+    EXPECT_THROW(service().removeDistributionChecked(posted.referenceId), ClosedPeriodException);
+    EXPECT_EQ(fingerprint(), before);
+    service().removeDistribution(posted.referenceId);
+    EXPECT_EQ(db().currencyLedgerEntries().count(), 0);
+    EXPECT_EQ(db().journalEntries().count(), 0);
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, afn), 0.0);
+}
+
+TEST_F(ShareholderServiceTest, OtherIncomeIsTheOwnersAndNotSharedAgain)
+{
+    expectSidesAgree([&] { EXPECT_EQ(otherIncome(bank, 50.0, usd, QStringLiteral("   ")), "OI-00001"); }, "into the bank");
+    expectSidesAgree([&] { EXPECT_EQ(otherIncome(till, 10.0, std::nullopt, QStringLiteral(" rent ")), "OI-00002"); },
+                     "into the till");
+
+    const std::vector<GoldenLedgerRow> expected{
+        row(QStringLiteral("shareholder"), ahmad, usd, 50, "credit", 80, "other_income"),
+        row(QStringLiteral("bank"), bank, usd, 50, "debit", 80, "other_income"),
+        row(QStringLiteral("shareholder"), ahmad, afn, 10, "credit", 1, "other_income"),
+        row(QStringLiteral("cash"), till, afn, 10, "debit", 1, "other_income"),
+    };
+    EXPECT_EQ(ledger(), expected);
+    EXPECT_EQ(linesOf(QStringLiteral("other_income")),
+              (std::vector<GoldenLine>{line("1100", 4000, 0), line("4200", 0, 4000), line("3100", 4000, 0),
+                                       line("3000", 0, 4000), line("1000-2", 10, 0), line("4200", 0, 10),
+                                       line("3100", 10, 0), line("3000", 0, 10)}));
+    const auto rows = db().currencyLedgerEntries().select(Query{.orderBy = QStringLiteral("rowid")});
+    EXPECT_EQ(rows[0].description, std::optional<QString>(QString::fromUtf8("OI-00001 · Other income Debited to Main")));
+    EXPECT_EQ(rows[3].description, std::optional<QString>(QString::fromUtf8("OI-00002 · Other income Credited to Ahmad — rent")));
+    EXPECT_EQ(journal().front().description, QString::fromUtf8("OI-00001 · Ahmad"));
+    EXPECT_DOUBLE_EQ(balanceOf(bank), 4000.0);
+    EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, usd), 50.0);
+    EXPECT_EQ(outboxCount(QStringLiteral("journal_entries")), 2);
+    expectBooksHold("after other income");
+
+    std::vector<CurrencyLedgerEntry> listed;
+    auto live = service().watchOtherIncomeEntries([&](std::vector<CurrencyLedgerEntry> found) { listed = std::move(found); });
+    ASSERT_EQ(listed.size(), 4u);
+    EXPECT_EQ(listed[0].referenceId, listed[1].referenceId);
+
+    // The month's income was the owner's already: the profit to distribute leaves it out.
+    const PeriodProfit profit = service().profitForPeriod(at(2025, 3, 1), at(2025, 3, 31));
+    EXPECT_DOUBLE_EQ(profit.revenue, 0.0);
+    const auto split = shareholderSplitFromBalances(service().loadShareholders(), service().loadAllShareholderBalances(),
+                                                    service().loadCurrencies());
+    EXPECT_TRUE(shareholderSharesForProfit(service().loadShareholders(), split.second, profit.netProfit).empty());
+}
+
+TEST_F(ShareholderServiceTest, NumbersCountOnWithinTheTenant)
+{
+    // Another tenant's rows and a row whose number sits in its note do not set the count; a row
+    // that already holds the next number is stepped over.
+    const QString other = QStringLiteral("tenant-b");
+    auto foreign = CurrencyLedgerEntriesCompanion::insert(QStringLiteral("f1"), other, QStringLiteral("shareholder"), ahmad,
+                                                          afn, 1.0, QStringLiteral("credit"), 1.0, 1.0);
+    foreign.referenceType = QStringLiteral("shareholder_investment");
+    foreign.description = QStringLiteral("SINV-00040");
+    db().currencyLedgerEntries().insert(foreign);
+    auto imported = foreign;
+    imported.id = QStringLiteral("f2");
+    imported.tenantId = tenant;
+    imported.description = QStringLiteral("SINV-00002 as typed by hand, kept");
+    db().currencyLedgerEntries().insert(imported);
+
+    EXPECT_EQ(service().nextNumber(QStringLiteral("shareholder_investment")), QStringLiteral("SINV-00001"));
+    EXPECT_EQ(invest(ahmad, 1.0, at(2025, 1, 1)), QStringLiteral("SINV-00001"));
+    EXPECT_EQ(invest(ahmad, 1.0, at(2025, 1, 1)), QStringLiteral("SINV-00003"));
+    // Removing an earlier one never hands out a number a live row still holds.
+    const QString first = db().customSelect(QStringLiteral("SELECT \"reference_id\" FROM \"currency_ledger_entries\" WHERE "
+                                                           "\"description\" = 'SINV-00001' LIMIT 1"))
+                              .scalar()
+                              .toText();
+    service().removeInvestment(first);
+    EXPECT_EQ(invest(ahmad, 1.0, at(2025, 1, 1)), QStringLiteral("SINV-00004"));
+    EXPECT_EQ(service().nextNumber(QStringLiteral("other_income")), QStringLiteral("OI-00001"));
+    EXPECT_EQ(withdraw(ahmad, 1.0, at(2025, 1, 1), QStringLiteral("SWD-00009")), QStringLiteral("SWD-00001"));
+    EXPECT_EQ(withdraw(ahmad, 1.0, at(2025, 1, 1)), QStringLiteral("SWD-00002"));
+}
+
+} // namespace
