@@ -101,6 +101,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_accounts_list_type"),
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
+                           QStringLiteral("idx_currency_ledger_entries_kind"),
                            QStringLiteral("idx_currency_ledger_entries_party"),
                            QStringLiteral("idx_currency_ledger_entries_reference"),
                            QStringLiteral("idx_currency_ledger_entries_statement"),

@@ -1,0 +1,188 @@
+// The shareholders' ledger on big books.
+//
+// postInvestment/<N>: one investment into a bank (number, two ledger rows with their balances,
+// two aggregates, a journal entry, the outbox) through ShareholderService.postInvestment in one
+// transaction, on a working copy of the standard generated book of N earlier invoices; p50 and
+// p99 in µs. The ratio to the empty book is printed at the end.
+// profitForPeriodCold: profitForPeriod over a year of KESTROVAN_BENCH_PROFIT_LINES journal lines
+// (default 1000000) written straight into the tables, each run on a connection opened just
+// before it, so the engine's page cache holds nothing of the file.
+//
+// KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
+// KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 0,1000000). A missing book is
+// generated first (10^6 takes long: build it ahead with generate_business --book 1000000 --dir DIR).
+#include "base/local_time_zone.h"
+#include "bench_business.h"
+#include "business_generator.h"
+#include "domain/parties/shareholder_service.h"
+#include "platform/audit/audit_recorder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString shareholderBookDir()
+{
+    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
+    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
+}
+
+std::map<qint64, double>& investmentP50s()
+{
+    static std::map<qint64, double> all;
+    return all;
+}
+
+void postInvestmentOnBook(benchmark::State& state)
+{
+    const qint64 invoices = state.range(0);
+    const QString password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
+    const GeneratorOptions options = standardBook(invoices, true, shareholderBookDir(), password);
+    setAuditRecorderHook(nullptr);
+    const GeneratorReport made = generateBusiness(options);
+    installAuditTrail();
+    if (!made.reused)
+        std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(options.path), made.seconds);
+    const QString workPath = options.path + QStringLiteral(".shareholder-work");
+    OpenedBusiness opened = openWorkingCopy(options.path, workPath, password, true);
+    planAsOnUsersFiles(*opened.db);
+    dropBenchIndexes(*opened.db);
+    AppDatabase& db = *opened.db;
+    const QString tenant = opened.tenantId;
+    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("sh-bench-bank"), tenant, QStringLiteral("bank"),
+                                                   QStringLiteral("Owners' bank")));
+    db.accounts().insert(AccountsCompanion::insert(QStringLiteral("sh-bench-holder"), tenant, QStringLiteral("shareholder"),
+                                                   QStringLiteral("Partner")));
+    const Account bank = *db.accounts().findByKey(QStringLiteral("sh-bench-bank"));
+    ShareholderService service(db, tenant);
+    std::vector<double> micros;
+    int n = 0;
+    for (auto _ : state) {
+        const InvestmentPosting posting{.currencyId = std::nullopt,
+                                        .date = QDateTime(QDate(2026, 12, 30), QTime(11, 0)),
+                                        .depositAccount = bank,
+                                        .details = QStringLiteral("Capital %1").arg(++n),
+                                        .shareholderId = QStringLiteral("sh-bench-holder"),
+                                        .amount = 100.0 + n % 37};
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(service.postInvestment(posting));
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        micros.push_back(elapsed * 1e6);
+    }
+    dropWorkingCopy(opened, workPath);
+    std::sort(micros.begin(), micros.end());
+    if (!micros.empty()) {
+        const auto at = [&](double q) { return micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))]; };
+        state.counters["p50_us"] = at(0.5);
+        state.counters["p99_us"] = at(0.99);
+        investmentP50s()[invoices] = at(0.5);
+    }
+}
+
+void registerInvestmentBooks()
+{
+    QString sizes = qEnvironmentVariable("KESTROVAN_BOOK_SIZES");
+    if (sizes.isEmpty())
+        sizes = QStringLiteral("0,1000000");
+    auto* bench = benchmark::RegisterBenchmark("postInvestment", postInvestmentOnBook);
+    for (const QString& size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        bench->Arg(size.trimmed().toLongLong());
+    bench->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+}
+
+qint64 profitLineCount()
+{
+    const qint64 lines = qEnvironmentVariable("KESTROVAN_BENCH_PROFIT_LINES").toLongLong();
+    return lines > 0 ? lines : 1000000;
+}
+
+// Four lines an entry over the year 2026: income, expense and two asset lines.
+BenchBusiness& profitBook()
+{
+    static BenchBusiness* kept = [] {
+        auto* business = new BenchBusiness;
+        AppDatabase& db = *business->db;
+        const QString tenant = QStringLiteral("t1");
+        db.transaction([&] {
+            const char* types[] = {"income", "expense", "asset", "asset"};
+            for (int i = 0; i < 4; ++i)
+                db.coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("coa-%1").arg(i), tenant,
+                                                                     QStringLiteral("%1").arg(4000 + i),
+                                                                     QStringLiteral("Account %1").arg(i),
+                                                                     QString::fromLatin1(types[i])));
+            const qint64 lines = profitLineCount();
+            const qint64 start = QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch();
+            db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                                              "INSERT INTO journal_entries (id, tenant_id, reference_type, entry_date, created_at) "
+                                              "SELECT 'je-' || i, ?, CASE WHEN i % 9 = 0 THEN 'other_income' ELSE 'sale' END, "
+                                              "? + (i * 31536000) / ?, ? FROM n"),
+                               {lines / 4, tenant, start, lines / 4, start});
+            db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                                              "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                                              "SELECT 'jl-' || i, 'je-' || (i / 4), 'coa-' || (i % 4), "
+                                              "CASE WHEN i % 4 IN (1, 2) THEN 10.0 + i % 7 ELSE 0 END, "
+                                              "CASE WHEN i % 4 IN (0, 3) THEN 10.0 + i % 7 ELSE 0 END FROM n"),
+                               {lines});
+        });
+        planAsOnUsersFiles(db);
+        dropBenchIndexes(db);
+        return business;
+    }();
+    return *kept;
+}
+
+void profitForPeriodCold(benchmark::State& state)
+{
+    BenchBusiness& book = profitBook();
+    const QString path = book.dir.filePath(QStringLiteral("b.db"));
+    double net = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        book.db.reset();
+        book.connection.reset();
+        book.connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
+        book.db = std::make_unique<AppDatabase>(*book.connection);
+        state.ResumeTiming();
+        net = ShareholderService(*book.db, QStringLiteral("t1"))
+                  .profitForPeriod(QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(0, 0)))
+                  .netProfit;
+        benchmark::DoNotOptimize(net);
+    }
+    state.counters["lines"] = static_cast<double>(profitLineCount());
+    state.counters["net"] = net;
+}
+BENCHMARK(profitForPeriodCold)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    pinLocalTimeZone();
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD").isEmpty()) {
+        std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is needed for the generated books\n");
+        return 2;
+    }
+    registerInvestmentBooks();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    const auto& p50 = investmentP50s();
+    if (p50.count(0) && p50.size() > 1)
+        for (const auto& [size, micros] : p50)
+            std::fprintf(stderr, "postInvestment on %lld invoices: p50 %.0f us, %.2fx the empty book\n",
+                         static_cast<long long>(size), micros, micros / p50.at(0));
+    return 0;
+}
