@@ -16,6 +16,7 @@
 #include "bench_business.h"
 #include "business_generator.h"
 #include "domain/parties/shareholder_service.h"
+#include "database/sync_queue.h"
 #include "platform/audit/audit_recorder.h"
 
 #include <QCoreApplication>

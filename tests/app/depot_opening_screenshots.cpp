@@ -67,22 +67,8 @@ int main(int argc, char** argv)
     settle(1500);
     saveScreenshot(opened->window, folder, language, QStringLiteral("depot"), QStringLiteral("all-journals"));
     // Every entry, whatever posted it, is the reports' journal.
-    auto* reports = findVisible<QToolButton>(opened->window, QStringLiteral("nav:/reports"));
-    if (!reports)
-        return screenshotsStopped("depot opening", "the sidebar's reports entry");
-    reports->click();
-    settle(1500);
-    QWidget* journalReport = nullptr;
-    waitFor([&] {
-        for (QWidget* row : opened->window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
-            if (row->isVisible() && row->accessibleName() == kv::t(QStringLiteral("journalReport")))
-                journalReport = row;
-        return journalReport != nullptr;
-    });
-    if (!journalReport)
+    if (!openReportFromSidebar(opened->window, QStringLiteral("journalReport")))
         return screenshotsStopped("depot opening", "the reports' journal");
-    QTest::mouseClick(journalReport, Qt::LeftButton);
-    settle(2000);
     saveScreenshot(opened->window, folder, language, QStringLiteral("depot"), QStringLiteral("journal-report"));
     return 0;
 }

@@ -177,28 +177,14 @@ int main(int argc, char** argv)
         return screenshotsStopped("shareholder close", "the sidebar's journal entry");
     journal->click();
     settle(1500);
-    if (auto* journalHub = findVisible<TabHubShell>(opened->window, QStringLiteral("tabHubShell"))) {
-        journalHub->select(1);
-        settle(1500);
-    }
     saveScreenshot(opened->window, folder, language, QStringLiteral("shareholders"), QStringLiteral("journal"));
 
-    auto* reports = findVisible<QToolButton>(opened->window, QStringLiteral("nav:/reports"));
-    if (!reports)
-        return screenshotsStopped("shareholder close", "the sidebar's reports entry");
-    reports->click();
-    settle(1500);
-    QWidget* balanceSheet = nullptr;
-    waitFor([&] {
-        for (QWidget* row : opened->window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
-            if (row->isVisible() && row->accessibleName() == kv::t(QStringLiteral("balanceSheet")))
-                balanceSheet = row;
-        return balanceSheet != nullptr;
-    });
-    if (!balanceSheet)
+    if (!openReportFromSidebar(opened->window, QStringLiteral("balanceSheet")))
         return screenshotsStopped("shareholder close", "the reports' balance sheet");
-    QTest::mouseClick(balanceSheet, Qt::LeftButton);
-    settle(2500);
     saveScreenshot(opened->window, folder, language, QStringLiteral("shareholders"), QStringLiteral("balance-sheet"));
+    // Every entry, whatever posted it, is in the reports' journal.
+    if (!openReportFromSidebar(opened->window, QStringLiteral("journalReport")))
+        return screenshotsStopped("shareholder close", "the reports' journal");
+    saveScreenshot(opened->window, folder, language, QStringLiteral("shareholders"), QStringLiteral("journal-report"));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/router/router.h"
 #include "session/app_state.h"
 #include "session/router_provider.h"
+#include "base/localization/translate.h"
 #include "support/offline_sync.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <functional>
@@ -173,4 +175,27 @@ inline int screenshotsStopped(const char* program, const char* step)
 {
     std::fprintf(stderr, "%s screenshots stopped at: %s\n", program, step);
     return 1;
+}
+
+// From the sidebar's reports entry, the report centre's row of that catalogue key opened; false
+// when either did not come.
+inline bool openReportFromSidebar(QWidget* window, const QString& rowKey)
+{
+    auto* reports = findVisible<QToolButton>(window, QStringLiteral("nav:/reports"));
+    if (!reports)
+        return false;
+    reports->click();
+    settle(1500);
+    QWidget* found = nullptr;
+    waitFor([&] {
+        for (QWidget* row : window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
+            if (row->isVisible() && row->accessibleName() == kv::t(rowKey))
+                found = row;
+        return found != nullptr;
+    });
+    if (!found)
+        return false;
+    QTest::mouseClick(found, Qt::LeftButton);
+    settle(2000);
+    return true;
 }

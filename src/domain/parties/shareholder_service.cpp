@@ -44,15 +44,13 @@ std::optional<CoaAccount> linkedChartAccount(AppDatabase& db, const QString& ten
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*id, tenantId}});
 }
 
-// The cash or bank account's own chart account, else 1100 "Bank" or 1000 "Cash".
+// The cash or bank account's own chart account, else 1100 or 1000 of the standard chart, made
+// under the standard name so that every language shows it in its own words.
 CoaAccount moneyChartAccount(AppDatabase& db, const QString& tenantId, const Account& money)
 {
     if (auto linked = linkedChartAccount(db, tenantId, money.coaAccountId))
         return *linked;
-    const bool bank = money.type == PartyType::bank;
-    return getOrCreateCoaAccount(db, bank ? QStringLiteral("1100") : QStringLiteral("1000"),
-                                 bank ? QStringLiteral("Bank") : QStringLiteral("Cash"), LedgerDirection::debit, tenantId,
-                                 ChartAccountType::asset);
+    return standardChartAccount(db, tenantId, money.type == PartyType::bank ? QStringLiteral("1100") : QStringLiteral("1000"));
 }
 
 // The owner's own capital account, else the parent all shareholders' accounts sit under.

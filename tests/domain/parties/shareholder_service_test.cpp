@@ -416,6 +416,11 @@ TEST_F(ShareholderServiceTest, OtherIncomeIsTheOwnersAndNotSharedAgain)
     EXPECT_EQ(rows[3].description, std::optional<QString>(QString::fromUtf8("OI-00002 · Other income Credited to Ahmad — rent")));
     EXPECT_EQ(journal().front().description, QString::fromUtf8("OI-00001 · Ahmad"));
     EXPECT_DOUBLE_EQ(balanceOf(bank), 4000.0);
+    // A bank without a chart account of its own lands on the standard one, named as the chart
+    // names it, so that each language shows it in its words.
+    const auto made = db().coaAccounts().selectOne(Query{.where = QStringLiteral("\"account_code\" = '1100'")});
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->nameEn, QStringLiteral("Bank Account"));
     EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, usd), 50.0);
     EXPECT_EQ(outboxCount(QStringLiteral("journal_entries")), 2);
     expectBooksHold("after other income");
