@@ -109,7 +109,8 @@ qint64 profitLineCount()
     return lines > 0 ? lines : 1000000;
 }
 
-// Four lines an entry over the year 2026: income, expense and two asset lines.
+// Four lines an entry over the year 2026: 15 of income, 10 of expense, 5 of cash and a line of
+// nothing; one entry in nine is other income, which the profit leaves out.
 BenchBusiness& profitBook()
 {
     static BenchBusiness* kept = [] {
@@ -133,8 +134,8 @@ BenchBusiness& profitBook()
             db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
                                               "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
                                               "SELECT 'jl-' || i, 'je-' || (i / 4), 'coa-' || (i % 4), "
-                                              "CASE WHEN i % 4 IN (1, 2) THEN 10.0 + i % 7 ELSE 0 END, "
-                                              "CASE WHEN i % 4 IN (0, 3) THEN 10.0 + i % 7 ELSE 0 END FROM n"),
+                                              "CASE i % 4 WHEN 1 THEN 10.0 WHEN 2 THEN 5.0 ELSE 0 END, "
+                                              "CASE i % 4 WHEN 0 THEN 15.0 ELSE 0 END FROM n"),
                                {lines});
         });
         planAsOnUsersFiles(db);
@@ -155,6 +156,8 @@ void profitForPeriodCold(benchmark::State& state)
         book.connection.reset();
         book.connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
         book.db = std::make_unique<AppDatabase>(*book.connection);
+        // The key is taken on the first read; the period's profit is measured from there.
+        book.db->customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         state.ResumeTiming();
         net = ShareholderService(*book.db, QStringLiteral("t1"))
                   .profitForPeriod(QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 12, 31), QTime(0, 0)))

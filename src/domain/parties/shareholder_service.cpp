@@ -275,10 +275,12 @@ PeriodProfit ShareholderService::profitForPeriod(const QDateTime& start, const Q
     const QDateTime last(end.toLocalTime().date(), QTime(23, 59, 59, 999));
     const SqlResult result = m_db.customSelect(
         QStringLiteral("SELECT "
-                       "COALESCE(SUM(CASE WHEN lower(a.\"account_type\") = 'income' THEN l.\"credit\" - l.\"debit\" END), 0), "
-                       "COALESCE(SUM(CASE WHEN lower(a.\"account_type\") = 'expense' THEN l.\"debit\" - l.\"credit\" END), 0) "
-                       "FROM \"journal_lines\" l JOIN \"journal_entries\" e ON e.\"id\" = l.\"journal_entry_id\" "
-                       "JOIN \"coa_accounts\" a ON a.\"id\" = l.\"coa_account_id\" "
+                       "COALESCE(SUM(CASE WHEN l.\"coa_account_id\" IN (SELECT \"id\" FROM \"coa_accounts\" WHERE "
+                       "lower(\"account_type\") = 'income') THEN l.\"credit\" - l.\"debit\" END), 0), "
+                       "COALESCE(SUM(CASE WHEN l.\"coa_account_id\" IN (SELECT \"id\" FROM \"coa_accounts\" WHERE "
+                       "lower(\"account_type\") = 'expense') THEN l.\"debit\" - l.\"credit\" END), 0) "
+                       "FROM \"journal_entries\" e INDEXED BY idx_journal_entries_date "
+                       "JOIN \"journal_lines\" l INDEXED BY idx_journal_lines_entry_amounts ON l.\"journal_entry_id\" = e.\"id\" "
                        "WHERE e.\"tenant_id\" = ? AND e.\"entry_date\" >= ? AND e.\"entry_date\" <= ? "
                        "AND e.\"reference_type\" IS NOT ?"),
         {m_tenantId, start.toSecsSinceEpoch(), last.toSecsSinceEpoch(), QString(ShareholderReference::otherIncome)});
