@@ -432,6 +432,42 @@ QString ShareholderService::postOtherIncome(const OtherIncomePosting& posting)
     });
 }
 
+std::shared_ptr<LiveQuery> ShareholderService::watchShareholders(std::function<void(std::vector<Account>)> onResult)
+{
+    return m_db.watch(
+        {QStringLiteral("accounts")}, [service = *this](AppDatabase&) mutable { return service.loadShareholders(); },
+        std::move(onResult));
+}
+
+std::shared_ptr<LiveQuery> ShareholderService::watchBankCashAccounts(std::function<void(std::vector<Account>)> onResult)
+{
+    const QString tenantId = m_tenantId;
+    return m_db.watch(
+        {QStringLiteral("accounts")},
+        [tenantId](AppDatabase& database) {
+            return database.accounts().select(
+                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"type\" IN ('bank', 'cash') AND \"is_deleted\" = 0"),
+                      .args = {tenantId},
+                      .orderBy = QStringLiteral("\"name\" ASC")});
+        },
+        std::move(onResult));
+}
+
+std::shared_ptr<LiveQuery> ShareholderService::watchCurrencies(std::function<void(std::vector<Currency>)> onResult)
+{
+    return m_db.watch(
+        {QStringLiteral("currencies")}, [service = *this](AppDatabase&) mutable { return service.loadCurrencies(); },
+        std::move(onResult));
+}
+
+std::shared_ptr<LiveQuery>
+ShareholderService::watchAllShareholderBalances(std::function<void(std::vector<CurrencyRunningBalance>)> onResult)
+{
+    return m_db.watch(
+        {QStringLiteral("currency_running_balances")},
+        [service = *this](AppDatabase&) mutable { return service.loadAllShareholderBalances(); }, std::move(onResult));
+}
+
 std::shared_ptr<LiveQuery> ShareholderService::watchEntries(const QString& referenceType,
                                                             std::function<void(std::vector<CurrencyLedgerEntry>)> onResult)
 {

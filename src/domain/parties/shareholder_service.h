@@ -112,6 +112,12 @@ public:
 
     QString postOtherIncome(const OtherIncomePosting& posting);
 
+    // The lists the shareholders' tabs keep live: shareholders and cash and bank accounts by
+    // name, the currencies, every shareholder's balances.
+    std::shared_ptr<LiveQuery> watchShareholders(std::function<void(std::vector<Account>)> onResult);
+    std::shared_ptr<LiveQuery> watchBankCashAccounts(std::function<void(std::vector<Account>)> onResult);
+    std::shared_ptr<LiveQuery> watchCurrencies(std::function<void(std::vector<Currency>)> onResult);
+    std::shared_ptr<LiveQuery> watchAllShareholderBalances(std::function<void(std::vector<CurrencyRunningBalance>)> onResult);
     // The shareholders' rows of a reference type, newest first; the cash and bank rows are left out.
     std::shared_ptr<LiveQuery> watchEntries(const QString& referenceType,
                                             std::function<void(std::vector<CurrencyLedgerEntry>)> onResult);

@@ -125,6 +125,21 @@ TEST_F(ShareholderServiceTest, InvestmentPostsTwoRowsAJournalAndItsOutbox)
 {
     expectSidesAgree([&] { EXPECT_EQ(invest(ahmad, 1000.0, at(2025, 2, 1), QStringLiteral(" Capital ")), "SINV-00001"); },
                      "base investment");
+    // Everything the posting wrote goes out with it: both rows and balances, both aggregates and
+    // the journal entry, in the order written.
+    std::vector<std::pair<QString, QString>> outbox;
+    for (const SyncRecord& record : db().syncRecords().select(Query{.orderBy = QStringLiteral("rowid")}))
+        outbox.emplace_back(record.entityTable, record.operation);
+    const std::vector<std::pair<QString, QString>> sent{
+        {QStringLiteral("currency_ledger_entries"), QStringLiteral("create")},
+        {QStringLiteral("currency_running_balances"), QStringLiteral("create")},
+        {QStringLiteral("currency_ledger_entries"), QStringLiteral("create")},
+        {QStringLiteral("currency_running_balances"), QStringLiteral("create")},
+        {QStringLiteral("accounts"), QStringLiteral("update")},
+        {QStringLiteral("accounts"), QStringLiteral("update")},
+        {QStringLiteral("journal_entries"), QStringLiteral("create")},
+    };
+    EXPECT_EQ(outbox, sent);
     expectSidesAgree([&] { EXPECT_EQ(invest(bashir, 50.0, at(2025, 2, 2), {}, usd, till), "SINV-00002"); },
                      "dollar investment");
 
@@ -436,6 +451,39 @@ TEST_F(ShareholderServiceTest, OtherIncomeIsTheOwnersAndNotSharedAgain)
     const auto split = shareholderSplitFromBalances(service().loadShareholders(), service().loadAllShareholderBalances(),
                                                     service().loadCurrencies());
     EXPECT_TRUE(shareholderSharesForProfit(service().loadShareholders(), split.second, profit.netProfit).empty());
+}
+
+TEST_F(ShareholderServiceTest, LiveListsFollowTheirTables)
+{
+    std::vector<QString> holders;
+    std::vector<QString> money;
+    size_t balances = 0;
+    size_t currencies = 0;
+    auto names = [](const std::vector<Account>& rows) {
+        std::vector<QString> result;
+        for (const Account& row : rows)
+            result.push_back(row.name);
+        return result;
+    };
+    auto a = service().watchShareholders([&](std::vector<Account> rows) { holders = names(rows); });
+    auto b = service().watchBankCashAccounts([&](std::vector<Account> rows) { money = names(rows); });
+    auto c = service().watchAllShareholderBalances([&](std::vector<CurrencyRunningBalance> rows) { balances = rows.size(); });
+    auto d = service().watchCurrencies([&](std::vector<Currency> rows) { currencies = rows.size(); });
+    EXPECT_EQ(holders, (std::vector<QString>{QStringLiteral("Ahmad"), QStringLiteral("Bashir")}));
+    EXPECT_EQ(money, (std::vector<QString>{QStringLiteral("Main"), QStringLiteral("Till")}));
+    EXPECT_EQ(balances, 0u);
+    EXPECT_EQ(currencies, 2u);
+
+    addParty(QStringLiteral("shareholder"), QStringLiteral("Aaron"));
+    addParty(QStringLiteral("customer"), QStringLiteral("Buyer"));
+    auto gone = AccountsCompanion::insert(QStringLiteral("acc-gone"), tenant, QStringLiteral("shareholder"), QStringLiteral("Gone"));
+    gone.isDeleted = true;
+    db().accounts().insert(gone);
+    invest(ahmad, 5.0, at(2025, 2, 1));
+    db().refreshAll();
+    EXPECT_EQ(holders, (std::vector<QString>{QStringLiteral("Aaron"), QStringLiteral("Ahmad"), QStringLiteral("Bashir")}));
+    EXPECT_EQ(money, (std::vector<QString>{QStringLiteral("Main"), QStringLiteral("Till")}));
+    EXPECT_EQ(balances, 1u) << "the bank's balance is not a shareholder's";
 }
 
 TEST_F(ShareholderServiceTest, NumbersCountOnWithinTheTenant)
