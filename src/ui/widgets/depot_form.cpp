@@ -43,10 +43,12 @@ QString depotUnderlineSheet(const QWidget* widget, const QString& selector)
                            .arg(selector, colours.border.name(), dimmed.name(QColor::HexArgb)));
 }
 
-// The control after from in the focus order, as Tab would reach it.
-void depotFocusNext(QWidget* from)
+// The control after from in the focus order, as Tab would reach it, past those inside within.
+void depotFocusNext(QWidget* from, const QWidget* within)
 {
     for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
+        if (within && within->isAncestorOf(next))
+            continue;
         if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() && !next->focusProxy()) {
             next->setFocus(Qt::TabFocusReason);
             return;
@@ -282,7 +284,7 @@ void DepotDateField::choose(const QDateTime& date)
     if (m_onChanged)
         m_onChanged(date);
     if (alive && isVisible())
-        depotFocusNext(m_box);
+        depotFocusNext(m_box, this);
 }
 
 
