@@ -336,8 +336,12 @@ QWidget* DepotItemsTab::buildLines(const PageSlice<DepotItem>& slice, QWidget* p
         texts->setSpacing(2);
         auto* name = depotItemsLabel(item.name, line, QStringLiteral("font-size: @fontBody; font-weight: 700; border: none;"));
         name->setObjectName(QStringLiteral("depotItemLineName"));
-        auto* second = depotItemsLabel(m_state->currencyCode(item.currencyId) + QStringLiteral(" \u00B7 ") + item.unit, line,
-                                       QStringLiteral("color: palette(mid); font-size: @fontCaption; border: none;"));
+        // A line that starts with a Latin code still reads from the right in Dari and Pashto.
+        const QString direction = isRightToLeft() ? QStringLiteral("\u200F") : QString();
+        auto* second = depotItemsLabel(direction + m_state->currencyCode(item.currencyId) + QStringLiteral(" \u00B7 ") + item.unit,
+                                       line, QStringLiteral("color: palette(mid); font-size: @fontCaption; border: none;"));
+        name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+        second->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         second->setObjectName(QStringLiteral("depotItemLineDetail"));
         texts->addWidget(name);
         texts->addWidget(second);

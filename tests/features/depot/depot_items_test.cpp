@@ -172,6 +172,9 @@ TEST_F(DepotItemsTabTest, AnAddStoresTheTrimmedItemWithItsRecordAndAuditAndAsksN
     pump();
     EXPECT_TRUE(tab->nameField()->hasFocus()) << "a new item starts in its name";
     typeInto(tab->nameField(), QStringLiteral("  Printer paper  "));
+    QTest::keyClick(tab->nameField(), Qt::Key_Return);
+    pump();
+    EXPECT_TRUE(tab->currencyPicker()->hasFocus()) << "Enter in the name moves on to the currency";
     typeInto(tab->unitField(), QStringLiteral(" ream "));
     const qint64 records = db().syncRecords().count();
     const qint64 audits = db().auditLogs().count();

@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     auto* items = findVisible<DepotItemsTab>(shotWindow, QString());
     if (!items || !waitFor([items] { return items->state().delivered() && items->state().result().slice.total == 17; }))
         return screenshotsStopped("depot", "the depot items list");
-    for (const auto& [width, tag] : {std::pair{1366, "wide"}, std::pair{800, "narrow"}}) {
+    for (const auto& [width, tag] : {std::pair{1366, "wide"}, std::pair{800, "narrow"}, std::pair{600, "small"}}) {
         shotWindow->resize(width, 768);
         settle(600);
         depotShot(QString::fromLatin1(tag) + QStringLiteral("-items"));
