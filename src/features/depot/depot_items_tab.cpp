@@ -42,8 +42,8 @@ QLabel* depotItemsLabel(const QString& text, QWidget* parent, const QString& she
 }
 
 constexpr int kDepotItemsMargin = 20;
-constexpr int kSerialColumnWidth = 50;
-constexpr int kActionColumnWidth = 160;
+constexpr int kDepotSerialColumnWidth = 50;
+constexpr int kDepotActionColumnWidth = 160;
 
 } // namespace
 
@@ -282,11 +282,11 @@ QWidget* DepotItemsTab::buildTable(const PageSlice<DepotItem>& slice, QWidget* p
         int width;
         int share;
         Qt::Alignment align;
-    } columns[] = {{"srNo", kSerialColumnWidth, 0, Qt::AlignHCenter},
+    } columns[] = {{"srNo", kDepotSerialColumnWidth, 0, Qt::AlignHCenter},
                    {"name", 0, 4, Qt::AlignLeading},
                    {"currency", 0, 2, Qt::AlignHCenter},
                    {"unit", 0, 2, Qt::AlignHCenter},
-                   {"action", kActionColumnWidth, 0, Qt::AlignHCenter}};
+                   {"action", kDepotActionColumnWidth, 0, Qt::AlignHCenter}};
     int c = 0;
     for (const auto& col : columns) {
         auto* label = depotItemsLabel(depotItemsText(col.key), table,
@@ -308,11 +308,11 @@ QWidget* DepotItemsTab::buildTable(const PageSlice<DepotItem>& slice, QWidget* p
         auto* unit = depotItemsLabel(item.unit, table, text);
         unit->setObjectName(QStringLiteral("depotItemUnitCell"));
         const QString none;
-        cell(serial, row, 0, kSerialColumnWidth, Qt::AlignHCenter, none);
+        cell(serial, row, 0, kDepotSerialColumnWidth, Qt::AlignHCenter, none);
         cell(name, row, 1, 0, Qt::AlignLeading, none);
         cell(code, row, 2, 0, Qt::AlignHCenter, none);
         cell(unit, row, 3, 0, Qt::AlignHCenter, none);
-        cell(rowActions(item, table), row, 4, kActionColumnWidth, Qt::AlignHCenter, none);
+        cell(rowActions(item, table), row, 4, kDepotActionColumnWidth, Qt::AlignHCenter, none);
         ++row;
     }
     return table;

@@ -34,7 +34,7 @@ void depotControlsPump()
         QApplication::processEvents();
 }
 
-struct FigureCase {
+struct DepotFigureCase {
     double value;
     const char* money;
     const char* qty;
@@ -44,7 +44,7 @@ TEST(DepotFigures, MoneyAndQuantityWriteEveryEdgeValue)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const FigureCase cases[] = {
+    const DepotFigureCase cases[] = {
         {0.0, "0.00", "0"},
         {-0.0, "0.00", "0"},
         {-0.004, "-0.00", "-0.00"},
@@ -66,7 +66,7 @@ TEST(DepotFigures, MoneyAndQuantityWriteEveryEdgeValue)
         {inf, "\u2014", "\u2014"},
         {-inf, "\u2014", "\u2014"},
     };
-    for (const FigureCase& c : cases) {
+    for (const DepotFigureCase& c : cases) {
         EXPECT_EQ(depotMoney(c.value), QString::fromUtf8(c.money)) << "money of " << c.value;
         EXPECT_EQ(depotQty(c.value), QString::fromUtf8(c.qty)) << "quantity of " << c.value;
     }
