@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <tuple>
+
 namespace {
 
 class DepotItemsTabTest : public DepotTest {
@@ -153,6 +155,24 @@ protected:
         return found;
     }
 
+    // The audit entries written since: table, record and action.
+    std::vector<std::tuple<QString, QString, QString>> auditsSince(qint64 before)
+    {
+        std::vector<std::tuple<QString, QString, QString>> found;
+        const SqlResult rows = db().customSelect(
+            QStringLiteral("SELECT entity_table, record_id, action FROM audit_logs ORDER BY rowid LIMIT -1 OFFSET ?"), {before});
+        for (const auto& row : rows.rows)
+            found.emplace_back(row[0].toText(), row[1].toText(), row[2].toText());
+        return found;
+    }
+    // The newest audit entry of a record: its action and snapshot.
+    std::pair<QString, QString> latestAudit(const QString& recordId)
+    {
+        const SqlResult rows = db().customSelect(
+            QStringLiteral("SELECT action, snapshot FROM audit_logs WHERE record_id = ? ORDER BY rowid DESC LIMIT 1"), {recordId});
+        return rows.rows.empty() ? std::pair<QString, QString>{} : std::pair{rows.rows[0][0].toText(), rows.rows[0][1].toText()};
+    }
+
     PermissionState m_rights;
     std::unique_ptr<NotificationHost> m_host;
     QStringList m_refusals;
@@ -194,11 +214,11 @@ TEST_F(DepotItemsTabTest, AnAddStoresTheTrimmedItemWithItsRecordAndAuditAndAsksN
     EXPECT_EQ(added[0].operation, QStringLiteral("create"));
     EXPECT_EQ(added[0].payload, QStringLiteral(R"({"id":"%1","name":"Printer paper","unit":"ream","currency_id":null,"is_deleted":false})")
                                     .arg(item.id));
-    const auto audit = db().auditLogs().select(Query{.orderBy = QStringLiteral("rowid"), .offset = int(audits)});
+    EXPECT_EQ(auditsSince(audits), (std::vector<std::tuple<QString, QString, QString>>{
+                                       {QStringLiteral("depot_items"), item.id, QStringLiteral("create")}}));
+    const auto audit = db().auditLogs().select(Query{.where = QStringLiteral("record_id = ?"), .args = {item.id}});
     ASSERT_EQ(audit.size(), 1u);
     EXPECT_EQ(audit[0].module, QStringLiteral("depot"));
-    EXPECT_EQ(audit[0].entityTable, QStringLiteral("depot_items"));
-    EXPECT_EQ(audit[0].recordId, item.id);
     EXPECT_EQ(m_pushes, 0) << "an item's record leaves with the next push";
 
     EXPECT_FALSE(tab->state().formShown());
@@ -300,8 +320,13 @@ TEST_F(DepotItemsTabTest, EditsUpdateTheRowBackLeavesItAndTheNextAddStartsEmpty)
     tab->currencyPicker()->setCurrentIndex(usdIndex);
     emit tab->currencyPicker()->activated(usdIndex);
     const qint64 records = db().syncRecords().count();
+    const qint64 audits = db().auditLogs().count();
     saveButton(tab.get())->click();
     ASSERT_TRUE(processEventsUntil([&] { return !tab->state().formShown(); }));
+    // An edit this soon after the add folds into the add's entry, which now shows the edit.
+    EXPECT_EQ(auditsSince(audits).size(), 0u);
+    EXPECT_EQ(latestAudit(paper).first, QStringLiteral("create"));
+    EXPECT_TRUE(latestAudit(paper).second.contains(QStringLiteral("Paper A4"))) << latestAudit(paper).second.toStdString();
     const DepotItem stored = db().depotItems().findByKey(paper).value();
     EXPECT_EQ(stored.name, QStringLiteral("Paper A4"));
     EXPECT_EQ(stored.currencyId, std::optional<QString>(usd));
@@ -332,8 +357,11 @@ TEST_F(DepotItemsTabTest, ADeleteAsksHidesTheItemKeepsItsStockAndAsksForAPush)
 
     m_answerYes = true;
     const qint64 records = db().syncRecords().count();
+    const qint64 audits = db().auditLogs().count();
     visible<QToolButton>(tab.get(), QStringLiteral("depotDelete")).front()->click();
     waitForTotal(*tab, 1);
+    EXPECT_EQ(auditsSince(audits), (std::vector<std::tuple<QString, QString, QString>>{
+                                       {QStringLiteral("depot_items"), paper, QStringLiteral("delete")}}));
     EXPECT_TRUE(db().depotItems().findByKey(paper)->isDeleted);
     EXPECT_EQ(db().depotStockIns().count(), ins);
     EXPECT_EQ(db().depotStockOuts().count(), outs);
