@@ -74,10 +74,10 @@ DepotBookSize depotBookSize(const QString& text)
     return size;
 }
 
-// Each table's rows of the template stock in, copied `copies` times under new ids: columns
+// Each table's rows of the template stock in, copied as numbers first to end under new ids: columns
 // named in `replaced` take the SQL given (over n.i, the copy's number, and t, the template row).
-void copyRowsOf(AppDatabase& db, const QString& table, const QString& templateWhere, const SqlArgs& args, qint64 copies,
-                const QMap<QString, QString>& replaced)
+void copyRowsOf(AppDatabase& db, const QString& table, const QString& templateWhere, const SqlArgs& args, qint64 first,
+                qint64 end, const QMap<QString, QString>& replaced)
 {
     QStringList columns;
     QStringList values;
@@ -86,22 +86,22 @@ void copyRowsOf(AppDatabase& db, const QString& table, const QString& templateWh
         columns << u'"' + column + u'"';
         values << replaced.value(column, QStringLiteral("t.\"") + column + u'"');
     }
-    SqlArgs bound{copies};
+    SqlArgs bound{first, end};
     bound.insert(bound.end(), args.begin(), args.end());
-    db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+    db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
                                       "INSERT INTO \"%1\" (%2) SELECT %3 FROM n, (SELECT * FROM \"%1\" WHERE %4) AS t")
                            .arg(table, columns.join(u','), values.join(u','), templateWhere),
                        bound);
 }
 
-// The generated book with `copies` more stock ins, made once and kept.
+// The generated book with `copies` more stock ins, made once and kept (a side file marks it done).
 QString extendedBook(const QString& bookPath, qint64 copies)
 {
     const QString path = bookPath + QStringLiteral(".d") + QString::number(copies);
-    if (QFileInfo::exists(path))
+    const QString done = path + QStringLiteral(".done");
+    if (QFileInfo::exists(path) && QFileInfo::exists(done))
         return path;
-    const QString working = path + QStringLiteral(".part");
-    OpenedBusiness opened = openWorkingCopy(bookPath, working, password(), true);
+    OpenedBusiness opened = openWorkingCopy(bookPath, path, password(), true);
     AppDatabase& db = *opened.db;
     const auto stockIn = db.depotStockIns().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1});
     if (stockIn.empty())
@@ -109,36 +109,47 @@ QString extendedBook(const QString& bookPath, qint64 copies)
     const QString from = stockIn.front().id;
     const QString journal = QStringLiteral("je_depot_in_") + from;
     const QString copyId = QStringLiteral("printf('bdi-%08d', n.i)");
+    const QString older = QStringLiteral("t.entry_date - (n.i % 730) * 86400");
     const auto started = std::chrono::steady_clock::now();
-    db.transaction([&] {
-        // Two years of stock ins, a day apart in turn.
-        copyRowsOf(db, QStringLiteral("depot_stock_ins"), QStringLiteral("id = ?"), {from}, copies,
-                   {{QStringLiteral("id"), copyId}, {QStringLiteral("entry_date"), QStringLiteral("t.entry_date - (n.i % 730) * 86400")},
-                    {QStringLiteral("bill_no"), QStringLiteral("printf('B-%07d', n.i)")}});
-        copyRowsOf(db, QStringLiteral("currency_ledger_entries"), QStringLiteral("reference_type = 'depot_in' AND reference_id = ?"),
-                   {from}, copies,
-                   {{QStringLiteral("id"), QStringLiteral("printf('bdl-%08d', n.i)")}, {QStringLiteral("reference_id"), copyId},
-                    {QStringLiteral("entry_date"), QStringLiteral("t.entry_date - (n.i % 730) * 86400")}});
-        copyRowsOf(db, QStringLiteral("journal_entries"), QStringLiteral("id = ?"), {journal}, copies,
-                   {{QStringLiteral("id"), QStringLiteral("'je_depot_in_' || ") + copyId}, {QStringLiteral("reference_id"), copyId},
-                    {QStringLiteral("entry_date"), QStringLiteral("t.entry_date - (n.i % 730) * 86400")}});
-        copyRowsOf(db, QStringLiteral("journal_lines"), QStringLiteral("journal_entry_id = ?"), {journal}, copies,
-                   {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
-                    {QStringLiteral("journal_entry_id"), QStringLiteral("'je_depot_in_' || ") + copyId}});
-        // Sent long ago: the outbox holds them as done.
-        copyRowsOf(db, QStringLiteral("sync_records"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"), {from},
-                   copies,
-                   {{QStringLiteral("id"), QStringLiteral("printf('bds-%08d', n.i)")}, {QStringLiteral("record_id"), copyId},
-                    {QStringLiteral("status"), QStringLiteral("'synced'")}});
-        copyRowsOf(db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"), {from},
-                   copies, {{QStringLiteral("id"), QStringLiteral("printf('bda-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
-    });
+    // A hundred thousand at a time, so the log is written back between them.
+    constexpr qint64 chunk = 100000;
+    for (qint64 first = 0; first < copies; first += chunk) {
+        const qint64 end = std::min(copies, first + chunk);
+        db.transaction([&] {
+            // Two years of stock ins, a day apart in turn.
+            copyRowsOf(db, QStringLiteral("depot_stock_ins"), QStringLiteral("id = ?"), {from}, first, end,
+                       {{QStringLiteral("id"), copyId}, {QStringLiteral("entry_date"), older},
+                        {QStringLiteral("bill_no"), QStringLiteral("printf('B-%07d', n.i)")}});
+            copyRowsOf(db, QStringLiteral("currency_ledger_entries"),
+                       QStringLiteral("reference_type = 'depot_in' AND reference_id = ?"), {from}, first, end,
+                       {{QStringLiteral("id"), QStringLiteral("printf('bdl-%08d', n.i)")}, {QStringLiteral("reference_id"), copyId},
+                        {QStringLiteral("entry_date"), older}});
+            copyRowsOf(db, QStringLiteral("journal_entries"), QStringLiteral("id = ?"), {journal}, first, end,
+                       {{QStringLiteral("id"), QStringLiteral("'je_depot_in_' || ") + copyId},
+                        {QStringLiteral("reference_id"), copyId},
+                        {QStringLiteral("entry_date"), older}});
+            copyRowsOf(db, QStringLiteral("journal_lines"), QStringLiteral("journal_entry_id = ?"), {journal}, first, end,
+                       {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
+                        {QStringLiteral("journal_entry_id"), QStringLiteral("'je_depot_in_' || ") + copyId}});
+            // Sent long ago: the outbox holds them as done.
+            copyRowsOf(db, QStringLiteral("sync_records"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"),
+                       {from}, first, end,
+                       {{QStringLiteral("id"), QStringLiteral("printf('bds-%08d', n.i)")}, {QStringLiteral("record_id"), copyId},
+                        {QStringLiteral("status"), QStringLiteral("'synced'")}});
+            copyRowsOf(db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"), {from},
+                       first, end,
+                       {{QStringLiteral("id"), QStringLiteral("printf('bda-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
+        });
+        db.customStatement(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        std::fprintf(stderr, "%lld of %lld stock ins copied\n", static_cast<long long>(end), static_cast<long long>(copies));
+    }
     std::fprintf(stderr, "extended %s with %lld stock ins in %.1f s\n", qPrintable(bookPath), static_cast<long long>(copies),
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     opened.db.reset();
     opened.connection->close();
-    if (!QFile::rename(working, path))
-        throw std::runtime_error("the extended book could not be moved into place");
+    QFile marker(done);
+    if (!marker.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the extended book's marker could not be written");
     return path;
 }
 
