@@ -16,11 +16,11 @@
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000+d1000000).
 // KESTROVAN_BENCH_SAVES: stock ins timed per book (default 500).
 #include "business_generator.h"
-#include "posting_counters.h"
+#include "database/sync_queue.h"
 #include "domain/depot/depot_journals.h"
 #include "domain/depot/depot_service.h"
 #include "platform/audit/audit_recorder.h"
-#include "database/sync_queue.h"
+#include "posting_counters.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,11 +118,13 @@ QString extendedBook(const QString& bookPath, qint64 copies)
         db.transaction([&] {
             // Two years of stock ins, a day apart in turn.
             copyRowsOf(db, QStringLiteral("depot_stock_ins"), QStringLiteral("id = ?"), {from}, first, end,
-                       {{QStringLiteral("id"), copyId}, {QStringLiteral("entry_date"), older},
+                       {{QStringLiteral("id"), copyId},
+                        {QStringLiteral("entry_date"), older},
                         {QStringLiteral("bill_no"), QStringLiteral("printf('B-%07d', n.i)")}});
             copyRowsOf(db, QStringLiteral("currency_ledger_entries"),
                        QStringLiteral("reference_type = 'depot_in' AND reference_id = ?"), {from}, first, end,
-                       {{QStringLiteral("id"), QStringLiteral("printf('bdl-%08d', n.i)")}, {QStringLiteral("reference_id"), copyId},
+                       {{QStringLiteral("id"), QStringLiteral("printf('bdl-%08d', n.i)")},
+                        {QStringLiteral("reference_id"), copyId},
                         {QStringLiteral("entry_date"), older}});
             copyRowsOf(db, QStringLiteral("journal_entries"), QStringLiteral("id = ?"), {journal}, first, end,
                        {{QStringLiteral("id"), QStringLiteral("'je_depot_in_' || ") + copyId},
@@ -134,11 +136,13 @@ QString extendedBook(const QString& bookPath, qint64 copies)
             // Sent long ago: the outbox holds them as done.
             copyRowsOf(db, QStringLiteral("sync_records"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"),
                        {from}, first, end,
-                       {{QStringLiteral("id"), QStringLiteral("printf('bds-%08d', n.i)")}, {QStringLiteral("record_id"), copyId},
+                       {{QStringLiteral("id"), QStringLiteral("printf('bds-%08d', n.i)")},
+                        {QStringLiteral("record_id"), copyId},
                         {QStringLiteral("status"), QStringLiteral("'synced'")}});
-            copyRowsOf(db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"), {from},
-                       first, end,
-                       {{QStringLiteral("id"), QStringLiteral("printf('bda-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
+            copyRowsOf(
+                db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"), {from},
+                first, end,
+                {{QStringLiteral("id"), QStringLiteral("printf('bda-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
         });
         db.customStatement(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         std::fprintf(stderr, "%lld of %lld stock ins copied\n", static_cast<long long>(end), static_cast<long long>(copies));

@@ -35,12 +35,11 @@ void writeDepotItems(AppDatabase& db, qint64 items)
 {
     db.transaction([&] {
         // Names spread over the list (a stride prime to the count), some in dollars, a few deleted.
-        db.customStatement(
-            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                           "INSERT INTO depot_items (id, tenant_id, name, currency_id, unit, is_deleted) "
-                           "SELECT printf('di-%08d', i), ?, printf('Item %07d', (i * 7919) % ?), "
-                           "CASE WHEN i % 3 = 2 THEN 'cur-usd' END, 'box', i % 100 = 0 FROM n"),
-            {items, kDepotBenchTenant, items});
+        db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                                          "INSERT INTO depot_items (id, tenant_id, name, currency_id, unit, is_deleted) "
+                                          "SELECT printf('di-%08d', i), ?, printf('Item %07d', (i * 7919) % ?), "
+                                          "CASE WHEN i % 3 = 2 THEN 'cur-usd' END, 'box', i % 100 = 0 FROM n"),
+                           {items, kDepotBenchTenant, items});
     });
 }
 

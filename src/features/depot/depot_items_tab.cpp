@@ -85,7 +85,8 @@ DepotItemsTab::DepotItemsTab(DepotEnvironment env, QWidget* parent)
         });
     refreshCurrencies();
     if (m_db)
-        m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{QStringLiteral("depot_items")}, [this] { reload(); });
+        m_reader
+            = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{QStringLiteral("depot_items")}, [this] { reload(); });
     render();
     reload();
 }
@@ -116,9 +117,10 @@ void DepotItemsTab::buildForm(QWidget* parent)
     m_currencyPicker = new CurrencyChipPicker([db = m_db] { return db; }, std::nullopt,
                                               [this](std::optional<QString> id) { m_state->setCurrencyId(std::move(id)); });
     m_currencyPicker->setObjectName(QStringLiteral("depotItemCurrencyPicker"));
-    m_unitField = new DepotTextField(DepotTextField::Options{.hint = depotItemsText("unit"),
-                                                             .onChanged = [this](const QString& text) { m_state->setUnitText(text); },
-                                                             .onSubmitted = [this] { save(); }});
+    m_unitField
+        = new DepotTextField(DepotTextField::Options{.hint = depotItemsText("unit"),
+                                                     .onChanged = [this](const QString& text) { m_state->setUnitText(text); },
+                                                     .onSubmitted = [this] { save(); }});
     m_unitField->setObjectName(QStringLiteral("depotItemUnitField"));
 
     m_fieldsHost = new QWidget(m_card);
@@ -204,8 +206,8 @@ void DepotItemsTab::renderForm()
     m_headerHost->layout()->addWidget(header);
 
     clearLayout(m_saveHost->layout());
-    auto* buttons = new DepotSaveCancel(saving, [this] { save(); }, [this] { closeForm(); },
-                                        depotItemsText(editing ? "update" : "save"), m_saveHost);
+    auto* buttons = new DepotSaveCancel(
+        saving, [this] { save(); }, [this] { closeForm(); }, depotItemsText(editing ? "update" : "save"), m_saveHost);
     buttons->setObjectName(QStringLiteral("depotItemsSaveCancel"));
     m_saveHost->layout()->addWidget(buttons);
 
@@ -228,14 +230,16 @@ void DepotItemsTab::renderList()
     auto* card = new DepotListCard(title, add, page);
     const PageSlice<DepotItem>& slice = m_state->result().slice;
     if (slice.rows.isEmpty()) {
-        auto* none = depotItemsLabel(depotItemsText("noItemsYet"), card,
-                                     QStringLiteral("color: palette(mid); font-size: @fontSmall; padding: 24px 0; border: none;"));
+        auto* none
+            = depotItemsLabel(depotItemsText("noItemsYet"), card,
+                              QStringLiteral("color: palette(mid); font-size: @fontSmall; padding: 24px 0; border: none;"));
         none->setObjectName(QStringLiteral("depotItemsEmpty"));
         none->setAlignment(Qt::AlignCenter);
         card->body()->addWidget(none);
     } else {
         card->body()->addWidget(m_wide ? buildTable(slice, card) : buildLines(slice, card));
-        if (ListPager* pager = ListFrame::pager(slice, [this](int chosen) { setPage(chosen); }, card)) {
+        if (ListPager* pager = ListFrame::pager(
+                slice, [this](int chosen) { setPage(chosen); }, card)) {
             pager->setObjectName(QStringLiteral("depotItemsPager"));
             card->body()->addSpacing(8);
             card->body()->addWidget(pager);
@@ -338,8 +342,9 @@ QWidget* DepotItemsTab::buildLines(const PageSlice<DepotItem>& slice, QWidget* p
         name->setObjectName(QStringLiteral("depotItemLineName"));
         // A line that starts with a Latin code still reads from the right in Dari and Pashto.
         const QString direction = isRightToLeft() ? QStringLiteral("\u200F") : QString();
-        auto* second = depotItemsLabel(direction + m_state->currencyCode(item.currencyId) + QStringLiteral(" \u00B7 ") + item.unit,
-                                       line, QStringLiteral("color: palette(mid); font-size: @fontCaption; border: none;"));
+        auto* second
+            = depotItemsLabel(direction + m_state->currencyCode(item.currencyId) + QStringLiteral(" \u00B7 ") + item.unit, line,
+                              QStringLiteral("color: palette(mid); font-size: @fontCaption; border: none;"));
         name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         second->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
         second->setObjectName(QStringLiteral("depotItemLineDetail"));

@@ -37,9 +37,8 @@ ProductionHubScreen::ProductionHubScreen(ModuleEnvironment env, QWidget* parent)
     items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("depot")), [] { return productionDepotBody(); },
                             QStringLiteral("production.depot"), 'v'});
     PermissionState* rights = env.permissions;
-    auto test = [rights](const QString& module, char action) {
-        return rights && can(*rights, permActionOfLetter(action), module);
-    };
+    auto test
+        = [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
     m_hub = new TabHubShell(items, 0, test, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -73,8 +73,8 @@ void depotUnderlineDecoration(QLineEdit* field, const QString& hint, const QIcon
 
 QString depotUnderlineBox(const QWidget* widget, bool focused, const QString& selector)
 {
-    const QString line = focused ? QStringLiteral("2px solid @accent")
-                                 : QStringLiteral("1px solid ") + ThemeColors::of(widget).border.name();
+    const QString line
+        = focused ? QStringLiteral("2px solid @accent") : QStringLiteral("1px solid ") + ThemeColors::of(widget).border.name();
     return themedSheet(selector + QStringLiteral(" { border: none; border-bottom: ") + line + QStringLiteral("; }"));
 }
 
@@ -234,7 +234,8 @@ DepotDateField::DepotDateField(QDateTime date, std::function<void(const QDateTim
     row->addWidget(mark);
     row->addWidget(m_text, 1);
     connect(m_box, &QPushButton::clicked, this, &DepotDateField::open);
-    auto* focusable = new DepotFocusable(m_box, [this] { open(); }, this);
+    auto* focusable = new DepotFocusable(
+        m_box, [this] { open(); }, this);
     column->addWidget(focusable);
     m_hijri = new HijriDateLine(
         m_date, [this](const QDateTime& picked) { choose(picked); }, this,
@@ -287,7 +288,6 @@ void DepotDateField::choose(const QDateTime& date)
         depotFocusNext(m_box, this);
 }
 
-
 DepotDropdown::DepotDropdown(std::optional<int> value, const QString& hint, const QStringList& items,
                              std::function<void(int)> onChanged, QWidget* parent)
     : QComboBox(parent)
@@ -320,7 +320,8 @@ DepotFormCard::DepotFormCard(QWidget* parent)
     const DepotHintParts parts = depotHintParts(kv::t(QStringLiteral("fieldsMandatoryHint")));
     QString text = parts.before.toHtmlEscaped();
     if (parts.star)
-        text += themedSheet(QStringLiteral("<span style=\"color:@danger; font-weight:800\">*</span>")) + parts.after.toHtmlEscaped();
+        text += themedSheet(QStringLiteral("<span style=\"color:@danger; font-weight:800\">*</span>"))
+            + parts.after.toHtmlEscaped();
     m_hint->setText(text);
     m_hint->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontBody; font-weight: 700;")));
     layout->addWidget(m_hint);

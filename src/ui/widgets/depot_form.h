@@ -103,11 +103,12 @@ private:
 class DepotDateField : public QWidget {
     Q_OBJECT
 public:
-    using Picker = std::function<std::optional<QDate>(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)>;
+    using Picker
+        = std::function<std::optional<QDate>(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)>;
     using HijriPicker = std::function<std::optional<JalaliDate>(QWidget* parent, JalaliDate initial)>;
 
-    DepotDateField(QDateTime date, std::function<void(const QDateTime&)> onChanged, QWidget* parent = nullptr,
-                   Picker picker = {}, HijriPicker hijriPicker = {});
+    DepotDateField(QDateTime date, std::function<void(const QDateTime&)> onChanged, QWidget* parent = nullptr, Picker picker = {},
+                   HijriPicker hijriPicker = {});
 
     QDateTime date() const { return m_date; }
     void setDate(const QDateTime& date);

@@ -36,7 +36,8 @@ protected:
     {
         DepotTest::SetUp();
         AuditContext::reset();
-        AuditContext::setSources({[] { return QDateTime(QDate(2025, 3, 5), QTime(10, 0)); }, std::make_shared<FakeAuditPlatform>()});
+        AuditContext::setSources(
+            {[] { return QDateTime(QDate(2025, 3, 5), QTime(10, 0)); }, std::make_shared<FakeAuditPlatform>()});
         AuditContext::setCurrentUser(QStringLiteral("user-1"), QStringLiteral("Zahra"));
         installAuditTrail();
         m_host = std::make_unique<NotificationHost>(new QWidget);
@@ -61,15 +62,17 @@ protected:
         e.schedulePush = [this] { ++m_pushes; };
         e.currencies = [this] { return db().currencies().select(Query{.orderBy = QStringLiteral("rowid")}); };
         // The work at once, its answer on a later turn, and none for a tab that is gone.
-        e.runOnWorker = [this](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
-            std::exception_ptr error;
-            try {
-                work(db());
-            } catch (...) {
-                error = std::current_exception();
-            }
-            QMetaObject::invokeMethod(receiver, [done, error] { done(error); }, Qt::QueuedConnection);
-        };
+        e.runOnWorker
+            = [this](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+                  std::exception_ptr error;
+                  try {
+                      work(db());
+                  } catch (...) {
+                      error = std::current_exception();
+                  }
+                  QMetaObject::invokeMethod(
+                      receiver, [done, error] { done(error); }, Qt::QueuedConnection);
+              };
         e.confirmDelete = [this](QWidget*, const PermissionTest& guard) {
             ++m_questions;
             return (!guard || guard(QString(), 'd')) && m_answerYes;
@@ -169,7 +172,8 @@ protected:
     std::pair<QString, QString> latestAudit(const QString& recordId)
     {
         const SqlResult rows = db().customSelect(
-            QStringLiteral("SELECT action, snapshot FROM audit_logs WHERE record_id = ? ORDER BY rowid DESC LIMIT 1"), {recordId});
+            QStringLiteral("SELECT action, snapshot FROM audit_logs WHERE record_id = ? ORDER BY rowid DESC LIMIT 1"),
+            {recordId});
         return rows.rows.empty() ? std::pair<QString, QString>{} : std::pair{rows.rows[0][0].toText(), rows.rows[0][1].toText()};
     }
 
@@ -212,10 +216,12 @@ TEST_F(DepotItemsTabTest, AnAddStoresTheTrimmedItemWithItsRecordAndAuditAndAsksN
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].entityTable, QStringLiteral("depot_items"));
     EXPECT_EQ(added[0].operation, QStringLiteral("create"));
-    EXPECT_EQ(added[0].payload, QStringLiteral(R"({"id":"%1","name":"Printer paper","unit":"ream","currency_id":null,"is_deleted":false})")
-                                    .arg(item.id));
-    EXPECT_EQ(auditsSince(audits), (std::vector<std::tuple<QString, QString, QString>>{
-                                       {QStringLiteral("depot_items"), item.id, QStringLiteral("create")}}));
+    EXPECT_EQ(
+        added[0].payload,
+        QStringLiteral(R"({"id":"%1","name":"Printer paper","unit":"ream","currency_id":null,"is_deleted":false})").arg(item.id));
+    EXPECT_EQ(
+        auditsSince(audits),
+        (std::vector<std::tuple<QString, QString, QString>>{{QStringLiteral("depot_items"), item.id, QStringLiteral("create")}}));
     const auto audit = db().auditLogs().select(Query{.where = QStringLiteral("record_id = ?"), .args = {item.id}});
     ASSERT_EQ(audit.size(), 1u);
     EXPECT_EQ(audit[0].module, QStringLiteral("depot"));
@@ -333,8 +339,9 @@ TEST_F(DepotItemsTabTest, EditsUpdateTheRowBackLeavesItAndTheNextAddStartsEmpty)
     const auto updated = recordsSince(records);
     ASSERT_EQ(updated.size(), 1u);
     EXPECT_EQ(updated[0].operation, QStringLiteral("update"));
-    EXPECT_EQ(updated[0].payload,
-              QStringLiteral(R"({"id":"%1","name":"Paper A4","unit":"box","currency_id":"%2","is_deleted":false})").arg(paper, usd));
+    EXPECT_EQ(
+        updated[0].payload,
+        QStringLiteral(R"({"id":"%1","name":"Paper A4","unit":"box","currency_id":"%2","is_deleted":false})").arg(paper, usd));
 }
 
 TEST_F(DepotItemsTabTest, ADeleteAsksHidesTheItemKeepsItsStockAndAsksForAPush)
@@ -342,7 +349,8 @@ TEST_F(DepotItemsTabTest, ADeleteAsksHidesTheItemKeepsItsStockAndAsksForAPush)
     const QString paper = addItem(QStringLiteral("Paper"));
     addItem(QStringLiteral("Tea"), usd);
     service().saveStockIn(stockIn(paper, 10, 5));
-    service().saveStockOut({.entryDate = at(2025, 3, 6), .itemId = paper, .qty = 2, .expenseTypeId = QStringLiteral("type-fuel")});
+    service().saveStockOut(
+        {.entryDate = at(2025, 3, 6), .itemId = paper, .qty = 2, .expenseTypeId = QStringLiteral("type-fuel")});
     const qint64 ins = db().depotStockIns().count();
     const qint64 outs = db().depotStockOuts().count();
     auto tab = open();
@@ -360,15 +368,17 @@ TEST_F(DepotItemsTabTest, ADeleteAsksHidesTheItemKeepsItsStockAndAsksForAPush)
     const qint64 audits = db().auditLogs().count();
     visible<QToolButton>(tab.get(), QStringLiteral("depotDelete")).front()->click();
     waitForTotal(*tab, 1);
-    EXPECT_EQ(auditsSince(audits), (std::vector<std::tuple<QString, QString, QString>>{
-                                       {QStringLiteral("depot_items"), paper, QStringLiteral("delete")}}));
+    EXPECT_EQ(
+        auditsSince(audits),
+        (std::vector<std::tuple<QString, QString, QString>>{{QStringLiteral("depot_items"), paper, QStringLiteral("delete")}}));
     EXPECT_TRUE(db().depotItems().findByKey(paper)->isDeleted);
     EXPECT_EQ(db().depotStockIns().count(), ins);
     EXPECT_EQ(db().depotStockOuts().count(), outs);
     const auto deleted = recordsSince(records);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(deleted[0].operation, QStringLiteral("update"));
-    EXPECT_EQ(deleted[0].payload, QStringLiteral(R"({"id":"%1","name":"Paper","unit":"box","currency_id":null,"is_deleted":true})").arg(paper));
+    EXPECT_EQ(deleted[0].payload,
+              QStringLiteral(R"({"id":"%1","name":"Paper","unit":"box","currency_id":null,"is_deleted":true})").arg(paper));
     EXPECT_EQ(m_pushes, 1);
     EXPECT_EQ(namesShown(tab.get()), QStringList{QStringLiteral("Tea")});
 }
@@ -528,8 +538,9 @@ TEST_F(DepotItemsTabTest, TheHubOpensOnItsItemsAndAViewOnlyRoleSeesFourTabsAndNo
     QStringList labels;
     for (QToolButton* button : hub.hub()->tabButtons())
         labels << button->text();
-    EXPECT_EQ(labels, (QStringList{kv::t(QStringLiteral("depotItems")), kv::t(QStringLiteral("depotIn")),
-                                   kv::t(QStringLiteral("depotOut")), kv::t(QStringLiteral("depotInOut"))}));
+    EXPECT_EQ(labels,
+              (QStringList{kv::t(QStringLiteral("depotItems")), kv::t(QStringLiteral("depotIn")),
+                           kv::t(QStringLiteral("depotOut")), kv::t(QStringLiteral("depotInOut"))}));
     auto* items = qobject_cast<DepotItemsTab*>(hub.hub()->currentBody());
     ASSERT_NE(items, nullptr) << "the items tab comes first";
     waitForTotal(*items, 1);

@@ -53,7 +53,9 @@ int main(int argc, char** argv)
 
     const std::shared_ptr<AppDatabase> db = dbProvider().get();
     const QString tenant
-        = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1")).scalar().toText();
+        = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1"))
+              .scalar()
+              .toText();
     const bool dari = shotLanguage != u"en";
     std::optional<QString> dollar;
     if (db->currencies().count() < 2) {
@@ -65,10 +67,11 @@ int main(int argc, char** argv)
         saveCurrency(*db, tenant, usd);
     }
     dollar = db->customSelect(QStringLiteral("SELECT id FROM currencies WHERE code = 'USD' LIMIT 1")).scalar().toText();
-    const QStringList names = dari ? QStringList{QStringLiteral("کاغذ رسید"), QStringLiteral("خریطه"), QStringLiteral("تونر"),
-                                                 QStringLiteral("مواد پاککاری"), QStringLiteral("قرطاسیه"), QStringLiteral("چای")}
-                                   : QStringList{QStringLiteral("Receipt rolls"), QStringLiteral("Carrier bags"), QStringLiteral("Toner"),
-                                                 QStringLiteral("Cleaning supplies"), QStringLiteral("Stationery"), QStringLiteral("Tea")};
+    const QStringList names = dari
+        ? QStringList{QStringLiteral("کاغذ رسید"),    QStringLiteral("خریطه"),   QStringLiteral("تونر"),
+                      QStringLiteral("مواد پاککاری"), QStringLiteral("قرطاسیه"), QStringLiteral("چای")}
+        : QStringList{QStringLiteral("Receipt rolls"),     QStringLiteral("Carrier bags"), QStringLiteral("Toner"),
+                      QStringLiteral("Cleaning supplies"), QStringLiteral("Stationery"),   QStringLiteral("Tea")};
     const QStringList units = dari ? QStringList{QStringLiteral("بسته"), QStringLiteral("دانه")}
                                    : QStringList{QStringLiteral("box"), QStringLiteral("piece")};
     DepotService depot(*db, tenant);

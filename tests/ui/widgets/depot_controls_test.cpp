@@ -12,12 +12,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QTextDocumentFragment>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,13 +95,14 @@ TEST(DepotFigures, CurrencyCodeOfARow)
         const std::vector<Currency>* list;
         const char* code;
     } cases[] = {
-        {std::nullopt, &twoBases, "AFN"},                // the first base in list order
-        {std::nullopt, &noBase, ""},                     // no base at all
-        {QStringLiteral("c-eur"), &twoBases, "EUR"},     // by id
-        {QStringLiteral("c-gone"), &twoBases, "?"},      // a removed currency
+        {std::nullopt, &twoBases, "AFN"},            // the first base in list order
+        {std::nullopt, &noBase, ""},                 // no base at all
+        {QStringLiteral("c-eur"), &twoBases, "EUR"}, // by id
+        {QStringLiteral("c-gone"), &twoBases, "?"},  // a removed currency
     };
     for (const auto& c : cases)
-        EXPECT_EQ(depotCurrencyCode(byId, c.id, *c.list), QString::fromLatin1(c.code)) << c.id.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(depotCurrencyCode(byId, c.id, *c.list), QString::fromLatin1(c.code))
+            << c.id.value_or(QStringLiteral("none")).toStdString();
     EXPECT_EQ(depotCurrencyCode({}, std::nullopt, {}), QString());
 }
 
@@ -304,7 +305,8 @@ TEST(DepotFocusables, HoldingSpaceActivatesOnceAndKeysWithoutTheFocusDoNothing)
     auto* button = new QPushButton(QStringLiteral("box"));
     button->setFocusPolicy(Qt::StrongFocus);
     int activated = 0;
-    auto* focusable = new DepotFocusable(button, [&] { ++activated; }, &window);
+    auto* focusable = new DepotFocusable(
+        button, [&] { ++activated; }, &window);
     auto* other = new QPushButton(QStringLiteral("other"));
     column->addWidget(focusable);
     column->addWidget(other);
@@ -388,7 +390,8 @@ TEST(DepotRowChips, RightsDecideWhichChipsAndTheAddButtonShow)
 TEST(DepotSaveCancels, WhileSavingBothWaitAndTheRingStandsForTheLabel)
 {
     int saves = 0, cancels = 0;
-    DepotSaveCancel busy(true, [&] { ++saves; }, [&] { ++cancels; }, QStringLiteral("Update"));
+    DepotSaveCancel busy(
+        true, [&] { ++saves; }, [&] { ++cancels; }, QStringLiteral("Update"));
     busy.show();
     depotControlsPump();
     EXPECT_FALSE(busy.saveButton()->isEnabled());
@@ -401,7 +404,8 @@ TEST(DepotSaveCancels, WhileSavingBothWaitAndTheRingStandsForTheLabel)
     busy.cancelButton()->click();
     EXPECT_EQ(saves + cancels, 0);
 
-    DepotSaveCancel idle(false, [&] { ++saves; }, {}, QString());
+    DepotSaveCancel idle(
+        false, [&] { ++saves; }, {}, QString());
     EXPECT_EQ(idle.cancelButton(), nullptr) << "no cancel action, no cancel button";
     EXPECT_TRUE(idle.saveButton()->isEnabled());
     EXPECT_EQ(idle.saveButton()->text(), kv::t(QStringLiteral("save")));
