@@ -1,21 +1,30 @@
 // The depot on a big book: a stock-in save (row, outbox, supplier ledger and balance, journal
-// and audit, one transaction) timed one at a time, p50 and p99, on generated books of several
-// sizes; the opening repair of 10^4 depot records without journals; and the repair at an
-// opening where nothing is missing. Each figure carries the machine's load average.
+// and audit, one transaction) timed one at a time, p50 and p99 of wall and CPU time with the
+// statements it ran, on
+// generated books of several sizes; the opening repair of 10^4 depot records without journals;
+// and the repair at an opening where nothing is missing. Each figure carries the machine's load
+// average.
+//
+// A book size "N+dM" is the generated book of N invoices extended with M more stock ins, each a
+// copy of one the depot service wrote there (its row, ledger row, journal with its lines, outbox
+// record and audit entry under new ids): the tables a save writes hold a million depot
+// documents without the hours the generator needs for a million invoices. The extended book is
+// kept beside the generated one and reused.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
-// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000000; 10^6 takes long to
-// generate: build it ahead with generate_business --book 1000000 --dir DIR).
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000+d1000000).
 // KESTROVAN_BENCH_SAVES: stock ins timed per book (default 500).
 #include "business_generator.h"
+#include "database/sync_queue.h"
 #include "domain/depot/depot_journals.h"
 #include "domain/depot/depot_service.h"
 #include "platform/audit/audit_recorder.h"
-#include "database/sync_queue.h"
+#include "posting_counters.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -49,6 +58,105 @@ std::string loadAverage()
     return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
 }
 
+struct DepotBookSize {
+    qint64 invoices = 0;
+    qint64 depotCopies = 0;
+    std::string name;
+};
+
+DepotBookSize depotBookSize(const QString& text)
+{
+    DepotBookSize size;
+    const QStringList parts = text.trimmed().split(QStringLiteral("+d"));
+    size.invoices = parts.value(0).toLongLong();
+    size.depotCopies = parts.size() > 1 ? parts.value(1).toLongLong() : 0;
+    size.name = text.trimmed().toStdString();
+    return size;
+}
+
+// Each table's rows of the template stock in, copied as numbers first to end under new ids: columns
+// named in `replaced` take the SQL given (over n.i, the copy's number, and t, the template row).
+void copyRowsOf(AppDatabase& db, const QString& table, const QString& templateWhere, const SqlArgs& args, qint64 first,
+                qint64 end, const QMap<QString, QString>& replaced)
+{
+    QStringList columns;
+    QStringList values;
+    for (const auto& row : db.customSelect(QStringLiteral("PRAGMA table_info(") + table + u')').rows) {
+        const QString column = row[1].toText();
+        columns << u'"' + column + u'"';
+        values << replaced.value(column, QStringLiteral("t.\"") + column + u'"');
+    }
+    SqlArgs bound{first, end};
+    bound.insert(bound.end(), args.begin(), args.end());
+    db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                                      "INSERT INTO \"%1\" (%2) SELECT %3 FROM n, (SELECT * FROM \"%1\" WHERE %4) AS t")
+                           .arg(table, columns.join(u','), values.join(u','), templateWhere),
+                       bound);
+}
+
+// The generated book with `copies` more stock ins, made once and kept (a side file marks it done).
+QString extendedBook(const QString& bookPath, qint64 copies)
+{
+    const QString path = bookPath + QStringLiteral(".d") + QString::number(copies);
+    const QString done = path + QStringLiteral(".done");
+    if (QFileInfo::exists(path) && QFileInfo::exists(done))
+        return path;
+    OpenedBusiness opened = openWorkingCopy(bookPath, path, password(), true);
+    AppDatabase& db = *opened.db;
+    const auto stockIn = db.depotStockIns().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1});
+    if (stockIn.empty())
+        throw std::runtime_error("the generated book holds no stock in to copy");
+    const QString from = stockIn.front().id;
+    const QString journal = QStringLiteral("je_depot_in_") + from;
+    const QString copyId = QStringLiteral("printf('bdi-%08d', n.i)");
+    const QString older = QStringLiteral("t.entry_date - (n.i % 730) * 86400");
+    const auto started = std::chrono::steady_clock::now();
+    // A hundred thousand at a time, so the log is written back between them.
+    constexpr qint64 chunk = 100000;
+    for (qint64 first = 0; first < copies; first += chunk) {
+        const qint64 end = std::min(copies, first + chunk);
+        db.transaction([&] {
+            // Two years of stock ins, a day apart in turn.
+            copyRowsOf(db, QStringLiteral("depot_stock_ins"), QStringLiteral("id = ?"), {from}, first, end,
+                       {{QStringLiteral("id"), copyId},
+                        {QStringLiteral("entry_date"), older},
+                        {QStringLiteral("bill_no"), QStringLiteral("printf('B-%07d', n.i)")}});
+            copyRowsOf(db, QStringLiteral("currency_ledger_entries"),
+                       QStringLiteral("reference_type = 'depot_in' AND reference_id = ?"), {from}, first, end,
+                       {{QStringLiteral("id"), QStringLiteral("printf('bdl-%08d', n.i)")},
+                        {QStringLiteral("reference_id"), copyId},
+                        {QStringLiteral("entry_date"), older}});
+            copyRowsOf(db, QStringLiteral("journal_entries"), QStringLiteral("id = ?"), {journal}, first, end,
+                       {{QStringLiteral("id"), QStringLiteral("'je_depot_in_' || ") + copyId},
+                        {QStringLiteral("reference_id"), copyId},
+                        {QStringLiteral("entry_date"), older}});
+            copyRowsOf(db, QStringLiteral("journal_lines"), QStringLiteral("journal_entry_id = ?"), {journal}, first, end,
+                       {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
+                        {QStringLiteral("journal_entry_id"), QStringLiteral("'je_depot_in_' || ") + copyId}});
+            // Sent long ago: the outbox holds them as done.
+            copyRowsOf(db, QStringLiteral("sync_records"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"),
+                       {from}, first, end,
+                       {{QStringLiteral("id"), QStringLiteral("printf('bds-%08d', n.i)")},
+                        {QStringLiteral("record_id"), copyId},
+                        {QStringLiteral("status"), QStringLiteral("'synced'")}});
+            copyRowsOf(
+                db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"), {from},
+                first, end,
+                {{QStringLiteral("id"), QStringLiteral("printf('bda-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
+        });
+        db.customStatement(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        std::fprintf(stderr, "%lld of %lld stock ins copied\n", static_cast<long long>(end), static_cast<long long>(copies));
+    }
+    std::fprintf(stderr, "extended %s with %lld stock ins in %.1f s\n", qPrintable(bookPath), static_cast<long long>(copies),
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    opened.db.reset();
+    opened.connection->close();
+    QFile marker(done);
+    if (!marker.open(QIODevice::WriteOnly))
+        throw std::runtime_error("the extended book's marker could not be written");
+    return path;
+}
+
 // A working copy of a generated book; the book itself stays as it was made.
 struct DepotBook {
     QString workPath;
@@ -58,25 +166,26 @@ struct DepotBook {
     ~DepotBook() { dropWorkingCopy(opened, workPath); }
 };
 
-std::unique_ptr<DepotBook> openBook(qint64 invoices)
+std::unique_ptr<DepotBook> openBook(const DepotBookSize& size)
 {
-    const GeneratorOptions options = standardBook(invoices, true, bookDir(), password());
+    const GeneratorOptions options = standardBook(size.invoices, true, bookDir(), password());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     installAuditTrail();
     if (!made.reused)
         std::fprintf(stderr, "generated %s in %.1f s (%lld documents)\n", qPrintable(options.path), made.seconds,
                      static_cast<long long>(made.documents));
+    const QString source = size.depotCopies > 0 ? extendedBook(options.path, size.depotCopies) : options.path;
     auto book = std::make_unique<DepotBook>();
     book->workPath = options.path + QStringLiteral(".depot");
-    book->opened = openWorkingCopy(options.path, book->workPath, password(), true);
+    book->opened = openWorkingCopy(source, book->workPath, password(), true);
     book->item = book->opened.db->depotItems().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1}).front().id;
     return book;
 }
 
-void stockInSave(benchmark::State& state, qint64 invoices)
+void stockInSave(benchmark::State& state, DepotBookSize size)
 {
-    const auto book = openBook(invoices);
+    const auto book = openBook(size);
     AppDatabase& db = *book->opened.db;
     DepotService depot(db, book->opened.tenantId);
     const DepotStockInEntry entry{.entryDate = QDateTime(QDate(2026, 12, 30), QTime(11, 0)),
@@ -87,25 +196,22 @@ void stockInSave(benchmark::State& state, qint64 invoices)
                                   .qty = 12,
                                   .cost = 37.5};
     depot.saveStockIn(entry); // the first of a run finds its accounts made
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(depot.saveStockIn(entry));
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        micros.push_back(elapsed * 1e6);
+    {
+        // Wall and CPU p50/p99, statements and pages written per save.
+        PostingCounters counters(book->opened.connection->handle());
+        for (auto _ : state)
+            counters.time(state, [&] { benchmark::DoNotOptimize(depot.saveStockIn(entry)); });
+        counters.report(state);
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["stock_ins"] = static_cast<double>(db.depotStockIns().count());
     state.SetLabel(loadAverage());
 }
 
 // 5000 stock ins (half never posted, half with their ledger row) and 5000 stock outs, none with
 // a journal: the repair values and posts all 10^4 in one transaction.
-void backfillMissing(benchmark::State& state, qint64 invoices)
+void backfillMissing(benchmark::State& state, DepotBookSize size)
 {
-    const auto book = openBook(invoices);
+    const auto book = openBook(size);
     AppDatabase& db = *book->opened.db;
     const QString tenant = book->opened.tenantId;
     DepotService depot(db, tenant);
@@ -142,9 +248,9 @@ void backfillMissing(benchmark::State& state, qint64 invoices)
     state.SetLabel(loadAverage());
 }
 
-void backfillNoneMissing(benchmark::State& state, qint64 invoices)
+void backfillNoneMissing(benchmark::State& state, DepotBookSize size)
 {
-    const auto book = openBook(invoices);
+    const auto book = openBook(size);
     AppDatabase& db = *book->opened.db;
     int posted = 0;
     for (auto _ : state)
@@ -154,12 +260,12 @@ void backfillNoneMissing(benchmark::State& state, qint64 invoices)
     state.SetLabel(loadAverage());
 }
 
-std::vector<qint64> bookSizes()
+std::vector<DepotBookSize> bookSizes()
 {
-    std::vector<qint64> sizes;
+    std::vector<DepotBookSize> sizes;
     for (const QString& size :
-         qEnvironmentVariable("KESTROVAN_BOOK_SIZES", QStringLiteral("1000,1000000")).split(u',', Qt::SkipEmptyParts))
-        sizes.push_back(size.trimmed().toLongLong());
+         qEnvironmentVariable("KESTROVAN_BOOK_SIZES", QStringLiteral("1000,1000+d1000000")).split(u',', Qt::SkipEmptyParts))
+        sizes.push_back(depotBookSize(size));
     return sizes;
 }
 
@@ -172,8 +278,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const qint64 saves = std::max<qint64>(1, qEnvironmentVariable("KESTROVAN_BENCH_SAVES").toLongLong());
-    for (const qint64 size : bookSizes()) {
-        const std::string book = std::to_string(size);
+    for (const DepotBookSize& size : bookSizes()) {
+        const std::string& book = size.name;
         benchmark::RegisterBenchmark(("BM_DepotStockInSave/" + book).c_str(), stockInSave, size)
             ->Unit(benchmark::kMicrosecond)
             ->UseManualTime()

@@ -3,5 +3,10 @@
 #include <QString>
 
 // An amount as the depot's forms show it: two decimals, "," between thousands, "-" in front
-// of a negative amount, no currency symbol.
+// of a negative amount, no currency symbol. A value that is not a number or is infinite shows
+// "—"; a huge one keeps all of its digits, never an exponent.
 QString depotMoney(double amount);
+
+// A quantity as the depot's screens show it: a whole number without decimals, else two
+// decimals; no grouping and no unit. Not a number or infinite: "—".
+QString depotQty(double quantity);

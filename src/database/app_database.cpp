@@ -129,6 +129,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, imeiStatusCounts(), rebuild);
     ensureRowCounts(db, productStatusCounts(), rebuild);
     ensureRowCounts(db, serviceStatusCounts(), rebuild);
+    ensureRowCounts(db, depotItemStatusCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
@@ -584,6 +585,9 @@ void AppDatabase::createIndexes()
     // The service catalogue's page walks its name order from here.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_services_list_name ON services (tenant_id, is_deleted, name)"));
+    // The depot's items list walks its live items in name order.
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.

@@ -80,6 +80,14 @@ const RowCounts& serviceStatusCounts()
     return counts;
 }
 
+const RowCounts& depotItemStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("depot_item_status_counts"),
+                                  QStringLiteral("depot_items"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted")}};
+    return counts;
+}
+
 void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
 {
     QStringList typed;

@@ -23,6 +23,8 @@ const RowCounts& imeiStatusCounts();
 const RowCounts& productStatusCounts();
 // The service catalogue per tenant and deletion: the catalogue list's total.
 const RowCounts& serviceStatusCounts();
+// The depot's items per tenant and deletion: the items list's total.
+const RowCounts& depotItemStatusCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

@@ -443,6 +443,8 @@ protected:
             QStringLiteral("SELECT name_en FROM warehouses"),  QStringLiteral("SELECT name_en FROM units"),
             QStringLiteral("SELECT name FROM users"),          QStringLiteral("SELECT name_en FROM expense_types"),
             QStringLiteral("SELECT name FROM services"),
+            // The depot's items and the units typed for them.
+            QStringLiteral("SELECT name || ' ' || unit FROM depot_items"),
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
             // The reasons and notes typed on stock adjustments.
             QStringLiteral("SELECT coalesce(reason, '') || ' ' || coalesce(notes, '') FROM stock_adjustments"),

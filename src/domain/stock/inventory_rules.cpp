@@ -207,3 +207,14 @@ bool depotIssueAllowed(double issueQty, double onHand)
 {
     return issueQty <= onHand + depotQuantityTolerance;
 }
+
+QString depotCurrencyCode(const QHash<QString, Currency>& byId, const std::optional<QString>& currencyId,
+                          const std::vector<Currency>& currencies)
+{
+    if (!currencyId) {
+        const auto base = std::find_if(currencies.begin(), currencies.end(), [](const Currency& c) { return c.isBase; });
+        return base == currencies.end() ? QString() : base->code;
+    }
+    const auto found = byId.constFind(*currencyId);
+    return found == byId.constEnd() ? QStringLiteral("?") : found->code;
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "database/schema_accounting.h"
+
+#include <QHash>
 #include <QLatin1String>
 #include <QList>
 #include <QString>
@@ -7,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Value rules of the inventory tables: composed ids, a product's unit levels and prices, the
 // quantities of lines entered in a unit, lots, IMEIs and the depot.
@@ -163,3 +167,7 @@ double depotOnHand(const QList<DepotReceipt>& stockIns, const QList<double>& sto
 double depotAverageCost(const QList<DepotReceipt>& stockIns);
 // An issue may not exceed the quantity on hand by more than 1e-9.
 bool depotIssueAllowed(double issueQty, double onHand);
+// The code a depot row shows for its currency: no id stands for the base currency, the first
+// row of the list flagged as base ("" when none is); an id the map does not hold gives "?".
+QString depotCurrencyCode(const QHash<QString, Currency>& byId, const std::optional<QString>& currencyId,
+                          const std::vector<Currency>& currencies);

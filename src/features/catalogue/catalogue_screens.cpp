@@ -1,13 +1,12 @@
 #include "features/catalogue/catalogue_screens.h"
 
-#include "database/business_database.h"
 #include "database/sync_push.h"
 #include "features/catalogue/add_edit_product_screen.h"
 #include "features/catalogue/master_data_screen.h"
 #include "features/catalogue/products_hub_screen.h"
-#include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
 #include "session/app_state.h"
+#include "session/business_worker_job.h"
 #include "session/currency_state.h"
 #include "session/permission_state.h"
 #include "session/router_provider.h"
@@ -37,32 +36,7 @@ CatalogueEnvironment openBusinessEnvironment(const SignedIn& who)
     env.currenciesNode = &currencyListProvider();
     env.baseSymbolNode = &baseCurrencyProvider();
     env.addProduct = [who](QWidget* parent) { AddEditProductScreen::show(parent, openBusinessEnvironment(who)); };
-    env.runOnWorker
-        = [](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
-              const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
-              if (!business) {
-                  // A business reached over the network has no worker here: a later turn of the loop.
-                  QMetaObject::invokeMethod(
-                      receiver,
-                      [work = std::move(work), done = std::move(done)] {
-                          std::exception_ptr error;
-                          try {
-                              const std::shared_ptr<AppDatabase> db = dbProvider().get();
-                              if (!db)
-                                  throw std::runtime_error("No active database. Please select an account.");
-                              work(*db);
-                          } catch (...) {
-                              error = std::current_exception();
-                          }
-                          done(error);
-                      },
-                      Qt::QueuedConnection);
-                  return;
-              }
-              business->run(
-                  receiver, [work = std::move(work)](AppDatabase& db) { work(db); },
-                  [done = std::move(done)](JobResult<std::monostate> result) { done(result.error()); });
-          };
+    env.runOnWorker = runOnBusinessWorker;
     return env;
 }
 

@@ -1,19 +1,104 @@
 #include "ui/widgets/depot_form.h"
 
 #include "base/localization/translate.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/theme/typography.h"
 #include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/day_time_pickers.h"
+#include "ui/widgets/hijri_date_line.h"
 #include "ui/widgets/progress_ring.h"
 
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString depotUnderlineSheet(const QWidget* widget, const QString& selector)
+{
+    const ThemeColors colours = ThemeColors::of(widget);
+    QColor dimmed = colours.border;
+    dimmed.setAlphaF(0.6);
+    return themedSheet(QStringLiteral("%1 { border: none; border-bottom: 1px solid %2; border-top-left-radius: 4px; "
+                                      "border-top-right-radius: 4px; padding: 10px 4px; font-size: @fontBody; }"
+                                      "%1:disabled { border-bottom: 1px solid %3; }"
+                                      "%1:focus { border-bottom: 2px solid @accent; }")
+                           .arg(selector, colours.border.name(), dimmed.name(QColor::HexArgb)));
+}
+
+// The control after from in the focus order, as Tab would reach it, past those inside within.
+void depotFocusNext(QWidget* from, const QWidget* within)
+{
+    for (QWidget* next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain()) {
+        if (within && within->isAncestorOf(next))
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() && !next->focusProxy()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+bool depotEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+void depotUnderlineDecoration(QLineEdit* field, const QString& hint, const QIcon* prefixIcon)
+{
+    field->setPlaceholderText(hint);
+    field->setStyleSheet(depotUnderlineSheet(field, QStringLiteral("QLineEdit")));
+    if (prefixIcon)
+        field->addAction(*prefixIcon, QLineEdit::LeadingPosition);
+}
+
+QString depotUnderlineBox(const QWidget* widget, bool focused, const QString& selector)
+{
+    const QString line
+        = focused ? QStringLiteral("2px solid @accent") : QStringLiteral("1px solid ") + ThemeColors::of(widget).border.name();
+    return themedSheet(selector + QStringLiteral(" { border: none; border-bottom: ") + line + QStringLiteral("; }"));
+}
+
+void depotEnsureVisible(QWidget* control)
+{
+    QScrollArea* area = nullptr;
+    for (QWidget* up = control ? control->parentWidget() : nullptr; up && !area; up = up->parentWidget())
+        area = qobject_cast<QScrollArea*>(up);
+    if (!area || !area->widget())
+        return;
+    QWidget* view = area->viewport();
+    const int top = control->mapTo(area->widget(), QPoint(0, 0)).y() - area->verticalScrollBar()->value();
+    const std::optional<int> target
+        = depotEnsureVisibleScroll(top, control->height(), view->height(), area->verticalScrollBar()->value());
+    if (!target)
+        return;
+    QScrollBar* bar = area->verticalScrollBar();
+    auto* motion = new QPropertyAnimation(bar, "value", bar);
+    motion->setDuration(180);
+    motion->setEndValue(std::clamp(*target, bar->minimum(), bar->maximum()));
+    motion->start(QAbstractAnimation::DeleteWhenStopped);
+    // The areas around this one bring it into view in their turn.
+    depotEnsureVisible(area);
+}
 
 DepotLabeled::DepotLabeled(const QString& label, bool required, QWidget* child, QWidget* parent)
     : QWidget(parent)
@@ -36,11 +121,8 @@ DepotTextField::DepotTextField(Options options, QWidget* parent)
     : QLineEdit(parent)
     , m_options(std::move(options))
 {
-    setPlaceholderText(m_options.hint);
+    depotUnderlineDecoration(this, m_options.hint);
     setEnabled(m_options.enabled);
-    setStyleSheet(
-        themedSheet(QStringLiteral("QLineEdit { border: none; border-bottom: 1px solid palette(mid); padding: 4px 2px; }"
-                                   "QLineEdit:focus { border-bottom: 2px solid @accent; }")));
     if (m_options.numeric) {
         setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
         setInputMethodHints(Qt::ImhFormattedNumbersOnly);
@@ -52,6 +134,7 @@ DepotTextField::DepotTextField(Options options, QWidget* parent)
 void DepotTextField::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    depotEnsureVisible(this);
     // After the click has placed the cursor, or the selection would be undone at once.
     if (m_options.numeric)
         QTimer::singleShot(0, this, [this] { selectAll(); });
@@ -59,12 +142,150 @@ void DepotTextField::focusInEvent(QFocusEvent* event)
 
 void DepotTextField::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_options.onSubmitted) {
-        m_options.onSubmitted();
+    if (depotEnterKey(event->key())) {
         event->accept();
+        if (m_options.onSubmitted) {
+            clearFocus();
+            m_options.onSubmitted();
+        } else {
+            focusNextChild();
+        }
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+DepotTextArea::DepotTextArea(DepotTextField::Options options, int lines, QWidget* parent)
+    : QPlainTextEdit(parent)
+    , m_options(std::move(options))
+{
+    setPlaceholderText(m_options.hint);
+    setEnabled(m_options.enabled);
+    setTabChangesFocus(true);
+    setStyleSheet(depotUnderlineSheet(this, QStringLiteral("QPlainTextEdit")));
+    setFixedHeight(fontMetrics().lineSpacing() * std::max(2, lines) + fontMetrics().height());
+    if (m_options.onChanged)
+        connect(this, &QPlainTextEdit::textChanged, this, [this] { m_options.onChanged(toPlainText()); });
+}
+
+void DepotTextArea::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    depotEnsureVisible(this);
+}
+
+DepotFocusable::DepotFocusable(QWidget* control, std::function<void()> onActivate, QWidget* parent)
+    : QWidget(parent)
+    , m_control(control)
+    , m_onActivate(std::move(onActivate))
+{
+    setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    control->installEventFilter(this);
+}
+
+bool DepotFocusable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_control)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        m_control->update();
+        if (event->type() == QEvent::FocusIn)
+            depotEnsureVisible(m_control);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->isAutoRepeat() || !m_control->hasFocus())
+        return false;
+    if (!depotEnterKey(key->key()) && key->key() != Qt::Key_Space)
+        return false;
+    if (m_onActivate)
+        m_onActivate();
+    return true;
+}
+
+DepotDateField::DepotDateField(QDateTime date, std::function<void(const QDateTime&)> onChanged, QWidget* parent, Picker picker,
+                               HijriPicker hijriPicker)
+    : QWidget(parent)
+    , m_date(std::move(date))
+    , m_onChanged(std::move(onChanged))
+    , m_picker(picker ? std::move(picker) : Picker(pickDayInRange))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    m_box = new QPushButton;
+    m_box->setObjectName(QStringLiteral("depotDateBox"));
+    m_box->setFocusPolicy(Qt::StrongFocus);
+    m_box->setMinimumHeight(38);
+    auto* row = new QHBoxLayout(m_box);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(8);
+    auto* mark = new QLabel(m_box);
+    mark->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(fontPx::body, fontPx::body));
+    m_text = new QLabel(m_box);
+    m_text->setObjectName(QStringLiteral("depotDateText"));
+    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(mark);
+    row->addWidget(m_text, 1);
+    connect(m_box, &QPushButton::clicked, this, &DepotDateField::open);
+    auto* focusable = new DepotFocusable(
+        m_box, [this] { open(); }, this);
+    column->addWidget(focusable);
+    m_hijri = new HijriDateLine(
+        m_date, [this](const QDateTime& picked) { choose(picked); }, this,
+        hijriPicker ? HijriDateLine::Picker(std::move(hijriPicker)) : HijriDateLine::Picker());
+    m_hijri->setObjectName(QStringLiteral("depotHijriLine"));
+    column->addWidget(m_hijri);
+    // The box's underline follows its focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old == m_box || now == m_box)
+            restyle();
+    });
+    setDate(m_date);
+}
+
+QWidget* DepotDateField::hijriLine() const
+{
+    return m_hijri;
+}
+
+void DepotDateField::setDate(const QDateTime& date)
+{
+    m_date = date;
+    m_text->setText(date.date().toString(QStringLiteral("dd/MM/yyyy")));
+    m_hijri->setDate(date);
+    restyle();
+}
+
+void DepotDateField::restyle()
+{
+    m_box->setStyleSheet(depotUnderlineBox(m_box, m_box->hasFocus(), QStringLiteral("QPushButton#depotDateBox"))
+                         + QStringLiteral("QPushButton#depotDateBox { background: transparent; text-align: left; }"));
+}
+
+void DepotDateField::open()
+{
+    const QPointer<DepotDateField> alive(this);
+    const std::optional<QDate> day = m_picker(this, m_date.date(), QDate(2020, 1, 1), QDate(2100, 1, 1));
+    if (!alive || !day)
+        return;
+    choose(QDateTime(*day, m_date.time()));
+}
+
+void DepotDateField::choose(const QDateTime& date)
+{
+    const QPointer<DepotDateField> alive(this);
+    setDate(date);
+    if (m_onChanged)
+        m_onChanged(date);
+    if (alive && isVisible())
+        depotFocusNext(m_box, this);
 }
 
 DepotDropdown::DepotDropdown(std::optional<int> value, const QString& hint, const QStringList& items,
@@ -92,15 +313,120 @@ DepotFormCard::DepotFormCard(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 16);
     layout->setSpacing(12);
-    auto* hint = new QLabel(kv::t(QStringLiteral("fieldsMandatoryHint")), this);
-    hint->setObjectName(QStringLiteral("depotMandatoryHint"));
-    hint->setWordWrap(true);
-    hint->setStyleSheet(themedSheet(QStringLiteral("color: @danger; font-size: @fontSmall;")));
-    layout->addWidget(hint);
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("depotMandatoryHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setTextFormat(Qt::RichText);
+    const DepotHintParts parts = depotHintParts(kv::t(QStringLiteral("fieldsMandatoryHint")));
+    QString text = parts.before.toHtmlEscaped();
+    if (parts.star)
+        text += themedSheet(QStringLiteral("<span style=\"color:@danger; font-weight:800\">*</span>"))
+            + parts.after.toHtmlEscaped();
+    m_hint->setText(text);
+    m_hint->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontBody; font-weight: 700;")));
+    layout->addWidget(m_hint);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setObjectName(QStringLiteral("depotFormDivider"));
+    layout->addWidget(divider);
     m_content = new QVBoxLayout;
     m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(12);
     layout->addLayout(m_content);
+}
+
+void DepotFormCard::orderFocus()
+{
+    QList<QWidget*> controls;
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child->focusPolicy() & Qt::TabFocus && child->isVisibleTo(this) && child->isEnabled() && !child->focusProxy())
+            controls.append(child);
+    }
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    const auto place = [this](QWidget* w) { return w->mapTo(this, QPoint(0, 0)); };
+    // A row is the controls whose tops stand within half a line of each other.
+    const int sameRow = fontMetrics().height() / 2;
+    std::stable_sort(controls.begin(), controls.end(), [&](QWidget* a, QWidget* b) {
+        const QPoint pa = place(a);
+        const QPoint pb = place(b);
+        if (std::abs(pa.y() - pb.y()) > sameRow)
+            return pa.y() < pb.y();
+        return rightToLeft ? pa.x() + a->width() > pb.x() + b->width() : pa.x() < pb.x();
+    });
+    for (qsizetype i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
+
+void DepotFormCard::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    orderFocus();
+}
+
+void DepotFormCard::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    orderFocus();
+}
+
+DepotListCard::DepotListCard(const QString& title, QWidget* trailing, QWidget* parent)
+    : QFrame(parent)
+    , m_trailing(trailing)
+{
+    setObjectName(QStringLiteral("depotListCard"));
+    setStyleSheet(QStringLiteral("#depotListCard { border: 1px solid %1; border-radius: 8px; background: %2; }")
+                      .arg(ThemeColors::of(this).border.name(), ThemeColors::of(this).surface.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    m_header = new QBoxLayout(QBoxLayout::TopToBottom);
+    m_header->setContentsMargins(0, 0, 0, 0);
+    m_title = new QLabel(title, this);
+    m_title->setObjectName(QStringLiteral("depotListTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setStyleSheet(themedSheet(QStringLiteral("font-size: @fontTitle; font-weight: 700; border: none;")));
+    m_header->addWidget(m_title, 1);
+    if (m_trailing) {
+        m_trailing->setParent(this);
+        m_header->addWidget(m_trailing, 0, Qt::AlignTrailing);
+    }
+    column->addLayout(m_header);
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+    column->addLayout(m_body, 1);
+    arrange(0);
+}
+
+void DepotListCard::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    arrange(contentsRect().width() - layout()->contentsMargins().left() - layout()->contentsMargins().right());
+}
+
+void DepotListCard::arrange(int innerWidth)
+{
+    m_oneRow = depotListCardOneRow(innerWidth, m_trailing != nullptr);
+    // LeftToRight follows the layout's direction, so in Dari the control stands at the left.
+    m_header->setDirection(m_oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_header->setSpacing(m_oneRow ? 12 : 10);
+}
+
+DepotAddButton::DepotAddButton(std::function<void()> onPressed, const std::function<bool(PermAction)>& can, QWidget* parent)
+    : QPushButton(QStringLiteral("+  ") + kv::t(QStringLiteral("add")), parent)
+    , m_offered(!can || can(PermAction::add))
+{
+    setObjectName(QStringLiteral("depotAddButton"));
+    setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @onAccent; border: none; "
+                                             "border-radius: 6px; padding: 7px 16px; font-weight: 600; }")));
+    if (!m_offered) {
+        setVisible(false);
+        setFixedSize(0, 0);
+    }
+    connect(this, &QPushButton::clicked, this, [onPressed = std::move(onPressed)] {
+        if (onPressed)
+            onPressed();
+    });
 }
 
 DepotFormHeader::DepotFormHeader(const QString& title, std::function<void()> onBack, QWidget* parent)
@@ -135,9 +461,11 @@ DepotSaveCancel::DepotSaveCancel(bool saving, std::function<void()> onSave, std:
     if (onCancel) {
         m_cancel = new QPushButton(kv::t(QStringLiteral("cancel")), this);
         m_cancel->setObjectName(QStringLiteral("depotCancel"));
-        // The quiet one of the pair: only save is filled.
-        m_cancel->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid palette(mid); "
-                                                           "border-radius: 6px; padding: 7px 18px; }")));
+        // Only save is filled; cancel is the red outline.
+        m_cancel->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: transparent; color: @danger; "
+                                                           "border: 1px solid @danger; border-radius: 6px; padding: 7px 18px; "
+                                                           "font-weight: 700; }")));
+        m_cancel->setEnabled(!saving);
         connect(m_cancel, &QPushButton::clicked, this, [onCancel = std::move(onCancel)] { onCancel(); });
         row->addWidget(m_cancel);
     }

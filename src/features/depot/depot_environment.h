@@ -1,0 +1,31 @@
+#pragma once
+
+#include "database/schema_accounting.h"
+#include "session/module_environment.h"
+#include "ui/state/tab_hub_state.h"
+
+#include <exception>
+#include <functional>
+#include <vector>
+
+class AppDatabase;
+class QObject;
+class QWidget;
+class StateNode;
+
+// What the depot screens work with besides the module basics. The workspace fills it from the
+// running application (applicationDepotEnvironment); tests pass their own stand-ins.
+struct DepotEnvironment : ModuleEnvironment {
+    using ModuleEnvironment::ModuleEnvironment;
+
+    // Every currency row, an empty list while none have arrived, and the node that tells of a
+    // change (none in tests, which redraw by hand).
+    std::function<std::vector<Currency>()> currencies;
+    StateNode* currenciesNode = nullptr;
+    // Runs work(AppDatabase&) off the interface thread, then done(error or null) on it unless
+    // receiver is gone by then.
+    std::function<void(QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done)>
+        runOnWorker;
+    // The question before a delete: depotConfirmDelete unless a test stands in.
+    std::function<bool(QWidget* parent, const PermissionTest& guard)> confirmDelete;
+};

@@ -1,0 +1,51 @@
+#include "features/depot/depot_hub_screen.h"
+
+#include "base/localization/translate.h"
+#include "features/depot/depot_items_tab.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
+#include "ui/widgets/permission_guard.h"
+#include "ui/widgets/report_coming_soon.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+
+// A depot tab whose screen has not come yet.
+QWidget* depotTabToCome(const QString& titleKey)
+{
+    auto* page = new ReportComingSoon(kv::t(titleKey) + u'\n' + kv::t(QStringLiteral("comingSoonBadge")));
+    page->setObjectName(QStringLiteral("depotTabToCome"));
+    return page;
+}
+
+} // namespace
+
+DepotHubScreen::DepotHubScreen(DepotEnvironment env, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("depotHubScreen"));
+    const QString module = kModule;
+    QList<TabHubItem> items;
+    items.append(TabHubItem{style()->standardIcon(QStyle::SP_FileDialogListView), kv::t(QStringLiteral("depotItems")),
+                            [env] { return static_cast<QWidget*>(new DepotItemsTab(env)); }, module, 'v'});
+    items.append(TabHubItem{style()->standardIcon(QStyle::SP_ArrowDown), kv::t(QStringLiteral("depotIn")),
+                            [] { return depotTabToCome(QStringLiteral("depotIn")); }, module, 'v'});
+    items.append(TabHubItem{style()->standardIcon(QStyle::SP_ArrowUp), kv::t(QStringLiteral("depotOut")),
+                            [] { return depotTabToCome(QStringLiteral("depotOut")); }, module, 'v'});
+    items.append(TabHubItem{style()->standardIcon(QStyle::SP_BrowserReload), kv::t(QStringLiteral("depotInOut")),
+                            [] { return depotTabToCome(QStringLiteral("depotInOut")); }, module, 'v'});
+    PermissionState* rights = env.permissions;
+    // Without permission data nothing is offered, as the tabs' own checks do.
+    auto test = [rights](const QString& tabModule, char action) {
+        return rights && can(*rights, permActionOfLetter(action), tabModule);
+    };
+    m_hub = new TabHubShell(items, 0, test, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_hub);
+    if (rights)
+        connect(rights, &PermissionState::changed, m_hub, &TabHubShell::refresh);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "features/depot/depot_environment.h"
+
+// The depot module's environment from the running application.
+DepotEnvironment applicationDepotEnvironment(const SignedIn& who);
+
+// Registers "DepotHubScreen", which the production hub builds as its "depot" tab, and, while
+// the production module has none of its own, the one-tab "ProductionHubScreen" of "/production".
+void registerDepotScreens();
