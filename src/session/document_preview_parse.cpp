@@ -1,11 +1,15 @@
 #include "session/document_preview_parse.h"
 
 #include "base/log.h"
+#include "domain/parties/account_attachment_service.h"
 #include "platform/documents/document_parsers.h"
 #include "session/auth/off_thread.h"
 
 #include <exception>
 #include <stdexcept>
+
+// A file the program takes in is never refused by its own preview.
+static_assert(documentLimits::maxInputBytes == kMaxAttachmentBytes);
 
 bool startDocumentPreviewParse(QObject* context, const QString& fileName, QByteArray bytes,
                                std::function<void(DocumentPreviewParse)> done)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "domain/parties/account_attachment_service.h"
 #include "platform/documents/document_types.h"
 
 #include <QByteArray>
@@ -27,7 +26,7 @@ public:
 };
 
 namespace documentLimits {
-inline constexpr qint64 maxInputBytes = kMaxAttachmentBytes; // refused before any inflation
+inline constexpr qint64 maxInputBytes = 5242880; // the attachment limit, refused before any inflation
 inline constexpr int maxEntries = 10000;
 inline constexpr quint64 maxEntryBytes = 64ull << 20;
 inline constexpr quint64 maxTotalBytes = 256ull << 20;
