@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/archive/bounded_zip.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,14 +12,6 @@ QString fileSha256(const QString& path);
 // True when a ZIP entry's name stays inside the folder it is unpacked into: not absolute, no
 // drive or UNC prefix, and no ".." part.
 bool isSafeZipEntryName(const QString& name);
-
-// What an update package may hold; far above any real package, so a damaged or hostile one
-// ends quickly instead of filling the disk or running for ever.
-struct ZipLimits {
-    int maxEntries = 20000;
-    quint64 maxEntryBytes = 1ull << 30;
-    quint64 maxTotalBytes = 4ull << 30;
-};
 
 // Unpacks the ZIP into stageDir (which must exist). Every entry's name and header is checked
 // before anything is written: one unsafe name, an entry count, size or total past the limits,
