@@ -29,9 +29,9 @@ QHash<QString, qint64> lastChargedPeriods(AppDatabase& db, const QString& tenant
     QHash<QString, qint64> last;
     const SqlResult rows = db.customSelect(
         QStringLiteral("SELECT l.\"asset_id\", MAX(l.\"period_to\") FROM \"asset_voucher_lines\" l "
-                       "JOIN \"asset_vouchers\" v ON v.\"id\" = l.\"voucher_id\" "
+                       "WHERE l.\"voucher_id\" IN (SELECT v.\"id\" FROM \"asset_vouchers\" v "
                        "WHERE v.\"tenant_id\" = ? AND v.\"voucher_type\" = 'depreciation' AND v.\"status\" = 'posted' "
-                       "AND v.\"is_deleted\" = 0 AND l.\"period_to\" IS NOT NULL GROUP BY l.\"asset_id\""),
+                       "AND v.\"is_deleted\" = 0) AND l.\"period_to\" IS NOT NULL GROUP BY l.\"asset_id\""),
         {tenantId});
     for (const auto& row : rows.rows)
         last.insert(row[0].toText(), row[1].toInt());

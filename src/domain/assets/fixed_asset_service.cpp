@@ -4,7 +4,6 @@
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
-#include "domain/accounting/document_numbers.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/assets/asset_exceptions.h"
 #include "domain/assets/asset_rules.h"
@@ -208,18 +207,21 @@ std::optional<FixedAsset> FixedAssetService::asset(const QString& id)
 
 QString FixedAssetService::nextAssetCode()
 {
-    qint64 largest = 0;
-    const SqlResult codes = m_db.customSelect(QStringLiteral("SELECT \"code\" FROM \"fixed_assets\" WHERE \"tenant_id\" = ?"), {m_tenantId});
-    for (const auto& row : codes.rows)
-        largest = std::max(largest, trailingSequence(row[0].toText()));
-    return assetCodeNumber(largest + 1);
+    // The trailing digits of every code, deleted ones included, summed up by the engine: the
+    // register is not read row by row. A run too long for a whole number counts as 0.
+    const QString digits = QStringLiteral("substr(\"code\", length(rtrim(\"code\", '0123456789')) + 1)");
+    const SqlValue largest = m_db.customSelect(
+        QStringLiteral("SELECT MAX(CASE WHEN length(%1) BETWEEN 1 AND 18 THEN CAST(%1 AS INTEGER) END) FROM \"fixed_assets\" "
+                       "WHERE \"tenant_id\" = ?").arg(digits),
+        {m_tenantId}).scalar();
+    return assetCodeNumber((largest.isNull() ? 0 : largest.toInt()) + 1);
 }
 
 void FixedAssetService::assertAssetCodeUnique(const QString& code)
 {
-    // Codes are stored upper-cased; a code pulled from another device is compared the same way.
+    // Codes are stored in capitals; one pulled from another device is compared without regard to case.
     const SqlResult taken = m_db.customSelect(
-        QStringLiteral("SELECT 1 FROM \"fixed_assets\" WHERE \"tenant_id\" = ? AND \"is_deleted\" = 0 AND UPPER(\"code\") = ? LIMIT 1"),
+        QStringLiteral("SELECT 1 FROM \"fixed_assets\" WHERE \"tenant_id\" = ? AND \"is_deleted\" = 0 AND \"code\" = ? COLLATE NOCASE LIMIT 1"),
         {m_tenantId, code});
     if (!taken.rows.empty())
         throw DuplicateAssetCategoryException(code, DuplicateAssetCategoryException::Clash::assetCode);
