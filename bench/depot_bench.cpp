@@ -8,14 +8,13 @@
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000000; 10^6 takes long to
 // generate: build it ahead with generate_business --book 1000000 --dir DIR).
 // KESTROVAN_BENCH_SAVES: stock ins timed per book (default 500).
+#include "book_bench_env.h"
 #include "business_generator.h"
 #include "domain/depot/depot_journals.h"
 #include "domain/depot/depot_service.h"
 #include "platform/audit/audit_recorder.h"
 #include "database/sync_queue.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -30,24 +29,8 @@
 
 namespace {
 
-QString bookDir()
-{
-    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
-}
 
-QString password()
-{
-    return qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-}
 
-std::string loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "load ?";
-    return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
-}
 
 // A working copy of a generated book; the book itself stays as it was made.
 struct DepotBook {
@@ -60,7 +43,7 @@ struct DepotBook {
 
 std::unique_ptr<DepotBook> openBook(qint64 invoices)
 {
-    const GeneratorOptions options = standardBook(invoices, true, bookDir(), password());
+    const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     installAuditTrail();
@@ -69,7 +52,7 @@ std::unique_ptr<DepotBook> openBook(qint64 invoices)
                      static_cast<long long>(made.documents));
     auto book = std::make_unique<DepotBook>();
     book->workPath = options.path + QStringLiteral(".depot");
-    book->opened = openWorkingCopy(options.path, book->workPath, password(), true);
+    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
     book->item = book->opened.db->depotItems().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1}).front().id;
     return book;
 }
@@ -98,7 +81,7 @@ void stockInSave(benchmark::State& state, qint64 invoices)
     std::sort(micros.begin(), micros.end());
     state.counters["p50_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.SetLabel(loadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
 // 5000 stock ins (half never posted, half with their ledger row) and 5000 stock outs, none with
@@ -139,7 +122,7 @@ void backfillMissing(benchmark::State& state, qint64 invoices)
         posted = backfillDepotJournals(db);
     }
     state.counters["posted"] = posted;
-    state.SetLabel(loadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
 void backfillNoneMissing(benchmark::State& state, qint64 invoices)
@@ -151,28 +134,20 @@ void backfillNoneMissing(benchmark::State& state, qint64 invoices)
         posted = backfillDepotJournals(db);
     state.counters["posted"] = posted;
     state.counters["depot_rows"] = static_cast<double>(db.depotStockIns().count() + db.depotStockOuts().count());
-    state.SetLabel(loadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
-std::vector<qint64> bookSizes()
-{
-    std::vector<qint64> sizes;
-    for (const QString& size :
-         qEnvironmentVariable("KESTROVAN_BOOK_SIZES", QStringLiteral("1000,1000000")).split(u',', Qt::SkipEmptyParts))
-        sizes.push_back(size.trimmed().toLongLong());
-    return sizes;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (password().isEmpty()) {
+    if (benchBookPassword().isEmpty()) {
         std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is required\n");
         return 1;
     }
     const qint64 saves = std::max<qint64>(1, qEnvironmentVariable("KESTROVAN_BENCH_SAVES").toLongLong());
-    for (const qint64 size : bookSizes()) {
+    for (const qint64 size : benchBookSizes()) {
         const std::string book = std::to_string(size);
         benchmark::RegisterBenchmark(("BM_DepotStockInSave/" + book).c_str(), stockInSave, size)
             ->Unit(benchmark::kMicrosecond)

@@ -9,6 +9,7 @@
 // ahead with generate_business --book N --dir DIR).
 // KESTROVAN_BENCH_ASSETS: active assets added to each book (default 10000); each gets ten
 // posted monthly depreciation lines.
+#include "book_bench_env.h"
 #include "business_generator.h"
 #include "domain/assets/asset_rules.h"
 #include "domain/assets/asset_voucher_service.h"
@@ -16,8 +17,6 @@
 #include "database/sync_queue.h"
 #include "platform/audit/audit_recorder.h"
 
-#include <QDir>
-#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -30,24 +29,8 @@
 
 namespace {
 
-QString assetBookDir()
-{
-    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
-}
 
-QString assetBookPassword()
-{
-    return qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-}
 
-std::string assetLoadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "load ?";
-    return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
-}
 
 int assetCount()
 {
@@ -120,7 +103,7 @@ void addRegister(AppDatabase& db, const QString& tenant)
 
 std::unique_ptr<AssetBook> openAssetBook(qint64 invoices)
 {
-    const GeneratorOptions options = standardBook(invoices, true, assetBookDir(), assetBookPassword());
+    const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     if (!made.reused)
@@ -129,7 +112,7 @@ std::unique_ptr<AssetBook> openAssetBook(qint64 invoices)
     auto book = std::make_unique<AssetBook>();
     book->bookPath = options.path;
     book->workPath = options.path + QStringLiteral(".assets");
-    book->opened = openWorkingCopy(options.path, book->workPath, assetBookPassword(), true);
+    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
     const auto started = std::chrono::steady_clock::now();
     addRegister(*book->opened.db, book->opened.tenantId);
     std::fprintf(stderr, "added %d assets in %.1f s\n", assetCount(),
@@ -149,13 +132,13 @@ void scheduleCold(benchmark::State& state, qint64 invoices)
         // A fresh connection: nothing of the file in its page cache.
         book->opened.db.reset();
         book->opened.connection.reset();
-        book->opened = openGeneratedBusiness(book->workPath, assetBookPassword(), true);
+        book->opened = openGeneratedBusiness(book->workPath, benchBookPassword(), true);
         state.ResumeTiming();
         rows = AssetVoucherService(*book->opened.db, tenant).unpostedSchedule(QDate(2025, 12, 31)).size();
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["journal_lines"] = static_cast<double>(book->journalLines);
-    state.SetLabel(assetLoadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
 void assetSave(benchmark::State& state, qint64 invoices)
@@ -184,27 +167,19 @@ void assetSave(benchmark::State& state, qint64 invoices)
     std::sort(micros.begin(), micros.end());
     state.counters["p50_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.SetLabel(assetLoadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
-std::vector<qint64> assetBookSizes()
-{
-    std::vector<qint64> sizes;
-    for (const QString& size :
-         qEnvironmentVariable("KESTROVAN_BOOK_SIZES", QStringLiteral("1000,1000000")).split(u',', Qt::SkipEmptyParts))
-        sizes.push_back(size.trimmed().toLongLong());
-    return sizes;
-}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (assetBookPassword().isEmpty()) {
+    if (benchBookPassword().isEmpty()) {
         std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is required\n");
         return 1;
     }
-    for (const qint64 size : assetBookSizes()) {
+    for (const qint64 size : benchBookSizes()) {
         const std::string book = std::to_string(size);
         benchmark::RegisterBenchmark(("BM_AssetScheduleCold/" + book).c_str(), scheduleCold, size)
             ->Unit(benchmark::kMillisecond)
