@@ -9,6 +9,8 @@
 // ahead with generate_business --book N --dir DIR).
 // KESTROVAN_BENCH_ASSETS: active assets added to each book (default 10000); each gets ten
 // posted monthly depreciation lines.
+// KESTROVAN_BENCH_PAD_JOURNAL_LINES: balanced journal lines added to the working copy by SQL,
+// four to an entry, to stand in for a bigger book's journal where none was generated (default 0).
 #include "book_bench_env.h"
 #include "business_generator.h"
 #include "domain/assets/asset_rules.h"
@@ -101,6 +103,30 @@ void addRegister(AppDatabase& db, const QString& tenant)
     });
 }
 
+// Entries of four balanced lines on the chart's oldest account, dated through 2025.
+void padJournal(AppDatabase& db, const QString& tenant, qint64 lines)
+{
+    if (lines <= 0)
+        return;
+    const QString account = db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant},
+                                                          .orderBy = QStringLiteral("created_at, id"), .limit = 1})
+                                .front()
+                                .id;
+    const qint64 entries = (lines + 3) / 4;
+    db.transaction([&] {
+        db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                          "INSERT INTO journal_entries (id, tenant_id, reference_type, description, entry_date) "
+                                          "SELECT 'pad-' || i, ?, 'pad', 'padding', 1735700000 + i * 120 FROM n"),
+                           {entries, tenant}, {QStringLiteral("journal_entries")});
+        db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+                                          "k(j) AS (VALUES (0), (1), (2), (3)) "
+                                          "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                                          "SELECT 'pad-' || i || '-' || j, 'pad-' || i, ?, CASE WHEN j < 2 THEN 10.0 ELSE 0 END, "
+                                          "CASE WHEN j < 2 THEN 0 ELSE 10.0 END FROM n, k"),
+                           {entries, account}, {QStringLiteral("journal_lines")});
+    });
+}
+
 std::unique_ptr<AssetBook> openAssetBook(qint64 invoices)
 {
     const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
@@ -114,8 +140,9 @@ std::unique_ptr<AssetBook> openAssetBook(qint64 invoices)
     book->workPath = options.path + QStringLiteral(".assets");
     book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
     const auto started = std::chrono::steady_clock::now();
+    padJournal(*book->opened.db, book->opened.tenantId, qEnvironmentVariable("KESTROVAN_BENCH_PAD_JOURNAL_LINES").toLongLong());
     addRegister(*book->opened.db, book->opened.tenantId);
-    std::fprintf(stderr, "added %d assets in %.1f s\n", assetCount(),
+    std::fprintf(stderr, "padded and added %d assets in %.1f s\n", assetCount(),
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     book->journalLines = book->opened.db->customSelect(QStringLiteral("SELECT COUNT(*) FROM journal_lines")).scalar().toInt();
     installAuditTrail();

@@ -9,6 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <utility>
+
 TEST(AssetPayloads, CategoriesAndAssetsSendTheirColumnsWithoutTheTenantAndDatesInUtc)
 {
     const QDateTime created(QDate(2026, 3, 5), QTime(9, 30, 0), Qt::UTC);
@@ -179,4 +182,28 @@ TEST_F(AssetRoundTripTest, RowsSentAndPulledIntoAnEmptyFileAreUnchanged)
         sent.createdAt = pulled->createdAt;
         EXPECT_EQ(*pulled, sent);
     }
+}
+
+// Two devices offline both gave FA-00001: the pulled one keeps its id beside the local one, and
+// the register counts on from there.
+TEST_F(AssetRoundTripTest, ACodeAnotherDeviceGaveTooIsKeptUnderItsOwnId)
+{
+    const QString local = service().registerAsset(assetInput(QString(), 500.0));
+    QJsonObject pulled = QJsonDocument::fromJson(assetPayloadOf(local).toUtf8()).object();
+    pulled.insert(QStringLiteral("id"), QStringLiteral("fa-from-the-till"));
+    pulled.insert(QStringLiteral("name"), QStringLiteral("Till printer"));
+    EXPECT_EQ(SyncNotifier::applyChanges(db(), QJsonArray{QJsonObject{{QStringLiteral("table"), QStringLiteral("fixed_assets")},
+                                                                     {QStringLiteral("op"), QStringLiteral("create")},
+                                                                     {QStringLiteral("recordUuid"), QStringLiteral("fa-from-the-till")},
+                                                                     {QStringLiteral("payload"), pulled}}},
+                                         tenant),
+              0);
+    std::vector<std::pair<QString, QString>> register_;
+    for (const FixedAsset& asset : service().assets())
+        register_.emplace_back(asset.code, asset.name);
+    std::sort(register_.begin(), register_.end());
+    EXPECT_EQ(register_, (std::vector<std::pair<QString, QString>>{{QStringLiteral("FA-00001"), QStringLiteral("Asset")},
+                                                                  {QStringLiteral("FA-00001"), QStringLiteral("Till printer")}}));
+    EXPECT_EQ(service().nextAssetCode(), QStringLiteral("FA-00002"));
+    EXPECT_THROW(service().registerAsset(assetInput(QStringLiteral("fa-00001"), 500.0)), DuplicateAssetCategoryException);
 }
