@@ -467,6 +467,13 @@ void AppDatabase::createIndexes()
                                       "real_unit_cost_base, received_qty_base)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_transit_expenses_transit ON transit_expenses (transit_id)"));
+    // The depreciation schedule reads the last charged month of every asset from this index alone,
+    // asset by asset, with no sort (measured over 10^5 lines); and a new asset's code is tested
+    // against the register without reading it (stored in capitals, compared without regard to case).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset ON asset_voucher_lines "
+                                      "(asset_id, voucher_id, period_to)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)"));
     // A period's purchase invoices with every figure the purchase summary and the by-supplier
     // tab sum, read from the index alone; and a product's purchase lines, which the kept line
     // sums move when the product's category changes and the product filters read.

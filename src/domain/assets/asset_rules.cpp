@@ -3,6 +3,8 @@
 #include "domain/accounting/document_numbers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 
 double assetBookValue(double originalCost, double accumulatedDepreciation)
 {
@@ -12,6 +14,58 @@ double assetBookValue(double originalCost, double accumulatedDepreciation)
 double subtractedNotBelowZero(double value, double taken)
 {
     return std::max(value - taken, 0.0);
+}
+
+namespace {
+
+bool allFinite(std::initializer_list<double> values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+double effectiveDecliningFactor(double factor)
+{
+    return factor > 0.0 ? factor : 2.0;
+}
+
+} // namespace
+
+double monthlyDepreciation(const QString& method, qint64 usefulLifeMonths, double cost, const MonthlyDepreciationTerms& terms)
+{
+    if (!allFinite({cost, terms.accumulated, terms.decliningFactor, terms.salvageAmount, terms.salvagePercent,
+                    terms.wdvAnnualRatePercent}))
+        return 0.0;
+    if (method == AssetDepreciationMethod::none || cost <= 0.0)
+        return 0.0;
+    const double salvage
+        = terms.salvageAmount > 0.0 ? terms.salvageAmount : cost * std::clamp(terms.salvagePercent, 0.0, 100.0) / 100.0;
+    const double remaining = cost - salvage - terms.accumulated;
+    if (remaining <= 0.0)
+        return 0.0;
+    double charge = 0.0;
+    if (method == AssetDepreciationMethod::writtenDownValue) {
+        if (terms.wdvAnnualRatePercent <= 0.0)
+            return 0.0;
+        charge = (cost - terms.accumulated) * (terms.wdvAnnualRatePercent / 100.0) / 12.0;
+    } else {
+        if (usefulLifeMonths <= 0)
+            return 0.0;
+        if (method == CategoryDepreciationMethod::decliningBalance) {
+            charge = (cost - terms.accumulated) * effectiveDecliningFactor(terms.decliningFactor)
+                   / static_cast<double>(usefulLifeMonths);
+        } else {
+            const qint64 monthsLeft = std::max<qint64>(1, usefulLifeMonths - std::max<qint64>(0, terms.monthsElapsed));
+            charge = remaining / static_cast<double>(monthsLeft);
+        }
+    }
+    return std::min(charge, remaining);
+}
+
+double wdvRateFromDecliningPolicy(double decliningFactor, qint64 usefulLifeMonths)
+{
+    if (usefulLifeMonths <= 0 || !std::isfinite(decliningFactor))
+        return 0.0;
+    return effectiveDecliningFactor(decliningFactor) / (static_cast<double>(usefulLifeMonths) / 12.0) * 100.0;
 }
 
 QString assetCodeNumber(qint64 sequence)

@@ -58,6 +58,32 @@ double assetBookValue(double originalCost, double accumulatedDepreciation);
 // The asset's cost and accumulated depreciation never go below 0 when a posting is undone.
 double subtractedNotBelowZero(double value, double taken);
 
+// What a month's charge depends on besides the method, the life and the cost.
+struct MonthlyDepreciationTerms {
+    // Depreciation already booked.
+    double accumulated = 0.0;
+    // Declining balance only; 0 or less counts as 2.
+    double decliningFactor = 2.0;
+    // Used when above 0, else salvagePercent (0..100) of the cost.
+    double salvageAmount = 0.0;
+    double salvagePercent = 0.0;
+    double wdvAnnualRatePercent = 0.0;
+    // Months of the useful life gone before the month charged (counted from the put-to-use
+    // month). Straight line spreads what is left over the months left, so a cost raised by
+    // capitalised maintenance still ends with the life.
+    qint64 monthsElapsed = 0;
+};
+
+// The charge of one month, never below 0 and never beyond cost − salvage − accumulated; not
+// rounded. 0 for the method "none", a cost of 0 or less, and any input that is not a finite
+// number. Shared by the schedule, the forms' previews and the register report.
+double monthlyDepreciation(const QString& method, qint64 usefulLifeMonths, double cost, const MonthlyDepreciationTerms& terms = {});
+
+// The written-down-value rate, percent a year, of a category's declining policy: factor ÷ years of
+// life × 100, kept unrounded so that the asset charges the category's figure. 0 for a life of 0
+// or less.
+double wdvRateFromDecliningPolicy(double decliningFactor, qint64 usefulLifeMonths);
+
 // "FA-" + sequence, five digits: the code of an asset saved without one.
 QString assetCodeNumber(qint64 sequence);
 // "AA-", "DV-" or "AD-" by voucher type; empty for another type.

@@ -1,0 +1,224 @@
+// The fixed-asset register on a big book: the unposted depreciation schedule of 10^4 active
+// assets with 10^5 posted depreciation lines, read cold (a fresh connection each time), and an
+// asset registration (row, outbox and audit, one transaction) timed one at a time, p50 and p99,
+// on generated books of several sizes. Each figure carries the machine's load average.
+//
+// KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
+// KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000000; build the big one
+// ahead with generate_business --book N --dir DIR).
+// KESTROVAN_BENCH_ASSETS: active assets added to each book (default 10000); each gets ten
+// posted monthly depreciation lines.
+// KESTROVAN_BENCH_PAD_JOURNAL_LINES: balanced journal lines added to the working copy by SQL,
+// four to an entry, to stand in for a bigger book's journal where none was generated (default 0).
+#include "book_bench_env.h"
+#include "business_generator.h"
+#include "domain/assets/asset_rules.h"
+#include "domain/assets/asset_voucher_service.h"
+#include "domain/assets/fixed_asset_service.h"
+#include "database/sync_queue.h"
+#include "platform/audit/audit_recorder.h"
+
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+
+
+
+int assetCount()
+{
+    const int wanted = qEnvironmentVariable("KESTROVAN_BENCH_ASSETS").toInt();
+    return wanted > 0 ? wanted : 10000;
+}
+
+constexpr int chargedMonths = 10;
+
+// A working copy of a generated book with its asset register: every asset registered through the
+// service, made active as a posted acquisition leaves it, and charged for ten months by posted
+// depreciation vouchers of 1000 lines each, as the voucher service stores them.
+struct AssetBook {
+    QString bookPath;
+    QString workPath;
+    OpenedBusiness opened;
+    qint64 journalLines = 0;
+    ~AssetBook() { dropWorkingCopy(opened, workPath); }
+};
+
+void addRegister(AppDatabase& db, const QString& tenant)
+{
+    FixedAssetService assets(db, tenant);
+    const QString category = assets.createCategory(
+        {.code = QStringLiteral("EQ"), .nameEn = QStringLiteral("Equipment"), .depreciationMethod = QStringLiteral("straight_line")});
+    const QDate start(2025, 1, 1);
+    std::vector<QString> ids;
+    db.transaction([&] {
+        for (int i = 0; i < assetCount(); ++i) {
+            const QDateTime used(start.addDays(i % 28), QTime(10, 0));
+            ids.push_back(assets.registerAsset({.name = QStringLiteral("Machine %1").arg(i),
+                                                .categoryId = category,
+                                                .acquisitionDate = used,
+                                                .putToUseDate = used,
+                                                .originalCost = 12000.0 + (i % 97) * 10.0,
+                                                .salvageValue = (i % 3) * 250.0,
+                                                .depreciationMethod = QString(AssetDepreciationMethod::straightLine),
+                                                .usefulLifeMonths = 36 + (i % 5) * 12}));
+        }
+        db.customStatement(QStringLiteral("UPDATE fixed_assets SET status = 'active' WHERE tenant_id = ?"), {tenant},
+                           {QStringLiteral("fixed_assets")});
+    });
+    db.transaction([&] {
+        int voucherNo = 0;
+        for (int month = 0; month < chargedMonths; ++month) {
+            const QDate from = start.addMonths(month);
+            const QDate to = from.addMonths(1).addDays(-1);
+            for (size_t first = 0; first < ids.size(); first += 1000) {
+                const QString voucher = AppDatabase::newId();
+                auto head = AssetVouchersCompanion::insert(voucher, tenant, QString(AssetVoucherType::depreciation),
+                                                           assetVoucherNumber(QString(AssetVoucherType::depreciation), ++voucherNo));
+                head.status = QString(AssetDocumentStatus::posted);
+                head.voucherDate = to.startOfDay();
+                head.periodFrom = std::optional<QDateTime>(from.startOfDay());
+                head.periodTo = std::optional<QDateTime>(to.startOfDay());
+                db.assetVouchers().insert(head);
+                for (size_t i = first; i < std::min(ids.size(), first + 1000); ++i) {
+                    auto line = AssetVoucherLinesCompanion::insert(AppDatabase::newId(), tenant, voucher, ids[i]);
+                    line.amount = 250.0;
+                    line.periodFrom = std::optional<QDateTime>(from.startOfDay());
+                    line.periodTo = std::optional<QDateTime>(to.startOfDay());
+                    db.assetVoucherLines().insertAtCommit(line);
+                }
+            }
+        }
+        db.customStatement(QStringLiteral("UPDATE fixed_assets SET accumulated_depreciation = %1 WHERE tenant_id = ?").arg(250.0 * chargedMonths),
+                           {tenant}, {QStringLiteral("fixed_assets")});
+    });
+}
+
+// Entries of four balanced lines on the chart's oldest account, dated through 2025.
+void padJournal(AppDatabase& db, const QString& tenant, qint64 lines)
+{
+    if (lines <= 0)
+        return;
+    const QString account = db.coaAccounts().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant},
+                                                          .orderBy = QStringLiteral("created_at, id"), .limit = 1})
+                                .front()
+                                .id;
+    const qint64 entries = (lines + 3) / 4;
+    db.transaction([&] {
+        db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                          "INSERT INTO journal_entries (id, tenant_id, reference_type, description, entry_date) "
+                                          "SELECT 'pad-' || i, ?, 'pad', 'padding', 1735700000 + i * 120 FROM n"),
+                           {entries, tenant}, {QStringLiteral("journal_entries")});
+        db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?), "
+                                          "k(j) AS (VALUES (0), (1), (2), (3)) "
+                                          "INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                                          "SELECT 'pad-' || i || '-' || j, 'pad-' || i, ?, CASE WHEN j < 2 THEN 10.0 ELSE 0 END, "
+                                          "CASE WHEN j < 2 THEN 0 ELSE 10.0 END FROM n, k"),
+                           {entries, account}, {QStringLiteral("journal_lines")});
+    });
+}
+
+std::unique_ptr<AssetBook> openAssetBook(qint64 invoices)
+{
+    const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
+    setAuditRecorderHook(nullptr);
+    const GeneratorReport made = generateBusiness(options);
+    if (!made.reused)
+        std::fprintf(stderr, "generated %s in %.1f s (%lld documents)\n", qPrintable(options.path), made.seconds,
+                     static_cast<long long>(made.documents));
+    auto book = std::make_unique<AssetBook>();
+    book->bookPath = options.path;
+    book->workPath = options.path + QStringLiteral(".assets");
+    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
+    const auto started = std::chrono::steady_clock::now();
+    padJournal(*book->opened.db, book->opened.tenantId, qEnvironmentVariable("KESTROVAN_BENCH_PAD_JOURNAL_LINES").toLongLong());
+    addRegister(*book->opened.db, book->opened.tenantId);
+    std::fprintf(stderr, "padded and added %d assets in %.1f s\n", assetCount(),
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    book->journalLines = book->opened.db->customSelect(QStringLiteral("SELECT COUNT(*) FROM journal_lines")).scalar().toInt();
+    installAuditTrail();
+    return book;
+}
+
+void scheduleCold(benchmark::State& state, qint64 invoices)
+{
+    const auto book = openAssetBook(invoices);
+    const QString tenant = book->opened.tenantId;
+    size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh connection: nothing of the file in its page cache.
+        book->opened.db.reset();
+        book->opened.connection.reset();
+        book->opened = openGeneratedBusiness(book->workPath, benchBookPassword(), true);
+        state.ResumeTiming();
+        rows = AssetVoucherService(*book->opened.db, tenant).unpostedSchedule(QDate(2025, 12, 31)).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["journal_lines"] = static_cast<double>(book->journalLines);
+    state.SetLabel(benchLoadAverage());
+}
+
+void assetSave(benchmark::State& state, qint64 invoices)
+{
+    const auto book = openAssetBook(invoices);
+    AppDatabase& db = *book->opened.db;
+    FixedAssetService assets(db, book->opened.tenantId);
+    const QString category = assets.categories().front().id;
+    const QDateTime used(QDate(2026, 6, 1), QTime(10, 0));
+    const FixedAssetInput input{.name = QStringLiteral("Forklift"),
+                                .categoryId = category,
+                                .acquisitionDate = used,
+                                .putToUseDate = used,
+                                .originalCost = 45000.0,
+                                .salvageValue = 5000.0,
+                                .depreciationMethod = QString(AssetDepreciationMethod::straightLine),
+                                .usefulLifeMonths = 60};
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(assets.registerAsset(input));
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        micros.push_back(elapsed * 1e6);
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.SetLabel(benchLoadAverage());
+}
+
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (benchBookPassword().isEmpty()) {
+        std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is required\n");
+        return 1;
+    }
+    for (const qint64 size : benchBookSizes()) {
+        const std::string book = std::to_string(size);
+        benchmark::RegisterBenchmark(("BM_AssetScheduleCold/" + book).c_str(), scheduleCold, size)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(5);
+        benchmark::RegisterBenchmark(("BM_AssetRegister/" + book).c_str(), assetSave, size)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(500);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
