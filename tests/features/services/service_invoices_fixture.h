@@ -9,6 +9,7 @@
 #include "features/services/services_environment.h"
 #include "print/invoice_pdf.h"
 #include "session/permission_state.h"
+#include "session/translation_cache.h"
 
 #include <QStringList>
 
@@ -81,6 +82,9 @@ protected:
         ref.db = std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {});
         ref.tenantId = tenant;
         ref.userId = seller;
+        ref.translations = builtinTranslationSet();
+        ref.currentTranslations = ref.translations.value(QStringLiteral("en"));
+        ref.activeLanguages = {{QStringLiteral("en"), false}, {QStringLiteral("fa"), true}};
         return ref;
     }
 
