@@ -129,6 +129,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, imeiStatusCounts(), rebuild);
     ensureRowCounts(db, productStatusCounts(), rebuild);
     ensureRowCounts(db, serviceStatusCounts(), rebuild);
+    ensureRowCounts(db, serviceInvoiceStatusCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);

@@ -23,6 +23,8 @@ const RowCounts& imeiStatusCounts();
 const RowCounts& productStatusCounts();
 // The service catalogue per tenant and deletion: the catalogue list's total.
 const RowCounts& serviceStatusCounts();
+// The service invoices per tenant, deletion and payment status: the invoice list's totals.
+const RowCounts& serviceInvoiceStatusCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

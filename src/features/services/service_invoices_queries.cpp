@@ -2,9 +2,12 @@
 
 #include "base/text_fold.h"
 #include "database/app_database.h"
+#include "database/row_counts.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -45,18 +48,29 @@ int countWhere(AppDatabase& db, const ListWhere& where)
 ServiceInvoicesPage loadServiceInvoicesPage(AppDatabase& db, const ServiceInvoicesFilter& filter, int page)
 {
     ServiceInvoicesPage result;
-    const ListWhere all(QStringLiteral("tenant_id = ? AND is_deleted = 0"), {filter.tenantId});
     const ListWhere where = serviceInvoicesWhere(filter);
-    result.allCount = countWhere(db, all);
-    const int total = where.sql == all.sql ? result.allCount : countWhere(db, where);
+    // The kept counts answer the tenant's total and a status's without reading the invoices.
+    result.allCount = int(countedRows(db, serviceInvoiceStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {}));
+    int total = result.allCount;
+    if (filter.from || filter.to || !filter.search.isEmpty())
+        total = countWhere(db, where);
+    else if (filter.status)
+        total = int(countedRows(db, serviceInvoiceStatusCounts(), {filter.tenantId, QStringLiteral("0"), *filter.status}, {}));
     result.slice = listPageWindow<ServiceInvoice>(total, page);
     if (total == 0)
         return result;
-    const auto rows = db.serviceInvoices().select(Query{.where = where.sql,
-                                                        .args = where.args,
-                                                        .orderBy = QStringLiteral("invoice_date DESC, created_at DESC, rowid DESC"),
-                                                        .limit = result.slice.pageSize,
-                                                        .offset = result.slice.start});
+    // A page past the middle is read from the oldest end, so the last page skips few rows.
+    const int onPage = std::min(result.slice.pageSize, total - result.slice.start);
+    const bool fromOldest = result.slice.start > total / 2;
+    std::vector<ServiceInvoice> rows = db.serviceInvoices().select(
+        Query{.where = where.sql,
+              .args = where.args,
+              .orderBy = fromOldest ? QStringLiteral("invoice_date ASC, created_at ASC, rowid ASC")
+                                    : QStringLiteral("invoice_date DESC, created_at DESC, rowid DESC"),
+              .limit = onPage,
+              .offset = fromOldest ? total - result.slice.start - onPage : result.slice.start});
+    if (fromOldest)
+        std::reverse(rows.begin(), rows.end());
     result.slice.rows = QList<ServiceInvoice>(rows.begin(), rows.end());
     QStringList ids;
     SqlArgs args{filter.tenantId};

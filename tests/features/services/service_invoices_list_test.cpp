@@ -106,6 +106,27 @@ TEST_F(ServiceInvoicesListTest, PagesGoBackToTheFirstOnEveryFilterAndToThePrevio
     EXPECT_EQ(state.result().slice.rows.size(), 15);
 }
 
+TEST_F(ServiceInvoicesListTest, EveryPageFollowsTheListsOrderFromEitherEnd)
+{
+    // Three a day: the later pages are read from the oldest end and must meet the first ones.
+    for (int i = 0; i < 37; ++i)
+        storedInvoice(QStringLiteral("100"), i % 2 ? ali : sara, on(1 + i / 3, 10));
+    std::vector<QString> expected;
+    for (const ServiceInvoice& row : db().serviceInvoices().select(
+             Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("invoice_date DESC, created_at DESC, rowid DESC")}))
+        expected.push_back(row.invoiceNumber);
+    std::vector<QString> paged;
+    ServiceInvoicesScreenState state;
+    for (int page = 0; page < 3; ++page) {
+        state.setPage(page);
+        state.load(db(), tenant);
+        const std::vector<QString> shown = numbers(state);
+        paged.insert(paged.end(), shown.begin(), shown.end());
+    }
+    EXPECT_EQ(paged, expected);
+    EXPECT_EQ(state.result().slice.rows.size(), 7);
+}
+
 TEST_F(ServiceInvoicesListTest, TheEmptyTextsTheTableWidthAndTheStatusColours)
 {
     ServiceInvoicesScreenState state;
