@@ -88,7 +88,11 @@ ServiceInvoiceCreateViewState::ServiceInvoiceCreateViewState(ServicesEnvironment
         &grid,
         [this](int line, int) {
             const Line* found = lineById(line);
-            return found ? int(resultsFor(found->productText).size()) : 0;
+            if (!found)
+                return 0;
+            // Typed text that matches nothing still shows its one "No results" row.
+            const int matches = int(resultsFor(found->productText).size());
+            return matches > 0 || found->productText.trimmed().isEmpty() ? matches : 1;
         },
         [](int, int) { return 0; }, m_alive));
 }

@@ -69,7 +69,7 @@ QList<PickableAccount> pickable(const QList<Account>& accounts)
 } // namespace
 
 ServiceInvoiceCreateView::ServiceInvoiceCreateView(ServicesEnvironment environment, std::optional<ServiceInvoice> existing,
-                                                   std::function<void(bool)> onClosed, QWidget* parent)
+                                                   std::function<void(bool)> onClosed, bool ownTitle, QWidget* parent)
     : DocumentEditorView(serviceInvoiceLook(), {}, {}, parent)
     , m_state(std::make_unique<ServiceInvoiceCreateViewState>(std::move(environment), std::move(existing)))
 {
@@ -85,7 +85,7 @@ ServiceInvoiceCreateView::ServiceInvoiceCreateView(ServicesEnvironment environme
     };
 
     QVBoxLayout* column = pageColumn(QStringLiteral("serviceInvoicePage"));
-    if (m_state->isEdit())
+    if (m_state->isEdit() && ownTitle)
         column->addWidget(buildTitleRow(tr_("edit") + QStringLiteral(" · ") + m_state->existing()->invoiceNumber,
                                         QStringLiteral("serviceInvoiceTitle")));
     auto* card = new DepotFormCard;

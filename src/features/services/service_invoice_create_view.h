@@ -22,8 +22,9 @@ class ServiceLineGrid;
 class ServiceInvoiceCreateView : public DocumentEditorView {
     Q_OBJECT
 public:
+    // ownTitle: the edit's title bar, unless the page it stands on has one of its own.
     ServiceInvoiceCreateView(ServicesEnvironment environment, std::optional<ServiceInvoice> existing = std::nullopt,
-                             std::function<void(bool saved)> onClosed = {}, QWidget* parent = nullptr);
+                             std::function<void(bool saved)> onClosed = {}, bool ownTitle = true, QWidget* parent = nullptr);
     ~ServiceInvoiceCreateView() override;
 
     ServiceInvoiceCreateViewState& state() { return *m_state; }

@@ -313,7 +313,7 @@ void ServiceInvoicesScreen::showForm()
             if (alive)
                 closeForm();
         });
-    });
+    }, false);
     layout->addWidget(m_editor, 1);
     m_frame->showFormPage();
 }

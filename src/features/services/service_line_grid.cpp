@@ -104,3 +104,9 @@ QLabel* ServiceLineGrid::unitLabel(size_t line) const
 {
     return partAt(line, &Row::unit);
 }
+
+PickerRow ServiceLineGrid::noMatchRow(const QString& typed) const
+{
+    Q_UNUSED(typed);
+    return PickerRow{kv::t(QStringLiteral("noResults")), {}, {}, {}, false};
+}

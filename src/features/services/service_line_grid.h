@@ -23,6 +23,9 @@ protected:
     int fixedColsWidth() const override;
     EntryGridRow* makeRow(int lineId) override;
     void updateRow(EntryGridRow& row, size_t index, int number, bool stripe) override;
+    QString productHeadingKey() const override { return QStringLiteral("serviceName"); }
+    // Services are added in the catalogue, not from an invoice line.
+    PickerRow noMatchRow(const QString& typed) const override;
 
 private:
     struct Row : EntryGridRow {
