@@ -11,6 +11,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/depot_form.h"
+#include "ui/widgets/later_render.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/register_rows.h"
@@ -55,6 +56,8 @@ ServiceInvoicesScreen::ServiceInvoicesScreen(ServicesEnvironment env, QWidget* p
     , m_state(std::make_unique<ServiceInvoicesScreenState>())
 {
     setObjectName(QStringLiteral("serviceInvoicesScreen"));
+    // A render replaces the controls whose handlers asked for it: it runs after they return.
+    m_later = new LaterRender(this, [this] { render(); });
     m_frame = std::make_unique<ListFrame>(this, QStringLiteral("serviceInvoicesSearch"), invoicesText("search"));
     m_frame->search()->setMinimumWidth(240);
     connect(m_frame->search(), &QLineEdit::textChanged, this, &ServiceInvoicesScreen::setSearch);
@@ -106,14 +109,7 @@ void ServiceInvoicesScreen::setStatus(const std::optional<QString>& status)
 
 void ServiceInvoicesScreen::scheduleRender()
 {
-    if (m_renderQueued)
-        return;
-    m_renderQueued = true;
-    // After the handler that changed the state returns: a render replaces its widgets.
-    QTimer::singleShot(0, this, [this] {
-        m_renderQueued = false;
-        render();
-    });
+    m_later->request();
 }
 
 void ServiceInvoicesScreen::resizeEvent(QResizeEvent* event)

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class LaterRender;
 class ListFrame;
 class ListFrameReader;
 class QLineEdit;
@@ -64,7 +65,7 @@ private:
     std::unique_ptr<ListFrame> m_frame;
     std::unique_ptr<ListFrameReader> m_reader;
     QPointer<ServiceInvoiceCreateView> m_editor;
+    LaterRender* m_later = nullptr;
     QString m_loadError;
     bool m_table = true;
-    bool m_renderQueued = false;
 };
