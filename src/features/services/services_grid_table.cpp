@@ -35,6 +35,8 @@ QLabel* ServicesGridTable::text(const QString& text, const QString& sheet) const
 {
     auto* label = new QLabel(text, m_frame);
     label->setStyleSheet(themedSheet(QStringLiteral("border: none; ") + sheet));
+    // The tab's texts can be selected and copied.
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
 
