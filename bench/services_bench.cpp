@@ -7,6 +7,10 @@
 // servicesFirstPage: the catalogue list's first page with its counts over
 // KESTROVAN_BENCH_SERVICES services (default 1000000) written straight into the table.
 //
+// serviceInvoicesPage/<kind>: the service invoices list's page with its counts over
+// KESTROVAN_BENCH_SERVICE_INVOICES invoices (default 1000000) written straight into the table, as
+// the list's reader runs it on the worker: the first page, a status, a month, a search, the last page.
+//
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 0,1000000). A missing book is
@@ -15,6 +19,7 @@
 #include "bench_business.h"
 #include "business_generator.h"
 #include "domain/trade/service_invoice_service.h"
+#include "features/services/service_invoices_queries.h"
 #include "features/services/services_queries.h"
 #include "platform/audit/audit_recorder.h"
 #include "database/sync_queue.h"
@@ -161,6 +166,69 @@ void servicesFirstPage(benchmark::State& state)
     state.counters["services"] = total;
 }
 BENCHMARK(servicesFirstPage)->Unit(benchmark::kMillisecond);
+
+// A million invoices of 1,000 customers over three years, one in fifty deleted, in one tenant;
+// a second tenant's few beside them.
+void writeServiceInvoices(AppDatabase& db, qint64 rows)
+{
+    const qint64 start = QDateTime(QDate(2024, 1, 1), QTime(8, 0)).toSecsSinceEpoch();
+    const QString statuses[] = {QStringLiteral("paid"), QStringLiteral("partial"), QStringLiteral("unpaid")};
+    db.transaction([&] {
+        for (int c = 0; c < 1000; ++c)
+            db.customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES (?, 't1', 'customer', ?)"),
+                               {QStringLiteral("c-%1").arg(c), QStringLiteral("Customer %1").arg(c)});
+        for (qint64 i = 0; i < rows; ++i) {
+            const bool walkIn = i % 4 == 0;
+            db.customStatement(
+                QStringLiteral("INSERT INTO service_invoices (id, tenant_id, customer_id, invoice_number, total, amount_paid, "
+                               "payment_status, invoice_date, is_deleted, created_at, updated_at) "
+                               "VALUES (?, ?, ?, ?, 100, 50, ?, ?, ?, ?, ?)"),
+                {QStringLiteral("si-%1").arg(i, 8, 10, QLatin1Char('0')), i % 1000 == 999 ? QStringLiteral("t2") : QStringLiteral("t1"),
+                 walkIn ? SqlValue() : SqlValue(QStringLiteral("c-%1").arg((i * 7919) % 1000)),
+                 QStringLiteral("SRV-%1").arg(i + 1, 6, 10, QLatin1Char('0')), statuses[i % 3], start + i * 90,
+                 qint64(i % 50 == 0 ? 1 : 0), start + i * 90, start + i * 90});
+        }
+    });
+}
+
+void serviceInvoicesPage(benchmark::State& state)
+{
+    static BenchBusiness* kept = [] {
+        auto* business = new BenchBusiness;
+        const qint64 rows = qEnvironmentVariable("KESTROVAN_BENCH_SERVICE_INVOICES").toLongLong();
+        writeServiceInvoices(*business->db, rows > 0 ? rows : 1000000);
+        planAsOnUsersFiles(*business->db);
+        dropBenchIndexes(*business->db);
+        return business;
+    }();
+    ServiceInvoicesFilter filter{QStringLiteral("t1"), std::nullopt, std::nullopt, std::nullopt, QString()};
+    int page = 0;
+    switch (state.range(0)) {
+    case 1:
+        filter.status = QStringLiteral("partial");
+        break;
+    case 2:
+        filter.from = QDateTime(QDate(2025, 3, 1), QTime(0, 0));
+        filter.to = QDateTime(QDate(2025, 3, 31), QTime(0, 0));
+        break;
+    case 3:
+        filter.search = QStringLiteral("customer 12");
+        break;
+    case 4:
+        page = 1 << 20; // clamped to the last page
+        break;
+    default:
+        break;
+    }
+    int total = 0;
+    for (auto _ : state) {
+        const ServiceInvoicesPage read = loadServiceInvoicesPage(*kept->db, filter, page);
+        total = read.slice.total;
+        benchmark::DoNotOptimize(read.slice.rows.size());
+    }
+    state.counters["invoices"] = total;
+}
+BENCHMARK(serviceInvoicesPage)->ArgName("first0_status1_month2_search3_last4")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -130,6 +130,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, productStatusCounts(), rebuild);
     ensureRowCounts(db, serviceStatusCounts(), rebuild);
     ensureRowCounts(db, depotItemStatusCounts(), rebuild);
+    ensureRowCounts(db, serviceInvoiceStatusCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);

@@ -88,6 +88,14 @@ const RowCounts& depotItemStatusCounts()
     return counts;
 }
 
+const RowCounts& serviceInvoiceStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("service_invoice_status_counts"),
+                                  QStringLiteral("service_invoices"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted"), QStringLiteral("payment_status")}};
+    return counts;
+}
+
 void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
 {
     QStringList typed;

@@ -25,6 +25,8 @@ const RowCounts& productStatusCounts();
 const RowCounts& serviceStatusCounts();
 // The depot's items per tenant and deletion: the items list's total.
 const RowCounts& depotItemStatusCounts();
+// The service invoices per tenant, deletion and payment status: the invoice list's totals.
+const RowCounts& serviceInvoiceStatusCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

@@ -31,12 +31,12 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
         = db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     // The registry, then the local derived data: the product, account, warehouse and serial-number search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
-    // the register's counts, the services' counts, the accounts list's counts, the serial numbers' and the products' short-search pieces, the serial numbers' runs of three, the expense lines, the expense pool's sums and the expense list's
+    // the register's counts, the services' and the service invoices' counts, the accounts list's counts, the serial numbers' and the products' short-search pieces, the serial numbers' runs of three, the expense lines, the expense pool's sums and the expense list's
     // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items' counts, the serial-number and warehouse search indexes and what the open checked of the schema.
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items' and service invoices' counts, the serial-number and warehouse search indexes and what the open checked of the schema.
     ASSERT_EQ(tables.rows.size(), registry.size() + 58);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
@@ -52,7 +52,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("product_imeis_search_idx"), QStringLiteral("product_imeis_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
-                           QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"),
+                           QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"), QStringLiteral("service_invoice_status_counts"),
                            QStringLiteral("account_list_counts"), QStringLiteral("imei_search_pieces"),
                            QStringLiteral("imei_search_runs"), QStringLiteral("product_search_pieces"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),

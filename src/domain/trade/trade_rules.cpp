@@ -330,11 +330,13 @@ QString nextEstimateNumber(const QDate& month, const QStringList& tenantNumbers)
 
 ServiceLineAmounts serviceLineAmounts(double quantity, double unitPrice, double discountRate, double taxPercent)
 {
+    // Each figure to the cent once, so the editor, the stored items, the list and the print
+    // carry the same amounts.
     const double gross = quantity * unitPrice;
     ServiceLineAmounts amounts;
-    amounts.net = gross - discountRate / 100.0 * gross;
-    amounts.total = gross * (1.0 - discountRate / 100.0) * (1.0 + taxPercent / 100.0);
-    amounts.taxAmount = amounts.total - amounts.net;
+    amounts.net = roundMoney(gross - discountRate / 100.0 * gross);
+    amounts.taxAmount = roundMoney(amounts.net * taxPercent / 100.0);
+    amounts.total = roundMoney(amounts.net + amounts.taxAmount);
     return amounts;
 }
 
@@ -346,7 +348,9 @@ ServiceInvoiceFigures serviceInvoiceFigures(const QList<ServiceLineFigures>& lin
         figures.subtotal += amounts.net;
         figures.taxAmount += amounts.taxAmount;
     }
-    figures.total = figures.subtotal + figures.taxAmount;
+    figures.subtotal = roundMoney(figures.subtotal);
+    figures.taxAmount = roundMoney(figures.taxAmount);
+    figures.total = roundMoney(figures.subtotal + figures.taxAmount);
     return figures;
 }
 

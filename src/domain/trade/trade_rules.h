@@ -247,9 +247,9 @@ struct ServiceLineAmounts {
     double taxAmount = 0.0;
     double total = 0.0;
 };
-// total = q × p × (1 − d / 100) × (1 + t / 100); tax = total − net.
+// net = q × p × (1 − d / 100) and tax = net × t / 100, each to the cent; total = net + tax.
 ServiceLineAmounts serviceLineAmounts(double quantity, double unitPrice, double discountRate, double taxPercent);
-// What an invoice's lines sum to: the nets, their taxes and both together, unrounded.
+// What an invoice's lines sum to: the nets, their taxes and both together, to the cent.
 struct ServiceInvoiceFigures {
     double subtotal = 0.0;
     double taxAmount = 0.0;

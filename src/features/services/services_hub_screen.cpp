@@ -1,12 +1,15 @@
 #include "features/services/services_hub_screen.h"
 
 #include "base/localization/translate.h"
+#include "features/services/service_invoice_create_view.h"
+#include "features/services/service_invoices_screen.h"
 #include "features/services/services_screen.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"
 
+#include <QStyle>
 #include <QVBoxLayout>
 
 ServicesHubScreen::ServicesHubScreen(ServicesEnvironment env, QWidget* parent)
@@ -15,10 +18,14 @@ ServicesHubScreen::ServicesHubScreen(ServicesEnvironment env, QWidget* parent)
     setObjectName(QStringLiteral("servicesHubScreen"));
     const QString module = ServicesScreen::kModule;
     QList<TabHubItem> items;
-    // The register tab writes new services only, so it needs the add right beside the view.
-    items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("registerServices")),
+    // The tabs that write new rows need the add right beside the view.
+    items.append(TabHubItem{style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("newServicesInvoice")),
+                            [env] { return static_cast<QWidget*>(new ServiceInvoiceCreateView(env)); }, module, 'a'});
+    items.append(TabHubItem{style()->standardIcon(QStyle::SP_FileDialogDetailedView), kv::t(QStringLiteral("allServicesInvoices")),
+                            [env] { return static_cast<QWidget*>(new ServiceInvoicesScreen(env)); }, module, 'v'});
+    items.append(TabHubItem{style()->standardIcon(QStyle::SP_FileDialogContentsView), kv::t(QStringLiteral("registerServices")),
                             [env] { return static_cast<QWidget*>(new ServicesRegisterTab(env)); }, module, 'a'});
-    items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("allServices")),
+    items.append(TabHubItem{style()->standardIcon(QStyle::SP_FileDialogListView), kv::t(QStringLiteral("allServices")),
                             [env] { return static_cast<QWidget*>(new AllServicesTab(env)); }, module, 'v'});
     PermissionState* rights = env.permissions;
     auto test = [rights](const QString& tabModule, char action) {

@@ -6,8 +6,9 @@
 
 class TabHubShell;
 
-// The services module, the sales hub's "services" tab: for now the catalogue's register and
-// list tabs, each under "sales.services" (register needs the add right too).
+// The services module, the sales hub's "services" tab: a new service invoice, the invoices
+// list, the catalogue's register and its list, each under "sales.services" (the two that write
+// new rows need the add right too).
 class ServicesHubScreen : public QWidget {
     Q_OBJECT
 public:

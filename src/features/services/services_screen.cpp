@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "features/services/services_queries.h"
+#include "features/services/services_grid_table.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
@@ -359,76 +360,33 @@ QWidget* ServicesScreen::rowActions(const Service& service, QWidget* parent)
 
 QWidget* ServicesScreen::buildTable(const PageSlice<Service>& slice, QWidget* parent)
 {
-    const ThemeColors colors = ThemeColors::of(this);
-    auto* table = new QFrame(parent);
-    table->setObjectName(QStringLiteral("servicesTable"));
-    table->setStyleSheet(QStringLiteral("QFrame#servicesTable { border-top: 1px solid %1; border-left: 1px solid %1; }")
-                             .arg(colors.border.name()));
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(0);
-    const QString cellSheet = QStringLiteral("border-right: 1px solid %1; border-bottom: 1px solid %1;")
-                                  .arg(colors.border.name());
-    const auto cell = [&](QWidget* content, int row, int column, int width, Qt::Alignment align, const QString& background) {
-        auto* box = new QFrame(table);
-        box->setObjectName(QStringLiteral("servicesCell"));
-        box->setStyleSheet(QStringLiteral("QFrame#servicesCell { ") + cellSheet + background + QStringLiteral(" }"));
-        auto* inner = new QHBoxLayout(box);
-        inner->setContentsMargins(6, 4, 6, 4);
-        inner->addWidget(content, 1, align | Qt::AlignVCenter);
-        if (width > 0)
-            box->setFixedWidth(width);
-        grid->addWidget(box, row, column);
-    };
-    const QString headerBackground = QStringLiteral(" background: ") + colors.surfaceAlt.name() + QLatin1Char(';');
-    const struct {
-        const char* key;
-        int width;
-        Qt::Alignment align;
-    } columns[] = {{"srNo", kSerialWidth, Qt::AlignLeading},    {"serviceName", 0, Qt::AlignLeading},
-                   {"unit", kUnitWidth, Qt::AlignLeading},      {"rate", kRateWidth, Qt::AlignLeading},
-                   {"currency", kCurrencyWidth, Qt::AlignHCenter}, {"action", kActionWidth, Qt::AlignHCenter}};
-    int c = 0;
-    for (const auto& column : columns) {
-        auto* label = servicesLabel(servicesText(column.key), table, QStringLiteral("font-weight: 600; border: none;"));
-        cell(label, 0, c++, column.width, column.align, headerBackground);
-    }
-    grid->setColumnStretch(1, 4);
-    int row = 1;
+    ServicesGridTable table(parent, QStringLiteral("servicesTable"),
+                        {{"srNo", kSerialWidth, Qt::AlignLeading},
+                         {"serviceName", 0, Qt::AlignLeading},
+                         {"unit", kUnitWidth, Qt::AlignLeading},
+                         {"rate", kRateWidth, Qt::AlignLeading},
+                         {"currency", kCurrencyWidth, Qt::AlignHCenter},
+                         {"action", kActionWidth, Qt::AlignHCenter}});
+    int row = 0;
     for (const Service& service : slice.rows) {
-        const QString none;
-        auto* serial = servicesLabel(QString::number(slice.start + row), table, QStringLiteral("color: palette(mid); border: none;"));
-        auto* name = servicesLabel(service.name, table, QStringLiteral("font-weight: 700; border: none;"));
+        QLabel* name = table.text(service.name, QStringLiteral("font-weight: 700;"));
         name->setObjectName(QStringLiteral("serviceNameCell"));
-        auto* unit = servicesLabel(m_state->unitText(service), table, QStringLiteral("border: none;"));
-        auto* rate = servicesLabel(depotMoney(service.rate), table, QStringLiteral("border: none;"));
+        QLabel* rate = table.text(depotMoney(service.rate));
         rate->setObjectName(QStringLiteral("serviceRateCell"));
-        auto* symbol = servicesLabel(m_state->currencySymbol(service), table, QStringLiteral("border: none;"));
+        QLabel* symbol = table.text(m_state->currencySymbol(service));
         symbol->setObjectName(QStringLiteral("serviceCurrencyCell"));
-        cell(serial, row, 0, kSerialWidth, Qt::AlignLeading, none);
-        cell(name, row, 1, 0, Qt::AlignLeading, none);
-        cell(unit, row, 2, kUnitWidth, Qt::AlignLeading, none);
-        cell(rate, row, 3, kRateWidth, Qt::AlignLeading, none);
-        cell(symbol, row, 4, kCurrencyWidth, Qt::AlignHCenter, none);
-        cell(rowActions(service, table), row, 5, kActionWidth, Qt::AlignHCenter, none);
-        ++row;
+        table.addRow({table.text(QString::number(slice.start + ++row), QStringLiteral("color: palette(mid);")), name,
+                      table.text(m_state->unitText(service)), rate, symbol, rowActions(service, table.frame())});
     }
-    return table;
+    return table.frame();
 }
 
 QWidget* ServicesScreen::buildCards(const PageSlice<Service>& slice, QWidget* parent)
 {
-    const ThemeColors colors = ThemeColors::of(this);
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("servicesCards"));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    ServicesCardList cards(parent, QStringLiteral("servicesCards"), QStringLiteral("serviceCard"));
     int place = 0;
     for (const Service& service : slice.rows) {
-        auto* card = new QFrame(box);
-        card->setObjectName(QStringLiteral("serviceCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#serviceCard { border-bottom: 1px solid %1; }").arg(colors.border.name()));
+        QFrame* card = cards.addCard();
         auto* row = new QHBoxLayout(card);
         row->setContentsMargins(4, 8, 4, 8);
         auto* texts = new QVBoxLayout;
@@ -444,9 +402,8 @@ QWidget* ServicesScreen::buildCards(const PageSlice<Service>& slice, QWidget* pa
         texts->addWidget(second);
         row->addLayout(texts, 1);
         row->addWidget(rowActions(service, card));
-        column->addWidget(card);
     }
-    return box;
+    return cards.box();
 }
 
 void ServicesScreen::save()

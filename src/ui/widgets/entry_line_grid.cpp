@@ -65,6 +65,14 @@ EntryLineGrid::EntryLineGrid(const char* name, EntryGridLook look, LinePickerSta
     m_panel = new LinePickerPanel(this);
 }
 
+PickerRow EntryLineGrid::noMatchRow(const QString& typed) const
+{
+    PickerRow add;
+    add.title = kv::t(QStringLiteral("addAsNewProduct")).replace(QStringLiteral("{name}"), typed);
+    add.addRow = true;
+    return add;
+}
+
 EntryLineGrid::~EntryLineGrid()
 {
     if (m_port.detach)
@@ -336,7 +344,7 @@ void EntryLineGrid::rebuildHeader(const QList<EntryGridColumn>& heads)
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(0);
     head->addWidget(entryGridHeaderLabel(QStringLiteral("#"), kNumberWidth, false));
-    QLabel* productHead = entryGridHeaderLabel(kv::t(QStringLiteral("product")), m_productWidth, false);
+    QLabel* productHead = entryGridHeaderLabel(kv::t(productHeadingKey()), m_productWidth, false);
     productHead->setObjectName(QStringLiteral("productHeader"));
     head->addWidget(productHead);
     for (const EntryGridColumn& column : heads)
@@ -395,10 +403,7 @@ void EntryLineGrid::drawOverlay()
         list.rows = m_port.suggestions(*lineId);
         const QString typed = m_port.productText(*lineId).trimmed();
         if (list.rows.isEmpty() && !typed.isEmpty()) {
-            PickerRow add;
-            add.title = kv::t(QStringLiteral("addAsNewProduct")).replace(QStringLiteral("{name}"), typed);
-            add.addRow = true;
-            list.rows << add;
+            list.rows << noMatchRow(typed);
             list.highlight = 0;
         }
         anchor = row->productBox;

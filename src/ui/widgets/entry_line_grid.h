@@ -105,6 +105,10 @@ protected:
     // Rows of its own, dropped at the start of each redraw.
     virtual void dropOwnRows() {}
     virtual void productWidthChanged(int width) { Q_UNUSED(width); }
+    // The first column's heading key, and the drop-down's row when nothing matches the typed
+    // text: by default the offer to add it as a new product.
+    virtual QString productHeadingKey() const { return QStringLiteral("product"); }
+    virtual PickerRow noMatchRow(const QString& typed) const;
 
     // Building a row.
     EntryGridRow* beginRow(EntryGridRow* row, int lineId);

@@ -240,6 +240,28 @@ TEST(ServiceInvoices, ALineCarriesItsDiscountAndThenItsTax)
     EXPECT_EQ(serviceInvoiceJournalDescription("SRV-000004"), "Service invoice - SRV-000004");
 }
 
+TEST(ServiceInvoices, LinesAndTheirSumsAreHeldToTheCentOnce)
+{
+    struct Case {
+        const char* name;
+        QList<ServiceLineFigures> lines;
+        double subtotal, tax, total;
+    };
+    const Case cases[] = {
+        // 3 × 3.335 = 10.005: the net takes the half cent up, the tax is 15 % of that net.
+        {"a half cent on the net", {{3, 3.335, 0, 15}}, 10.01, 1.50, 11.51},
+        // Three nets of 0.335 are 0.34 each: the subtotal is their sum, not a cent off it.
+        {"the sum of cents", {{1, 0.335, 0, 0}, {1, 0.335, 0, 0}, {1, 0.335, 0, 0}}, 1.02, 0.0, 1.02},
+        {"a tax of a third of a cent", {{1, 1, 0, 0.333}}, 1.0, 0.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        const ServiceInvoiceFigures figures = serviceInvoiceFigures(c.lines);
+        EXPECT_DOUBLE_EQ(figures.subtotal, c.subtotal) << c.name;
+        EXPECT_DOUBLE_EQ(figures.taxAmount, c.tax) << c.name;
+        EXPECT_DOUBLE_EQ(figures.total, c.total) << c.name;
+    }
+}
+
 TEST(ServiceInvoices, NumbersCountOnFromDeletedInvoicesTooAndAreNeverCut)
 {
     EXPECT_EQ(nextServiceInvoiceNumber({}), "SRV-000001");

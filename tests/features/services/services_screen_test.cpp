@@ -1,4 +1,4 @@
-// The services hub and its two catalogue tabs as widgets on a real business file: a save, an
+// The services hub and its catalogue tabs as widgets on a real business file: a save, an
 // edit and a delete through the buttons compared with the rows and the outbox; refusals told
 // in the user's language with the form kept; the rights deciding what is shown.
 #include "base/localization/builtin_catalogue.h"
@@ -270,9 +270,14 @@ TEST_F(ServicesScreenTest, TheRightsDecideTheTabsAndTheRowButtons)
         bool remove;
     };
     const Case cases[] = {
-        {"every right", PermActionSet::all(), {kv::t(QStringLiteral("registerServices")), kv::t(QStringLiteral("allServices"))}, true, true},
-        {"view and edit", {PermAction::view, PermAction::edit}, {kv::t(QStringLiteral("allServices"))}, true, false},
-        {"view only", {PermAction::view}, {kv::t(QStringLiteral("allServices"))}, false, false},
+        {"every right", PermActionSet::all(),
+         {kv::t(QStringLiteral("newServicesInvoice")), kv::t(QStringLiteral("allServicesInvoices")),
+          kv::t(QStringLiteral("registerServices")), kv::t(QStringLiteral("allServices"))},
+         true, true},
+        {"view and edit", {PermAction::view, PermAction::edit},
+         {kv::t(QStringLiteral("allServicesInvoices")), kv::t(QStringLiteral("allServices"))}, true, false},
+        {"view only", {PermAction::view}, {kv::t(QStringLiteral("allServicesInvoices")), kv::t(QStringLiteral("allServices"))}, false,
+         false},
     };
     for (const Case& c : cases) {
         PermissionMap map;

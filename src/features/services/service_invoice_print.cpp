@@ -1,0 +1,19 @@
+#include "features/services/service_invoice_print.h"
+
+#include "base/localization/translate.h"
+#include "print/invoice_doc_parts.h"
+#include "print/service_invoice_pdf.h"
+#include "ui/widgets/invoice_print_opener.h"
+
+void printServiceInvoice(QWidget* context, const QString& customerName, const ServiceInvoice& invoice,
+                         std::function<InvoicePrintRef()> ref)
+{
+    openInvoicePrintPreview(context, ref, [&](bool decimals) {
+        return invoicePrintPreview(kv::t(QStringLiteral("serviceInvoice"), QStringLiteral("Service Invoice")), QStringLiteral("Service"),
+                                   invoice.invoiceNumber, decimals,
+                                   [invoice, ref, customerName](const PageFormat& format, const QString& language, bool shown) {
+                                       return buildServiceInvoicePdf(customerName, invoice, language, format,
+                                                                     ref ? ref() : InvoicePrintRef{}, shown);
+                                   });
+    });
+}

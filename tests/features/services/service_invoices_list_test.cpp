@@ -1,0 +1,172 @@
+// The service invoices list without a window, on real business files: its filters against each
+// other, the day bounds, the search as typed, the pages and their empty texts, the delete.
+#include "features/services/service_invoices_state.h"
+#include "service_invoices_fixture.h"
+
+#include <vector>
+
+namespace {
+
+class ServiceInvoicesListTest : public ServiceInvoicesFixture {
+protected:
+    static std::vector<QString> numbers(const ServiceInvoicesScreenState& state)
+    {
+        std::vector<QString> shown;
+        for (const ServiceInvoice& invoice : state.result().slice.rows)
+            shown.push_back(invoice.invoiceNumber);
+        return shown;
+    }
+
+    static QDateTime on(int day, int hour, int minute = 0, int second = 0)
+    {
+        return QDateTime(QDate(2026, 3, day), QTime(hour, minute, second));
+    }
+};
+
+TEST_F(ServiceInvoicesListTest, FiltersNarrowEachOtherAndTheSearchIsTakenAsTyped)
+{
+    storedInvoice(QStringLiteral("100"), ali, on(3, 23, 59, 59));  // SRV-000001, paid
+    storedInvoice(QStringLiteral("40"), ali, on(4, 0, 0, 0));      // SRV-000002, partial
+    storedInvoice(QStringLiteral("100"), std::nullopt, on(4, 9));  // SRV-000003, walk-in, paid
+    storedInvoice(QStringLiteral("0"), sara, on(5, 9));            // SRV-000004, unpaid
+    // Another business's invoice for its own "Ali Karimi" stays out of this list and its searches.
+    auto otherBase = CurrenciesCompanion::insert(QStringLiteral("cur-b-AFN"), QStringLiteral("tenant-b"), QStringLiteral("AFN"),
+                                                 QStringLiteral("AFN"), QStringLiteral("AFN"));
+    otherBase.isBase = true;
+    db().currencies().insert(otherBase);
+    const QString otherAli = addParty(QStringLiteral("customer"), QStringLiteral("Ali Karimi B"), 0.0, {}, QStringLiteral("tenant-b"));
+    storedInvoice(QStringLiteral("0"), otherAli, on(4, 10), std::nullopt, 100, QStringLiteral("tenant-b"));
+    struct Case {
+        const char* name;
+        QString search;
+        std::optional<QString> status;
+        std::optional<QDateTime> from, to;
+        std::vector<QString> shown;
+        std::optional<QString> empty;
+    };
+    const Case cases[] = {
+        {"everything, newest first", {}, {}, {}, {}, {"SRV-000004", "SRV-000003", "SRV-000002", "SRV-000001"}, {}},
+        {"the status hides a matching number", "srv-000001", QStringLiteral("partial"), {}, {}, {}, QStringLiteral("noResults")},
+        {"a status alone", {}, QStringLiteral("paid"), {}, {}, {"SRV-000003", "SRV-000001"}, {}},
+        {"a to-day keeps 23:59:59 and drops the next 00:00:00", {}, {}, {}, on(3, 12), {"SRV-000001"}, {}},
+        {"a from-day keeps its 00:00:00", {}, {}, on(4, 12), {}, {"SRV-000004", "SRV-000003", "SRV-000002"}, {}},
+        {"a customer's name in any case", "KARIMI", {}, {}, {}, {"SRV-000002", "SRV-000001"}, {}},
+        {"a trailing blank is kept", "ali ", {}, {}, {}, {"SRV-000002", "SRV-000001"}, {}},
+        {"a trailing blank after the whole name finds none", "karimi ", {}, {}, {}, {}, QStringLiteral("noResults")},
+        {"the walk-in label is not searched", "walk-in", {}, {}, {}, {}, QStringLiteral("noResults")},
+    };
+    for (const Case& c : cases) {
+        ServiceInvoicesScreenState state;
+        state.setSearch(c.search);
+        state.chooseStatus(c.status);
+        state.setRange(c.from, c.to);
+        state.load(db(), tenant);
+        EXPECT_EQ(numbers(state), c.shown) << c.name;
+        EXPECT_EQ(state.emptyKey(), c.empty) << c.name;
+        EXPECT_EQ(state.result().allCount, 4) << c.name;
+        EXPECT_EQ(state.result().slice.total, int(c.shown.size())) << c.name;
+    }
+    ServiceInvoicesScreenState state;
+    state.load(db(), tenant);
+    const auto& rows = state.result().slice.rows;
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(state.customerText(rows[1]), QStringLiteral("Walk-in"));
+    EXPECT_EQ(state.customerText(rows[0]), QStringLiteral("Sara"));
+}
+
+TEST_F(ServiceInvoicesListTest, PagesGoBackToTheFirstOnEveryFilterAndToThePreviousOneAfterADelete)
+{
+    for (int i = 0; i < 16; ++i)
+        storedInvoice(QStringLiteral("100"), ali, on(1 + i % 20, 10));
+    ServiceInvoicesScreenState state;
+    state.load(db(), tenant);
+    EXPECT_EQ(state.result().slice.pageCount, 2);
+    const auto changes = std::vector<std::pair<const char*, std::function<void()>>>{
+        {"search", [&] { state.setSearch(QStringLiteral("srv")); }},
+        {"status", [&] { state.chooseStatus(QStringLiteral("paid")); }},
+        {"range", [&] { state.setRange(on(1, 0), on(31, 0)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        state.setPage(1);
+        state.load(db(), tenant);
+        ASSERT_EQ(state.page(), 1) << name;
+        change();
+        state.load(db(), tenant);
+        EXPECT_EQ(state.page(), 0) << name << " goes back to the first page";
+    }
+    // The only invoice of the last page goes: the list shows the page before.
+    state.setPage(1);
+    state.load(db(), tenant);
+    ASSERT_EQ(state.result().slice.rows.size(), 1);
+    const ServiceInvoice last = state.result().slice.rows.front();
+    const auto outcome = state.remove(db(), tenant, seller, last, [] { return true; });
+    EXPECT_EQ(outcome.kind, ServiceInvoiceDeleteOutcome::Kind::deleted);
+    state.load(db(), tenant);
+    EXPECT_EQ(state.page(), 0);
+    EXPECT_EQ(state.result().slice.rows.size(), 15);
+}
+
+TEST_F(ServiceInvoicesListTest, EveryPageFollowsTheListsOrderFromEitherEnd)
+{
+    // Three a day: the later pages are read from the oldest end and must meet the first ones.
+    for (int i = 0; i < 37; ++i)
+        storedInvoice(QStringLiteral("100"), i % 2 ? ali : sara, on(1 + i / 3, 10));
+    std::vector<QString> expected;
+    for (const ServiceInvoice& row : db().serviceInvoices().select(
+             Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("invoice_date DESC, created_at DESC, rowid DESC")}))
+        expected.push_back(row.invoiceNumber);
+    std::vector<QString> paged;
+    ServiceInvoicesScreenState state;
+    for (int page = 0; page < 3; ++page) {
+        state.setPage(page);
+        state.load(db(), tenant);
+        const std::vector<QString> shown = numbers(state);
+        paged.insert(paged.end(), shown.begin(), shown.end());
+    }
+    EXPECT_EQ(paged, expected);
+    EXPECT_EQ(state.result().slice.rows.size(), 7);
+}
+
+TEST_F(ServiceInvoicesListTest, TheEmptyTextsTheTableWidthAndTheStatusColours)
+{
+    ServiceInvoicesScreenState state;
+    state.load(db(), tenant);
+    EXPECT_EQ(state.emptyKey(), std::optional<QString>(QStringLiteral("noServiceInvoicesYet")));
+    EXPECT_FALSE(ServiceInvoicesScreenState::showsTable(899));
+    EXPECT_TRUE(ServiceInvoicesScreenState::showsTable(900));
+    EXPECT_EQ(ServiceInvoicesScreenState::statusStyle(QStringLiteral("paid")).colour, kRegisterSuccess);
+    EXPECT_EQ(ServiceInvoicesScreenState::statusStyle(QStringLiteral("partial")).colour, kRegisterWarning);
+    EXPECT_EQ(ServiceInvoicesScreenState::statusStyle(QStringLiteral("unpaid")).colour, kRegisterDanger);
+    EXPECT_EQ(ServiceInvoicesScreenState::statusStyle(QStringLiteral("odd")).colour, kRegisterDanger);
+}
+
+TEST_F(ServiceInvoicesListTest, ADeleteInAClosedYearIsRefusedInTheUsersLanguageAndTheInvoiceStays)
+{
+    const QString kept = storedInvoice(QStringLiteral("100"), ali, QDateTime(QDate(2025, 6, 1), QTime(10, 0)));
+    closeYear2025();
+    ServiceInvoicesScreenState state;
+    state.load(db(), tenant);
+    const auto before = everyRowCount();
+    struct Case {
+        const char* name;
+        bool confirmed;
+        ServiceInvoiceDeleteOutcome::Kind kind;
+    };
+    for (const Case& c : {Case{"declined", false, ServiceInvoiceDeleteOutcome::Kind::declined},
+                          Case{"confirmed in a closed year", true, ServiceInvoiceDeleteOutcome::Kind::failed}}) {
+        speak(QStringLiteral("fa"));
+        const auto outcome = state.remove(db(), tenant, seller, invoiceRow(kept), [&c] { return c.confirmed; });
+        kv::setTranslateHook({});
+        EXPECT_EQ(outcome.kind, c.kind) << c.name;
+        if (c.kind == ServiceInvoiceDeleteOutcome::Kind::failed) {
+            EXPECT_FALSE(outcome.message.isEmpty()) << c.name;
+            EXPECT_FALSE(outcome.message.contains(QStringLiteral("closed"), Qt::CaseInsensitive))
+                << c.name << ": Dari, not English: " << outcome.message.toStdString();
+        }
+        EXPECT_EQ(everyRowCount(), before) << c.name;
+        state.load(db(), tenant);
+        EXPECT_EQ(numbers(state), std::vector<QString>{"SRV-000001"}) << c.name;
+    }
+}
+
+} // namespace
