@@ -20,6 +20,13 @@ struct GeneratorOptions {
     QString password;      // never stored or printed; the file is keyed with its SHA-256
     bool encrypted = true; // false: a plain file of the same engine, for comparisons
     int documentsPerTransaction = 1000;
+    // The staff, through the HR services after the trading: employees (with three departments,
+    // four designations and two shifts), leave types, leave requests (none overlapping another of
+    // its employee) and overtime entries, all dated within the two trading years.
+    int employees = 24;
+    int leaveTypes = 4;
+    int leaveRequests = 120;
+    int overtimeEntries = 240;
 };
 
 struct GeneratorReport {

@@ -13,9 +13,8 @@
 // outbox record with its audit entry. Each service writes its row and this record in one
 // transaction, so a failure between them leaves neither.
 
-using HrClock = std::function<QDateTime()>;
-
-inline QDateTime hrNow(const HrClock& clock)
+// The service's clock, or the computer's when it was given none.
+inline QDateTime hrNow(const std::function<QDateTime()>& clock)
 {
     return clock ? clock() : QDateTime::currentDateTime();
 }
