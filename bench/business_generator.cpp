@@ -1136,6 +1136,20 @@ GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& di
     return options;
 }
 
+QString benchBookDir()
+{
+    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
+    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
+}
+
+std::string benchLoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "load ?";
+    return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
+}
+
 std::optional<GeneratorOptions> generatedBenchBook(const char* invoicesVariable, qint64 defaultInvoices)
 {
     const QString password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
@@ -1143,9 +1157,7 @@ std::optional<GeneratorOptions> generatedBenchBook(const char* invoicesVariable,
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated book\n");
         return std::nullopt;
     }
-    QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("kestrovan-books"));
+    const QString dir = benchBookDir();
     QDir().mkpath(dir);
     const qint64 invoices
         = qEnvironmentVariableIsSet(invoicesVariable) ? qEnvironmentVariable(invoicesVariable).toLongLong() : defaultInvoices;

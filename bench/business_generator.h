@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 // What a generated business is made of. The same options and seed give the same documents,
 // lines and amounts; only record ids and clock times differ between two runs.
@@ -70,6 +71,11 @@ GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& di
 OpenedBusiness openWorkingCopy(const QString& bookPath, const QString& workPath, const QString& password, bool encrypted);
 // Closes a working copy and removes it with its side files.
 void dropWorkingCopy(OpenedBusiness& opened, const QString& workPath);
+// Where the benchmarks keep their books: KESTROVAN_BOOK_DIR, or a folder in the temporary folder.
+QString benchBookDir();
+// The machine's load average over 1, 5 and 15 minutes, as "load a b c", for a figure's label.
+std::string benchLoadAverage();
+
 // The standard encrypted book a benchmark runs on, generated or reused before this returns: the
 // password from KESTROVAN_BENCH_PASSWORD, the folder from KESTROVAN_BOOK_DIR (a folder in the
 // temporary folder when unset), the invoices from the variable named or the default. None, with

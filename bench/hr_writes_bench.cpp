@@ -16,9 +16,6 @@
 #include "domain/hr/overtime_service.h"
 #include "platform/audit/audit_recorder.h"
 
-#include <QDir>
-#include <QFile>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,23 +29,9 @@
 
 namespace {
 
-QString hrBookDir()
-{
-    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
-}
-
 QString hrBookPassword()
 {
     return qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-}
-
-std::string hrLoadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "load ?";
-    return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
 }
 
 // A working copy of a generated book with its staff; the book itself stays as it was made.
@@ -62,7 +45,7 @@ struct HrBook {
 
 std::unique_ptr<HrBook> openHrBook(qint64 invoices)
 {
-    const GeneratorOptions options = standardBook(invoices, true, hrBookDir(), hrBookPassword());
+    const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), hrBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     installAuditTrail();
@@ -106,7 +89,7 @@ void timeHrWrite(benchmark::State& state, const std::string& kind, qint64 invoic
     const double p50 = micros[micros.size() / 2];
     state.counters["p50_us"] = p50;
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.SetLabel(hrLoadAverage());
+    state.SetLabel(benchLoadAverage());
     hrP50s()[kind][invoices] = p50;
 }
 
