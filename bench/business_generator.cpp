@@ -7,6 +7,9 @@
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/system_cash_account.h"
 #include "domain/depot/depot_service.h"
+#include "domain/hr/employee_service.h"
+#include "domain/hr/leave_service.h"
+#include "domain/hr/overtime_service.h"
 #include "domain/parties/account_coa_linker.h"
 #include "domain/parties/payment_receipt_service.h"
 #include "domain/stock/imei_service.h"
@@ -124,6 +127,7 @@ public:
         , m_rng(options.seed)
         , m_serviceRng(options.seed + 1)
         , m_depotRng(options.seed + 2)
+        , m_hrRng(options.seed + 3)
     {
     }
 
@@ -173,6 +177,7 @@ private:
     void depotStockIn();
     void depotStockOut();
     void serviceInvoice();
+    void staff();
 
     std::vector<int> productsInStock(int warehouse, double atLeast);
 
@@ -181,6 +186,7 @@ private:
     std::mt19937_64 m_rng;
     std::mt19937_64 m_serviceRng;
     std::mt19937_64 m_depotRng;
+    std::mt19937_64 m_hrRng;
     qint64 m_serviceInvoices = 0;
     QDateTime m_now;
     QString m_afn, m_usd;
@@ -850,6 +856,100 @@ void Generator::serviceInvoice()
     });
 }
 
+void Generator::staff()
+{
+    // A sequence of its own, drawn after the trading, so every other document comes out as before.
+    std::swap(m_rng, m_hrRng);
+    const QDateTime start(QDate(2025, 1, 1), QTime(9, 0));
+    const QString departments[] = {QStringLiteral("Sales"), QStringLiteral("Stores"), QStringLiteral("Accounts")};
+    const QString designations[] = {QStringLiteral("Cashier"), QStringLiteral("Storekeeper"), QStringLiteral("Accountant"),
+                                    QStringLiteral("Driver")};
+    // No service writes these yet: they go in as the departments and shifts tabs would write them.
+    m_db.transaction([&] {
+        for (int i = 0; i < 3; ++i)
+            m_db.departments().insert(DepartmentsCompanion::insert(QStringLiteral("dept-%1").arg(i + 1), tenantId, departments[i]));
+        for (int i = 0; i < 4; ++i)
+            m_db.designations().insert(
+                DesignationsCompanion::insert(QStringLiteral("desig-%1").arg(i + 1), tenantId, designations[i]));
+        m_db.shifts().insert(ShiftsCompanion::insert(QStringLiteral("shift-1"), tenantId, QStringLiteral("Day"), 480, 1020));
+        m_db.shifts().insert(ShiftsCompanion::insert(QStringLiteral("shift-2"), tenantId, QStringLiteral("Evening"), 840, 1320));
+    });
+
+    const QString firstNames[] = {QStringLiteral("Ahmad"), QStringLiteral("Zahra"), QStringLiteral("Karim"), QStringLiteral("Nadia"),
+                                  QStringLiteral("Hamid"), QStringLiteral("Maryam"), QStringLiteral("Farid"), QStringLiteral("Laila")};
+    const QString lastNames[] = {QStringLiteral("Ahmadi"), QStringLiteral("Rahimi"), QStringLiteral("Hakimi"), QStringLiteral("Noori"),
+                                 QStringLiteral("Sultani")};
+    const QString payslipTypes[] = {QStringLiteral("monthly"), QStringLiteral("daily"), QStringLiteral("hourly")};
+    const double salaries[] = {18000, 900, 120};
+    std::vector<QString> staffIds;
+    for (int e = 0; e < m_options.employees; ++e) {
+        m_now = start.addDays(pick(30));
+        EmployeeInput in;
+        in.shiftId = QStringLiteral("shift-%1").arg(1 + e % 2);
+        in.departmentId = QStringLiteral("dept-%1").arg(1 + e % 3);
+        in.designationId = QStringLiteral("desig-%1").arg(1 + e % 4);
+        in.name = firstNames[e % 8] + QLatin1Char(' ') + lastNames[(e / 8) % 5] + (e >= 40 ? QStringLiteral(" %1").arg(e + 1) : QString());
+        in.email = QStringLiteral("staff%1@kabul-traders.af").arg(e + 1);
+        in.phone = QStringLiteral("+9378%1").arg(1000000 + pick(8999999));
+        in.emergencyContact = QStringLiteral("+9379%1").arg(1000000 + pick(8999999));
+        in.gender = e % 8 % 2 == 0 ? QStringLiteral("male") : QStringLiteral("female");
+        in.dateOfBirth = QDateTime(QDate(1975 + pick(25), 1 + pick(12), 1 + pick(28)), QTime(0, 0));
+        in.presentAddress = QStringLiteral("District %1, Kabul").arg(1 + pick(22));
+        in.permanentAddress = QStringLiteral("Herat");
+        in.maritalStatus = chance(60) ? QStringLiteral("married") : QStringLiteral("single");
+        in.nationalId = QStringLiteral("1400-0%1-%2").arg(1 + pick(9)).arg(10000 + e, 5, 10, QLatin1Char('0'));
+        in.joiningDate = QDateTime(QDate(2020 + pick(5), 1 + pick(12), 1 + pick(28)), QTime(0, 0));
+        in.status = e % 10 == 9 ? QStringLiteral("inactive") : QStringLiteral("active");
+        in.payslipType = payslipTypes[e % 3];
+        in.salary = cents(salaries[e % 3] * between(1.0, 2.5));
+        in.taxType = e % 4 == 3 ? QStringLiteral("fixed") : QStringLiteral("percent");
+        in.taxValue = e % 4 == 3 ? cents(in.salary * 0.05) : double(pick(11));
+        in.currencyId = e % 6 == 5 ? std::optional<QString>(m_usd) : std::nullopt;
+        in.bankName = chance(50) ? QStringLiteral("Azizi Bank") : QString();
+        in.bankAccountNumber = in.bankName.isEmpty() ? QString() : QStringLiteral("AZ%1").arg(100000 + pick(899999));
+        document([&] { staffIds.push_back(EmployeeService(m_db, tenantId, std::nullopt, clock()).create(in)); });
+    }
+    const std::tuple<const char*, int, bool> typePlans[] = {{"Annual", 20, true}, {"Sick", 10, true}, {"Unpaid", 0, false},
+                                                           {"Maternity", 90, true}, {"Hajj", 30, false}};
+    std::vector<QString> types;
+    for (int t = 0; t < m_options.leaveTypes; ++t) {
+        const auto& [name, days, paid] = typePlans[t % 5];
+        const QString typeName = QString::fromLatin1(name) + (t >= 5 ? QStringLiteral(" %1").arg(t / 5 + 1) : QString());
+        m_now = start;
+        document([&] { types.push_back(LeaveService(m_db, tenantId, std::nullopt, clock()).createType(typeName, days, QString(), paid)); });
+    }
+    // The n-th request of an employee starts n × 20 days in and lasts at most nine days, so none
+    // overlaps another of the same employee.
+    const QString statuses[] = {QStringLiteral("approved"), QStringLiteral("approved"), QStringLiteral("pending"),
+                                QStringLiteral("rejected")};
+    const qint64 employeeCount = static_cast<qint64>(staffIds.size());
+    for (int r = 0; r < m_options.leaveRequests && !types.empty() && employeeCount > 0; ++r) {
+        const qint64 round = r / employeeCount;
+        const QDate first = QDate(2025, 1, 5).addDays(round * 20 + pick(6));
+        const QDate last = first.addDays(pick(4));
+        m_now = QDateTime(first.addDays(-pick(5)), QTime(10, 0));
+        document([&] {
+            LeaveService(m_db, tenantId, std::nullopt, clock())
+                .createRequest(staffIds[static_cast<size_t>(r % employeeCount)], any(types), QDateTime(first, QTime(0, 0)),
+                               QDateTime(last, QTime(0, 0)), statuses[pick(4)], chance(30) ? QStringLiteral("Family matters") : QString());
+        });
+    }
+    for (int o = 0; o < m_options.overtimeEntries && !staffIds.empty(); ++o) {
+        const QDateTime day = QDateTime(QDate(2025, 1, 1).addDays(pick(729)), QTime(0, 0));
+        m_now = day.addSecs(19 * 3600);
+        const bool fixed = chance(30);
+        const double hours = double(1 + pick(16)) / 4.0;
+        const double rate = cents(between(60, 250));
+        const double amount = cents(between(200, 2000));
+        document([&] {
+            OvertimeService(m_db, tenantId, std::nullopt, clock())
+                .create(any(staffIds), day, fixed ? QStringLiteral("fixed") : QStringLiteral("hourly"), hours, rate, amount,
+                        chance(20) ? QStringLiteral("Stock count") : QString());
+        });
+    }
+    std::swap(m_rng, m_hrRng);
+}
+
 void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport& report)
 {
     const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
@@ -909,6 +1009,7 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
     }
     while (!m_inTransit.empty())
         m_db.transaction([&] { receiveTransit(); });
+    staff();
     report.documents = m_documents;
     report.refused = m_refused;
 }
@@ -917,13 +1018,17 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
 
 QString generatorFingerprint(const GeneratorOptions& options)
 {
-    return QStringLiteral("v%1 invoices=%2 products=%3 parties=%4 seed=%5 %6")
+    return QStringLiteral("v%1 invoices=%2 products=%3 parties=%4 seed=%5 %6 staff=%7/%8/%9/%10")
         .arg(formatVersion)
         .arg(options.invoices)
         .arg(options.products)
         .arg(options.parties)
         .arg(options.seed)
-        .arg(options.encrypted ? QStringLiteral("encrypted") : QStringLiteral("plain"));
+        .arg(options.encrypted ? QStringLiteral("encrypted") : QStringLiteral("plain"))
+        .arg(options.employees)
+        .arg(options.leaveTypes)
+        .arg(options.leaveRequests)
+        .arg(options.overtimeEntries);
 }
 
 OpenedBusiness openGeneratedBusiness(const QString& path, const QString& password, bool encrypted)
@@ -958,6 +1063,8 @@ GeneratorReport generateBusiness(const GeneratorOptions& options, const std::fun
         throw std::invalid_argument("An encrypted business needs a password");
     if (options.invoices < 0 || options.products < 5 || options.parties < 1)
         throw std::invalid_argument("At least five products and one customer are needed");
+    if (options.employees < 0 || options.leaveTypes < 0 || options.leaveRequests < 0 || options.overtimeEntries < 0)
+        throw std::invalid_argument("The staff counts cannot be negative");
     GeneratorReport report;
     const QString fingerprint = generatorFingerprint(options);
     if (QFileInfo::exists(options.path)) {
@@ -1029,6 +1136,20 @@ GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& di
     return options;
 }
 
+QString benchBookDir()
+{
+    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
+    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
+}
+
+std::string benchLoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "load ?";
+    return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
+}
+
 std::optional<GeneratorOptions> generatedBenchBook(const char* invoicesVariable, qint64 defaultInvoices)
 {
     const QString password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
@@ -1036,9 +1157,7 @@ std::optional<GeneratorOptions> generatedBenchBook(const char* invoicesVariable,
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated book\n");
         return std::nullopt;
     }
-    QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    if (dir.isEmpty())
-        dir = QDir::temp().filePath(QStringLiteral("kestrovan-books"));
+    const QString dir = benchBookDir();
     QDir().mkpath(dir);
     const qint64 invoices
         = qEnvironmentVariableIsSet(invoicesVariable) ? qEnvironmentVariable(invoicesVariable).toLongLong() : defaultInvoices;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 // What a generated business is made of. The same options and seed give the same documents,
 // lines and amounts; only record ids and clock times differ between two runs.
@@ -20,6 +21,13 @@ struct GeneratorOptions {
     QString password;      // never stored or printed; the file is keyed with its SHA-256
     bool encrypted = true; // false: a plain file of the same engine, for comparisons
     int documentsPerTransaction = 1000;
+    // The staff, through the HR services after the trading: employees (with three departments,
+    // four designations and two shifts), leave types, leave requests (none overlapping another of
+    // its employee) and overtime entries, all dated within the two trading years.
+    int employees = 24;
+    int leaveTypes = 4;
+    int leaveRequests = 120;
+    int overtimeEntries = 240;
 };
 
 struct GeneratorReport {
@@ -63,6 +71,11 @@ GeneratorOptions standardBook(qint64 invoices, bool encrypted, const QString& di
 OpenedBusiness openWorkingCopy(const QString& bookPath, const QString& workPath, const QString& password, bool encrypted);
 // Closes a working copy and removes it with its side files.
 void dropWorkingCopy(OpenedBusiness& opened, const QString& workPath);
+// Where the benchmarks keep their books: KESTROVAN_BOOK_DIR, or a folder in the temporary folder.
+QString benchBookDir();
+// The machine's load average over 1, 5 and 15 minutes, as "load a b c", for a figure's label.
+std::string benchLoadAverage();
+
 // The standard encrypted book a benchmark runs on, generated or reused before this returns: the
 // password from KESTROVAN_BENCH_PASSWORD, the folder from KESTROVAN_BOOK_DIR (a folder in the
 // temporary folder when unset), the invoices from the variable named or the default. None, with

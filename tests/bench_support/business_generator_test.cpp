@@ -93,6 +93,11 @@ std::vector<std::string> documentsOf(AppDatabase& db)
     add("SELECT 'ledger', COALESCE(a.type || ':' || a.name, e.entity_id), e.currency_id IS NOT NULL, e.amount, e.direction, "
         "e.base_amount FROM currency_ledger_entries e LEFT JOIN accounts a ON a.id = e.entity_id ORDER BY e.rowid");
     add("SELECT 'party', type, name, balance FROM accounts ORDER BY type, name");
+    add("SELECT 'employee', name, national_id, payslip_type, salary, tax_type, tax_value, status FROM employees ORDER BY rowid");
+    add("SELECT 'leave', e.name, t.name, r.from_date, r.to_date, r.days, r.status FROM leave_requests r JOIN employees e ON "
+        "e.id = r.employee_id JOIN leave_types t ON t.id = r.leave_type_id ORDER BY r.rowid");
+    add("SELECT 'overtime', e.name, o.date, o.mode, o.hours, o.rate, o.amount FROM overtime_entries o JOIN employees e ON "
+        "e.id = o.employee_id ORDER BY o.rowid");
     // Invoice numbers carry the clock in their suffix.
     for (std::string& row : all)
         if (row.rfind("sale|", 0) == 0) {
@@ -151,6 +156,16 @@ TEST_F(BusinessGeneratorTest, AGeneratedBusinessKeepsItsBooksInStep)
         {"service invoices on credit", "SELECT COUNT(*) FROM service_invoices WHERE payment_method = 'credit'"},
         {"service invoices paid by bank", "SELECT COUNT(*) FROM service_invoices WHERE payment_method = 'bank'"},
         {"postings in both years", "SELECT COUNT(DISTINCT strftime('%Y', entry_date, 'unixepoch')) - 1 FROM journal_entries"},
+        {"employees of every payslip type", "SELECT COUNT(DISTINCT payslip_type) - 2 FROM employees WHERE is_deleted = 0"},
+        {"inactive employees", "SELECT COUNT(*) FROM employees WHERE status = 'inactive'"},
+        {"unpaid leave types", "SELECT COUNT(*) FROM leave_types WHERE is_paid = 0"},
+        {"approved leave", "SELECT COUNT(*) FROM leave_requests WHERE status = 'approved'"},
+        {"pending leave", "SELECT COUNT(*) FROM leave_requests WHERE status = 'pending'"},
+        {"hourly overtime", "SELECT COUNT(*) FROM overtime_entries WHERE mode = 'hourly' AND amount > 0"},
+        {"fixed overtime", "SELECT COUNT(*) FROM overtime_entries WHERE mode = 'fixed' AND hours = 0"},
+        {"staff rows queued for other devices",
+         "SELECT COUNT(*) FROM sync_records WHERE entity_table IN ('employees', 'leave_types', 'leave_requests', "
+         "'overtime_entries')"},
     };
     for (const auto& kind : kinds)
         EXPECT_GT(scalarOf(db, QString::fromLatin1(kind.sql)), 0) << "no " << kind.what;

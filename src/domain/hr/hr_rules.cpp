@@ -53,6 +53,54 @@ double hourlyOvertimeAmount(double hours, double rate)
     return roundMoney(hours * rate);
 }
 
+QDateTime hrCalendarDay(const QDateTime& moment)
+{
+    return QDateTime(moment.toLocalTime().date(), QTime(0, 0));
+}
+
+int leaveDaysBetween(const QDateTime& fromDate, const QDateTime& toDate)
+{
+    return leaveDays(fromDate.toLocalTime().date(), toDate.toLocalTime().date());
+}
+
+int leaveDaysInRange(const LeaveRequest& request, const QDateTime& rangeStart, const QDateTime& rangeEnd)
+{
+    const QDate first = std::max(request.fromDate.toLocalTime().date(), rangeStart.toLocalTime().date());
+    const QDate last = std::min(request.toDate.toLocalTime().date(), rangeEnd.toLocalTime().date());
+    return last < first ? 0 : leaveDays(first, last);
+}
+
+std::map<QString, LeaveOnDay> leaveByEmployeeOn(const QDateTime& day, const std::vector<LeaveRequest>& requests,
+                                                const std::map<QString, LeaveType>& typesById)
+{
+    const QDate date = day.toLocalTime().date();
+    std::map<QString, LeaveOnDay> onLeave;
+    for (const LeaveRequest& request : requests) {
+        if (request.isDeleted || request.status != LeaveRequestStatus::approved || request.fromDate.toLocalTime().date() > date
+            || request.toDate.toLocalTime().date() < date)
+            continue;
+        LeaveOnDay& entry = onLeave.insert_or_assign(request.employeeId, LeaveOnDay{request, std::nullopt}).first->second;
+        if (const auto type = typesById.find(request.leaveTypeId); type != typesById.end())
+            entry.type.emplace(type->second);
+    }
+    return onLeave;
+}
+
+QString leaveStatusLabelKey(const QString& status)
+{
+    return QStringLiteral("leave") + status.left(1).toUpper() + status.mid(1);
+}
+
+double overtimeAmountOf(const QString& mode, double hours, double rate, double amount)
+{
+    return mode == OvertimeMode::fixed ? roundMoney(amount) : hourlyOvertimeAmount(hours, rate);
+}
+
+QString overtimeModeLabelKey(const QString& mode)
+{
+    return mode == OvertimeMode::fixed ? QStringLiteral("overtimeFixed") : QStringLiteral("overtimeHourly");
+}
+
 std::optional<PayrollPeriod> payrollPeriod(const QString& calendar, int periodYear, int periodMonth)
 {
     const QCalendar system(calendar == PayrollCalendar::hijri ? QCalendar::System::Jalali : QCalendar::System::Gregorian);

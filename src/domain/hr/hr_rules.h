@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/money.h"
+#include "database/schema_hr.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
+#include <vector>
 
 // Value rules of the HR tables: composed ids, how their date-times are stored, shift lengths,
 // leave days, overtime pay, payroll periods and sums, advances and staff loans.
@@ -117,6 +120,33 @@ int shiftLengthMinutes(int checkInMinutes, int checkOutMinutes);
 int leaveDays(const QDate& fromDate, const QDate& toDate);
 // hours × rate, rounded to 2 decimals.
 double hourlyOvertimeAmount(double hours, double rate);
+
+// The calendar day of a moment: local midnight of its local date.
+QDateTime hrCalendarDay(const QDateTime& moment);
+
+// Days from the first to the last, both counted, each taken by its local date; counted by the
+// calendar, so a day that a clock change shortens still counts whole.
+int leaveDaysBetween(const QDateTime& fromDate, const QDateTime& toDate);
+// The request's days that fall inside start … end (both counted, by date); 0 when none. Status and
+// deletion are the caller's to choose.
+int leaveDaysInRange(const LeaveRequest& request, const QDateTime& rangeStart, const QDateTime& rangeEnd);
+
+// One employee's approved leave on a day, with its type when the type is known.
+struct LeaveOnDay {
+    LeaveRequest request;
+    std::optional<LeaveType> type;
+};
+// Who is on approved, live leave on the day, by employee id; a later request of the same employee
+// in the list wins.
+std::map<QString, LeaveOnDay> leaveByEmployeeOn(const QDateTime& day, const std::vector<LeaveRequest>& requests,
+                                                const std::map<QString, LeaveType>& typesById);
+// "leave" + the status with its first letter in upper case: "approved" gives "leaveApproved".
+QString leaveStatusLabelKey(const QString& status);
+
+// A fixed entry's amount, else hours × rate (any other mode multiplies), rounded to the cent.
+double overtimeAmountOf(const QString& mode, double hours, double rate, double amount);
+// "overtimeFixed" for a fixed entry, else "overtimeHourly".
+QString overtimeModeLabelKey(const QString& mode);
 
 // --- Payroll ---------------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "domain/hr/hr_rules.h"
 #include "qstring_printer.h"
+#include "support/time_zone_restore.h"
 
 #include <QTime>
 
@@ -71,6 +72,94 @@ TEST(Overtime, HourlyPayIsRoundedHalfAwayFromZero)
     EXPECT_DOUBLE_EQ(hourlyOvertimeAmount(1, 10.004), 10.0);
     EXPECT_DOUBLE_EQ(roundHalfAwayFromZero(1.005, 2), 1.01) << "a typed half just below in binary";
     EXPECT_DOUBLE_EQ(roundHalfAwayFromZero(-30.625, 2), -30.63);
+}
+
+// Days are counted by the calendar, so the night a clock springs forward still counts a whole day.
+TEST(Leave, DaysBetweenTwoMomentsCountTheirDatesBothEnds)
+{
+    const TimeZoneRestore restore;
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto at = [](int y, int m, int d, int h = 0) { return QDateTime(QDate(y, m, d), QTime(h, 0)); };
+    EXPECT_EQ(leaveDaysBetween(at(2026, 3, 10, 17), at(2026, 3, 10, 8)), 1);
+    EXPECT_EQ(leaveDaysBetween(at(2024, 2, 28), at(2024, 3, 1)), 3) << "a leap February";
+    EXPECT_EQ(leaveDaysBetween(at(2026, 3, 28), at(2026, 3, 30)), 3) << "across the change to summer time";
+    EXPECT_EQ(leaveDaysBetween(at(2026, 10, 24, 23), at(2026, 10, 26)), 3) << "across the change back";
+}
+
+TEST(Leave, DaysInARangeAreTheRequestsDaysInsideIt)
+{
+    LeaveRequest request;
+    request.fromDate = QDateTime(QDate(2026, 1, 28), QTime(15, 0));
+    request.toDate = QDateTime(QDate(2026, 2, 3), QTime(0, 0));
+    const QDateTime februaryStart(QDate(2026, 2, 1), QTime(0, 0));
+    const QDateTime februaryEnd(QDate(2026, 2, 28), QTime(0, 0));
+    EXPECT_EQ(leaveDaysInRange(request, februaryStart, februaryEnd), 3);
+    EXPECT_EQ(leaveDaysInRange(request, QDateTime(QDate(2026, 1, 1), QTime(0, 0)), QDateTime(QDate(2026, 1, 31), QTime(23, 0))), 4);
+    EXPECT_EQ(leaveDaysInRange(request, QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 31), QTime(0, 0))), 0)
+        << "wholly outside";
+    EXPECT_EQ(leaveDaysInRange(request, QDateTime(QDate(2026, 2, 3), QTime(18, 0)), QDateTime(QDate(2026, 2, 3), QTime(0, 0))), 1)
+        << "the last day alone, by date";
+}
+
+TEST(Leave, WhoIsOnApprovedLeaveOnADay)
+{
+    const auto requestOf = [](const char* id, const char* employee, const char* type, int fromDay, int toDay, const char* status,
+                              bool deleted = false) {
+        LeaveRequest r;
+        r.id = QString::fromLatin1(id);
+        r.employeeId = QString::fromLatin1(employee);
+        r.leaveTypeId = QString::fromLatin1(type);
+        r.fromDate = QDateTime(QDate(2026, 6, fromDay), QTime(0, 0));
+        r.toDate = QDateTime(QDate(2026, 6, toDay), QTime(0, 0));
+        r.status = QString::fromLatin1(status);
+        r.isDeleted = deleted;
+        return r;
+    };
+    LeaveType annual;
+    annual.id = QStringLiteral("annual");
+    annual.name = QStringLiteral("Annual");
+    const std::map<QString, LeaveType> types{{annual.id, annual}};
+    const std::vector<LeaveRequest> requests{
+        requestOf("r1", "karim", "annual", 1, 5, "approved"),  requestOf("r2", "nadia", "annual", 5, 9, "pending"),
+        requestOf("r3", "hamid", "gone", 5, 5, "approved"),    requestOf("r4", "zahra", "annual", 3, 8, "approved", true),
+        requestOf("r5", "karim", "annual", 5, 6, "approved"),
+    };
+    struct Case {
+        const char* name;
+        QDateTime day;
+        std::map<QString, QString> expected; // employee: request id, "?" after it when the type is unknown
+    };
+    const Case cases[] = {
+        {"the first day", QDateTime(QDate(2026, 6, 1), QTime(12, 0)), {{"karim", "r1"}}},
+        {"the last day of one, a later one of the same employee wins, a missing type",
+         QDateTime(QDate(2026, 6, 5), QTime(23, 59)),
+         {{"karim", "r5"}, {"hamid", "r3?"}}},
+        {"pending and deleted leave count for nothing", QDateTime(QDate(2026, 6, 8), QTime(0, 0)), {}},
+    };
+    for (const Case& c : cases) {
+        std::map<QString, QString> found;
+        for (const auto& [employee, onLeave] : leaveByEmployeeOn(c.day, requests, types))
+            found[employee] = onLeave.request.id + (onLeave.type ? QString() : QStringLiteral("?"));
+        EXPECT_EQ(found, c.expected) << c.name;
+    }
+}
+
+TEST(Labels, StatusAndModeKeys)
+{
+    EXPECT_EQ(leaveStatusLabelKey(QStringLiteral("approved")), "leaveApproved");
+    EXPECT_EQ(leaveStatusLabelKey(QStringLiteral("pending")), "leavePending");
+    EXPECT_EQ(leaveStatusLabelKey(QString()), "leave");
+    EXPECT_EQ(overtimeModeLabelKey(QStringLiteral("fixed")), "overtimeFixed");
+    EXPECT_EQ(overtimeModeLabelKey(QStringLiteral("hourly")), "overtimeHourly");
+    EXPECT_EQ(overtimeModeLabelKey(QStringLiteral("Fixed")), "overtimeHourly");
+}
+
+TEST(Overtime, TheAmountOfAnEntryIsItsModesToTheCent)
+{
+    EXPECT_DOUBLE_EQ(overtimeAmountOf(QStringLiteral("hourly"), 1.25, 0.5, 999), 0.63) << "0.625";
+    EXPECT_DOUBLE_EQ(overtimeAmountOf(QStringLiteral("fixed"), 3, 50, 500.005), 500.01);
+    EXPECT_DOUBLE_EQ(overtimeAmountOf(QStringLiteral("weekly"), 2, 10.125, 1), 20.25) << "any other mode multiplies";
 }
 
 TEST(Payroll, PeriodsRunFromTheFirstToTheLastDayAtMidnight)
