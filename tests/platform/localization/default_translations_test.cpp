@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3745;
+const qsizetype entries = 3747;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
