@@ -1,6 +1,7 @@
 // Editing and deleting a posted run: the guard on its produced lots, the reversal of its stock,
 // journal and damage document, the closed years, and an edit booked at what its stock costs now.
 #include "domain/stock/production_units.h"
+#include "domain/stock/stock_adjustment_service.h"
 #include "domain/stock/unit_options.h"
 #include "production_fixture.h"
 
@@ -164,11 +165,13 @@ TEST_F(ManualProductionReverseTest, ClosedYearsGuardTheStoredDateAndTheNewOne)
         const auto before = fingerprint();
         const QString expected = c.expected ? QString::fromLatin1(c.expected) : QStringLiteral("nothing raised");
         EXPECT_EQ(productionRefusalOf([&] { service().post(editOf(run)); }), expected);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(fingerprint(), before);
+        }
         EXPECT_EQ(productionRefusalOf([&] { service().remove(run); }), expected);
-        if (c.expected)
+        if (c.expected) {
             EXPECT_EQ(fingerprint(), before);
+        }
     }
 }
 
@@ -231,8 +234,12 @@ TEST_F(ManualProductionReverseTest, AnUnchangedEditWritesNewLinesAndJournalButKe
     const auto journalIds = [&] {
         return rowsOf(QStringLiteral("SELECT id FROM journal_entries WHERE reference_id = ?"), {run});
     };
-    const auto rawBefore = rawRows();
-    const auto outputsBefore = outputRows();
+    const auto sorted = [](std::vector<std::string> rows) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const auto rawBefore = sorted(rawRows());
+    const auto outputsBefore = sorted(outputRows());
     const auto idsBefore = lineIds();
     const auto journalBefore = journalIds();
     const auto createdAt = rowsOf(QStringLiteral("SELECT created_at FROM production_entries WHERE id = ?"), {run});
@@ -245,8 +252,8 @@ TEST_F(ManualProductionReverseTest, AnUnchangedEditWritesNewLinesAndJournalButKe
     const qint64 mark = outboxMark();
     service().post(editOf(run));
 
-    EXPECT_EQ(rawRows(), rawBefore);
-    EXPECT_EQ(outputRows(), outputsBefore);
+    EXPECT_EQ(sorted(rawRows()), rawBefore);
+    EXPECT_EQ(sorted(outputRows()), outputsBefore);
     for (const std::string& id : lineIds())
         EXPECT_TRUE(std::find(idsBefore.begin(), idsBefore.end(), id) == idsBefore.end()) << id;
     EXPECT_EQ(lineIds().size(), idsBefore.size());
