@@ -12,6 +12,7 @@
 #include "platform/business_files/active_account.h"
 #include "support/signed_in_program.h"
 
+#include <QDialog>
 #include <QToolButton>
 
 #include <cstdio>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("en");
     QDir().mkpath(folder);
     const char* failed = nullptr;
+    QString entryId;
     auto opened = openSignedInProgram(language, failed, [&](AccountManager& maker) {
         maker.loadAccounts();
         const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
@@ -82,6 +84,11 @@ int main(int argc, char** argv)
         kv::setTranslateHook([language](const QString& key) { return BuiltinCatalogue::instance().ownText(language, key); });
         const ManualRunPosted posted = ManualProductionService(*db, tenant, std::nullopt).post(run);
         kv::setTranslateHook({});
+        entryId = db->customSelect(QStringLiteral("SELECT id FROM journal_entries WHERE reference_type = 'production' AND "
+                                                  "reference_id = ?"),
+                                   {posted.id})
+                      .scalar()
+                      .toText();
         std::printf("posted %s: raw %.2f, produced %.2f\n", qPrintable(posted.productionNumber),
                     db->productionEntries().findByKey(posted.id)->totalRawCost,
                     db->productionEntries().findByKey(posted.id)->totalProducedCost);
@@ -113,5 +120,23 @@ int main(int argc, char** argv)
     QTest::mouseClick(journalReport, Qt::LeftButton);
     settle(2000);
     saveScreenshot(opened->window, folder, language, QStringLiteral("production"), QStringLiteral("journal-report"));
+    // The run's entry opened: its six lines by account.
+    QWidget* row = nullptr;
+    for (QWidget* candidate : opened->window->findChildren<QWidget*>(QStringLiteral("journalRow")))
+        if (candidate->isVisible() && candidate->property("entryId").toString() == entryId)
+            row = candidate;
+    if (!row)
+        return screenshotsStopped("production run", "the run's journal entry");
+    QTest::mouseClick(row, Qt::LeftButton);
+    QDialog* details = nullptr;
+    waitFor([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible())
+                details = dialog;
+        return details != nullptr;
+    });
+    if (!details)
+        return screenshotsStopped("production run", "the entry's lines");
+    saveScreenshot(details, folder, language, QStringLiteral("production"), QStringLiteral("journal-entry"));
     return 0;
 }
