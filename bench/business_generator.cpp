@@ -12,6 +12,7 @@
 #include "domain/hr/overtime_service.h"
 #include "domain/parties/account_coa_linker.h"
 #include "domain/parties/payment_receipt_service.h"
+#include "domain/production/manual_production_service.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_adjustment_service.h"
 #include "domain/trade/invoice_numbers.h"
@@ -128,6 +129,7 @@ public:
         , m_serviceRng(options.seed + 1)
         , m_depotRng(options.seed + 2)
         , m_hrRng(options.seed + 3)
+        , m_productionRng(options.seed + 3)
     {
     }
 
@@ -178,6 +180,8 @@ private:
     void depotStockOut();
     void serviceInvoice();
     void staff();
+    void productionRun();
+    void buyMaterial(const QString& productId);
 
     std::vector<int> productsInStock(int warehouse, double atLeast);
 
@@ -187,6 +191,10 @@ private:
     std::mt19937_64 m_serviceRng;
     std::mt19937_64 m_depotRng;
     std::mt19937_64 m_hrRng;
+    std::mt19937_64 m_productionRng;
+    // Raw materials a bakery corner turns into goods of its own; neither is sold by the till.
+    std::vector<QString> m_materials, m_madeGoods;
+    qint64 m_productionRuns = 0;
     qint64 m_serviceInvoices = 0;
     QDateTime m_now;
     QString m_afn, m_usd;
@@ -342,6 +350,28 @@ void Generator::setUpMasterData()
                                    .saveItem({.name = depotNames[i],
                                               .currencyId = i % 3 == 2 ? std::optional<QString>(m_usd) : std::nullopt,
                                               .unit = QStringLiteral("box")}));
+    m_db.transaction([&] {
+        const QString materials[] = {QStringLiteral("Flour"), QStringLiteral("Sugar"), QStringLiteral("Oil"), QStringLiteral("Salt"),
+                                     QStringLiteral("Yeast")};
+        const QString goods[] = {QStringLiteral("Bread"), QStringLiteral("Biscuits"), QStringLiteral("Cake")};
+        const auto product = [&](const QString& id, const QString& name, const QString& type, double cost) {
+            auto row = ProductsCompanion::insert(id, tenantId, name);
+            row.unitId = std::optional<QString>(QStringLiteral("unit-1"));
+            row.unit2Id = std::optional<QString>(QStringLiteral("unit-2"));
+            row.unit2Factor = 25.0;
+            row.productType = type;
+            row.purchasePrice = cost;
+            row.sellingPrice = cents(cost * 1.4);
+            m_db.products().insert(row);
+            return id;
+        };
+        for (int i = 0; i < 5; ++i)
+            m_materials.push_back(product(QStringLiteral("mat-%1").arg(i + 1, 5, 10, QLatin1Char('0')), materials[i],
+                                          QStringLiteral("raw_material"), 40 + 15 * i));
+        for (int i = 0; i < 3; ++i)
+            m_madeGoods.push_back(product(QStringLiteral("made-%1").arg(i + 1, 5, 10, QLatin1Char('0')), goods[i],
+                                          QStringLiteral("finished_goods"), 0));
+    });
 }
 
 std::vector<int> Generator::productsInStock(int warehouse, double atLeast)
@@ -796,6 +826,73 @@ void Generator::depotStockIn()
     });
 }
 
+void Generator::buyMaterial(const QString& productId)
+{
+    const Product product = *m_db.products().findByKey(productId);
+    PurchaseInvoiceInput input;
+    input.vendorId = any(m_vendors);
+    input.warehouseId = m_warehouses.front();
+    input.invoiceDate = m_now;
+    PurchaseLineInput line;
+    line.productId = product.id;
+    line.nameEn = product.nameEn;
+    line.qty = 400 + pick(400);
+    line.unitFactor = 1.0;
+    line.baseQty = line.qty;
+    line.unitCost = cents(product.purchasePrice * between(0.9, 1.1));
+    const InvoiceLineAmounts amounts = invoiceLineAmounts(line.qty, line.unitCost, 0, 0);
+    line.lineTotal = amounts.total;
+    line.warehouseId = *input.warehouseId;
+    input.lines.push_back(line);
+    input.subtotal = amounts.net;
+    input.total = invoiceTotal(input.subtotal, 0, 0);
+    input.amountPaid = input.total;
+    document([&] { createPurchaseInvoice(m_db, tenantId, input, clock()); });
+}
+
+void Generator::productionRun()
+{
+    const std::optional<QString> baseUnit = QStringLiteral("unit-1");
+    ManualRunRequest run;
+    run.comment = QStringLiteral("Bakery batch");
+    for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+        const QString material = m_materials[static_cast<size_t>((i + pick(5)) % 5)];
+        if (std::any_of(run.rawLines.begin(), run.rawLines.end(), [&](const ManualRunRawLine& l) { return l.productId == material; }))
+            continue;
+        const double used = 5 + pick(20);
+        const auto lotWith = [&] {
+            return m_db.customSelect(QStringLiteral("SELECT id, warehouse_id FROM inventory_lots WHERE product_id = ? AND "
+                                                    "qty_remaining >= ? ORDER BY received_at, rowid LIMIT 1"),
+                                     {material, used});
+        };
+        SqlResult lot = lotWith();
+        if (lot.rows.empty()) {
+            buyMaterial(material);
+            lot = lotWith();
+            if (lot.rows.empty())
+                continue;
+        }
+        // In the base unit: a line without one would count in sacks of 25.
+        run.rawLines.push_back(ManualRunRawLine{material, lot.rows[0][1].toText(), lot.rows[0][0].toText(), baseUnit, 1, used,
+                                                chance(20) ? 1.0 : 0.0,
+                                                (run.rawLines.empty() && m_productionRuns % 3 == 0) || chance(10) ? 1.0 : 0.0});
+    }
+    if (run.rawLines.empty())
+        return;
+    const int outputs = 1 + pick(2);
+    for (int i = 0; i < outputs; ++i) {
+        const double share = outputs == 1 ? 100.0 : (i == 0 ? 60.0 : 40.0);
+        run.outputLines.push_back(ManualRunOutputLine{m_madeGoods[static_cast<size_t>(pick(3))], m_warehouses.front(), std::nullopt,
+                                                      baseUnit, 1, static_cast<double>(10 + pick(40)),
+                                                      chance(10) ? 1.0 : 0.0, chance(10) ? share - 5 : share,
+                                                      chance(30) ? cents(between(50, 400)) : 0.0});
+    }
+    ManualProductionService service(m_db, tenantId, std::nullopt, clock());
+    run.productionNumber = service.proposedNumber();
+    ++m_productionRuns;
+    document([&] { service.post(run); });
+}
+
 void Generator::depotStockOut()
 {
     std::vector<QString> held;
@@ -1001,6 +1098,12 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
                 }
                 else if (roll < 346)
                     serviceInvoice();
+                else if (roll < 356) {
+                    // Production draws from a sequence of its own and touches only its own products.
+                    std::swap(m_rng, m_productionRng);
+                    productionRun();
+                    std::swap(m_rng, m_productionRng);
+                }
                 sale();
             }
         });

@@ -155,6 +155,8 @@ TEST_F(BusinessGeneratorTest, AGeneratedBusinessKeepsItsBooksInStep)
         {"services", "SELECT COUNT(*) FROM services"},
         {"service invoices on credit", "SELECT COUNT(*) FROM service_invoices WHERE payment_method = 'credit'"},
         {"service invoices paid by bank", "SELECT COUNT(*) FROM service_invoices WHERE payment_method = 'bank'"},
+        {"manual production runs", "SELECT COUNT(*) FROM production_entries"},
+        {"production damage documents", "SELECT COUNT(*) FROM stock_adjustments WHERE id LIKE 'adj_prod_production_%'"},
         {"postings in both years", "SELECT COUNT(DISTINCT strftime('%Y', entry_date, 'unixepoch')) - 1 FROM journal_entries"},
         {"employees of every payslip type", "SELECT COUNT(DISTINCT payslip_type) - 2 FROM employees WHERE is_deleted = 0"},
         {"inactive employees", "SELECT COUNT(*) FROM employees WHERE status = 'inactive'"},

@@ -299,7 +299,8 @@ void StockAdjustmentService::cancelAdjustment(const QString& adjustmentId)
 
 void StockAdjustmentService::recordProductionDamage(const QDateTime& productionDate, const QString& description,
                                                     const QString& entryId, const std::vector<DamageLineInput>& lines,
-                                                    const QString& source, const QString& warehouseId)
+                                                    const QString& source, const QString& warehouseId,
+                                                    const std::optional<QString>& keptNumber)
 {
     std::vector<DamageLineInput> kept;
     for (const DamageLineInput& line : lines) {
@@ -311,7 +312,7 @@ void StockAdjustmentService::recordProductionDamage(const QDateTime& productionD
         removeProductionDamage(entryId, source);
         if (kept.empty())
             return;
-        const QString number = nextAdjustmentNumber();
+        const QString number = keptNumber && !keptNumber->isEmpty() ? *keptNumber : nextAdjustmentNumber();
         double total = 0.0;
         for (const DamageLineInput& line : kept)
             total += line.qtyBase * line.unitCost;

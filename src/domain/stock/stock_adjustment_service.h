@@ -45,10 +45,13 @@ public:
     // Puts the stock back and posts the reversal, once; a second cancel does nothing.
     void cancelAdjustment(const QString& adjustmentId);
 
-    // The damage document of a production entry: written anew (same id, new number) each time,
-    // without movements or journals of its own, inside the production's transaction.
+    // The damage document of a production entry: written anew under the same id each time,
+    // without movements or journals of its own, inside the production's transaction. An edited
+    // entry's document is the same document: given the number it had, it keeps it; else it takes
+    // the next one.
     void recordProductionDamage(const QDateTime& productionDate, const QString& description, const QString& entryId,
-                                const std::vector<DamageLineInput>& lines, const QString& source, const QString& warehouseId);
+                                const std::vector<DamageLineInput>& lines, const QString& source, const QString& warehouseId,
+                                const std::optional<QString>& keptNumber = std::nullopt);
     void removeProductionDamage(const QString& entryId, const QString& source);
 
 private:

@@ -1,0 +1,158 @@
+// A manual production run of 5 raw and 3 output lines (stock out of five lots, three produced
+// lots, the run's rows, its journal entry, its damage document and the outbox, one transaction)
+// posted one at a time on generated books, wall and CPU time, p50 and p99, with the load average.
+//
+// KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
+// KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes in invoices (default 1000,1000000; a big book
+// takes long to generate: build it ahead with generate_business --book N --dir DIR).
+#include "business_generator.h"
+#include "domain/production/manual_production_service.h"
+#include "domain/stock/inventory_service.h"
+#include "platform/audit/audit_recorder.h"
+#include "database/sync_queue.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString bookDir()
+{
+    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
+    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
+}
+
+QString password()
+{
+    return qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
+}
+
+std::string loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "load ?";
+    return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
+}
+
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct ProductionBook {
+    QString workPath;
+    OpenedBusiness opened;
+    ~ProductionBook() { dropWorkingCopy(opened, workPath); }
+};
+
+std::unique_ptr<ProductionBook> openBook(qint64 invoices)
+{
+    const GeneratorOptions options = standardBook(invoices, true, bookDir(), password());
+    setAuditRecorderHook(nullptr);
+    const GeneratorReport made = generateBusiness(options);
+    installAuditTrail();
+    if (!made.reused)
+        std::fprintf(stderr, "generated %s in %.1f s (%lld documents)\n", qPrintable(options.path), made.seconds,
+                     static_cast<long long>(made.documents));
+    auto book = std::make_unique<ProductionBook>();
+    book->workPath = options.path + QStringLiteral(".production");
+    book->opened = openWorkingCopy(options.path, book->workPath, password(), true);
+    const qint64 documents = book->opened.db->customSelect(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM sales_invoices) + (SELECT COUNT(*) FROM purchase_invoices) + (SELECT COUNT(*) FROM "
+        "journal_entries) + (SELECT COUNT(*) FROM production_entries)")).scalar().toInt();
+    std::fprintf(stderr, "book of %lld invoices: %lld invoices, purchases, journal entries and runs\n",
+                 static_cast<long long>(invoices), static_cast<long long>(documents));
+    return book;
+}
+
+void postRun(benchmark::State& state, qint64 invoices)
+{
+    const auto book = openBook(invoices);
+    AppDatabase& db = *book->opened.db;
+    const QString tenant = book->opened.tenantId;
+    const QDateTime date(QDate(2026, 12, 30), QTime(11, 0));
+    // Raw lots deep enough for every iteration, received the way a purchase receives them.
+    ManualRunRequest run;
+    run.comment = QStringLiteral("Bench batch");
+    const SqlResult materials = db.customSelect(
+        QStringLiteral("SELECT id FROM products WHERE product_type = 'raw_material' ORDER BY id LIMIT 5"));
+    const SqlResult goods = db.customSelect(
+        QStringLiteral("SELECT id FROM products WHERE id LIKE 'made-%' ORDER BY id LIMIT 3"));
+    if (materials.rows.size() < 5 || goods.rows.size() < 3) {
+        state.SkipWithError("the book has no bakery corner: generate it anew");
+        return;
+    }
+    InventoryService stock(db, tenant, [&] { return date; });
+    const QString warehouse = QStringLiteral("wh-1");
+    for (const auto& row : materials.rows) {
+        const QString lot = stock.receiveStock(row[0].toText(), QStringLiteral("purchase_invoice"), warehouse, 1e7, 37.5);
+        run.rawLines.push_back(ManualRunRawLine{row[0].toText(), warehouse, lot, QStringLiteral("unit-1"), 1, 12, 1, 1});
+    }
+    const double shares[] = {50, 30, 20};
+    for (size_t i = 0; i < 3; ++i)
+        run.outputLines.push_back(ManualRunOutputLine{goods.rows[i][0].toText(), warehouse, std::nullopt, QStringLiteral("unit-1"), 1,
+                                                      20.0 + static_cast<double>(i), i == 0 ? 1.0 : 0.0, shares[i] - (i == 2 ? 5 : 0),
+                                                      i == 1 ? 150.0 : 0.0});
+    ManualProductionService service(db, tenant, std::nullopt, [&] { return date; });
+    run.productionNumber = service.proposedNumber();
+    service.post(run); // the first of a run finds its accounts made
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (auto _ : state) {
+        run.productionNumber = service.proposedNumber();
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
+        benchmark::DoNotOptimize(service.post(run));
+        const double cpuElapsed = cpuSeconds() - cpuStart;
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        wall.push_back(elapsed * 1e6);
+        cpu.push_back(cpuElapsed * 1e6);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["p50_wall_us"] = wall[wall.size() / 2];
+    state.counters["p99_wall_us"] = wall[std::min(wall.size() - 1, wall.size() * 99 / 100)];
+    state.counters["p50_cpu_us"] = cpu[cpu.size() / 2];
+    state.SetLabel(loadAverage());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (password().isEmpty()) {
+        std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated books\n");
+        return 1;
+    }
+    QDir().mkpath(bookDir());
+    QString sizes = qEnvironmentVariable("KESTROVAN_BOOK_SIZES");
+    if (sizes.isEmpty())
+        sizes = QStringLiteral("1000,1000000");
+    for (const QString& size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qint64 invoices = size.trimmed().toLongLong();
+        benchmark::RegisterBenchmark(("manual_production_run_5x3/book:" + std::to_string(invoices)).c_str(),
+                                     [invoices](benchmark::State& state) { postRun(state, invoices); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(300);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
