@@ -147,7 +147,7 @@ void BM_StatementPreviewInterfaceTurn(benchmark::State& state)
     QByteArray bytes;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const StatementLayout layout = ledgerPdfLayout(a4PageFormat(), QStringLiteral("en"), true, request, ref);
+        const LedgerPdfLayout layout = ledgerPdfLayout(a4PageFormat(), QStringLiteral("en"), true, request, ref);
         const auto prepared = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(bytes = layout(readAccountStatement(*b.db, tenant, detailed, request)));
         const auto done = std::chrono::steady_clock::now();

@@ -377,7 +377,7 @@ QByteArray layoutLedgerPdf(const AccountStatementData& data, const PageFormat& f
     return document.save();
 }
 
-StatementLayout ledgerPdfLayout(const PageFormat& format, const QString& languageCode, bool showDecimals,
+LedgerPdfLayout ledgerPdfLayout(const PageFormat& format, const QString& languageCode, bool showDecimals,
                                 const AccountStatementRequest& request, const InvoicePrintRef& ref,
                                 const AccountStatementPdfOptions& options)
 {
@@ -394,6 +394,6 @@ QByteArray buildLedgerPdf(const PageFormat& format, const QString& languageCode,
                           const AccountStatementRequest& request, const InvoicePrintRef& ref,
                           const AccountStatementPdfOptions& options)
 {
-    const StatementLayout layout = ledgerPdfLayout(format, languageCode, showDecimals, request, ref, options);
+    const LedgerPdfLayout layout = ledgerPdfLayout(format, languageCode, showDecimals, request, ref, options);
     return layout(readAccountStatement(ref.database(), ref.tenantId, detailed, request, options.pageSize));
 }

@@ -53,8 +53,8 @@ QByteArray layoutLedgerPdf(const AccountStatementData& data, const PageFormat& f
 
 // Takes what the layout needs of the interface thread (the print language's texts, its direction,
 // the fonts, the clock) and hands back the layout, to run on any thread over what was read.
-using StatementLayout = std::function<QByteArray(const AccountStatementData& data)>;
-StatementLayout ledgerPdfLayout(const PageFormat& format, const QString& languageCode, bool showDecimals,
+using LedgerPdfLayout = std::function<QByteArray(const AccountStatementData& data)>;
+LedgerPdfLayout ledgerPdfLayout(const PageFormat& format, const QString& languageCode, bool showDecimals,
                                 const AccountStatementRequest& request, const InvoicePrintRef& ref,
                                 const AccountStatementPdfOptions& options = {});
 

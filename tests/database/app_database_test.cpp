@@ -484,8 +484,6 @@ TEST_F(AppDatabaseTest, AJoinedStepOpensNoSavepointAndItsFailureUndoesTheWholeTr
         EXPECT_FALSE(db().currencies().findByKey(QString::fromLatin1(gone)).has_value()) << gone;
 }
 
-} // namespace
-
 TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheBalancesColumnsOnOpening)
 {
     db().customStatement(QStringLiteral("DROP INDEX idx_currency_ledger_entries_statement"));
@@ -541,3 +539,5 @@ TEST_F(AppDatabaseTest, AnOpenMarksTheLinesOfReceivedTransitsReceivedReadingOnly
                      || step.startsWith(QStringLiteral("SCAN purchase_invoices")))
             << joined.toStdString();
 }
+
+} // namespace

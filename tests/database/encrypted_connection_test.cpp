@@ -164,8 +164,6 @@ TEST_F(EncryptedConnectionTest, NestedTransactionsRollBackOnlyTheInnerWrites)
     EXPECT_EQ(db->select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(), 1);
 }
 
-} // namespace
-
 TEST_F(EncryptedConnectionTest, FoldSearchFoldsEveryCasedScriptAsTheProgramDoesAndLeavesOtherTextAlone)
 {
     auto db = SqliteExecutor::openEncrypted(path(QStringLiteral("fold.db")), databaseKeyForPassword(QStringLiteral("secret1")));
@@ -209,3 +207,5 @@ TEST(FoldUtf8, BrokenSequencesAreCopiedByteForByte)
         EXPECT_EQ(out, expected);
     }
 }
+
+} // namespace

@@ -42,8 +42,6 @@ QStringList captions(const QList<Col>& columns)
     return result;
 }
 
-} // namespace
-
 TEST(InvoiceTotals, RowsFollowPaymentsTaxDiscountAndThePreviousBalance)
 {
     struct Case {
@@ -218,15 +216,11 @@ TEST(InvoiceLines, UnitBreakdownAndImeiSubLines)
     EXPECT_EQ(doc.imeiLines(line), QStringLiteral("IMEI: 111, 222, 333"));
 }
 
-namespace {
-
 // The texts of a page, Latin only, in reading order.
 QString expectedLatin(const QStringList& texts)
 {
     return latinOnly(texts.join(QString()));
 }
-
-} // namespace
 
 class InvoiceDesignText : public InvoicePrintTest {
 protected:
@@ -532,3 +526,5 @@ TEST_F(InvoicePrintTest, ARightToLeftTableStartsAtTheRight)
     const QRectF subtotalValue = pdf.find(0, QStringLiteral("$ 406.50"));
     EXPECT_LT(subtotalValue.right(), subtotalLabel.left()) << "totals mirrored: the value at the left";
 }
+
+} // namespace

@@ -32,8 +32,6 @@ private:
     QueryExecutor& m_inner;
 };
 
-} // namespace
-
 class InvoiceLoadersTest : public InvoicePrintTest {
 protected:
     void addLedgerRow(const QString& entityType, const QString& entityId, double amount, const QString& direction,
@@ -263,3 +261,5 @@ TEST_F(InvoiceLoadersTest, ThePreviousBalanceCountsWhatCameBeforeTheDocument)
     EXPECT_EQ(loadPreviousBalance(db(), {at(10), std::nullopt, "p1", "customer", std::nullopt, tenant}), std::nullopt)
         << "no base currency";
 }
+
+} // namespace

@@ -22,8 +22,6 @@ PdfReadBack printed(const pdf::Node& node, double contentWidth = 595.28 - 2 * 56
     return PdfReadBack(document.save());
 }
 
-} // namespace
-
 TEST(Letterhead, SettingsBecomeTheLetterhead)
 {
     struct Case {
@@ -179,3 +177,5 @@ TEST(Letterhead, TheReceiptHeaderCentresItsLines)
     const QImage page = pdf.render(0, 2);
     EXPECT_TRUE(inkBox(page, 2, QRectF(0, 0, 56.69 + 40, 200)).isNull()) << "no logo on the roll header";
 }
+
+} // namespace

@@ -16,8 +16,6 @@ pdf::Node cellText(const QString& text, bool bold = false)
     return pdf::text(text, {.size = 9, .bold = bold});
 }
 
-} // namespace
-
 TEST(PdfLayout, ALongTableContinuesUnderItsRepeatedHeader)
 {
     QList<pdf::TableRow> rows{
@@ -281,3 +279,5 @@ TEST(PdfLayout, ARightToLeftCurrencySignStaysBeforeItsFigureInALeftToRightPrint)
         EXPECT_NEAR(both.right(), digits.right(), 0.5);
     }
 }
+
+} // namespace

@@ -46,8 +46,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ActiveAccountTest, DbProviderFailsWithTheUserMessageWhenNoBusinessIsOpen)
 {
     try {
@@ -146,3 +144,5 @@ TEST_F(ActiveAccountTest, ALostHostIsCountedOnlyWhileConnected)
     ActiveAccount::onRemoteSocketClosed();
     EXPECT_EQ(ActiveAccount::remoteConnectionLost().get(), before + 1);
 }
+
+} // namespace

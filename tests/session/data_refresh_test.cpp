@@ -26,8 +26,6 @@ protected:
     std::map<QString, int> m_runs;
 };
 
-} // namespace
-
 TEST_F(DataRefreshTest, EveryOpenLiveQueryRunsExactlyOnceWithoutAnyWrite)
 {
     auto single = watchCounting("currencies", {"currencies"});
@@ -67,3 +65,5 @@ TEST_F(DataRefreshTest, TheOpenBusinessIsRefreshedAndWithoutOneNothingHappens)
     refetchAll();
     EXPECT_EQ(m_runs["currencies"], 2);
 }
+
+} // namespace

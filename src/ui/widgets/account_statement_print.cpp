@@ -46,7 +46,7 @@ AccountStatementPrint accountStatementPrint(const CurrencyLedgerCardState& card,
                                          pdfOptions](const PageFormat& format, const QString& language) -> PdfJob {
         const InvoicePrintRef current = ref ? ref() : InvoicePrintRef{};
         AppDatabase& db = current.database(); // no business or nobody signed in: refused here
-        StatementLayout layout = ledgerPdfLayout(format, language, options->showDecimals, request, current, pdfOptions);
+        LedgerPdfLayout layout = ledgerPdfLayout(format, language, options->showDecimals, request, current, pdfOptions);
         const bool detailed = options->detailed;
         const std::shared_ptr<BusinessDatabase> business = ActiveAccount::business();
         if (!business || current.db != ActiveAccount::db()) {

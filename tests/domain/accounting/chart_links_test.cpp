@@ -15,8 +15,6 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-} // namespace
-
 class ChartLinksTest : public AccountingTest {};
 
 TEST_F(ChartLinksTest, TheFirstVendorMakesTheParentAndEachVendorItsOwnChild)
@@ -214,3 +212,5 @@ TEST_F(ChartLinksTest, SeedingAddsOnlyTheMissingCodesOnce)
 
     EXPECT_EQ(seedStandardCoa(db(), QStringLiteral("tenant-b")), 25) << "another tenant's chart does not count";
 }
+
+} // namespace

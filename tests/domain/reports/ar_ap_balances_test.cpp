@@ -46,8 +46,6 @@ void expectRows(const std::vector<PartyBalanceRow>& actual, const std::vector<Pa
     }
 }
 
-} // namespace
-
 TEST(ArApAgeing, OpenAmountsAreMatchedOldestFirstAndAgedInWholeDays)
 {
     struct Case {
@@ -223,3 +221,5 @@ TEST_F(ArApLedgerQueryTest, LookupsAreTheTenantsLivePartiesAndTheirGroups)
     ASSERT_EQ(lookups.groupNames.size(), 1u);
     EXPECT_EQ(lookups.groupNames.front().name, QStringLiteral("Wholesale"));
 }
+
+} // namespace

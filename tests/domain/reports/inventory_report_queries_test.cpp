@@ -160,8 +160,6 @@ void expectIdentity(const StockBalanceLine& l)
     EXPECT_NEAR(l.opening + l.stockIn - l.stockOut - l.damage + l.adjustment + l.otherMovements, l.closing, 1e-6) << qPrintable(l.product.id);
 }
 
-} // namespace
-
 TEST(StockStatus, TheReorderLevelIsLowAndNothingOrARoundingRemainderIsOut)
 {
     struct Case {
@@ -324,8 +322,6 @@ TEST(StockBalanceIdentity, AGeneratedBusinessAddsUpOnEveryRow)
     }
 }
 
-namespace {
-
 // The movements summed straight from the rows, the reference the kept month totals must match.
 std::map<std::tuple<QString, QString, QString>, std::pair<double, double>> sumsFromRows(AppDatabase& db, std::optional<qint64> from,
                                                                                         std::optional<qint64> last)
@@ -343,8 +339,6 @@ std::map<std::tuple<QString, QString, QString>, std::pair<double, double>> sumsF
     }
     return sums;
 }
-
-} // namespace
 
 // Whole months come from the kept totals and the ends from the rows: for starts and ends on a
 // month's first second, just before and after it, early and late in a month, and a start after
@@ -412,3 +406,5 @@ TEST_F(InventoryReportQueriesTest, TheStatusRuleReadsAlikeInSqlAndInCode)
         EXPECT_EQ(sql.toInt(), static_cast<int>(c.status));
     }
 }
+
+} // namespace

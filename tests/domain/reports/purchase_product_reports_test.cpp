@@ -122,8 +122,6 @@ protected:
     int m_n = 0;
 };
 
-} // namespace
-
 TEST_F(PurchaseProductReportsTest, SuppliersAreSummedNettedAndNarrowedByGroup)
 {
     invoice(QStringLiteral("P1"), 3, QStringLiteral("s1"), 100, 100);
@@ -362,3 +360,5 @@ TEST_F(PurchaseProductReportsTest, ThePickerListsTheNewestInvoiceFirstAndNoCance
                                                       {QStringLiteral("P1"), QStringLiteral("P1"), QStringLiteral("s1"), at(3)}};
     EXPECT_EQ(loadPurchaseInvoiceChoices(db(), kTenant), expected);
 }
+
+} // namespace

@@ -152,8 +152,6 @@ PurchaseReportFilter filterOf(std::optional<QString> supplier = std::nullopt, st
     return filter;
 }
 
-} // namespace
-
 TEST_F(PurchaseReportQueriesTest, TheSummaryAddsEachDayInTheBaseCurrencyAndItsReturnsObeyEveryFilter)
 {
     struct Case {
@@ -272,3 +270,5 @@ TEST_F(PurchaseReportQueriesTest, EveryReturnedLineOfALiveReturnWithTheNameAndRa
     EXPECT_EQ(loadPurchaseReturnReasons(db(), kTenant),
               (std::vector<QString>{QStringLiteral("Damaged"), QStringLiteral("Expired"), QStringLiteral("Wrong item")}));
 }
+
+} // namespace

@@ -201,8 +201,6 @@ TEST(ReportUnitFactor, AMissingFactorCountsAsZero)
     EXPECT_EQ(reportUnitFactor(ReportSqlRow(result, 0), QStringLiteral("crate")), 1.0);
 }
 
-} // namespace
-
 TEST_F(ReportSqlOnFile, WalkInSelectsTheRowsWithoutAValueAndAnIdOnlyItsOwn)
 {
     const QDateTime now = QDateTime::currentDateTime();
@@ -216,3 +214,5 @@ TEST_F(ReportSqlOnFile, WalkInSelectsTheRowsWithoutAValueAndAnIdOnlyItsOwn)
     one.eqCustomer(QStringLiteral("p.unit2_id"), QStringLiteral("box"));
     EXPECT_EQ(idsWhere(one), QStringList{"b-box"});
 }
+
+} // namespace

@@ -453,8 +453,6 @@ TEST_F(SalesKeptReportsTest, InvoicePagesAndTotalsEqualTheWholeList)
     }
 }
 
-} // namespace
-
 // The kept slices count days at one zone offset (a file kept in another zone holds others):
 // while any of them is kept at another offset, earlier or later, the summary is read from the
 // rows and equals them. The slices' own triggers move their day sums along.
@@ -488,3 +486,5 @@ TEST_F(SalesKeptReportsTest, SummaryReadsTheRowsWhileAnyKeptSliceIsAtAnotherOffs
         }
     EXPECT_TRUE(same(whole));
 }
+
+} // namespace

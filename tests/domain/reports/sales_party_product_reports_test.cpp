@@ -214,8 +214,6 @@ void expectRows(const std::vector<Row>& actual, const std::vector<Row>& expected
         EXPECT_EQ(actual[i], expected[i]) << name << " row " << i;
 }
 
-} // namespace
-
 TEST_F(SalesTabsTest, ByCustomerRowsForEachCustomerAndTheWalkInsWithWhatIsOutstandingNeverBelowZero)
 {
     // Zarif: an overpaid invoice with a phone and a fitting; an invoice of two boxes of twelve,
@@ -622,3 +620,5 @@ TEST_F(SalesTabsTest, AdditionalServicesInTheBaseCurrencyOrAsStoredWithWhatIsOwe
     for (const Case& c : table)
         expectRows(loadAdditionalServices(db(), kTenant, c.filter, kWalkIn), c.expected, c.name);
 }
+
+} // namespace

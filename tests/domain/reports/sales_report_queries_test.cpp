@@ -112,8 +112,6 @@ SalesSummaryDay day(const char* text, qint64 invoices, qint64 customers, double 
     return row;
 }
 
-} // namespace
-
 TEST(SalesMargin, NetSalesAtZeroGiveZeroAndOtherwiseTheShare)
 {
     EXPECT_DOUBLE_EQ(salesMarginPercent(10, 0.00005), 0.0);
@@ -388,3 +386,5 @@ TEST_F(SalesSummaryTest, ReturnsListTheirLinesInBaseUnitsNewestFirstAndAProductK
     }
     EXPECT_EQ(loadSalesReturns(db(), kTenant, phones, walkIn)[0].items.size(), 2) << "all lines of a kept return";
 }
+
+} // namespace

@@ -76,8 +76,6 @@ protected:
     int m_order = 0;
 };
 
-} // namespace
-
 // A random book (seed printed, KESTROVAN_STATEMENT_SEED replays it) of two tenants; for many
 // periods, every figure read through the running totals equals the in-memory functions over
 // the tenant's whole ledger.
@@ -372,3 +370,5 @@ TEST_F(StatementQueriesTest, AGoldenBookGivesItsStatementsWhole)
     EXPECT_DOUBLE_EQ(equity.total(), 10555.0);
     EXPECT_DOUBLE_EQ(book.retainedEarnings(), 500.0);
 }
+
+} // namespace

@@ -797,10 +797,6 @@ TEST_F(InventoryServiceTest, SettingsAreTheTenantsOwn)
     }
 }
 
-} // namespace
-
-namespace {
-
 // How often the engine prepared a statement on lots again: a value bound where the plan uses it
 // (the open-lots index's condition, a limit) makes it prepare the statement again at every run.
 int lotStatementReprepares(QueryExecutor& connection)
@@ -814,8 +810,6 @@ int lotStatementReprepares(QueryExecutor& connection)
     return reprepares;
 }
 
-} // namespace
-
 TEST_F(InventoryServiceTest, ReadingTheOpenLotsAgainPreparesNothingAgain)
 {
     receive(product, w1, 20, 2, 1);
@@ -827,3 +821,5 @@ TEST_F(InventoryServiceTest, ReadingTheOpenLotsAgainPreparesNothingAgain)
     }
     EXPECT_EQ(lotStatementReprepares(connection()) - before, 0);
 }
+
+} // namespace

@@ -73,8 +73,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ProductImport, TheTemplateRowBecomesPiecesWithItsOpeningStockAndJournalEntry)
 {
     addWarehouse(QStringLiteral("w-other"));
@@ -385,3 +383,5 @@ TEST_F(ProductImport, FuzzedFilesGiveOneOutcomePerLineIndependentOfTheChunkSize)
         }
     }
 }
+
+} // namespace

@@ -54,8 +54,6 @@ PurchaseInvoiceInput purchaseOf(double unitCost, double paid, const QString& met
     return input;
 }
 
-} // namespace
-
 TEST_F(DomainRefusalLanguageTest, RefusalsReadInEnglishAsBeforeAndInDariWithoutEnglish)
 {
     addProduct(QStringLiteral("p1"));
@@ -149,3 +147,5 @@ TEST_F(DomainRefusalLanguageTest, TheUsersOwnWordsStayAsTypedInsideTheDariText)
     // A key nobody knows shows as itself rather than as nothing.
     EXPECT_EQ(DomainInputError(QStringLiteral("noSuchRefusalKey")).message(), QStringLiteral("noSuchRefusalKey"));
 }
+
+} // namespace

@@ -48,8 +48,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST(AccountListState, SearchSortAndPagesOfFifteen)
 {
     AccountListState state;
@@ -230,8 +228,6 @@ TEST(UnlockDialog, BlankIsRefusedAndBlanksAroundAPasswordStay)
     EXPECT_EQ(dialog.password(), QStringLiteral(" pass word "));
 }
 
-namespace {
-
 // A 200-character business name is cut to the room it has, wherever it is shown, and the whole
 // name stays in the tooltip.
 TEST(LongBusinessName, IsElidedInTheCardAndTheUnlockDialog)
@@ -266,8 +262,6 @@ TEST(LongBusinessName, IsElidedInTheCardAndTheUnlockDialog)
     }
 }
 
-} // namespace
-
 TEST(AccountListLanguages, BuiltInLanguagesFirstThenOtherCodesWithTexts)
 {
     const QList<AccountListState::LanguageItem> items = AccountListState::languageItems(
@@ -283,3 +277,5 @@ TEST(AccountListLanguages, BuiltInLanguagesFirstThenOtherCodesWithTexts)
     EXPECT_EQ(AccountListState::languageItems(QStringLiteral("fa"), {}).size(), 3);
     EXPECT_TRUE(AccountListState::languageItems(QStringLiteral("fa"), {}).at(2).current);
 }
+
+} // namespace

@@ -41,8 +41,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The wizard offers the administrator's name in the user's language, and a name stored by an
 // older wizard ("Admin") shows in it too, under the avatar and on paper; a typed name stays.
 TEST_F(CreateAccountTest, TheAdministratorsNameSpeaksTheUsersLanguage)
@@ -189,3 +187,5 @@ TEST_F(CreateAccountTest, TheWizardCreatesAndListsTheBusiness)
     EXPECT_TRUE(QFile::exists(manager.accounts()[0].dbPath));
     EXPECT_EQ(manager.getCachedPassword(manager.accounts()[0].id), QStringLiteral("secret1"));
 }
+
+} // namespace

@@ -39,8 +39,6 @@ QList<NewCurrencyRow> afnUsdPkr()
     return {currency("AFN", "1", true), currency("USD", "0.014285714285714285"), currency("PKR", "4")};
 }
 
-} // namespace
-
 TEST(CurrencyRates, RateTextsAndValues)
 {
     struct Case {
@@ -285,3 +283,5 @@ TEST_F(CurrencyStepTest, CountryPickerChangesTheHintAndTheLogoKeepsToTwoMebibyte
     EXPECT_FALSE(screen->state().form.logoBase64.has_value());
     EXPECT_FALSE(screen->findChild<QPushButton*>(QStringLiteral("removeLogo"))->isVisibleTo(screen));
 }
+
+} // namespace

@@ -93,8 +93,6 @@ protected:
     std::unique_ptr<NotificationHost> m_host;
 };
 
-} // namespace
-
 TEST_F(ListScreenFlowsTest, ImportRefusesWhatIsNoBusinessFileAndListsOneThatIs)
 {
     const QString plain = path(QStringLiteral("plain.sqlite"));
@@ -361,8 +359,6 @@ TEST_F(ListScreenFlowsTest, CardsFillTheRowsOfTheWidthTheScreenIsShownAt)
     })) << "three cards stand in one row of a 1280 wide window";
 }
 
-namespace {
-
 AccountCard* cardOf(AccountListScreen& screen, const QString& id)
 {
     for (AccountCard* card : screen.cards())
@@ -387,8 +383,6 @@ void choose(AccountListScreen& screen, const QString& id, const QString& text)
     chosen->trigger();
     ASSERT_TRUE(alive) << "the card was destroyed while its menu delivered " << text.toStdString();
 }
-
-} // namespace
 
 TEST_F(ListScreenFlowsTest, EveryCardActionRunsFiftyTimesThroughTheMenu)
 {
@@ -635,3 +629,5 @@ TEST_F(ListScreenFlowsTest, AnEntryNamingNoBusinessFileIsRefusedInTheUsersLangua
     kv::setTranslateHook({});
     EXPECT_EQ(notes().first(), QStringLiteral("This file is not an encrypted business file. It was left as it is."));
 }
+
+} // namespace

@@ -95,8 +95,6 @@ QString rows(int n, int missingNames = 0)
     return text;
 }
 
-} // namespace
-
 TEST_F(BulkImportDialogTest, IdleOffersTheTemplateAndAPickThatIsCancelledChangesNothing)
 {
     BulkImportDialog& d = open(env());
@@ -282,3 +280,5 @@ TEST(BulkImportFormat, DurationsAndProgressFigures)
     EXPECT_EQ(p.etaSeconds(), 0);
     EXPECT_EQ(ImportProgress{}.etaSeconds(), 0);
 }
+
+} // namespace

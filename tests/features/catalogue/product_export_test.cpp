@@ -61,8 +61,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ProductExport, WritesEveryPageInListOrderWithUnitLabelsPricesAndStockPerUnitOne)
 {
     addUnit(QStringLiteral("u-pc"), QStringLiteral("Piece"));
@@ -197,3 +195,5 @@ TEST_F(CsvSave, WritesTheMarkAppendsTheExtensionAndReportsCancelAndFailure)
     }
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
 }
+
+} // namespace

@@ -472,8 +472,6 @@ TEST_F(ProductFormScreenTest, TheRoutesBuildTheFormAsAPageAndOtherModulesReachTh
     }
 }
 
-} // namespace
-
 // A role that may not read purchase invoices edits a product without seeing its cost, and
 // the stored cost stays as it was.
 TEST_F(ProductFormScreenTest, TheCostFieldNeedsTheRightToReadPurchaseInvoicesAndStaysStored)
@@ -497,3 +495,5 @@ TEST_F(ProductFormScreenTest, TheCostFieldNeedsTheRightToReadPurchaseInvoicesAnd
     EXPECT_EQ(stored.rows[0][0].toText(), QStringLiteral("Saffron Gold"));
     EXPECT_DOUBLE_EQ(stored.rows[0][1].toReal(), 3.0);
 }
+
+} // namespace

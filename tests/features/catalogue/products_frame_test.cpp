@@ -76,8 +76,6 @@ protected:
     std::unique_ptr<ProductsScreen> m_screen;
 };
 
-} // namespace
-
 TEST_F(ProductsOnWorkerTest, TheFirstPageAndItsCountsArriveFromTheWorkerAndAKeyTypedMeanwhileLosesNeither)
 {
     ProductsScreen& screen = open();
@@ -152,3 +150,5 @@ TEST_F(ProductsOnWorkerTest, SelectAllReadsEveryVisibleIdOnTheWorkerThenOffersTo
     screen.findChild<QToolButton*>(QStringLiteral("selectAllLink"))->click();
     ASSERT_TRUE(processEventsUntil([&] { return screen.state().selectedIds().isEmpty(); }));
 }
+
+} // namespace

@@ -339,8 +339,6 @@ TEST_F(ProductQueryTest, SwitchesReadAsTheSettingsSay)
               (QStringList{QStringLiteral("Colour"), QStringLiteral("Custom Field 2"), QStringLiteral("Custom Field 3")}));
 }
 
-} // namespace
-
 // The total and the inactive count are kept by triggers: after every kind of write they agree
 // with a count of the rows, and writes made while a trigger was gone are counted at the next open.
 TEST_F(ProductQueryTest, TheTotalAndInactiveCountsFollowEveryWrite)
@@ -418,8 +416,6 @@ TEST_F(ProductQueryTest, TheNearExpiryCountAgreesWithTheRowTestAndTheFilteredLis
         }
 }
 
-namespace {
-
 // Pieces of text the random products and searches are made of: ASCII letters in both cases,
 // Cyrillic in both cases (LIKE folds only ASCII), Dari letters, Arabic-Indic and Western
 // digits, LIKE's wildcards, a blank and a letter outside the basic plane.
@@ -437,8 +433,6 @@ quint32 seedOfRun()
     const QByteArray given = qgetenv("KESTROVAN_SEED");
     return given.isEmpty() ? std::random_device{}() : given.toUInt();
 }
-
-} // namespace
 
 // Searches of one and two letters are counted from kept pieces and paged along the name order
 // or among the index's candidates where few hold them; longer ones that most names hold are
@@ -626,3 +620,5 @@ TEST_F(ProductQueryTest, LettersFewProductsHoldArePagedAsThePlainList)
         EXPECT_EQ(shown, c.found) << c.search;
     }
 }
+
+} // namespace

@@ -323,8 +323,6 @@ TEST_F(ProductsScreenTest, HiddenColumnLeavesHeaderAndRows)
     EXPECT_EQ(db().getPref(ProductsScreenState::colPrefKey()), QStringLiteral("Barcode"));
 }
 
-} // namespace
-
 TEST_F(ProductsScreenTest, TheExportReadsOnTheWorkerAndAsksWhereToSaveOnlyAfterwards)
 {
     struct Job {
@@ -447,3 +445,5 @@ TEST_F(ProductsScreenTest, TurningTheOrderKeepsThePageAndAChipGoesBackToTheFirst
     EXPECT_EQ(screen.state().result().slice.page, 0);
     EXPECT_EQ(screen.state().result().slice.total, 5);
 }
+
+} // namespace

@@ -373,8 +373,6 @@ TEST_F(JournalTransactionsTabStateTest, TheSortOrderIsKeptAsAPreference)
     EXPECT_EQ(m_interface->getPref(JournalTransactionsTabState::sortPrefKey()), QStringLiteral("0"));
 }
 
-} // namespace
-
 // A long range is read a page of entries at a time as the view asks for more; a change of the
 // journal reads again as many as were shown, and a new order starts from the first page.
 TEST_F(JournalTransactionsTabStateTest, ALongRangeIsReadAPageAtATime)
@@ -413,3 +411,5 @@ TEST_F(JournalTransactionsTabStateTest, ALongRangeIsReadAPageAtATime)
     state.toggleSort();
     ASSERT_TRUE(processEventsUntil([&] { return !state.loading() && state.data().entriesRead == page; }));
 }
+
+} // namespace

@@ -35,8 +35,6 @@ QColor darkest(const PdfReadBack& pdf, const QRectF& area)
     return result;
 }
 
-} // namespace
-
 class BalanceStatementTest : public PartiesFileTest {
 protected:
     void SetUp() override
@@ -263,3 +261,5 @@ TEST_F(BalanceStatementTest, ThePreviewOffersLanguagesAndSharesAnA4Copy)
     EXPECT_EQ(noteTitles().last(), QStringLiteral("Could not share balance statement: no share sheet"));
     QFile::remove(written);
 }
+
+} // namespace

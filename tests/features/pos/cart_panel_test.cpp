@@ -333,8 +333,6 @@ TEST_F(CartPanelTest, AccountListsAreLiveAndQuickAddChoosesTheNewAccount)
     EXPECT_EQ(screen->state().activeCart().customerId, std::optional<QString>(QStringLiteral("acc-new-customer")));
 }
 
-} // namespace
-
 // The till's "New" customer is offered only to a role that may add ledger accounts.
 TEST_F(CartPanelTest, TheNewCustomerButtonNeedsTheLedgersAddRight)
 {
@@ -374,3 +372,5 @@ TEST_F(CartPanelTest, APriceBelowCostIsWarnedAndOnlyARoleThatSeesCostsReadsTheCo
         EXPECT_DOUBLE_EQ(screen->state().activeCart().lines.front().unitPrice, 10.0);
     }
 }
+
+} // namespace

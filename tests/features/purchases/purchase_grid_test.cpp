@@ -456,8 +456,6 @@ TEST_F(PurchaseGridTest, TheButtonAndNoticeFollowTransitAndTheCreditRowTheVendor
     EXPECT_FALSE(view->vatRow()->isVisible());
 }
 
-} // namespace
-
 TEST_F(PurchaseGridTest, TheNewVendorLinkNeedsTheLedgersAddRight)
 {
     for (const bool canAdd : {false, true}) {
@@ -469,3 +467,5 @@ TEST_F(PurchaseGridTest, TheNewVendorLinkNeedsTheLedgersAddRight)
         EXPECT_EQ(view->findChild<QToolButton*>(QStringLiteral("newVendorLink"))->isVisible(), canAdd) << canAdd;
     }
 }
+
+} // namespace

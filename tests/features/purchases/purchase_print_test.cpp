@@ -58,8 +58,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PurchasePrintTest, LinesCarryTheLotsBatchAndExpiryAndTheSecondUnitsBreakdown)
 {
     const InvoiceDocInput input
@@ -154,3 +152,5 @@ TEST_F(PurchasePrintTest, TheDecimalsChipRendersAgainWithoutTouchingTheSetting)
     EXPECT_TRUE(with.contains(QStringLiteral("380.00")));
     EXPECT_FALSE(without.contains(QStringLiteral("380.00")));
 }
+
+} // namespace

@@ -43,8 +43,6 @@ const FigureCase figureCases[] = {
      200},
 };
 
-} // namespace
-
 TEST_F(PurchaseEditorTest, FiguresFollowTheTypedTexts)
 {
     for (const FigureCase& c : figureCases) {
@@ -538,3 +536,5 @@ TEST_F(PurchaseEditorTest, TheDraftPrintsWhatIsEntered)
     EXPECT_FALSE(stored.isDraft);
     EXPECT_EQ(stored.invoiceNumber, saved.invoiceNumber);
 }
+
+} // namespace

@@ -41,8 +41,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(PurchasesBookTest, FiltersSearchAndOrderGiveThePartsResultsAndCounts)
 {
     struct Case {
@@ -331,3 +329,5 @@ TEST_F(PurchasesBookTest, AReopenedYearGivesWayToTheCurrentOne)
     EXPECT_FALSE(s->state().fiscalYear());
     EXPECT_FALSE(s->state().readOnly());
 }
+
+} // namespace

@@ -159,8 +159,6 @@ protected:
     QStringList printedNames;
 };
 
-} // namespace
-
 TEST_F(ArApReportsScreenTest, TheLookupsAreTheLivePartiesAndTheirTypesGroupsOnly)
 {
     smallBook();
@@ -426,3 +424,5 @@ TEST(ArApReportsRoutes, TheTwoRoutesBuildTheScreenInTheirModes)
         EXPECT_EQ(screen->shell()->title(), QString::fromUtf8(c.title));
     }
 }
+
+} // namespace

@@ -88,8 +88,6 @@ protected:
     QStringList visited;
 };
 
-} // namespace
-
 TEST(StatementCurrency, TheBaseCurrencyAChosenOneAndTheirTexts)
 {
     const StatementCurrency none = statementCurrencyFor({}, std::nullopt);
@@ -386,3 +384,5 @@ TEST_F(FinancialReportsScreenTest, ThePrintReadsTheBusinessOnTheRunnerBeforeTheP
     runs[0].failed(QStringLiteral("database is locked"));
     EXPECT_TRUE(previews.empty()) << "a failed read opens no preview";
 }
+
+} // namespace

@@ -91,8 +91,6 @@ protected:
     int m_lines = 0;
 };
 
-} // namespace
-
 TEST_F(FinancialTabComputeTest, TheParametersCarryTheChoicesAndTheCurrencyBothWays)
 {
     LedgerChoices choices;
@@ -254,3 +252,5 @@ TEST_F(FinancialTabComputeTest, TheExpenseAndExchangeTabsComputeWhatTheirRowsMak
     ASSERT_EQ(types.size(), 2);
     EXPECT_EQ(types[0], (ReportFilterOption{QStringLiteral("Fuel"), QStringLiteral("fuel")}));
 }
+
+} // namespace

@@ -219,8 +219,6 @@ QString t(const char* key)
     return kv::t(QString::fromLatin1(key));
 }
 
-} // namespace
-
 TEST_F(InventoryReportsScreenTest, TheTabsFollowTheBatchAndExpirySwitchesAndEveryOneIsBuilt)
 {
     struct Case {
@@ -612,8 +610,6 @@ TEST_F(InventoryReportsScreenTest, TransfersListEveryLineOfTransfersNotCancelled
     EXPECT_EQ(empty.tiles[0].value.shownText(view) + empty.tiles[1].value.shownText(view), QStringLiteral("00"));
 }
 
-namespace {
-
 // The same shop with stock per warehouse, purchase prices, adjustments and sales:
 //   overall quantities: almonds 24, bolts 5 (its level), cashews 0.5, dates 5.5, figs 0, grapes -2,
 //   lime 0.0001, mango 0.0002, honey 15, jam 2.5, kiwi 10 (level 10), ice 2 (level 0);
@@ -675,8 +671,6 @@ protected:
         return list;
     }
 };
-
-} // namespace
 
 TEST_F(InventoryStockTabsTest, AvailabilityJudgesEveryProductByOneRuleAndCountsAllWhateverTheStatusShown)
 {
@@ -1019,8 +1013,6 @@ TEST_F(InventoryStockTabsTest, AHiddenWarehouseColumnIsRememberedByItsName)
     EXPECT_FALSE(labels.contains(QStringLiteral("Shop"))) << "the business's name is the same in every language";
 }
 
-namespace {
-
 // The shop seen on 31 March 2025 at noon, every product holding 5: dates sold on 1 March at noon
 // (thirty days before), cashews on 4 March, the others never. Lots expiring: almonds (brand
 // Kabul) in Main in 10 days and in the shop 5 days ago, cashews 1.5 kg in Main in 3 days.
@@ -1062,8 +1054,6 @@ protected:
         return runs;
     }
 };
-
-} // namespace
 
 TEST_F(InventoryIdleAndLotTabsTest, TheDayCountTakesOnlyAWholeNumberAboveZeroConfirmedWithEnter)
 {
@@ -1182,8 +1172,6 @@ TEST_F(InventoryIdleAndLotTabsTest, TheLotTabsSpeakDari)
         EXPECT_FALSE(label.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << label.toStdString();
 }
 
-namespace {
-
 // A stock list read a page at a time next to the same list read whole.
 struct PagedList {
     std::string name;
@@ -1224,8 +1212,6 @@ int compareCells(const ReportCell& a, const ReportCell& b)
         return a.kind == ReportCell::Kind::Date ? 1 : -1;
     return a.text.compare(b.text);
 }
-
-} // namespace
 
 TEST_F(InventoryStockTabsTest, EveryPagedListReadsPageByPageWhatTheWholeListShows)
 {
@@ -1472,3 +1458,5 @@ TEST_F(InventoryStockTabsTest, TheLowStockTabShowsItsPagesAndItsSortAsReadInSqlA
         EXPECT_TRUE(text.contains(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(text.contains(fmtDate(at(1)))) << "a list of current stock prints no period";
 }
+
+} // namespace

@@ -189,8 +189,6 @@ void choose(ReportFilterDropdown* dropdown, int row)
     QTest::keyClick(target, Qt::Key_Return);
 }
 
-} // namespace
-
 TEST_F(LedgerTabsTest, AccountsSortByNameInLowerCaseAndEachRunningBalanceRestartsInThePeriod)
 {
     ledgerBook();
@@ -672,3 +670,5 @@ TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastM
     EXPECT_GT(code.left(), balance.left()) << "the running balance at the left";
     EXPECT_LT(balance.left(), 36 + 6 + 3) << "a right-aligned figure moves to the left edge of its cell";
 }
+
+} // namespace

@@ -123,8 +123,6 @@ QStringList column(const ReportTable& table, int index)
     return cells;
 }
 
-} // namespace
-
 TEST_F(PurchaseReportsScreenTest, ASupplierPickedOnOneTabNarrowsEveryTabThatReadsItAndAllClearsIt)
 {
     PurchaseReportsScreen screen(environment(), spec());
@@ -339,3 +337,5 @@ TEST_F(PurchaseReportsScreenTest, TheProductTabsHideTheirCategoryColumnWhileCate
         }
     }
 }
+
+} // namespace

@@ -44,8 +44,6 @@ QStringList totals(const ReportModel& model)
     return model.totalsTexts({}, dollars()).value_or(QStringList{QStringLiteral("(none)")});
 }
 
-} // namespace
-
 TEST(PurchaseReportModels, BySupplierShowsCodesNetsOwedAndTellsAnOverpayment)
 {
     const std::vector<PurchaseSupplierRow> rows{
@@ -247,8 +245,6 @@ TEST_F(PurchaseReportLookupsTest, SupplierGroupsReadInTheInterfaceLanguageWithTh
     EXPECT_EQ(loadPurchaseReportLookups(db(), params).value(QStringLiteral("supplierGroups")).first().label,
               QStringLiteral("Importers"));
 }
-
-namespace {
 
 // The tabs read a page at a time, as the print and the CSV read them (every page in turn, in the
 // shown order), hold the rows the whole read gives, and their computation counts them.

@@ -96,8 +96,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ReportPreviewTest, OneLanguageBecomesThePrintLanguageAndTheSavedMarginsLieOverThe36PtSides)
 {
     savePrintMargins(db(), PrintMargins{10.0, 0.0}, QStringLiteral("t1"));
@@ -132,8 +130,6 @@ TEST_F(ReportPreviewTest, AFailedBuildShowsItsErrorInThePreviewAndSavesNothing)
     EXPECT_TRUE(shown->text().contains(QStringLiteral("SegoeUi-Bold.ttf")));
     EXPECT_FALSE(dialog->saveTo(path(QStringLiteral("empty.pdf")))) << "never an empty document as if done";
 }
-
-namespace {
 
 // A report tab of n rows, as the report screens hand it to the print.
 ReportModel salesModel(int n)
@@ -226,8 +222,6 @@ bool everyResultHandled(const PrintPreviewDialog& dialog)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return dialog.findChildren<QFutureWatcherBase*>().isEmpty();
 }
-
-} // namespace
 
 TEST_F(BackgroundPreviewTest, AReportTabIsMadeOnAWorkerWhileThePreviewShowsItsLoadingState)
 {
@@ -354,3 +348,5 @@ TEST_F(ReportPreviewTest, SavingAsDefaultWritesTheMarginsForTheTenantAndACancell
     ASSERT_EQ(tenants.rows.size(), 1u);
     EXPECT_EQ(tenants.rows[0][0].toText(), QStringLiteral("t1")) << "saved for the signed-in tenant";
 }
+
+} // namespace

@@ -86,8 +86,6 @@ QStringList column(const ReportTable& table, int index)
     return cells;
 }
 
-} // namespace
-
 TEST_F(SalesReportsScreenTest, TheSummaryOpensOnAllDatesAndTheWalkInChipNarrowsIt)
 {
     SalesReportsScreen screen(environment(), salesReportsScreenSpec(switches(true)));
@@ -241,3 +239,5 @@ TEST_F(SalesReportsScreenTest, WithCategoriesOffTheProductTabsHideTheCategoryCol
         EXPECT_FALSE(shown) << id;
     }
 }
+
+} // namespace

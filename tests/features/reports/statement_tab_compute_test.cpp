@@ -98,8 +98,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Each statement tab's own computation gives what the screen's single read of the period showed:
 // the same statement, in the same order, for the whole year, one quarter and an open period.
 TEST_F(StatementTabComputeTest, EachStatementComputesWhatTheSharedReadShowed)
@@ -206,8 +204,6 @@ TEST_F(StatementTabComputeTest, AFailedReadShowsInTheStatementTabsOnlyAndARetryR
     EXPECT_EQ(state.reports().shownBody(indexOf(kTrialBalanceTab)), QStringLiteral("table"));
 }
 
-namespace {
-
 // The screen over a business open on its worker, with the application's runner and preview.
 class StatementsOnWorkerTest : public OpenBusinessTest {
 protected:
@@ -266,8 +262,6 @@ protected:
     std::vector<ReportPreviewRequest> previews;
 };
 
-} // namespace
-
 TEST_F(StatementsOnWorkerTest, TheStatementsAndTheirPrintAreReadOnTheWorkerNeverOnTheInterfaceThread)
 {
     std::promise<void> release = holdWorker();
@@ -305,8 +299,6 @@ TEST_F(StatementsOnWorkerTest, TheStatementsAndTheirPrintAreReadOnTheWorkerNever
     ASSERT_TRUE(processEventsUntil([&] { return screen.shownBody() == u"report"; }));
 }
 
-namespace {
-
 // The screen over the book with loads answered when the test says, and prints taken as inputs.
 class StatementPrintWhileReadingTest : public StatementTabComputeTest {
 protected:
@@ -331,8 +323,6 @@ protected:
     std::vector<std::pair<StatementPeriod, FinancialReportsEnvironment::Done>> pending;
     std::vector<FinancialPrintInputs> printed;
 };
-
-} // namespace
 
 // While the figures of a new period are read the statement shown stays the last period's, and
 // so does the period its paper is headed by.
@@ -365,3 +355,5 @@ TEST_F(StatementPrintWhileReadingTest, AStatementPrintedWhileANewPeriodIsReadIsH
         deliver();
     }
 }
+
+} // namespace

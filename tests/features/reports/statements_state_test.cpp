@@ -44,8 +44,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(StatementsStateTest, ThePeriodIsTheOpenYearHoldingNowElseTheLatestOpenOne)
 {
     const QDateTime now = at(2026, 6, 15, 12, 0);
@@ -114,3 +112,5 @@ TEST_F(StatementsStateTest, PartnerFiguresOfThePeriod)
     EXPECT_DOUBLE_EQ(data.distributions[1].percent, 0.0);
     EXPECT_TRUE(data.withdrawals.empty());
 }
+
+} // namespace

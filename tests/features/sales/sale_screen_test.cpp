@@ -254,10 +254,6 @@ TEST_F(SaleScreenTest, FiguresFollowEachKeystroke)
     EXPECT_EQ(view->state().receivedText, "200") << "switching the method keeps the amount";
 }
 
-} // namespace
-
-namespace {
-
 // The title's button adds a service through the dialog; a tap on its row edits it, its close
 // button removes it.
 TEST_F(SaleScreenTest, ServiceRowsOpenTheDialogAndRemoveTheirEntry)
@@ -287,8 +283,6 @@ TEST_F(SaleScreenTest, ServiceRowsOpenTheDialogAndRemoveTheirEntry)
     EXPECT_TRUE(view->state().services.empty());
     EXPECT_EQ(asked.size(), 2u) << "the remove button edits nothing";
 }
-
-} // namespace
 
 // A saved sale opened again shows its own day in both calendars, not the day the editor opened.
 TEST_F(SaleScreenTest, AnEditShowsTheInvoicesDateInBothCalendars)
@@ -330,3 +324,5 @@ TEST_F(SaleScreenTest, ARoleWithoutTheLedgersAddRightGetsNoQuickAdd)
     EXPECT_TRUE(m_events.isEmpty());
     EXPECT_EQ(m_refusals, QStringList{QStringLiteral("accounts.ledger")});
 }
+
+} // namespace

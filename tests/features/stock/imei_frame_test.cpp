@@ -76,8 +76,6 @@ protected:
     std::unique_ptr<ImeiScreen> m_screen;
 };
 
-} // namespace
-
 TEST_F(ImeiOnWorkerTest, ProductsAndPagesComeFromTheWorkerAndAWriteElsewhereReadsThePageAgain)
 {
     ImeiScreen& screen = open();
@@ -119,3 +117,5 @@ TEST_F(ImeiOnWorkerTest, TheSearchKeepsEveryKeyTypedWhileTheWorkerIsBusy)
     EXPECT_EQ(search->cursorPosition(), 6);
     EXPECT_EQ(screen.findChildren<QWidget*>(QStringLiteral("imeiNumberCell")).size(), 1);
 }
+
+} // namespace

@@ -29,8 +29,6 @@ User userRow(const QString& id, const QString& name, std::optional<QString> emai
     return user;
 }
 
-} // namespace
-
 TEST(LoginScreenState, TurnsSignInErrorsIntoMessages)
 {
     struct Case {
@@ -330,3 +328,5 @@ TEST_F(LoginScreenTest, FollowsTheNotifierThatReplacesTheOneItWasBuiltWith)
     ASSERT_TRUE(processEventsUntil([&] { return current->state().isSignedIn(); }));
     EXPECT_EQ(current->state().userId, id);
 }
+
+} // namespace

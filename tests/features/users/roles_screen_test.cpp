@@ -37,8 +37,6 @@ Role customRole(const QString& id, const QString& name, const QString& permissio
     return role;
 }
 
-} // namespace
-
 TEST(RoleSections, HoldEveryCatalogueModuleOnceInTheFixedOrder)
 {
     const std::pair<const char*, int> expected[]
@@ -256,3 +254,5 @@ TEST_F(RolesScreenTest, RoleRowsKeepThePageBackgroundUnderTheApplicationTheme)
     EXPECT_NE(picture.pixelColor(picture.width() - 3, picture.height() / 2).rgb(), accent.pixelColor(3, 3).rgb());
     applyTheme(*qApp, ThemeMode::Light);
 }
+
+} // namespace

@@ -30,8 +30,6 @@ qint64 outboxRows(AppDatabase& db, const QString& table)
     return db.customSelect(QStringLiteral("SELECT COUNT(*) FROM sync_records WHERE entity_table = ?"), {table}).scalar().toInt();
 }
 
-} // namespace
-
 TEST(BusinessSetupForm, RequiresTheEnglishNameAndAValidPhone)
 {
     BusinessSetupForm form;
@@ -189,3 +187,5 @@ TEST_F(SetupBusinessTest, TheWritingScreensAreBuiltOnlyForASignedInUser)
         EXPECT_TRUE(c.isTheScreen(page.get()));
     }
 }
+
+} // namespace

@@ -31,8 +31,6 @@ User staff(const QString& name, std::optional<QString> email, const QString& rol
     return user;
 }
 
-} // namespace
-
 TEST(StaffScreenState, TheExportLeavesOutHiddenColumnsAndWritesRoleIds)
 {
     const StaffScreenState state(
@@ -412,3 +410,5 @@ TEST_F(StaffScreenTest, TheHubShowsOnlyTheTabsTheRoleMayViewAndKeepsVisitedOnes)
     ASSERT_TRUE(roles->state().draft());
     EXPECT_TRUE(roles->state().draft()->changed) << "the unsaved role is still open";
 }
+
+} // namespace

@@ -31,8 +31,6 @@ protected:
     std::unique_ptr<ApiClient> m_client;
 };
 
-} // namespace
-
 TEST_F(ApiClientTest, WithNoBusinessOpenSendsTheTokenButNoDeviceHeaders)
 {
     m_server.on("POST", "/api/mobile/v1/register", CloudTestServer::Reply{200, R"({"ok":true})"});
@@ -287,3 +285,5 @@ TEST(CloudServiceAddressTest, TheOptionWinsOverTheSettingAndAPlainRemoteAddressI
                   [&](std::exception_ptr) { failed = true; });
     EXPECT_TRUE(processEventsUntil([&] { return failed; }, 2000)) << "an unlinked client fails at once, unsent";
 }
+
+} // namespace

@@ -151,8 +151,6 @@ protected:
     FileAccountBook m_book{[this](const QString& n) { return path(n); }};
 };
 
-} // namespace
-
 TEST_F(CloudRestoreTest, SignInSendsTheDeviceAndInstallationButNoDeviceKey)
 {
     m_server.on("POST", loginPath,
@@ -328,8 +326,6 @@ TEST(CloudIdentity, IsForeignOnlyWhenBothAreSetAndDiffer)
     EXPECT_FALSE(CloudRestoreService::isForeignIdentity("a", ""));
 }
 
-namespace {
-
 struct FlowProbe {
     QStringList errors;
     int activated = 0;
@@ -357,8 +353,6 @@ struct FlowProbe {
         };
     }
 };
-
-} // namespace
 
 TEST_F(CloudRestoreTest, AFailedRestoreDeletesTheBusinessItMade)
 {
@@ -467,3 +461,5 @@ TEST_F(CloudRestoreTest, BlankFieldsAndRefusedSignInsStayOnTheForm)
     EXPECT_EQ(probe.activated, 0);
     EXPECT_TRUE(m_book.list.isEmpty());
 }
+
+} // namespace

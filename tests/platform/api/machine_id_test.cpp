@@ -25,8 +25,6 @@ private:
 
 class MachineIdBusinessTest : public BusinessFileTest {};
 
-} // namespace
-
 TEST(MachineId, IsAVersion4UuidKeptAcrossCallsUntilDeleted)
 {
     InMemoryCredentialStore store;
@@ -76,3 +74,5 @@ TEST_F(MachineIdBusinessTest, WithoutAKeyringTheBusinessFileKeepsTheIdUntilAKeyr
         EXPECT_EQ(later.readOptional(QStringLiteral("machine_id")), first) << "the keyring now keeps it";
     }
 }
+
+} // namespace

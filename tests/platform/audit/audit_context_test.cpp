@@ -245,8 +245,6 @@ TEST_F(AuditContextTest, TheFirstEntryCarriesNoDeviceAndALaterOneCarriesIt)
     EXPECT_EQ(entries[1].deviceId, db().getPref(QStringLiteral("device_id")));
 }
 
-} // namespace
-
 TEST_F(AuditContextTest, AChangeMadeAtASecondDeskCarriesThatDesksIdNotTheHosts)
 {
     setCredentialStore(std::make_unique<InMemoryCredentialStore>());
@@ -268,3 +266,5 @@ TEST_F(AuditContextTest, AChangeMadeAtASecondDeskCarriesThatDesksIdNotTheHosts)
     EXPECT_EQ(*deskId, getOrCreateMachineId(credentialStore()));
     EXPECT_EQ(getOrCreateDeviceId(db()), hostId) << "the host's own id stays";
 }
+
+} // namespace

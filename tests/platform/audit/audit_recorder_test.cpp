@@ -580,10 +580,6 @@ TEST(AuditRecorderRules, TheWatchedTablesAreTheFiftyOneOfTheRegistry)
     EXPECT_EQ(AuditRecorder::moduleOf(QStringLiteral("fiscal_years")), QStringLiteral("fiscalYear"));
 }
 
-} // namespace
-
-namespace {
-
 TEST(AuditRecorderRules, AFailureIsLoggedWithoutTheValuesItRefused)
 {
     const InvalidDataException refused("Sorry, AuditLogsCompanion(snapshot: {\"pin_hash\":\"x\"}) cannot be used for that");
@@ -591,8 +587,6 @@ TEST(AuditRecorderRules, AFailureIsLoggedWithoutTheValuesItRefused)
     EXPECT_EQ(auditFailureText(std::runtime_error("NOT NULL constraint failed: audit_logs.module")),
               QStringLiteral("NOT NULL constraint failed: audit_logs.module"));
 }
-
-} // namespace
 
 TEST_F(AuditTrailTest, AVoucherIsAuditedAsCreatedEditedWithItsLinesVerifiedAndDeletedWithWhatItHeld)
 {
@@ -714,8 +708,6 @@ TEST_F(AuditTrailTest, ANewEntryToldByItsWriterIsImagedAsTheFileTellsIt)
         EXPECT_EQ(shown, c.shown);
     }
 }
-
-namespace {
 
 TEST_F(AuditStories, AnEntryTheFileRefusesLeavesTheChangeItsOutboxRowAndNoHalfOfTheEntry)
 {

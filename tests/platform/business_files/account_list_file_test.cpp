@@ -26,8 +26,6 @@ QJsonObject parse(const char* json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
-} // namespace
-
 TEST(AccountListFile, WritesKeysInOrderAndOptionalKeysOnlyWhenPresent)
 {
     AccountMeta meta = sampleMeta();
@@ -206,3 +204,5 @@ TEST(SafeFileName, PathInsideFolderRefusesNamesThatLeaveIt)
     EXPECT_THROW(pathInsideFolder(QStringLiteral("/tmp/docs"), QStringLiteral("sub/shop.db")), std::invalid_argument);
     EXPECT_THROW(pathInsideFolder(QStringLiteral("/tmp/docs"), QString()), std::invalid_argument);
 }
+
+} // namespace

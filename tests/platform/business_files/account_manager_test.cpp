@@ -57,8 +57,6 @@ QByteArray entry(const char* id, const char* name, const char* lastAccessed, boo
         + R"("lastAccessed":")" + lastAccessed + "\"" + (pinned ? ",\"pinned\":true" : "") + "}";
 }
 
-} // namespace
-
 TEST_F(AccountManagerTest, NoListFileLoadsEmpty)
 {
     AccountManager manager(docs());
@@ -636,3 +634,5 @@ TEST_F(AccountManagerTest, AnEntryNamingAnotherProgramsDatabaseLeavesItsSideFile
     auto connection = SqliteExecutor::openPlain(foreign);
     EXPECT_EQ(connection->select(QStringLiteral("SELECT v FROM t")).scalar().toText(), QStringLiteral("only in the log"));
 }
+
+} // namespace

@@ -36,8 +36,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(BackupServiceTest, NumberedCopiesOfALiveDatabaseOpenWithTheSameKeyAndHoldItsRows)
 {
     AccountManager manager(path(QStringLiteral("Documents")));
@@ -232,3 +230,5 @@ TEST_F(BackupServiceTest, AFileTheKeyDoesNotOpenIsStillReplacedWithItsLogSetAsid
     EXPECT_FALSE(QFile::exists(created.account.dbPath + QStringLiteral("-wal")));
     EXPECT_EQ(currencyCount(created.account.dbPath, QStringLiteral("secret1")), currencyCount(*backup, QStringLiteral("secret1")));
 }
+
+} // namespace

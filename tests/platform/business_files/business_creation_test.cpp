@@ -51,8 +51,6 @@ protected:
     QString m_tenant = QStringLiteral("5f0c7a2e-1d3b-4c8e-9a6f-2b1d3e4f5a6b");
 };
 
-} // namespace
-
 TEST_F(BusinessCreationTest, MyCornerShopGetsExactlyTheInitialRowsAndAListEntry)
 {
     AccountManager manager(path(QStringLiteral("Documents")));
@@ -273,3 +271,5 @@ TEST(InitialExchangeRate, IsBaseRateOverRowRate)
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(initialExchangeRate(c.row, QString::fromUtf8(c.baseRate)), c.expected) << c.what;
 }
+
+} // namespace

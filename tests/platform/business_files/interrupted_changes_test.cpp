@@ -100,8 +100,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(InterruptedChangesTest, ARestoreKilledAtAnyStepLeavesTheOldBusinessWhole_OrTheRestoredOne)
 {
     // With the key the old file's log goes into it first; without, the log waits aside until the
@@ -236,3 +234,5 @@ TEST_F(InterruptedChangesTest, ACreationKilledAtAnyStepNeverBlocksTheNameNorList
             EXPECT_FALSE(QFile::exists(creationWorkingPath(file)));
         });
 }
+
+} // namespace

@@ -72,8 +72,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(RemoteOpenTest, HostSignInFailuresCarryTheirMessages)
 {
     LanTestHost guarded(QStringLiteral("front-desk"));
@@ -262,3 +260,5 @@ TEST_F(RemoteOpenTest, AnEntryWithoutAPortUsesTheHostingPort)
     EXPECT_EQ(seen->port, 54921);
     EXPECT_FALSE(ActiveAccount::remoteConnected());
 }
+
+} // namespace

@@ -410,8 +410,6 @@ TEST_F(LiveDatabaseTest, TheLossIsReportedOnceWhenTheHostStopsAndWaitingRequests
     EXPECT_FALSE(host->hostPref(QStringLiteral("never")));
 }
 
-} // namespace
-
 TEST_F(LiveDatabaseTest, AnEndlessClientQueryEndsAtTheBudgetWhileTheHostIsAnsweredWithinIt)
 {
     constexpr qint64 budgetMs = 1000;
@@ -633,3 +631,5 @@ TEST_F(LiveDatabaseTest, ASecondDeskReadsTheFinancialReportsAndListsAsTheHostDoe
     EXPECT_EQ(onDesk, onHost);
     EXPECT_TRUE(onDesk.contains(QStringLiteral("1010 320.25/0"))) << onDesk.join(u',').toStdString();
 }
+
+} // namespace

@@ -353,10 +353,6 @@ TEST_F(LocalHostServerTest, ALiveClientSignsInWorksAndLearnsWhenTheHostStops)
     ActiveAccount::setRemoteConnected(false);
 }
 
-} // namespace
-
-namespace {
-
 TEST(LanPasswordCheck, StoredFormsDecideHowTheTypedTextIsChecked)
 {
     const QString hashed = hashPassword(QStringLiteral("front-desk"));
@@ -382,10 +378,6 @@ TEST(LanPasswordCheck, StoredFormsDecideHowTheTypedTextIsChecked)
         EXPECT_EQ(lanPasswordMatches(c.typed, c.stored), c.matches) << c.what;
 }
 
-} // namespace
-
-namespace {
-
 // A connection from the given loopback address that sends a request head without its end,
 // then keeps it alive with a byte now and then.
 std::unique_ptr<QTcpSocket> halfSent(quint16 port, const QString& from)
@@ -407,8 +399,6 @@ qint64 residentKib()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return 0;
 }
-
-} // namespace
 
 TEST_F(LocalHostServerTest, HalfSentRequestsNeverLockOutAnotherPeer)
 {
@@ -523,8 +513,6 @@ TEST_F(LocalHostServerTest, HeadsAndBodiesAreBoundedAsTheyArrive)
     EXPECT_EQ(http(port, "GET", "/ping").status, 200);
 }
 
-namespace {
-
 // Half-sent requests that are opened again the moment the host closes one, from the given
 // addresses, until stopped (and never more than a bounded number in all).
 class HeldCrowd {
@@ -582,8 +570,6 @@ QStringList crowdAddresses(int count)
     return addresses;
 }
 
-} // namespace
-
 // Half-sent requests kept up without pause, as many as the host takes, from a few addresses or
 // from many: a desk that signed in before and a desk never seen are both answered all along.
 TEST_F(LocalHostServerTest, HeldHalfSentRequestsKeepNeitherASignedInNorANewPeerOut)
@@ -630,3 +616,5 @@ TEST_F(LocalHostServerTest, HeldHalfSentRequestsKeepNeitherASignedInNorANewPeerO
                     c.name, answeredKnown, asked, answeredStranger, asked, static_cast<long long>(held.elapsed()));
     }
 }
+
+} // namespace

@@ -131,8 +131,6 @@ TEST(SignedMoney, TheSignStandsBeforeSymbolAndNumberAsOneLeftToRightPiece)
     EXPECT_EQ(signedMoneyText(QStringLiteral("$"), -0.005), lri + QStringLiteral("-$0.01") + pdi);
 }
 
-} // namespace
-
 // The year names the system proposes follow the language; a name a user typed stays as typed.
 TEST_F(SystemNamesTest, ProposedFiscalYearNamesFollowTheLanguage)
 {
@@ -159,3 +157,5 @@ TEST_F(SystemNamesTest, ProposedFiscalYearNamesFollowTheLanguage)
     speak(QStringLiteral("en"));
     EXPECT_EQ(account_names::fiscalYearName(QStringLiteral("FY 2026")), QStringLiteral("FY 2026"));
 }
+
+} // namespace

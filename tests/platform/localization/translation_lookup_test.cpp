@@ -29,8 +29,6 @@ QList<TranslationRow> businessRows()
     };
 }
 
-} // namespace
-
 TEST_F(TranslationLookupTest, TheHookIsUsedWhenItHasItsOwnTextOtherwiseTheBuiltInEnglish)
 {
     struct Case {
@@ -143,3 +141,5 @@ TEST(WritingDirection, DariAndPashtoCodesIncludeTheOlderDariCodes)
     for (const char* code : {"en", "ar", ""})
         EXPECT_FALSE(isDariOrPashto(code)) << code;
 }
+
+} // namespace

@@ -70,8 +70,6 @@ qsizetype listEntries()
     return BuiltinCatalogue::instance().keys().size();
 }
 
-} // namespace
-
 TEST_F(TranslationSeedingTest, ANewBusinessGetsThreeLanguagesAndEveryKeyInEachInOneBatchAndASecondRunWritesNothing)
 {
     seedDefaultTranslations(db());
@@ -296,3 +294,5 @@ TEST_F(TranslationSeedingTest, ActiveLanguagesComeFromTheOpenBusinessAndDecideTh
     EXPECT_EQ(activeLanguagesProvider().get().size(), 3);
     EXPECT_FALSE(isRtlProvider().get());
 }
+
+} // namespace

@@ -361,8 +361,6 @@ TEST_F(PulledWipeTest, AWipeIsRefusedAndLoggedWhenNoBackupCanBeWritten)
     EXPECT_TRUE(m_backups.isEmpty());
 }
 
-} // namespace
-
 TEST_F(ApplyChangesTest, PulledEntriesThatWouldBreakTheBooksAreSkippedAndTheRestOfThePageApplies)
 {
     // FY 2023 is closed; 2024 is open.
@@ -428,3 +426,5 @@ TEST_F(ApplyChangesTest, PulledEntriesThatWouldBreakTheBooksAreSkippedAndTheRest
     EXPECT_EQ(books(), "je-9:10.004/0.0 je-9:0.0/10.0 " + before);
     EXPECT_NEAR(db().customSelect(QStringLiteral("SELECT sum(debit) - sum(credit) FROM journal_lines")).scalar().toReal(), 0.0, 0.005);
 }
+
+} // namespace

@@ -143,12 +143,14 @@ public:
     QJsonObject envelope()
     {
         QJsonObject change;
-        const int pick = below(100);
+        // A wipe is one change in two hundred: each one makes every prepared statement of both
+        // files prepare again, and at one in fifty the run took four times as long.
+        const int pick = below(1000);
         QJsonObject payload;
         QString table;
-        if (pick < 2) {
+        if (pick < 5) {
             table = QStringLiteral("__wipe__");
-        } else if (pick < 6) {
+        } else if (pick < 45) {
             static const char* const others[] = {"journal_lines", "tenants", "products", "sales_invoices", "nope"};
             table = QString::fromLatin1(others[below(5)]);
             payload.insert(QStringLiteral("id"), id());

@@ -157,8 +157,6 @@ QByteArray releaseBody(const QJsonValue& release)
     return QJsonDocument(QJsonObject{{"release", release}}).toJson(QJsonDocument::Compact);
 }
 
-} // namespace
-
 TEST_F(WindowsUpdateServiceTest, OffersOnlyANewerCompleteReleaseFromTheServiceHost)
 {
     const QString url = m_server.address().toString() + "/files/kv.zip";
@@ -395,3 +393,5 @@ TEST(UpdateInstallerPlatform, IsOfferedOnlyOnWindows)
     EXPECT_EQ(platformUpdateInstaller(), nullptr);
 #endif
 }
+
+} // namespace

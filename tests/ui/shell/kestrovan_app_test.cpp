@@ -77,8 +77,6 @@ std::shared_ptr<AppDatabase> fakeDatabase()
     return std::shared_ptr<AppDatabase>(reinterpret_cast<AppDatabase*>(&storage), [](AppDatabase*) {});
 }
 
-} // namespace
-
 TEST_F(KestrovanAppTest, RunsTheFourStepsEachFollowedByItsPauseThenShowsHome)
 {
     KestrovanApp::Hooks hooks;
@@ -228,3 +226,5 @@ TEST_F(KestrovanAppTest, ClosingTheWindowWritesTheBackupFirstAndThenDestroysIt)
     EXPECT_TRUE(window.isNull()) << "a failed backup still ends with the window destroyed";
     EXPECT_EQ(backups, 1);
 }
+
+} // namespace

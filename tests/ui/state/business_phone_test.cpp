@@ -25,8 +25,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(BusinessPhoneTest, SavingANewPhoneWritesTheRowAndQueuesItsUpdate)
 {
     saveBusinessPhone(db(), QStringLiteral("+93791234567"), QStringLiteral("tenant-1"));
@@ -156,3 +154,5 @@ TEST(BusinessPhoneGateState, ChecksTheNumberAndKeepsTheCardsState)
     EXPECT_FALSE(state.saving());
     EXPECT_EQ(state.text(), "03001234567");
 }
+
+} // namespace

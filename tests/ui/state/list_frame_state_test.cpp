@@ -35,8 +35,6 @@ QDateTime day(int d)
     return QDateTime(QDate(2026, 2, d), QTime(12, 0));
 }
 
-} // namespace
-
 TEST(ListFrameState, EveryFilterOfTheFrameAndOfTheScreenSendsTheListBackToItsFirstPage)
 {
     WarehouseListState state;
@@ -101,8 +99,6 @@ TEST(ListFrameState, APageWindowIsClampedToThePagesThereAre)
     EXPECT_FALSE(empty.needsPager());
 }
 
-namespace {
-
 struct Probe {
     QString value;
     bool onInterfaceThread = true;
@@ -114,8 +110,6 @@ Probe probe(AppDatabase& db, const QString& key, int)
 }
 
 class ListFrameReaderFileTest : public BusinessFileTest {};
-
-} // namespace
 
 TEST_F(ListFrameReaderFileTest, ADatabaseWithoutAWorkerIsReadInPlaceAndAWriteReadsAgain)
 {
@@ -135,8 +129,6 @@ TEST_F(ListFrameReaderFileTest, ADatabaseWithoutAWorkerIsReadInPlaceAndAWriteRea
     db().setPref(QStringLiteral("probe"), QStringLiteral("again"));
     EXPECT_EQ(readsAgain, before) << "stopped";
 }
-
-namespace {
 
 class ListFrameReaderWorkerTest : public TempFolderTest {
 protected:
@@ -164,8 +156,6 @@ protected:
     std::shared_ptr<BusinessDatabase> m_business;
     std::shared_ptr<AppDatabase> m_interface;
 };
-
-} // namespace
 
 TEST_F(ListFrameReaderWorkerTest, TheOpenBusinessIsReadOnItsWorkerAndOnlyTheNewestPageArrives)
 {
@@ -213,3 +203,5 @@ TEST_F(ListFrameReaderWorkerTest, PagesOvertakenBeforeTheirTurnAreNotReadAtAll)
     EXPECT_EQ(reads.load(), 1) << "only the page asked for last is read";
     EXPECT_EQ(seen, QStringList{"from the file"});
 }
+
+} // namespace

@@ -17,8 +17,6 @@ void expectFormatNear(const PageFormat& actual, const PageFormat& expected, cons
     EXPECT_NEAR(actual.marginRight, expected.marginRight, 1e-6) << name;
 }
 
-} // namespace
-
 TEST(PrintMargins, ParseClampsAndDropsWhatIsNotANumber)
 {
     struct Case {
@@ -197,3 +195,5 @@ TEST(ThermalScale, PercentTextsAndTheScaleOfAFormat)
         EXPECT_NEAR(thermalScaleOf(thermalPageFormat(scale, 297)), scale, 1e-12) << scale;
     EXPECT_EQ(thermalScaleOf(a4PageFormat()), 1.5) << "a sheet reads back as the largest scale";
 }
+
+} // namespace

@@ -79,8 +79,6 @@ struct Theme {
 
 const Theme themes[] = {{"dark", AppTheme::dark(), ThemeColors::dark()}, {"light", AppTheme::light(), ThemeColors::light()}};
 
-} // namespace
-
 // Body text needs 4.5:1 on every background it is drawn on; hints, badges and disabled labels 3:1.
 TEST(Contrast, EveryTextColourReadsOnItsBackgrounds)
 {
@@ -202,3 +200,5 @@ TEST_F(ThemePrefsTest, AnUnreadableStoreLoadsAsNone)
     ASSERT_EQ(store.status(), QSettings::FormatError);
     EXPECT_EQ(ThemePrefs::load(store), std::nullopt);
 }
+
+} // namespace

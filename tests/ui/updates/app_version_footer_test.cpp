@@ -79,8 +79,6 @@ protected:
     CloudTestServer m_server;
 };
 
-} // namespace
-
 TEST_F(AppVersionFooterTest, WhereUpdatesAreNotInstalledOnlyTheVersionShows)
 {
     offerRelease(QStringLiteral("1.5.0"));
@@ -181,3 +179,5 @@ TEST(UpdateVersionTracker, ReportsAChangeOfVersionOnce)
     EXPECT_FALSE(UpdateVersionTracker::detectUpdate(settings, QString())) << "no version known";
     EXPECT_EQ(settings.value(QStringLiteral("last_launched_app_version")).toString(), QStringLiteral("1.5.0"));
 }
+
+} // namespace

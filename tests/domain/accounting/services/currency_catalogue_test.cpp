@@ -191,8 +191,6 @@ TEST_F(CurrencyCatalogueTest, DeleteRefusesTheBaseAndACurrencyInUse)
     EXPECT_EQ(row(eur).code, QStringLiteral("EUR"));
 }
 
-} // namespace
-
 TEST_F(CurrencyCatalogueTest, ScreenStateListsTheBaseFirstAndFollowsTheTable)
 {
     CurrencyState state;
@@ -215,3 +213,5 @@ TEST_F(CurrencyCatalogueTest, ScreenStateListsTheBaseFirstAndFollowsTheTable)
     EXPECT_EQ(state.baseSymbol().get(), "AFN");
     EXPECT_TRUE(state.list().get().empty());
 }
+
+} // namespace

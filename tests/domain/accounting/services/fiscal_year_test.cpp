@@ -23,8 +23,6 @@ FiscalYear year(QDateTime start, QDateTime end, bool closed = false)
     return row;
 }
 
-} // namespace
-
 TEST(FiscalPeriods, EndsAtMidnightCoverTheDayAndTimedEndsStopThere)
 {
     struct Case {
@@ -334,3 +332,5 @@ TEST_F(FiscalYearServiceTest, AsksForAPushAfterEachWriteButNotAfterARefusal)
     EXPECT_EQ(pushes, 3);
     setSyncPushHook({});
 }
+
+} // namespace

@@ -23,8 +23,6 @@ QJsonObject lastPayload(AppDatabase& db, const QString& table)
     return rows.empty() ? QJsonObject() : QJsonDocument::fromJson(rows.front().payload.toUtf8()).object();
 }
 
-} // namespace
-
 class JournalPostingTest : public PostingTest {
 protected:
     std::optional<QString> post(std::vector<JournalLineRecord> lines, const QString& tenantId = {})
@@ -240,3 +238,5 @@ TEST_F(JournalPostingTest, RemovedAccountsAndEditsKeepTheirWholeText)
               R"({"account_code":"1000","account_name":"Cash","account_type":"asset","account_nature":"debit",)"
               R"("debit":0.0,"credit":12.5,"description":null}]})");
 }
+
+} // namespace

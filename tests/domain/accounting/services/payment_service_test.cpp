@@ -16,8 +16,6 @@ QString u(const char* text)
     return QString::fromUtf8(text);
 }
 
-} // namespace
-
 class PaymentServiceTest : public PostingTest {
 protected:
     void SetUp() override
@@ -375,3 +373,5 @@ TEST_F(PaymentServiceTest, AServiceSettlesOnTheOldestAccountOfACodeAndMakesAMiss
                                   u("4000:Sales Revenue")}));
     EXPECT_TRUE(names.value(2).startsWith(u("1000"))) << qPrintable(names.value(2));
 }
+
+} // namespace

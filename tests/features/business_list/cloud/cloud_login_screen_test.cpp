@@ -94,8 +94,6 @@ protected:
     bool localSignInWorks = false;
 };
 
-} // namespace
-
 // The screen says which service it signs in to; with none configured it says so in the user's
 // language and sends nothing.
 TEST_F(CloudLoginScreenTest, ShowsTheServiceItSignsInToOrThatThereIsNone)
@@ -251,3 +249,5 @@ TEST_F(CloudLoginScreenTest, TheRestoreFollowsTheSyncStateAndLetsTheUserInOnceUs
     EXPECT_EQ(signInsTried, QStringList{QStringLiteral("amina@example.com")});
     EXPECT_EQ(cleared, 0);
 }
+
+} // namespace

@@ -141,8 +141,6 @@ TEST_F(WorkspaceFlowTest, FromTheBusinessListThroughSignInToTheDashboard)
     EXPECT_FALSE(m_shell->workspace());
 }
 
-} // namespace
-
 TEST_F(WorkspaceFlowTest, TheBusinessListSpeaksTheLanguageChosenOnIt)
 {
     // As at start-up: the built-in texts of the three languages, English shown.
@@ -176,3 +174,5 @@ TEST_F(WorkspaceFlowTest, TheBusinessListSpeaksTheLanguageChosenOnIt)
     localePod().set(QStringLiteral("en"));
     ASSERT_TRUE(processEventsUntil([&] { return headingShown(QStringLiteral("Choose Account")); }));
 }
+
+} // namespace
