@@ -23,6 +23,9 @@ kestrovan_unity_group(api_tests 0
 kestrovan_unity_group(app_tests 0
   tests/app/main_window_test.cpp
   tests/app/interface_language_test.cpp)
+kestrovan_unity_group(asset_tests 0
+  tests/domain/assets/asset_payload_test.cpp
+  tests/domain/assets/fixed_asset_service_test.cpp)
 kestrovan_unity_group(audit_tests 0
   tests/platform/audit/audit_context_test.cpp
   tests/platform/audit/audit_sale_test.cpp)
@@ -114,7 +117,6 @@ kestrovan_unity_group(database_rules_tests 0
   tests/domain/rules/accounting_rules_test.cpp
   tests/domain/rules/trade_rules_test.cpp
   tests/domain/rules/inventory_rules_test.cpp
-  tests/domain/rules/hr_rules_test.cpp
   tests/domain/rules/asset_rules_test.cpp
   tests/domain/rules/production_rules_test.cpp
   tests/domain/rules/document_numbers_test.cpp)
@@ -149,9 +151,22 @@ kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/coa_repair_test.cpp
   tests/database/upgrade/data_wipe_test.cpp
   tests/database/upgrade/schema_upgrade_test.cpp)
+kestrovan_unity_group(depot_state 0
+  src/features/depot/depot_items_state.cpp
+  src/features/depot/depot_queries.cpp)
 kestrovan_unity_group(depot_tests 0
   tests/domain/depot/depot_payload_test.cpp
   tests/domain/depot/depot_service_test.cpp)
+kestrovan_unity_group(depot_ui 0
+  src/features/depot/depot_hub_screen.cpp
+  src/features/depot/depot_items_tab.cpp
+  src/features/depot/depot_screens.cpp
+  src/features/depot/production_hub_screen.cpp)
+kestrovan_unity_group(documents_tests 0
+  tests/platform/documents/document_parsers_test.cpp
+  tests/platform/documents/csv_sheet_test.cpp
+  tests/platform/documents/hostile_documents_test.cpp
+  tests/platform/documents/document_preview_parse_test.cpp)
 kestrovan_unity_group(estimates_list_tests 0
   tests/features/sales/estimates_state_test.cpp
   tests/features/sales/estimates_screen_test.cpp)
@@ -202,6 +217,11 @@ kestrovan_unity_group(gl_ui 0
 kestrovan_unity_group(gl_ui 1
   src/features/gl/fiscal_year_screen.cpp
   src/features/gl/journal_edit_dialog.cpp)
+kestrovan_unity_group(hr_service_tests 0
+  tests/domain/hr/employee_service_test.cpp
+  tests/domain/hr/leave_service_test.cpp
+  tests/domain/hr/overtime_service_test.cpp
+  tests/domain/hr/hr_outbox_test.cpp)
 kestrovan_unity_group(kestrovan_app 0
   src/app/account_list_shell.cpp
   src/app/interface_language.cpp
@@ -298,124 +318,133 @@ kestrovan_unity_group(kestrovan_domain 1
   src/domain/accounting/document_numbers.cpp
   src/domain/accounting/expense_pool_figures.cpp
   src/domain/accounting/expense_type_service.cpp
-  src/domain/accounting/fiscal_year_closing.cpp
   src/domain/accounting/fiscal_year_service.cpp
   src/domain/accounting/fx_gain_loss.cpp
-  src/domain/accounting/period_lock.cpp)
+  src/domain/accounting/period_lock.cpp
+  src/domain/accounting/standard_chart.cpp)
 kestrovan_unity_group(kestrovan_domain 2
   src/domain/accounting/currency_suggestion.cpp
   src/domain/accounting/expense_coa_account.cpp
+  src/domain/accounting/fiscal_year_closing.cpp
   src/domain/accounting/journal_entry_details.cpp
   src/domain/accounting/journal_posting.cpp
   src/domain/accounting/journal_rounding.cpp
   src/domain/accounting/money_movement.cpp
-  src/domain/accounting/opening_balances.cpp
-  src/domain/accounting/payment_service.cpp)
+  src/domain/accounting/opening_balances.cpp)
 kestrovan_unity_group(kestrovan_domain 3
   src/domain/accounting/exchange_journal_service.cpp
-  src/domain/accounting/standard_chart.cpp
   src/domain/accounting/trial_balance.cpp
   src/domain/assets/asset_rules.cpp
+  src/domain/hr/employee_service.cpp
+  src/domain/hr/hr_exceptions.cpp
   src/domain/hr/hr_rules.cpp
   src/domain/parties/account_coa_linker.cpp
-  src/domain/parties/account_group_service.cpp
-  src/domain/parties/quick_create.cpp)
+  src/domain/parties/account_group_service.cpp)
 kestrovan_unity_group(kestrovan_domain 4
   src/domain/accounting/expense_service.cpp
+  src/domain/assets/asset_voucher_service.cpp
+  src/domain/hr/leave_service.cpp
+  src/domain/hr/overtime_service.cpp
+  src/domain/parties/quick_create.cpp
   src/domain/production/production_rules.cpp
   src/domain/reports/ar_ap_balances.cpp
-  src/domain/reports/dashboard_metrics.cpp
-  src/domain/reports/dashboard_rules.cpp
-  src/domain/reports/expiry_classification.cpp
-  src/domain/reports/fiscal_year_range_latch.cpp
-  src/domain/reports/line_share_split.cpp)
+  src/domain/reports/dashboard_metrics.cpp)
 kestrovan_unity_group(kestrovan_domain 5
   src/domain/accounting/ledger_line_details.cpp
   src/domain/accounting/ledger_statement_source.cpp
+  src/domain/accounting/payment_service.cpp
   src/domain/parties/payment_receipt_service.cpp
   src/domain/parties/refund_money_side.cpp
   src/domain/parties/vendor_refund_service.cpp
-  src/domain/reports/inventory_report_queries.cpp
-  src/domain/reports/report_currency_view.cpp
-  src/domain/reports/report_format.cpp)
+  src/domain/reports/dashboard_rules.cpp
+  src/domain/reports/expiry_classification.cpp)
 kestrovan_unity_group(kestrovan_domain 6
   src/domain/accounting/system_cash_account.cpp
+  src/domain/assets/fixed_asset_service.cpp
   src/domain/depot/depot_journals.cpp
   src/domain/depot/depot_service.cpp
   src/domain/parties/balance_adjustment.cpp
   src/domain/parties/credit_limit.cpp
-  src/domain/reports/financial_statements.cpp
-  src/domain/reports/ledger_report_tables.cpp
-  src/domain/reports/report_csv.cpp)
+  src/domain/parties/shareholder_rules.cpp
+  src/domain/parties/shareholder_service.cpp)
 kestrovan_unity_group(kestrovan_domain 7
   src/domain/parties/account_attachment_service.cpp
-  src/domain/reports/report_local_day.cpp
-  src/domain/reports/report_model.cpp
-  src/domain/stock/bound_lists.cpp
-  src/domain/stock/inventory_rules.cpp
-  src/domain/stock/product_import_reader.cpp
-  src/domain/stock/product_search.cpp
-  src/domain/stock/production_units.cpp)
+  src/domain/reports/fiscal_year_range_latch.cpp
+  src/domain/reports/ledger_report_tables.cpp
+  src/domain/reports/line_share_split.cpp
+  src/domain/reports/report_csv.cpp
+  src/domain/reports/report_currency_view.cpp
+  src/domain/reports/report_format.cpp
+  src/domain/reports/report_local_day.cpp)
 kestrovan_unity_group(kestrovan_domain 8
   src/domain/parties/customer_refund_service.cpp
+  src/domain/reports/report_model.cpp
   src/domain/reports/report_sql_filter.cpp
   src/domain/reports/sales_line_day_spans.cpp
   src/domain/reports/sales_report_filtered.cpp
   src/domain/reports/sales_report_lines.cpp
   src/domain/reports/sales_report_reads.cpp
-  src/domain/reports/sales_report_services.cpp
-  src/domain/settings/lan_settings.cpp)
+  src/domain/reports/sales_report_services.cpp)
 kestrovan_unity_group(kestrovan_domain 9
   src/domain/parties/party_account_service.cpp
+  src/domain/production/manual_production_service.cpp
   src/domain/reports/sales_report_queries.cpp
   src/domain/settings/feature_flags.cpp
+  src/domain/settings/lan_settings.cpp
   src/domain/settings/language_service.cpp
   src/domain/settings/module_shortcut_setting.cpp
-  src/domain/settings/reminder_service.cpp
-  src/domain/settings/settings_service.cpp
-  src/domain/stock/expiring_products.cpp)
+  src/domain/settings/reminder_service.cpp)
 kestrovan_unity_group(kestrovan_domain 10
-  src/domain/parties/shareholder_service.cpp
-  src/domain/stock/master_data_service.cpp
+  src/domain/reports/financial_statements.cpp
+  src/domain/settings/settings_service.cpp
+  src/domain/stock/bound_lists.cpp
+  src/domain/stock/expiring_products.cpp
+  src/domain/stock/imei_service.cpp
+  src/domain/stock/inventory_rules.cpp
+  src/domain/stock/product_stock_writeoff.cpp
+  src/domain/stock/production_units.cpp)
+kestrovan_unity_group(kestrovan_domain 11
+  src/domain/reports/inventory_report_queries.cpp
+  src/domain/reports/statement_queries.cpp
+  src/domain/stock/product_import_reader.cpp
+  src/domain/stock/product_search.cpp
+  src/domain/stock/stock_ledger.cpp
   src/domain/stock/unit_hierarchy.cpp
+  src/domain/trade/invoice_numbers.cpp
+  src/domain/trade/purchase_posting.cpp)
+kestrovan_unity_group(kestrovan_domain 12
+  src/domain/stock/master_data_service.cpp
+  src/domain/stock/product_writes.cpp
+  src/domain/stock/stock_adjustment_service.cpp
   src/domain/stock/unit_options.cpp
   src/domain/stock/warehouse_service.cpp
-  src/domain/trade/invoice_numbers.cpp
+  src/domain/trade/estimate_service.cpp
   src/domain/trade/purchase_over_return_exception.cpp
   src/domain/trade/purchase_return_exception.cpp)
-kestrovan_unity_group(kestrovan_domain 11
-  src/domain/reports/statement_queries.cpp
-  src/domain/stock/product_stock_writeoff.cpp
-  src/domain/stock/stock_ledger.cpp
-  src/domain/trade/purchase_posting.cpp
+kestrovan_unity_group(kestrovan_domain 13
+  src/domain/stock/warehouse_transfer_service.cpp
+  src/domain/trade/purchase_return_service.cpp
   src/domain/trade/purchase_return_value.cpp
+  src/domain/trade/purchase_reversal_exception.cpp
+  src/domain/trade/purchase_service.cpp
   src/domain/trade/sale_additional_service.cpp
-  src/domain/trade/till_sale_service.cpp
-  src/domain/trade/trade_rules.cpp)
-kestrovan_unity_group(kestrovan_domain 12
-  src/domain/stock/imei_service.cpp
+  src/domain/trade/service_catalog_service.cpp
+  src/domain/trade/till_sale_service.cpp)
+kestrovan_unity_group(kestrovan_domain 14
+  src/domain/trade/sale_return_service.cpp
+  src/domain/trade/sale_service.cpp
+  src/domain/trade/trade_rules.cpp
+  src/domain/trade/transit_exception.cpp
+  src/domain/users/business_setup_service.cpp
   src/domain/users/own_credentials.cpp
   src/domain/users/password_hashing.cpp
-  src/domain/users/role_exception.cpp
+  src/domain/users/role_exception.cpp)
+kestrovan_unity_group(kestrovan_domain 15
+  src/domain/trade/transit_service.cpp
   src/domain/users/role_permissions.cpp
   src/domain/users/staff_account_service.cpp
   src/domain/users/staff_actor.cpp
   src/domain/users/staff_restore.cpp)
-kestrovan_unity_group(kestrovan_domain 13
-  src/domain/stock/product_writes.cpp
-  src/domain/stock/stock_adjustment_service.cpp
-  src/domain/stock/warehouse_transfer_service.cpp
-  src/domain/trade/estimate_service.cpp
-  src/domain/trade/purchase_reversal_exception.cpp
-  src/domain/users/business_setup_service.cpp)
-kestrovan_unity_group(kestrovan_domain 14
-  src/domain/trade/purchase_return_service.cpp
-  src/domain/trade/purchase_service.cpp
-  src/domain/trade/service_catalog_service.cpp
-  src/domain/trade/transit_exception.cpp)
-kestrovan_unity_group(kestrovan_domain 15
-  src/domain/trade/sale_return_service.cpp
-  src/domain/trade/sale_service.cpp)
 kestrovan_unity_group(kestrovan_platform 0
   src/platform/api/api_client.cpp
   src/platform/api/api_exception.cpp
@@ -428,12 +457,12 @@ kestrovan_unity_group(kestrovan_platform 0
 kestrovan_unity_group(kestrovan_platform 1
   src/platform/api/cloud_service_address.cpp
   src/platform/api/manager_account_book.cpp
+  src/platform/archive/bounded_zip.cpp
   src/platform/audit/audit_change.cpp
   src/platform/audit/audit_context.cpp
   src/platform/audit/audit_platform.cpp
   src/platform/audit/audit_recorder.cpp
-  src/platform/audit/device_id.cpp
-  src/platform/backup/data_tools.cpp)
+  src/platform/audit/device_id.cpp)
 kestrovan_unity_group(kestrovan_platform 2
   src/platform/backup/backup_service.cpp
   src/platform/business_files/active_account.cpp
@@ -444,32 +473,32 @@ kestrovan_unity_group(kestrovan_platform 2
   src/platform/business_files/credential_store.cpp
   src/platform/business_files/safe_file_name.cpp)
 kestrovan_unity_group(kestrovan_platform 3
-  src/platform/business_files/account_manager.cpp
+  src/platform/backup/data_tools.cpp
+  src/platform/documents/document_parsers.cpp
   src/platform/lan/database_channel.cpp
   src/platform/lan/host_live_connector.cpp
   src/platform/lan/network_thread.cpp
   src/platform/lan/remote_protocol.cpp
   src/platform/localization/default_translations.cpp
-  src/platform/localization/translation_seeding.cpp
-  src/platform/localization/writing_direction.cpp)
+  src/platform/localization/translation_seeding.cpp)
 kestrovan_unity_group(kestrovan_platform 4
-  src/platform/lan/network_discovery.cpp
+  src/platform/business_files/account_manager.cpp
+  src/platform/localization/writing_direction.cpp
   src/platform/router/back_request.cpp
   src/platform/router/nav_history.cpp
   src/platform/router/router.cpp
-  src/platform/sync/apply_engine.cpp
   src/platform/sync/backfill_catalogue.cpp
-  src/platform/sync/full_backfill.cpp
-  src/platform/sync/outbox_push.cpp)
-kestrovan_unity_group(kestrovan_platform 5
-  src/platform/router/workspace_routes.cpp
   src/platform/sync/backfill_payloads.cpp
-  src/platform/sync/pulled_row_mapping.cpp
+  src/platform/sync/full_backfill.cpp)
+kestrovan_unity_group(kestrovan_platform 5
+  src/platform/lan/network_discovery.cpp
+  src/platform/router/workspace_routes.cpp
+  src/platform/sync/apply_engine.cpp
+  src/platform/sync/outbox_push.cpp
   src/platform/sync/sync_messages.cpp
   src/platform/sync/sync_state.cpp
   src/platform/sync/sync_timers.cpp
-  src/platform/sync/sync_worker.cpp
-  src/platform/sync/sync_worker_connection.cpp)
+  src/platform/sync/sync_worker.cpp)
 kestrovan_unity_group(kestrovan_platform 6
   src/platform/sync/pulled_deletes.cpp
   src/platform/sync/worker_api_client.cpp
@@ -480,8 +509,10 @@ kestrovan_unity_group(kestrovan_platform 6
   src/platform/updates/version_compare.cpp
   src/platform/updates/windows_update_service.cpp)
 kestrovan_unity_group(kestrovan_platform 7
+  src/platform/sync/pulled_row_mapping.cpp
   src/platform/sync/sync_notifier.cpp
   src/platform/sync/sync_pull.cpp
+  src/platform/sync/sync_worker_connection.cpp
   src/platform/sync/sync_worker_launch.cpp)
 kestrovan_unity_group(kestrovan_print 0
   src/print/account_statement_pdf.cpp
@@ -506,6 +537,7 @@ kestrovan_unity_group(kestrovan_print 2
   src/print/invoice_roll.cpp
   src/print/pdf_layout.cpp
   src/print/sales_invoice_print_seam.cpp
+  src/print/service_invoice_pdf.cpp
   src/print/thermal_print.cpp)
 kestrovan_unity_group(kestrovan_print 3
   src/print/invoice_loaders.cpp
@@ -525,31 +557,34 @@ kestrovan_unity_group(kestrovan_session 0
 kestrovan_unity_group(kestrovan_session 1
   src/session/auth/auth_notifier.cpp
   src/session/background_reader.cpp
+  src/session/business_worker_job.cpp
   src/session/currency_state.cpp
   src/session/data_refresh.cpp
-  src/session/expiring_products_provider.cpp
-  src/session/feature_flags_provider.cpp
-  src/session/fiscal_year_state.cpp
-  src/session/fiscal_year_view.cpp)
+  src/session/depot_currencies.cpp
+  src/session/document_preview_parse.cpp
+  src/session/expiring_products_provider.cpp)
 kestrovan_unity_group(kestrovan_session 2
   src/session/auth/role_service.cpp
   src/session/auth/sign_in_service.cpp
   src/session/business_opening.cpp
+  src/session/feature_flags_provider.cpp
+  src/session/fiscal_year_state.cpp
+  src/session/fiscal_year_view.cpp
   src/session/fiscal_year_window.cpp
-  src/session/open_business_list.cpp
+  src/session/open_business_list.cpp)
+kestrovan_unity_group(kestrovan_session 3
   src/session/permission_checks.cpp
   src/session/permission_state.cpp
-  src/session/reminders.cpp)
-kestrovan_unity_group(kestrovan_session 3
+  src/session/reminders.cpp
   src/session/report_csv_export.cpp
   src/session/report_currency.cpp
   src/session/report_fiscal_year_range.cpp
   src/session/report_job.cpp
-  src/session/router_auth_notifier.cpp
+  src/session/router_auth_notifier.cpp)
+kestrovan_unity_group(kestrovan_session 4
   src/session/router_provider.cpp
   src/session/sales_register_state.cpp
-  src/session/signed_in.cpp)
-kestrovan_unity_group(kestrovan_session 4
+  src/session/signed_in.cpp
   src/session/signed_in_session.cpp
   src/session/translation_cache.cpp)
 kestrovan_unity_group(kestrovan_ui 0
@@ -963,10 +998,16 @@ kestrovan_unity_group(sales_ui 1
   src/features/sales/sales_hub_screen.cpp
   src/features/sales/sales_screen.cpp
   src/features/sales/sales_screens.cpp)
+kestrovan_unity_group(service_invoice_gui_tests 0
+  tests/features/services/service_invoice_print_test.cpp
+  tests/features/services/service_invoices_screen_test.cpp)
 kestrovan_unity_group(service_tests 0
   tests/domain/trade/service_invoice_test.cpp
   tests/domain/trade/service_catalog_test.cpp)
 kestrovan_unity_group(services_state 0
+  src/features/services/service_invoice_create_state.cpp
+  src/features/services/service_invoices_queries.cpp
+  src/features/services/service_invoices_state.cpp
   src/features/services/services_queries.cpp
   src/features/services/services_screen_state.cpp)
 kestrovan_unity_group(services_tests 0
@@ -981,6 +1022,10 @@ kestrovan_unity_group(services_tests 2
   tests/domain/accounting/services/fiscal_year_test.cpp
   tests/domain/accounting/services/payment_service_test.cpp)
 kestrovan_unity_group(services_ui 0
+  src/features/services/service_invoice_create_view.cpp
+  src/features/services/service_invoice_print.cpp
+  src/features/services/service_invoices_screen.cpp
+  src/features/services/services_grid_table.cpp
   src/features/services/services_hub_screen.cpp
   src/features/services/services_screen.cpp
   src/features/services/services_screens.cpp)
@@ -1035,6 +1080,9 @@ kestrovan_unity_group(settings_ui 1
   src/features/settings/settings_option_card.cpp
   src/features/settings/system_section.cpp
   src/features/settings/translation_editor_screen.cpp)
+kestrovan_unity_group(shareholder_tests 0
+  tests/domain/parties/shareholder_rules_test.cpp
+  tests/domain/parties/shareholder_service_test.cpp)
 kestrovan_unity_group(shell_tests 0
   tests/ui/shell/kestrovan_app_test.cpp
   tests/ui/shell/layout_direction_test.cpp

@@ -37,7 +37,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items' and service invoices' counts, the serial-number and warehouse search indexes and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 58);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 59);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
