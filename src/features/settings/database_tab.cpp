@@ -8,6 +8,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/later_render.h"
 #include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -68,8 +69,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (m_enabled && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
+        if (m_enabled && releasedInside(this, event))
+            runTapCopy(m_onTap);
     }
 
 private:
