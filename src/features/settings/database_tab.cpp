@@ -353,7 +353,7 @@ void _DatabaseTab::render()
             top->addWidget(label(backup.name, tile, theme.text, 600), 1);
             top->addWidget(label(BackupService::formatBytes(backup.size), tile, theme.muted));
             tileColumn->addLayout(top);
-            tileColumn->addWidget(label(kv::t(QStringLiteral("backupDateLabel")) + QLatin1Char(' ') + backupDateText(backup.modified), tile, theme.muted));
+            tileColumn->addWidget(label(kv::t(QStringLiteral("backupDateLabel")) + QLatin1Char(' ') + backupDateText(backup.modified, m_env.languageCode ? m_env.languageCode() : QStringLiteral("en")), tile, theme.muted));
             auto* path = new QLabel(tile);
             path->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
             path->setText(path->fontMetrics().elidedText(kv::t(QStringLiteral("backupPathLabel")) + QLatin1Char(' ') + backup.path, Qt::ElideMiddle, 620));
