@@ -932,7 +932,7 @@ int controlWalkMsPerScreen()
 #if defined(__SANITIZE_ADDRESS__)
     const int fallback = 8000;
 #else
-    const int fallback = 2000;
+    const int fallback = 1500;
 #endif
     return ok && ms > 0 ? ms : fallback;
 }
@@ -950,6 +950,7 @@ void controlWalkPause(int ms)
 // Controls the walk leaves alone, each for its reason (object names).
 const QSet<QString> controlWalkSkipped = {
     QStringLiteral("signOut"),  // ends the session the walk runs in
+    QStringLiteral("logOutButton"), // the same, from the settings page's account card
     QStringLiteral("hostSave"), // would serve the business on this machine's network port
 };
 
