@@ -43,6 +43,7 @@
 #include <QDialogButtonBox>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
@@ -933,14 +934,25 @@ int controlWalkMsPerScreen()
 #if defined(__SANITIZE_ADDRESS__)
     const int fallback = 8000;
 #else
-    const int fallback = 3000;
+    const int fallback = 1500;
 #endif
     return ok && ms > 0 ? ms : fallback;
+}
+
+// Waits as the program does, in an event loop that sleeps until something is due: a wait that
+// polls would spend the test run's processor time on nothing. Events posted before the wait
+// (a redraw asked on a later turn) run in it, as they would in the program.
+void controlWalkPause(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Controls the walk leaves alone, each for its reason (object names).
 const QSet<QString> controlWalkSkipped = {
     QStringLiteral("signOut"),  // ends the session the walk runs in
+    QStringLiteral("logOutButton"), // the same, from the settings page's account card
     QStringLiteral("hostSave"), // would serve the business on this machine's network port
 };
 
@@ -1123,7 +1135,7 @@ protected:
         const Control chosen = *next;
         pressed.insert(chosen.key);
         act(chosen);
-        settle(inDialog ? 20 : 30);
+        controlWalkPause(inDialog ? 20 : 30);
         return chosen.key;
     }
 
@@ -1186,7 +1198,7 @@ protected:
         }
         if (alive && alive->isVisible())
             answer(alive);
-        settle(20);
+        controlWalkPause(20);
         if (alive && alive->isVisible()) {
             // A window that does not take its answer is put away, so the walk goes on.
             alive->hide();
@@ -1247,7 +1259,7 @@ protected:
         m_location = location + (extra.isValid() ? QStringLiteral(" (") + extra.toString() + u')' : QString());
         m_saidYes = false;
         m_workspace->router().go(location, extra);
-        settle(150);
+        controlWalkPause(150);
         QSet<QString> pressed;
         QDeadlineTimer deadline(controlWalkMsPerScreen());
         while (!deadline.hasExpired()) {
@@ -1265,7 +1277,7 @@ protected:
             // A control that led elsewhere: back to the screen, where the walk goes on.
             if (!page || m_workspace->currentPage() != page || m_workspace->router().location() != location) {
                 m_workspace->router().go(location, extra);
-                settle(100);
+                controlWalkPause(100);
             }
         }
         if (deadline.hasExpired())
@@ -1283,13 +1295,8 @@ protected:
     int m_screensCut = 0;
 };
 
-// Held out of the test run while it still finds two faults nobody has mended: the print preview
-// grows past the screen once its own print dialog was answered, and a crash near /products that
-// has not been seen again. KESTROVAN_CONTROL_WALK=1 runs it.
 TEST_P(ControlWalkTest, EveryControlOfEveryScreenAndDialogIsPressedWithoutACrashOrATooWideWindow)
 {
-    if (!qEnvironmentVariableIsSet("KESTROVAN_CONTROL_WALK"))
-        GTEST_SKIP() << "the walk is held out of the test run until the faults it found are mended";
     const QStringList all = locations();
     ASSERT_GT(all.size(), 40) << "the route table is read whole";
 #if defined(__GLIBC__)
@@ -1313,7 +1320,7 @@ TEST_P(ControlWalkTest, EveryControlOfEveryScreenAndDialogIsPressedWithoutACrash
                 walkLocation(location, tab.id);
     }
     m_walking = false;
-    settle(100);
+    controlWalkPause(100);
     std::cout << "[walk] seed " << controlWalkSeed() << ", " << all.size() << " screens, " << m_presses << " presses, "
               << m_dialogs << " windows answered (" << m_yeses << " with yes), " << m_screensCut
               << " screens cut at " << controlWalkMsPerScreen() << " ms" << std::endl;

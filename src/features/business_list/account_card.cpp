@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -98,7 +99,8 @@ QStringList AccountCard::menuTexts() const
 
 void AccountCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        m_onOpen();
+    const bool tapped = releasedInside(this, event);
     QFrame::mouseReleaseEvent(event);
+    if (tapped)
+        runTapCopy(m_onOpen);
 }

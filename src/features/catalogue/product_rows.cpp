@@ -3,6 +3,7 @@
 
 #include "base/localization/translate.h"
 #include "ui/widgets/sync_status_badge.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -264,9 +265,10 @@ void ProductDataRow::leaveEvent(QEvent* event)
 
 void ProductDataRow::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool tapped = releasedInside(this, event);
     QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_data.onTap)
-        m_data.onTap();
+    if (tapped)
+        runTapCopy(m_data.onTap);
 }
 
 ProductMobileCard::ProductMobileCard(ProductRowData data, bool selectMode, const std::shared_ptr<AppDatabase>& db,
@@ -340,7 +342,8 @@ ProductMobileCard::ProductMobileCard(ProductRowData data, bool selectMode, const
 
 void ProductMobileCard::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool tapped = releasedInside(this, event);
     QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_data.onTap)
-        m_data.onTap();
+    if (tapped)
+        runTapCopy(m_data.onTap);
 }

@@ -3,14 +3,15 @@
 #include "base/log.h"
 #include "features/dashboard/dashboard_hues.h"
 #include "print/pdf_fonts.h"
+#include "session/permission_checks.h"
 #include "ui/state/bar_chart_state.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/bar_chart_widget.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/line_icons.h"
 #include "ui/widgets/no_fiscal_year_notice.h"
-#include "session/permission_checks.h"
 #include "ui/widgets/pull_to_refresh.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -1180,9 +1181,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (m_onTap && rect().contains(event->position().toPoint()))
-            m_onTap();
+        const bool tapped = rect().contains(event->position().toPoint());
         QFrame::mouseReleaseEvent(event);
+        if (tapped)
+            runTapCopy(m_onTap);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/elided_label.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -182,9 +183,10 @@ QWidget* JournalEntryCard::amount(const QString& text, const QString& code, QRgb
 
 void JournalEntryCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    const bool tapped = releasedInside(this, event);
     QFrame::mouseReleaseEvent(event);
+    if (tapped)
+        runTapCopy(m_onTap);
 }
 
 void JournalEntryCard::setSelectableText()

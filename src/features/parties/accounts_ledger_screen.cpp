@@ -16,6 +16,7 @@
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -58,9 +59,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onPress)
-            m_onPress();
+        const bool tapped = releasedInside(this, event);
         QFrame::mouseReleaseEvent(event);
+        if (tapped)
+            runTapCopy(m_onPress);
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QComboBox>
 #include <QDoubleValidator>
@@ -113,8 +114,8 @@ protected:
         const bool drop = m_pressed && m_moved;
         m_pressed = false;
         setCursor(Qt::OpenHandCursor);
-        if (drop && m_onDropped)
-            m_onDropped(event->globalPosition().toPoint());
+        if (drop)
+            runTapCopy(m_onDropped, event->globalPosition().toPoint());
     }
 
 private:

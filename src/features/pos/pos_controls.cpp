@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -208,8 +209,8 @@ void PayBtn::paintEvent(QPaintEvent*)
 
 void PayBtn::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    if (releasedInside(this, event))
+        runTapCopy(m_onTap);
 }
 
 QIcon posGlyph(PosGlyph kind, const QColor& colour, int size)

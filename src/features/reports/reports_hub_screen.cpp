@@ -10,6 +10,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/report_style.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -185,8 +186,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_open)
-            m_open();
+        if (releasedInside(this, event))
+            runTapCopy(m_open);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/country_code_picker.h"
 #include "ui/widgets/file_pickers.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,9 +57,10 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && m_onTap)
-            m_onTap();
+        const bool tapped = event->button() == Qt::LeftButton;
         QLabel::mouseReleaseEvent(event);
+        if (tapped)
+            runTapCopy(m_onTap);
     }
 
 private:

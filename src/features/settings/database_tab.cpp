@@ -8,6 +8,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/later_render.h"
 #include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -68,8 +69,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (m_enabled && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
+        if (m_enabled && releasedInside(this, event))
+            runTapCopy(m_onTap);
     }
 
 private:
@@ -352,7 +353,7 @@ void _DatabaseTab::render()
             top->addWidget(label(backup.name, tile, theme.text, 600), 1);
             top->addWidget(label(BackupService::formatBytes(backup.size), tile, theme.muted));
             tileColumn->addLayout(top);
-            tileColumn->addWidget(label(kv::t(QStringLiteral("backupDateLabel")) + QLatin1Char(' ') + backupDateText(backup.modified), tile, theme.muted));
+            tileColumn->addWidget(label(kv::t(QStringLiteral("backupDateLabel")) + QLatin1Char(' ') + backupDateText(backup.modified, m_env.languageCode ? m_env.languageCode() : QStringLiteral("en")), tile, theme.muted));
             auto* path = new QLabel(tile);
             path->setStyleSheet(QStringLiteral("color: %1;").arg(theme.muted.name()));
             path->setText(path->fontMetrics().elidedText(kv::t(QStringLiteral("backupPathLabel")) + QLatin1Char(' ') + backup.path, Qt::ElideMiddle, 620));

@@ -13,6 +13,7 @@
 #include "session/auth/off_thread.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 
@@ -20,18 +21,21 @@
 
 #include <memory>
 
-QString backupDateText(const QDateTime& modified)
+QString backupDateText(const QDateTime& modified, const QString& language)
 {
-    static const char* const days[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    // The weekday and the half of the day in the reader's language; the figures as every date shows them.
+    const QLocale words = language == u"fa" ? QLocale(QLocale::Persian, QLocale::Afghanistan)
+        : language == u"ps"                 ? QLocale(QLocale::Pashto, QLocale::Afghanistan)
+                                            : QLocale(QLocale::English);
     const QDateTime local = modified.toLocalTime();
     const QDate date = local.date();
     const QTime time = local.time();
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    return QString::fromLatin1(days[date.dayOfWeek() - 1]) + QLatin1Char(' ') + two(date.day()) + QLatin1Char('/')
+    return words.dayName(date.dayOfWeek(), QLocale::ShortFormat) + QLatin1Char(' ') + two(date.day()) + QLatin1Char('/')
         + two(date.month()) + QLatin1Char('/') + QString::number(date.year()) + QLatin1Char(' ') + two(hour12)
         + QLatin1Char(':') + two(time.minute()) + QLatin1Char(':') + two(time.second())
-        + (time.hour() >= 12 ? QStringLiteral(" PM") : QStringLiteral(" AM"));
+        + QLatin1Char(' ') + (time.hour() >= 12 ? words.pmText() : words.amText());
 }
 
 DatabaseTabState::DatabaseTabState(SettingsEnvironment env, QObject* parent)

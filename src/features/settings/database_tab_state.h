@@ -13,7 +13,7 @@
 
 // The backup date as the tile shows it: "Tue 05/03/2024 02:07:09 PM" (local time, 12-hour clock,
 // hours 0 and 12 both 12), weekday names in English as written.
-QString backupDateText(const QDateTime& modified);
+QString backupDateText(const QDateTime& modified, const QString& language = QStringLiteral("en"));
 
 // The database tab's logic: the open business's file, size and backups, "Back up now", the
 // restore of a backup, and the local-network hosting switch with its connect password.

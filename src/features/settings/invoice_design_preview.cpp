@@ -2,6 +2,7 @@
 
 #include "print/invoice_design_sketch.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -142,7 +143,8 @@ void _DesignPreviewCard::paintEvent(QPaintEvent*)
 
 void _DesignPreviewCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    const bool tapped = releasedInside(this, event);
     QWidget::mouseReleaseEvent(event);
+    if (tapped)
+        runTapCopy(m_onTap);
 }

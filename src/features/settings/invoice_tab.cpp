@@ -12,6 +12,7 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/file_pickers.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/tap_frame.h"
 #include "ui/widgets/wrap_layout.h"
 
 #include <QHBoxLayout>
@@ -59,9 +60,10 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && m_onTap)
-            m_onTap();
+        const bool tapped = event->button() == Qt::LeftButton;
         QLabel::mouseReleaseEvent(event);
+        if (tapped)
+            runTapCopy(m_onTap);
     }
 
 private:

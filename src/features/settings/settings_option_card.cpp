@@ -1,6 +1,7 @@
 #include "features/settings/settings_option_card.h"
 
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,9 +71,10 @@ void _OptionCard::setGroupValue(const QString& groupValue)
 
 void _OptionCard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onSelect)
-        m_onSelect(m_value);
+    const bool tapped = releasedInside(this, event);
     QFrame::mouseReleaseEvent(event);
+    if (tapped)
+        runTapCopy(m_onSelect, m_value);
 }
 
 void _OptionCard::paint()

@@ -7,6 +7,7 @@
 #include "features/stock/stock_ui_parts.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,9 +81,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && m_onTap)
-            m_onTap();
+        const bool tapped = event->button() == Qt::LeftButton;
         QFrame::mouseReleaseEvent(event);
+        if (tapped)
+            runTapCopy(m_onTap);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "ui/widgets/currency_rate_calculator.h"
 #include "ui/widgets/dialog_parts.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -108,9 +109,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onRow();
+        const bool tapped = releasedInside(this, event);
         QFrame::mouseReleaseEvent(event);
+        if (tapped)
+            runTapCopy(m_onRow);
     }
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 

@@ -13,6 +13,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 #include "ui/widgets/line_icons.h"
+#include "ui/widgets/tap_frame.h"
 #include "ui/widgets/wrap_row.h"
 
 #include <QApplication>
@@ -268,9 +269,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && !m_link.isEmpty() && m_navigate && rect().contains(event->position().toPoint()))
-            m_navigate(m_link);
+        const bool tapped = releasedInside(this, event) && !m_link.isEmpty();
         QFrame::mouseReleaseEvent(event);
+        if (tapped)
+            runTapCopy(m_navigate, m_link);
     }
 
 private:

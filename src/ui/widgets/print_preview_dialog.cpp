@@ -12,6 +12,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/file_pickers.h"
+#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/print_margin_dialog.h"
 
 #include <QAbstractItemView>
@@ -279,8 +280,10 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
 
 void PrintPreviewDialog::rebuildExtras()
 {
+    // Out of the row at once: a chip's rebuild runs inside its own click, and until the old
+    // controls are deleted they would hold the header as wide as all of them together.
     for (QWidget* old : std::as_const(m_extras))
-        old->deleteLater();
+        retireWidget(m_controlsLayout, old);
     m_extras.clear();
     if (!m_options.extraControls)
         return;

@@ -5,6 +5,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/sync_status_badge.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -215,9 +216,10 @@ RegisterTapFrame::RegisterTapFrame(std::function<void()> onTap, QWidget* parent)
 
 void RegisterTapFrame::mouseReleaseEvent(QMouseEvent* event)
 {
+    const bool tapped = releasedInside(this, event);
     QFrame::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    if (tapped)
+        runTapCopy(m_onTap);
 }
 
 RegisterGridRow::RegisterGridRow(QColor background, bool selected, std::function<void()> onTap, QWidget* parent)

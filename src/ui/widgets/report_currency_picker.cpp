@@ -6,6 +6,7 @@
 #include "ui/theme/report_accent.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/report_style.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,8 +65,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onPick)
-            m_onPick();
+        if (releasedInside(this, event))
+            runTapCopy(m_onPick);
     }
     QSize sizeHint() const override
     {

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The icon redrawn in one colour, whatever colours it came in.
@@ -136,8 +138,11 @@ void ReportStatRow::relayout(int width)
     while (QLayoutItem* item = m_lines->takeAt(0)) {
         if (QLayout* line = item->layout()) {
             while (QLayoutItem* inner = line->takeAt(0)) {
-                if (inner->widget() && !m_stats.contains(static_cast<ReportStat*>(inner->widget())))
-                    delete inner->widget();
+                // A filler is no stat: compared as widgets, never cast to one.
+                QWidget* shown = inner->widget();
+                if (shown
+                    && std::none_of(m_stats.begin(), m_stats.end(), [shown](const ReportStat* stat) { return stat == shown; }))
+                    delete shown;
                 delete inner;
             }
         }

@@ -9,6 +9,7 @@
 #include "ui/widgets/report_page_chip.h"
 #include "ui/widgets/report_pager_button.h"
 #include "ui/widgets/report_style.h"
+#include "ui/widgets/tap_frame.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -126,8 +127,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
+        if (releasedInside(this, event))
+            runTapCopy(m_onTap);
     }
 
 private:

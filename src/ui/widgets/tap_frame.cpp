@@ -24,13 +24,15 @@ void TapFrame::leaveEvent(QEvent* event)
     QFrame::leaveEvent(event);
 }
 
+bool releasedInside(const QWidget* widget, const QMouseEvent* event)
+{
+    return event->button() == Qt::LeftButton && widget->rect().contains(event->position().toPoint());
+}
+
 void TapFrame::mouseReleaseEvent(QMouseEvent* event)
 {
-    // A press dragged off the frame before release is not a tap. The tap runs last, on a copy of
-    // itself: it may redraw the list the frame stands in, and the frame with it.
-    const bool tapped = event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap;
-    const std::function<void()> tap = tapped ? m_onTap : std::function<void()>();
+    const bool tapped = releasedInside(this, event);
     QFrame::mouseReleaseEvent(event);
-    if (tap)
-        tap();
+    if (tapped)
+        runTapCopy(m_onTap);
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,12 @@ TEST_F(DatabaseTabTest, BackupDatesAndSizes)
     EXPECT_EQ(backupDateText(QDateTime(QDate(2024, 3, 5), QTime(0, 5, 0), zone)), QStringLiteral("Tue 05/03/2024 12:05:00 AM"));
     EXPECT_EQ(backupDateText(QDateTime(QDate(2024, 3, 5), QTime(12, 30, 0), zone)), QStringLiteral("Tue 05/03/2024 12:30:00 PM"));
     EXPECT_EQ(backupDateText(QDateTime(QDate(2024, 3, 5), QTime(0, 30, 0), zone)), QStringLiteral("Tue 05/03/2024 12:30:00 AM"));
+    // A Dari or Pashto tile names the weekday and the half of the day in its own words.
+    for (const char* language : {"fa", "ps"}) {
+        const QString shown = backupDateText(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9), zone), QString::fromLatin1(language));
+        EXPECT_TRUE(shown.contains(QStringLiteral("05/03/2024 02:07:09"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << shown.toStdString();
+    }
     EXPECT_EQ(BackupService::formatBytes(3000), QStringLiteral("3 KB"));
     EXPECT_EQ(BackupService::formatBytes(5767168), QStringLiteral("5.5 MB"));
 }

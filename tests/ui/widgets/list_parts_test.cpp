@@ -3,6 +3,7 @@
 #include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
+#include "ui/widgets/register_rows.h"
 #include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/row_scroll.h"
 #include "ui/widgets/tap_frame.h"
@@ -18,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -84,6 +87,58 @@ TEST(TapFrame, OnlyALeftReleaseInsideTapsAndTheHoverIsToldBothWays)
     silent.resize(50, 20);
     silent.show();
     EXPECT_NO_THROW(QTest::mouseClick(&silent, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5))); // no action to run
+}
+
+namespace {
+
+// A register row made from a test: the row classes' makers are for the registers only.
+class TapTestGridRow : public RegisterGridRow {
+public:
+    explicit TapTestGridRow(std::function<void()> onTap)
+        : RegisterGridRow(QColor(Qt::white), false, std::move(onTap), nullptr)
+    {
+    }
+};
+
+// What the tap deleting its own widget saw. File-wide, since the tap must not read its own
+// captures once the widget (and the action it kept) may be gone.
+QWidget* tapDeletesTarget = nullptr;
+std::weak_ptr<int> tapDeletesWatch;
+bool tapDeletesOwnCapturesLived = false;
+
+} // namespace
+
+// A tap whose action redraws the list and so deletes the row it was given on: the action runs on
+// a copy, so what it holds lives until it returns, and nothing of the row is touched after.
+TEST(TapWidgets, ATapThatDeletesItsOwnWidgetKeepsItsActionAliveUntilItReturns)
+{
+    using Make = std::function<QWidget*(std::function<void()>)>;
+    const std::pair<const char*, Make> cases[] = {
+        {"tap frame", [](std::function<void()> tap) { return new TapFrame(std::move(tap)); }},
+        {"register row", [](std::function<void()> tap) { return new TapTestGridRow(std::move(tap)); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        auto held = std::make_shared<int>(1);
+        tapDeletesWatch = held;
+        tapDeletesOwnCapturesLived = false;
+        int taps = 0;
+        int* counter = &taps;
+        QWidget* widget = make([held = std::move(held), counter] {
+            ++*counter;
+            delete tapDeletesTarget;
+            tapDeletesOwnCapturesLived = !tapDeletesWatch.expired();
+        });
+        tapDeletesTarget = widget;
+        widget->resize(120, 40);
+        widget->show();
+        const QPointer<QWidget> alive(widget);
+        release(widget, Qt::LeftButton, QPoint(10, 10));
+        EXPECT_EQ(taps, 1);
+        EXPECT_FALSE(alive);
+        EXPECT_TRUE(tapDeletesOwnCapturesLived);
+        EXPECT_TRUE(tapDeletesWatch.expired()) << "the copy goes once the tap returned";
+    }
 }
 
 TEST(PagedRows, AnEmptySliceShowsTheNoteAndAFullOneItsPageOfRowsInOrderAndThePager)

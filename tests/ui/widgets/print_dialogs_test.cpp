@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -172,6 +173,42 @@ TEST_F(PrintPreviewTest, TheCallersOptionsAndTheMarginsRenderAgainFromTheInitial
     EXPECT_EQ(dialog->renderCount(), 4);
     EXPECT_EQ(loadPrintMargins(db()), (PrintMargins{12.0, 4.0}));
     EXPECT_EQ(readPosSetting(db(), QStringLiteral("print_margin_right_mm")), QStringLiteral("4.0"));
+}
+
+// A chip of the caller's own, pressed again before the loop has deleted the controls it
+// replaced (as inside the margin or print dialog's loop): the old ones leave the header at once,
+// which keeps the width it had instead of growing by a chip row a press.
+TEST_F(PrintPreviewTest, ExtraControlsRebuiltWithinOneTurnLeaveTheHeaderAsWideAsBefore)
+{
+    Renders renders;
+    int presses = 0;
+    PrintPreviewOptions options;
+    options.previewState = [&] { return QVariant(presses); };
+    options.extraControls = [&](const PreviewRebuild& rebuild) {
+        auto* chip = new QPushButton(QStringLiteral("chip"));
+        chip->setObjectName(QStringLiteral("wideChip"));
+        chip->setFixedWidth(300);
+        QObject::connect(chip, &QPushButton::clicked, chip, [&presses, rebuild] { rebuild([&presses] { ++presses; }); });
+        return QList<QWidget*>{chip};
+    };
+    auto dialog = open(renders, std::move(options));
+    QApplication::processEvents();
+    const int width = dialog->width();
+    for (int i = 0; i < 3; ++i) {
+        const QList<QPushButton*> chips = dialog->findChildren<QPushButton*>(QStringLiteral("wideChip"));
+        const auto shown = std::find_if(chips.begin(), chips.end(), [](QPushButton* chip) { return chip->isVisible(); });
+        ASSERT_NE(shown, chips.end());
+        (*shown)->click();
+        // The new chip shows on the next turn; the deletes of the old wait for the outer loop.
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(presses, 3);
+    const QList<QPushButton*> chips = dialog->findChildren<QPushButton*>(QStringLiteral("wideChip"));
+    EXPECT_EQ(std::count_if(chips.begin(), chips.end(), [](QPushButton* chip) { return chip->isVisible(); }), 1);
+    EXPECT_LE(dialog->minimumSizeHint().width(), width);
+    EXPECT_EQ(dialog->width(), width);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(dialog->findChildren<QPushButton*>(QStringLiteral("wideChip")).size(), 1);
 }
 
 TEST_F(PrintPreviewTest, WithNobodySignedInTheMarginsServeThePreviewAndAreNotStored)
