@@ -18,6 +18,7 @@
 #include "base/local_time_zone.h"
 #include "bench_messages.h"
 #include "book_documents.h"
+#include "book_bench_env.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
 #include "domain/trade/purchase_service.h"
@@ -48,16 +49,7 @@
 
 namespace {
 
-QString bookDir()
-{
-    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
-}
 
-QString password()
-{
-    return qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-}
 
 qint64 operationsPerBenchmark()
 {
@@ -99,7 +91,7 @@ Book& bookOf(qint64 invoices, bool encrypted)
     for (auto& [key, other] : books())
         if (key != std::make_pair(invoices, encrypted))
             other.reset();
-    const GeneratorOptions options = standardBook(invoices, encrypted, bookDir(), password());
+    const GeneratorOptions options = standardBook(invoices, encrypted, benchBookDir(), benchBookPassword());
     // A book is made as generate_business makes it, without the trail.
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
@@ -110,7 +102,7 @@ Book& bookOf(qint64 invoices, bool encrypted)
                      static_cast<long long>(made.fileBytes));
     auto book = std::make_unique<Book>();
     book->workPath = options.path + QStringLiteral(".work");
-    book->opened = openWorkingCopy(options.path, book->workPath, password(), encrypted);
+    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), encrypted);
     AppDatabase& db = *book->opened.db;
     if (const qint64 slowMicros = qEnvironmentVariable("KESTROVAN_BENCH_SLOW_US").toLongLong(); slowMicros > 0) {
         static qint64 threshold = 0;
@@ -291,7 +283,7 @@ int main(int argc, char** argv)
     pinLocalTimeZone();
     showOnlyWarnings();
     AuditContext::setCurrentUser(QStringLiteral("bench-user"), QStringLiteral("Bench"));
-    if (password().isEmpty()) {
+    if (benchBookPassword().isEmpty()) {
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated books\n");
         return 2;
     }

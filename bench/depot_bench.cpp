@@ -15,6 +15,7 @@
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000+d1000000).
 // KESTROVAN_BENCH_SAVES: stock ins timed per book (default 500).
+#include "book_bench_env.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
 #include "domain/depot/depot_journals.h"
@@ -39,24 +40,8 @@
 
 namespace {
 
-QString bookDir()
-{
-    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
-}
 
-QString password()
-{
-    return qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-}
 
-std::string loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "load ?";
-    return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
-}
 
 struct DepotBookSize {
     qint64 invoices = 0;
@@ -101,7 +86,7 @@ QString extendedBook(const QString& bookPath, qint64 copies)
     const QString done = path + QStringLiteral(".done");
     if (QFileInfo::exists(path) && QFileInfo::exists(done))
         return path;
-    OpenedBusiness opened = openWorkingCopy(bookPath, path, password(), true);
+    OpenedBusiness opened = openWorkingCopy(bookPath, path, benchBookPassword(), true);
     AppDatabase& db = *opened.db;
     const auto stockIn = db.depotStockIns().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1});
     if (stockIn.empty())
@@ -168,7 +153,7 @@ struct DepotBook {
 
 std::unique_ptr<DepotBook> openBook(const DepotBookSize& size)
 {
-    const GeneratorOptions options = standardBook(size.invoices, true, bookDir(), password());
+    const GeneratorOptions options = standardBook(size.invoices, true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     installAuditTrail();
@@ -178,7 +163,7 @@ std::unique_ptr<DepotBook> openBook(const DepotBookSize& size)
     const QString source = size.depotCopies > 0 ? extendedBook(options.path, size.depotCopies) : options.path;
     auto book = std::make_unique<DepotBook>();
     book->workPath = options.path + QStringLiteral(".depot");
-    book->opened = openWorkingCopy(source, book->workPath, password(), true);
+    book->opened = openWorkingCopy(source, book->workPath, benchBookPassword(), true);
     book->item = book->opened.db->depotItems().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1}).front().id;
     return book;
 }
@@ -204,7 +189,7 @@ void stockInSave(benchmark::State& state, DepotBookSize size)
         counters.report(state);
     }
     state.counters["stock_ins"] = static_cast<double>(db.depotStockIns().count());
-    state.SetLabel(loadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
 // 5000 stock ins (half never posted, half with their ledger row) and 5000 stock outs, none with
@@ -245,7 +230,7 @@ void backfillMissing(benchmark::State& state, DepotBookSize size)
         posted = backfillDepotJournals(db);
     }
     state.counters["posted"] = posted;
-    state.SetLabel(loadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
 void backfillNoneMissing(benchmark::State& state, DepotBookSize size)
@@ -257,7 +242,7 @@ void backfillNoneMissing(benchmark::State& state, DepotBookSize size)
         posted = backfillDepotJournals(db);
     state.counters["posted"] = posted;
     state.counters["depot_rows"] = static_cast<double>(db.depotStockIns().count() + db.depotStockOuts().count());
-    state.SetLabel(loadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
 std::vector<DepotBookSize> bookSizes()
@@ -273,7 +258,7 @@ std::vector<DepotBookSize> bookSizes()
 
 int main(int argc, char** argv)
 {
-    if (password().isEmpty()) {
+    if (benchBookPassword().isEmpty()) {
         std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is required\n");
         return 1;
     }

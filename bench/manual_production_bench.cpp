@@ -6,6 +6,7 @@
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes in invoices (default 1000,1000000; a big book
 // takes long to generate: build it ahead with generate_business --book N --dir DIR).
+#include "book_bench_env.h"
 #include "business_generator.h"
 #include "domain/production/manual_production_service.h"
 #include "domain/stock/inventory_service.h"
@@ -27,24 +28,8 @@
 
 namespace {
 
-QString bookDir()
-{
-    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
-}
 
-QString password()
-{
-    return qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-}
 
-std::string loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return "load ?";
-    return "load " + file.readLine().split(' ').mid(0, 3).join(' ').toStdString();
-}
 
 double cpuSeconds()
 {
@@ -61,7 +46,7 @@ struct ProductionBook {
 
 std::unique_ptr<ProductionBook> openBook(qint64 invoices)
 {
-    const GeneratorOptions options = standardBook(invoices, true, bookDir(), password());
+    const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     installAuditTrail();
@@ -70,7 +55,7 @@ std::unique_ptr<ProductionBook> openBook(qint64 invoices)
                      static_cast<long long>(made.documents));
     auto book = std::make_unique<ProductionBook>();
     book->workPath = options.path + QStringLiteral(".production");
-    book->opened = openWorkingCopy(options.path, book->workPath, password(), true);
+    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
     const qint64 documents = book->opened.db->customSelect(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM sales_invoices) + (SELECT COUNT(*) FROM purchase_invoices) + (SELECT COUNT(*) FROM "
         "journal_entries) + (SELECT COUNT(*) FROM production_entries)")).scalar().toInt();
@@ -128,18 +113,18 @@ void postRun(benchmark::State& state, qint64 invoices)
     state.counters["p50_wall_us"] = wall[wall.size() / 2];
     state.counters["p99_wall_us"] = wall[std::min(wall.size() - 1, wall.size() * 99 / 100)];
     state.counters["p50_cpu_us"] = cpu[cpu.size() / 2];
-    state.SetLabel(loadAverage());
+    state.SetLabel(benchLoadAverage());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (password().isEmpty()) {
+    if (benchBookPassword().isEmpty()) {
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated books\n");
         return 1;
     }
-    QDir().mkpath(bookDir());
+    QDir().mkpath(benchBookDir());
     QString sizes = qEnvironmentVariable("KESTROVAN_BOOK_SIZES");
     if (sizes.isEmpty())
         sizes = QStringLiteral("1000,1000000");
