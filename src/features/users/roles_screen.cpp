@@ -11,6 +11,7 @@
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/layout_clearing.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -253,7 +254,9 @@ void RolesScreen::renderList()
 void RolesScreen::buildEditor()
 {
     m_editorBuilt = true;
-    delete m_editor;
+    // The old editor may hold the button whose click asked for this one: it goes when the
+    // click's handler has returned.
+    detachWidget(m_editorLayout, m_editor);
     m_editor = nullptr;
     m_boxes.clear();
     m_editorTitle = nullptr;

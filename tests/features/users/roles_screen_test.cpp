@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -166,6 +167,29 @@ TEST_F(RolesScreenTest, TheAdministratorRoleOpensReadOnlyWithEverythingTicked)
     const auto notes = screen->findChildren<QLabel*>(QStringLiteral("costRightNote"));
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes[0]->text(), QStringLiteral("Read also shows cost prices and margins everywhere"));
+}
+
+// Duplicating or closing a role draws a new editor from within the click on a button of the old
+// one: that button must outlive its own click, or the click ends on freed memory.
+TEST_F(RolesScreenTest, AnEditorButtonOutlivesTheClickThatReplacesItsEditor)
+{
+    for (const char* button : {"duplicateRole", "closeRole"}) {
+        auto screen = makeScreen();
+        screen->openRole(QStringLiteral("admin"));
+        QPointer<QToolButton> pressed = screen->findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_TRUE(pressed) << button;
+        QTest::mouseClick(pressed.data(), Qt::LeftButton);
+        EXPECT_TRUE(pressed) << button << " was deleted inside its own click";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(pressed) << button << " outlived the turn";
+        const auto editors = screen->findChildren<QFrame*>(QStringLiteral("roleEditor"));
+        EXPECT_EQ(editors.size(), 1) << button;
+    }
+    auto screen = makeScreen();
+    screen->openRole(QStringLiteral("admin"));
+    QTest::mouseClick(screen->findChild<QToolButton*>(QStringLiteral("duplicateRole")), Qt::LeftButton);
+    ASSERT_TRUE(screen->state().draft());
+    EXPECT_FALSE(screen->state().draft()->roleId) << "the copy is a new role";
 }
 
 TEST_F(RolesScreenTest, TickingInTheMatrixAndCreatingARole)
