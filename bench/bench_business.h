@@ -6,10 +6,14 @@
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <map>
 #include <memory>
@@ -54,6 +58,20 @@ struct BenchBusiness {
         db->migrate();
     }
 };
+
+// Drops a book's file and its log from the system's file cache, so the next read comes from the
+// disk: what a report costs on a computer that has not read the book since it started.
+inline void evictBenchFileFromSystemCache(const QString& path)
+{
+    for (const QString& file : {path, path + QStringLiteral("-wal")}) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
 
 // Business files kept for a whole run, one per size. They are closed when main ends: closed by
 // a static destructor they would come after the crypto library's exit cleanup and crash.

@@ -8,6 +8,7 @@
 // types and three payment methods, a third of the notes in Dari, written straight into the
 // expenses table of a business file (their kept day counts and pool sums follow by trigger).
 #include "bench_business.h"
+#include "expense_book.h"
 #include "database/business_database.h"
 #include "database/interface_database.h"
 #include "domain/accounting/expense_pool_figures.h"
@@ -33,34 +34,6 @@ struct WorkerBook {
     qint64 rows = 0;
 };
 
-void writeExpenses(AppDatabase& db, qint64 expenses)
-{
-    const QDateTime start(QDate(2025, 1, 1), QTime(8, 0));
-    db.transaction([&] {
-        db.customStatement(
-            QStringLiteral("INSERT INTO fiscal_years (id, tenant_id, name, start_date, end_date, is_closed) VALUES "
-                           "('fy25', 't1', '2025', ?, ?, 1), ('fy26', 't1', '2026', ?, ?, 0)"),
-            {QDateTime(QDate(2025, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
-             QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)).toSecsSinceEpoch(),
-             QDateTime(QDate(2026, 1, 1), QTime(0, 0)).toSecsSinceEpoch(),
-             QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)).toSecsSinceEpoch()});
-        for (int t = 0; t < 12; ++t)
-            db.customStatement(QStringLiteral("INSERT INTO expense_types (id, tenant_id, name_en, is_active) VALUES (?, 't1', ?, ?)"),
-                               {QStringLiteral("type-%1").arg(t), QStringLiteral("Type %1").arg(QChar(u'A' + (t * 7) % 12)), t != 11});
-        const char* methods[] = {"cash", "cash", "bank", "cash", "depot"};
-        for (qint64 i = 0; i < expenses; ++i) {
-            const qint64 at = start.toSecsSinceEpoch() + i * (729LL * 86400) / std::max<qint64>(expenses, 1) + (i * 7919) % 36000;
-            db.customStatement(
-                QStringLiteral("INSERT INTO expenses (id, tenant_id, expense_type_id, amount, payment_method, notes, reference_no, "
-                               "exchange_rate_at_entry, expense_date, created_at) VALUES (?, 't1', ?, ?, ?, ?, ?, 1, ?, ?)"),
-                {QStringLiteral("ex-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("type-%1").arg(i % 12), 10.0 + i % 990,
-                 QString::fromLatin1(methods[i % 5]),
-                 (i % 3 == 0 ? QStringLiteral("کرایهٔ دفتر %1") : QStringLiteral("Paid for item %1")).arg(i % 5000),
-                 QStringLiteral("REF-%1").arg(i), at, at});
-        }
-    });
-}
-
 WorkerBook& book()
 {
     static WorkerBook* kept = [] {
@@ -68,7 +41,7 @@ WorkerBook& book()
         b->rows = qEnvironmentVariableIsSet("KESTROVAN_BENCH_SYNTHETIC") ? qEnvironmentVariable("KESTROVAN_BENCH_SYNTHETIC").toLongLong()
                                                                         : 1000000;
         b->file = std::make_unique<BenchBusiness>();
-        writeExpenses(*b->file->db, b->rows);
+        writeBenchExpenses(*b->file->db, b->rows);
         dropBenchIndexes(*b->file->db);
         const QString path = b->file->dir.filePath(QStringLiteral("b.db"));
         b->file->db.reset();

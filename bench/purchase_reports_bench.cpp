@@ -71,14 +71,7 @@ struct Book {
             connection->close();
         connection.reset();
         if (dropSystemCache)
-            for (const QString& file : {path, path + QStringLiteral("-wal")}) {
-                const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-                if (fd < 0)
-                    continue;
-                ::fdatasync(fd);
-                ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-                ::close(fd);
-            }
+            evictBenchFileFromSystemCache(path);
         connection = SqliteExecutor::openEncrypted(path, key);
         db = std::make_unique<AppDatabase>(*connection);
         db->migrate();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class AppDatabase;
 
@@ -25,11 +26,33 @@ struct ExpensePoolSums {
 };
 ExpensePoolSums readExpensePoolSums(AppDatabase& db, const QString& tenantId);
 
+// How many expenses and their sum at the rate of entry (1 without one), in whole cents, each
+// expense rounded to the cent once, as the journal posts it.
+struct ExpenseFigures {
+    qint64 expenses = 0;
+    qint64 cents = 0;
+    bool operator==(const ExpenseFigures&) const = default;
+};
+
 // The tenant's expenses dated from..to (whole seconds, both ends included; none: open), per
-// expense type, of one payment method or all. The whole days inside come from the kept
-// counts, the parts of a day at either end from the expenses themselves.
+// expense type ("" for none), of one payment method or all. The whole days inside come from
+// the kept buckets, the parts of a day at either end from the expenses themselves.
+QHash<QString, ExpenseFigures> expenseFiguresByType(AppDatabase& db, const QString& tenantId, std::optional<qint64> from,
+                                                    std::optional<qint64> to, const std::optional<QString>& paymentMethod);
 QHash<QString, qint64> expenseCountsByType(AppDatabase& db, const QString& tenantId, std::optional<qint64> from,
                                            std::optional<qint64> to, const std::optional<QString>& paymentMethod);
+
+// The tenant's expenses in each of the given periods (whole seconds, both ends included), which
+// follow one another without overlapping: one read of the buckets for all of them, and the
+// rows of a day only where a period starts or ends inside it.
+struct ExpensePeriod {
+    qint64 first = 0;
+    qint64 last = 0;
+};
+std::vector<ExpenseFigures> expenseFiguresOfPeriods(AppDatabase& db, const QString& tenantId,
+                                                    const std::vector<ExpensePeriod>& periods);
+// The first and last expense date of the tenant; none without expenses.
+std::optional<ExpensePeriod> expenseDateSpan(AppDatabase& db, const QString& tenantId);
 
 // Creates both tables, their triggers and the expense list's indexes where missing; when any
 // was missing, or when rebuild is set, the figures are taken again.

@@ -240,8 +240,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "NOT NULL, estimates INTEGER NOT NULL DEFAULT 0, base_total REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, "
         "status))",
         "table|expense_day_counts|CREATE TABLE expense_day_counts (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
-        "expense_type_id TEXT NOT NULL, payment_method TEXT NOT NULL, expenses INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
-        "(tenant_id, day, expense_type_id, payment_method))",
+        "expense_type_id TEXT NOT NULL, payment_method TEXT NOT NULL, expenses INTEGER NOT NULL DEFAULT 0, cents INTEGER NOT "
+        "NULL DEFAULT 0, PRIMARY KEY (tenant_id, day, expense_type_id, payment_method))",
         "table|expense_journal_lines|CREATE TABLE expense_journal_lines (line_id TEXT NOT NULL PRIMARY KEY, entry_id TEXT NOT "
         "NULL, tenant_id TEXT NOT NULL, entry_date INTEGER NOT NULL, coa_account_id TEXT NOT NULL, expense_type_id TEXT NOT "
         "NULL, amount REAL NOT NULL, line_order INTEGER NOT NULL)",

@@ -5,13 +5,12 @@
 #include "domain/reports/report_format.h"
 #include "domain/settings/feature_flags.h"
 #include "domain/trade/invoice_numbers.h"
+#include "features/reports/report_icon_state.h"
 #include "ui/state/stock_movement_meta.h"
 
 #include <QMutex>
 #include <QTimeZone>
 #include <QMutexLocker>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 
@@ -126,18 +125,13 @@ const QString kStatusValues[] = {QStringLiteral("in_stock"), QStringLiteral("low
 // A closed box, the inventory reports' mark.
 QIcon boxIcon()
 {
-    QPixmap pixmap(26, 26);
-    pixmap.setDevicePixelRatio(2.0);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF lid[] = {{1.5, 4}, {6.5, 1.5}, {11.5, 4}, {6.5, 6.5}, {1.5, 4}};
-    p.drawPolyline(lid, 5);
-    const QPointF sides[] = {{1.5, 4}, {1.5, 9.5}, {6.5, 12}, {11.5, 9.5}, {11.5, 4}};
-    p.drawPolyline(sides, 5);
-    p.drawLine(QPointF(6.5, 6.5), QPointF(6.5, 12));
-    return QIcon(pixmap);
+    return reportLineIcon([](QPainter& p) {
+        const QPointF lid[] = {{1.5, 4}, {6.5, 1.5}, {11.5, 4}, {6.5, 6.5}, {1.5, 4}};
+        p.drawPolyline(lid, 5);
+        const QPointF sides[] = {{1.5, 4}, {1.5, 9.5}, {6.5, 12}, {11.5, 9.5}, {11.5, 4}};
+        p.drawPolyline(sides, 5);
+        p.drawLine(QPointF(6.5, 6.5), QPointF(6.5, 12));
+    });
 }
 
 } // namespace

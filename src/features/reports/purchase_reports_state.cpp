@@ -3,10 +3,9 @@
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/reports/report_format.h"
+#include "features/reports/report_icon_state.h"
 #include "session/permission_checks.h"
 
-#include <QPainter>
-#include <QPixmap>
 
 namespace {
 
@@ -51,18 +50,13 @@ QList<ReportCell> summaryCells(const PurchaseSummaryDay& day, ReportCell first, 
 // A shopping cart, the purchase reports' mark.
 QIcon cartIcon()
 {
-    QPixmap pixmap(26, 26);
-    pixmap.setDevicePixelRatio(2.0);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF basket[] = {{1, 2}, {3, 2}, {4.5, 8.5}, {10.5, 8.5}, {12, 4}, {3.6, 4}};
-    p.drawPolyline(basket, 6);
-    p.setBrush(Qt::black);
-    p.drawEllipse(QPointF(5.5, 11), 0.9, 0.9);
-    p.drawEllipse(QPointF(9.5, 11), 0.9, 0.9);
-    return QIcon(pixmap);
+    return reportLineIcon([](QPainter& p) {
+        const QPointF basket[] = {{1, 2}, {3, 2}, {4.5, 8.5}, {10.5, 8.5}, {12, 4}, {3.6, 4}};
+        p.drawPolyline(basket, 6);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(5.5, 11), 0.9, 0.9);
+        p.drawEllipse(QPointF(9.5, 11), 0.9, 0.9);
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "features/reports/reports_screens.h"
 
 #include "features/reports/ar_ap_reports_screen.h"
+#include "features/reports/expense_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
 #include "features/reports/inventory_reports_screen.h"
 #include "features/reports/purchase_reports_screen.h"
@@ -16,6 +17,7 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
     registerReportTabs(QString::fromLatin1(kSalesReportTabs), salesReportTabs(SalesReportsScreen::applicationSwitches()));
     registerReportTabs(QString::fromLatin1(kPurchaseReportTabs), purchaseReportTabs(PurchaseReportsScreen::applicationSwitches()));
     registerReportTabs(QString::fromLatin1(kInventoryReportTabs), inventoryReportTabs(InventoryReportsScreen::applicationSwitches()));
+    registerReportTabs(QString::fromLatin1(kExpenseReportTabs), expenseReportTabs());
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
@@ -64,6 +66,15 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                        if (!tabId.isEmpty())
                            screen->selectTab(tabId);
                        return screen;
+                   }));
+    registerScreen(QStringLiteral("ExpenseReportsScreen"),
+                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = expenseReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kExpenseReportTabs));
+                       return new ExpenseReportsScreen(std::move(environment), std::move(spec));
                    }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {

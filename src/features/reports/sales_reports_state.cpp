@@ -4,10 +4,9 @@
 #include "domain/accounting/accounting_rules.h"
 #include "domain/reports/report_format.h"
 #include "domain/trade/invoice_numbers.h"
+#include "features/reports/report_icon_state.h"
 
-#include <QPainter>
 #include <QSet>
-#include <QPixmap>
 
 namespace {
 
@@ -59,17 +58,12 @@ ReportCell count(qint64 value)
 // A rising trend line, the sales reports' mark.
 QIcon trendIcon()
 {
-    QPixmap pixmap(26, 26);
-    pixmap.setDevicePixelRatio(2.0);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF points[] = {{1.5, 10.5}, {5, 6.5}, {7.5, 8.5}, {11.5, 3}};
-    p.drawPolyline(points, 4);
-    p.drawLine(QPointF(8.5, 3), QPointF(11.5, 3));
-    p.drawLine(QPointF(11.5, 3), QPointF(11.5, 6));
-    return QIcon(pixmap);
+    return reportLineIcon([](QPainter& p) {
+        const QPointF points[] = {{1.5, 10.5}, {5, 6.5}, {7.5, 8.5}, {11.5, 3}};
+        p.drawPolyline(points, 4);
+        p.drawLine(QPointF(8.5, 3), QPointF(11.5, 3));
+        p.drawLine(QPointF(11.5, 3), QPointF(11.5, 6));
+    }, 1.6);
 }
 
 } // namespace
