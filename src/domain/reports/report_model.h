@@ -35,7 +35,7 @@ struct ReportColumn {
 };
 
 // What a coloured cell says (a status, a kind); the screen picks the colour, the print none.
-enum class ReportCellTone { Good, Warning, Bad };
+enum class ReportCellTone { Good, Warning, Bad, Info };
 
 // One cell: what it shows and, for amounts, quantities, other figures and dates, the value
 // behind it. A money cell keeps its base-currency amount and takes its text from the display
@@ -123,6 +123,10 @@ public:
     // A report read a page at a time: the number of rows of the whole report, while rows() holds
     // only the page read last (none after the tab's computation).
     std::optional<int> pagedRowCount;
+    // A chip's options found among the figures themselves (the users of the entries read), by
+    // the chip's id, each a label and the value it stands for; the screen offers them once
+    // the figures are in.
+    QHash<QString, QList<QPair<QString, QString>>> chipOptions;
     // A statement with a layout of its own (sections, subtotals, its own paper) carries its
     // figures here, in the type its view and print take; a table leaves it empty.
     std::any layout;

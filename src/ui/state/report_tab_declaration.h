@@ -58,8 +58,14 @@ struct ReportFilterSpec {
     std::optional<int> countDefault = std::nullopt;
     QString countUnitKey = {};
 
+    // Free text in place of a list (a record number): trimmed, none while empty; numeric asks
+    // for a number keyboard.
+    bool text = false;
+    bool numeric = false;
+
     bool isOffered() const { return !offered || offered(); }
     bool isCount() const { return countDefault.has_value(); }
+    bool isText() const { return text; }
 };
 
 // What a count entry takes: a whole number above zero; anything else (empty, 0, negative,

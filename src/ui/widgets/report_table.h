@@ -45,6 +45,8 @@ public:
     void setEmptyText(QString emptyText) { m_emptyText = std::move(emptyText); }
     const QString& emptyText() const { return m_emptyText; }
     const ReportModel* model() const { return m_model.get(); }
+    // The colour of each cell of the model's rows, as the screen gave them.
+    const ReportCellColors& cellColors() const { return m_colors; }
 
     const _ReportTableState& state() const { return m_state; }
     // The positions of the model's rows in display order (all pages; of a paged table, the page held).

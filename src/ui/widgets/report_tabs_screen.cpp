@@ -15,6 +15,7 @@
 #include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/report_column_filter.h"
 #include "ui/widgets/report_count_entry.h"
+#include "ui/widgets/report_text_filter.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_page.h"
@@ -38,6 +39,7 @@ struct ReportTabsScreen::TabWidgets {
     ReportDateFilter* dates = nullptr;
     QHash<QString, ReportFilterDropdown*> chips;
     QHash<QString, ReportCountEntry*> counts;
+    QHash<QString, ReportTextFilter*> texts;
     ReportColumnFilter* columns = nullptr;
     QStackedWidget* body = nullptr;
     QWidget* progress = nullptr;
@@ -100,8 +102,9 @@ ReportCellColors cellColours(const ReportModel& model)
                 continue;
             }
             any = true;
-            const QRgb rgb = *cell.tone == ReportCellTone::Good ? tone::success
+            const QRgb rgb = *cell.tone == ReportCellTone::Good      ? tone::success
                              : *cell.tone == ReportCellTone::Warning ? tone::warning
+                             : *cell.tone == ReportCellTone::Info    ? tone::info
                                                                      : tone::danger;
             cells.append(QColor::fromRgb(rgb));
         }
@@ -265,6 +268,18 @@ QWidget* ReportTabsScreen::buildTab(int tab)
                 [this, id = filter.id](int count) { choose(id, QString::number(count)); }, content);
             entry->setObjectName(filter.id);
             w.counts.insert(filter.id, entry);
+            bar->addWidget(entry);
+            continue;
+        }
+        if (filter.isText()) {
+            auto* entry = new ReportTextFilter(
+                text(filter.labelKey), m_state.choice(tab, filter.id).value_or(QString()),
+                [this, id = filter.id](const QString& typed) {
+                    choose(id, typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
+                },
+                filter.numeric, 150, content);
+            entry->setObjectName(filter.id);
+            w.texts.insert(filter.id, entry);
             bar->addWidget(entry);
             continue;
         }
@@ -466,6 +481,8 @@ void ReportTabsScreen::choose(const QString& filterId, std::optional<QString> va
             chip->setValue(now);
         if (ReportCountEntry* entry = w->counts.value(filterId); entry && now)
             entry->setValue(now->toInt());
+        if (ReportTextFilter* entry = w->texts.value(filterId))
+            entry->setText(now.value_or(QString()));
     }
     renderAll();
     computeShown();
@@ -554,6 +571,15 @@ void ReportTabsScreen::render(int tab)
         return;
     }
     const std::shared_ptr<const ReportModel> model = m_state.model(tab);
+    // Chips whose choices are found among the figures offer them now.
+    for (auto it = model->chipOptions.cbegin(); it != model->chipOptions.cend(); ++it)
+        if (ReportFilterDropdown* chip = w.chips.value(it.key())) {
+            QList<ReportFilterOption> options;
+            for (const auto& [label, value] : it.value())
+                options.append({label, value});
+            if (chip->state().options() != options)
+                chip->setOptions(options);
+        }
     if (w.columns) {
         QStringList labels;
         for (const ReportColumn& column : model->columns)
@@ -753,6 +779,11 @@ ReportFilterDropdown* ReportTabsScreen::filterChip(int tab, const QString& filte
 ReportCountEntry* ReportTabsScreen::countEntry(int tab, const QString& filterId) const
 {
     return m_tabs[tab]->counts.value(filterId);
+}
+
+ReportTextFilter* ReportTabsScreen::textFilter(int tab, const QString& filterId) const
+{
+    return m_tabs[tab]->texts.value(filterId);
 }
 
 ReportColumnFilter* ReportTabsScreen::columnFilter(int tab) const

@@ -21,6 +21,7 @@ class QStackedWidget;
 class QVBoxLayout;
 class ReportColumnFilter;
 class ReportCountEntry;
+class ReportTextFilter;
 class ReportDateFilter;
 class ReportExportButton;
 class ReportFilterDropdown;
@@ -56,6 +57,7 @@ public:
     ReportDateFilter* dateFilter(int tab) const;
     ReportFilterDropdown* filterChip(int tab, const QString& filterId) const;
     ReportCountEntry* countEntry(int tab, const QString& filterId) const;
+    ReportTextFilter* textFilter(int tab, const QString& filterId) const;
     ReportColumnFilter* columnFilter(int tab) const;
     ReportPrintButton* printButton(int tab) const;
     ReportExportButton* exportButton(int tab) const;

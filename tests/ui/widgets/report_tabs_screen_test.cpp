@@ -4,6 +4,7 @@
 #include "support/business_file.h"
 #include "support/pending_report_jobs.h"
 
+#include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "session/permission_state.h"
@@ -12,8 +13,12 @@
 #include "ui/widgets/report_filter_dropdown.h"
 #include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/report_table.h"
+#include "ui/widgets/report_text_filter.h"
+#include "ui/theme/palette.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -268,3 +273,125 @@ TEST_F(ReportTabsScreenTest, AnEmptyResultDisablesThePrintAndNoWorkingYearLeaves
     EXPECT_FALSE(seen.back().from);
     EXPECT_FALSE(seen.back().to);
 }
+
+namespace {
+
+// A tab whose free-text chip and whose chip of names found among its figures narrow its rows,
+// and whose cells carry every tone.
+class ReportTabsAdditionsTest : public BusinessFileTest {
+protected:
+    ReportScreenSpec spec()
+    {
+        ReportTabSpec tab;
+        tab.id = QStringLiteral("names");
+        tab.labelKey = QStringLiteral("accounts");
+        tab.readsPeriod = false;
+        ReportFilterSpec who{QStringLiteral("who"), QStringLiteral("user"), {}, {}, {}};
+        ReportFilterSpec typed{QStringLiteral("typed"), QStringLiteral("recordId"), {}, {}, {}};
+        typed.text = true;
+        tab.filters = {who, typed};
+        tab.compute = [this](AppDatabase&, const ReportParams& params) {
+            seen.append(params.choices);
+            ReportModel model;
+            model.columns = {{QStringLiteral("Name")}, {QStringLiteral("Tone")}};
+            const std::pair<const char*, std::optional<ReportCellTone>> rows[] = {
+                {"Karim", ReportCellTone::Good}, {"Nazir", ReportCellTone::Warning}, {"Zia", ReportCellTone::Bad},
+                {"Laila", ReportCellTone::Info}, {"Omid", std::nullopt}};
+            for (const auto& [name, tone] : rows) {
+                const QString text = QString::fromLatin1(name);
+                if (params.choice(QStringLiteral("who")) && *params.choice(QStringLiteral("who")) != text)
+                    continue;
+                if (params.choice(QStringLiteral("typed")) && !text.contains(*params.choice(QStringLiteral("typed")), Qt::CaseInsensitive))
+                    continue;
+                ReportCell cell = ReportCell::ofText(QStringLiteral("x"));
+                model.addRow({ReportCell::ofText(text), tone ? cell.toned(*tone) : cell});
+            }
+            // The names come from every row, whatever narrows the table.
+            model.chipOptions.insert(QStringLiteral("who"), {{QStringLiteral("Karim"), QStringLiteral("Karim")},
+                                                             {QStringLiteral("Laila"), QStringLiteral("Laila")}});
+            return model;
+        };
+        ReportScreenSpec screen;
+        screen.titleKey = QStringLiteral("accounts");
+        screen.tabs = {tab};
+        return screen;
+    }
+    ReportEnvironment environment()
+    {
+        ReportEnvironment env(SignedIn(QStringLiteral("u1"), kTenant));
+        rights.setPermissions(allPermissions());
+        env.permissions = &rights;
+        env.navigate = [](const QString&) {};
+        env.workingYear = [] { return std::optional<FiscalYear>(); };
+        env.noReportingYear = [] { return false; };
+        env.run = keepReportJobsIn(pending);
+        return env;
+    }
+    void deliver() { deliverNewestReportJobs(pending, db()); }
+
+    PermissionState rights;
+    std::vector<PendingReportJob> pending;
+    QList<QHash<QString, QString>> seen;
+};
+
+TEST_F(ReportTabsAdditionsTest, TextChipsChipsOfTheFiguresAndTheInfoTone)
+{
+    ReportTabsScreen screen(spec(), environment());
+    deliver();
+    ASSERT_EQ(screen.shownBody(0), QStringLiteral("table"));
+    EXPECT_EQ(firstColumn(*screen.table(0)), (QStringList{"Karim", "Nazir", "Zia", "Laila", "Omid"}));
+
+    // Every tone its colour, the untoned cell none.
+    const ReportCellColors& colours = screen.table(0)->cellColors();
+    ASSERT_EQ(colours.size(), 5);
+    const QRgb expected[] = {tone::success, tone::warning, tone::danger, tone::info};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(colours[row].value(1), QColor::fromRgb(expected[row])) << row;
+    EXPECT_FALSE(colours[4].value(1).has_value());
+
+    // A chip without a lookup offers what the figures found.
+    ReportFilterDropdown* who = screen.filterChip(0, QStringLiteral("who"));
+    ASSERT_NE(who, nullptr);
+    EXPECT_EQ(who->state().options(), (QList<ReportFilterOption>{{QStringLiteral("Karim"), QStringLiteral("Karim")},
+                                                                  {QStringLiteral("Laila"), QStringLiteral("Laila")}}));
+
+    struct Case {
+        const char* name;
+        QString typed;
+        std::optional<QString> sent;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"typed text is sent trimmed", QStringLiteral("  ar "), QStringLiteral("ar"), {"Karim"}},
+        {"blanks only are no filter", QStringLiteral("   "), std::nullopt, {"Karim", "Nazir", "Zia", "Laila", "Omid"}},
+        {"another text", QStringLiteral("LAI"), QStringLiteral("LAI"), {"Laila"}},
+    };
+    ReportTextFilter* typed = screen.textFilter(0, QStringLiteral("typed"));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->entry()->placeholderText(), kv::t(QStringLiteral("recordId")));
+    for (const Case& c : cases) {
+        typed->entry()->setText(c.typed);
+        deliver();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.last().value(QStringLiteral("typed")), c.sent.value_or(QString())) << c.name;
+        EXPECT_EQ(seen.last().contains(QStringLiteral("typed")), c.sent.has_value()) << c.name;
+        EXPECT_EQ(firstColumn(*screen.table(0)), c.rows) << c.name;
+    }
+    // The clear button empties the text and the filter with it.
+    typed->entry()->setText(QStringLiteral("zi"));
+    deliver();
+    EXPECT_EQ(firstColumn(*screen.table(0)), (QStringList{"Nazir", "Zia"}));
+    typed->clearButton()->click();
+    deliver();
+    EXPECT_TRUE(typed->entry()->text().isEmpty());
+    EXPECT_FALSE(seen.last().contains(QStringLiteral("typed")));
+    EXPECT_EQ(firstColumn(*screen.table(0)).size(), 5);
+
+    // A text chip and a list chip narrow together.
+    screen.choose(QStringLiteral("who"), QStringLiteral("Laila"));
+    typed->entry()->setText(QStringLiteral("k"));
+    deliver();
+    EXPECT_TRUE(firstColumn(*screen.table(0)).isEmpty());
+}
+
+} // namespace
