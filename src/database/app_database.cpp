@@ -678,6 +678,9 @@ void AppDatabase::createIndexes()
                                       "name_en, id, category_id, purchase_price, quantity, low_quantity_threshold)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_warehouse_stock_quantity ON product_warehouse_stock "
                                       "(product_id, warehouse_id, quantity)"));
+    // Every open looks for the few seeded texts a release reworded: by their text, which without
+    // this read every translation of every language (a fifth of a cold open).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_translations_value ON translations (value)"));
 }
 
 void AppDatabase::createProductSearchIndex()

@@ -185,6 +185,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_stock_movements_reference"),
                            QStringLiteral("idx_sync_records_status"),
                            QStringLiteral("idx_transit_expenses_transit"), QStringLiteral("idx_transit_items_invoice_costs"),
+                           QStringLiteral("idx_translations_value"),
                            QStringLiteral("idx_warehouse_transfer_items_transfer"),
                            QStringLiteral("idx_warehouse_transfers_from"), QStringLiteral("idx_warehouse_transfers_list"),
                            QStringLiteral("idx_warehouse_transfers_status"), QStringLiteral("idx_warehouse_transfers_to"),

@@ -217,6 +217,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_transit_expenses_transit|CREATE INDEX idx_transit_expenses_transit ON transit_expenses (transit_id)",
         "index|idx_transit_items_invoice_costs|CREATE INDEX idx_transit_items_invoice_costs ON transit_items "
         "(purchase_invoice_id, purchase_item_id, transit_id, unit_cost_base, real_unit_cost_base, received_qty_base)",
+        "index|idx_translations_value|CREATE INDEX idx_translations_value ON translations (value)",
         "index|idx_warehouse_transfer_items_transfer|CREATE INDEX idx_warehouse_transfer_items_transfer ON "
         "warehouse_transfer_items (transfer_id)",
         "index|idx_warehouse_transfers_from|CREATE INDEX idx_warehouse_transfers_from ON warehouse_transfers "
