@@ -2,8 +2,9 @@
 // and audit, one transaction) timed one at a time, p50 and p99 of wall and CPU time with the
 // statements it ran, on
 // generated books of several sizes; the opening repair of 10^4 depot records without journals;
-// and the repair at an opening where nothing is missing. Each figure carries the machine's load
-// average.
+// the repair at an opening where nothing is missing; and the program's cold opening of such a
+// book, step by step, beside the repair's look as it was (every depot record against the journal).
+// Each figure carries the machine's load average.
 //
 // A book size "N+dM" is the generated book of N invoices extended with M more stock ins, each a
 // copy of one the depot service wrote there (its row, ledger row, journal with its lines, outbox
@@ -22,6 +23,10 @@
 #include "domain/depot/depot_service.h"
 #include "platform/audit/audit_recorder.h"
 #include "posting_counters.h"
+#include "database/sqlcipher_setup.h"
+#include "database/sqlite_executor.h"
+#include "domain/accounting/expense_coa_account.h"
+#include "session/business_opening.h"
 
 #include <QDir>
 #include <QFile>
@@ -245,6 +250,81 @@ void backfillNoneMissing(benchmark::State& state, DepotBookSize size)
     state.SetLabel(benchLoadAverage());
 }
 
+// The book a cold open reads: the extended one itself (its working copy is left alone), with
+// the engine's page cache empty at each open (a new connection; the system's file cache is
+// shared with other work on this machine and not emptied).
+QString bookFileOf(const DepotBookSize& size)
+{
+    const GeneratorOptions options = standardBook(size.invoices, true, benchBookDir(), benchBookPassword());
+    setAuditRecorderHook(nullptr);
+    generateBusiness(options);
+    installAuditTrail();
+    return size.depotCopies > 0 ? extendedBook(options.path, size.depotCopies) : options.path;
+}
+
+// The program's opening of a local business: the key, the schema's checks and every opening
+// step with the repairs the program installs, none of them finding anything to repair.
+void openCold(benchmark::State& state, DepotBookSize size)
+{
+    const QString path = bookFileOf(size);
+    setOpeningStepHook(QStringLiteral("repairMispostedExpenseJournals"), [](AppDatabase& db) { repairMispostedExpenseJournals(db); });
+    setOpeningStepHook(QStringLiteral("backfillDepotJournals"), [](AppDatabase& db) { backfillDepotJournals(db); });
+    const QList<OpeningStep> steps = openingSteps();
+    // The first open may make what a file of this build keeps (the gaps on an older file).
+    {
+        OpenedBusiness first = openGeneratedBusiness(path, benchBookPassword(), true);
+        runOpeningSteps(*first.db, steps);
+        first.db.reset();
+        first.connection->close();
+    }
+    std::vector<double> stepMillis(static_cast<size_t>(steps.size()), 0.0);
+    for (auto _ : state) {
+        OpenedBusiness opened = openGeneratedBusiness(path, benchBookPassword(), true);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const auto started = std::chrono::steady_clock::now();
+            const QStringList failed = runOpeningSteps(*opened.db, {steps[i]});
+            stepMillis[size_t(i)] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            if (!failed.isEmpty())
+                state.SkipWithError("an opening step failed");
+        }
+        state.PauseTiming();
+        opened.db.reset();
+        opened.connection->close();
+        state.ResumeTiming();
+    }
+    for (qsizetype i = 0; i < steps.size(); ++i)
+        state.counters[steps[i].name.toStdString() + "_ms"] = stepMillis[size_t(i)] / double(state.iterations());
+    state.SetLabel(benchLoadAverage());
+}
+
+// The repair's look as it was before the gaps were kept: every depot record against the journal,
+// on a new connection.
+void oldLookCold(benchmark::State& state, DepotBookSize size)
+{
+    const QString path = bookFileOf(size);
+    const QString key = databaseKeyForPassword(benchBookPassword());
+    qint64 found = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto connection = SqliteExecutor::openEncrypted(path, key);
+        AppDatabase db(*connection);
+        state.ResumeTiming();
+        found = db.customSelect(QStringLiteral("SELECT count(*) FROM depot_stock_ins s WHERE NOT EXISTS (SELECT 1 FROM "
+                                               "journal_entries e WHERE e.reference_id = s.id AND e.reference_type = 'depot_in')"))
+                    .scalar()
+                    .toInt()
+              + db.customSelect(QStringLiteral("SELECT count(*) FROM depot_stock_outs s WHERE NOT EXISTS (SELECT 1 FROM "
+                                               "journal_entries e WHERE e.reference_id = s.id AND e.reference_type = 'depot_out')"))
+                    .scalar()
+                    .toInt();
+        state.PauseTiming();
+        connection->close();
+        state.ResumeTiming();
+    }
+    state.counters["missing"] = static_cast<double>(found);
+    state.SetLabel(benchLoadAverage());
+}
+
 std::vector<DepotBookSize> bookSizes()
 {
     std::vector<DepotBookSize> sizes;
@@ -277,6 +357,19 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(20);
+        // Medians of single cold opens.
+        benchmark::RegisterBenchmark(("BM_DepotOpenCold/" + book).c_str(), openCold, size)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(7)
+            ->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark(("BM_DepotRepairLookBeforeCold/" + book).c_str(), oldLookCold, size)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,7 +6,11 @@
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated book (required).
 // KESTROVAN_BOOK_DIR: where the book is kept (default: a folder in the temporary folder).
+// KESTROVAN_WIPE_BOOK: a business file of that password to wipe instead (a small generated book
+// extended to a million journal lines by copying rows, as depot_bench keeps one); a copy of it
+// is wiped, the file itself is left as it is.
 #include "bench_messages.h"
+#include "book_bench_env.h"
 #include "business_generator.h"
 #include "database/data_wipe.h"
 
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -63,7 +68,15 @@ WipeRun wipeCopy(const GeneratorOptions& options, bool rowByRow)
 int main(int argc, char** argv)
 {
     showOnlyWarnings();
-    const auto book = generatedBenchBook("KESTROVAN_WIPE_INVOICES", 125000);
+    std::optional<GeneratorOptions> book;
+    if (const QString given = qEnvironmentVariable("KESTROVAN_WIPE_BOOK"); !given.isEmpty()) {
+        book = GeneratorOptions{};
+        book->path = given;
+        book->password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
+        book->encrypted = true;
+    } else {
+        book = generatedBenchBook("KESTROVAN_WIPE_INVOICES", 125000);
+    }
     if (!book)
         return 2;
     const auto measure = [options = *book](bool rowByRow) {
@@ -74,6 +87,7 @@ int main(int argc, char** argv)
                 state.counters["cpu_s"] = run.cpuSeconds;
                 state.counters["journal_lines"] = static_cast<double>(run.journalLines);
             }
+            state.SetLabel(benchLoadAverage());
         };
     };
     benchmark::RegisterBenchmark("wipe/kept_tables_emptied_whole", measure(false))

@@ -12,6 +12,7 @@
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
 #include "database/return_day_counts.h"
+#include "database/depot_journal_gaps.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_service_rows.h"
 #include "database/sales_day_slice_totals.h"
@@ -151,6 +152,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureSalesCurrencyTotals(db, rebuild);
     ensureSalesLineKeptTotals(db, rebuild);
     ensureSalesServiceRows(db, rebuild);
+    ensureDepotJournalGaps(db, rebuild);
 }
 
 void AppDatabase::migrate()
@@ -350,6 +352,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropStockMonthTotalsTriggers(*this);
     if (table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("purchase_returns"))
         dropReturnDayCountsTriggers(*this);
+    if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
+        || table.sqlName == QLatin1String("journal_entries"))
+        dropDepotJournalGapsTriggers(*this);
     if (table.sqlName == QLatin1String("purchase_invoices") || table.sqlName == QLatin1String("purchase_invoice_items")
         || table.sqlName == QLatin1String("products"))
         dropPurchaseLineDayTotalsTriggers(*this);
@@ -673,6 +678,9 @@ void AppDatabase::createIndexes()
                                       "name_en, id, category_id, purchase_price, quantity, low_quantity_threshold)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_warehouse_stock_quantity ON product_warehouse_stock "
                                       "(product_id, warehouse_id, quantity)"));
+    // Every open looks for the few seeded texts a release reworded: by their text, which without
+    // this read every translation of every language (a fifth of a cold open).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_translations_value ON translations (value)"));
 }
 
 void AppDatabase::createProductSearchIndex()

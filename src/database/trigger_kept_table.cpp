@@ -13,9 +13,11 @@
 namespace {
 
 // The text the engine keeps for a trigger made below, to tell a trigger of an earlier version.
-QString storedTriggerSql(const KeptTrigger& trigger)
+QString storedTriggerSql(const KeptTrigger& trigger, const QString& ifNotExists = {})
 {
-    return QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW BEGIN %3 END").arg(trigger.name, trigger.event, trigger.body);
+    const QString when = trigger.when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + trigger.when;
+    return QStringLiteral("CREATE TRIGGER %1%2 %3 FOR EACH ROW%4 BEGIN %5 END")
+        .arg(ifNotExists, trigger.name, trigger.event, when, trigger.body);
 }
 
 QByteArray fingerprintOf(const TriggerKeptTable& table)
@@ -113,8 +115,7 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
     for (const KeptTrigger& trigger : table.triggers)
         if (reworded.contains(trigger.name)) {
             db.executor().execute(QStringLiteral("DROP TRIGGER ") + trigger.name);
-            db.executor().execute(
-                QStringLiteral("CREATE TRIGGER %1 %2 FOR EACH ROW BEGIN %3 END").arg(trigger.name, trigger.event, trigger.body));
+            db.executor().execute(storedTriggerSql(trigger));
         }
     const qsizetype present = stored.size() - stale.size();
     if (present == names.size() && !rebuild) {
@@ -132,8 +133,7 @@ void ensureTriggerKeptTable(AppDatabase& db, const TriggerKeptTable& table, bool
     for (const QString& index : table.indexSql)
         db.executor().execute(index);
     for (const KeptTrigger& trigger : table.triggers)
-        db.executor().execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 %2 FOR EACH ROW BEGIN %3 END")
-                                  .arg(trigger.name, trigger.event, trigger.body));
+        db.executor().execute(storedTriggerSql(trigger, QStringLiteral("IF NOT EXISTS ")));
     table.recount(db);
     if (present > 0 && present < names.size())
         logDebug("AppDatabase", table.incompleteNote);

@@ -15,6 +15,8 @@ struct KeptTrigger {
     QString name;
     QString event; // "AFTER INSERT ON journal_lines"
     QString body;  // the statements, each ending in ";"
+    // A condition on the row (WHEN …), so the engine runs no statement for rows it does not keep.
+    QString when = {};
 };
 
 struct TriggerKeptTable {

@@ -36,8 +36,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items' and service invoices' counts, the serial-number and warehouse search indexes and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 59);
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items' and service invoices' counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 60);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -72,7 +72,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("sales_currency_totals"),
                            QStringLiteral("sales_line_pairs"), QStringLiteral("sales_line_totals"),
                            QStringLiteral("sales_invoice_figures"), QStringLiteral("sales_service_rows"),
-                           QStringLiteral("schema_marks")}));
+                           QStringLiteral("depot_journal_gaps"), QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
@@ -185,6 +185,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_stock_movements_reference"),
                            QStringLiteral("idx_sync_records_status"),
                            QStringLiteral("idx_transit_expenses_transit"), QStringLiteral("idx_transit_items_invoice_costs"),
+                           QStringLiteral("idx_translations_value"),
                            QStringLiteral("idx_warehouse_transfer_items_transfer"),
                            QStringLiteral("idx_warehouse_transfers_from"), QStringLiteral("idx_warehouse_transfers_list"),
                            QStringLiteral("idx_warehouse_transfers_status"), QStringLiteral("idx_warehouse_transfers_to"),

@@ -185,6 +185,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("sales_line_totals"),
         QStringLiteral("sales_invoice_figures"),
         QStringLiteral("sales_service_rows"),
+        QStringLiteral("depot_journal_gaps"),
         // What the device's last complete open checked of its own file's schema.
         QStringLiteral("schema_marks"),
         // The full-text indexes of the account and product searches, kept by triggers.

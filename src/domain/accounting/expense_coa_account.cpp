@@ -105,59 +105,68 @@ CoaAccount resolveExpenseCoaAccount(AppDatabase& db, const QString& tenantId, co
 
 int repairMispostedExpenseJournals(AppDatabase& db)
 {
-    const auto entries = db.journalEntries().select(
-        Query{.where = QStringLiteral("\"reference_type\" = 'expense'"), .orderBy = QStringLiteral("rowid")});
-    if (entries.empty())
+    // Every tenant's chart is small: its cost-of-goods-sold accounts are the lines to look for.
+    QStringList cogsIds;
+    for (const CoaAccount& account : db.coaAccounts().select(Query{})) {
+        if (isCogsAccount(account))
+            cogsIds << account.id;
+    }
+    if (cogsIds.isEmpty())
         return 0;
-    QHash<QString, CoaAccount> accounts;
-    for (const CoaAccount& account : db.coaAccounts().select(Query{}))
-        accounts.insert(account.id, account);
-    QHash<QString, Expense> expenses;
-    for (const Expense& expense : db.expenses().select(Query{}))
-        expenses.insert(expense.id, expense);
-    QHash<QString, ExpenseType> types;
-    for (const ExpenseType& type : db.expenseTypes().select(Query{}))
-        types.insert(type.id, type);
 
-    // No query names more than 500 entry ids.
-    QHash<QString, std::vector<JournalLine>> linesByEntry;
-    constexpr size_t batch = 500;
-    for (size_t first = 0; first < entries.size(); first += batch) {
-        const size_t last = std::min(entries.size(), first + batch);
+    // The debit lines of expense entries on those accounts, read through the expense entries'
+    // own index and each entry's lines: the book's other entries (a sale's, a depot record's)
+    // are not read at every opening. Sorted here: an ORDER BY rowid would walk the whole table.
+    struct MispostedEntry {
+        qint64 order = 0;
+        QString id;
+        QString tenantId;
+        QString referenceId;
+        std::vector<QString> lineIds;
+    };
+    std::vector<MispostedEntry> misposted;
+    QHash<QString, size_t> placeOf;
+    constexpr qsizetype batch = 500;
+    for (qsizetype first = 0; first < cogsIds.size(); first += batch) {
+        const QStringList ids = cogsIds.mid(first, batch);
         QStringList marks;
         SqlArgs args;
-        for (size_t i = first; i < last; ++i) {
+        for (const QString& id : ids) {
             marks.append(QStringLiteral("?"));
-            args.push_back(entries[i].id);
+            args.push_back(id);
         }
-        for (const JournalLine& line : db.journalLines().select(
-                 Query{.where = QStringLiteral("\"journal_entry_id\" IN (%1)").arg(marks.join(QLatin1Char(','))),
-       .args = args,
-       .orderBy = QStringLiteral("rowid")}))
-            linesByEntry[line.journalEntryId].push_back(line);
+        const SqlResult rows = db.customSelect(
+            QStringLiteral("SELECT e.rowid, e.id, e.tenant_id, IFNULL(e.reference_id, ''), l.id FROM journal_entries e "
+                           "CROSS JOIN journal_lines l ON l.journal_entry_id = e.id WHERE e.reference_type = 'expense' "
+                           "AND l.debit > 0 AND l.coa_account_id IN (%1)")
+                .arg(marks.join(QLatin1Char(','))),
+            args);
+        for (const auto& row : rows.rows) {
+            const QString entryId = row[1].toText();
+            auto place = placeOf.constFind(entryId);
+            if (place == placeOf.constEnd()) {
+                place = placeOf.insert(entryId, misposted.size());
+                misposted.push_back({row[0].toInt(), entryId, row[2].toText(), row[3].toText(), {}});
+            }
+            misposted[*place].lineIds.push_back(row[4].toText());
+        }
     }
+    if (misposted.empty())
+        return 0;
+    std::sort(misposted.begin(), misposted.end(),
+              [](const MispostedEntry& a, const MispostedEntry& b) { return a.order < b.order; });
 
     return db.transaction([&] {
         int changed = 0;
-        for (const JournalEntry& entry : entries) {
-            std::vector<QString> misposted;
-            for (const JournalLine& line : linesByEntry.value(entry.id)) {
-                const auto found = accounts.constFind(line.coaAccountId);
-                if (line.debit > 0.0 && found != accounts.constEnd() && isCogsAccount(*found))
-                    misposted.push_back(line.id);
-            }
-            if (misposted.empty())
-                continue;
+        for (const MispostedEntry& entry : misposted) {
             std::optional<ExpenseType> type;
-            if (entry.referenceId)
-                if (auto expense = expenses.constFind(*entry.referenceId); expense != expenses.constEnd())
-                    if (auto t = types.constFind(expense->expenseTypeId); t != types.constEnd())
-                        type = *t;
+            if (!entry.referenceId.isEmpty())
+                if (const auto expense = db.expenses().findByKey(entry.referenceId))
+                    type = db.expenseTypes().findByKey(expense->expenseTypeId);
             const CoaAccount target = resolveExpenseCoaAccount(db, entry.tenantId, type);
             if (isCogsAccount(target))
                 continue;
-            accounts.insert(target.id, target);
-            for (const QString& lineId : misposted) {
+            for (const QString& lineId : entry.lineIds) {
                 JournalLinesCompanion change;
                 change.coaAccountId = target.id;
                 db.journalLines().update(change, QStringLiteral("\"id\" = ?"), {lineId});

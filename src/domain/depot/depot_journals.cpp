@@ -168,19 +168,14 @@ double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QStr
 
 int backfillDepotJournals(AppDatabase& db)
 {
-    if (db.depotStockIns().count() == 0 && db.depotStockOuts().count() == 0)
-        return 0;
-    // Found through each record's reference, so a book of many journals is not read.
+    // The records no journal names are kept apart by the file's triggers: a book of a million
+    // depot records reads a few rows here, and none when nothing is missing.
+    const QString missing = QStringLiteral(
+        "\"id\" IN (SELECT \"record_id\" FROM \"depot_journal_gaps\" WHERE \"reference_type\" = ?)");
     const auto missingIns = db.depotStockIns().select(
-        Query{.where = QStringLiteral("NOT EXISTS (SELECT 1 FROM \"journal_entries\" e WHERE e.\"reference_id\" = "
-                                      "\"depot_stock_ins\".\"id\" AND e.\"reference_type\" = ?)"),
-              .args = {QString(DepotReferenceType::stockIn)},
-              .orderBy = QStringLiteral("rowid")});
+        Query{.where = missing, .args = {QString(DepotReferenceType::stockIn)}, .orderBy = QStringLiteral("rowid")});
     const auto missingOuts = db.depotStockOuts().select(
-        Query{.where = QStringLiteral("NOT EXISTS (SELECT 1 FROM \"journal_entries\" e WHERE e.\"reference_id\" = "
-                                      "\"depot_stock_outs\".\"id\" AND e.\"reference_type\" = ?)"),
-              .args = {QString(DepotReferenceType::stockOut)},
-              .orderBy = QStringLiteral("rowid")});
+        Query{.where = missing, .args = {QString(DepotReferenceType::stockOut)}, .orderBy = QStringLiteral("rowid")});
     if (missingIns.empty() && missingOuts.empty())
         return 0;
     QHash<QString, QString> itemNames;

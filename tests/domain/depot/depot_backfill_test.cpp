@@ -4,6 +4,9 @@
 
 #include "base/domain_exceptions.h"
 #include "base/money.h"
+#include "database/depot_journal_gaps.h"
+
+#include <functional>
 
 namespace {
 
@@ -62,6 +65,28 @@ protected:
             lines.push_back({row[0].toText(), row[1].toText(), row[2].toText(), row[3].toReal(), row[4].toReal()});
         return lines;
     }
+    // What the file keeps as missing, and what a look at every record finds.
+    QStringList keptGaps()
+    {
+        QStringList gaps;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT reference_type || ':' || record_id FROM depot_journal_gaps "
+                                                                "ORDER BY 1"))
+                                   .rows)
+            gaps << row[0].toText();
+        return gaps;
+    }
+    QStringList everyRecordWithoutJournal()
+    {
+        QStringList gaps;
+        for (const auto& row : db().customSelect(QStringLiteral(
+                                                     "SELECT r.gap FROM (SELECT 'depot_in:' || id AS gap, id AS record, 'depot_in' AS kind FROM depot_stock_ins "
+                                                     "UNION ALL SELECT 'depot_out:' || id, id, 'depot_out' FROM depot_stock_outs) r "
+                                                     "WHERE NOT EXISTS (SELECT 1 FROM journal_entries e WHERE e.reference_id = r.record "
+                                                     "AND e.reference_type = r.kind) ORDER BY 1"))
+                                   .rows)
+            gaps << row[0].toText();
+        return gaps;
+    }
 };
 
 TEST_F(DepotBackfillTest, AnEmptyDepotReadsNoJournals)
@@ -69,8 +94,9 @@ TEST_F(DepotBackfillTest, AnEmptyDepotReadsNoJournals)
     // Without its journal table the book cannot be read for journals at all.
     db().customStatement(QStringLiteral("ALTER TABLE \"journal_entries\" RENAME TO \"journal_entries_away\""));
     EXPECT_EQ(backfillDepotJournals(db()), 0);
-    insertStockOut(QStringLiteral("out-1"), QStringLiteral("item-x"), 1);
-    EXPECT_ANY_THROW(backfillDepotJournals(db())) << "with a depot row the journals are read";
+    // A record of some value has a journal to write.
+    insertStockIn(QStringLiteral("in-1"), QStringLiteral("item-x"), 1, 2, std::nullopt, QStringLiteral("B-1"));
+    EXPECT_ANY_THROW(backfillDepotJournals(db())) << "with a depot record to post the journal is written";
 }
 
 TEST_F(DepotBackfillTest, MissingJournalsArePostedAtTheValuesTheirRecordsFixed)
@@ -157,4 +183,66 @@ TEST_F(DepotBackfillTest, EachRecordIsPostedInItsOwnTenantsBooks)
                              }));
     EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM \"coa_accounts\" WHERE \"tenant_id\" = ?"), {tenant}), 2)
         << "nothing is made in the signed-in tenant's chart";
+}
+
+// The repair reads only the records the file keeps as missing: every write that makes or mends a
+// gap must move that list, and it must equal what a look at every record finds.
+TEST_F(DepotBackfillTest, TheKeptGapsFollowEveryWriteThatMakesOrMendsOne)
+{
+    const QString paper = addItem(QStringLiteral("Paper"));
+    const QString posted = service().saveStockIn(stockIn(paper, 2, 10));
+    struct GapStep {
+        const char* what;
+        std::function<void()> write;
+        QStringList expected;
+    };
+    const std::vector<GapStep> steps{
+        {"a saved stock in has its journal", [] {}, {}},
+        {"a record written without one", [&] { insertStockIn(QStringLiteral("in-raw"), paper, 1, 4, std::nullopt, QStringLiteral("B-2")); },
+         {QStringLiteral("depot_in:in-raw")}},
+        {"a stock out without one", [&] { insertStockOut(QStringLiteral("out-raw"), paper, 1); },
+         {QStringLiteral("depot_in:in-raw"), QStringLiteral("depot_out:out-raw")}},
+        {"a journal removed by hand", [&] { dropJournalOf(QStringLiteral("depot_in"), posted); },
+         {QStringLiteral("depot_in:") + posted, QStringLiteral("depot_in:in-raw"), QStringLiteral("depot_out:out-raw")}},
+        {"an entry moved onto another record",
+         [&] {
+             db().customStatement(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, reference_id, reference_type) "
+                                                 "VALUES ('je-hand', ?, 'out-raw', 'depot_in')"),
+                                  {tenant});
+             db().customStatement(QStringLiteral("UPDATE journal_entries SET reference_type = 'depot_out' WHERE id = 'je-hand'"));
+         },
+         {QStringLiteral("depot_in:") + posted, QStringLiteral("depot_in:in-raw")}},
+        {"an entry moved away again",
+         [&] { db().customStatement(QStringLiteral("UPDATE journal_entries SET reference_id = 'elsewhere' WHERE id = 'je-hand'")); },
+         {QStringLiteral("depot_in:") + posted, QStringLiteral("depot_in:in-raw"), QStringLiteral("depot_out:out-raw")}},
+        {"a record renamed keeps its gap under its new id",
+         [&] { db().customStatement(QStringLiteral("UPDATE depot_stock_outs SET id = 'out-renamed' WHERE id = 'out-raw'")); },
+         {QStringLiteral("depot_in:") + posted, QStringLiteral("depot_in:in-raw"), QStringLiteral("depot_out:out-renamed")}},
+        {"a deleted record leaves no gap", [&] { service().deleteStockIn(posted); },
+         {QStringLiteral("depot_in:in-raw"), QStringLiteral("depot_out:out-renamed")}},
+        {"the repair mends the rest", [&] { EXPECT_EQ(backfillDepotJournals(db()), 2); }, {}},
+    };
+    for (const GapStep& step : steps) {
+        step.write();
+        EXPECT_EQ(keptGaps(), step.expected) << step.what;
+        EXPECT_EQ(keptGaps(), everyRecordWithoutJournal()) << step.what;
+    }
+}
+
+// A file made before the gaps were kept: the first open finds them from every record, once.
+TEST_F(DepotBackfillTest, AFileWithoutKeptGapsFindsThemAtItsOpen)
+{
+    const QString paper = addItem(QStringLiteral("Paper"));
+    const QString posted = service().saveStockIn(stockIn(paper, 2, 10));
+    insertStockOut(QStringLiteral("out-raw"), paper, 1);
+    dropJournalOf(QStringLiteral("depot_in"), posted);
+    dropDepotJournalGapsTriggers(db());
+    db().customStatement(QStringLiteral("DROP TABLE depot_journal_gaps"));
+    // Written while nothing kept the gaps.
+    insertStockIn(QStringLiteral("in-late"), paper, 1, 3, std::nullopt, QStringLiteral("B-5"));
+    ensureDepotJournalGaps(db(), false);
+    EXPECT_EQ(keptGaps(), (QStringList{QStringLiteral("depot_in:") + posted, QStringLiteral("depot_in:in-late"),
+                                       QStringLiteral("depot_out:out-raw")}));
+    EXPECT_EQ(backfillDepotJournals(db()), 3);
+    EXPECT_EQ(keptGaps(), QStringList{});
 }

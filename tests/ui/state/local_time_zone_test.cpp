@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,6 +25,12 @@ std::vector<QString> localTimes()
 
 TEST(LocalTimeZone, PinningKeepsTheSystemZoneAndLeavesAnExplicitOneAlone)
 {
+    // The test programs pin the zone as the program does: undone here, to compare with the
+    // zone the system gives while TZ is unset.
+    if (qgetenv("TZ") == QByteArray(":/etc/localtime")) {
+        qunsetenv("TZ");
+        tzset();
+    }
     if (qEnvironmentVariableIsSet("TZ") || !QFile::exists(QStringLiteral("/etc/localtime")))
         GTEST_SKIP() << "needs TZ unset and a system zone file";
     const QByteArray zone = QTimeZone::systemTimeZoneId();

@@ -223,6 +223,72 @@ TEST_F(ExpenseTest, RepairMovesCostOfGoodsDebitsToTheTypesAccount)
     EXPECT_EQ(repairMispostedExpenseJournals(db()), 0);
 }
 
+// Only an expense entry's debits on a cost-of-goods account move: a sale's cost, a credit to
+// cost of goods, a debit to another expense and a child of 5000 in a big book of other entries.
+TEST_F(ExpenseTest, RepairPicksOnlyExpenseDebitsOnCostOfGoodsAmongOtherEntries)
+{
+    const QString cogs = addChart(QStringLiteral("5000"), QStringLiteral("Cost of Goods Sold"), QStringLiteral("expense"));
+    const QString cogsChild = addChart(QStringLiteral("5000-2"), QStringLiteral("Freight in"), QStringLiteral("expense"));
+    const QString rentChart = addChart(QStringLiteral("5100"), QStringLiteral("Rent"), QStringLiteral("expense"));
+    const QString cashChart = addChart(QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("asset"));
+    struct RepairCase {
+        const char* entryId;
+        const char* referenceType;
+        QString account;
+        double debit;
+        double credit;
+        QString expectedAccount;
+    };
+    const std::vector<RepairCase> cases{
+        {"je-sale", "sales_invoice", cogs, 50.0, 0.0, cogs},
+        {"je-credit", "expense", cogs, 0.0, 30.0, cogs},
+        {"je-rent", "expense", rentChart, 40.0, 0.0, rentChart},
+        {"je-child", "expense", cogsChild, 20.0, 0.0, QStringLiteral("5600")},
+        {"je-depot", "depot_out", cogs, 10.0, 0.0, cogs},
+        {"je-cogs", "expense", cogs, 15.0, 0.0, QStringLiteral("5600")},
+    };
+    QHash<QString, QString> lineOf;
+    for (const RepairCase& c : cases) {
+        const QString entryId = QString::fromLatin1(c.entryId);
+        JournalEntriesCompanion entry;
+        entry.id = entryId;
+        entry.tenantId = tenant;
+        entry.referenceId = std::optional<QString>(QStringLiteral("gone-") + entryId);
+        entry.referenceType = std::optional<QString>(QString::fromLatin1(c.referenceType));
+        db().journalEntries().insert(entry);
+        JournalLinesCompanion line;
+        line.id = QStringLiteral("line-") + entryId;
+        line.journalEntryId = entryId;
+        line.coaAccountId = c.account;
+        line.debit = c.debit;
+        line.credit = c.credit;
+        db().journalLines().insert(line);
+        lineOf.insert(entryId, QStringLiteral("line-") + entryId);
+        JournalLinesCompanion other;
+        other.id = QStringLiteral("cash-") + entryId;
+        other.journalEntryId = entryId;
+        other.coaAccountId = cashChart;
+        other.debit = c.credit;
+        other.credit = c.debit;
+        db().journalLines().insert(other);
+    }
+
+    EXPECT_EQ(repairMispostedExpenseJournals(db()), 2);
+    for (const RepairCase& c : cases) {
+        const auto line = db().journalLines().findByKey(lineOf.value(QString::fromLatin1(c.entryId)));
+        ASSERT_TRUE(line) << c.entryId;
+        const auto account = db().coaAccounts().findByKey(line->coaAccountId);
+        ASSERT_TRUE(account) << c.entryId;
+        const QString expected = c.expectedAccount.startsWith(QLatin1String("coa-"))
+                                     ? db().coaAccounts().findByKey(c.expectedAccount)->accountCode
+                                     : c.expectedAccount;
+        EXPECT_EQ(account->accountCode, expected) << c.entryId;
+        EXPECT_EQ(db().journalLines().findByKey(QStringLiteral("cash-") + QString::fromLatin1(c.entryId))->coaAccountId, cashChart)
+            << c.entryId;
+    }
+    EXPECT_EQ(repairMispostedExpenseJournals(db()), 0);
+}
+
 
 // What an expense sends is the wire format peers read: every key, in order, and every value.
 TEST_F(ExpenseTest, AnExpenseSendsItsRecordWhole)
