@@ -1,6 +1,7 @@
-// The expense reports as a new user meets them: a business with a few expenses recorded through
-// the expense service, opened from the business list; the sidebar's report centre opens
-// "Expenses by Type", then the month tab, a column hidden and the print preview. Saves the
+// The expense and audit reports as a new user meets them: a business with a few expenses recorded
+// through the expense service, opened from the business list; the sidebar's report centre opens
+// "Expenses by Type", then the month tab, a column hidden and the print preview; then the audit
+// trail, the deleted and the modified records that those writes left. Saves the
 // pictures into the folder given first (default /tmp/shots-expenses) in the language given
 // second (en, ps, fa).
 #include "base/localization/translate.h"
@@ -8,7 +9,9 @@
 #include "database/interface_database.h"
 #include "domain/accounting/expense_service.h"
 #include "domain/accounting/expense_type_service.h"
+#include "features/reports/audit_reports_screen.h"
 #include "features/reports/expense_reports_screen.h"
+#include "platform/audit/audit_recorder.h"
 #include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/report_buttons.h"
@@ -26,6 +29,9 @@ int main(int argc, char** argv)
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("en");
     QDir().mkpath(folder);
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+    // The business is written before the program starts: its writes leave their trail as the
+    // program's would.
+    installAuditTrail();
     const char* failed = nullptr;
     auto opened = openSignedInProgram(language, failed, [&](AccountManager& maker) {
         maker.loadAccounts();
@@ -54,6 +60,18 @@ int main(int argc, char** argv)
             request.expenseDate = QDateTime(day, QTime(10, 0));
             expenses.recordExpense(request);
         }
+        // One expense corrected, one type renamed and one removed, for the audit's tabs.
+        const QString first = db->customSelect(QStringLiteral("SELECT id FROM expenses ORDER BY rowid LIMIT 1")).scalar().toText();
+        ExpenseRequest corrected;
+        corrected.expenseTypeId = fuel;
+        corrected.amount = 1300;
+        corrected.paymentMethod = QStringLiteral("cash");
+        corrected.expenseDate = QDateTime(today, QTime(11, 0));
+        expenses.updateExpense(first, corrected);
+        types.renameType(power, QStringLiteral("Electricity bill"), QString());
+        expenses.deleteExpense(db->customSelect(QStringLiteral("SELECT id FROM expenses ORDER BY rowid DESC LIMIT 1")).scalar().toText());
+        for (const auto& row : db->customSelect(QStringLiteral("SELECT tenant_id, action, count(*) FROM audit_logs GROUP BY 1, 2")).rows)
+            std::printf("audit %s %s %lld\n", qPrintable(row[0].toText()), qPrintable(row[1].toText()), row[2].toInt());
     });
     if (!opened)
         return screenshotsStopped("expense reports", failed);
@@ -94,6 +112,32 @@ int main(int argc, char** argv)
     });
     screen->printButton(1)->click();
     settle(1000);
+    // Back to the report centre (the sidebar is drawn anew meanwhile), then the audit reports.
+    reports = findVisible<QToolButton>(opened->window, QStringLiteral("nav:/reports"));
+    if (!reports)
+        return screenshotsStopped("audit reports", "the sidebar's reports entry");
+    reports->click();
+    settle(1500);
+    QWidget* trail = nullptr;
+    waitFor([&] {
+        for (QWidget* row : opened->window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
+            if (row->isVisible() && row->accessibleName() == kv::t(QStringLiteral("auditTrail")))
+                trail = row;
+        return trail != nullptr;
+    });
+    if (!trail)
+        return screenshotsStopped("audit reports", "the report centre's audit trail");
+    QTest::mouseClick(trail, Qt::LeftButton);
+    settle(2500);
+    auto* audit = findVisible<AuditReportsScreen>(opened->window, QString());
+    if (!audit)
+        return screenshotsStopped("audit reports", "the audit reports screen");
+    saveScreenshot(opened->window, folder, language, QStringLiteral("audit"), QStringLiteral("trail"));
+    for (const char* tab : {"deletedRecords", "modifiedRecords"}) {
+        audit->selectTab(QString::fromLatin1(tab));
+        settle(1500);
+        saveScreenshot(opened->window, folder, language, QStringLiteral("audit"), QString::fromLatin1(tab));
+    }
     std::printf("expense reports: %s done\n", qPrintable(language));
     return 0;
 }

@@ -95,24 +95,30 @@ QString auditDeviceType(const TranslateFunction& tr, const std::optional<QString
     return tr(QStringLiteral("auditDeviceComputer"));
 }
 
-std::optional<QString> auditShownValue(const AuditLog& entry, const QString& field, const std::optional<QString>& value)
+bool auditCostField(const QString& field)
 {
-    if (value && isAuditSecret(entry, field))
+    return field.contains(u"cost") || field.contains(u"purchase_price") || field.contains(u"buy_price");
+}
+
+std::optional<QString> auditShownValue(const AuditLog& entry, const QString& field, const std::optional<QString>& value,
+                                       bool seesCost)
+{
+    if (value && (isAuditSecret(entry, field) || (!seesCost && auditCostField(field))))
         return kAuditMask;
     return value;
 }
 
-std::vector<AuditChange> auditShownChanges(const AuditLog& entry)
+std::vector<AuditChange> auditShownChanges(const AuditLog& entry, bool seesCost)
 {
     std::vector<AuditChange> changes = AuditChange::decode(entry.changes);
     for (AuditChange& change : changes) {
-        change.oldValue = auditShownValue(entry, change.field, change.oldValue);
-        change.newValue = auditShownValue(entry, change.field, change.newValue);
+        change.oldValue = auditShownValue(entry, change.field, change.oldValue, seesCost);
+        change.newValue = auditShownValue(entry, change.field, change.newValue, seesCost);
     }
     return changes;
 }
 
-QString _auditDescription(const TranslateFunction& tr, const AuditLog& entry)
+QString _auditDescription(const TranslateFunction& tr, const AuditLog& entry, bool seesCost)
 {
     if (entry.action == u"create")
         return tr(QStringLiteral("auditDescCreated"));
@@ -120,7 +126,7 @@ QString _auditDescription(const TranslateFunction& tr, const AuditLog& entry)
         return tr(QStringLiteral("auditDescRestored"));
     if (entry.action == u"delete")
         return tr(QStringLiteral("auditDescDeleted"));
-    const std::vector<AuditChange> changes = auditShownChanges(entry);
+    const std::vector<AuditChange> changes = auditShownChanges(entry, seesCost);
     if (changes.empty())
         return tr(QStringLiteral("earlierValuesNotRecorded"));
     QStringList parts;

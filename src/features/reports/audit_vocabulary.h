@@ -37,13 +37,17 @@ QString auditDeviceType(const TranslateFunction& tr, const std::optional<QString
 // A stored value as the reports show it: a secret (a password or PIN hash, a device key, a
 // token, the local-network password) is "••••" whatever an older version or another device
 // stored; null is none.
-std::optional<QString> auditShownValue(const AuditLog& entry, const QString& field, const std::optional<QString>& value);
-// The entry's changes as shown, secrets masked.
-std::vector<AuditChange> auditShownChanges(const AuditLog& entry);
+// A role that may not see what goods cost sees "••••" for a cost or a buying price too.
+std::optional<QString> auditShownValue(const AuditLog& entry, const QString& field, const std::optional<QString>& value,
+                                       bool seesCost = true);
+// The entry's changes as shown, secrets (and, without the right, cost) masked.
+std::vector<AuditChange> auditShownChanges(const AuditLog& entry, bool seesCost = true);
+// A field that holds a cost or a buying price ("unit_cost", "purchase_price").
+bool auditCostField(const QString& field);
 
 // One line: "Created", "Deleted", "Restored after being deleted", or the first three changes
 // ("Price: 10 → 12; Name: — → Tea") and "; +" and how many more.
-QString _auditDescription(const TranslateFunction& tr, const AuditLog& entry);
+QString _auditDescription(const TranslateFunction& tr, const AuditLog& entry, bool seesCost = true);
 
 // The record as a list shows it: its label, else the first eight characters of its id in
 // upper case.

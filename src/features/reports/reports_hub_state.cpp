@@ -170,13 +170,14 @@ QList<_Group> _ReportsHubScreenState::_buildGroups()
                             {{"advanceReport", "Advance Report"},
                              {"employeeLoanReport", "Employee Loan Report"},
                              {"loanInstallmentReport", "Loan Installment Report"}}}}));
-    groups.append(groupOf(ReportsHubIcon::Audit, "auditReports", "Audit", hue::slate500,
-                          {{"/reports/audit",
-                            {{"auditTrail", "Audit Trail"},
+    const QList<Entry> audit{{"auditTrail", "Audit Trail"},
                              {"transactionHistory", "Transaction History"},
                              {"deletedRecords", "Deleted Records"},
                              {"modifiedRecords", "Modified Records"},
-                             {"loginActivity", "Login Activity"}}}}));
+                             {"loginActivity", "Login Activity"}};
+    _Group auditGroup = groupOf(ReportsHubIcon::Audit, "auditReports", "Audit", hue::slate500, {{"/reports/audit", audit}});
+    openOwnTabs(auditGroup, audit, {});
+    groups.append(auditGroup);
     return groups;
 }
 

@@ -1,6 +1,7 @@
 #include "features/reports/reports_screens.h"
 
 #include "features/reports/ar_ap_reports_screen.h"
+#include "features/reports/audit_reports_screen.h"
 #include "features/reports/expense_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
 #include "features/reports/inventory_reports_screen.h"
@@ -18,6 +19,7 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
     registerReportTabs(QString::fromLatin1(kPurchaseReportTabs), purchaseReportTabs(PurchaseReportsScreen::applicationSwitches()));
     registerReportTabs(QString::fromLatin1(kInventoryReportTabs), inventoryReportTabs(InventoryReportsScreen::applicationSwitches()));
     registerReportTabs(QString::fromLatin1(kExpenseReportTabs), expenseReportTabs());
+    registerReportTabs(QString::fromLatin1(kAuditReportTabs), auditReportTabs());
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
@@ -75,6 +77,20 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                        ReportScreenSpec spec = expenseReportsScreenSpec();
                        spec.tabs = registeredReportTabs(QString::fromLatin1(kExpenseReportTabs));
                        return new ExpenseReportsScreen(std::move(environment), std::move(spec));
+                   }));
+    // The report centre names the tab to open.
+    registerScreen(QStringLiteral("AuditReportsScreen"),
+                   signedInScreen([fill](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = auditReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kAuditReportTabs));
+                       auto* screen = new AuditReportsScreen(std::move(environment), std::move(spec));
+                       const QString asked = match.queryParameters.value(QStringLiteral("tab"));
+                       if (!asked.isEmpty())
+                           screen->selectTab(asked);
+                       return screen;
                    }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {

@@ -36,6 +36,9 @@ struct ReportParams {
     QString languageCode;
     QDateTime now;
     TranslateFunction tr;
+    // Whether the signed-in role may see what goods cost (canSeeCost): a tab that shows stored
+    // values of any field (the audit's) hides cost values without it.
+    bool seesCost = true;
 
     std::optional<QString> choice(const QString& id) const;
     QString text(const QString& key) const { return tr ? tr(key) : key; }

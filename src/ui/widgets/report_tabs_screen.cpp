@@ -5,6 +5,7 @@
 #include "print/letterhead.h"
 #include "session/app_state.h"
 #include "session/fiscal_year_state.h"
+#include "session/permission_checks.h"
 #include "session/report_currency.h"
 #include "session/report_job.h"
 #include "ui/theme/palette.h"
@@ -235,6 +236,7 @@ ReportParams ReportTabsScreen::baseParams() const
     params.now = m_env.now();
     // The catalogue is the interface thread's: the computation gets the texts as they are now.
     params.tr = [](const QString& key) { return kv::t(key); };
+    params.seesCost = canSeeCost(m_env.permissions);
     return params;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/widgets/report_style.h"
 
 #include <QDoubleValidator>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -22,7 +23,7 @@ ReportTextFilter::ReportTextFilter(const QString& label, const QString& text, st
 {
     setFixedSize(width, kTextFilterHeight);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(30, 0, 6, 0);
+    m_row = row;
     row->setSpacing(2);
     m_entry = new QLineEdit(text, this);
     m_entry->setObjectName(QStringLiteral("textFilterEntry"));
@@ -49,7 +50,23 @@ ReportTextFilter::ReportTextFilter(const QString& label, const QString& text, st
             m_changed(typed.trimmed());
     });
     connect(m_clear, &QToolButton::clicked, this, [this] { m_entry->clear(); });
+    placeEntry();
     refresh();
+}
+
+void ReportTextFilter::placeEntry()
+{
+    if (isRightToLeft())
+        m_row->setContentsMargins(6, 0, 30, 0);
+    else
+        m_row->setContentsMargins(30, 0, 6, 0);
+}
+
+void ReportTextFilter::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        placeEntry();
+    QWidget::changeEvent(event);
 }
 
 QString ReportTextFilter::text() const

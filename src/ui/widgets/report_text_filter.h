@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 
@@ -26,11 +27,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
+    // Room for the search mark on the side text starts from.
+    void placeEntry();
 
     std::function<void(const QString&)> m_changed;
+    QHBoxLayout* m_row = nullptr;
     QLineEdit* m_entry = nullptr;
     QToolButton* m_clear = nullptr;
     bool m_quiet = false;

@@ -77,8 +77,12 @@ protected:
                 if (view.shownBody(tab) != QStringLiteral("table"))
                     continue;
                 ++found.tablesShown;
+                // The audit's old and new values are any field's stored values, not a column of
+                // cost: the tab masks cost fields itself (its own test), so their labels are not words
+                // of cost here.
+                const QStringList fieldValues{kv::t(QStringLiteral("oldValue")), kv::t(QStringLiteral("newValue"))};
                 const auto check = [&](const QString& place, const QString& label) {
-                    if (costWords.match(label).hasMatch())
+                    if (costWords.match(label).hasMatch() && !fieldValues.contains(label))
                         found.costShown << where + place + QStringLiteral(": ") + label;
                 };
                 for (const ReportEffectiveColumn& column : view.table(tab)->effectiveColumns())

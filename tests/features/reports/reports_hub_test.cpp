@@ -77,7 +77,7 @@ TEST(ReportsHubState, SearchKeepsMatchingReportsOrTheWholeGroupWhenOnlyItsTitleM
         {"stock", {"Production Reports", "Inventory"}, {1, 11}, QStringLiteral("/reports/production")},
         {" STOCK ", {"Production Reports", "Inventory"}, {1, 11}, QStringLiteral("/reports/production")},
         {"who", {"Who owes you"}, {2}, std::nullopt},
-        {"audit", {"Audit"}, {1}, QStringLiteral("/reports/audit")},
+        {"audit", {"Audit"}, {1}, QStringLiteral("/reports/audit?tab=auditTrail")},
         {"", {}, {8, 6, 2, 2, 4, 6, 10, 15, 18, 5}, QStringLiteral("/reports/financial?tab=profit_loss")},
         {"zzz", {}, {}, std::nullopt},
     };
