@@ -94,6 +94,27 @@ TEST(DatabaseChannelCodec, ArgumentValuesKeepTheirKinds)
     EXPECT_THROW(toSqlValue(QVariantList{QStringLiteral("bigint"), QStringLiteral("99999999999999999999")}), ProtocolError);
 }
 
+TEST(DatabaseChannelCodec, RealsReadBackAsRealsWhateverTheirValue)
+{
+    using namespace RemoteProtocol;
+    // JSON writes a whole real without its point: the file's 25.0 must not become the whole 25
+    // in a payload or row image made on the other side.
+    const double reals[] = {25.0, -3.0, 0.0, 1e300, 17.196153846153848, -0.5, 9007199254740993.0,
+                            std::numeric_limits<double>::infinity()};
+    for (const double real : reals) {
+        SCOPED_TRACE(real);
+        const SqlArgs back = toSqlArgs(travelled(QVariant(fromSqlArgs({SqlValue(real)}))));
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].type(), SqlValue::Type::Real);
+        EXPECT_EQ(back[0].toReal(), real);
+        const SqlResult rows = fromRowsAnswer(travelled(rowsAnswer(SqlResult{{QStringLiteral("v")}, {{SqlValue(real)}}})));
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0][0].type(), SqlValue::Type::Real);
+        EXPECT_EQ(rows.rows[0][0].toReal(), real);
+    }
+    EXPECT_THROW(toSqlValue(QVariantList{QStringLiteral("real"), QStringLiteral("a lot")}), ProtocolError);
+}
+
 // Both ends of one WebSocket on this thread.
 class ChannelPair {
 public:
