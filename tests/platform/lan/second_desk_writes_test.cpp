@@ -6,6 +6,7 @@
 #include "domain/parties/customer_refund_service.h"
 #include "domain/parties/party_account_service.h"
 #include "domain/parties/payment_receipt_service.h"
+#include "domain/settings/lan_settings.h"
 #include "domain/stock/product_writes.h"
 #include "domain/stock/stock_adjustment_service.h"
 #include "domain/stock/warehouse_transfer_service.h"
@@ -22,6 +23,7 @@
 #include "platform/audit/audit_recorder.h"
 #include "platform/business_files/active_account.h"
 #include "support/fake_audit_platform.h"
+#include "support/refusal_languages.h"
 #include "support/row_dump.h"
 #include "support/temp_folder.h"
 
@@ -387,6 +389,63 @@ TEST_F(SecondDeskWritesTest, EveryOperationOnTheSecondDeskWritesTheRowsItWritesO
     EXPECT_EQ(count("SELECT count(*) FROM sales_invoices"), salesBefore + 4);
     EXPECT_GT(count("SELECT count(*) FROM audit_logs"), auditBefore);
     EXPECT_GE(count("SELECT count(*) FROM sync_records WHERE entity_table = 'sales_invoices'"), outboxBefore + 4);
+}
+
+// What a client screen may offer or a peer may send of the host's own business: wiping its
+// data, copying it away or over, switching its hosting or its connect password. The host
+// refuses each, keeps every row, and the desk hears why in its user's language.
+TEST_F(SecondDeskWritesTest, AWipeACopyAndAHostingChangeSentByTheSecondDeskAreRefusedWithNothingChanged)
+{
+    host->business()->call([](AppDatabase& db) {
+        saveLanHosting(db, kWritesTenant, true, QStringLiteral("hash-of-the-host"));
+        db.setPref(QStringLiteral("lan_host_enabled"), QStringLiteral("true"));
+        db.setPref(QStringLiteral("device_api_key"), QStringLiteral("key-of-the-host"));
+    });
+    const QString before = dumpOf(*host->business());
+    struct Case {
+        const char* what;
+        std::function<void()> send;
+    };
+    const Case cases[] = {
+        {"the wipe", [&] { flashAllDataWith(*desk, {}); }},
+        {"hosting switched off", [&] { desk->setPref(QStringLiteral("lan_host_enabled"), QStringLiteral("false")); }},
+        {"hosting switched off from the settings", [&] { saveLanHosting(*desk, kWritesTenant, false, std::nullopt); }},
+        {"a new connect password", [&] { saveLanHosting(*desk, kWritesTenant, true, QStringLiteral("hash-of-the-peer")); }},
+        {"the device key taken over", [&] { desk->setPref(QStringLiteral("device_api_key"), QStringLiteral("key-of-the-peer")); }},
+        {"a copy of the file", [&] { desk->customSelect(QStringLiteral("SELECT sqlcipher_export('main')")); }},
+        {"a backup put over the file", [&] { desk->customStatement(QStringLiteral("ATTACH DATABASE 'backup.db' AS restored")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList texts = refusalTexts(c.send);
+        ASSERT_EQ(texts.size(), 3);
+        EXPECT_FALSE(texts[0].isEmpty()) << "not refused";
+        // Pashto and Dari say it without a word of English.
+        for (const QString& text : texts.mid(1)) {
+            EXPECT_FALSE(text.isEmpty());
+            EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << text.toStdString();
+        }
+        EXPECT_TRUE(catalogueTexts(QStringLiteral("lanRefusedHere")) == texts || catalogueTexts(QStringLiteral("lanHostRefused")) == texts)
+            << texts.join(u'/').toStdString();
+    }
+    EXPECT_EQ(dumpOf(*host->business()), before);
+    // What the host's own screens read of it is as it was.
+    EXPECT_EQ(host->hostPref(QStringLiteral("lan_host_enabled")), QStringLiteral("true"));
+    EXPECT_EQ(host->business()->call([](AppDatabase& db) { return lanPassword(db); }), QStringLiteral("hash-of-the-host"));
+    // The desk sees neither the switch nor the key, and the business is still there to sell from.
+    EXPECT_FALSE(desk->getPref(QStringLiteral("device_api_key")));
+    EXPECT_FALSE(desk->getPref(QStringLiteral("lan_host_enabled")));
+    EXPECT_GT(desk->customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices")).scalar().toInt(), 0);
+}
+
+// A refusal of the engine itself (a row that breaks a rule of the file) reads in the user's
+// language too; the engine's English goes to the log only.
+TEST_F(SecondDeskWritesTest, AnEngineFailureOnTheHostReadsInTheUsersLanguage)
+{
+    const QStringList texts = refusalTexts([&] {
+        desk->customStatement(QStringLiteral("INSERT INTO sales_invoices (id) SELECT id FROM sales_invoices LIMIT 1"));
+    });
+    EXPECT_EQ(texts, catalogueTexts(QStringLiteral("lanHostRefused")));
 }
 
 } // namespace
