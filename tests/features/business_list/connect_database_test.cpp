@@ -222,3 +222,35 @@ TEST(ConnectDatabaseScreen, TheAddressStartsEmptyWithItsExampleAsAHint)
     QTest::keyClicks(address, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(screen.state().address(), QStringLiteral("10.0.0.5"));
 }
+
+// The host that answered last fills the next connect screen's fields, so a second desk does not
+// type them again at every connection; an attempt that failed is not kept.
+TEST(ConnectDatabaseScreen, TheNextConnectionStartsWithTheHostThatAnsweredLast)
+{
+    std::optional<std::pair<QString, int>> kept;
+    ConnectDatabaseState::installHostMemory(
+        {[&] { return kept; }, [&](const QString& address, int port) { kept = std::pair{address, port}; }});
+    CloudTestServer host;
+    host.on("GET", QStringLiteral("/ping"), CloudTestServer::Reply{200, R"({"name":"Baraki Traders","port":54921})"});
+    CloudTestServer broken;
+    broken.on("GET", QStringLiteral("/ping"), CloudTestServer::Reply{500, R"({"error":"x"})"});
+    QTemporaryDir folder;
+    AccountManager manager(folder.filePath(QStringLiteral("Documents")));
+    const auto attempt = [&](const CloudTestServer& server) {
+        ConnectDatabaseScreen screen(manager);
+        const QString started = screen.findChild<QLineEdit*>(QStringLiteral("address"))->text() + u'|'
+            + screen.findChild<QLineEdit*>(QStringLiteral("port"))->text();
+        Outcome outcome;
+        watch(screen.state(), outcome);
+        screen.state().setAddress(QStringLiteral("127.0.0.1"));
+        screen.state().setPort(QString::number(server.address().port()));
+        screen.state()._connect();
+        EXPECT_TRUE(processEventsUntil([&] { return outcome.finished || !outcome.errors.isEmpty(); }, 15000));
+        return started;
+    };
+    EXPECT_EQ(attempt(host), QStringLiteral("|54921")) << "nothing answered before";
+    const QString answered = QStringLiteral("127.0.0.1|") + QString::number(host.address().port());
+    EXPECT_EQ(attempt(broken), answered);
+    EXPECT_EQ(attempt(host), answered) << "the refused attempt was not kept";
+    ConnectDatabaseState::installHostMemory({});
+}
