@@ -395,8 +395,11 @@ void LiveSessionOpener::operator()(const QString& host, int port, const QString&
                 });
             };
         });
-        session->onClosed = [attempt, timer, connection] {
+        session->onClosed = [attempt, timer, connection, socket] {
             connection->open = false;
+            logWarning(kLiveClientTag, QStringLiteral("the live session ended: %1 %2 (%3)")
+                                           .arg(int(socket->closeCode()))
+                                           .arg(socket->closeReason(), socket->errorString()));
             if (!attempt->succeeded) {
                 if (!timer->isActive())
                     attempt->fail(QStringLiteral("Live session handshake failed: ") + kClosedText);

@@ -170,3 +170,22 @@ TEST(DatabaseChannel, ValuesLeaveInOrderAsTextAndAreDroppedOnceClosed)
 }
 
 } // namespace
+
+// A long answer in Pashto or Dari (the catalogue's texts, a list of names) is longer than one
+// WebSocket frame. Split in frames, a letter of two bytes could fall across two of them, which
+// the reader takes for broken text and ends the session; the whole message reaches the other
+// side and the session stays.
+TEST(DatabaseChannel, ALongMessageOfTwoByteLettersArrivesWholeAndTheSessionStays)
+{
+    ChannelPair pair;
+    const QString letters = QString(700 * 1024, QChar(0x067C)); // ټ, two bytes in UTF-8, past any frame
+    for (const QString& text : {letters, QStringLiteral("a") + letters}) {
+        pair.sentText.clear();
+        pair.channel().write(QVariantList{1, 7, text});
+        ASSERT_TRUE(processEventsUntil([&] { return !pair.sentText.isEmpty() || pair.client().state() != QAbstractSocket::ConnectedState; },
+                                       10000));
+        ASSERT_EQ(pair.client().state(), QAbstractSocket::ConnectedState) << pair.client().closeReason().toStdString();
+        ASSERT_EQ(pair.sentText.size(), 1);
+        EXPECT_EQ(decodeChannelFrame(pair.sentText.front().toUtf8()), QVariant(QVariantList{1, 7, text}));
+    }
+}
