@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/workspace_app.h"
 #include "database/sync_queue.h"
+#include "features/business_list/connect_database_state.h"
 #include "base/log.h"
 #include "platform/api/application_api_client.h"
 #include "platform/api/cloud_restore_service.h"
@@ -44,6 +45,8 @@ Program::Program(Options options)
     installOpeningRepairs();
     // Businesses served by another computer open live over the local network.
     m_accounts->setLiveConnector(connectLiveDatabase());
+    // The connect screen starts with the host that answered last on this computer.
+    ConnectDatabaseState::installHostMemory(settingsHostMemory());
     // The open local business is served to the local network; the host serves the business
     // itself (its worker), not the interface's view of it.
     AccountManager* hosting = m_accounts.get();

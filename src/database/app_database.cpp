@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/account_list_counts.h"
+#include "database/document_number_indexes.h"
 #include "database/search_pieces.h"
 #include "database/expense_journal_lines.h"
 #include "database/expense_list_sums.h"
@@ -416,6 +417,7 @@ QString AppDatabase::salesReturnSequenceSql()
 
 void AppDatabase::createIndexes()
 {
+    createDocumentNumberIndexes(executor());
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_time ON audit_logs (occurred_at)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));

@@ -80,7 +80,8 @@ void loadBusinessTranslations(AppDatabase& db)
 void openBusiness(std::shared_ptr<AppDatabase> db, const AccountMeta& meta, std::shared_ptr<BusinessDatabase> business,
                   const BusinessOpeningHooks& hooks)
 {
-    if (hooks.mirrorDeviceKey) {
+    // A business served by another computer keeps that computer's device key, never this one's.
+    if (hooks.mirrorDeviceKey && !meta.isRemote()) {
         try {
             hooks.mirrorDeviceKey(*db, meta);
         } catch (...) {

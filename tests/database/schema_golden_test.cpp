@@ -184,6 +184,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_sales_invoice_figures_profit|CREATE INDEX idx_sales_invoice_figures_profit ON sales_invoice_figures "
         "(tenant_id, round(net - cost, 6), invoice_id)",
         "index|idx_sales_invoice_items_invoice|CREATE INDEX idx_sales_invoice_items_invoice ON sales_invoice_items (invoice_id)",
+        R"(index|idx_sales_invoices_counter|CREATE INDEX "idx_sales_invoices_counter" ON "sales_invoices" ("tenant_id", (CASE WHEN )"
+        R"(instr("invoice_number", '-D-') > 0 AND substr("invoice_number", instr("invoice_number", '-D-') + 3, 1) GLOB '[0-9]' AND )"
+        R"(ltrim(substr("invoice_number", instr("invoice_number", '-D-') + 3), '0123456789') GLOB '-*' THEN )"
+        R"(CAST(substr("invoice_number", instr("invoice_number", '-D-') + 3) AS INTEGER) END)))",
         "index|idx_sales_invoices_currency_day|CREATE INDEX idx_sales_invoices_currency_day ON sales_invoices (tenant_id, "
         "invoice_date, payment_status, currency_id, total, exchange_rate_at_invoice)",
         "index|idx_sales_invoices_customer|CREATE INDEX idx_sales_invoices_customer ON sales_invoices (tenant_id, customer_id, "
@@ -205,6 +209,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_service_invoice_items_invoice|CREATE INDEX idx_service_invoice_items_invoice ON service_invoice_items "
         "(invoice_id)",
         "index|idx_service_invoices_day|CREATE INDEX idx_service_invoices_day ON service_invoices (tenant_id, invoice_date)",
+        R"(index|idx_service_invoices_sequence|CREATE INDEX "idx_service_invoices_sequence" ON "service_invoices" ("tenant_id", )"
+        R"((CASE WHEN length("invoice_number") - length(rtrim("invoice_number", '0123456789')) BETWEEN 1 AND 18 THEN )"
+        R"(CAST(substr("invoice_number", length(rtrim("invoice_number", '0123456789')) + 1) AS INTEGER) ELSE 0 END)))",
         "index|idx_services_list_name|CREATE INDEX idx_services_list_name ON services (tenant_id, is_deleted, name)",
         "index|idx_stock_adjustments_day|CREATE INDEX idx_stock_adjustments_day ON stock_adjustments (tenant_id, "
         "adjustment_type, adjustment_date, total_value_impact)",

@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/document_number_indexes.h"
 #include "domain/trade/trade_rules.h"
 
 #include <QDateTime>
@@ -12,14 +13,7 @@
 
 namespace {
 
-// The counter of a stored number: the digits right after its first "-D-" when a "-" follows
-// them, else NULL. Written once here, used both by the index and by the query, which SQLite
-// only matches to the index when the two expressions are the same.
-const QString counterExpression
-    = QStringLiteral("(CASE WHEN instr(\"invoice_number\", '-D-') > 0 "
-                     "AND substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3, 1) GLOB '[0-9]' "
-                     "AND ltrim(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3), '0123456789') GLOB '-*' "
-                     "THEN CAST(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3) AS INTEGER) END)");
+const QString& counterExpression = salesInvoiceCounterExpression();
 
 std::optional<QString> firstSetting(AppDatabase& db, const QString& tenantId, const QString& key)
 {
@@ -57,9 +51,6 @@ QString salesInvoiceNumber(const QString& prefix, qint64 counter, qint64 msSince
 
 namespace {
 
-const QString counterIndex = QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_sales_invoices_counter\" ON \"sales_invoices\" "
-                                            "(\"tenant_id\", ")
-    + counterExpression + QLatin1Char(')');
 const QString highestCounter = QStringLiteral("SELECT ") + counterExpression
     + QStringLiteral(" FROM \"sales_invoices\" WHERE \"tenant_id\" = ? AND ") + counterExpression
     + QStringLiteral(" IS NOT NULL ORDER BY ") + counterExpression + QStringLiteral(" DESC LIMIT 1");
@@ -68,7 +59,6 @@ const QString highestCounter = QStringLiteral("SELECT ") + counterExpression
 
 QString salesInvoiceCounterPlan(AppDatabase& db, const QString& tenantId)
 {
-    db.customStatement(counterIndex);
     QStringList steps;
     for (const auto& row : db.customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + highestCounter, {tenantId}).rows)
         steps << row.back().toText();
@@ -85,8 +75,7 @@ QString nextSalesInvoiceNumber(AppDatabase& db, const QString& tenantId, std::op
                              .toLongLong(&ok);
     const qint64 floor = (ok ? start : 1) - 1;
 
-    // The index is made on first need, so files of every age get it without an upgrade step.
-    db.customStatement(counterIndex);
+    // Its index is made at the file's open (createDocumentNumberIndexes).
     const SqlResult highest = db.customSelect(highestCounter, {tenantId});
     const qint64 found = highest.empty() ? 0 : highest.rows.front().front().toInt();
     const qint64 counter = std::max(floor, found) + 1;

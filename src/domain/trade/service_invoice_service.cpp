@@ -3,6 +3,7 @@
 #include "base/domain_exceptions.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/document_number_indexes.h"
 #include "database/sync_push.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
@@ -25,16 +26,10 @@ const QString kReference = QStringLiteral("service_invoice");
 const QString kNumberPrefix = QStringLiteral("SRV-");
 constexpr int kNumberDigits = 6;
 
-// The run of digits a stored number ends with, as SQLite reads it: the index below holds it,
-// so the highest is found without reading every number. A run too long for an integer counts
-// as 0, as trailingSequence has it.
-const QString sequenceExpression
-    = QStringLiteral("(CASE WHEN length(\"invoice_number\") - length(rtrim(\"invoice_number\", '0123456789')) "
-                     "BETWEEN 1 AND 18 THEN CAST(substr(\"invoice_number\", length(rtrim(\"invoice_number\", "
-                     "'0123456789')) + 1) AS INTEGER) ELSE 0 END)");
-const QString sequenceIndex
-    = QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_service_invoices_sequence\" ON \"service_invoices\" (\"tenant_id\", ")
-    + sequenceExpression + QLatin1Char(')');
+// The run of digits a stored number ends with, as SQLite reads it: an index made at the file's
+// open holds it, so the highest is found without reading every number. A run too long for an
+// integer counts as 0, as trailingSequence has it.
+const QString& sequenceExpression = serviceInvoiceSequenceExpression();
 const QString highestSequence = QStringLiteral("SELECT ") + sequenceExpression
     + QStringLiteral(" FROM \"service_invoices\" WHERE \"tenant_id\" = ? ORDER BY ") + sequenceExpression
     + QStringLiteral(" DESC LIMIT 1");
@@ -50,8 +45,7 @@ bool given(const std::optional<QString>& id)
 // and numbers of other forms count by their digits), and past any number already taken.
 QString takeNextNumber(AppDatabase& db, const QString& tenantId)
 {
-    // Made on first need, so files of every age get it without an upgrade step.
-    db.customStatement(sequenceIndex);
+    // Its index is made at the file's open (createDocumentNumberIndexes).
     const SqlResult highest = db.customSelect(highestSequence, {tenantId});
     qint64 sequence = (highest.empty() ? 0 : highest.rows.front().front().toInt()) + 1;
     QString number = paddedDocumentNumber(kNumberPrefix, sequence, kNumberDigits);

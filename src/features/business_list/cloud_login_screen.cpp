@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -57,6 +58,17 @@ CloudLoginScreen::CloudLoginScreen(AccountManager& manager, CloudSignInSetup set
         activate(provisioned);
         render();
     };
+    if (!hooks.confirmSecondCopy)
+        hooks.confirmSecondCopy = [this](const AccountMeta& existing) {
+            QMessageBox box(QMessageBox::Question, kv::t(QStringLiteral("secondCopyTitle")),
+                            kv::t(QStringLiteral("secondCopyQuestion"), {{QStringLiteral("name"), existing.name}}), QMessageBox::NoButton,
+                            this);
+            box.setObjectName(QStringLiteral("secondCopyQuestion"));
+            QPushButton* make = box.addButton(kv::t(QStringLiteral("secondCopyMake")), QMessageBox::AcceptRole);
+            box.addButton(kv::t(QStringLiteral("cancel")), QMessageBox::RejectRole);
+            box.exec();
+            return box.clickedButton() == make;
+        };
     hooks.revealWorkspace = [this] { emit closed(); };
     hooks.showError = [this](const QString& text) {
         AppNotify::error(text, std::nullopt, AppNotify::kErrorDurationMs);

@@ -284,7 +284,12 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     info->setStyleSheet(themedSheet(
         QStringLiteral("QFrame#howItWorks { border: 1px solid @blue200; border-radius: 10px; background: @infoTint; }")));
     auto* infoColumn = new QVBoxLayout(info);
-    infoColumn->addWidget(label(kv::t(QStringLiteral("howItWorks")), QStringLiteral("font-weight: bold;"), info));
+    // The box is light in both themes: its heading takes a dark text of its own, as its steps do,
+    // never the theme's text colour (white in the dark theme, where it vanished).
+    auto* infoHeading
+        = label(kv::t(QStringLiteral("howItWorks")), themedSheet(QStringLiteral("font-weight: bold; color: @gray900;")), info);
+    infoHeading->setObjectName(QStringLiteral("howItWorksHeading"));
+    infoColumn->addWidget(infoHeading);
     auto* steps = label(kv::t(QStringLiteral("howItWorksSteps")), themedSheet(QStringLiteral("color: @gray700;")), info);
     steps->setObjectName(QStringLiteral("howItWorksSteps"));
     infoColumn->addWidget(steps);

@@ -10,10 +10,47 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSettings>
 #include <QUrl>
 
 namespace {
+
 constexpr const char* kTag = "Connect";
+
+ConnectHostMemory& installedHostMemory()
+{
+    static ConnectHostMemory memory;
+    return memory;
+}
+
+} // namespace
+
+void ConnectDatabaseState::installHostMemory(ConnectHostMemory memory)
+{
+    installedHostMemory() = std::move(memory);
+}
+
+ConnectHostMemory settingsHostMemory()
+{
+    static const QString addressKey = QStringLiteral("lan/last_host_address");
+    static const QString portKey = QStringLiteral("lan/last_host_port");
+    ConnectHostMemory memory;
+    memory.recall = []() -> std::optional<std::pair<QString, int>> {
+        QSettings settings;
+        const QString address = settings.value(addressKey).toString();
+        if (address.isEmpty())
+            return std::nullopt;
+        bool ok = false;
+        const int port = settings.value(portKey).toInt(&ok);
+        return std::pair{address, ok && port > 0 ? port : ConnectDatabaseState::defaultPort};
+    };
+    memory.keep = [](const QString& address, int port) {
+        QSettings settings;
+        settings.setValue(addressKey, address);
+        settings.setValue(portKey, port);
+        settings.sync();
+    };
+    return memory;
 }
 
 ConnectDatabaseState::ConnectDatabaseState(QObject* parent)
@@ -26,6 +63,13 @@ ConnectDatabaseState::ConnectDatabaseState(QObject* parent)
         m_discovery->scanNetwork(std::move(done));
     };
     m_showError = [](const QString& title, const std::optional<QString>& message) { appNotices().error(title, message); };
+    m_memory = installedHostMemory();
+    if (m_memory.recall) {
+        if (const auto last = m_memory.recall()) {
+            m_address = last->first;
+            m_port = QString::number(last->second);
+        }
+    }
 }
 
 ConnectDatabaseState::~ConnectDatabaseState() = default;
@@ -160,6 +204,8 @@ void ConnectDatabaseState::_connect()
         _setProgress(1);
         _setStatus(kv::t(QStringLiteral("connectedSuccessfully")));
         m_connecting = false;
+        if (m_memory.keep)
+            m_memory.keep(address, port);
         emit changed();
         emit finished(entry);
     });

@@ -13,6 +13,15 @@
 
 class QNetworkAccessManager;
 
+// Where the connect screen keeps the host that last answered, so the next connection starts
+// with its address and port filled in (the entry of a host is not kept in the business list).
+struct ConnectHostMemory {
+    std::function<std::optional<std::pair<QString, int>>()> recall;
+    std::function<void(const QString& address, int port)> keep;
+};
+// The memory in this computer's settings, as the program installs it.
+ConnectHostMemory settingsHostMemory();
+
 // The connect screen without its widgets: the two fields, the scan, the chosen server and
 // the "/ping" check that turns an address into an unsaved business-list entry.
 class ConnectDatabaseState : public QObject {
@@ -26,6 +35,9 @@ public:
 
     explicit ConnectDatabaseState(QObject* parent = nullptr);
     ~ConnectDatabaseState() override;
+
+    // The memory every screen made from now on uses; none (the default): fields start empty.
+    static void installHostMemory(ConnectHostMemory memory);
 
     // The local network's discovery scan unless replaced.
     void setScan(Scan scan) { m_scanner = std::move(scan); }
@@ -76,6 +88,7 @@ private:
 
     Scan m_scanner;
     ShowError m_showError;
+    ConnectHostMemory m_memory;
     NetworkDiscovery* m_discovery = nullptr;
     QNetworkAccessManager* m_http = nullptr;
 };

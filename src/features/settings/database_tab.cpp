@@ -26,6 +26,12 @@
 
 namespace {
 
+// "host:port" of a business served on the local network.
+QString servedFrom(const AccountMeta& business)
+{
+    return business.remoteHost.value_or(QString()) + QLatin1Char(':') + QString::number(business.remotePort.value_or(54921));
+}
+
 QColor running()
 {
     return QColor::fromRgba(accentColor);
@@ -371,19 +377,22 @@ void _DatabaseTab::render()
     serverColumn->setContentsMargins(0, 0, 0, 0);
     serverColumn->setSpacing(10);
     auto* status = new QHBoxLayout;
-    QColor dot = host.running ? running() : theme.muted;
-    if (!host.running)
+    QColor dot = host.running || remote ? running() : theme.muted;
+    if (!host.running && !remote)
         dot.setAlphaF(0.5);
     auto* dotLabel = label(QStringLiteral("●"), server, dot);
     status->addWidget(dotLabel);
-    auto* statusText = label(host.running ? kv::t(QStringLiteral("runningAt")) + QLatin1Char(' ') + host.ip.value_or(QStringLiteral("—"))
-                                                + QLatin1Char(':') + QString::number(host.port)
-                                          : kv::t(QStringLiteral("localServerStopped")),
-                             server, theme.text, 600);
+    // A business served by another computer says where it is served from, not this computer's host.
+    const QString hostText = remote ? kv::t(QStringLiteral("lanServedBy"), {{QStringLiteral("address"), servedFrom(*meta)}})
+        : host.running ? kv::t(QStringLiteral("runningAt")) + QLatin1Char(' ') + host.ip.value_or(QStringLiteral("—")) + QLatin1Char(':')
+            + QString::number(host.port)
+                       : kv::t(QStringLiteral("localServerStopped"));
+    auto* statusText = label(hostText, server, theme.text, 600);
     statusText->setObjectName(QStringLiteral("hostStatus"));
     status->addWidget(statusText, 1);
     serverColumn->addLayout(status);
-    serverColumn->addWidget(label(kv::t(QStringLiteral("localServerDesc")), server, theme.muted));
+    if (!remote)
+        serverColumn->addWidget(label(kv::t(QStringLiteral("localServerDesc")), server, theme.muted));
     if (remote) {
         auto* note = label(kv::t(QStringLiteral("lanHostedElsewhere")), server, theme.muted);
         note->setObjectName(QStringLiteral("hostedElsewhere"));
@@ -394,84 +403,89 @@ void _DatabaseTab::render()
         warning->setObjectName(QStringLiteral("openHostWarning"));
         serverColumn->addWidget(warning);
     }
-    const bool hostEditable = editable && !remote;
-    QPointer<DatabaseTabState> state(m_state);
-    auto* toggle = new _Toggle(kv::t(QStringLiteral("enableLocalServer")), kv::t(QStringLiteral("enableLocalServerDesc")),
-                               m_state->hostEnabled(),
-                               hostEditable ? std::function<void(bool)>([state](bool on) {
+    // A business served by another computer is hosted there: no switch, no password, no save.
+    if (!remote) {
+        const bool hostEditable = editable;
+        QPointer<DatabaseTabState> state(m_state);
+        auto* toggle = new _Toggle(kv::t(QStringLiteral("enableLocalServer")), kv::t(QStringLiteral("enableLocalServerDesc")),
+                                   m_state->hostEnabled(),
+                                   hostEditable ? std::function<void(bool)>([state](bool on) {
+                                       if (state)
+                                           state->setHostEnabled(on);
+                                   })
+                                                : std::function<void(bool)>(),
+                                   server);
+        toggle->setObjectName(QStringLiteral("hostToggle"));
+        serverColumn->addWidget(toggle);
+        auto* input = new _Inp(m_state->password(),
+                               kv::t(m_state->hasStoredPassword() ? QStringLiteral("lanPasswordKeepHint")
+                                                                  : QStringLiteral("lanPasswordNewHint")),
+                               InpKeyboard::text,
+                               [state](const QString& text) {
                                    if (state)
-                                       state->setHostEnabled(on);
-                               })
-                                            : std::function<void(bool)>(),
-                               server);
-    toggle->setObjectName(QStringLiteral("hostToggle"));
-    serverColumn->addWidget(toggle);
-    auto* input = new _Inp(m_state->password(),
-                           kv::t(m_state->hasStoredPassword() ? QStringLiteral("lanPasswordKeepHint")
-                                                              : QStringLiteral("lanPasswordNewHint")),
-                           InpKeyboard::text,
-                           [state](const QString& text) {
-                               if (state)
-                                   state->setPassword(text);
-                           },
-                           hostEditable, server);
-    input->setObjectName(QStringLiteral("lanPasswordInput"));
-    // A connect password is never shown in the clear.
-    input->edit()->setEchoMode(QLineEdit::Password);
-    m_passwordField = input->edit();
-    serverColumn->addWidget(new _Field(kv::t(QStringLiteral("lanPasswordLabel")), input, server));
-    if (hostEditable) {
-        auto* save = new _SaveBtn(m_state->isSaving(), [state] {
-            if (state)
-                state->saveHosting();
-        }, kv::t(QStringLiteral("saveChanges")), server);
-        save->setObjectName(QStringLiteral("hostSave"));
-        auto* row = new QHBoxLayout;
-        row->addStretch();
-        row->addWidget(save);
-        serverColumn->addLayout(row);
+                                       state->setPassword(text);
+                               },
+                               hostEditable, server);
+        input->setObjectName(QStringLiteral("lanPasswordInput"));
+        // A connect password is never shown in the clear.
+        input->edit()->setEchoMode(QLineEdit::Password);
+        m_passwordField = input->edit();
+        serverColumn->addWidget(new _Field(kv::t(QStringLiteral("lanPasswordLabel")), input, server));
+        if (hostEditable) {
+            auto* save = new _SaveBtn(m_state->isSaving(), [state] {
+                if (state)
+                    state->saveHosting();
+            }, kv::t(QStringLiteral("saveChanges")), server);
+            save->setObjectName(QStringLiteral("hostSave"));
+            auto* row = new QHBoxLayout;
+            row->addStretch();
+            row->addWidget(save);
+            serverColumn->addLayout(row);
+        }
     }
-    // Without the right (or for a business served elsewhere) the switch and the field are
-    // disabled and there is no save button.
+    // Without the right the switch and the field are disabled and there is no save button.
     QWidget* serverBody = server;
     auto* serverCard = new _SectionCard(QStringLiteral("🖧"), running(), kv::t(QStringLiteral("localServer")), serverBody, page);
     serverCard->setObjectName(QStringLiteral("localServerCard"));
     m_column->addWidget(serverCard);
 
-    // The danger zone.
-    auto* danger = new QWidget(page);
-    danger->setObjectName(QStringLiteral("dangerZoneCard"));
-    danger->setAttribute(Qt::WA_StyledBackground);
-    danger->setStyleSheet(QStringLiteral("#dangerZoneCard { border: 1px solid %1; border-radius: 4px; background: %2; }")
-                              .arg(theme.danger.name(), theme.surfaceAlt.name()));
-    auto* dangerColumn = new QVBoxLayout(danger);
-    dangerColumn->setContentsMargins(16, 14, 16, 16);
-    dangerColumn->setSpacing(8);
-    auto* dangerHead = new QHBoxLayout;
-    dangerHead->addWidget(label(QStringLiteral("⚠"), danger, theme.danger, 400, 2));
-    dangerHead->addWidget(label(kv::t(QStringLiteral("dangerZone")), danger, theme.danger, 700, 1), 1);
-    dangerColumn->addLayout(dangerHead);
-    dangerColumn->addWidget(label(kv::t(QStringLiteral("flashDatabase")), danger, theme.text, 700));
-    dangerColumn->addWidget(label(kv::t(QStringLiteral("flashDatabaseDesc")), danger, theme.muted));
-    QColor tint = theme.danger;
-    tint.setAlphaF(0.1);
-    auto* warningBox = label(kv::t(QStringLiteral("flashDatabaseWarning")), danger, theme.danger, 600);
-    warningBox->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 8px;")
-                                  .arg(theme.danger.name(), tint.name(QColor::HexArgb)));
-    dangerColumn->addWidget(warningBox);
-    auto* flash = new QPushButton(kv::t(QStringLiteral("flashDatabase")), danger);
-    flash->setObjectName(QStringLiteral("flashDatabaseButton"));
-    flash->setEnabled(editable);
-    flash->setCursor(Qt::PointingHandCursor);
-    flash->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 4px;"
-                                        " padding: 8px 16px; font-weight: 700; } QPushButton:disabled { background: %2; }")
-                             .arg(theme.danger.name(), theme.border.name(), theme.background.name()));
-    connect(flash, &QPushButton::clicked, this, &_DatabaseTab::startFlash);
-    auto* flashRow = new QHBoxLayout;
-    flashRow->addWidget(flash);
-    flashRow->addStretch();
-    dangerColumn->addLayout(flashRow);
-    m_column->addWidget(danger);
+    // The danger zone: the wipe is the host's own, never offered for a business served elsewhere.
+    if (!remote) {
+        // The danger zone.
+        auto* danger = new QWidget(page);
+        danger->setObjectName(QStringLiteral("dangerZoneCard"));
+        danger->setAttribute(Qt::WA_StyledBackground);
+        danger->setStyleSheet(QStringLiteral("#dangerZoneCard { border: 1px solid %1; border-radius: 4px; background: %2; }")
+                                  .arg(theme.danger.name(), theme.surfaceAlt.name()));
+        auto* dangerColumn = new QVBoxLayout(danger);
+        dangerColumn->setContentsMargins(16, 14, 16, 16);
+        dangerColumn->setSpacing(8);
+        auto* dangerHead = new QHBoxLayout;
+        dangerHead->addWidget(label(QStringLiteral("⚠"), danger, theme.danger, 400, 2));
+        dangerHead->addWidget(label(kv::t(QStringLiteral("dangerZone")), danger, theme.danger, 700, 1), 1);
+        dangerColumn->addLayout(dangerHead);
+        dangerColumn->addWidget(label(kv::t(QStringLiteral("flashDatabase")), danger, theme.text, 700));
+        dangerColumn->addWidget(label(kv::t(QStringLiteral("flashDatabaseDesc")), danger, theme.muted));
+        QColor tint = theme.danger;
+        tint.setAlphaF(0.1);
+        auto* warningBox = label(kv::t(QStringLiteral("flashDatabaseWarning")), danger, theme.danger, 600);
+        warningBox->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 8px;")
+                                      .arg(theme.danger.name(), tint.name(QColor::HexArgb)));
+        dangerColumn->addWidget(warningBox);
+        auto* flash = new QPushButton(kv::t(QStringLiteral("flashDatabase")), danger);
+        flash->setObjectName(QStringLiteral("flashDatabaseButton"));
+        flash->setEnabled(editable);
+        flash->setCursor(Qt::PointingHandCursor);
+        flash->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %3; border: none; border-radius: 4px;"
+                                            " padding: 8px 16px; font-weight: 700; } QPushButton:disabled { background: %2; }")
+                                 .arg(theme.danger.name(), theme.border.name(), theme.background.name()));
+        connect(flash, &QPushButton::clicked, this, &_DatabaseTab::startFlash);
+        auto* flashRow = new QHBoxLayout;
+        flashRow->addWidget(flash);
+        flashRow->addStretch();
+        dangerColumn->addLayout(flashRow);
+        m_column->addWidget(danger);
+    }
     m_column->addStretch();
 }
 

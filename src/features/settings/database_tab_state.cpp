@@ -226,7 +226,8 @@ bool DatabaseTabState::mayRestore() const
 
 void DatabaseTabState::restore(BackupInfo backup)
 {
-    if (m_busy)
+    // A business served by another computer has no file here to put a backup over.
+    if (m_busy || isRemote())
         return;
     if (!guardSettingsEdit(m_env.permissions))
         return;
@@ -308,9 +309,16 @@ FlashFlowState::FlashFlowState(SettingsEnvironment env, QString userId, QObject*
 {
 }
 
+bool FlashFlowState::servedElsewhere() const
+{
+    const std::optional<AccountMeta> business = m_env.dataTools.business ? m_env.dataTools.business() : std::nullopt;
+    return business && business->isRemote();
+}
+
 void FlashFlowState::start()
 {
-    if (!guardSettingsEdit(m_env.permissions))
+    // The wipe is the host's own: a business served by another computer is never wiped from here.
+    if (servedElsewhere() || !guardSettingsEdit(m_env.permissions))
         return;
     if (m_userId.isEmpty() || !m_env.runOnWorker)
         return;
@@ -329,6 +337,10 @@ void FlashFlowState::start()
 
 void FlashFlowState::onConfirm(const QString& typed, bool alsoCloud, SubmitAnswer answer)
 {
+    if (servedElsewhere()) {
+        answer(kv::t(QStringLiteral("lanRefusedHere")));
+        return;
+    }
     if (!m_hasCredential) {
         if (typed.trimmed().toUpper() != QStringLiteral("FLASH")) {
             answer(kv::t(QStringLiteral("flashTypeWordError")));

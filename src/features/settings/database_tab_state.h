@@ -137,6 +137,7 @@ signals:
     void progress(int done, int total);
 
 private:
+    bool servedElsewhere() const;
     void wipe(bool alsoCloud, SubmitAnswer answer);
     void wipeCloud(SubmitAnswer answer);
 

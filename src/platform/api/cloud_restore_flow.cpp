@@ -75,7 +75,12 @@ void CloudRestoreFlow::submit(const QString& email, const QString& password)
 void CloudRestoreFlow::provisionAndRestore(const CloudSignIn& signIn)
 {
     try {
-        m_provisioned = CloudRestoreService::provisionAccount(m_email, signIn, m_book, m_credentials, m_password);
+        m_provisioned
+            = CloudRestoreService::provisionAccount(m_email, signIn, m_book, m_credentials, m_password, m_hooks.confirmSecondCopy);
+    } catch (const SecondCopyDeclined&) {
+        // The user keeps the business as it is: back to the form, nothing made.
+        m_stage = CloudSignInStage::Form;
+        return;
     } catch (...) {
         m_stage = CloudSignInStage::Form;
         m_hooks.showError(failureText(std::current_exception()));

@@ -32,6 +32,8 @@ struct CloudRestoreHooks {
     std::function<void()> clearActive;                                                // close the open business
     std::function<void()> revealWorkspace;                                            // success: close the pages above
     std::function<void(const QString& text)> showError;
+    // Before a second copy beside a never-linked business of the same name (see provisionAccount).
+    std::function<bool(const AccountMeta& existing)> confirmSecondCopy;
 };
 
 // The state of the cloud sign-in screen, without a widget: sign in, provision, open, wait for

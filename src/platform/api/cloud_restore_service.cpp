@@ -46,7 +46,9 @@ std::shared_ptr<AppDatabase> openIfSameTenant(CloudAccountBook& book, const Acco
     const QString backendTenant = readBusinessPreference(*db, QStringLiteral("backend_tenant_id")).value_or(QString());
     // Only a stored tenant id links a business to the cloud tenant; a matching name does not.
     const bool listedForTenant = account.cloudTenantId.value_or(QString()) == signIn.tenantId;
-    const bool storedForTenant = backendTenant == signIn.tenantId;
+    // A business made here and registered keeps the service's tenant id as its own.
+    const QString ownTenant = readBusinessPreference(*db, QStringLiteral("tenant_id")).value_or(QString());
+    const bool storedForTenant = backendTenant == signIn.tenantId || (backendTenant.isEmpty() && ownTenant == signIn.tenantId);
     if ((listedForTenant || storedForTenant) && !CloudRestoreService::isForeignIdentity(backendTenant, signIn.tenantId))
         return db;
     return nullptr;
@@ -122,9 +124,20 @@ void CloudRestoreService::login(ApiClient& client, CredentialStore& credentials,
 }
 
 ProvisionedAccount CloudRestoreService::provisionAccount(const QString& email, const CloudSignIn& signIn, CloudAccountBook& book,
-                                                         CredentialStore& credentials, const QString& password)
+                                                         CredentialStore& credentials, const QString& password,
+                                                         const ConfirmSecondCopy& confirmSecondCopy)
 {
     std::optional<ProvisionedAccount> provisioned = tryReuseExisting(book, signIn, password);
+    if (!provisioned && confirmSecondCopy) {
+        for (const AccountMeta& account : book.accounts()) {
+            const bool lookalike = !account.isRemote() && account.cloudTenantId.value_or(QString()).isEmpty()
+                && account.name == signIn.tenantName;
+            if (lookalike && !confirmSecondCopy(account))
+                throw SecondCopyDeclined();
+            if (lookalike)
+                break;
+        }
+    }
     if (!provisioned) {
         provisioned = book.createAccount(signIn.tenantName, password);
         provisioned->created = true;

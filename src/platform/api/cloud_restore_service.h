@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <memory>
 
 class ApiClient;
@@ -13,6 +14,15 @@ class AppDatabase;
 class CredentialStore;
 
 // What the cloud service answered to a sign-in on this device.
+// The user chose not to make a second copy of a business already on this computer.
+class SecondCopyDeclined : public std::runtime_error {
+public:
+    SecondCopyDeclined()
+        : std::runtime_error("a second copy of the business was declined")
+    {
+    }
+};
+
 struct CloudSignIn {
     QString apiKey;
     QString deviceId;
@@ -36,11 +46,18 @@ public:
     static void login(ApiClient& client, CredentialStore& credentials, const QString& email, const QString& password,
                       const QString& platform, SignInHandler onSignIn, ErrorHandler onError);
 
-    // Reuses the business already linked to the tenant or makes a new one, and links it to
-    // this device. The database is open when it returns; the business is not yet the active
-    // one. Failures of the business list or the database pass through.
+    // Asked before a new business is made beside one of this computer with the tenant's name
+    // that was never linked to the cloud: true makes the copy; false stops the sign-in
+    // (SecondCopyDeclined) with nothing made.
+    using ConfirmSecondCopy = std::function<bool(const AccountMeta& existing)>;
+
+    // Reuses the business already linked to the tenant (its list entry, or the file's stored
+    // cloud or own tenant id) or makes a new one, and links it to this device. The database is
+    // open when it returns; the business is not yet the active one. Failures of the business
+    // list or the database pass through.
     static ProvisionedAccount provisionAccount(const QString& email, const CloudSignIn& signIn, CloudAccountBook& book,
-                                               CredentialStore& credentials, const QString& password);
+                                               CredentialStore& credentials, const QString& password,
+                                               const ConfirmSecondCopy& confirmSecondCopy = {});
 
     // Makes the business's credential-store entry mirror its device_api_key preference.
     static void rehydrateApiKeyForActiveAccount(AppDatabase& db, const QString& accountId, CredentialStore& credentials);

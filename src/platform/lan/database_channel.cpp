@@ -74,6 +74,9 @@ DatabaseChannel::DatabaseChannel(QWebSocket* socket)
     : QObject(socket)
     , m_socket(socket)
 {
+    // One message, one frame: split across frames, a letter of several bytes may fall across two
+    // of them, and the engine of the other side takes that for broken text and ends the session.
+    socket->setOutgoingFrameSize(QWebSocket::maxOutgoingFrameSize());
     connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString& text) { take(text.toUtf8()); });
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this](const QByteArray& bytes) {
         QStringDecoder decoder(QStringDecoder::Utf8);

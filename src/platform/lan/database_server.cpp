@@ -94,48 +94,78 @@ public:
 // the same until the client begins another.
 const char* const kTransactionTooLong = "The transaction was open too long and was rolled back; nothing of it was kept.";
 
-// The host's LAN password is a row of pos_settings, a table clients read and write. While a
-// client's statement that names the table runs, the row is not there (taken out and put back in
-// one transaction level of its own), so the statement can neither read, change nor remove it;
-// a statement that makes such a row is undone.
-class LanPasswordShield {
-public:
-    static bool needed(const QString& sql) { return sql.contains(QLatin1String("pos_settings"), Qt::CaseInsensitive); }
+// Rows that belong to the host alone sit in tables clients read and write: the LAN password
+// (pos_settings), whether this computer hosts at all and its cloud device key (app_preferences).
+// While a client's statement that names such a table runs, those rows are not there (taken out
+// and put back in one transaction level of its own), so the statement can neither read, change
+// nor remove them; a statement that makes such a row is undone. Hosting is switched, and the
+// password set, on the host's own screen only.
+struct HostOnlyRows {
+    QLatin1StringView table;
+    QLatin1StringView keyColumn;
+    QLatin1StringView keys; // quoted, for an IN list
+};
 
-    explicit LanPasswordShield(SqliteExecutor& engine)
+const HostOnlyRows kHostOnlyRows[] = {
+    {QLatin1StringView("pos_settings"), QLatin1StringView("setting_key"), QLatin1StringView("'lan_password'")},
+    {QLatin1StringView("app_preferences"), QLatin1StringView("key"), QLatin1StringView("'lan_host_enabled', 'device_api_key'")},
+};
+
+class HostOnlyRowsShield {
+public:
+    static bool needed(const QString& sql)
+    {
+        return std::any_of(std::begin(kHostOnlyRows), std::end(kHostOnlyRows),
+                           [&](const HostOnlyRows& rows) { return sql.contains(rows.table, Qt::CaseInsensitive); });
+    }
+
+    HostOnlyRowsShield(SqliteExecutor& engine, const QString& sql)
         : m_engine(engine)
         , m_level(engine)
     {
-        m_hidden = engine.select(QStringLiteral("SELECT rowid, * FROM pos_settings WHERE setting_key = 'lan_password'"));
-        if (!m_hidden.empty())
-            engine.execute(QStringLiteral("DELETE FROM pos_settings WHERE setting_key = 'lan_password'"));
+        for (const HostOnlyRows& rows : kHostOnlyRows) {
+            if (!sql.contains(rows.table, Qt::CaseInsensitive))
+                continue;
+            // The rowid stays, so "the first row of a key" stays the same row.
+            Hidden hidden{&rows, engine.select(QStringLiteral("SELECT rowid, * FROM %1 WHERE %2 IN (%3)").arg(rows.table, rows.keyColumn, rows.keys))};
+            if (!hidden.rows.empty())
+                engine.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(rows.table, rows.keyColumn, rows.keys));
+            m_hidden.push_back(std::move(hidden));
+        }
     }
 
     // After the client's statement ended well; throws (and everything is undone) when it made a row.
     void restore()
     {
-        const SqlResult made
-            = m_engine.select(QStringLiteral("SELECT count(*) FROM pos_settings WHERE setting_key = 'lan_password'"));
-        if (made.scalar().toInt() > 0)
-            throw RefusedRequest("not authorized");
-        if (!m_hidden.empty()) {
+        for (const Hidden& hidden : m_hidden) {
+            const HostOnlyRows& rows = *hidden.of;
+            const SqlResult made
+                = m_engine.select(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (%3)").arg(rows.table, rows.keyColumn, rows.keys));
+            if (made.scalar().toInt() > 0)
+                throw RefusedRequest("not authorized");
+            if (hidden.rows.empty())
+                continue;
             QStringList columns;
             QStringList marks;
-            for (const QString& column : m_hidden.columns) {
+            for (const QString& column : hidden.rows.columns) {
                 columns << u'"' + QString(column).replace(u'"', QStringLiteral("\"\"")) + u'"';
                 marks << QStringLiteral("?");
             }
-            const QString insert = QStringLiteral("INSERT INTO pos_settings (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','));
-            for (const auto& row : m_hidden.rows)
+            const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(rows.table, columns.join(u','), marks.join(u','));
+            for (const auto& row : hidden.rows.rows)
                 m_engine.execute(insert, SqlArgs(row.begin(), row.end()));
         }
         m_level.commit();
     }
 
 private:
+    struct Hidden {
+        const HostOnlyRows* of;
+        SqlResult rows;
+    };
     SqliteExecutor& m_engine;
     Transaction m_level;
-    SqlResult m_hidden;
+    std::vector<Hidden> m_hidden;
 };
 
 // What a channel holds on the business's worker; touched only by the channel's own thread.
@@ -191,9 +221,9 @@ struct ChannelDatabase {
     static ForeignStatementResult runShielded(SqliteExecutor& engine, const QString& sql, const SqlArgs& args,
                                               const ForeignStatementRules& rules)
     {
-        if (!LanPasswordShield::needed(sql))
+        if (!HostOnlyRowsShield::needed(sql))
             return engine.runForeign(sql, args, rules);
-        LanPasswordShield shield(engine);
+        HostOnlyRowsShield shield(engine, sql);
         ForeignStatementResult result = engine.runForeign(sql, args, rules);
         shield.restore();
         return result;

@@ -1,5 +1,7 @@
 #include "platform/lan/live_database_client.h"
 
+#include "base/localization/translate.h"
+#include "base/log.h"
 #include "database/app_database.h"
 #include "platform/business_files/active_account.h"
 #include "platform/lan/database_channel.h"
@@ -23,7 +25,9 @@ using namespace RemoteProtocol;
 
 namespace {
 
+const char* const kLiveClientTag = "LiveDatabase";
 const QString kClosedText = QStringLiteral("The connection to the host was closed");
+const QString kCancelledText = QStringLiteral("The request was cancelled");
 
 struct Outcome {
     enum Kind { Answered, Failed, Cancelled } kind = Failed;
@@ -107,7 +111,7 @@ private:
             else if (tag == Error)
                 reply(Outcome{Outcome::Failed, {}, items.value(2).toString()});
             else
-                reply(Outcome{Outcome::Cancelled, {}, QStringLiteral("The request was cancelled")});
+                reply(Outcome{Outcome::Cancelled, {}, kCancelledText});
         } catch (const std::exception&) {
             // A host that speaks something else cannot be trusted with the rest of the session.
             m_channel->close();
@@ -252,7 +256,10 @@ private:
         if (outcome.kind == Outcome::Answered)
             return outcome.payload;
         m_lastError = outcome.error;
-        throw DatabaseException(outcome.error, outcome.kind == Outcome::Cancelled ? 9 : -1);
+        if (outcome.kind != Outcome::Cancelled)
+            logWarning(kLiveClientTag, QStringLiteral("the host refused a request: ") + outcome.error);
+        throw DatabaseException(hostRefusalText(outcome.kind == Outcome::Cancelled ? kCancelledText : outcome.error),
+                                outcome.kind == Outcome::Cancelled ? 9 : -1);
     }
 
     std::shared_ptr<LiveConnection> m_connection;
@@ -388,8 +395,11 @@ void LiveSessionOpener::operator()(const QString& host, int port, const QString&
                 });
             };
         });
-        session->onClosed = [attempt, timer, connection] {
+        session->onClosed = [attempt, timer, connection, socket] {
             connection->open = false;
+            logWarning(kLiveClientTag, QStringLiteral("the live session ended: %1 %2 (%3)")
+                                           .arg(int(socket->closeCode()))
+                                           .arg(socket->closeReason(), socket->errorString()));
             if (!attempt->succeeded) {
                 if (!timer->isActive())
                     attempt->fail(QStringLiteral("Live session handshake failed: ") + kClosedText);
@@ -409,6 +419,28 @@ void LiveSessionOpener::operator()(const QString& host, int port, const QString&
         timer->start(waitMs);
         socket->open(url);
     });
+}
+
+QString hostRefusalText(const QString& hostText)
+{
+    // The host's own refusals, by the words it answers them with; anything else is the engine's.
+    struct Known {
+        const char* words;
+        const char* key;
+    };
+    static const Known known[] = {
+        {"not authorized", "lanRefusedHere"},
+        {"open too long", "lanTransactionTooLong"},
+        {"interrupted", "lanRequestTooLong"},
+        {"The connection to the host was closed", "lanConnectionClosed"},
+        {"The request was cancelled", "lanRequestCancelled"},
+        {"database is locked", "lanHostBusy"},
+        {"database table is locked", "lanHostBusy"},
+    };
+    for (const Known& k : known)
+        if (hostText.contains(QLatin1String(k.words), Qt::CaseInsensitive))
+            return kv::t(QString::fromLatin1(k.key));
+    return kv::t(QStringLiteral("lanHostRefused"));
 }
 
 std::unique_ptr<LiveDatabaseConnector> connectLiveDatabase()

@@ -18,6 +18,10 @@ struct LiveSessionOpener {
                     const LiveDatabaseConnector::Done& done) const;
 };
 
+// A failure the host answered, in its English words, as the user reads it: in the user's
+// language, never the engine's own text (which goes to the log).
+QString hostRefusalText(const QString& hostText);
+
 // Signs in at host:port and opens the live session: the connector that the business list uses.
 std::unique_ptr<LiveDatabaseConnector> connectLiveDatabase();
 

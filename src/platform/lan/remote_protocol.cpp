@@ -91,8 +91,14 @@ QVariant fromSqlValue(const SqlValue& value)
             return QVariantList{QStringLiteral("bigint"), QString::number(whole)};
         return whole;
     }
-    case SqlValue::Type::Real:
-        return value.toReal();
+    case SqlValue::Type::Real: {
+        // JSON writes 25.0 as 25, which reads back as a whole number: such a real travels as text,
+        // so a row image or payload made of it on the other side says 25.0 as the file does.
+        const double real = value.toReal();
+        if (std::isfinite(real) && std::floor(real) != real)
+            return real;
+        return QVariantList{QStringLiteral("real"), QString::number(real, 'g', 17)};
+    }
     case SqlValue::Type::Text:
         return value.toText();
     case SqlValue::Type::Blob:
@@ -121,6 +127,13 @@ SqlValue toSqlValue(const QVariant& value)
         return value.toByteArray();
     case QMetaType::QVariantList: {
         const QVariantList items = value.toList();
+        if (items.size() == 2 && items[0].typeId() == QMetaType::QString && items[0].toString() == QLatin1String("real")) {
+            bool ok = false;
+            const double real = text(items[1]).toDouble(&ok);
+            if (!ok)
+                throw ProtocolError("a real number is not readable");
+            return real;
+        }
         if (items.size() == 2 && items[0].typeId() == QMetaType::QString && items[0].toString() == QLatin1String("bigint")) {
             bool ok = false;
             const qint64 whole = text(items[1]).toLongLong(&ok);

@@ -36,7 +36,8 @@ QVariant error(qint64 id, const QString& text);
 QVariant cancelled(qint64 id);
 
 // Argument and row values: byte arrays as bytes, whole numbers beyond what a JSON reader keeps
-// exact as ["bigint", decimal text].
+// exact as ["bigint", decimal text], and reals JSON would read back as whole numbers (25.0) or
+// cannot write (infinities) as ["real", text].
 QVariant fromSqlValue(const SqlValue& value);
 SqlValue toSqlValue(const QVariant& value);
 QVariantList fromSqlArgs(const SqlArgs& args);

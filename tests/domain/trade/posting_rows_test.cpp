@@ -5,6 +5,7 @@
 #include "platform/audit/audit_recorder.h"
 #include "sale_fixture.h"
 #include "support/fake_audit_platform.h"
+#include "support/row_dump.h"
 #include "support/wait.h"
 
 #include <QFile>
@@ -140,82 +141,7 @@ protected:
         purchaseReturns.cancelPurchaseReturn(onCredit.id);
     }
 
-    // text with every match of pattern replaced by what replacement makes of it.
-    template <class Replacement>
-    static QString replacedEach(const QString& text, const QRegularExpression& pattern, Replacement&& replacement)
-    {
-        QString out;
-        qsizetype at = 0;
-        for (auto match = pattern.globalMatch(text); match.hasNext();) {
-            const auto m = match.next();
-            out += text.mid(at, m.capturedStart() - at) + replacement(m.captured());
-            at = m.capturedEnd();
-        }
-        return out + text.mid(at);
-    }
-
-    // One line per row: the table, then each column's name and value.
-    QString dump()
-    {
-        static const QRegularExpression uuid(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
-        const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
-        const QRegularExpression nowText(QStringLiteral("%1[T ][0-9:.]+Z?").arg(today));
-        const qint64 nowSeconds = QDateTime::currentSecsSinceEpoch();
-        std::map<QString, int> ids;
-        const auto isNow = [&](qint64 value) {
-            return std::abs(value - nowSeconds) < 2 * 86400 || std::abs(value / 1000 - nowSeconds) < 2 * 86400;
-        };
-        // Seconds and milliseconds of the run inside texts: JSON images, document numbers.
-        static const QRegularExpression number(QStringLiteral("\\b[0-9]{10}(?:[0-9]{3})?\\b"));
-        const auto normal = [&](QString text) {
-            text.replace(nowText, QStringLiteral("NOW"));
-            text = replacedEach(text, number, [&](const QString& found) {
-                return isNow(found.toLongLong()) ? QStringLiteral("NOW") : found;
-            });
-            // A short reference is the last 8 hex digits of an id, upper case.
-            static const QRegularExpression shortCode(QStringLiteral("\\b[0-9A-F]{8}\\b"));
-            text.replace(shortCode, QStringLiteral("SHORT"));
-            // A sale's number ends in the time of the run in base 36.
-            static const QRegularExpression numbered(QStringLiteral("(-D-[0-9]+-)[0-9a-z]{6,9}\\b"),
-                                                     QRegularExpression::CaseInsensitiveOption);
-            text.replace(numbered, QStringLiteral("\\1T"));
-            return replacedEach(text, uuid, [&](const QString& found) {
-                const auto [slot, added] = ids.emplace(found, static_cast<int>(ids.size()) + 1);
-                return QStringLiteral("#%1").arg(slot->second);
-            });
-        };
-        QString text;
-        const SqlResult tables = db().customSelect(
-            QStringLiteral("SELECT name, sql LIKE '%WITHOUT ROWID%' FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                           "'sqlite_%' AND name != 'schema_marks' ORDER BY name"));
-        // The open's schema marks say what the file's schema is, not what a posting wrote.
-        for (const auto& table : tables.rows) {
-            const QString name = table[0].toText();
-            // A table without rowids is read in the order of its key.
-            const SqlResult rows = db().customSelect(
-                QStringLiteral("SELECT * FROM \"%1\"%2").arg(name, table[1].toBool() ? QString() : QStringLiteral(" ORDER BY rowid")));
-            for (const auto& row : rows.rows) {
-                QString line = name;
-                for (size_t c = 0; c < row.size(); ++c) {
-                    const SqlValue& value = row[c];
-                    QString shown;
-                    if (value.isNull())
-                        shown = QStringLiteral("NULL");
-                    else if (value.type() == SqlValue::Type::Integer)
-                        shown = isNow(value.toInt()) ? QStringLiteral("NOW") : QString::number(value.toInt());
-                    else if (value.type() == SqlValue::Type::Real)
-                        shown = QString::number(value.toReal(), 'g', 17);
-                    else if (value.type() == SqlValue::Type::Blob)
-                        shown = QString::fromLatin1(value.toBlob().toHex());
-                    else
-                        shown = normal(value.toText());
-                    line += QStringLiteral(" | ") + rows.columns[static_cast<qsizetype>(c)] + QLatin1Char('=') + shown;
-                }
-                text += line + QLatin1Char('\n');
-            }
-        }
-        return text;
-    }
+    QString dump() { return everyRowAsText(db()); }
 };
 
 TEST_F(PostingRowsTest, EveryRowOfTheFixedRunIsWrittenAsBefore)
@@ -234,19 +160,12 @@ TEST_F(PostingRowsTest, EveryRowOfTheFixedRunIsWrittenAsBefore)
     const QStringList expected = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     const QStringList actual = written.split(QLatin1Char('\n'));
     // The first lines that differ say more than the whole text.
-    int shown = 0;
-    for (qsizetype i = 0; i < std::max(expected.size(), actual.size()) && shown < 5; ++i) {
-        const QString want = i < expected.size() ? expected[i] : QStringLiteral("(none)");
-        const QString got = i < actual.size() ? actual[i] : QStringLiteral("(none)");
-        if (want != got) {
-            qsizetype at = 0;
-            while (at < want.size() && at < got.size() && want[at] == got[at])
-                ++at;
-            const qsizetype from = std::max<qsizetype>(0, at - 120);
-            ADD_FAILURE() << "line " << i + 1 << " at " << at << "\nexpected: …" << qPrintable(want.mid(from, 300))
-                          << "\nwritten:  …" << qPrintable(got.mid(from, 300));
-            ++shown;
-        }
+    for (int shown = 0; shown < 5; ++shown) {
+        const RowDumpDifference difference = firstDifference(expected, actual, shown);
+        if (!difference.found)
+            break;
+        ADD_FAILURE() << "line " << difference.line << "\nexpected: " << qPrintable(difference.expected)
+                      << "\nwritten:  " << qPrintable(difference.actual);
     }
     EXPECT_EQ(actual.size(), expected.size());
 }

@@ -3,6 +3,8 @@
 #include "platform/business_files/account_manager.h"
 #include "support/cloud_test_server.h"
 #include "support/wait.h"
+#include "ui/theme/app_theme.h"
+#include "ui/theme/theme_colors.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -221,4 +225,69 @@ TEST(ConnectDatabaseScreen, TheAddressStartsEmptyWithItsExampleAsAHint)
     EXPECT_TRUE(screen.state().address().isEmpty());
     QTest::keyClicks(address, QStringLiteral("10.0.0.5"));
     EXPECT_EQ(screen.state().address(), QStringLiteral("10.0.0.5"));
+}
+
+// The host that answered last fills the next connect screen's fields, so a second desk does not
+// type them again at every connection; an attempt that failed is not kept.
+TEST(ConnectDatabaseScreen, TheNextConnectionStartsWithTheHostThatAnsweredLast)
+{
+    std::optional<std::pair<QString, int>> kept;
+    ConnectDatabaseState::installHostMemory(
+        {[&] { return kept; }, [&](const QString& address, int port) { kept = std::pair{address, port}; }});
+    CloudTestServer host;
+    host.on("GET", QStringLiteral("/ping"), CloudTestServer::Reply{200, R"({"name":"Baraki Traders","port":54921})"});
+    CloudTestServer broken;
+    broken.on("GET", QStringLiteral("/ping"), CloudTestServer::Reply{500, R"({"error":"x"})"});
+    QTemporaryDir folder;
+    AccountManager manager(folder.filePath(QStringLiteral("Documents")));
+    const auto attempt = [&](const CloudTestServer& server) {
+        ConnectDatabaseScreen screen(manager);
+        const QString started = screen.findChild<QLineEdit*>(QStringLiteral("address"))->text() + u'|'
+            + screen.findChild<QLineEdit*>(QStringLiteral("port"))->text();
+        Outcome outcome;
+        watch(screen.state(), outcome);
+        screen.state().setAddress(QStringLiteral("127.0.0.1"));
+        screen.state().setPort(QString::number(server.address().port()));
+        screen.state()._connect();
+        EXPECT_TRUE(processEventsUntil([&] { return outcome.finished || !outcome.errors.isEmpty(); }, 15000));
+        return started;
+    };
+    EXPECT_EQ(attempt(host), QStringLiteral("|54921")) << "nothing answered before";
+    const QString answered = QStringLiteral("127.0.0.1|") + QString::number(host.address().port());
+    EXPECT_EQ(attempt(broken), answered);
+    EXPECT_EQ(attempt(host), answered) << "the refused attempt was not kept";
+    ConnectDatabaseState::installHostMemory({});
+}
+
+// The help box keeps a light ground in both themes: its heading and its steps must stand out
+// from it in each (the heading took the dark theme's white text and vanished).
+TEST(ConnectDatabaseScreen, TheHelpBoxReadsInBothThemes)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    QTemporaryDir folder;
+    AccountManager manager(folder.filePath(QStringLiteral("Documents")));
+    for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+        SCOPED_TRACE(mode == ThemeMode::Light ? "light" : "dark");
+        applyTheme(*qApp, mode);
+        ConnectDatabaseScreen screen(manager);
+        screen.resize(1000, 800);
+        screen.show();
+        QCoreApplication::processEvents();
+        const QColor ground(themedSheet(QStringLiteral("@infoTint")));
+        for (const char* name : {"howItWorksHeading", "howItWorksSteps"}) {
+            auto* text = screen.findChild<QLabel*>(QString::fromLatin1(name));
+            ASSERT_TRUE(text) << name;
+            text->ensurePolished();
+            EXPECT_GE(contrast(text->palette().color(QPalette::WindowText), ground), 3.0) << name;
+        }
+    }
+    applyTheme(*qApp, ThemeMode::Light);
 }

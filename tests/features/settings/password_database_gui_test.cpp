@@ -182,6 +182,42 @@ TEST_F(PasswordDatabaseGuiTest, TheDatabaseTabForAViewOnlyUser)
     EXPECT_EQ(tab.findChild<QLabel*>(QStringLiteral("hostStatus"))->text(), QStringLiteral("Not running"));
 }
 
+// A business opened from another computer: the tab says where it is served from and offers
+// none of what belongs to that computer (a backup, the hosting switch, the wipe), and the
+// steps behind them do nothing when reached another way.
+TEST_F(PasswordDatabaseGuiTest, TheDatabaseTabOfABusinessServedByAnotherComputer)
+{
+    addUser(QStringLiteral("user-1"), std::nullopt, std::nullopt);
+    SettingsEnvironment e = tabEnv();
+    AccountMeta meta;
+    meta.id = QStringLiteral("b2");
+    meta.name = QStringLiteral("Main Store");
+    meta.remoteHost = QStringLiteral("192.168.1.20");
+    meta.remotePort = 54921;
+    e.dataTools.business = [meta] { return std::optional(meta); };
+    _DatabaseTab tab(e);
+    showTab(tab);
+    EXPECT_EQ(tab.findChild<QLabel*>(QStringLiteral("databasePath"))->text(), QStringLiteral("🖧  Remote (LAN) database"));
+    EXPECT_EQ(tab.findChild<QLabel*>(QStringLiteral("noBackupsText"))->text(),
+              QStringLiteral("Backups are not available for remote (LAN) databases."));
+    EXPECT_EQ(tab.findChild<QLabel*>(QStringLiteral("hostStatus"))->text(), kv::t(QStringLiteral("lanServedBy"), {{QStringLiteral("address"), QStringLiteral("192.168.1.20:54921")}}));
+    EXPECT_TRUE(tab.findChild<QLabel*>(QStringLiteral("hostedElsewhere")));
+    for (const char* offered : {"backUpNow", "flashDatabaseButton"})
+        EXPECT_FALSE(tab.findChild<QPushButton*>(QString::fromLatin1(offered))) << offered;
+    EXPECT_FALSE(tab.findChild<_Toggle*>(QStringLiteral("hostToggle")));
+    EXPECT_FALSE(tab.findChild<_SaveBtn*>(QStringLiteral("hostSave")));
+    EXPECT_FALSE(tab.findChild<QWidget*>(QStringLiteral("dangerZoneCard")));
+    EXPECT_FALSE(tab.findChild<QLabel*>(QStringLiteral("openHostWarning")));
+
+    tab.startFlash();
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_FALSE(tab.openDialog()) << "no wipe of another computer's business";
+    tab.state().restore(BackupInfo{QStringLiteral("Main Store (1)"), QDateTime::currentDateTime(), 1, filePath()});
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_TRUE(replaced.isEmpty());
+    EXPECT_FALSE(tab.state().isBusy());
+}
+
 TEST_F(PasswordDatabaseGuiTest, TheWipeDialogForAUserWithoutCredentialsRaisesTheWordAndStaysOnAClickBeside)
 {
     addUser(QStringLiteral("user-1"), std::nullopt, std::nullopt);

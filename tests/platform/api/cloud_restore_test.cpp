@@ -37,7 +37,7 @@ public:
     int opens = 0;
 
     AccountMeta addFile(const QString& name, const QString& password, std::optional<QString> cloudTenant = {},
-                        std::optional<QString> backendTenant = {})
+                        std::optional<QString> backendTenant = {}, std::optional<QString> ownTenant = {})
     {
         AccountMeta meta;
         meta.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -48,6 +48,8 @@ public:
         db->migrate();
         if (backendTenant)
             writeBusinessPreference(*db, QStringLiteral("backend_tenant_id"), *backendTenant);
+        if (ownTenant)
+            writeBusinessPreference(*db, QStringLiteral("tenant_id"), *ownTenant);
         list.append(meta);
         return meta;
     }
@@ -236,8 +238,16 @@ TEST_F(CloudRestoreTest, ReusesOnlyABusinessWhoseStoredTenantMatches)
         QString businessName;
         bool opensWithCloudPassword;
         bool reused;
+        std::optional<QString> ownTenant = {};
     };
     const Case cases[] = {
+        // Made here and registered, but the link was never stored: its own tenant is the service's.
+        {"same name, never linked, its own tenant is the service's", std::nullopt, std::nullopt, "Amina Traders", true, true,
+         QStringLiteral("t-1")},
+        {"same name, never linked, a tenant of its own", std::nullopt, std::nullopt, "Amina Traders", true, false,
+         QStringLiteral("local-tenant")},
+        {"its own tenant is the service's but it is stored for another", std::nullopt, QStringLiteral("t-2"), "Amina Traders", true,
+         false, QStringLiteral("t-1")},
         {"listed for the tenant, opens with its cached password", QStringLiteral("t-1"), std::nullopt, "Other name", false, true},
         {"same name, stored tenant matches", std::nullopt, QStringLiteral("t-1"), "Amina Traders", true, true},
         {"same name, never linked", std::nullopt, std::nullopt, "Amina Traders", true, false},
@@ -249,12 +259,61 @@ TEST_F(CloudRestoreTest, ReusesOnlyABusinessWhoseStoredTenantMatches)
         SCOPED_TRACE(c.name);
         m_book.list.clear();
         const QString filePassword = c.opensWithCloudPassword ? QStringLiteral("pw-1") : QStringLiteral("older-pw");
-        const AccountMeta existing = m_book.addFile(c.businessName, filePassword, c.listedTenant, c.storedTenant);
+        const AccountMeta existing = m_book.addFile(c.businessName, filePassword, c.listedTenant, c.storedTenant, c.ownTenant);
         m_book.cached.insert(existing.id, filePassword);
         const ProvisionedAccount p = CloudRestoreService::provisionAccount(
             QStringLiteral("amina@example.com"), signIn(QStringLiteral("t-1")), m_book, m_store, QStringLiteral("pw-1"));
         EXPECT_EQ(p.account.id == existing.id, c.reused);
         EXPECT_EQ(p.created, !c.reused);
+    }
+}
+
+// A business of this computer with the tenant's name that was never linked is not taken for
+// the account's, and no second copy is made beside it without asking.
+TEST_F(CloudRestoreTest, ASecondCopyBesideANeverLinkedBusinessOfTheSameNameIsMadeOnlyWhenTheUserSaysSo)
+{
+    struct Case {
+        const char* name;
+        QString existingName;
+        std::optional<QString> listedTenant;
+        bool answer;
+        bool asked;
+        bool created;
+    };
+    const Case cases[] = {
+        {"the same name, the user makes the copy", "Amina Traders", std::nullopt, true, true, true},
+        {"the same name, the user keeps what is there", "Amina Traders", std::nullopt, false, true, false},
+        {"another name: nothing to ask", "Baraki Store", std::nullopt, false, false, true},
+        {"the same name, linked to another tenant: nothing to ask", "Amina Traders", QStringLiteral("t-9"), false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_book.list.clear();
+        const AccountMeta existing = m_book.addFile(c.existingName, QStringLiteral("pw-1"), c.listedTenant, std::nullopt,
+                                                    QStringLiteral("local-tenant"));
+        m_book.cached.insert(existing.id, QStringLiteral("pw-1"));
+        QStringList asked;
+        const auto confirm = [&](const AccountMeta& shown) {
+            asked << shown.name;
+            return c.answer;
+        };
+        bool created = false;
+        try {
+            const ProvisionedAccount p = CloudRestoreService::provisionAccount(
+                QStringLiteral("amina@example.com"), signIn(QStringLiteral("t-1"), QStringLiteral("Amina Traders")), m_book,
+                m_store, QStringLiteral("pw-1"), confirm);
+            created = p.created;
+            EXPECT_NE(p.account.id, existing.id);
+        } catch (const SecondCopyDeclined&) {
+            EXPECT_FALSE(c.created);
+        }
+        EXPECT_EQ(created, c.created);
+        EXPECT_EQ(asked, c.asked ? QStringList{c.existingName} : QStringList{});
+        EXPECT_EQ(m_book.list.size(), c.created ? 2 : 1) << "a declined copy leaves the list as it was";
+        // The business that was there is neither removed nor linked to the account.
+        const auto kept = std::find_if(m_book.list.begin(), m_book.list.end(), [&](const AccountMeta& a) { return a.id == existing.id; });
+        ASSERT_NE(kept, m_book.list.end());
+        EXPECT_EQ(kept->cloudTenantId, c.listedTenant);
     }
 }
 
@@ -383,6 +442,32 @@ TEST_F(CloudRestoreTest, AFailedRestoreDeletesTheBusinessItMade)
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(probe.errors,
               QStringList{"Could not download your account data (HTTP 500). Check the connection and tap Login to retry."});
+}
+
+// Declining the second copy ends the sign-in on its form: nothing made, nothing opened, no error.
+TEST_F(CloudRestoreTest, DecliningTheSecondCopyReturnsToTheFormWithNothingMade)
+{
+    m_server.on("POST", loginPath,
+                CloudTestServer::Reply{200, loginAnswer({{"apiKey", "k"}, {"tenantId", "t-1"}, {"tenantName", "Amina Traders"}})});
+    const AccountMeta existing = m_book.addFile(QStringLiteral("Amina Traders"), QStringLiteral("pw-1"));
+    m_book.cached.insert(existing.id, QStringLiteral("pw-1"));
+    FlowProbe probe;
+    CloudRestoreHooks hooks = probe.hooks();
+    int asked = 0;
+    hooks.confirmSecondCopy = [&](const AccountMeta&) {
+        ++asked;
+        return false;
+    };
+    CloudRestoreFlow flow(*m_client, m_store, m_book, std::move(hooks));
+    flow.submit(QStringLiteral("amina@example.com"), QStringLiteral("pw-1"));
+    ASSERT_TRUE(processEventsUntil([&] { return flow.stage() != CloudSignInStage::LoggingIn; }));
+    EXPECT_EQ(flow.stage(), CloudSignInStage::Form);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(probe.activated, 0);
+    EXPECT_EQ(probe.syncStarts, 0);
+    EXPECT_TRUE(probe.errors.isEmpty());
+    ASSERT_EQ(m_book.list.size(), 1);
+    EXPECT_EQ(m_book.list.first().id, existing.id);
 }
 
 TEST_F(CloudRestoreTest, ARestoreWithUsersButNoLocalSignInStillSucceeds)

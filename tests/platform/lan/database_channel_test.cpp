@@ -94,6 +94,27 @@ TEST(DatabaseChannelCodec, ArgumentValuesKeepTheirKinds)
     EXPECT_THROW(toSqlValue(QVariantList{QStringLiteral("bigint"), QStringLiteral("99999999999999999999")}), ProtocolError);
 }
 
+TEST(DatabaseChannelCodec, RealsReadBackAsRealsWhateverTheirValue)
+{
+    using namespace RemoteProtocol;
+    // JSON writes a whole real without its point: the file's 25.0 must not become the whole 25
+    // in a payload or row image made on the other side.
+    const double reals[] = {25.0, -3.0, 0.0, 1e300, 17.196153846153848, -0.5, 9007199254740993.0,
+                            std::numeric_limits<double>::infinity()};
+    for (const double real : reals) {
+        SCOPED_TRACE(real);
+        const SqlArgs back = toSqlArgs(travelled(QVariant(fromSqlArgs({SqlValue(real)}))));
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].type(), SqlValue::Type::Real);
+        EXPECT_EQ(back[0].toReal(), real);
+        const SqlResult rows = fromRowsAnswer(travelled(rowsAnswer(SqlResult{{QStringLiteral("v")}, {{SqlValue(real)}}})));
+        ASSERT_EQ(rows.rows.size(), 1u);
+        EXPECT_EQ(rows.rows[0][0].type(), SqlValue::Type::Real);
+        EXPECT_EQ(rows.rows[0][0].toReal(), real);
+    }
+    EXPECT_THROW(toSqlValue(QVariantList{QStringLiteral("real"), QStringLiteral("a lot")}), ProtocolError);
+}
+
 // Both ends of one WebSocket on this thread.
 class ChannelPair {
 public:
@@ -149,3 +170,22 @@ TEST(DatabaseChannel, ValuesLeaveInOrderAsTextAndAreDroppedOnceClosed)
 }
 
 } // namespace
+
+// A long answer in Pashto or Dari (the catalogue's texts, a list of names) is longer than one
+// WebSocket frame. Split in frames, a letter of two bytes could fall across two of them, which
+// the reader takes for broken text and ends the session; the whole message reaches the other
+// side and the session stays.
+TEST(DatabaseChannel, ALongMessageOfTwoByteLettersArrivesWholeAndTheSessionStays)
+{
+    ChannelPair pair;
+    const QString letters = QString(700 * 1024, QChar(0x067C)); // ټ, two bytes in UTF-8, past any frame
+    for (const QString& text : {letters, QStringLiteral("a") + letters}) {
+        pair.sentText.clear();
+        pair.channel().write(QVariantList{1, 7, text});
+        ASSERT_TRUE(processEventsUntil([&] { return !pair.sentText.isEmpty() || pair.client().state() != QAbstractSocket::ConnectedState; },
+                                       10000));
+        ASSERT_EQ(pair.client().state(), QAbstractSocket::ConnectedState) << pair.client().closeReason().toStdString();
+        ASSERT_EQ(pair.sentText.size(), 1);
+        EXPECT_EQ(decodeChannelFrame(pair.sentText.front().toUtf8()), QVariant(QVariantList{1, 7, text}));
+    }
+}

@@ -1,3 +1,4 @@
+#include "base/localization/translate.h"
 #include "database/interface_database.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/trial_balance.h"
@@ -399,7 +400,7 @@ TEST_F(LiveDatabaseTest, TheLossIsReportedOnceWhenTheHostStopsAndWaitingRequests
         }
     });
     host->stop();
-    EXPECT_EQ(waiting.get(), QStringLiteral("The connection to the host was closed"));
+    EXPECT_EQ(waiting.get(), kv::t(QStringLiteral("lanConnectionClosed")));
     EXPECT_TRUE(processEventsUntil([&] { return ActiveAccount::remoteConnectionLost().get() == lostBefore + 1; }));
     EXPECT_FALSE(ActiveAccount::remoteConnected());
     EXPECT_THROW(db->getPref(QStringLiteral("x")), DatabaseException);
@@ -441,7 +442,7 @@ TEST_F(LiveDatabaseTest, AnEndlessClientQueryEndsAtTheBudgetWhileTheHostIsAnswer
     EXPECT_LT(hostMs, budgetMs);
     ASSERT_TRUE(processEventsUntil([&] { return running.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready; }));
     const Outcome outcome = running.get();
-    EXPECT_TRUE(outcome.error.contains(QStringLiteral("interrupted"))) << outcome.error.toStdString();
+    EXPECT_EQ(outcome.error, kv::t(QStringLiteral("lanRequestTooLong")));
     EXPECT_GE(outcome.elapsedMs, budgetMs - 50);
     EXPECT_LT(outcome.elapsedMs, budgetMs * 3);
     std::printf("[figure] host SELECT 1 behind an endless client query: %lld ms; the client's query ended after %lld ms\n",

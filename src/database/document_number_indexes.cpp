@@ -1,0 +1,31 @@
+#include "database/document_number_indexes.h"
+
+#include "database/query_executor.h"
+
+const QString& salesInvoiceCounterExpression()
+{
+    static const QString expression
+        = QStringLiteral("(CASE WHEN instr(\"invoice_number\", '-D-') > 0 "
+                         "AND substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3, 1) GLOB '[0-9]' "
+                         "AND ltrim(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3), '0123456789') GLOB '-*' "
+                         "THEN CAST(substr(\"invoice_number\", instr(\"invoice_number\", '-D-') + 3) AS INTEGER) END)");
+    return expression;
+}
+
+const QString& serviceInvoiceSequenceExpression()
+{
+    static const QString expression
+        = QStringLiteral("(CASE WHEN length(\"invoice_number\") - length(rtrim(\"invoice_number\", '0123456789')) "
+                         "BETWEEN 1 AND 18 THEN CAST(substr(\"invoice_number\", length(rtrim(\"invoice_number\", "
+                         "'0123456789')) + 1) AS INTEGER) ELSE 0 END)");
+    return expression;
+}
+
+void createDocumentNumberIndexes(QueryExecutor& executor)
+{
+    executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_sales_invoices_counter\" ON \"sales_invoices\" (\"tenant_id\", ")
+                     + salesInvoiceCounterExpression() + QLatin1Char(')'));
+    executor.execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_service_invoices_sequence\" ON \"service_invoices\" (\"tenant_id\", ")
+        + serviceInvoiceSequenceExpression() + QLatin1Char(')'));
+}
