@@ -3,6 +3,7 @@
 // button without a label, draw a character its font lacks, or show an English word on a Dari or
 // Pashto screen. A new screen joins by being registered; a screen not built yet is a
 // placeholder and passes.
+#include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/workspace_app.h"
 #include "base/localization/translate.h"
@@ -30,7 +31,9 @@
 #include "ui/theme/theme_mode.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/entry_line_grid.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/invoice_register_screen.h"
+#include "ui/widgets/pdf_printing.h"
 #include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/tab_hub_shell.h"
 #include "ui/widgets/unsaved_input.h"
@@ -44,6 +47,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
@@ -58,6 +62,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
 #include <QSet>
 #include <QTabBar>
@@ -75,6 +80,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <execinfo.h>
@@ -330,11 +336,13 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
         if (!shownIn(view, window) || !view->model())
             continue;
         const QAbstractItemModel* model = view->model();
-        for (int column = 0; column < model->columnCount(); ++column)
+        // The rows the view shows: those under its root (a file list's folder, not the disk's top).
+        const QModelIndex root = view->rootIndex();
+        for (int column = 0; column < model->columnCount(root); ++column)
             shownTexts << model->headerData(column, Qt::Horizontal).toString();
-        for (int row = 0; row < std::min(model->rowCount(), 40); ++row)
-            for (int column = 0; column < model->columnCount(); ++column)
-                shownTexts << model->index(row, column).data().toString();
+        for (int row = 0; row < std::min(model->rowCount(root), 40); ++row)
+            for (int column = 0; column < model->columnCount(root); ++column)
+                shownTexts << model->index(row, column, root).data().toString();
     }
     if (!latinWords)
         return problems;
@@ -779,6 +787,112 @@ TEST(ScreenAuditChecks, AFlatLinkNeverDrawsItsLabelOnItsOwnColour)
     }
     qApp->setStyleSheet(QString());
     qApp->setPalette(QApplication::style()->standardPalette());
+}
+
+// Qt's own dialogs as the program opens them, over its window: the file dialogs of a picture,
+// a saved PDF and a folder, the print dialog and a question. Each fits the screen, shows each
+// button's label whole and, outside English, no English word: Qt's words come from the
+// catalogue and the file list writes sizes and dates in the reader's words and calendar.
+TEST_P(ScreenAuditTest, QtsOwnDialogsFitAndSpeakTheLanguage)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A folder the user keeps pictures in, with a picture and a sub-folder of Dari names.
+    const QString pictures = QDir(folder.path()).filePath(QStringLiteral("عکس‌ها"));
+    ASSERT_TRUE(QDir().mkpath(QDir(pictures).filePath(QStringLiteral("دکان"))));
+    {
+        QFile picture(QDir(pictures).filePath(QStringLiteral("لوگو.png")));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray(3000, 'x'));
+    }
+    InterfaceLanguageKeeper keeper(QDir(folder.path()).filePath(QStringLiteral("preferences.ini")));
+    keeper.restore();
+    ASSERT_EQ(keeper.speaksForQtDialogs(), language != u"en");
+    QSettings settings;
+    const QVariant keptImages = settings.value(QStringLiteral("file_dialogs/last_image_folder"));
+    const QVariant keptDocuments = settings.value(QStringLiteral("file_dialogs/last_document_folder"));
+    rememberPickedFolder(PickedKind::image, QDir(pictures).filePath(QStringLiteral("لوگو.png")), settings);
+    rememberPickedFolder(PickedKind::document, QDir(pictures).filePath(QStringLiteral("لوگو.png")), settings);
+
+    // The path the dialog names is the computer's own; a file's type is a code, as its name ends.
+    QSet<QString> shownOwnWords = m_typedWords;
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]+"));
+    for (const QString& path : {folder.path(), QDir::homePath(), QDir::rootPath()})
+        for (auto it = latin.globalMatch(path); it.hasNext();)
+            shownOwnWords.insert(it.next().captured());
+    for (const char* code : {"PDF", "pdf", "jpg", "jpeg", "png", "webp"})
+        shownOwnWords.insert(QString::fromLatin1(code));
+
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    QWidget* over = m_window.get();
+    const Case cases[] = {
+        {"a picture to open", [&] { pickFileToOpen(over, kv::t(QStringLiteral("images")), imageFileFilter({QStringLiteral("jpg"), QStringLiteral("png")}), PickedKind::image); }},
+        {"a PDF to save", [&] { pickFileToSave(over, kv::t(QStringLiteral("saveAsPdf")), QStringLiteral("INV-00001.pdf"), QStringLiteral("PDF (*.pdf)"), PickedKind::document); }},
+        {"a folder", [&] { pickFolder(over, kv::t(QStringLiteral("storageLocation")), PickedKind::document); }},
+        {"the print dialog", [&] {
+             SystemRollPrintDialog dialog(over);
+             dialog.print(QStringLiteral("INV-00001"), PageFormat{.width = 595, .height = 842}, false, [](const PageFormat&) -> pdf::Document { throw std::logic_error("the dialog is cancelled, nothing is laid out"); });
+         }},
+        {"a question", [&] { QMessageBox::question(over, kv::t(QStringLiteral("delete")), kv::t(QStringLiteral("deleteInvoice"))); }},
+    };
+    QStringList problems;
+    const QStringList ownWords = {kv::t(QStringLiteral("cancel")), kv::t(QStringLiteral("yes")), kv::t(QStringLiteral("no")),
+                                  kv::t(QStringLiteral("print"))};
+    int sameWords = 0;
+    for (const Case& c : cases) {
+        bool seen = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || seen)
+                return;
+            seen = true;
+            probe.stop();
+            QApplication::processEvents();
+            QTest::qWait(400); // the file list is read on a thread of Qt's
+            for (const QString& found : auditWindow(dialog, language != u"en", shownOwnWords))
+                problems << QString::fromLatin1(c.name) + QStringLiteral(": ") + found;
+            if (dialog->frameGeometry().width() > 1366 || dialog->frameGeometry().height() > 768)
+                problems << QString::fromLatin1(c.name) + QStringLiteral(": the dialog is %1 x %2 px").arg(dialog->width()).arg(dialog->height());
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (!button->isVisible() || button->text().isEmpty())
+                    continue;
+                // The words of the program's own buttons, not another catalogue's.
+                if (language != u"en" && ownWords.contains(button->text().remove(u'&')))
+                    ++sameWords;
+                const int needs = button->fontMetrics().horizontalAdvance(button->text().remove(u'&'));
+                if (needs > button->contentsRect().width() - 4)
+                    problems << QString::fromLatin1(c.name) + QStringLiteral(": the label \"%1\" needs %2 px of a %3 px button")
+                                                                  .arg(button->text())
+                                                                  .arg(needs)
+                                                                  .arg(button->contentsRect().width());
+            }
+            const QString shots = qEnvironmentVariable("KESTROVAN_AUDIT_SHOTS");
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                QString name = QString::fromLatin1(c.name);
+                dialog->grab().save(QDir(shots).filePath(language + QStringLiteral("-qt-dialog-") + name.replace(u' ', u'_') + QStringLiteral(".png")));
+            }
+            if (auto* box = qobject_cast<QDialog*>(dialog))
+                box->reject();
+            else
+                dialog->close();
+        });
+        probe.start(50);
+        c.open();
+        EXPECT_TRUE(seen) << c.name << " opened no dialog";
+        if (language != u"en") {
+            EXPECT_GT(sameWords, 0) << c.name << ": no button says the program's own cancel, yes, no or print";
+        }
+        sameWords = 0;
+    }
+    settings.setValue(QStringLiteral("file_dialogs/last_image_folder"), keptImages);
+    settings.setValue(QStringLiteral("file_dialogs/last_document_folder"), keptDocuments);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems in " << GetParam() << ":\n" << problems.join(u'\n').toStdString();
 }
 
 // Every register's search, typed into one key at a time while the list reads again after each
