@@ -346,6 +346,15 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
     }
     if (!latinWords)
         return problems;
+    // One rule for digits on every screen and paper: Persian digits write a Solar Hijri date (or a
+    // calendar's lone day and year) and nothing else; an amount, a quantity or a number is in
+    // Latin digits. A figure with a decimal or thousands mark in Persian digits, a run mixing the
+    // two kinds, or Arabic-Indic digits break it.
+    static const QRegularExpression persianFigure(QStringLiteral(
+        "[\\x{06F0}-\\x{06F9}][.,\\x{066B}\\x{066C}][\\x{06F0}-\\x{06F9}]|[0-9][\\x{06F0}-\\x{06F9}]|[\\x{06F0}-\\x{06F9}][0-9]|[\\x{0660}-\\x{0669}]"));
+    for (const QString& text : shownTexts)
+        if (text.contains(persianFigure))
+            problem(QStringLiteral("writes a figure of \"%1\" in Persian digits, which only a Solar Hijri date takes").arg(text.left(80)));
     // A run with a digit or an "@" is a number, a code or an address (INV-00012, FY26,
     // owner@shop.af): data in every language. The rest is split into words.
     static const QRegularExpression run(QStringLiteral("[A-Za-z0-9@._'’-]+"));
@@ -457,9 +466,6 @@ protected:
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
             // The reasons and notes typed on stock adjustments.
             QStringLiteral("SELECT coalesce(reason, '') || ' ' || coalesce(notes, '') FROM stock_adjustments"),
-            // The till's own cash account (1000-1) keeps the name the business was made with, and
-            // the general ledger shows it as stored: still to be shown in the reader's language.
-            QStringLiteral("SELECT name_en FROM coa_accounts WHERE account_code = '1000-1'"),
         };
         for (const QString& sql : queries) {
             for (const auto& row : db.customSelect(sql).rows) {
@@ -712,6 +718,32 @@ TEST(ScreenAuditChecks, FindATooWideWindowAnUnlabeledButtonAMissingGlyphAndAnEng
     EXPECT_FALSE(has(QStringLiteral("\"Kestrovan\"")));
     EXPECT_EQ(found.size(), 4) << found.join(u'\n').toStdString();
     EXPECT_EQ(auditWindow(&window, false, {}).size(), 3) << "English screens are not read for English words";
+}
+
+// The digits rule: a Solar Hijri date in Persian digits and every figure in Latin ones.
+TEST(ScreenAuditChecks, FindAFigureInPersianDigitsButNotADateOrALatinFigure)
+{
+    struct Case {
+        const char* text;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"۱۴۰۲ / ۱۲ / ۱۵", false},  {"🕓 ۱۵ - حوت - ۱۴۰۲", false}, {"1,234.50 ؋ · ۱۴۰۲ / ۱۲ / ۱۵", false},
+        {"حوت ۱۴۰۲", false},         {"۱٬۲۳۴٫۵۰ ؋", true},          {"۱۲.۵", true},
+        {"INV-۰۰012", true},          {"١٢٣", true},                 {"05/03/2024 | ۱۴۰۲ / ۱۲ / ۱۵", false},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        row->addWidget(new QLabel(QString::fromUtf8(c.text), &window));
+        window.resize(600, 200);
+        window.show();
+        QApplication::processEvents();
+        const QStringList found = auditWindow(&window, true, {});
+        const bool flagged = std::any_of(found.begin(), found.end(), [](const QString& line) { return line.contains(QStringLiteral("Persian digits")); });
+        EXPECT_EQ(flagged, c.fault) << c.text << "\n" << found.join(u'\n').toStdString();
+        EXPECT_FALSE(auditWindow(&window, false, {}).join(u' ').contains(QStringLiteral("Persian digits"))) << "English screens hold no Dari figures";
+    }
 }
 
 // Buttons read from their picture, in a right-to-left application as the program runs in

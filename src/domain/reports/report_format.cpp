@@ -1,5 +1,8 @@
 #include "domain/reports/report_format.h"
 
+#include "base/localization/translate.h"
+#include "base/solar_hijri.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -105,6 +108,13 @@ QString fmtDate(const QDateTime& moment)
         .arg(day.day(), 2, 10, QLatin1Char('0'))
         .arg(day.month(), 2, 10, QLatin1Char('0'))
         .arg(day.year());
+}
+
+QString reportReaderDate(const QDateTime& moment)
+{
+    if (!moment.isValid() || !kv::interfaceReadsDariNames())
+        return fmtDate(moment);
+    return solarHijriText(moment);
 }
 
 QString shortRefCode(const QString& text)
