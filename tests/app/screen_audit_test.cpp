@@ -64,6 +64,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -271,6 +272,23 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
         if (text.isEmpty() && button->toolTip().trimmed().isEmpty() && button->accessibleName().trimmed().isEmpty())
             problem(QStringLiteral("%1 has no text, tooltip or accessible name").arg(describe(button)));
         problems << buttonDrawingProblems(button, window);
+        // A push button (a toggle of a pair too) shows its whole label: wider text is cut at its edges.
+        if (auto* push = qobject_cast<QPushButton*>(button); push && !text.isEmpty() && !Qt::mightBeRichText(text)) {
+            // The room inside its frame and padding, as its style draws it.
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            option.icon = push->icon();
+            option.iconSize = push->iconSize();
+            const int room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width()
+                - (push->icon().isNull() ? 0 : push->iconSize().width() + 4);
+            const int needs = push->fontMetrics().horizontalAdvance(QString(text).remove(u'&'));
+            if (needs > room)
+                problem(QStringLiteral("%1 cuts its label \"%2\": %3 px of text in %4 px")
+                            .arg(describe(button), text)
+                            .arg(needs)
+                            .arg(room));
+        }
         checkGlyphs(button, text);
         shownTexts << text;
     }
@@ -701,6 +719,11 @@ TEST(ScreenAuditChecks, FindATooWideWindowAnUnlabeledButtonAMissingGlyphAndAnEng
     const char32_t noGlyph = 0x10FFFD;
     row->addWidget(new QLabel(QString::fromUcs4(&noGlyph, 1), &window));
     row->addWidget(new QLabel(QStringLiteral("فاکتور Invoice INV-00012 owner@shop.af Kestrovan"), &window));
+    // A toggle of a pair that its row squeezes below its label.
+    auto* toggle = new QPushButton(QStringLiteral("خرید از فروشنده"), &window);
+    toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    toggle->setMaximumWidth(30);
+    row->addWidget(toggle);
     window.resize(1366, 768);
     window.show();
     QApplication::processEvents();
@@ -716,8 +739,9 @@ TEST(ScreenAuditChecks, FindATooWideWindowAnUnlabeledButtonAMissingGlyphAndAnEng
     EXPECT_FALSE(has(QStringLiteral("\"INV\""))) << "a document number is data";
     EXPECT_FALSE(has(QStringLiteral("\"shop\""))) << "an address is data";
     EXPECT_FALSE(has(QStringLiteral("\"Kestrovan\"")));
-    EXPECT_EQ(found.size(), 4) << found.join(u'\n').toStdString();
-    EXPECT_EQ(auditWindow(&window, false, {}).size(), 3) << "English screens are not read for English words";
+    EXPECT_TRUE(has(QStringLiteral("cuts its label")));
+    EXPECT_EQ(found.size(), 5) << found.join(u'\n').toStdString();
+    EXPECT_EQ(auditWindow(&window, false, {}).size(), 4) << "English screens are not read for English words";
 }
 
 // The digits rule: a Solar Hijri date in Persian digits and every figure in Latin ones.
@@ -819,6 +843,40 @@ TEST(ScreenAuditChecks, AFlatLinkNeverDrawsItsLabelOnItsOwnColour)
     }
     qApp->setStyleSheet(QString());
     qApp->setPalette(QApplication::style()->standardPalette());
+}
+
+// The estimate editor as a user opens it from the estimates list, in each type and mode: it fits,
+// no label (a toggle's too) is cut, no English word shows, and a purchase names its party a vendor.
+TEST_P(ScreenAuditTest, TheEstimateEditorFitsInEachTypeAndMode)
+{
+    m_workspace->router().go(QStringLiteral("/estimates"));
+    settle(300);
+    const auto shownButton = [&](const char* name) -> QPushButton* {
+        for (QPushButton* button : m_window->findChildren<QPushButton*>(QString::fromLatin1(name)))
+            if (button->isVisible())
+                return button;
+        return nullptr;
+    };
+    QPushButton* add = shownButton("newEstimate");
+    ASSERT_TRUE(add) << "the estimates list offers a new estimate";
+    add->click();
+    settle(400);
+    ASSERT_TRUE(shownButton("saleTypeButton")) << "the editor opened";
+    audit(QStringLiteral("new estimate"));
+    for (const char* toggle : {"purchaseTypeButton", "partyModeButton", "saleTypeButton", "walkInModeButton"}) {
+        QPushButton* button = shownButton(toggle);
+        ASSERT_TRUE(button) << toggle;
+        button->click();
+        settle(250);
+        audit(QStringLiteral("new estimate › ") + QString::fromLatin1(toggle));
+        if (std::strcmp(toggle, "partyModeButton") == 0) {
+            EXPECT_EQ(shownButton("partyModeButton")->text(), kv::t(QStringLiteral("vendor"))) << "a purchase estimate's party";
+        }
+    }
+    QStringList lines;
+    for (const ScreenProblem& problem : m_problems)
+        lines << problem.screen + QStringLiteral(": ") + problem.what;
+    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
 }
 
 // Qt's own dialogs as the program opens them, over its window: the file dialogs of a picture,
