@@ -22,6 +22,7 @@
 #include "session/signed_in_session.h"
 #include "session/translation_cache.h"
 #include "support/offline_sync.h"
+#include "support/reader_digits.h"
 #include "support/wait.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/layout_direction.h"
@@ -364,14 +365,9 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
     }
     if (!latinWords)
         return problems;
-    // One rule for digits on every screen and paper: Persian digits write a Solar Hijri date (or a
-    // calendar's lone day and year) and nothing else; an amount, a quantity or a number is in
-    // Latin digits. A figure with a decimal or thousands mark in Persian digits, a run mixing the
-    // two kinds, or Arabic-Indic digits break it.
-    static const QRegularExpression persianFigure(QStringLiteral(
-        "[\\x{06F0}-\\x{06F9}][.,\\x{066B}\\x{066C}][\\x{06F0}-\\x{06F9}]|[0-9][\\x{06F0}-\\x{06F9}]|[\\x{06F0}-\\x{06F9}][0-9]|[\\x{0660}-\\x{0669}]"));
+    // The digits rule (support/reader_digits.h).
     for (const QString& text : shownTexts)
-        if (text.contains(persianFigure))
+        if (text.contains(persianDigitFigure()))
             problem(QStringLiteral("writes a figure of \"%1\" in Persian digits, which only a Solar Hijri date takes").arg(text.left(80)));
     // A run with a digit or an "@" is a number, a code or an address (INV-00012, FY26,
     // owner@shop.af): data in every language. The rest is split into words.

@@ -114,7 +114,9 @@ QString reportReaderDate(const QDateTime& moment)
 {
     if (!moment.isValid() || !kv::interfaceReadsDariNames())
         return fmtDate(moment);
-    return solarHijriText(moment);
+    // As narrow as the Gregorian form, so the column that holds one holds the other.
+    const JalaliDate day = jalaliFromGregorian(moment.date());
+    return toPersianDigits(QStringLiteral("%1/%2/%3").arg(day.year).arg(day.month, 2, 10, QLatin1Char('0')).arg(day.day, 2, 10, QLatin1Char('0')));
 }
 
 QString shortRefCode(const QString& text)

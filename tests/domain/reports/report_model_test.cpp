@@ -194,7 +194,7 @@ TEST(ReportModel, DatesReadInTheReadersCalendarWhileFiguresAndTheCsvKeepLatinDig
         const char* date;
     };
     // 5 March 2024 is 15 Hoot 1402.
-    const Case cases[] = {{"en", "05/03/2024"}, {"fa", "۱۴۰۲ / ۱۲ / ۱۵"}, {"ps", "۱۴۰۲ / ۱۲ / ۱۵"}, {"de", "05/03/2024"}};
+    const Case cases[] = {{"en", "05/03/2024"}, {"fa", "۱۴۰۲/۱۲/۱۵"}, {"ps", "۱۴۰۲/۱۲/۱۵"}, {"de", "05/03/2024"}};
     ReportModel model = salesByCustomer();
     model.addRow(sale(QStringLiteral("Karim"), 2, 1234.5, QDate(2024, 3, 5)));
     for (const Case& c : cases) {

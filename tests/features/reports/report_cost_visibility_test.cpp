@@ -12,6 +12,7 @@
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "support/pending_report_jobs.h"
+#include "support/reader_digits.h"
 #include "ui/state/report_environment.h"
 #include "ui/state/report_tab_declaration.h"
 #include "ui/widgets/report_table.h"
@@ -120,7 +121,7 @@ TEST_F(ReportCostVisibilityTest, NoTabShowsCostToARoleThatMayNotViewPurchaseInvo
 }
 
 // Every tab's print, read back from its PDF in Dari and in Pashto: no English word but the names
-// the business typed and codes (document numbers, currency codes); dates in the reader's calendar.
+// the business typed and codes (document numbers, currency codes), and Persian digits in dates only.
 TEST_F(ReportCostVisibilityTest, EveryTabPrintsInDariAndPashtoWithoutAnEnglishWord)
 {
     PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
@@ -177,6 +178,9 @@ TEST_F(ReportCostVisibilityTest, EveryTabPrintsInDariAndPashtoWithoutAnEnglishWo
                     // A run with a digit is a number or a code (INV-00001, FY2026).
                     static const QRegularExpression run(QStringLiteral("[A-Za-z0-9@._/-]+"));
                     const QString text = pdf.text(page);
+                    if (const QRegularExpressionMatch figure = persianDigitFigure().match(text); figure.hasMatch())
+                        english << screen + QStringLiteral(" / ") + view.state().tab(tab).id + QStringLiteral(": a figure in Persian digits in \"")
+                                + text.mid(std::max<qsizetype>(0, figure.capturedStart() - 20), 50).simplified() + u'"';
                     for (auto it = run.globalMatch(text); it.hasNext();) {
                         const QString token = it.next().captured();
                         if (token.contains(QRegularExpression(QStringLiteral("[0-9@]"))))
