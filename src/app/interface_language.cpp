@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "session/app_state.h"
+#include "ui/state/qt_dialog_texts.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -63,6 +64,8 @@ InterfaceLanguageKeeper::InterfaceLanguageKeeper(QString settingsFile, QObject* 
 
 InterfaceLanguageKeeper::~InterfaceLanguageKeeper()
 {
+    if (m_dialogTexts)
+        QCoreApplication::removeTranslator(m_dialogTexts.get());
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
 }
@@ -88,6 +91,21 @@ void InterfaceLanguageKeeper::restore()
 void InterfaceLanguageKeeper::follow()
 {
     kv::setInterfaceLanguage(localePod().get());
+    followQtCatalogue();
+    // The catalogue's own words for Qt's dialogs, asked before Qt's catalogue: installed last.
+    if (m_dialogTexts)
+        QCoreApplication::removeTranslator(m_dialogTexts.get());
+    if (localePod().get() == u"en") {
+        m_dialogTexts.reset();
+        return;
+    }
+    if (!m_dialogTexts)
+        m_dialogTexts = std::make_unique<QtDialogTranslator>();
+    QCoreApplication::installTranslator(m_dialogTexts.get());
+}
+
+void InterfaceLanguageKeeper::followQtCatalogue()
+{
     const std::optional<QString> wanted = interface_language::qtLanguageFor(localePod().get());
     if (wanted == m_catalogue)
         return;

@@ -8,6 +8,7 @@
 
 class QSettings;
 class QTranslator;
+class QtDialogTranslator;
 
 // The interface language outside any business: the code chosen last, kept in the per-user
 // preferences of the computer so that the next start opens the business list and the workspace
@@ -26,7 +27,7 @@ std::optional<QString> qtLanguageFor(const QString& code);
 } // namespace interface_language
 
 // Follows the interface language for the whole run: keeps each choice in the preferences and
-// installs the Qt translator of the language in force.
+// installs the Qt translator of the language in force, with the catalogue's words for Qt's dialogs above it.
 class InterfaceLanguageKeeper : public QObject {
     Q_OBJECT
 public:
@@ -38,12 +39,16 @@ public:
     void restore();
     // The Qt catalogue installed now: "fa" or none.
     std::optional<QString> qtCatalogue() const { return m_catalogue; }
+    // Whether the catalogue's own words for Qt's dialogs are installed (every language but English).
+    bool speaksForQtDialogs() const { return m_dialogTexts != nullptr; }
 
 private:
     void follow();
+    void followQtCatalogue();
     std::unique_ptr<QSettings> settings() const;
 
     QString m_settingsFile;
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QtDialogTranslator> m_dialogTexts;
     std::optional<QString> m_catalogue;
 };

@@ -37,6 +37,8 @@ InvoiceDocInput estimateDocInput(const EstimatePdfInput& input)
     doc.pageFormat = input.pageFormat;
     doc.partyLabelKey = purchase ? QStringLiteral("vendor") : QStringLiteral("customer");
     doc.partyLabel = purchase ? QStringLiteral("Vendor") : QStringLiteral("Customer");
+    doc.numberLabelKey = QStringLiteral("estimateNo");
+    doc.numberLabel = QStringLiteral("Estimate#");
     doc.partyName = input.partyName;
     if (input.party) {
         doc.partyPhone = input.party->phone;

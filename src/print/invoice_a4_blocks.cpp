@@ -51,6 +51,11 @@ pdf::TableBorders gridBorders(Grid grid, const QColor& color)
 
 } // namespace
 
+QString A4Doc::numberHeading() const
+{
+    return numberLabel.isEmpty() ? tr(QStringLiteral("invoiceNo"), QStringLiteral("Invoice#")) : numberLabel;
+}
+
 bool A4Doc::hasTaxColumn() const
 {
     return showTax
@@ -145,7 +150,7 @@ pdf::Node infoRows(const A4Doc& doc)
         return pdf::row(std::move(cells));
     };
     std::vector<std::pair<QString, QString>> first{
-        {tr(QStringLiteral("invoiceNo"), QStringLiteral("Invoice#")), doc.numberText},
+        {doc.numberHeading(), doc.numberText},
         {tr(QStringLiteral("date"), QStringLiteral("Date")), dualDateText(doc.date)},
         {tr(QStringLiteral("user"), QStringLiteral("User")), doc.userName},
         {tr(QStringLiteral("currency"), QStringLiteral("Currency")), doc.currencyCode}};

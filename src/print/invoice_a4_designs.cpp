@@ -324,7 +324,7 @@ pdf::Node modernStripeItem(const QString& label, const QString& value)
 pdf::Node modernStripe(const A4Doc& doc)
 {
     const auto& tr = doc.tr;
-    std::vector<pdf::Node> items{modernStripeItem(tr(QStringLiteral("invoiceNo"), QStringLiteral("Invoice#")), doc.numberText),
+    std::vector<pdf::Node> items{modernStripeItem(doc.numberHeading(), doc.numberText),
                                  modernStripeItem(tr(QStringLiteral("date"), QStringLiteral("Date")), dualDateText(doc.date)),
                                  modernStripeItem(tr(QStringLiteral("user"), QStringLiteral("User")), doc.userName),
                                  modernStripeItem(doc.partyLabel, doc.partyName),

@@ -82,6 +82,8 @@ struct A4Doc {
     QString userName;
     QString currencyCode;
     QString numberText;
+    // What heads the number: "Estimate#" on an estimate; the invoice's word when empty.
+    QString numberLabel;
     QDateTime date;
     std::optional<QDateTime> validUntil;
     QString statusText;
@@ -98,6 +100,7 @@ struct A4Doc {
     QString amountInWords;
 
     bool hasTaxColumn() const;
+    QString numberHeading() const;
     bool hasExpiry() const;
     bool hasBatch() const;
     bool hasBrand() const;

@@ -248,6 +248,8 @@ A4Doc a4DocOf(const InvoiceDocInput& input, const Prepared& prepared)
     doc.customLabels = customLabels(settings);
     doc.title = tr(input.titleKey, input.title);
     doc.partyLabel = tr(input.partyLabelKey, input.partyLabel);
+    if (!input.numberLabelKey.isEmpty())
+        doc.numberLabel = tr(input.numberLabelKey, input.numberLabel);
     doc.partyName = input.partyName;
     doc.partyPhone = input.partyPhone.value_or(QString());
     doc.partyAddress = input.partyAddress.value_or(QString());

@@ -98,6 +98,9 @@ struct InvoiceDocInput {
     std::optional<QString> partyAddress;
     QString partyLabel;
     QString partyLabelKey;
+    // The heading of the number; an invoice's when empty.
+    QString numberLabel;
+    QString numberLabelKey;
     QString partyName;
     std::optional<QString> partyPhone;
     QString paymentStatus;

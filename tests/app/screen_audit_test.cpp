@@ -3,6 +3,7 @@
 // button without a label, draw a character its font lacks, or show an English word on a Dari or
 // Pashto screen. A new screen joins by being registered; a screen not built yet is a
 // placeholder and passes.
+#include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/workspace_app.h"
 #include "base/localization/translate.h"
@@ -21,6 +22,7 @@
 #include "session/signed_in_session.h"
 #include "session/translation_cache.h"
 #include "support/offline_sync.h"
+#include "support/reader_digits.h"
 #include "support/wait.h"
 #include "ui/shell/app_shell.h"
 #include "ui/shell/layout_direction.h"
@@ -30,7 +32,9 @@
 #include "ui/theme/theme_mode.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/entry_line_grid.h"
+#include "ui/widgets/file_pickers.h"
 #include "ui/widgets/invoice_register_screen.h"
+#include "ui/widgets/pdf_printing.h"
 #include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/tab_hub_shell.h"
 #include "ui/widgets/unsaved_input.h"
@@ -44,6 +48,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
@@ -58,7 +63,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -75,6 +82,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include <execinfo.h>
@@ -265,6 +273,23 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
         if (text.isEmpty() && button->toolTip().trimmed().isEmpty() && button->accessibleName().trimmed().isEmpty())
             problem(QStringLiteral("%1 has no text, tooltip or accessible name").arg(describe(button)));
         problems << buttonDrawingProblems(button, window);
+        // A push button (a toggle of a pair too) shows its whole label: wider text is cut at its edges.
+        if (auto* push = qobject_cast<QPushButton*>(button); push && !text.isEmpty() && !Qt::mightBeRichText(text)) {
+            // The room inside its frame and padding, as its style draws it.
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.text = push->text();
+            option.icon = push->icon();
+            option.iconSize = push->iconSize();
+            const int room = push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width()
+                - (push->icon().isNull() ? 0 : push->iconSize().width() + 4);
+            const int needs = push->fontMetrics().horizontalAdvance(QString(text).remove(u'&'));
+            if (needs > room)
+                problem(QStringLiteral("%1 cuts its label \"%2\": %3 px of text in %4 px")
+                            .arg(describe(button), text)
+                            .arg(needs)
+                            .arg(room));
+        }
         checkGlyphs(button, text);
         shownTexts << text;
     }
@@ -330,14 +355,20 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
         if (!shownIn(view, window) || !view->model())
             continue;
         const QAbstractItemModel* model = view->model();
-        for (int column = 0; column < model->columnCount(); ++column)
+        // The rows the view shows: those under its root (a file list's folder, not the disk's top).
+        const QModelIndex root = view->rootIndex();
+        for (int column = 0; column < model->columnCount(root); ++column)
             shownTexts << model->headerData(column, Qt::Horizontal).toString();
-        for (int row = 0; row < std::min(model->rowCount(), 40); ++row)
-            for (int column = 0; column < model->columnCount(); ++column)
-                shownTexts << model->index(row, column).data().toString();
+        for (int row = 0; row < std::min(model->rowCount(root), 40); ++row)
+            for (int column = 0; column < model->columnCount(root); ++column)
+                shownTexts << model->index(row, column, root).data().toString();
     }
     if (!latinWords)
         return problems;
+    // The digits rule (support/reader_digits.h).
+    for (const QString& text : shownTexts)
+        if (text.contains(persianDigitFigure()))
+            problem(QStringLiteral("writes a figure of \"%1\" in Persian digits, which only a Solar Hijri date takes").arg(text.left(80)));
     // A run with a digit or an "@" is a number, a code or an address (INV-00012, FY26,
     // owner@shop.af): data in every language. The rest is split into words.
     static const QRegularExpression run(QStringLiteral("[A-Za-z0-9@._'’-]+"));
@@ -449,9 +480,6 @@ protected:
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
             // The reasons and notes typed on stock adjustments.
             QStringLiteral("SELECT coalesce(reason, '') || ' ' || coalesce(notes, '') FROM stock_adjustments"),
-            // The till's own cash account (1000-1) keeps the name the business was made with, and
-            // the general ledger shows it as stored: still to be shown in the reader's language.
-            QStringLiteral("SELECT name_en FROM coa_accounts WHERE account_code = '1000-1'"),
         };
         for (const QString& sql : queries) {
             for (const auto& row : db.customSelect(sql).rows) {
@@ -687,6 +715,11 @@ TEST(ScreenAuditChecks, FindATooWideWindowAnUnlabeledButtonAMissingGlyphAndAnEng
     const char32_t noGlyph = 0x10FFFD;
     row->addWidget(new QLabel(QString::fromUcs4(&noGlyph, 1), &window));
     row->addWidget(new QLabel(QStringLiteral("فاکتور Invoice INV-00012 owner@shop.af Kestrovan"), &window));
+    // A toggle of a pair that its row squeezes below its label.
+    auto* toggle = new QPushButton(QStringLiteral("خرید از فروشنده"), &window);
+    toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    toggle->setMaximumWidth(30);
+    row->addWidget(toggle);
     window.resize(1366, 768);
     window.show();
     QApplication::processEvents();
@@ -702,8 +735,35 @@ TEST(ScreenAuditChecks, FindATooWideWindowAnUnlabeledButtonAMissingGlyphAndAnEng
     EXPECT_FALSE(has(QStringLiteral("\"INV\""))) << "a document number is data";
     EXPECT_FALSE(has(QStringLiteral("\"shop\""))) << "an address is data";
     EXPECT_FALSE(has(QStringLiteral("\"Kestrovan\"")));
-    EXPECT_EQ(found.size(), 4) << found.join(u'\n').toStdString();
-    EXPECT_EQ(auditWindow(&window, false, {}).size(), 3) << "English screens are not read for English words";
+    EXPECT_TRUE(has(QStringLiteral("cuts its label")));
+    EXPECT_EQ(found.size(), 5) << found.join(u'\n').toStdString();
+    EXPECT_EQ(auditWindow(&window, false, {}).size(), 4) << "English screens are not read for English words";
+}
+
+// The digits rule: a Solar Hijri date in Persian digits and every figure in Latin ones.
+TEST(ScreenAuditChecks, FindAFigureInPersianDigitsButNotADateOrALatinFigure)
+{
+    struct Case {
+        const char* text;
+        bool fault;
+    };
+    const Case cases[] = {
+        {"۱۴۰۲ / ۱۲ / ۱۵", false},  {"🕓 ۱۵ - حوت - ۱۴۰۲", false}, {"1,234.50 ؋ · ۱۴۰۲ / ۱۲ / ۱۵", false},
+        {"حوت ۱۴۰۲", false},         {"۱٬۲۳۴٫۵۰ ؋", true},          {"۱۲.۵", true},
+        {"INV-۰۰012", true},          {"١٢٣", true},                 {"05/03/2024 | ۱۴۰۲ / ۱۲ / ۱۵", false},
+    };
+    for (const Case& c : cases) {
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        row->addWidget(new QLabel(QString::fromUtf8(c.text), &window));
+        window.resize(600, 200);
+        window.show();
+        QApplication::processEvents();
+        const QStringList found = auditWindow(&window, true, {});
+        const bool flagged = std::any_of(found.begin(), found.end(), [](const QString& line) { return line.contains(QStringLiteral("Persian digits")); });
+        EXPECT_EQ(flagged, c.fault) << c.text << "\n" << found.join(u'\n').toStdString();
+        EXPECT_FALSE(auditWindow(&window, false, {}).join(u' ').contains(QStringLiteral("Persian digits"))) << "English screens hold no Dari figures";
+    }
 }
 
 // Buttons read from their picture, in a right-to-left application as the program runs in
@@ -779,6 +839,146 @@ TEST(ScreenAuditChecks, AFlatLinkNeverDrawsItsLabelOnItsOwnColour)
     }
     qApp->setStyleSheet(QString());
     qApp->setPalette(QApplication::style()->standardPalette());
+}
+
+// The estimate editor as a user opens it from the estimates list, in each type and mode: it fits,
+// no label (a toggle's too) is cut, no English word shows, and a purchase names its party a vendor.
+TEST_P(ScreenAuditTest, TheEstimateEditorFitsInEachTypeAndMode)
+{
+    m_workspace->router().go(QStringLiteral("/estimates"));
+    settle(300);
+    const auto shownButton = [&](const char* name) -> QPushButton* {
+        for (QPushButton* button : m_window->findChildren<QPushButton*>(QString::fromLatin1(name)))
+            if (button->isVisible())
+                return button;
+        return nullptr;
+    };
+    QPushButton* add = shownButton("newEstimate");
+    ASSERT_TRUE(add) << "the estimates list offers a new estimate";
+    add->click();
+    settle(400);
+    ASSERT_TRUE(shownButton("saleTypeButton")) << "the editor opened";
+    audit(QStringLiteral("new estimate"));
+    for (const char* toggle : {"purchaseTypeButton", "partyModeButton", "saleTypeButton", "walkInModeButton"}) {
+        QPushButton* button = shownButton(toggle);
+        ASSERT_TRUE(button) << toggle;
+        button->click();
+        settle(250);
+        audit(QStringLiteral("new estimate › ") + QString::fromLatin1(toggle));
+        if (std::strcmp(toggle, "partyModeButton") == 0) {
+            EXPECT_EQ(shownButton("partyModeButton")->text(), kv::t(QStringLiteral("vendor"))) << "a purchase estimate's party";
+        }
+    }
+    QStringList lines;
+    for (const ScreenProblem& problem : m_problems)
+        lines << problem.screen + QStringLiteral(": ") + problem.what;
+    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+}
+
+// Qt's own dialogs as the program opens them, over its window: the file dialogs of a picture,
+// a saved PDF and a folder, the print dialog and a question. Each fits the screen, shows each
+// button's label whole and, outside English, no English word: Qt's words come from the
+// catalogue and the file list writes sizes and dates in the reader's words and calendar.
+TEST_P(ScreenAuditTest, QtsOwnDialogsFitAndSpeakTheLanguage)
+{
+    const QString language = QString::fromLatin1(GetParam());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // A folder the user keeps pictures in, with a picture and a sub-folder of Dari names.
+    const QString pictures = QDir(folder.path()).filePath(QStringLiteral("عکس‌ها"));
+    ASSERT_TRUE(QDir().mkpath(QDir(pictures).filePath(QStringLiteral("دکان"))));
+    {
+        QFile picture(QDir(pictures).filePath(QStringLiteral("لوگو.png")));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray(3000, 'x'));
+    }
+    InterfaceLanguageKeeper keeper(QDir(folder.path()).filePath(QStringLiteral("preferences.ini")));
+    keeper.restore();
+    ASSERT_EQ(keeper.speaksForQtDialogs(), language != u"en");
+    QSettings settings;
+    const QVariant keptImages = settings.value(QStringLiteral("file_dialogs/last_image_folder"));
+    const QVariant keptDocuments = settings.value(QStringLiteral("file_dialogs/last_document_folder"));
+    rememberPickedFolder(PickedKind::image, QDir(pictures).filePath(QStringLiteral("لوگو.png")), settings);
+    rememberPickedFolder(PickedKind::document, QDir(pictures).filePath(QStringLiteral("لوگو.png")), settings);
+
+    // The path the dialog names is the computer's own; a file's type is a code, as its name ends.
+    QSet<QString> shownOwnWords = m_typedWords;
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]+"));
+    for (const QString& path : {folder.path(), QDir::homePath(), QDir::rootPath()})
+        for (auto it = latin.globalMatch(path); it.hasNext();)
+            shownOwnWords.insert(it.next().captured());
+    for (const char* code : {"PDF", "pdf", "jpg", "jpeg", "png", "webp"})
+        shownOwnWords.insert(QString::fromLatin1(code));
+
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    QWidget* over = m_window.get();
+    const Case cases[] = {
+        {"a picture to open", [&] { pickFileToOpen(over, kv::t(QStringLiteral("images")), imageFileFilter({QStringLiteral("jpg"), QStringLiteral("png")}), PickedKind::image); }},
+        {"a PDF to save", [&] { pickFileToSave(over, kv::t(QStringLiteral("saveAsPdf")), QStringLiteral("INV-00001.pdf"), QStringLiteral("PDF (*.pdf)"), PickedKind::document); }},
+        {"a folder", [&] { pickFolder(over, kv::t(QStringLiteral("storageLocation")), PickedKind::document); }},
+        {"the print dialog", [&] {
+             SystemRollPrintDialog dialog(over);
+             dialog.print(QStringLiteral("INV-00001"), PageFormat{.width = 595, .height = 842}, false, [](const PageFormat&) -> pdf::Document { throw std::logic_error("the dialog is cancelled, nothing is laid out"); });
+         }},
+        {"a question", [&] { QMessageBox::question(over, kv::t(QStringLiteral("delete")), kv::t(QStringLiteral("deleteInvoice"))); }},
+    };
+    QStringList problems;
+    const QStringList ownWords = {kv::t(QStringLiteral("cancel")), kv::t(QStringLiteral("yes")), kv::t(QStringLiteral("no")),
+                                  kv::t(QStringLiteral("print"))};
+    int sameWords = 0;
+    for (const Case& c : cases) {
+        bool seen = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || seen)
+                return;
+            seen = true;
+            probe.stop();
+            QApplication::processEvents();
+            QTest::qWait(400); // the file list is read on a thread of Qt's
+            for (const QString& found : auditWindow(dialog, language != u"en", shownOwnWords))
+                problems << QString::fromLatin1(c.name) + QStringLiteral(": ") + found;
+            if (dialog->frameGeometry().width() > 1366 || dialog->frameGeometry().height() > 768)
+                problems << QString::fromLatin1(c.name) + QStringLiteral(": the dialog is %1 x %2 px").arg(dialog->width()).arg(dialog->height());
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                if (!button->isVisible() || button->text().isEmpty())
+                    continue;
+                // The words of the program's own buttons, not another catalogue's.
+                if (language != u"en" && ownWords.contains(button->text().remove(u'&')))
+                    ++sameWords;
+                const int needs = button->fontMetrics().horizontalAdvance(button->text().remove(u'&'));
+                if (needs > button->contentsRect().width() - 4)
+                    problems << QString::fromLatin1(c.name) + QStringLiteral(": the label \"%1\" needs %2 px of a %3 px button")
+                                                                  .arg(button->text())
+                                                                  .arg(needs)
+                                                                  .arg(button->contentsRect().width());
+            }
+            const QString shots = qEnvironmentVariable("KESTROVAN_AUDIT_SHOTS");
+            if (!shots.isEmpty()) {
+                QDir().mkpath(shots);
+                QString name = QString::fromLatin1(c.name);
+                dialog->grab().save(QDir(shots).filePath(language + QStringLiteral("-qt-dialog-") + name.replace(u' ', u'_') + QStringLiteral(".png")));
+            }
+            if (auto* box = qobject_cast<QDialog*>(dialog))
+                box->reject();
+            else
+                dialog->close();
+        });
+        probe.start(50);
+        c.open();
+        EXPECT_TRUE(seen) << c.name << " opened no dialog";
+        if (language != u"en") {
+            EXPECT_GT(sameWords, 0) << c.name << ": no button says the program's own cancel, yes, no or print";
+        }
+        sameWords = 0;
+    }
+    settings.setValue(QStringLiteral("file_dialogs/last_image_folder"), keptImages);
+    settings.setValue(QStringLiteral("file_dialogs/last_document_folder"), keptDocuments);
+    EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems in " << GetParam() << ":\n" << problems.join(u'\n').toStdString();
 }
 
 // Every register's search, typed into one key at a time while the list reads again after each

@@ -124,6 +124,10 @@ namespace account_names {
 QString chartAccount(const QString& code, const QString& storedName, const Translate& tr)
 {
     const QString name = storedName.trimmed();
+    // The till's own cash account, the first under Cash, is made with the standard name too;
+    // only that name as made is the system's.
+    if (code == u"1000-1" && storedName == madeNames[0].english)
+        return translated(madeNames[0], tr);
     for (const MadeName& made : madeNames)
         if (code == made.code && name.compare(made.english, Qt::CaseInsensitive) == 0)
             return translated(made, tr);

@@ -9,6 +9,9 @@ namespace {
 
 CsvWriter::Cell csvCell(const ReportCell& cell, const ReportCurrencyView& view)
 {
+    // A file for other programs: its dates in the one form every reader of it parses.
+    if (cell.kind == ReportCell::Kind::Date)
+        return CsvWriter::Cell::text(fmtDate(cell.date));
     if (!cell.isFigure())
         return CsvWriter::Cell::text(cell.shownText(view));
     const double value = cell.kind == ReportCell::Kind::Money ? view.convert(cell.value) : cell.value;

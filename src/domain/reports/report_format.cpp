@@ -1,5 +1,8 @@
 #include "domain/reports/report_format.h"
 
+#include "base/localization/translate.h"
+#include "base/solar_hijri.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -105,6 +108,15 @@ QString fmtDate(const QDateTime& moment)
         .arg(day.day(), 2, 10, QLatin1Char('0'))
         .arg(day.month(), 2, 10, QLatin1Char('0'))
         .arg(day.year());
+}
+
+QString reportReaderDate(const QDateTime& moment)
+{
+    if (!moment.isValid() || !kv::interfaceReadsDariNames())
+        return fmtDate(moment);
+    // As narrow as the Gregorian form, so the column that holds one holds the other.
+    const JalaliDate day = jalaliFromGregorian(moment.date());
+    return toPersianDigits(QStringLiteral("%1/%2/%3").arg(day.year).arg(day.month, 2, 10, QLatin1Char('0')).arg(day.day, 2, 10, QLatin1Char('0')));
 }
 
 QString shortRefCode(const QString& text)

@@ -13,6 +13,10 @@ QString fmtMoney(double amount);
 QString fmtQty(double quantity);
 // "dd/MM/yyyy" of the date-time's own calendar day; the year is not padded.
 QString fmtDate(const QDateTime& moment);
+// A report table's date as its reader reads it: on a Dari or Pashto screen or print the Solar
+// Hijri date in Persian digits, the only figures so written ("۱۴۰۲/۱۲/۰۵", year first); fmtDate
+// otherwise.
+QString reportReaderDate(const QDateTime& moment);
 // The last eight characters, hyphens left out, in upper case, for records without a readable
 // number: the random tail of a time-ordered id, where its head is the same for a whole minute.
 QString shortRefCode(const QString& text);

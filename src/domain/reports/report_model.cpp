@@ -65,7 +65,7 @@ QString ReportCell::shownText(const ReportCurrencyView& view) const
     case Kind::Number:
         return text.isEmpty() ? fmtQty(value) : text;
     case Kind::Date:
-        return fmtDate(date);
+        return reportReaderDate(date);
     }
     return text;
 }

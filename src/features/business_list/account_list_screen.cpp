@@ -151,7 +151,7 @@ AccountListScreen::AccountListScreen(AccountManager& manager, OnOpened onOpened,
     auto* sortMenu = new QMenu(m_sortButton);
     sortMenu->addAction(kv::t(QStringLiteral("recent"), QStringLiteral("Recent")), this,
                         [this] { setSort(AccountListState::SortBy::recent); });
-    sortMenu->addAction(QStringLiteral("A–Z"), this, [this] { setSort(AccountListState::SortBy::name); });
+    sortMenu->addAction(kv::t(QStringLiteral("sortAZ"), QStringLiteral("A–Z")), this, [this] { setSort(AccountListState::SortBy::name); });
     m_sortButton->setMenu(sortMenu);
     tools->addWidget(m_search, 1);
     tools->addWidget(m_sortButton);
@@ -364,7 +364,7 @@ void AccountListScreen::render()
     m_toolRow->setVisible(!m_state.accounts().isEmpty());
     m_sortButton->setText(m_state.sort() == AccountListState::SortBy::recent
                               ? kv::t(QStringLiteral("recent"), QStringLiteral("Recent"))
-                              : QStringLiteral("A–Z"));
+                              : kv::t(QStringLiteral("sortAZ"), QStringLiteral("A–Z")));
     // A card may be the one delivering the event that led here: it goes once that has returned.
     while (QLayoutItem* item = m_grid->takeAt(0)) {
         if (QWidget* widget = item->widget()) {

@@ -168,7 +168,8 @@ JournalTransactionsTab::JournalTransactionsTab(JournalTransactionsEnvironment en
     auto* actions = new QHBoxLayout(m_actions);
     actions->setContentsMargins(0, 0, 0, 0);
     m_sort = new SortOrderButton(
-        m_state->ascending(), [this] { m_state->toggleSort(); }, colours.text, 34, QStringLiteral("A-Z"), QStringLiteral("Z-A"),
+        m_state->ascending(), [this] { m_state->toggleSort(); }, colours.text, 34, kv::t(QStringLiteral("sortAToZ"), QStringLiteral("A-Z")),
+        kv::t(QStringLiteral("sortZToA"), QStringLiteral("Z-A")),
         m_actions);
     m_print = actionButton(QStringLiteral("document-print"), kv::t(QStringLiteral("print")), m_actions);
     m_share = actionButton(QStringLiteral("document-save"), kv::t(QStringLiteral("share")), m_actions);

@@ -1,5 +1,6 @@
 #include "features/reports/sort_direction_button.h"
 
+#include "base/localization/translate.h"
 #include "ui/widgets/report_style.h"
 
 #include <QPainter>
@@ -9,7 +10,7 @@ _SortDirectionButton::_SortDirectionButton(bool ascending, std::function<void()>
     : QAbstractButton(parent)
     , m_ascending(ascending)
 {
-    setText(ascending ? QStringLiteral("A–Z") : QStringLiteral("Z–A"));
+    setText(ascending ? kv::t(QStringLiteral("sortAZ"), QStringLiteral("A–Z")) : kv::t(QStringLiteral("sortZA"), QStringLiteral("Z–A")));
     setAccessibleName(text());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

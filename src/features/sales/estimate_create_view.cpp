@@ -7,6 +7,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/day_time_pickers.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/state/document_editor_state.h"
 #include "ui/widgets/hijri_date_line.h"
 #include "ui/widgets/searchable_account_dropdown.h"
@@ -42,7 +43,7 @@ const QString kCaptionCss = QStringLiteral("color: palette(mid); font-weight: 60
 
 // The label on one line, cut with an ellipsis, an optional control at the far end, the field
 // 6 px below.
-QWidget* labeled(QLabel*& caption, const QString& label, QWidget* field, QWidget* trailing = nullptr)
+QWidget* labeled(ElidedLabel*& caption, const QString& label, QWidget* field, QWidget* trailing = nullptr)
 {
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
@@ -50,7 +51,7 @@ QWidget* labeled(QLabel*& caption, const QString& label, QWidget* field, QWidget
     layout->setSpacing(6);
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
-    caption = new QLabel(label);
+    caption = new ElidedLabel(label);
     caption->setStyleSheet(themedSheet(kCaptionCss + QStringLiteral(" font-size: @fontCaption;")));
     caption->setMinimumWidth(0);
     caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -65,7 +66,7 @@ QWidget* labeled(QLabel*& caption, const QString& label, QWidget* field, QWidget
 
 QWidget* labeled(const QString& label, QWidget* field)
 {
-    QLabel* caption = nullptr;
+    ElidedLabel* caption = nullptr;
     return labeled(caption, label, field);
 }
 
@@ -87,6 +88,13 @@ void showMode(QPushButton* button, const QString& label, bool active)
                                                               "border-radius: 6px; font-weight: 600; }"))
                                  : QStringLiteral("QPushButton { background: transparent; color: palette(mid); "
                                                   "border: 1px solid palette(mid); border-radius: 6px; }"));
+    // Never narrower than its label in either weight: a longer Dari or Pashto word moves the
+    // header onto more rows instead of being cut.
+    button->ensurePolished();
+    QFont bold = button->font();
+    bold.setWeight(QFont::DemiBold);
+    const int boldExtra = std::max(0, QFontMetrics(bold).horizontalAdvance(label) - button->fontMetrics().horizontalAdvance(label));
+    button->setMinimumWidth(button->sizeHint().width() + boldExtra + 4);
 }
 
 QWidget* pair(QWidget* first, QWidget* second)
@@ -359,7 +367,11 @@ void EstimateCreateView::layoutHeader()
     // The header takes the page's width less the card's margins and border; its own width lags
     // behind a resize until the layout has run.
     const int width = this->width() - 2 * 17;
-    const int oneRow = width >= kHeaderOneRowWidth ? 1 : 0;
+    // One row while the blocks fit side by side at their least (the toggles' labels whole).
+    int least = m_headerGrid->horizontalSpacing() * int(m_headerBlocks.size() - 1);
+    for (QWidget* block : m_headerBlocks)
+        least += block->minimumSizeHint().width();
+    const int oneRow = width >= std::max(kHeaderOneRowWidth, least) ? 1 : 0;
     if (oneRow == m_headerOneRow)
         return;
     m_headerOneRow = oneRow;
@@ -450,6 +462,9 @@ void EstimateCreateView::drawParty()
         pickable << PickableAccount{account.id, account.name, account.phone, account.type};
     m_partyPicker->setAccounts(pickable, s.customerId);
     m_partyPicker->setPlaceholderText(s.isPurchase() ? t("selectVendor") : t("selectCustomerDash"));
+    // The party's word changes the least the header needs.
+    if (!m_headerBlocks.isEmpty())
+        layoutHeader();
 }
 
 void EstimateCreateView::refresh()

@@ -9,6 +9,7 @@
 #include <optional>
 
 class CurrencyChipPicker;
+class ElidedLabel;
 class EstimateLineGrid;
 class HijriDateLine;
 class QGridLayout;
@@ -77,7 +78,7 @@ private:
     QPushButton* m_purchase = nullptr;
     QPushButton* m_walkInMode = nullptr;
     QPushButton* m_partyMode = nullptr;
-    QLabel* m_partyLabel = nullptr;
+    ElidedLabel* m_partyLabel = nullptr;
     QToolButton* m_newParty = nullptr;
     QStackedWidget* m_partyStack = nullptr;
     QLineEdit* m_walkInName = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/backup/backup_service.h"
 
 #include "base/atomic_file.h"
+#include "base/localization/file_size_text.h"
 #include "base/log.h"
 #include "database/app_database.h"
 #include "database/business_database.h"
@@ -380,16 +381,6 @@ void BackupService::finishInterruptedRestore(const QString& dbPath)
 
 QString BackupService::formatBytes(qint64 bytes)
 {
-    // Rounded half up, as the size column shows it.
-    auto fixed = [](double value, int decimals) {
-        const double scale = std::pow(10.0, decimals);
-        return QString::number(std::floor(value * scale + 0.5) / scale, 'f', decimals);
-    };
-    if (bytes < 1024)
-        return QString::number(bytes) + QStringLiteral(" B");
-    if (bytes < 1048576)
-        return fixed(bytes / 1024.0, 0) + QStringLiteral(" KB");
-    if (bytes < 1073741824)
-        return fixed(bytes / 1048576.0, 1) + QStringLiteral(" MB");
-    return fixed(bytes / 1073741824.0, 2) + QStringLiteral(" GB");
+    // Rounded half up, as the size column shows it, with the unit in the reader's language.
+    return fileSizeText(bytes);
 }

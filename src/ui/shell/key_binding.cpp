@@ -1,5 +1,8 @@
 #include "ui/shell/key_binding.h"
 
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
+
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -21,6 +24,33 @@ constexpr NamedKey namedKeys[] = {
     {Qt::Key_End, namedKeyBase + 0x305},      {Qt::Key_Home, namedKeyBase + 0x306},   {Qt::Key_PageDown, namedKeyBase + 0x307},
     {Qt::Key_PageUp, namedKeyBase + 0x308},   {Qt::Key_Insert, namedKeyBase + 0x407}, {Qt::Key_Enter, 0x20000020d},
 };
+
+// The reader's word for a named key, none for a letter, a digit or a function key. Only a
+// translation replaces the stored label, so an English binding reads as it always has.
+std::optional<QString> namedKeyWord(qint64 id)
+{
+    struct Word {
+        int qtKey;
+        const char* key;
+    };
+    static constexpr Word words[] = {
+        {Qt::Key_Backspace, "keyBackspace"}, {Qt::Key_Tab, "keyTab"},   {Qt::Key_Return, "keyEnter"}, {Qt::Key_Enter, "keyEnter"},
+        {Qt::Key_Escape, "keyEsc"},          {Qt::Key_Delete, "keyDelete"}, {Qt::Key_Down, "keyDown"}, {Qt::Key_Left, "keyLeft"},
+        {Qt::Key_Right, "keyRight"},         {Qt::Key_Up, "keyUp"},     {Qt::Key_End, "keyEnd"},      {Qt::Key_Home, "keyHome"},
+        {Qt::Key_PageDown, "keyPageDown"},   {Qt::Key_PageUp, "keyPageUp"}, {Qt::Key_Insert, "keyInsert"}, {Qt::Key_Space, "keySpace"},
+    };
+    const std::optional<int> qtKey = KeyBinding::qtKeyForId(id);
+    if (!qtKey || kv::interfaceLanguage() == u"en")
+        return std::nullopt;
+    for (const Word& word : words)
+        if (word.qtKey == *qtKey) {
+            const QString key = QString::fromLatin1(word.key);
+            const QString own = kv::t(key);
+            if (own != key && own != BuiltinCatalogue::instance().ownText(QStringLiteral("en"), key))
+                return own;
+        }
+    return std::nullopt;
+}
 
 bool isModifierKey(int key)
 {
@@ -115,16 +145,18 @@ bool KeyBinding::sameAs(const KeyBinding& other) const
 
 QString KeyBinding::display() const
 {
+    // Modifiers and named keys in the reader's words; a letter or a function key shows as on the key.
+    const auto word = [](const char* key, const char* english) { return kv::t(QString::fromLatin1(key), QString::fromLatin1(english)); };
     QStringList parts;
     if (ctrl)
-        parts << QStringLiteral("Ctrl");
+        parts << word("keyCtrl", "Ctrl");
     if (shift)
-        parts << QStringLiteral("Shift");
+        parts << word("keyShift", "Shift");
     if (alt)
-        parts << QStringLiteral("Alt");
+        parts << word("keyAlt", "Alt");
     if (meta)
-        parts << QStringLiteral("Meta");
-    parts << label;
+        parts << word("keyMeta", "Meta");
+    parts << namedKeyWord(key).value_or(label);
     return parts.join(QStringLiteral(" + "));
 }
 

@@ -1,4 +1,6 @@
+#include "base/localization/translate.h"
 #include "domain/reports/report_csv.h"
+#include "domain/reports/report_format.h"
 #include "domain/reports/report_model.h"
 #include "support/temp_folder.h"
 
@@ -180,6 +182,30 @@ TEST(ReportCsv, TextIsQuotedAndNeutralisedWhileNumbersStayNumbers)
     EXPECT_EQ(lines.first(), QStringLiteral("Customer,Invoices,Qty,Total,Last sale"));
     EXPECT_EQ(lines.at(1), QStringLiteral("\"Ahmadi, Karim\",3,2.50,-17.64,05/03/2024"));
     EXPECT_TRUE(lines.at(4).startsWith(QStringLiteral("\"'=HYPERLINK(\"\"x\"\")\",'-2+3,")));
+}
+
+// A report's date reads in the reader's calendar: the Solar Hijri date in Persian digits on a
+// Dari or Pashto table and print, the only figure so written; amounts keep their Latin digits,
+// and the CSV, a file for other programs, keeps the Gregorian date.
+TEST(ReportModel, DatesReadInTheReadersCalendarWhileFiguresAndTheCsvKeepLatinDigits)
+{
+    struct Case {
+        const char* language;
+        const char* date;
+    };
+    // 5 March 2024 is 15 Hoot 1402.
+    const Case cases[] = {{"en", "05/03/2024"}, {"fa", "۱۴۰۲/۱۲/۱۵"}, {"ps", "۱۴۰۲/۱۲/۱۵"}, {"de", "05/03/2024"}};
+    ReportModel model = salesByCustomer();
+    model.addRow(sale(QStringLiteral("Karim"), 2, 1234.5, QDate(2024, 3, 5)));
+    for (const Case& c : cases) {
+        kv::setInterfaceLanguage(QString::fromLatin1(c.language));
+        const ReportRow& row = model.rows().front();
+        EXPECT_EQ(row.cells[4].shownText(afnView), QString::fromUtf8(c.date)) << c.language;
+        EXPECT_EQ(row.cells[3].shownText(afnView), QString::fromUtf8("؋1,234.50")) << c.language;
+        EXPECT_EQ(reportCsvText(model, {}, afnView).split(u'\n').at(1), QStringLiteral("Karim,1,2,1234.50,05/03/2024")) << c.language;
+    }
+    kv::setInterfaceLanguage(QStringLiteral("en"));
+    EXPECT_EQ(ReportCell::ofDate(QDateTime()).shownText(afnView), reportMissingValueText());
 }
 
 TEST(ReportCsv, RowsFollowTheGivenDisplayOrder)

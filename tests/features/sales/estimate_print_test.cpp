@@ -80,6 +80,9 @@ TEST_F(EstimatePrintTest, PurchaseTitleVendorLabelAndTheWalkInsContact)
     const QString party = textOf(state->buildDraftPdf(a4PageFormat(), QStringLiteral("en")));
     EXPECT_TRUE(party.contains(QStringLiteral("PURCHASEESTIMATE")));
     EXPECT_TRUE(party.contains(QStringLiteral("Vendor")));
+    // An estimate heads its number as an estimate's, not an invoice's.
+    EXPECT_TRUE(party.contains(QStringLiteral("Estimate#"))) << party.toStdString();
+    EXPECT_FALSE(party.contains(QStringLiteral("Invoice#")));
     EXPECT_TRUE(party.contains(QStringLiteral("Karim")));
     EXPECT_TRUE(party.contains(QStringLiteral("0700123456")));
 

@@ -38,6 +38,9 @@ TEST_F(SystemNamesTest, StandardAndPostingAccountsShowInTheLanguageWhileUsersNam
         {"stored in other letter case", "1000", "cash", "صندوق نقدی"},
         {"a standard account the user renamed", "1000", "Till drawer", nullptr},
         {"a standard name under another code", "1200-1", "Accounts Receivable", nullptr},
+        {"the till's own cash account", "1000-1", "Cash", "صندوق نقدی"},
+        {"the till's cash account the user renamed", "1000-1", "Front counter", nullptr},
+        {"a later cash account named Cash", "1000-2", "Cash", nullptr},
         {"a party's own account", "1200-3", "Ahmad Khan", nullptr},
     };
     speak(QStringLiteral("fa"));
