@@ -88,6 +88,13 @@ QString depotPrintText(const QHash<QString, QString>& texts, const QString& key,
 QByteArray buildDepotVoucherPdf(const DepotVoucher& voucher, const PrintLetterhead& letterhead,
                                 const QHash<QString, QString>& texts, const QString& languageCode, const PageFormat& format)
 {
+    return buildDepotVoucherPdf(voucher, letterhead, texts, languageCode, format, PdfFonts::theme());
+}
+
+QByteArray buildDepotVoucherPdf(const DepotVoucher& voucher, const PrintLetterhead& letterhead,
+                                const QHash<QString, QString>& texts, const QString& languageCode, const PageFormat& format,
+                                pdf::Theme theme)
+{
     using namespace pdf;
     const bool rtl = isRtlPrintLanguage(languageCode);
     const auto tr = [&](const char* key, const char* english) {
@@ -100,7 +107,7 @@ QByteArray buildDepotVoucherPdf(const DepotVoucher& voucher, const PrintLetterhe
     const QString words
         = voucher.totalAmount ? voucherAmountInWords(*voucher.totalAmount, voucher.currencyCode, rtl) : QString();
 
-    pdf::Document document(PdfFonts::theme(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    pdf::Document document(std::move(theme), rtl ? Qt::RightToLeft : Qt::LeftToRight);
 
     if (!journalVoucherIsRoll(format)) {
         const auto pair = [](const QString& name, const QString& value, bool boldValue = false) {

@@ -51,3 +51,7 @@ QString depotPrintText(const QHash<QString, QString>& texts, const QString& key,
 // scaled by the width (0.5 to 1.5). Right to left for the right-to-left print languages.
 QByteArray buildDepotVoucherPdf(const DepotVoucher& voucher, const PrintLetterhead& letterhead,
                                 const QHash<QString, QString>& texts, const QString& languageCode, const PageFormat& format);
+// The same with fonts taken beforehand on the interface thread, for a worker thread.
+QByteArray buildDepotVoucherPdf(const DepotVoucher& voucher, const PrintLetterhead& letterhead,
+                                const QHash<QString, QString>& texts, const QString& languageCode, const PageFormat& format,
+                                pdf::Theme theme);

@@ -1,7 +1,9 @@
 #include "features/depot/depot_hub_screen.h"
 
 #include "base/localization/translate.h"
+#include "features/depot/depot_in_tab.h"
 #include "features/depot/depot_items_tab.h"
+#include "features/depot/depot_out_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/widgets/permission_guard.h"
@@ -32,9 +34,9 @@ DepotHubScreen::DepotHubScreen(DepotEnvironment env, QWidget* parent)
     items.append(TabHubItem{style()->standardIcon(QStyle::SP_FileDialogListView), kv::t(QStringLiteral("depotItems")),
                             [env] { return static_cast<QWidget*>(new DepotItemsTab(env)); }, module, 'v'});
     items.append(TabHubItem{style()->standardIcon(QStyle::SP_ArrowDown), kv::t(QStringLiteral("depotIn")),
-                            [] { return depotTabToCome(QStringLiteral("depotIn")); }, module, 'v'});
+                            [env] { return static_cast<QWidget*>(new DepotInTab(env)); }, module, 'v'});
     items.append(TabHubItem{style()->standardIcon(QStyle::SP_ArrowUp), kv::t(QStringLiteral("depotOut")),
-                            [] { return depotTabToCome(QStringLiteral("depotOut")); }, module, 'v'});
+                            [env] { return static_cast<QWidget*>(new DepotOutTab(env)); }, module, 'v'});
     items.append(TabHubItem{style()->standardIcon(QStyle::SP_BrowserReload), kv::t(QStringLiteral("depotInOut")),
                             [] { return depotTabToCome(QStringLiteral("depotInOut")); }, module, 'v'});
     PermissionState* rights = env.permissions;

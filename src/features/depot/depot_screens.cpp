@@ -23,6 +23,10 @@ DepotEnvironment applicationDepotEnvironment(const SignedIn& who)
     env.currenciesNode = &depotCurrenciesProvider();
     env.runOnWorker = runOnBusinessWorker;
     env.confirmDelete = [](QWidget* parent, const PermissionTest& guard) { return depotConfirmDelete(parent, guard); };
+    env.fiscalYearView = [](const std::optional<FiscalYear>& chosen) { return watchFiscalYearView(chosen); };
+    env.onFiscalYearsChanged = [](QObject* context, std::function<void()> onChange) {
+        onFiscalYearViewChanged(context, std::move(onChange));
+    };
     return env;
 }
 
