@@ -1,11 +1,13 @@
 #pragma once
 
 #include "database/schema_accounting.h"
+#include "ui/state/report_environment.h"
 #include "database/schema_inventory.h"
 #include "session/fiscal_year_view.h"
 #include "session/module_environment.h"
 #include "ui/state/tab_hub_state.h"
 
+#include <any>
 #include <exception>
 #include <functional>
 #include <vector>
@@ -40,4 +42,11 @@ struct DepotEnvironment : ModuleEnvironment {
         printStockIn;
     std::function<void(QWidget* parent, const DepotStockOut& row, const QString& expenseType, const QString& item)>
         printStockOut;
+    // Fills the report tab's environment from the application (fillReportEnvironment); without it
+    // the tab works on this environment's database and rights.
+    std::function<void(ReportEnvironment&)> fillReportEnvironment;
+    // Runs the report tab's computations; the report frame's own job unless a test stands in.
+    std::function<void(QObject* owner, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
+                       std::function<void(const QString&)> failed)>
+        runReport;
 };

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3748;
+const qsizetype entries = 3749;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
