@@ -14,7 +14,9 @@ namespace {
 
 ReportCell depotReportQv(double qty, double value)
 {
-    return ReportCell::ofQtyAndMoney(qty, depotQty(qty) + QStringLiteral(" ({amount})"), value);
+    // The amount is isolated: a currency sign written right to left (؋) must not turn the cell's
+    // order around in a left-to-right table.
+    return ReportCell::ofQtyAndMoney(qty, depotQty(qty) + QStringLiteral(" (\u2066{amount}\u2069)"), value);
 }
 
 } // namespace

@@ -45,15 +45,21 @@ protected:
         return params;
     }
 
-    // The rows and the totals as the table shows them in the base currency.
+    // The rows and the totals as the table shows them in the base currency, without the marks
+    // that keep an amount's direction apart.
     static QList<QStringList> shown(const ReportModel& model)
     {
         QList<QStringList> rows;
         const ReportCurrencyView base;
+        const auto plain = [](QStringList texts) {
+            for (QString& text : texts)
+                text.remove(QChar(0x2066)).remove(QChar(0x2069));
+            return texts;
+        };
         for (int i = 0; i < model.rows().size(); ++i)
-            rows << model.rowTexts(i, {}, base);
+            rows << plain(model.rowTexts(i, {}, base));
         if (const auto totals = model.totalsTexts({}, base))
-            rows << *totals;
+            rows << plain(*totals);
         return rows;
     }
 
