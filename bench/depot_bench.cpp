@@ -17,6 +17,7 @@
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000+d1000000).
 // KESTROVAN_BENCH_SAVES: stock ins timed per book (default 500).
 #include "book_bench_env.h"
+#include "book_row_copies.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
 #include "domain/depot/depot_journals.h"
@@ -62,26 +63,6 @@ DepotBookSize depotBookSize(const QString& text)
     size.depotCopies = parts.size() > 1 ? parts.value(1).toLongLong() : 0;
     size.name = text.trimmed().toStdString();
     return size;
-}
-
-// Each table's rows of the template stock in, copied as numbers first to end under new ids: columns
-// named in `replaced` take the SQL given (over n.i, the copy's number, and t, the template row).
-void copyRowsOf(AppDatabase& db, const QString& table, const QString& templateWhere, const SqlArgs& args, qint64 first,
-                qint64 end, const QMap<QString, QString>& replaced)
-{
-    QStringList columns;
-    QStringList values;
-    for (const auto& row : db.customSelect(QStringLiteral("PRAGMA table_info(") + table + u')').rows) {
-        const QString column = row[1].toText();
-        columns << u'"' + column + u'"';
-        values << replaced.value(column, QStringLiteral("t.\"") + column + u'"');
-    }
-    SqlArgs bound{first, end};
-    bound.insert(bound.end(), args.begin(), args.end());
-    db.customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
-                                      "INSERT INTO \"%1\" (%2) SELECT %3 FROM n, (SELECT * FROM \"%1\" WHERE %4) AS t")
-                           .arg(table, columns.join(u','), values.join(u','), templateWhere),
-                       bound);
 }
 
 // The generated book with `copies` more stock ins, made once and kept (a side file marks it done).

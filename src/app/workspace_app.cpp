@@ -112,7 +112,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerStockScreens(), registerReportsScreens(&fillReportEnvironment), registerPosScreens(), registerPurchasesScreens(),
            registerPartiesScreens(),
            registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
-           registerExpensesScreens(), registerServicesScreens(), registerDepotScreens(),
+           registerExpensesScreens(), registerServicesScreens(), registerDepotScreens(&fillReportEnvironment),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

@@ -189,6 +189,16 @@ QString voucherNumberToWords(qint64 number, bool dari)
     return groups.join(QString::fromUtf16(words.joiner));
 }
 
+QString voucherAmountInWords(double amount, const QString& currencyCode, bool dari)
+{
+    // Whole cents first, so 0.565 and 1234.56 read the figure the voucher prints.
+    const qint64 cents = std::llround(std::fabs(amount) * 100.0);
+    QString words = voucherNumberToWords(cents / 100, dari);
+    if (const qint64 fraction = cents % 100; fraction > 0)
+        words += (dari ? QStringLiteral(" \u0648 ") : QStringLiteral(" and ")) + QString::number(fraction) + QStringLiteral("/100");
+    return words + u' ' + voucherCurrencyName(currencyCode, dari);
+}
+
 QString voucherCurrencyName(const QString& code, bool dari)
 {
     struct Name {

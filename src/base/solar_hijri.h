@@ -42,6 +42,9 @@ QString dualDateText(const QDateTime& dateTime);
 // every right-to-left print uses.
 // A whole number in words; empty below zero, plain digits from 10^12 up where the scale words end.
 QString voucherNumberToWords(qint64 number, bool dari);
+// The magnitude of an amount in words with its currency: the whole units, then the cents as
+// hundredths when there are any ("One Thousand and 56/100 Afghani", Dari joins with " و ").
+QString voucherAmountInWords(double amount, const QString& currencyCode, bool dari);
 // The currency's name for its exact code; an unknown code is returned as it is.
 QString voucherCurrencyName(const QString& code, bool dari);
 // "Hamal 5, 1403", or in Dari "۵ - حمل - ۱۴۰۳".

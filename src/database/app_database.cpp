@@ -603,6 +603,17 @@ void AppDatabase::createIndexes()
     // The depot's items list walks its live items in name order.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));
+    // The depot's stock-in and stock-out tabs read a year's rows newest first with its totals, the
+    // report sums a period by item, and an issue checks what the depot holds of its item: each
+    // from a short range of an index that carries the figures, never the rows themselves.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_day ON depot_stock_ins "
+                                      "(tenant_id, entry_date, item_id, qty, cost)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_depot_stock_outs_day ON depot_stock_outs (tenant_id, entry_date, item_id, qty)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_item ON depot_stock_ins (tenant_id, item_id, qty)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.

@@ -55,8 +55,7 @@ bool journalVoucherShowsExchange(double difference)
 
 QString journalVoucherAmountInWords(double amount, const QString& currencyCode, bool rtl)
 {
-    const auto whole = qint64(std::trunc(std::fabs(amount)));
-    return voucherNumberToWords(whole, rtl) + u' ' + voucherCurrencyName(currencyCode, rtl);
+    return voucherAmountInWords(amount, currencyCode, rtl);
 }
 
 QByteArray buildJournalVoucherPdf(const JournalVoucherValues& values, const JournalVoucherSide& debit,

@@ -48,7 +48,7 @@ QString journalVoucherShortId(const QString& entryId);
 QString journalVoucherSignedNum(double amount, bool rtl);
 // Only a difference beyond 0.004 is an exchange benefit or loss worth a line.
 bool journalVoucherShowsExchange(double difference);
-// "One Thousand Two Hundred Fifty Dollar": the whole part of the magnitude and the currency name.
+// "One Thousand Two Hundred Fifty and 75/100 Dollar": the magnitude in words (voucherAmountInWords).
 QString journalVoucherAmountInWords(double amount, const QString& currencyCode, bool rtl);
 
 // A one-page PDF of the voucher. texts maps keys to the print language's texts; a key without

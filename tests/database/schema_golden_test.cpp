@@ -73,6 +73,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_currency_running_balances_party|CREATE INDEX idx_currency_running_balances_party ON currency_running_balances "
         "(entity_id)",
         "index|idx_depot_items_list_name|CREATE INDEX idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)",
+        "index|idx_depot_stock_ins_day|CREATE INDEX idx_depot_stock_ins_day ON depot_stock_ins (tenant_id, entry_date, item_id, qty, "
+        "cost)",
+        "index|idx_depot_stock_ins_item|CREATE INDEX idx_depot_stock_ins_item ON depot_stock_ins (tenant_id, item_id, qty)",
+        "index|idx_depot_stock_outs_day|CREATE INDEX idx_depot_stock_outs_day ON depot_stock_outs (tenant_id, entry_date, item_id, "
+        "qty)",
+        "index|idx_depot_stock_outs_item|CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
         "index|idx_estimates_list|CREATE INDEX idx_estimates_list ON estimates (tenant_id, estimate_date)",
         "index|idx_estimates_status|CREATE INDEX idx_estimates_status ON estimates (tenant_id, status, estimate_date)",
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",

@@ -202,7 +202,8 @@ void DepotService::postStockIn(const DepotStockIn& stockIn, const Account& suppl
     const QString name = item ? item->name : QString();
     const QString description
         = QStringLiteral("Depot: ") + (name.isEmpty() ? stockIn.billNo : name) + QStringLiteral(" · Bill ") + stockIn.billNo;
-    postStockInToVendor(stockIn.currencyId, stockIn.entryDate, description, stockIn.id, supplier, stockIn.qty * stockIn.cost);
+    // The total is taken to the cent once, the figure the row, the list and the voucher show.
+    postStockInToVendor(stockIn.currencyId, stockIn.entryDate, description, stockIn.id, supplier, roundMoney(stockIn.qty * stockIn.cost));
 }
 
 void DepotService::deleteStockIn(const QString& stockInId)

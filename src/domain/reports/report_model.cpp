@@ -29,6 +29,13 @@ ReportCell ReportCell::ofQty(double quantity)
     return cell;
 }
 
+ReportCell ReportCell::ofQtyAndMoney(double quantity, QString text, double baseAmount)
+{
+    ReportCell cell = ofNumber(quantity, std::move(text));
+    cell.hintAmount = baseAmount;
+    return cell;
+}
+
 ReportCell ReportCell::ofNumber(double value, QString text)
 {
     ReportCell cell;
@@ -63,6 +70,9 @@ QString ReportCell::shownText(const ReportCurrencyView& view) const
     case Kind::Quantity:
         return fmtQty(value);
     case Kind::Number:
+        // "20 ({amount})": a figure with a money part in the display currency.
+        if (text.contains(QLatin1String("{amount}")))
+            return QString(text).replace(QLatin1String("{amount}"), view.fmt(hintAmount));
         return text.isEmpty() ? fmtQty(value) : text;
     case Kind::Date:
         return reportReaderDate(date);

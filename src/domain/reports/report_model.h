@@ -57,6 +57,9 @@ struct ReportCell {
     static ReportCell ofMoney(double baseAmount);
     static ReportCell ofQty(double quantity);
     static ReportCell ofNumber(double value, QString text = {});
+    // A quantity with a base-currency amount beside it: "{amount}" in text reads as the amount
+    // in the display currency; value keeps the quantity for sorting.
+    static ReportCell ofQtyAndMoney(double quantity, QString text, double baseAmount);
     static ReportCell ofDate(QDateTime date);
     ReportCell toned(ReportCellTone cellTone) const
     {

@@ -2,6 +2,8 @@
 
 #include "database/sync_push.h"
 #include "features/depot/depot_hub_screen.h"
+#include "features/depot/depot_report_tab.h"
+#include "ui/state/report_tab_declaration.h"
 #include "features/depot/production_hub_screen.h"
 #include "session/app_state.h"
 #include "session/business_worker_job.h"
@@ -23,13 +25,21 @@ DepotEnvironment applicationDepotEnvironment(const SignedIn& who)
     env.currenciesNode = &depotCurrenciesProvider();
     env.runOnWorker = runOnBusinessWorker;
     env.confirmDelete = [](QWidget* parent, const PermissionTest& guard) { return depotConfirmDelete(parent, guard); };
+    env.fiscalYearView = [](const std::optional<FiscalYear>& chosen) { return watchFiscalYearView(chosen); };
+    env.onFiscalYearsChanged = [](QObject* context, std::function<void()> onChange) {
+        onFiscalYearViewChanged(context, std::move(onChange));
+    };
     return env;
 }
 
-void registerDepotScreens()
+void registerDepotScreens(std::function<void(ReportEnvironment&)> fillReport)
 {
-    registerScreen(QStringLiteral("DepotHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
-                       return new DepotHubScreen(applicationDepotEnvironment(who));
+    registerReportTabs(QString::fromLatin1(kDepotReportTabs),
+                       {depotReportTabSpec([] { return dbProvider().get(); })});
+    registerScreen(QStringLiteral("DepotHubScreen"), signedInScreen([fillReport](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       DepotEnvironment env = applicationDepotEnvironment(who);
+                       env.fillReportEnvironment = fillReport;
+                       return new DepotHubScreen(std::move(env));
                    }));
     // The production module's own hub takes the route once it registers.
     if (!isScreenRegistered(QStringLiteral("ProductionHubScreen")))

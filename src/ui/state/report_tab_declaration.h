@@ -153,6 +153,9 @@ struct ReportScreenSpec {
     // Whether a filter chosen on one tab stays on that tab (each tab keeps its own choices)
     // instead of narrowing every tab that declares it.
     bool choicesPerTab = false;
+    // Shown as a tab of a hub: no back bar and no title row (the hub says where the user is),
+    // and no pill strip for a single tab.
+    bool insideHub = false;
 };
 
 // The tabs of a report screen, in tab order, as the module that owns it registers them; a

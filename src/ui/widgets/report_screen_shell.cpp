@@ -362,6 +362,17 @@ bool ReportScreenShell::showsNoFiscalYearNotice() const
     return m_body->currentWidget() == m_notice;
 }
 
+void ReportScreenShell::showInsideHub()
+{
+    for (int i = 0; i < m_top->count(); ++i)
+        if (QWidget* widget = m_top->itemAt(i)->widget())
+            widget->hide();
+    m_top->setContentsMargins(0, 0, 0, 0);
+    if (tabCount() <= 1)
+        if (auto* strip = findChild<QWidget*>(QStringLiteral("reportTabStrip")))
+            strip->hide();
+}
+
 void ReportScreenShell::followReportingYear()
 {
     m_body->setCurrentWidget(m_noReportingYear() ? static_cast<QWidget*>(m_notice) : m_tabs);

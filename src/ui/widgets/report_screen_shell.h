@@ -58,6 +58,8 @@ public:
     void addBarWidget(QWidget* widget);
     // Reads the fiscal years again (the owner's hook tells when).
     void followReportingYear();
+    // Inside a hub's tab: the top row (back, title, currency) and, for one tab, the pills go.
+    void showInsideHub();
 
     int currentTab() const { return m_current; }
     void setCurrentTab(int index);

@@ -152,6 +152,8 @@ ReportTabsScreen::ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment envi
         text(m_spec.titleKey), m_spec.icon, pills, views, m_env.navigate, this,
         [noYear = m_env.noReportingYear] { return noYear ? noYear() : noReportingYearProvider().get(); });
     column->addWidget(m_shell);
+    if (m_spec.insideHub)
+        m_shell->showInsideHub();
     for (int tab = 0; tab < m_state.tabCount(); ++tab)
         m_shell->tabPill(tab)->setObjectName(m_state.tab(tab).id);
 

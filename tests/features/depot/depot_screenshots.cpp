@@ -1,17 +1,25 @@
 // Opens a new business, signs in, reaches "/production" from the sidebar, then the depot and
 // each of its tabs; saves pictures of the items list wide and narrow, its second page, the form
-// (wide and narrow) and the three tabs still to come, in one language.
+// (wide and narrow), a stock in typed and saved, a stock out refused for lack of stock, the
+// vouchers' preview on A4 and on the roll, and the in/out report, in one language.
 // Usage: depot_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/accounting/currency_catalogue.h"
 #include "domain/depot/depot_service.h"
 #include "features/depot/depot_hub_screen.h"
+#include "features/depot/depot_in_tab.h"
 #include "features/depot/depot_items_tab.h"
+#include "features/depot/depot_out_tab.h"
+#include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/tab_hub_shell.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -23,6 +31,27 @@ MainWindow* shotWindow = nullptr;
 void depotShot(const QString& name)
 {
     saveScreenshot(shotWindow, shotFolder, shotLanguage, QStringLiteral("depot"), name);
+}
+
+// Pictures of the preview the next print opens, on A4 and on the roll, then closes it.
+void shootPreviewSoon(const QString& name)
+{
+    QTimer::singleShot(1500, [name] {
+        QDialog* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QDialog*>(top); shown && shown->isVisible())
+                dialog = shown;
+        if (!dialog)
+            return;
+        auto* format = dialog->findChild<QComboBox*>(QStringLiteral("pageFormat"));
+        for (const auto& [index, tag] : {std::pair{1, "a4"}, std::pair{0, "roll"}}) {
+            if (format)
+                format->setCurrentIndex(index);
+            settle(2500);
+            saveScreenshot(dialog, shotFolder, shotLanguage, QStringLiteral("depot"), name + u'-' + QString::fromLatin1(tag));
+        }
+        dialog->reject();
+    });
 }
 
 bool openDepotTab(TabHubShell* hub, const QString& key)
@@ -45,6 +74,7 @@ int main(int argc, char** argv)
     shotFolder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/depot-shots");
     shotLanguage = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("en");
     QDir().mkpath(shotFolder);
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     const char* failedStep = "";
     const std::unique_ptr<SignedInProgram> opened = openSignedInProgram(shotLanguage, failedStep);
     if (!opened)
@@ -115,11 +145,81 @@ int main(int argc, char** argv)
     shotWindow->resize(1366, 768);
     items->closeForm();
     settle(300);
-    for (const char* key : {"depotIn", "depotOut", "depotInOut"}) {
-        if (!openDepotTab(depotHub->hub(), QString::fromLatin1(key)))
-            return screenshotsStopped("depot", key);
-        settle(400);
-        depotShot(QStringLiteral("wide-") + QString::fromLatin1(key));
-    }
+    // A supplier and an expense type to pick.
+    db->accounts().insert(AccountsCompanion::insert(QStringLiteral("shot-vendor"), tenant, QStringLiteral("vendor"),
+                                                    dari ? QStringLiteral("کریم") : QStringLiteral("Karim Supplies")));
+    if (db->expenseTypes().count() == 0)
+        db->expenseTypes().insert(ExpenseTypesCompanion::insert(QStringLiteral("shot-type"), tenant,
+                                                                dari ? QStringLiteral("دفتر") : QStringLiteral("Office")));
+
+    if (!openDepotTab(depotHub->hub(), QStringLiteral("depotIn")))
+        return screenshotsStopped("depot", "depotIn");
+    auto* in = findVisible<DepotInTab>(shotWindow, QString());
+    if (!in || !waitFor([in] { return in->state().delivered(); }))
+        return screenshotsStopped("depot", "the stock-in tab");
+    depotShot(QStringLiteral("wide-depotIn-empty"));
+    in->openForm();
+    settle(300);
+    in->pickSupplier(0);
+    in->pickItem(0);
+    in->state().billNo = QStringLiteral("B-1001");
+    in->state().qty = QStringLiteral("12.5");
+    in->state().cost = QStringLiteral("1000");
+    in->state().details = dari ? QStringLiteral("برای دفتر") : QStringLiteral("For the front desk");
+    in->openForm();
+    settle(400);
+    depotShot(QStringLiteral("wide-depotIn-form"));
+    in->save();
+    if (!waitFor([in] { return !in->state().saving() && in->state().result().slice.total == 1; }))
+        return screenshotsStopped("depot", "the stock in's save");
+    settle(400);
+    depotShot(QStringLiteral("wide-depotIn-saved"));
+    shotWindow->resize(800, 768);
+    settle(500);
+    depotShot(QStringLiteral("narrow-depotIn-saved"));
+    shotWindow->resize(1366, 768);
+    settle(400);
+    shootPreviewSoon(QStringLiteral("voucher-in"));
+    in->printEntry(in->state().result().slice.rows.front());
+    settle(300);
+
+    if (!openDepotTab(depotHub->hub(), QStringLiteral("depotOut")))
+        return screenshotsStopped("depot", "depotOut");
+    auto* out = findVisible<DepotOutTab>(shotWindow, QString());
+    if (!out || !waitFor([out] { return out->state().delivered(); }))
+        return screenshotsStopped("depot", "the stock-out tab");
+    out->openForm();
+    settle(300);
+    out->pickItem(1); // an item that never came in
+    out->pickExpenseType(0);
+    out->state().qty = QStringLiteral("5");
+    out->openForm();
+    settle(300);
+    out->save();
+    settle(400);
+    depotShot(QStringLiteral("wide-depotOut-refused"));
+    out->pickItem(0);
+    out->state().qty = QStringLiteral("2");
+    out->save();
+    if (!waitFor([out] { return !out->state().saving() && out->state().result().slice.total == 1; }))
+        return screenshotsStopped("depot", "the stock out's save");
+    settle(400);
+    depotShot(QStringLiteral("wide-depotOut-saved"));
+    shotWindow->resize(600, 768);
+    settle(500);
+    depotShot(QStringLiteral("small-depotOut-saved"));
+    shotWindow->resize(1366, 768);
+    settle(400);
+    shootPreviewSoon(QStringLiteral("voucher-out"));
+    out->printEntry(out->state().result().slice.rows.front());
+    settle(300);
+
+    if (!openDepotTab(depotHub->hub(), QStringLiteral("depotInOut")))
+        return screenshotsStopped("depot", "depotInOut");
+    settle(1500);
+    depotShot(QStringLiteral("wide-depotInOut"));
+    shotWindow->resize(800, 768);
+    settle(600);
+    depotShot(QStringLiteral("narrow-depotInOut"));
     return 0;
 }

@@ -25,9 +25,9 @@ TEST(JournalVoucherPrint, AmountsInWordsInEnglishAndDari)
         {21, "Twenty One Dollar", "بیست و یک دالر"},
         {1'000'000, "One Million Dollar", "یک میلیون دالر"},
         {1'002'003, "One Million Two Thousand Three Dollar", "یک میلیون و دو هزار و سه دالر"},
-        // The fraction and the sign are not spelled.
-        {999.99, "Nine Hundred Ninety Nine Dollar", "نهصد و نود و نه دالر"},
-        {-1250.75, "One Thousand Two Hundred Fifty Dollar", "یک هزار و دویست و پنجاه دالر"},
+        // The cents are read as hundredths; the sign is not spelled.
+        {999.99, "Nine Hundred Ninety Nine and 99/100 Dollar", "نهصد و نود و نه و 99/100 دالر"},
+        {-1250.75, "One Thousand Two Hundred Fifty and 75/100 Dollar", "یک هزار و دویست و پنجاه و 75/100 دالر"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(journalVoucherAmountInWords(c.amount, QStringLiteral("USD"), false), QString::fromUtf8(c.english)) << c.amount;

@@ -40,6 +40,30 @@ TEST(VoucherWords, NumbersInEnglishAndDari)
     }
 }
 
+TEST(VoucherWords, AmountsKeepTheirCentsAsHundredths)
+{
+    struct Case {
+        double amount;
+        const char* code;
+        const char* english;
+        const char* dari;
+    };
+    const Case cases[] = {
+        {1234.56, "AFN", "One Thousand Two Hundred Thirty Four and 56/100 Afghani",
+         "یک هزار و دویست و سی و چهار و 56/100 افغانی"},
+        {0, "AFN", "Zero Afghani", "صفر افغانی"},
+        {0.05, "USD", "Zero and 5/100 Dollar", "صفر و 5/100 دالر"},
+        {12500, "AFN", "Twelve Thousand Five Hundred Afghani", "دوازده هزار و پانصد افغانی"},
+        // A figure a hair below the cent reads as the voucher prints it, the sign dropped.
+        {-99.995, "USD", "One Hundred Dollar", "صد دالر"},
+        {1000000, "XYZ", "One Million XYZ", "یک میلیون XYZ"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(voucherAmountInWords(c.amount, QString::fromLatin1(c.code), false), QString::fromUtf8(c.english)) << c.amount;
+        EXPECT_EQ(voucherAmountInWords(c.amount, QString::fromLatin1(c.code), true), QString::fromUtf8(c.dari)) << c.amount;
+    }
+}
+
 TEST(VoucherWords, CurrencyNamesAreLookedUpByTheExactCode)
 {
     struct Case {
