@@ -74,6 +74,11 @@ double ProductionFormulaService::costPercentTotal(const FormulaEntry& entry)
     return total;
 }
 
+void ProductionFormulaService::checkEntry(const FormulaEntry& entry)
+{
+    checkFormulaEntry(entry);
+}
+
 QString ProductionFormulaService::saveFormula(const FormulaEntry& entry)
 {
     checkFormulaEntry(entry);

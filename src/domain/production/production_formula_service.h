@@ -78,6 +78,8 @@ public:
     // else its purchase price, else 0 (not a product of the tenant).
     double fetchCost(const QString& productId) const;
 
+    // The refusals of saveFormula, for a form that checks before it writes.
+    static void checkEntry(const FormulaEntry& entry);
     // The sum of the further products' cost percents; above 100 the main product is left nothing
     // and the outputs carry more than the raw materials cost.
     static double costPercentTotal(const FormulaEntry& entry);
