@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <functional>
+
+class QWidget;
 #include <optional>
 
 // What the formula screens work with besides the module basics.
@@ -18,6 +20,8 @@ struct FormulaEnvironment : ModuleEnvironment {
 
     // The add or edit right of the tab's scope, telling a refusal itself.
     std::function<bool(char action)> guard;
+    // The question before a delete (the delete right first); the program's when not given.
+    std::function<bool(QWidget* parent, const std::function<bool(const QString&, char)>& guard)> confirmDelete;
     // The question before a formula whose percents pass 100 is saved; yes saves.
     std::function<bool(const QString& text)> confirm;
     std::function<void(const QString& title)> warning;

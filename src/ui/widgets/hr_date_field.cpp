@@ -75,6 +75,8 @@ void HrDateField::setValue(const std::optional<QDateTime>& value)
 {
     m_value = value;
     m_text->setText(value ? fmtDate(*value) : kv::t(QStringLiteral("selectDate")));
+    // The box's text is its label's: a reader of the screen names the box by it.
+    m_box->setAccessibleName(m_text->text());
     const ThemeColors colours = ThemeColors::of(this);
     m_text->setStyleSheet(QStringLiteral("color: %1;").arg((value ? colours.text : colours.muted).name()));
     m_clear->setVisible(m_options.clearable && value.has_value());
