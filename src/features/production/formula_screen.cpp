@@ -458,7 +458,8 @@ QWidget* ProductionRawRelationScreen::_draftRow(const QString& title, const QStr
     layout->addLayout(texts, 1);
     auto* removeButton = new QPushButton(formulaText("remove"), row);
     removeButton->setObjectName(QStringLiteral("formulaRemoveLine"));
-    removeButton->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).danger.name()));
+    removeButton->setStyleSheet(themedSheet(QStringLiteral("QPushButton { color: @danger; background: transparent; border: 1px "
+                                                           "solid @danger; border-radius: 6px; padding: 4px 12px; }")));
     connect(removeButton, &QPushButton::clicked, this, [this, remove = std::move(remove)] {
         remove();
         scheduleRender();
