@@ -46,9 +46,6 @@
 
 namespace {
 
-
-
-
 struct DepotBookSize {
     qint64 invoices = 0;
     qint64 depotCopies = 0;
@@ -65,67 +62,47 @@ DepotBookSize depotBookSize(const QString& text)
     return size;
 }
 
-// The generated book with `copies` more stock ins, made once and kept (a side file marks it done).
+// The generated book with `copies` more stock ins, made once and kept.
 QString extendedBook(const QString& bookPath, qint64 copies)
 {
-    const QString path = bookPath + QStringLiteral(".d") + QString::number(copies);
-    const QString done = path + QStringLiteral(".done");
-    if (QFileInfo::exists(path) && QFileInfo::exists(done))
-        return path;
-    OpenedBusiness opened = openWorkingCopy(bookPath, path, benchBookPassword(), true);
-    AppDatabase& db = *opened.db;
-    const auto stockIn = db.depotStockIns().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1});
-    if (stockIn.empty())
-        throw std::runtime_error("the generated book holds no stock in to copy");
-    const QString from = stockIn.front().id;
-    const QString journal = QStringLiteral("je_depot_in_") + from;
-    const QString copyId = QStringLiteral("printf('bdi-%08d', n.i)");
-    const QString older = QStringLiteral("t.entry_date - (n.i % 730) * 86400");
-    const auto started = std::chrono::steady_clock::now();
-    // A hundred thousand at a time, so the log is written back between them.
-    constexpr qint64 chunk = 100000;
-    for (qint64 first = 0; first < copies; first += chunk) {
-        const qint64 end = std::min(copies, first + chunk);
-        db.transaction([&] {
+    return extendedBookCopy(bookPath, QStringLiteral(".d") + QString::number(copies), copies, "stock ins", [](AppDatabase& db) {
+        const auto stockIn = db.depotStockIns().select(Query{.orderBy = QStringLiteral("rowid"), .limit = 1});
+        if (stockIn.empty())
+            throw std::runtime_error("the generated book holds no stock in to copy");
+        const QString from = stockIn.front().id;
+        return BookCopyWriter([from](AppDatabase& db, qint64 first, qint64 end) {
+            const QString journal = QStringLiteral("je_depot_in_") + from;
+            const QString copyId = QStringLiteral("printf('bdi-%08d', n.i)");
+            const QString older = QStringLiteral("t.entry_date - (n.i % 730) * 86400");
             // Two years of stock ins, a day apart in turn.
-            copyRowsOf(db, QStringLiteral("depot_stock_ins"), QStringLiteral("id = ?"), {from}, first, end,
-                       {{QStringLiteral("id"), copyId},
-                        {QStringLiteral("entry_date"), older},
-                        {QStringLiteral("bill_no"), QStringLiteral("printf('B-%07d', n.i)")}});
-            copyRowsOf(db, QStringLiteral("currency_ledger_entries"),
-                       QStringLiteral("reference_type = 'depot_in' AND reference_id = ?"), {from}, first, end,
-                       {{QStringLiteral("id"), QStringLiteral("printf('bdl-%08d', n.i)")},
-                        {QStringLiteral("reference_id"), copyId},
-                        {QStringLiteral("entry_date"), older}});
-            copyRowsOf(db, QStringLiteral("journal_entries"), QStringLiteral("id = ?"), {journal}, first, end,
-                       {{QStringLiteral("id"), QStringLiteral("'je_depot_in_' || ") + copyId},
-                        {QStringLiteral("reference_id"), copyId},
-                        {QStringLiteral("entry_date"), older}});
-            copyRowsOf(db, QStringLiteral("journal_lines"), QStringLiteral("journal_entry_id = ?"), {journal}, first, end,
-                       {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
-                        {QStringLiteral("journal_entry_id"), QStringLiteral("'je_depot_in_' || ") + copyId}});
+            copyBookRows(db, QStringLiteral("depot_stock_ins"), QStringLiteral("id = ?"), {from}, first, end,
+                         {{QStringLiteral("id"), copyId},
+                          {QStringLiteral("entry_date"), older},
+                          {QStringLiteral("bill_no"), QStringLiteral("printf('B-%07d', n.i)")}});
+            copyBookRows(db, QStringLiteral("currency_ledger_entries"),
+                         QStringLiteral("reference_type = 'depot_in' AND reference_id = ?"), {from}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("printf('bdl-%08d', n.i)")},
+                          {QStringLiteral("reference_id"), copyId},
+                          {QStringLiteral("entry_date"), older}});
+            copyBookRows(db, QStringLiteral("journal_entries"), QStringLiteral("id = ?"), {journal}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("'je_depot_in_' || ") + copyId},
+                          {QStringLiteral("reference_id"), copyId},
+                          {QStringLiteral("entry_date"), older}});
+            copyBookRows(db, QStringLiteral("journal_lines"), QStringLiteral("journal_entry_id = ?"), {journal}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
+                          {QStringLiteral("journal_entry_id"), QStringLiteral("'je_depot_in_' || ") + copyId}});
             // Sent long ago: the outbox holds them as done.
-            copyRowsOf(db, QStringLiteral("sync_records"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"),
-                       {from}, first, end,
-                       {{QStringLiteral("id"), QStringLiteral("printf('bds-%08d', n.i)")},
-                        {QStringLiteral("record_id"), copyId},
-                        {QStringLiteral("status"), QStringLiteral("'synced'")}});
-            copyRowsOf(
+            copyBookRows(db, QStringLiteral("sync_records"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"),
+                         {from}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("printf('bds-%08d', n.i)")},
+                          {QStringLiteral("record_id"), copyId},
+                          {QStringLiteral("status"), QStringLiteral("'synced'")}});
+            copyBookRows(
                 db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'depot_stock_ins' AND record_id = ?"), {from},
                 first, end,
                 {{QStringLiteral("id"), QStringLiteral("printf('bda-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
         });
-        db.customStatement(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        std::fprintf(stderr, "%lld of %lld stock ins copied\n", static_cast<long long>(end), static_cast<long long>(copies));
-    }
-    std::fprintf(stderr, "extended %s with %lld stock ins in %.1f s\n", qPrintable(bookPath), static_cast<long long>(copies),
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    opened.db.reset();
-    opened.connection->close();
-    QFile marker(done);
-    if (!marker.open(QIODevice::WriteOnly))
-        throw std::runtime_error("the extended book's marker could not be written");
-    return path;
+    });
 }
 
 // A working copy of a generated book; the book itself stays as it was made.
@@ -190,11 +167,17 @@ void backfillMissing(benchmark::State& state, DepotBookSize size)
     db.transaction([&] {
         for (int i = 0; i < 5000; ++i) {
             if (i % 2 == 0) {
-                depot.saveStockIn({.entryDate = date, .accountId = book->vendor, .itemId = book->item, .billNo = QStringLiteral("M"),
-                                   .unit = QStringLiteral("box"), .qty = 3, .cost = 11});
+                depot.saveStockIn({.entryDate = date,
+                                   .accountId = book->vendor,
+                                   .itemId = book->item,
+                                   .billNo = QStringLiteral("M"),
+                                   .unit = QStringLiteral("box"),
+                                   .qty = 3,
+                                   .cost = 11});
             } else {
-                db.depotStockIns().insert(DepotStockInsCompanion::insert(AppDatabase::newId(), tenant, date, book->vendor, book->item,
-                                                                         QStringLiteral("M"), QStringLiteral("box"), 3, 11));
+                db.depotStockIns().insert(DepotStockInsCompanion::insert(AppDatabase::newId(), tenant, date, book->vendor,
+                                                                         book->item, QStringLiteral("M"), QStringLiteral("box"),
+                                                                         3, 11));
             }
             db.depotStockOuts().insert(
                 DepotStockOutsCompanion::insert(AppDatabase::newId(), tenant, date, book->item, 1, QStringLiteral("exp-type-1")));

@@ -53,9 +53,9 @@ QString depotScreensBook(qint64 rows)
         const qint64 end = std::min(ins, first + chunk);
         const QString copyId = QStringLiteral("printf('bsi-%08d', n.i)");
         db.transaction([&] {
-            copyRowsOf(db, QStringLiteral("depot_stock_ins"), QStringLiteral("id = ?"), {in.front().id}, first, end,
+            copyBookRows(db, QStringLiteral("depot_stock_ins"), QStringLiteral("id = ?"), {in.front().id}, first, end,
                        {{QStringLiteral("id"), copyId}, {QStringLiteral("entry_date"), older}});
-            copyRowsOf(db, QStringLiteral("currency_ledger_entries"),
+            copyBookRows(db, QStringLiteral("currency_ledger_entries"),
                        QStringLiteral("reference_type = 'depot_in' AND reference_id = ?"), {in.front().id}, first, end,
                        {{QStringLiteral("id"), QStringLiteral("printf('bsl-%08d', n.i)")},
                         {QStringLiteral("reference_id"), copyId},
@@ -64,7 +64,7 @@ QString depotScreensBook(qint64 rows)
         db.customStatement(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     db.transaction([&] {
-        copyRowsOf(db, QStringLiteral("depot_stock_outs"), QStringLiteral("id = ?"), {out.front().id}, 0, outs,
+        copyBookRows(db, QStringLiteral("depot_stock_outs"), QStringLiteral("id = ?"), {out.front().id}, 0, outs,
                    {{QStringLiteral("id"), QStringLiteral("printf('bso-%08d', n.i)")},
                     {QStringLiteral("entry_date"), older},
                     {QStringLiteral("qty"), QStringLiteral("0.01")}});

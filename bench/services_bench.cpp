@@ -1,9 +1,14 @@
 // Service invoices and the service catalogue on big books.
 //
-// createServiceInvoice/<N>: a two-line service invoice for a customer, half paid by bank, written
-// through ServiceInvoiceService.createInvoice (number, header, items, journal, ledgers, balances,
-// outbox, audit) in one transaction, on a working copy of the standard generated book of N earlier
-// invoices; p50 and p99 in µs. The ratio to the empty book is printed at the end.
+// createServiceInvoice/<size>: a two-line service invoice for a customer, half paid by bank,
+// written through ServiceInvoiceService.createInvoice (number, header, items, journal, ledgers,
+// balances, outbox, audit) in one transaction, on a working copy of a generated book; wall and
+// CPU p50 and p99 in µs with the statements it ran. A size "N+sM" is the generated book of N
+// invoices extended with M more service invoices, each a copy of one the service wrote there
+// (header, items, journal with its lines, ledger rows, outbox record and audit entry under new
+// ids and numbers, over two years): the tables a save reads and writes hold a million service
+// documents without the hours the generator needs for a million invoices. The extended book is
+// kept beside the generated one and reused. The ratio to the first size is printed at the end.
 // servicesFirstPage: the catalogue list's first page with its counts over
 // KESTROVAN_BENCH_SERVICES services (default 1000000) written straight into the table.
 //
@@ -13,49 +18,104 @@
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
-// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 0,1000000). A missing book is
-// generated first (10^6 takes long: build it ahead with generate_business --book 1000000 --dir DIR).
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 0,1000+s1000000).
 #include "base/local_time_zone.h"
 #include "bench_business.h"
+#include "book_row_copies.h"
 #include "business_generator.h"
+#include "database/sync_queue.h"
 #include "domain/trade/service_invoice_service.h"
 #include "features/services/service_invoices_queries.h"
 #include "features/services/services_queries.h"
 #include "platform/audit/audit_recorder.h"
-#include "database/sync_queue.h"
+#include "posting_counters.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-QString serviceBookDir()
+struct ServiceBookSize {
+    qint64 invoices = 0;
+    qint64 serviceCopies = 0;
+};
+
+ServiceBookSize serviceBookSize(const QString& text)
 {
-    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
+    const QStringList parts = text.trimmed().split(QStringLiteral("+s"));
+    return {parts.value(0).toLongLong(), parts.size() > 1 ? parts.value(1).toLongLong() : 0};
 }
 
+// The generated book with `copies` more service invoices, made once and kept.
+QString extendedServiceBook(const QString& bookPath, qint64 copies)
+{
+    return extendedBookCopy(
+        bookPath, QStringLiteral(".s") + QString::number(copies), copies, "service invoices", [](AppDatabase& db) {
+            // A customer's invoice, so the copies also lengthen a customer's ledger.
+            const SqlResult found = db.customSelect(QStringLiteral("SELECT id FROM service_invoices WHERE is_deleted = 0 "
+                                                                   "ORDER BY customer_id IS NULL, rowid LIMIT 1"));
+            if (found.empty())
+                throw std::runtime_error("the generated book holds no service invoice to copy");
+            const QString from = found.rows.front().front().toText();
+            return BookCopyWriter([from](AppDatabase& db, qint64 first, qint64 end) {
+                const QString copyId = QStringLiteral("printf('bsi-%08d', n.i)");
+                const QString suffix = QStringLiteral(" || printf('-%08d', n.i)");
+                const QString older = QStringLiteral(" - (n.i % 730) * 86400");
+                const QString journals = QStringLiteral(
+                    "(SELECT id FROM journal_entries WHERE reference_type = 'service_invoice' AND reference_id = ?)");
+                // Numbers above the generated ones, two years of invoices a day apart in turn.
+                copyBookRows(db, QStringLiteral("service_invoices"), QStringLiteral("id = ?"), {from}, first, end,
+                             {{QStringLiteral("id"), copyId},
+                              {QStringLiteral("invoice_number"), QStringLiteral("printf('SRV-%06d', 100000 + n.i)")},
+                              {QStringLiteral("invoice_date"), QStringLiteral("t.invoice_date") + older},
+                              {QStringLiteral("created_at"), QStringLiteral("t.created_at") + older},
+                              {QStringLiteral("updated_at"), QStringLiteral("t.updated_at") + older}});
+                copyBookRows(db, QStringLiteral("service_invoice_items"), QStringLiteral("invoice_id = ?"), {from}, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("t.id") + suffix}, {QStringLiteral("invoice_id"), copyId}});
+                copyBookRows(db, QStringLiteral("journal_entries"), QStringLiteral("id IN ") + journals, {from}, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("t.id") + suffix},
+                              {QStringLiteral("reference_id"), copyId},
+                              {QStringLiteral("entry_date"), QStringLiteral("t.entry_date") + older}});
+                copyBookRows(db, QStringLiteral("journal_lines"), QStringLiteral("journal_entry_id IN ") + journals, {from},
+                             first, end,
+                             {{QStringLiteral("id"), QStringLiteral("t.id") + suffix},
+                              {QStringLiteral("journal_entry_id"), QStringLiteral("t.journal_entry_id") + suffix}});
+                copyBookRows(db, QStringLiteral("currency_ledger_entries"),
+                             QStringLiteral("reference_type = 'service_invoice' AND reference_id = ?"), {from}, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("t.id") + suffix},
+                              {QStringLiteral("reference_id"), copyId},
+                              {QStringLiteral("entry_date"), QStringLiteral("t.entry_date") + older}});
+                // Sent long ago: the outbox holds them as done.
+                copyBookRows(db, QStringLiteral("sync_records"),
+                             QStringLiteral("entity_table = 'service_invoices' AND record_id = ?"), {from}, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("t.id") + suffix},
+                              {QStringLiteral("record_id"), copyId},
+                              {QStringLiteral("status"), QStringLiteral("'synced'")}});
+                copyBookRows(db, QStringLiteral("audit_logs"),
+                             QStringLiteral("entity_table = 'service_invoices' AND record_id = ?"), {from}, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("t.id") + suffix}, {QStringLiteral("record_id"), copyId}});
+            });
+        });
+}
+
+// A working copy of a generated (and maybe extended) book; the book itself stays as it was made.
 struct ServiceBook {
     QString workPath;
     OpenedBusiness opened;
-    ~ServiceBook()
-    {
-        opened.db.reset();
-        if (opened.connection)
-            opened.connection->close();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(workPath + QString::fromLatin1(suffix));
-    }
+    ~ServiceBook() { dropWorkingCopy(opened, workPath); }
 };
 
 std::unique_ptr<ServiceBook>& openServiceBook()
@@ -64,39 +124,34 @@ std::unique_ptr<ServiceBook>& openServiceBook()
     return open;
 }
 
-ServiceBook& serviceBookOf(qint64 invoices)
+ServiceBook& serviceBookOf(const ServiceBookSize& size)
 {
     std::unique_ptr<ServiceBook>& slot = openServiceBook();
     slot.reset();
-    const QString password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-    const GeneratorOptions options = standardBook(invoices, true, serviceBookDir(), password);
+    const GeneratorOptions options = standardBook(size.invoices, true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     installAuditTrail();
     if (!made.reused)
         std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(options.path), made.seconds);
+    const QString source = size.serviceCopies > 0 ? extendedServiceBook(options.path, size.serviceCopies) : options.path;
     slot = std::make_unique<ServiceBook>();
     slot->workPath = options.path + QStringLiteral(".services-work");
-    for (const char* suffix : {"", "-wal", "-shm"})
-        QFile::remove(slot->workPath + QString::fromLatin1(suffix));
-    if (!QFile::copy(options.path, slot->workPath))
-        throw std::runtime_error("could not copy the book");
-    slot->opened = openGeneratedBusiness(slot->workPath, password, true);
+    slot->opened = openWorkingCopy(source, slot->workPath, benchBookPassword(), true);
     planAsOnUsersFiles(*slot->opened.db);
     dropBenchIndexes(*slot->opened.db);
     return *slot;
 }
 
-std::map<qint64, double>& serviceP50s()
+std::vector<std::pair<std::string, double>>& serviceP50s()
 {
-    static std::map<qint64, double> all;
+    static std::vector<std::pair<std::string, double>> all;
     return all;
 }
 
-void createServiceInvoice(benchmark::State& state)
+void createServiceInvoice(benchmark::State& state, const QString& sizeText)
 {
-    const qint64 invoices = state.range(0);
-    ServiceBook& book = serviceBookOf(invoices);
+    ServiceBook& book = serviceBookOf(serviceBookSize(sizeText));
     AppDatabase& db = *book.opened.db;
     const QString tenant = book.opened.tenantId;
     ServiceInvoiceInput input;
@@ -108,41 +163,39 @@ void createServiceInvoice(benchmark::State& state)
     input.lines = {ServiceLine{0, QStringLiteral("Fitting"), 2, QStringLiteral("svc-a"), 10, std::nullopt, 900},
                    ServiceLine{5, QStringLiteral("Delivery"), 1, QStringLiteral("svc-b"), 0, std::nullopt, 500}};
     ServiceInvoiceService service(db, tenant, QStringLiteral("bench-user"));
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(service.createInvoice(input));
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        micros.push_back(elapsed * 1e6);
+    service.createInvoice(input); // the first of a run makes its index and finds its accounts
+    double p50 = 0;
+    {
+        PostingCounters counters(book.opened.connection->handle());
+        for (auto _ : state)
+            counters.time(state, [&] { benchmark::DoNotOptimize(service.createInvoice(input)); });
+        counters.report(state);
+        p50 = state.counters["wall_p50_us"];
     }
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        const auto at = [&](double q) { return micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))]; };
-        state.counters["p50_us"] = at(0.5);
-        state.counters["p99_us"] = at(0.99);
-        serviceP50s()[invoices] = at(0.5);
-    }
+    state.counters["service_invoices"] = static_cast<double>(db.serviceInvoices().count());
+    state.SetLabel(benchLoadAverage());
+    serviceP50s().emplace_back(sizeText.toStdString(), p50);
 }
 
 void registerServiceBooks()
 {
-    QString sizes = qEnvironmentVariable("KESTROVAN_BOOK_SIZES");
-    if (sizes.isEmpty())
-        sizes = QStringLiteral("0,1000000");
-    auto* bench = benchmark::RegisterBenchmark("createServiceInvoice", createServiceInvoice);
+    const QString sizes = qEnvironmentVariable("KESTROVAN_BOOK_SIZES", QStringLiteral("0,1000+s1000000"));
     for (const QString& size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        bench->Arg(size.trimmed().toLongLong());
-    bench->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+        benchmark::RegisterBenchmark(("createServiceInvoice/" + size.trimmed().toStdString()).c_str(),
+                                     [size](benchmark::State& state) { createServiceInvoice(state, size.trimmed()); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(500);
 }
 
 void writeServices(AppDatabase& db, qint64 rows)
 {
     db.transaction([&] {
         for (qint64 i = 0; i < rows; ++i)
-            db.customStatement(QStringLiteral("INSERT INTO services (id, tenant_id, name, rate, is_deleted) VALUES (?, 't1', ?, ?, ?)"),
-                               {QStringLiteral("s-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Service %1").arg((i * 7919) % rows),
-                                double(10 + i % 90), qint64(i % 50 == 0 ? 1 : 0)});
+            db.customStatement(
+                QStringLiteral("INSERT INTO services (id, tenant_id, name, rate, is_deleted) VALUES (?, 't1', ?, ?, ?)"),
+                {QStringLiteral("s-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("Service %1").arg((i * 7919) % rows),
+                 double(10 + i % 90), qint64(i % 50 == 0 ? 1 : 0)});
     });
 }
 
@@ -183,7 +236,8 @@ void writeServiceInvoices(AppDatabase& db, qint64 rows)
                 QStringLiteral("INSERT INTO service_invoices (id, tenant_id, customer_id, invoice_number, total, amount_paid, "
                                "payment_status, invoice_date, is_deleted, created_at, updated_at) "
                                "VALUES (?, ?, ?, ?, 100, 50, ?, ?, ?, ?, ?)"),
-                {QStringLiteral("si-%1").arg(i, 8, 10, QLatin1Char('0')), i % 1000 == 999 ? QStringLiteral("t2") : QStringLiteral("t1"),
+                {QStringLiteral("si-%1").arg(i, 8, 10, QLatin1Char('0')),
+                 i % 1000 == 999 ? QStringLiteral("t2") : QStringLiteral("t1"),
                  walkIn ? SqlValue() : SqlValue(QStringLiteral("c-%1").arg((i * 7919) % 1000)),
                  QStringLiteral("SRV-%1").arg(i + 1, 6, 10, QLatin1Char('0')), statuses[i % 3], start + i * 90,
                  qint64(i % 50 == 0 ? 1 : 0), start + i * 90, start + i * 90});
@@ -236,7 +290,7 @@ int main(int argc, char** argv)
 {
     pinLocalTimeZone();
     QCoreApplication app(argc, argv);
-    if (qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD").isEmpty()) {
+    if (benchBookPassword().isEmpty()) {
         std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is needed for the generated books\n");
         return 2;
     }
@@ -246,9 +300,8 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     openServiceBook().reset();
     const auto& p50 = serviceP50s();
-    if (p50.count(0) && p50.size() > 1)
-        for (const auto& [size, micros] : p50)
-            std::fprintf(stderr, "createServiceInvoice on %lld invoices: p50 %.0f us, %.2fx the empty book\n",
-                         static_cast<long long>(size), micros, micros / p50.at(0));
+    for (const auto& [size, micros] : p50)
+        std::fprintf(stderr, "createServiceInvoice on %s: wall p50 %.0f us, %.2fx the %s book\n", size.c_str(), micros,
+                     micros / p50.front().second, p50.front().first.c_str());
     return 0;
 }

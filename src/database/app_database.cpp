@@ -133,6 +133,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, serviceStatusCounts(), rebuild);
     ensureRowCounts(db, depotItemStatusCounts(), rebuild);
     ensureRowCounts(db, serviceInvoiceStatusCounts(), rebuild);
+    ensureRowCounts(db, formulaStatusCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
@@ -600,6 +601,14 @@ void AppDatabase::createIndexes()
     // The service catalogue's page walks its name order from here.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_services_list_name ON services (tenant_id, is_deleted, name)"));
+    // The formula list walks the live formulas newest first; a formula's items are read and
+    // replaced by their formula.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_raw_relations_list ON production_raw_relations "
+                                      "(tenant_id, is_deleted, created_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_relation_raw_items_relation ON "
+                                      "production_relation_raw_items (relation_id)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_relation_output_items_relation ON "
+                                      "production_relation_output_items (relation_id)"));
     // The depot's items list walks its live items in name order.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));

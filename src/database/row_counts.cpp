@@ -80,6 +80,14 @@ const RowCounts& serviceStatusCounts()
     return counts;
 }
 
+const RowCounts& formulaStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("production_formula_status_counts"),
+                                  QStringLiteral("production_raw_relations"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted")}};
+    return counts;
+}
+
 const RowCounts& depotItemStatusCounts()
 {
     static const RowCounts counts{QStringLiteral("depot_item_status_counts"),

@@ -38,3 +38,18 @@ invoicePrintPreview(const QString& title, const QString& filePrefix, const QStri
     };
     return preview;
 }
+
+InvoicePrintPreview
+invoiceDocPrintPreview(const QString& title, const QString& filePrefix, const QString& invoiceNumber, bool showDecimals,
+                       std::function<InvoiceDocInput(const PageFormat& format, const QString& language, bool showDecimals)> input)
+{
+    InvoicePrintPreview preview = invoicePrintPreview(title, filePrefix, invoiceNumber, showDecimals,
+                                                      [input](const PageFormat& format, const QString& language, bool decimals) {
+                                                          return buildInvoiceDocPdf(input(format, language, decimals));
+                                                      });
+    preview.prepare = [input = std::move(input), flag = preview.showDecimals](const PageFormat& format, const QString& language) {
+        const auto document = std::make_shared<const pdf::Document>(buildInvoiceDocument(input(format, language, *flag)));
+        return std::function<QByteArray()>([document] { return document->save(); });
+    };
+    return preview;
+}

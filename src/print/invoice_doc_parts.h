@@ -83,7 +83,16 @@ struct InvoicePrintPreview {
     QString fileName;
     QString shareText;
     std::shared_ptr<bool> showDecimals;
+    // When set, the shown document is made in two steps: this reads and lays out what it needs on
+    // the interface thread and hands back the job that writes the PDF on a worker.
+    std::function<std::function<QByteArray()>(const PageFormat& format, const QString& language)> prepare;
 };
 InvoicePrintPreview
 invoicePrintPreview(const QString& title, const QString& filePrefix, const QString& invoiceNumber, bool showDecimals,
                     std::function<QByteArray(const PageFormat& format, const QString& language, bool showDecimals)> build);
+// The same for a document made from its inputs: the inputs are read and the document built where
+// prepare runs (they read the open file, the texts and the fonts), and its pages are laid out and
+// written by the job, which reads nothing of the file or the interface.
+InvoicePrintPreview invoiceDocPrintPreview(
+    const QString& title, const QString& filePrefix, const QString& invoiceNumber, bool showDecimals,
+    std::function<InvoiceDocInput(const PageFormat& format, const QString& language, bool showDecimals)> input);

@@ -12,12 +12,12 @@
 
 namespace {
 
-// The depot comes by its registered name, as the other hubs take the screens of other modules.
-QWidget* productionDepotBody()
+// The formulas and the depot come by their registered names, as the other hubs take the screens
+// of other modules; a screen not registered shows its placeholder.
+QWidget* productionTabBody(const QString& screen, const QString& placeholderKey)
 {
-    const QString screen = QStringLiteral("DepotHubScreen");
     if (!isScreenRegistered(screen))
-        return new PlaceholderPage(kv::t(QStringLiteral("depot")));
+        return new PlaceholderPage(kv::t(placeholderKey));
     RouteMatch match;
     match.location = QStringLiteral("/production");
     match.matchedLocation = match.location;
@@ -34,7 +34,12 @@ ProductionHubScreen::ProductionHubScreen(ModuleEnvironment env, QWidget* parent)
 {
     setObjectName(QStringLiteral("productionHubScreen"));
     QList<TabHubItem> items;
-    items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("depot")), [] { return productionDepotBody(); },
+    items.append(TabHubItem{
+        QIcon(), kv::t(QStringLiteral("productionRawRelation")),
+        [] { return productionTabBody(QStringLiteral("ProductionRawRelationScreen"), QStringLiteral("productionRawRelation")); },
+        QStringLiteral("production.formulas"), 'v'});
+    items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("depot")),
+                            [] { return productionTabBody(QStringLiteral("DepotHubScreen"), QStringLiteral("depot")); },
                             QStringLiteral("production.depot"), 'v'});
     PermissionState* rights = env.permissions;
     auto test

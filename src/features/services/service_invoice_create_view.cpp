@@ -6,12 +6,12 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/depot_form.h"
+#include "ui/widgets/hr_date_field.h"
 #include "ui/widgets/hr_field_grid.h"
 #include "ui/widgets/searchable_account_dropdown.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,7 +85,8 @@ ServiceInvoiceCreateView::ServiceInvoiceCreateView(ServicesEnvironment environme
     };
 
     QVBoxLayout* column = pageColumn(QStringLiteral("serviceInvoicePage"));
-    if (m_state->isEdit() && ownTitle)
+    m_titled = m_state->isEdit() && ownTitle;
+    if (m_titled)
         column->addWidget(buildTitleRow(tr_("edit") + QStringLiteral(" · ") + m_state->existing()->invoiceNumber,
                                         QStringLiteral("serviceInvoiceTitle")));
     auto* card = new DepotFormCard;
@@ -111,7 +112,7 @@ ServiceInvoiceCreateView::ServiceInvoiceCreateView(ServicesEnvironment environme
             // The pickers stay empty; nothing was read to show.
         }
         if (self) {
-            self->showDate();
+            self->m_dateField->setValue(self->m_state->date);
             self->refresh();
         }
     });
@@ -130,7 +131,22 @@ QWidget* ServiceInvoiceCreateView::buildHeader()
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("serviceInvoiceNumber"));
     m_number->setEnabled(false);
-    QWidget* dateBox = buildDateField(QStringLiteral("serviceInvoiceDate"), true);
+    // A pick that returns nothing (the field cannot be cleared) keeps the date; a picked day keeps
+    // the time of day the invoice had.
+    HrDateField::Options dateOptions;
+    dateOptions.picker = m_state->environment().pickDay;
+    dateOptions.hijriPicker = m_state->environment().pickHijriDay;
+    m_dateField = new HrDateField(
+        m_state->date,
+        [this](const std::optional<QDateTime>& picked) {
+            if (!picked)
+                return;
+            m_state->date = *picked;
+            m_dateField->setValue(m_state->date);
+        },
+        dateOptions);
+    m_dateField->setObjectName(QStringLiteral("serviceInvoiceDate"));
+    QWidget* dateBox = m_dateField;
     buildCurrencyPicker();
 
     auto* modes = new QWidget;
@@ -288,18 +304,35 @@ QWidget* ServiceInvoiceCreateView::buildPayment()
     std::function<void()> cancel;
     if (m_state->isEdit())
         cancel = [this] { m_state->cancelEdit(); };
-    auto* saveCancel = new DepotSaveCancel(false, [this] { save(); }, std::move(cancel), createLabel());
+    auto* saveCancel = new DepotSaveCancel(
+        false, [this] { save(); }, std::move(cancel), createLabel());
     m_create = saveCancel->saveButton();
     m_create->setObjectName(QStringLiteral("saveServiceInvoiceButton"));
-    layout->addWidget(saveCancel);
+    // The invoice as it stands, saved or not, in the print preview; an edit with its own title
+    // bar has the button there.
+    if (!m_titled) {
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, 0, 0);
+        m_draftPrint = new QToolButton;
+        m_draftPrint->setObjectName(QStringLiteral("printPreviewButton"));
+        m_draftPrint->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        m_draftPrint->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        m_draftPrint->setText(tr_("printPreview"));
+        connect(m_draftPrint, &QToolButton::clicked, this, [this] { m_state->openPrintPreview(); });
+        line->addWidget(m_draftPrint, 0, Qt::AlignBottom);
+        line->addWidget(saveCancel, 1);
+        layout->addLayout(line);
+    } else {
+        layout->addWidget(saveCancel);
+    }
     return block;
 }
 
 void ServiceInvoiceCreateView::drawOwn()
 {
     const ServiceInvoiceCreateViewState& s = *m_state;
-    if (m_date->date() != s.date.date())
-        showDate();
+    if (m_dateField->value() != std::optional<QDateTime>(s.date))
+        m_dateField->setValue(s.date);
     m_number->setText(s.numberShown);
     markChosen(m_walkIn, s.walkIn);
     markChosen(m_customerMode, !s.walkIn);

@@ -9,9 +9,11 @@
 #include <memory>
 #include <optional>
 
+class HrDateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class SearchableAccountDropdown;
 class ServiceLineGrid;
 
@@ -40,6 +42,9 @@ public:
     QPushButton* walkInButton() const { return m_walkIn; }
     QPushButton* customerButton() const { return m_customerMode; }
     QPushButton* addLineButton() const { return m_addLine; }
+    HrDateField* dateField() const { return m_dateField; }
+    // The draft's print preview beside save; none on an edit with its own title bar, which has it.
+    QToolButton* draftPrintButton() const { return m_draftPrint; }
 
 private:
     QWidget* buildHeader();
@@ -50,6 +55,9 @@ private:
 
     std::unique_ptr<ServiceInvoiceCreateViewState> m_state;
     ServiceLineGrid* m_lineGrid = nullptr;
+    HrDateField* m_dateField = nullptr;
+    QToolButton* m_draftPrint = nullptr;
+    bool m_titled = false;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_walkInField = nullptr;
     QPushButton* m_walkIn = nullptr;

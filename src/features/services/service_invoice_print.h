@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "print/invoice_doc_parts.h"
 #include "print/invoice_pdf.h"
 
 #include <QString>
@@ -8,6 +9,11 @@
 #include <functional>
 
 class QWidget;
+
+// The print preview's parts of a stored service invoice: the document is read where prepare
+// runs and written by its job on the preview's worker; build makes it whole for a share.
+InvoicePrintPreview serviceInvoicePrintPreview(const QString& customerName, const ServiceInvoice& invoice,
+                                               std::function<InvoicePrintRef()> ref, bool showDecimals);
 
 // Opens the print preview of the stored service invoice over context (A4, A5, Letter and the
 // 80 mm roll, with the "printDecimals" chip, which renders again without touching the setting)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/page_format.h"
+#include "base/solar_hijri.h"
 #include "database/schema_tables.h"
 #include "session/module_environment.h"
 #include "ui/state/date_range_state.h"
@@ -43,6 +44,10 @@ struct ServicesEnvironment : ModuleEnvironment {
     std::function<std::optional<QString>(QWidget* context, const QString& type)> newAccount;
     // What the editor tells the user; the program's notices when not given.
     DocumentEditorNotices notices;
+    // The editor's date pickers (Gregorian between the first and last day, Solar Hijri); the
+    // program's dialogs when not given.
+    std::function<std::optional<QDate>(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)> pickDay;
+    std::function<std::optional<JalaliDate>(QWidget* parent, JalaliDate initial)> pickHijriDay;
     // The list's range dialog; a dismissed one changes nothing.
     std::function<std::optional<DateRangeResult>(QWidget* context, std::optional<QDateTime> from, std::optional<QDateTime> to)>
         chooseDateRange;

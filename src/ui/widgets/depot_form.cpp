@@ -43,6 +43,13 @@ QString depotUnderlineSheet(const QWidget* widget, const QString& selector)
                            .arg(selector, colours.border.name(), dimmed.name(QColor::HexArgb)));
 }
 
+bool depotEnterKey(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
 // The control after from in the focus order, as Tab would reach it, past those inside within.
 void depotFocusNext(QWidget* from, const QWidget* within)
 {
@@ -55,13 +62,6 @@ void depotFocusNext(QWidget* from, const QWidget* within)
         }
     }
 }
-
-bool depotEnterKey(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-} // namespace
 
 void depotUnderlineDecoration(QLineEdit* field, const QString& hint, const QIcon* prefixIcon)
 {
@@ -208,6 +208,26 @@ bool DepotFocusable::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+QPushButton* depotDateBox(const QString& objectName, const QString& textName, QLabel*& text)
+{
+    auto* box = new QPushButton;
+    box->setObjectName(objectName);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setMinimumHeight(38);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(4, 0, 4, 0);
+    row->setSpacing(8);
+    auto* mark = new QLabel(box);
+    mark->setPixmap(box->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(fontPx::body, fontPx::body));
+    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    text = new QLabel(box);
+    text->setObjectName(textName);
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(mark);
+    row->addWidget(text, 1);
+    return box;
+}
+
 DepotDateField::DepotDateField(QDateTime date, std::function<void(const QDateTime&)> onChanged, QWidget* parent, Picker picker,
                                HijriPicker hijriPicker)
     : QWidget(parent)
@@ -218,21 +238,7 @@ DepotDateField::DepotDateField(QDateTime date, std::function<void(const QDateTim
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_box = new QPushButton;
-    m_box->setObjectName(QStringLiteral("depotDateBox"));
-    m_box->setFocusPolicy(Qt::StrongFocus);
-    m_box->setMinimumHeight(38);
-    auto* row = new QHBoxLayout(m_box);
-    row->setContentsMargins(4, 0, 4, 0);
-    row->setSpacing(8);
-    auto* mark = new QLabel(m_box);
-    mark->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(fontPx::body, fontPx::body));
-    m_text = new QLabel(m_box);
-    m_text->setObjectName(QStringLiteral("depotDateText"));
-    m_text->setAttribute(Qt::WA_TransparentForMouseEvents);
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(mark);
-    row->addWidget(m_text, 1);
+    m_box = depotDateBox(QStringLiteral("depotDateBox"), QStringLiteral("depotDateText"), m_text);
     connect(m_box, &QPushButton::clicked, this, &DepotDateField::open);
     auto* focusable = new DepotFocusable(
         m_box, [this] { open(); }, this);
@@ -450,8 +456,8 @@ DepotFormHeader::DepotFormHeader(const QString& title, std::function<void()> onB
     row->addWidget(caption, 1);
 }
 
-DepotSaveCancel::DepotSaveCancel(bool saving, std::function<void()> onSave, std::function<void()> onCancel,
-                                 const QString& label, QWidget* parent)
+DepotSaveCancel::DepotSaveCancel(bool saving, std::function<void()> onSave, std::function<void()> onCancel, const QString& label,
+                                 QWidget* parent)
     : QWidget(parent)
 {
     auto* row = new QHBoxLayout(this);
@@ -506,7 +512,8 @@ DepotEditDeleteButtons::DepotEditDeleteButtons(Actions actions, const std::funct
     if (shown.edit)
         m_edit = button("depotEdit", "edit", QStringLiteral("\u270E"), QStringLiteral("@accent"), std::move(actions.edit));
     if (shown.remove)
-        m_delete = button("depotDelete", "delete", QStringLiteral("\u2715"), QStringLiteral("@danger"), std::move(actions.remove));
+        m_delete
+            = button("depotDelete", "delete", QStringLiteral("\u2715"), QStringLiteral("@danger"), std::move(actions.remove));
 }
 
 bool depotConfirmDelete(QWidget* parent, const PermissionTest& guard)

@@ -31,6 +31,7 @@ private:
 class HijriDateLine;
 class QIcon;
 class QLabel;
+class QPushButton;
 
 // The underline of the depot's text fields, for other screens' own fields too (a search passes
 // its icon): the hint, a 1 px line in the border colour, dimmed when disabled, 2 px accent
@@ -42,6 +43,9 @@ QString depotUnderlineBox(const QWidget* widget, bool focused, const QString& se
 // Scrolls the nearest scroll area around control (and the ones around that) so that a control
 // not wholly in view stands at 0.3 of the view's height; one in view stays where it is.
 void depotEnsureVisible(QWidget* control);
+// Moves the focus to the control after from in the focus order, as Tab would, past those inside
+// within.
+void depotFocusNext(QWidget* from, const QWidget* within);
 
 // The depot forms' underlined entry. A numeric one is set in the monospaced face and selects
 // all of its text when it takes the focus. Enter runs onSubmitted after the field gives up the
@@ -95,6 +99,10 @@ private:
     QWidget* m_control;
     std::function<void()> m_onActivate;
 };
+
+// The tappable box of a date field, 38 px high: the calendar mark and the day's text (made here
+// and handed back through text, named textName), the row laid out for the reading direction.
+QPushButton* depotDateBox(const QString& objectName, const QString& textName, QLabel*& text);
 
 // A date of a depot form: a box with the calendar mark and the day as "dd/MM/yyyy" that opens a
 // Gregorian picker from 1 January 2020 to 1 January 2100, and under it the same day in the
@@ -215,8 +223,8 @@ private:
 class DepotSaveCancel : public QWidget {
     Q_OBJECT
 public:
-    DepotSaveCancel(bool saving, std::function<void()> onSave, std::function<void()> onCancel = {},
-                    const QString& label = {}, QWidget* parent = nullptr);
+    DepotSaveCancel(bool saving, std::function<void()> onSave, std::function<void()> onCancel = {}, const QString& label = {},
+                    QWidget* parent = nullptr);
     QPushButton* saveButton() const { return m_save; }
     QPushButton* cancelButton() const { return m_cancel; }
 

@@ -19,7 +19,10 @@ void openInvoicePrintPreview(QWidget* context, const std::function<InvoicePrintR
         return;
     const InvoicePrintPreview preview = makePreview(decimals);
     const QIcon icon = context->style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    PrintPreviewOptions options = invoicePreviewOptions(preview.showDecimals);
+    if (preview.prepare)
+        options.prepareInBackground = preview.prepare;
     showPrintPreviewDialog(preview.build, context, icon, preview.fileName,
                            PrintPreviewEnvironment{current.db.get(), localePod().get(), current.tenantId}, preview.shareText,
-                           preview.title, invoicePreviewOptions(preview.showDecimals));
+                           preview.title, std::move(options));
 }

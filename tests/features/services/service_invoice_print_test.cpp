@@ -7,6 +7,8 @@
 #include "service_invoices_fixture.h"
 #include "ui/widgets/invoice_preview_options.h"
 
+#include <thread>
+
 namespace {
 
 class ServiceInvoicePrintTest : public ServiceInvoicesFixture {
@@ -33,11 +35,11 @@ protected:
         in.invoiceDate = QDateTime(QDate(2026, 3, 2), QTime(9, 0));
         in.lines = {ServiceLine{0, QStringLiteral("Fitting"), 1.5, fitting, 10, QStringLiteral("u-hour"), 70}};
         owed = invoices().createInvoice(in);
-        walkIn = storedInvoice(QStringLiteral("115.5"), std::nullopt, QDateTime(QDate(2026, 3, 3), QTime(9, 0)), std::nullopt, 115.5);
+        walkIn = storedInvoice(QStringLiteral("115.5"), std::nullopt, QDateTime(QDate(2026, 3, 3), QTime(9, 0)), std::nullopt,
+                               115.5);
     }
 
-    QString printedText(const QString& id, const QString& party, const QString& language, const PageFormat& format,
-                        bool decimals)
+    QString printedText(const QString& id, const QString& party, const QString& language, const PageFormat& format, bool decimals)
     {
         const PdfReadBack pdf(buildServiceInvoicePdf(party, invoiceRow(id), language, format, printRef(), decimals));
         EXPECT_TRUE(pdf.ready());
@@ -66,11 +68,13 @@ TEST_F(ServiceInvoicePrintTest, AWalkInPrintsItsLabelAndACustomerTheirContactAnd
     ASSERT_EQ(billed.lines.size(), 1);
     const InvoiceDocLine& line = billed.lines[0];
     EXPECT_EQ((std::vector<double>{line.quantity, line.rate, line.total, line.taxAmount, line.taxPercent}),
-              (std::vector<double>{1.5, 70, 115.5, 10.5, 10})) << "the net 105 and its tax; the total with tax";
+              (std::vector<double>{1.5, 70, 115.5, 10.5, 10}))
+        << "the net 105 and its tax; the total with tax";
     EXPECT_EQ(line.unit, QStringLiteral("Hour"));
     const QString text = printedText(owed, QStringLiteral("Ali Karimi"), QStringLiteral("en"), a4PageFormat(), true);
-    EXPECT_EQ(missingInOrder(text, {QStringLiteral("SERVICEINVOICE"), QStringLiteral("SRV-000002"), QStringLiteral("AliKarimi"),
-                                    QStringLiteral("Fitting"), QStringLiteral("115.50")}),
+    EXPECT_EQ(missingInOrder(text,
+                             {QStringLiteral("SERVICEINVOICE"), QStringLiteral("SRV-000002"), QStringLiteral("AliKarimi"),
+                              QStringLiteral("Fitting"), QStringLiteral("115.50")}),
               QString());
     EXPECT_TRUE(printedText(walkIn, QStringLiteral("Walk-in"), QStringLiteral("en"), a4PageFormat(), true)
                     .contains(QStringLiteral("Walk-in")));
@@ -113,8 +117,8 @@ TEST_F(ServiceInvoicePrintTest, AUnitThatIsGonePrintsNoneAndDariReadsRightToLeft
     EXPECT_FALSE(printedText(owed, QStringLiteral("Ali Karimi"), QStringLiteral("en"), a4PageFormat(), true)
                      .contains(QStringLiteral("Hour")));
 
-    const PdfReadBack dariPdf(buildServiceInvoicePdf(dari("walkIn"), invoiceRow(walkIn), QStringLiteral("fa"), a4PageFormat(),
-                                                     printRef(), true));
+    const PdfReadBack dariPdf(
+        buildServiceInvoicePdf(dari("walkIn"), invoiceRow(walkIn), QStringLiteral("fa"), a4PageFormat(), printRef(), true));
     ASSERT_TRUE(dariPdf.ready());
     const QString title = dari("serviceInvoice");
 
@@ -134,6 +138,43 @@ TEST_F(ServiceInvoicePrintTest, AUnitThatIsGonePrintsNoneAndDariReadsRightToLeft
     ASSERT_FALSE(dariNumber.isNull());
     const double middle = dariPdf.pageSize(0).width() / 2;
     EXPECT_NE(englishNumber.center().x() > middle, dariNumber.center().x() > middle);
+}
+
+TEST_F(ServiceInvoicePrintTest, TheShownDocumentIsReadBeforeAndWrittenOnAWorkerWithTheChipsFlag)
+{
+    const InvoicePrintPreview preview = serviceInvoicePrintPreview(
+        QStringLiteral("Ali Karimi"), invoiceRow(owed), [this] { return printRef(); }, true);
+    ASSERT_TRUE(preview.prepare) << "the preview makes its document off the interface thread";
+    EXPECT_EQ(preview.fileName, QStringLiteral("Service_SRV-000002.pdf"));
+    const PageFormat roll = invoicePreviewOptions(preview.showDecimals).pageFormats.back().second;
+    for (const PageFormat& format : {a4PageFormat(), roll}) {
+        SCOPED_TRACE(format.width);
+        *preview.showDecimals = true;
+        const QString whole = PdfReadBack(preview.build(format, QStringLiteral("en"))).compactTextOfAll();
+        const std::function<QByteArray()> job = preview.prepare(format, QStringLiteral("en"));
+        *preview.showDecimals = false;
+        const std::function<QByteArray()> jobWithout = preview.prepare(format, QStringLiteral("en"));
+        // The jobs read nothing of the file: the items gone after the prepare still print.
+        db().customStatement(QStringLiteral("SAVEPOINT gone"));
+        db().customStatement(QStringLiteral("DELETE FROM service_invoice_items"));
+        QByteArray bytes, bytesWithout;
+        std::thread worker([&] {
+            bytes = job();
+            bytesWithout = jobWithout();
+        });
+        worker.join();
+        db().customStatement(QStringLiteral("ROLLBACK TO gone"));
+        db().customStatement(QStringLiteral("RELEASE gone"));
+        const PdfReadBack made(bytes);
+        ASSERT_TRUE(made.ready());
+        EXPECT_NEAR(made.pageSize(0).width(), format.width, 1.0);
+        EXPECT_EQ(made.compactTextOfAll(), whole) << "the worker's document is the one a share makes";
+        EXPECT_TRUE(whole.contains(QStringLiteral("Fitting")));
+        EXPECT_TRUE(whole.contains(QStringLiteral("115.50")));
+        const QString without = PdfReadBack(bytesWithout).compactTextOfAll();
+        EXPECT_FALSE(without.contains(QStringLiteral("115.50"))) << "the chip's flag reaches the prepared document";
+        EXPECT_TRUE(without.contains(QStringLiteral("Fitting")));
+    }
 }
 
 } // namespace

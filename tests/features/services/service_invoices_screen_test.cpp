@@ -1,12 +1,17 @@
 // The services hub's invoice tabs as widgets on a real business file: an invoice written in the
 // new-invoice tab, the list's table and cards, an edit from the list, a delete refused in a
 // closed year.
+#include "domain/reports/report_format.h"
 #include "features/services/service_invoice_create_view.h"
 #include "features/services/service_invoices_screen.h"
 #include "features/services/service_line_grid.h"
 #include "features/services/services_hub_screen.h"
+#include "print/pdf_fonts.h"
+#include "print/pdf_read_back.h"
 #include "service_invoices_fixture.h"
 #include "support/wait.h"
+#include "ui/widgets/hijri_date_line.h"
+#include "ui/widgets/hr_date_field.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -71,7 +76,8 @@ protected:
     QString lastNote() const
     {
         const auto& notes = m_host->queue().notes();
-        return notes.isEmpty() ? QString() : notes.last().title + QStringLiteral(" | ") + notes.last().message.value_or(QString());
+        return notes.isEmpty() ? QString()
+                               : notes.last().title + QStringLiteral(" | ") + notes.last().message.value_or(QString());
     }
 
     std::unique_ptr<NotificationHost> m_host;
@@ -115,6 +121,61 @@ TEST_F(ServiceInvoicesScreenTest, TheNewInvoiceTabWritesAnInvoiceTypedIntoItsFie
     EXPECT_TRUE(view->createButton()->isEnabled());
 }
 
+TEST_F(ServiceInvoicesScreenTest, TheNewInvoicesDateInBothCalendarsAndItsDraftPrintAreReachedFromTheTab)
+{
+    ServicesEnvironment e = env();
+    std::optional<QDate> dayAnswer;
+    std::optional<JalaliDate> hijriAnswer;
+    e.pickDay = [&](QWidget*, const QDate&, const QDate&, const QDate&) { return dayAnswer; };
+    e.pickHijriDay = [&](QWidget*, JalaliDate) { return hijriAnswer; };
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+    std::optional<ServicePreviewRequest> opened;
+    e.openPreview = [&](QWidget*, const ServicePreviewRequest& request) { opened = request; };
+    ServicesHubScreen hub(e);
+    hub.resize(1366, 768);
+    hub.show();
+    pump();
+    auto* view = qobject_cast<ServiceInvoiceCreateView*>(hub.hub()->currentBody());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return view->numberField()->text() == QStringLiteral("SRV-000001"); }));
+    HrDateField* date = view->dateField();
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(date->text(), fmtDate(clockTime));
+
+    // A cancelled pick keeps the date; a Gregorian and then a Solar Hijri pick replace it, the
+    // time of day kept.
+    QTest::mouseClick(date->box(), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(view->state().date, clockTime);
+    dayAnswer = QDate(2026, 2, 20);
+    QTest::mouseClick(date->box(), Qt::LeftButton);
+    pump();
+    EXPECT_EQ(view->state().date, QDateTime(QDate(2026, 2, 20), clockTime.time()));
+    EXPECT_EQ(date->text(), QStringLiteral("20/02/2026"));
+    hijriAnswer = JalaliDate{1404, 12, 5}; // 24 February 2026
+    date->hijriLine()->click();
+    pump();
+    EXPECT_EQ(view->state().date, QDateTime(QDate(2026, 2, 24), clockTime.time()));
+    EXPECT_EQ(date->text(), QStringLiteral("24/02/2026"));
+
+    // The unsaved invoice in the print preview, from the button beside save.
+    ServiceInvoiceCreateViewState& state = view->state();
+    state._pickService(state.lines.back().id, state.services.front());
+    pump();
+    QToolButton* print = view->draftPrintButton();
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(print->isVisibleTo(view));
+    QTest::mouseClick(print, Qt::LeftButton);
+    pump();
+    ASSERT_TRUE(opened) << events.join(u'|').toStdString();
+    EXPECT_EQ(opened->fileName, QStringLiteral("Service_Preview.pdf"));
+    const QString text = PdfReadBack(opened->build(a4PageFormat(), QStringLiteral("en"))).compactTextOfAll();
+    EXPECT_TRUE(text.contains(QStringLiteral("PREVIEW"))) << "a new invoice prints as a preview, without a number";
+    EXPECT_TRUE(text.contains(QStringLiteral("Courier")));
+    EXPECT_TRUE(text.contains(QStringLiteral("24/02/2026"))) << text.toStdString();
+    EXPECT_EQ(db().serviceInvoices().count(), 0) << "a preview writes nothing";
+}
+
 TEST_F(ServiceInvoicesScreenTest, TheListIsATableFrom900PixelsAndCardsBelowWithItsRowsActions)
 {
     storedInvoice(QStringLiteral("100"), ali, QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
@@ -154,7 +215,8 @@ TEST_F(ServiceInvoicesScreenTest, AnEditFromTheListSavesAndComesBackToTheList)
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return editor->state().loaded; }));
     pump();
-    EXPECT_EQ(visible<QPushButton>(editor, QStringLiteral("saveServiceInvoiceButton")).value(0)->text(), kv::t(QStringLiteral("update")));
+    EXPECT_EQ(visible<QPushButton>(editor, QStringLiteral("saveServiceInvoiceButton")).value(0)->text(),
+              kv::t(QStringLiteral("update")));
     typeInto(editor->lineGrid()->textCell(0, ServiceInvoiceCreateViewState::Cell::qty), QStringLiteral("3"));
     QTest::mouseClick(visible<QPushButton>(editor, QStringLiteral("saveServiceInvoiceButton")).value(0), Qt::LeftButton);
     ASSERT_TRUE(processEventsUntil([&] { return screen.editor() == nullptr; })) << "the page closes after the save";
@@ -185,7 +247,8 @@ TEST_F(ServiceInvoicesScreenTest, ADeleteInAClosedYearShowsTheClosedPeriodTextAn
     EXPECT_EQ(visible<QLabel>(&screen, QStringLiteral("serviceInvoiceNumberCell")).size(), 2);
 
     QTest::mouseClick(visible<QToolButton>(&screen, QStringLiteral("depotDelete")).value(0), Qt::LeftButton);
-    ASSERT_TRUE(processEventsUntil([&] { return visible<QLabel>(&screen, QStringLiteral("serviceInvoiceNumberCell")).size() == 1; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return visible<QLabel>(&screen, QStringLiteral("serviceInvoiceNumberCell")).size() == 1; }));
     EXPECT_TRUE(invoiceRow(open).isDeleted);
     EXPECT_TRUE(lastNote().startsWith(kv::t(QStringLiteral("serviceInvoiceDeleted")) + QStringLiteral(" | SRV-000002")))
         << lastNote().toStdString();

@@ -1,0 +1,170 @@
+// The formula tab as a widget on a real encrypted business file: the list's rows and delete, a
+// formula typed in from the keyboard through the product fields and saved, the form stacked
+// below 640 px.
+#include "base/permission_catalogue.h"
+#include "domain/accounting/services/posting_fixture.h"
+#include "features/production/formula_product_typeahead.h"
+#include "features/production/formula_screen.h"
+#include "session/permission_state.h"
+#include "support/wait.h"
+#include "ui/widgets/list_frame.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class FormulaScreenTest : public PostingTest {
+protected:
+    QStringList events;
+    PermissionState rights;
+
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        db().units().insert(UnitsCompanion::insert(QStringLiteral("u-kg"), tenant, QStringLiteral("Kilo")));
+        for (const char* name : {"Bread", "Cake", "Flour"}) {
+            auto row = ProductsCompanion::insert(QString::fromLatin1(name).toLower(), tenant, QString::fromLatin1(name));
+            row.unitId = std::optional<QString>(QStringLiteral("u-kg"));
+            row.purchasePrice = 2.0;
+            db().products().insert(row);
+        }
+        rights.setPermissions(allPermissions());
+    }
+
+    FormulaEnvironment env()
+    {
+        FormulaEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.permissions = &rights;
+        e.schedulePush = [this] { events << QStringLiteral("push"); };
+        e.confirmDelete = [this](QWidget*, const std::function<bool(const QString&, char)>&) {
+            events << QStringLiteral("asked");
+            return true;
+        };
+        e.confirm = [](const QString&) { return true; };
+        e.warning = [this](const QString& title) { events << QStringLiteral("warning ") + title; };
+        e.success = [this](const QString& title) { events << QStringLiteral("success ") + title; };
+        return e;
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 6; ++i)
+            QApplication::processEvents();
+    }
+
+    template <class W>
+    static QList<W*> shown(QWidget* root, const QString& name)
+    {
+        QList<W*> found;
+        for (W* widget : root->findChildren<W*>(name))
+            if (widget->isVisibleTo(root))
+                found.append(widget);
+        return found;
+    }
+
+    void pick(ProductionRawRelationScreen& screen, FormulaRow row, const QString& typed)
+    {
+        FormulaProductTypeahead* field = screen.productField(row);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        // The unit and cost answers come from the worker, then the form is drawn again.
+        ASSERT_TRUE(processEventsUntil([&] { return screen.editor().row(row).cost > 0; }));
+        settle();
+    }
+};
+
+TEST_F(FormulaScreenTest, AFormulaTypedInThroughTheProductFieldsIsSavedAndListed)
+{
+    ProductionRawRelationScreen screen(env());
+    screen.resize(1100, 700);
+    screen.show();
+    ASSERT_TRUE(processEventsUntil([&] { return screen.list().delivered() && screen.productsLoaded(); }));
+    settle();
+    EXPECT_EQ(shown<QLabel>(&screen, QStringLiteral("formulaEmpty")).size(), 1);
+
+    QTest::mouseClick(shown<QPushButton>(&screen, QStringLiteral("newFormulaButton")).value(0), Qt::LeftButton);
+    settle();
+    auto* name = shown<QLineEdit>(&screen, QStringLiteral("formulaName")).value(0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->hasFocus());
+    QTest::keyClicks(name, QStringLiteral("Bread of the day"));
+    pick(screen, FormulaRow::main, QStringLiteral("brea"));
+    EXPECT_EQ(screen.productField(FormulaRow::main)->text(), QStringLiteral("Bread"));
+    auto* qty = shown<QLineEdit>(&screen, QStringLiteral("formulaMainQty")).value(0);
+    ASSERT_NE(qty, nullptr);
+    EXPECT_TRUE(qty->hasFocus()) << "a chosen product moves on to its quantity";
+    qty->selectAll();
+    QTest::keyClicks(qty, QStringLiteral("2"));
+    EXPECT_EQ(shown<QLineEdit>(&screen, QStringLiteral("formulaUnitBox")).value(0)->text(), QStringLiteral("Kilo"));
+
+    pick(screen, FormulaRow::output, QStringLiteral("cak"));
+    auto* percent = shown<QLineEdit>(&screen, QStringLiteral("formulaOutPercent")).value(0);
+    ASSERT_NE(percent, nullptr);
+    percent->selectAll();
+    QTest::keyClicks(percent, QStringLiteral("10"));
+    QTest::keyClick(percent, Qt::Key_Return); // adds the line
+    settle();
+    pick(screen, FormulaRow::raw, QStringLiteral("flo"));
+    auto* rawQty = shown<QLineEdit>(&screen, QStringLiteral("formulaRawQty")).value(0);
+    rawQty->selectAll();
+    QTest::keyClicks(rawQty, QStringLiteral("3"));
+    QTest::keyClick(rawQty, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(shown<QWidget>(&screen, QStringLiteral("formulaDraftRow")).size(), 2);
+
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !screen.editor().formShown() && screen.list().shown().allCount == 1; }));
+    settle();
+    const auto rows = db().customSelect(QStringLiteral(
+        "SELECT r.name, r.primary_product_id, r.primary_qty, r.primary_cost, (SELECT group_concat(product_id || ':' || qty || "
+        "':' "
+        "|| cost, ',') FROM production_relation_raw_items WHERE relation_id = r.id), (SELECT group_concat(product_id || ':' || "
+        "cost_percent, ',') FROM production_relation_output_items WHERE relation_id = r.id) FROM production_raw_relations r"));
+    ASSERT_EQ(rows.rows.size(), 1u);
+    QStringList stored;
+    for (const SqlValue& value : rows.rows[0])
+        stored << value.toText();
+    EXPECT_EQ(stored, (QStringList{"Bread of the day", "bread", "2", "2", "flour:3.0:2.0", "cake:10.0"}));
+    EXPECT_TRUE(events.contains(QStringLiteral("push")));
+    EXPECT_EQ(shown<QWidget>(&screen, QStringLiteral("formulaRow")).size(), 1);
+    EXPECT_EQ(shown<QLabel>(&screen, QStringLiteral("formulaRowName")).value(0)->text(), QStringLiteral("Bread of the day"));
+
+    // Deleted from its row, after the question.
+    events.clear();
+    QTest::mouseClick(shown<QToolButton>(&screen, QStringLiteral("depotDelete")).value(0), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return screen.list().shown().allCount == 0; }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("asked"), QStringLiteral("push")}));
+}
+
+TEST_F(FormulaScreenTest, TheFormStandsInOneColumnBelow640Pixels)
+{
+    ProductionRawRelationScreen screen(env());
+    screen.show();
+    for (const int width : {640, 639}) {
+        screen.resize(width, 700);
+        settle();
+        screen.openCreate();
+        settle();
+        EXPECT_EQ(screen.stacked(), width < 640) << width;
+        auto* name = shown<QLineEdit>(&screen, QStringLiteral("formulaName")).value(0);
+        auto* product = screen.productField(FormulaRow::main);
+        ASSERT_TRUE(name && product);
+        // Side by side the product field stands right of the name; stacked, under it.
+        const QPoint nameAt = name->mapTo(&screen, QPoint(0, 0));
+        const QPoint productAt = product->mapTo(&screen, QPoint(0, 0));
+        EXPECT_EQ(productAt.y() > nameAt.y() + name->height(), width < 640) << width;
+        EXPECT_LE(screen.frame()->formPage()->sizeHint().width(), width + 40) << width;
+        screen.closeForm();
+        settle();
+    }
+}
+
+} // namespace
