@@ -75,12 +75,17 @@ QString formatFileSize(qint64 bytes)
 
 qint64 approximateBytesOf(const QString& base64)
 {
-    if (base64.isEmpty())
+    return approximateBytesOf(base64.size(), QStringView(base64).right(2));
+}
+
+qint64 approximateBytesOf(qint64 base64Length, QStringView tail)
+{
+    if (base64Length <= 0)
         return 0;
-    qint64 bytes = qint64(base64.size() / 4) * 3;
-    if (base64.endsWith(QStringLiteral("==")))
+    qint64 bytes = (base64Length / 4) * 3;
+    if (tail.endsWith(QStringLiteral("==")))
         bytes -= 2;
-    else if (base64.endsWith(QLatin1Char('=')))
+    else if (tail.endsWith(QLatin1Char('=')))
         bytes -= 1;
     return bytes;
 }

@@ -30,6 +30,8 @@ QString formatFileSize(qint64 bytes);
 // The size of a stored file from the length of its base64 text and its padding; the text is
 // neither decoded nor checked, so a list never decodes what it shows.
 qint64 approximateBytesOf(const QString& base64);
+// The same from the text's length and its last two characters, as a list reads them in SQL.
+qint64 approximateBytesOf(qint64 base64Length, QStringView tail);
 // A stored file past the limit by its text alone: rows from other devices are bounded like picked
 // files, so such a file is neither decoded nor previewed.
 bool isStoredFileTooLarge(const QString& base64);
