@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,7 +92,7 @@ DocumentsHeader::DocumentsHeader(const QString& title, const QString& descriptio
     texts->addWidget(line);
     grid->addWidget(m_texts, 1);
     if (action) {
-        m_action = new QPushButton(QStringLiteral("＋  ") + actionLabel, this);
+        m_action = new QPushButton(QStringLiteral("+  ") + actionLabel, this);
         m_action->setObjectName(QStringLiteral("documentsAdd"));
         m_action->setProperty("variant", QStringLiteral("primary"));
         m_action->setMinimumHeight(38);
@@ -273,7 +274,6 @@ QWidget* documentsTableFrame(const DocumentsTableSpec& spec, QWidget* parent)
     scroll->setObjectName(QStringLiteral("documentsTableScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* table = new QWidget;
     table->setObjectName(QStringLiteral("documentsTableBody"));
     table->setMinimumWidth(spec.minWidth);
@@ -305,7 +305,8 @@ QWidget* documentsTableFrame(const DocumentsTableSpec& spec, QWidget* parent)
         rows->addWidget(row);
     }
     scroll->setWidget(table);
-    scroll->setMinimumHeight(0);
+    // As high as its rows, no more: a short list keeps its rows' height; a long one scrolls.
+    scroll->setMaximumHeight(table->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 2);
     outer->addWidget(scroll);
     if (spec.totalRows > 15 && spec.choosePage) {
         auto* pager = new ListPager(spec.page, spec.pageCount, spec.totalRows, spec.choosePage, frame);

@@ -58,6 +58,14 @@ FileGlyph fileGlyph(const QString& fileName)
     return {QColor::fromRgba(tone::warning), QStringLiteral("📄")};
 }
 
+QString fileSizeText(qint64 bytes)
+{
+    QString text = formatFileSize(bytes);
+    const qsizetype space = text.lastIndexOf(u' ');
+    const QString unit = text.mid(space + 1);
+    return text.left(space + 1) + kv::t(QStringLiteral("fileSize") + unit);
+}
+
 void setDocumentFileDialogs(DocumentFileDialogs dialogs)
 {
     chosenFileDialogs() = std::move(dialogs);

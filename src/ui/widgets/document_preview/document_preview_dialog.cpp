@@ -353,10 +353,13 @@ DocumentPreviewDialog::DocumentPreviewDialog(const QString& fileName, const QStr
     auto* name = new ElidedLabel(fileName, header);
     name->setObjectName(QStringLiteral("previewFileName"));
     name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    // Leading, not left: a Latin file name in a right-to-left dialog stands on the right too.
+    name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     texts->addWidget(name);
     // The size is read from the stored text's length: nothing is decoded for it.
-    m_size = new QLabel(formatFileSize(approximateBytesOf(dataBase64)), header);
+    m_size = new QLabel(fileSizeText(approximateBytesOf(dataBase64)), header);
     m_size->setObjectName(QStringLiteral("previewFileSize"));
+    m_size->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::small));
     texts->addWidget(m_size);
     row->addLayout(texts, 1);

@@ -5,6 +5,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/theme/typography.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -218,6 +219,9 @@ PreviewSpreadsheetView::PreviewSpreadsheetView(QList<SheetData> sheets, QWidget*
     numbers->setDefaultSectionSize(sheetGrid::rowHeight);
     numbers->setMinimumSectionSize(sheetGrid::rowHeight);
     numbers->setFixedWidth(sheetGrid::cornerWidth);
+    // The empty corner over the row numbers is a button of the table's own: it gets a name.
+    for (QAbstractButton* corner : m_grid->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        corner->setAccessibleName(kv::t(QStringLiteral("sheetCorner")));
     QFont cellFont = m_grid->font();
     cellFont.setPixelSize(fontPx::small);
     m_grid->setFont(cellFont);
