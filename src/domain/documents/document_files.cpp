@@ -90,6 +90,11 @@ qint64 approximateBytesOf(qint64 base64Length, QStringView tail)
     return bytes;
 }
 
+QString storedFileSizeColumns(const QString& column)
+{
+    return QStringLiteral("octet_length(%1), CASE WHEN octet_length(%1) <= 4096 THEN substr(%1, -2) ELSE '' END").arg(column);
+}
+
 bool isStoredFileTooLarge(const QString& base64)
 {
     return approximateBytesOf(base64) > kMaxAttachmentBytes;

@@ -32,6 +32,11 @@ QString formatFileSize(qint64 bytes);
 qint64 approximateBytesOf(const QString& base64);
 // The same from the text's length and its last two characters, as a list reads them in SQL.
 qint64 approximateBytesOf(qint64 base64Length, QStringView tail);
+// The two SQL columns a list reads for a stored file's size: the text's length by octet_length
+// (length() of a text reads the whole value from its overflow pages, octet_length() only the
+// record header) and its last two characters for the padding, read only for a short text (a
+// padding of at most 2 bytes does not show in the size of a larger file).
+QString storedFileSizeColumns(const QString& column);
 // A stored file past the limit by its text alone: rows from other devices are bounded like picked
 // files, so such a file is neither decoded nor previewed.
 bool isStoredFileTooLarge(const QString& base64);

@@ -112,9 +112,8 @@ AttachmentListPage AccountAttachmentService::page(const QString& accountId, cons
     pageArgs.push_back(15);
     pageArgs.push_back(std::max(0, pageIndex) * 15);
     const SqlResult rows = m_db.customSelect(
-        QStringLiteral("SELECT a.id, a.account_id, coalesce(c.name, ''), coalesce(c.type, ''), a.file_name, a.mime_type,"
-                       " length(a.data_base64), substr(a.data_base64, -2), a.created_at")
-            + from + QStringLiteral(" ORDER BY a.created_at DESC, a.rowid DESC LIMIT ? OFFSET ?"),
+        QStringLiteral("SELECT a.id, a.account_id, coalesce(c.name, ''), coalesce(c.type, ''), a.file_name, a.mime_type, ")
+            + storedFileSizeColumns(QStringLiteral("a.data_base64")) + QStringLiteral(", a.created_at") + from + QStringLiteral(" ORDER BY a.created_at DESC, a.rowid DESC LIMIT ? OFFSET ?"),
         pageArgs);
     for (const auto& row : rows.rows) {
         AttachmentListRow item;

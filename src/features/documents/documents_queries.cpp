@@ -59,9 +59,9 @@ DocumentsPage loadDocumentsPage(AppDatabase& db, const DocumentsFilter& filter, 
     }
     // The page's files by name, type and text length only: the contents stay in the file.
     const SqlResult files = db.customSelect(
-        QStringLiteral("SELECT document_id, id, file_name, mime_type, length(data_base64), substr(data_base64, -2) FROM document_files"
-                       " WHERE tenant_id = ? AND document_id IN (%1) ORDER BY created_at, rowid")
-            .arg(marks.join(u',')),
+        QStringLiteral("SELECT document_id, id, file_name, mime_type, %1 FROM document_files"
+                       " WHERE tenant_id = ? AND document_id IN (%2) ORDER BY created_at, rowid")
+            .arg(storedFileSizeColumns(QStringLiteral("data_base64")), marks.join(u',')),
         ids);
     for (const auto& f : files.rows) {
         const auto found = at.constFind(f[0].toText());
@@ -104,8 +104,9 @@ std::vector<DocumentCategory> loadCategories(AppDatabase& db, const QString& ten
 QList<DocumentFileSummary> loadDocumentFiles(AppDatabase& db, const QString& tenantId, const QString& documentId)
 {
     QList<DocumentFileSummary> files;
-    const SqlResult rows = db.customSelect(QStringLiteral("SELECT id, file_name, mime_type, length(data_base64), substr(data_base64, -2) FROM document_files"
-                                                          " WHERE tenant_id = ? AND document_id = ? ORDER BY created_at, rowid"),
+    const SqlResult rows = db.customSelect(QStringLiteral("SELECT id, file_name, mime_type, %1 FROM document_files"
+                                                          " WHERE tenant_id = ? AND document_id = ? ORDER BY created_at, rowid")
+                                               .arg(storedFileSizeColumns(QStringLiteral("data_base64"))),
                                            {tenantId, documentId});
     for (const auto& r : rows.rows)
         files.append({r[0].toText(), r[1].toText(), r[2].toText(), approximateBytesOf(r[3].toInt(), r[4].toText())});
