@@ -673,6 +673,13 @@ void AppDatabase::createIndexes()
                                       "name_en, id, category_id, purchase_price, quantity, low_quantity_threshold)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_product_warehouse_stock_quantity ON product_warehouse_stock "
                                       "(product_id, warehouse_id, quantity)"));
+    // The documents and attachments lists read a page newest first and a page's files by their
+    // document: without these every read walked the stored files' pages.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_documents_list ON documents (tenant_id, created_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_document_files_document ON document_files "
+                                      "(document_id, created_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_account_attachments_list ON account_attachments "
+                                      "(tenant_id, created_at)"));
 }
 
 void AppDatabase::createProductSearchIndex()
