@@ -29,9 +29,11 @@ struct DocumentsBook {
     qint64 files = 0;
 };
 
+DocumentsBook* keptDocumentsBook = nullptr;
+
 DocumentsBook& documentsBook()
 {
-    static DocumentsBook* kept = [] {
+    static DocumentsBook* kept = keptDocumentsBook = [] {
         auto* b = new DocumentsBook;
         b->files = qEnvironmentVariableIsSet("KESTROVAN_BENCH_SYNTHETIC") ? qEnvironmentVariable("KESTROVAN_BENCH_SYNTHETIC").toLongLong()
                                                                          : 100000;
@@ -158,5 +160,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Closed and removed before the crypto library's exit cleanup: the file may be gigabytes.
+    delete keptDocumentsBook;
     return 0;
 }

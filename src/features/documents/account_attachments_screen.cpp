@@ -247,7 +247,7 @@ void AccountAttachmentsScreen::render()
                 };
             };
             if (canEdit)
-                spec.tapRow = [this, &slice](int index) { openEdit(slice.rows[index - slice.start]); };
+                spec.tapRow = [this, rows = slice.rows, start = slice.start](int index) { openEdit(rows[index - start]); };
             spec.tinted = [this, &slice](int index) {
                 return m_state->panelOpen() && m_state->editing() && m_state->editing()->id == slice.rows[index - slice.start].id;
             };

@@ -139,7 +139,7 @@ void DocumentCategoriesScreen::render()
                                             DocumentsCellSlot{1, 110, actions}};
         };
         if (canEdit)
-            spec.tapRow = [this, &slice](int index) { openEdit(slice.rows[index - slice.start].category); };
+            spec.tapRow = [this, rows = slice.rows, start = slice.start](int index) { openEdit(rows[index - start].category); };
         spec.tinted = [this, &slice](int index) {
             return m_state->panelOpen() && m_state->editing() && m_state->editing()->id == slice.rows[index - slice.start].category.id;
         };

@@ -308,7 +308,8 @@ QWidget* DocumentsScreen::buildTable(QWidget* parent)
         };
     };
     if (canEdit)
-        spec.tapRow = [this, &slice](int index) { openEdit(slice.rows[index - slice.start]); };
+        // The rows by value: a page read meanwhile replaces the one this table shows.
+        spec.tapRow = [this, rows = slice.rows, start = slice.start](int index) { openEdit(rows[index - start]); };
     spec.tinted = [this, &slice](int index) {
         return m_state->panelOpen() && m_state->editingId() == slice.rows[index - slice.start].id;
     };

@@ -8,6 +8,7 @@
 #include "features/documents/documents_screen.h"
 #include "platform/documents/preview_fixtures.h"
 #include "support/signed_in_program.h"
+#include "ui/widgets/document_preview/document_file_actions.h"
 #include "ui/widgets/document_preview/document_preview_dialog.h"
 #include "ui/widgets/tab_hub_shell.h"
 
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QToolButton>
 
 namespace {
@@ -140,6 +142,23 @@ int main(int argc, char** argv)
         const QString file = QDir(folder).filePath(language + QStringLiteral("-documents-preview-") + name + QStringLiteral(".png"));
         dialog.grab().save(file);
         std::printf("%s\n", qPrintable(file));
+        if (name.endsWith(QStringLiteral(".pdf"))) {
+            // Printed to a file, as the print dialog's "print to file" does.
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QDir(folder).filePath(language + QStringLiteral("-printed-licence.pdf")));
+            const QString error = dialog.body()->printPdfTo(printer);
+            std::printf("printed %s %s\n", qPrintable(printer.outputFileName()), qPrintable(error));
+        }
+        if (name.endsWith(QStringLiteral(".csv"))) {
+            // Saved through the header's download button, the save dialog answered with a path.
+            setDocumentFileDialogs({{}, [](QWidget*, const QString&, const QString&) {
+                                        return QDir(folder).filePath(language + QStringLiteral("-saved-prices"));
+                                    }});
+            dialog.headerButton(QStringLiteral("download"))->click();
+            setDocumentFileDialogs({});
+            std::printf("saved %s\n", qPrintable(QDir(folder).filePath(language + QStringLiteral("-saved-prices.csv"))));
+        }
     }
     auto* hub = findVisible<TabHubShell>(window, QString());
     if (hub) {
