@@ -88,12 +88,12 @@ void AccountAttachmentsDialog::refresh()
         auto* name = new QPushButton(line);
         name->setObjectName(QStringLiteral("attachmentName"));
         name->setProperty("variant", QStringLiteral("text"));
-        name->setText(fontMetrics().elidedText(row.fileName, Qt::ElideRight, 300));
+        name->setText(fontMetrics().elidedText(row.fileName, Qt::ElideRight, 220));
         name->setToolTip(row.fileName);
         name->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
         connect(name, &QPushButton::clicked, this, [this, row] { previewAttachment(row); });
         cells->addWidget(name, 1);
-        // The size from the stored text's length: the list decodes nothing.
+        // The size from the stored text's length: the list decodes nothing; the name gives up width for it.
         auto* size = new QLabel(fileSizeText(approximateBytesOf(row.dataBase64)), line);
         size->setObjectName(QStringLiteral("attachmentSize"));
         size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::small));
