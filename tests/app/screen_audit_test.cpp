@@ -454,6 +454,10 @@ protected:
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
             // The reasons and notes typed on stock adjustments.
             QStringLiteral("SELECT coalesce(reason, '') || ' ' || coalesce(notes, '') FROM stock_adjustments"),
+            // The documents filed, their categories and the names of their and the accounts' files.
+            QStringLiteral("SELECT name || ' ' || coalesce(details, '') FROM documents"),
+            QStringLiteral("SELECT name FROM document_categories"),
+            QStringLiteral("SELECT file_name FROM document_files UNION SELECT file_name FROM account_attachments"),
             // The till's own cash account (1000-1) keeps the name the business was made with, and
             // the general ledger shows it as stored: still to be shown in the reader's language.
             QStringLiteral("SELECT name_en FROM coa_accounts WHERE account_code = '1000-1'"),

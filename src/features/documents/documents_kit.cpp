@@ -117,9 +117,11 @@ DocumentsIconAction::DocumentsIconAction(const QString& symbol, const QColor& co
     setAccessibleName(tooltip);
     setFixedSize(34, 34);
     const ThemeColors colours = ThemeColors::of(parent);
-    const QColor drawn = action ? colour : colours.border;
+    // Without an action the mark is muted on a tint of the border: still seen, plainly inert.
+    const QColor drawn = action ? colour : colours.muted;
+    const QColor tint = action ? colour : colours.border;
     setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: none; border-radius: 6px; font-size: %3px; }")
-                      .arg(drawn.name(), documentsTint(drawn, 0.12))
+                      .arg(drawn.name(), documentsTint(tint, 0.12))
                       .arg(fontPx::bodyLarge));
     if (action) {
         setCursor(Qt::PointingHandCursor);
