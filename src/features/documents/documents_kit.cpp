@@ -309,6 +309,7 @@ QWidget* documentsTableFrame(const DocumentsTableSpec& spec, QWidget* parent)
     scroll->setWidget(table);
     // As high as its rows, no more: a short list keeps its rows' height; a long one scrolls.
     scroll->setMaximumHeight(table->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height() + 2);
+    scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     outer->addWidget(scroll);
     if (spec.totalRows > 15 && spec.choosePage) {
         auto* pager = new ListPager(spec.page, spec.pageCount, spec.totalRows, spec.choosePage, frame);
