@@ -7,9 +7,11 @@
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/system_cash_account.h"
 #include "domain/depot/depot_service.h"
+#include "domain/documents/document_service.h"
 #include "domain/hr/employee_service.h"
 #include "domain/hr/leave_service.h"
 #include "domain/hr/overtime_service.h"
+#include "domain/parties/account_attachment_service.h"
 #include "domain/parties/account_coa_linker.h"
 #include "domain/parties/payment_receipt_service.h"
 #include "domain/production/manual_production_service.h"
@@ -134,6 +136,7 @@ public:
     }
 
     void setUpMasterData();
+    void documentLibrary();
     void run(const std::function<void(qint64)>& progress, GeneratorReport& report);
 
 private:
@@ -1047,6 +1050,32 @@ void Generator::staff()
     std::swap(m_rng, m_hrRng);
 }
 
+// A few filed documents with small files, their categories and account attachments, written
+// through the library's services; nothing random, so every other document comes out as before.
+void Generator::documentLibrary()
+{
+    DocumentService library(m_db, tenantId);
+    const QStringList categories{QStringLiteral("Licences"), QStringLiteral("Contracts"), QStringLiteral("Receipts")};
+    std::vector<QString> categoryIds;
+    for (const QString& name : categories)
+        categoryIds.push_back(library.saveCategory(std::nullopt, name, m_now).id);
+    for (int i = 0; i < 8; ++i) {
+        DocumentDraft draft;
+        draft.name = QStringLiteral("Document %1").arg(i + 1);
+        draft.details = i % 2 ? QStringLiteral("Kept for the shop's records") : QString();
+        if (i % 4 != 3)
+            draft.categoryId = categoryIds[static_cast<size_t>(i) % categoryIds.size()];
+        for (int f = 0; f < i % 3; ++f)
+            draft.newFiles.append({QStringLiteral("page-%1.txt").arg(f + 1), QByteArray(512 + 64 * i, 'a' + char(f))});
+        library.saveDocument(draft, m_now.addSecs(i));
+    }
+    AccountAttachmentService attachments(m_db, tenantId);
+    if (!m_customers.empty())
+        attachments.add(m_customers.front(), QStringLiteral("id-card.txt"), QByteArray(700, 'c'), m_now);
+    if (!m_vendors.empty())
+        attachments.add(m_vendors.front(), QStringLiteral("licence.txt"), QByteArray(900, 'v'), m_now);
+}
+
 void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport& report)
 {
     const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
@@ -1113,6 +1142,7 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
     while (!m_inTransit.empty())
         m_db.transaction([&] { receiveTransit(); });
     staff();
+    documentLibrary();
     report.documents = m_documents;
     report.refused = m_refused;
 }

@@ -1,6 +1,8 @@
 #include "app/program.h"
 #include "base/local_time_zone.h"
 #include "platform/api/cloud_service_address.h"
+#include "platform/documents/open_copies.h"
+#include "ui/widgets/document_preview/desktop_file_handler.h"
 
 #include <QApplication>
 #include <QFont>
@@ -21,7 +23,15 @@ int main(int argc, char* argv[])
     font.setFamilies({QStringLiteral("Inter"), QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans")});
     QApplication::setFont(font);
 
-    Program program;
-    program.start();
-    return app.exec();
+    // Copies of opened files a crash left behind go now; this run's go when it ends.
+    clearOpenCopies(openCopiesRoot());
+    installSystemFileHandler(desktopFileHandler());
+    int exitCode = 0;
+    {
+        Program program;
+        program.start();
+        exitCode = app.exec();
+    }
+    clearOpenCopies(openCopiesRoot());
+    return exitCode;
 }

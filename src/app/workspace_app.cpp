@@ -10,6 +10,7 @@
 #include "features/catalogue/catalogue_screens.h"
 #include "features/dashboard/dashboard_screens.h"
 #include "features/depot/depot_screens.h"
+#include "features/documents/documents_screens.h"
 #include "features/expenses/expenses_screens.h"
 #include "features/gl/gl_screens.h"
 #include "features/parties/parties_screens.h"
@@ -114,6 +115,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerPartiesScreens(),
            registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
            registerExpensesScreens(), registerServicesScreens(), registerDepotScreens(&fillReportEnvironment), registerFormulaScreens(),
+           registerDocumentsScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

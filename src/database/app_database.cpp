@@ -703,6 +703,13 @@ void AppDatabase::createIndexes()
     // Every open looks for the few seeded texts a release reworded: by their text, which without
     // this read every translation of every language (a fifth of a cold open).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_translations_value ON translations (value)"));
+    // The documents and attachments lists read a page newest first and a page's files by their
+    // document: without these every read walked the stored files' pages.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_documents_list ON documents (tenant_id, created_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_document_files_document ON document_files "
+                                      "(document_id, created_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_account_attachments_list ON account_attachments "
+                                      "(tenant_id, created_at)"));
 }
 
 void AppDatabase::createProductSearchIndex()

@@ -1,7 +1,7 @@
 #include "session/document_preview_parse.h"
 
 #include "base/log.h"
-#include "domain/parties/account_attachment_service.h"
+#include "domain/documents/document_files.h"
 #include "platform/documents/document_parsers.h"
 #include "session/auth/off_thread.h"
 

@@ -6,6 +6,7 @@
 #include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/workspace_app.h"
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "business_generator.h"
 #include "domain/trade/invoice_numbers.h"
@@ -30,6 +31,7 @@
 #include "ui/theme/app_theme.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/theme/theme_mode.h"
+#include "ui/widgets/document_preview/document_preview_dialog.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/entry_line_grid.h"
 #include "ui/widgets/file_pickers.h"
@@ -42,6 +44,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -480,6 +485,10 @@ protected:
             QStringLiteral("SELECT setting_value FROM pos_settings WHERE setting_key IN ('business_name', 'address')"),
             // The reasons and notes typed on stock adjustments.
             QStringLiteral("SELECT coalesce(reason, '') || ' ' || coalesce(notes, '') FROM stock_adjustments"),
+            // The documents filed, their categories and the names of their and the accounts' files.
+            QStringLiteral("SELECT name || ' ' || coalesce(details, '') FROM documents"),
+            QStringLiteral("SELECT name FROM document_categories"),
+            QStringLiteral("SELECT file_name FROM document_files UNION SELECT file_name FROM account_attachments"),
         };
         for (const QString& sql : queries) {
             for (const auto& row : db.customSelect(sql).rows) {
@@ -1542,3 +1551,60 @@ INSTANTIATE_TEST_SUITE_P(Languages, ControlWalkTest, ::testing::Values("en", "fa
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
+
+// The preview of a stored file is checked like a screen: over each kind of file, on the laptop's
+// window, in the three languages.
+TEST(DocumentPreviewAudit, ThePreviewOfEachKindFitsTheLaptopAndSpeaksTheLanguage)
+{
+    QImage picture(640, 400, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    picture.save(&pngBuffer, "PNG");
+    QByteArray pdf;
+    {
+        QBuffer pdfBuffer(&pdf);
+        pdfBuffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&pdfBuffer);
+        QPainter painter(&writer);
+        painter.drawText(400, 400, QStringLiteral("۱۲۳"));
+    }
+    const QList<std::pair<QString, QByteArray>> files{
+        {QStringLiteral("photo.png"), png},
+        {QStringLiteral("scan.pdf"), pdf},
+        {QStringLiteral("prices.csv"), QStringLiteral("جنس,تعداد\nبوره,12\n").toUtf8()},
+        {QStringLiteral("book.xlsx"), QByteArrayLiteral("PK\x03\x04 damaged")},
+        {QStringLiteral("letter.docx"), QByteArrayLiteral("not an archive")},
+        {QStringLiteral("notes.txt"), QStringLiteral("یادداشت ۱").toUtf8()},
+        {QStringLiteral("archive.zip"), QByteArrayLiteral("PK")},
+        {QStringLiteral("blank.txt"), QByteArrayLiteral("   ")},
+    };
+    for (const char* language : {"en", "ps", "fa"}) {
+        const QString code = QString::fromLatin1(language);
+        if (code == u"en") {
+            kv::setTranslateHook({});
+            QApplication::setLayoutDirection(Qt::LeftToRight);
+        } else {
+            kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+            QApplication::setLayoutDirection(Qt::RightToLeft);
+        }
+        QWidget window;
+        window.resize(1366, 768);
+        window.show();
+        for (const auto& [name, bytes] : files) {
+            SCOPED_TRACE((code + u' ' + name).toStdString());
+            DocumentPreviewDialog dialog(name, QString::fromLatin1(bytes.toBase64()), &window);
+            dialog.show();
+            ASSERT_TRUE(processEventsUntil([&] { return dialog.body()->shown() != DocumentPreviewBody::Shown::loading; }));
+            QApplication::processEvents();
+            EXPECT_LE(dialog.width(), 1366 - 48);
+            // The file's own name, and the extensions the hint names, are no words to translate.
+            const QSet<QString> typed{name.section(u'.', 0, 0), name.section(u'.', 1), QStringLiteral("doc"), QStringLiteral("xls")};
+            const QStringList found = auditWindow(&dialog, code != u"en", typed);
+            EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+        }
+    }
+    kv::setTranslateHook({});
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}

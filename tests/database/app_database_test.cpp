@@ -96,7 +96,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     for (const auto& row : indexes.rows)
         indexNames.append(row[0].toText());
     EXPECT_EQ(indexNames,
-              (QStringList{QStringLiteral("idx_accounts_list_name"),
+              (QStringList{QStringLiteral("idx_account_attachments_list"), QStringLiteral("idx_accounts_list_name"),
                            QStringLiteral("idx_accounts_list_name_desc"),
                            QStringLiteral("idx_accounts_list_type"),
                            QStringLiteral("idx_asset_voucher_lines_asset"),
@@ -107,7 +107,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_currency_ledger_entries_reference"),
                            QStringLiteral("idx_currency_ledger_entries_statement"),
                            QStringLiteral("idx_currency_running_balances_party"),
-                           QStringLiteral("idx_depot_items_list_name"), QStringLiteral("idx_estimates_list"),
+                           QStringLiteral("idx_depot_items_list_name"), QStringLiteral("idx_document_files_document"),
+                           QStringLiteral("idx_documents_list"), QStringLiteral("idx_estimates_list"),
                            QStringLiteral("idx_estimates_status"),
                            QStringLiteral("idx_expense_journal_lines_entry"),
                            QStringLiteral("idx_expense_journal_lines_period"),

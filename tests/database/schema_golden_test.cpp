@@ -52,6 +52,8 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
 TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
 {
     const QStringList expected = {
+        "index|idx_account_attachments_list|CREATE INDEX idx_account_attachments_list ON account_attachments (tenant_id, "
+        "created_at)",
         "index|idx_accounts_list_name|CREATE INDEX idx_accounts_list_name ON accounts (tenant_id, is_deleted, is_blocked, "
         "is_pinned DESC, lower(name))",
         "index|idx_accounts_list_name_desc|CREATE INDEX idx_accounts_list_name_desc ON accounts (tenant_id, is_deleted, "
@@ -79,6 +81,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_depot_stock_outs_day|CREATE INDEX idx_depot_stock_outs_day ON depot_stock_outs (tenant_id, entry_date, item_id, "
         "qty)",
         "index|idx_depot_stock_outs_item|CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
+        "index|idx_document_files_document|CREATE INDEX idx_document_files_document ON document_files (document_id, created_at)",
+        "index|idx_documents_list|CREATE INDEX idx_documents_list ON documents (tenant_id, created_at)",
         "index|idx_estimates_list|CREATE INDEX idx_estimates_list ON estimates (tenant_id, estimate_date)",
         "index|idx_estimates_status|CREATE INDEX idx_estimates_status ON estimates (tenant_id, status, estimate_date)",
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/schema_tables.h"
+#include "domain/documents/document_files.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,9 +14,6 @@
 
 class AppDatabase;
 
-// The largest file an account takes: 5 MiB, that size itself included.
-inline constexpr qint64 kMaxAttachmentBytes = 5242880;
-
 // A file over the limit; nothing was written.
 class AttachmentTooLargeError : public std::runtime_error {
 public:
@@ -25,20 +23,23 @@ public:
     }
 };
 
-// The part after the name's last ".", lower-cased; empty without a ".".
-QString attachmentExtension(const QString& fileName);
-// The MIME type of the extension; "application/octet-stream" outside the accepted ones.
-QString attachmentMimeType(const QString& fileName);
-// jpg, jpeg, png, webp, gif, pdf, doc, docx, xls, xlsx: what the file dialog offers.
-const QStringList& acceptedAttachmentExtensions();
-bool isAcceptedAttachmentExtension(const QString& extension);
+// One row of the attachments list: what it shows, never the file's content.
+struct AttachmentListRow {
+    QString id;
+    QString accountId;
+    QString accountName; // empty when the account is gone or deleted
+    QString accountType;
+    QString fileName;
+    QString mimeType;
+    qint64 bytes = 0; // from the base64 text's length and padding
+    QDateTime createdAt;
+    bool operator==(const AttachmentListRow&) const = default;
+};
 
-// A stored name as a file name of this computer: its last path component (either slash), each
-// character other than a letter, digit, ".", "_", "-" or blank made "_"; names that stay empty,
-// "." or ".." become "attachment". Stored names arrive from other devices too.
-QString safeAttachmentFileName(const QString& storedName);
-// Standard padded base64 only; none for any other text.
-std::optional<QByteArray> decodeAttachmentData(const QString& base64);
+struct AttachmentListPage {
+    std::vector<AttachmentListRow> rows;
+    int total = 0; // the rows passing the filter, over all pages
+};
 
 // The attachments of the tenant's party accounts. Each write is one transaction with its outbox
 // record; the caller asks for a push.
@@ -53,6 +54,15 @@ public:
     AccountAttachment add(const QString& accountId, const QString& fileName, const QByteArray& bytes, const QDateTime& now);
     // Removes the row and queues {"id"}.
     void remove(const QString& attachmentId);
+    // A new file for a stored attachment, on the account given: the whole row is queued.
+    void replace(const QString& attachmentId, const QString& accountId, const QString& fileName, const QByteArray& bytes);
+    // The attachment to another account: only {"id", "account_id"} is queued, never the file again.
+    void move(const QString& attachmentId, const QString& accountId);
+    // One page of every account's attachments, newest first: the account filter ("" for all) and
+    // the search over file and account names (case folded in every script), in SQL, 15 rows a page.
+    AttachmentListPage page(const QString& accountId, const QString& search, int pageIndex) const;
+    // One attachment with its content, for a preview or a save.
+    std::optional<AccountAttachment> withContent(const QString& attachmentId) const;
 
 private:
     AppDatabase& m_db;

@@ -6,7 +6,9 @@
 #include "features/parties/party_form_parts.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/theme/typography.h"
 #include "ui/widgets/dialog_parts.h"
+#include "ui/widgets/document_preview/document_file_actions.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,6 +23,10 @@ AccountAttachmentsDialog::AccountAttachmentsDialog(AccountAttachmentsState& stat
     , m_state(state)
     , m_hooks(std::move(hooks))
 {
+    if (!m_hooks.preview)
+        m_hooks.preview = [](QWidget* parent, const QString& dataBase64, const QString& fileName) {
+            previewDocumentFile(parent, dataBase64, fileName);
+        };
     setObjectName(QStringLiteral("attachmentsDialog"));
     setWindowTitle(kv::t(QStringLiteral("attachments")));
     setMaximumSize(420, 480);
@@ -75,17 +81,31 @@ void AccountAttachmentsDialog::refresh()
         line->setObjectName(QStringLiteral("attachmentLine"));
         auto* cells = new QHBoxLayout(line);
         cells->setContentsMargins(4, 6, 4, 6);
-        auto* icon = new QLabel(QStringLiteral("🗎"), line);
-        icon->setStyleSheet(themedSheet(QStringLiteral("color: @warning; font-size: @fontHeading;")));
+        const FileGlyph glyph = fileGlyph(row.fileName);
+        auto* icon = new QLabel(glyph.symbol, line);
+        icon->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(glyph.colour.name()).arg(fontPx::heading));
         cells->addWidget(icon);
         auto* name = new QPushButton(line);
         name->setObjectName(QStringLiteral("attachmentName"));
         name->setProperty("variant", QStringLiteral("text"));
-        name->setText(fontMetrics().elidedText(row.fileName, Qt::ElideRight, 300));
+        name->setText(fontMetrics().elidedText(row.fileName, Qt::ElideRight, 220));
         name->setToolTip(row.fileName);
         name->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
-        connect(name, &QPushButton::clicked, this, [this, row] { openAttachment(row); });
+        connect(name, &QPushButton::clicked, this, [this, row] { previewAttachment(row); });
         cells->addWidget(name, 1);
+        // The size from the stored text's length: the list decodes nothing; the name gives up width for it.
+        auto* size = new QLabel(fileSizeText(approximateBytesOf(row.dataBase64)), line);
+        size->setObjectName(QStringLiteral("attachmentSize"));
+        size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::small));
+        cells->addWidget(size);
+        auto* open = new QPushButton(QStringLiteral("↗"), line);
+        open->setObjectName(QStringLiteral("openAttachment"));
+        open->setProperty("variant", QStringLiteral("text"));
+        open->setToolTip(kv::t(QStringLiteral("openWithApp")));
+        open->setAccessibleName(kv::t(QStringLiteral("openWithApp")));
+        open->setStyleSheet(QStringLiteral("border: none;"));
+        connect(open, &QPushButton::clicked, this, [this, row] { openAttachment(row); });
+        cells->addWidget(open);
         if (m_state.canDelete()) {
             auto* bin = new QPushButton(QStringLiteral("🗑"), line);
             bin->setObjectName(QStringLiteral("deleteAttachment"));
@@ -120,6 +140,11 @@ void AccountAttachmentsDialog::pickAndAdd()
         return;
     }
     refresh();
+}
+
+void AccountAttachmentsDialog::previewAttachment(const AccountAttachment& row)
+{
+    m_hooks.preview(this, row.dataBase64, row.fileName);
 }
 
 void AccountAttachmentsDialog::openAttachment(const AccountAttachment& row)

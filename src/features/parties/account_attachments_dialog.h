@@ -10,7 +10,8 @@ class QPushButton;
 class QVBoxLayout;
 
 // The attachments of one account: the list, an add button with the add right and a bin per line
-// with the delete right. A tap on a line opens the attachment.
+// with the delete right. A tap on a line previews the attachment; its open button hands it to the
+// system's application.
 class AccountAttachmentsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -24,11 +25,16 @@ public:
         std::function<QString(QWidget* parent, const QString& suggestedName)> saveAs;
         // The temporary folder opened attachments go under.
         QString tempRoot;
+        // Shows a stored file in the preview; the shared preview dialog when empty.
+        std::function<void(QWidget* parent, const QString& dataBase64, const QString& fileName)> preview;
     };
 
     AccountAttachmentsDialog(AccountAttachmentsState& state, Hooks hooks, QWidget* parent = nullptr);
 
     void pickAndAdd();
+    // A tap on a line: the file in the preview.
+    void previewAttachment(const AccountAttachment& row);
+    // The line's open button: the file straight to the system's handler.
     void openAttachment(const AccountAttachment& row);
     void deleteAttachment(const QString& id);
     QWidget* body() const { return m_body; }

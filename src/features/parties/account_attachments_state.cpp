@@ -1,12 +1,10 @@
 #include "features/parties/account_attachments_state.h"
 
-#include "base/atomic_file.h"
 #include "database/app_database.h"
 #include "domain/parties/account_attachment_service.h"
+#include "platform/documents/open_copies.h"
 #include "session/permission_checks.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -42,16 +40,13 @@ void AccountAttachmentsState::load()
 AccountAttachmentsState::AddResult AccountAttachmentsState::addFile(const QString& path)
 {
     const QFileInfo info(path);
-    if (info.size() > kMaxAttachmentBytes)
+    const PickedFileRead read = readPickedFile(path);
+    if (read.outcome == PickedFileRead::Outcome::tooLarge)
         return {AddOutcome::tooLarge, {}};
+    if (read.outcome == PickedFileRead::Outcome::failed)
+        return {AddOutcome::failed, read.error};
+    const QByteArray& bytes = read.bytes;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(file.errorString().toStdString());
-        // One byte past the limit is enough to know a file that grew after the check.
-        const QByteArray bytes = file.read(kMaxAttachmentBytes + 1);
-        if (bytes.size() > kMaxAttachmentBytes)
-            return {AddOutcome::tooLarge, {}};
         const auto db = requireDatabase(m_env);
         m_rows.append(AccountAttachmentService(*db, m_env.tenant()).add(m_id, info.fileName(), bytes, m_env.now()));
     } catch (const AttachmentTooLargeError&) {
@@ -87,7 +82,7 @@ QString AccountAttachmentsState::remove(const QString& id)
 
 QString AccountAttachmentsState::openFolder(const QString& tempRoot)
 {
-    return QDir(tempRoot).filePath(QStringLiteral("kestrovan-attachments"));
+    return openCopiesFolder(tempRoot);
 }
 
 AccountAttachmentsState::Opened AccountAttachmentsState::open(const AccountAttachment& row, const QString& tempRoot)
@@ -104,21 +99,9 @@ AccountAttachmentsState::Opened AccountAttachmentsState::open(const AccountAttac
         opened.bytes = *bytes;
         return opened;
     }
-    const QString folder = openFolder(tempRoot);
-    const QString path = QDir(folder).filePath(opened.suggestedName);
-    QString error;
-    if (!QDir().mkpath(folder))
-        error = QStringLiteral("Could not create ") + folder;
-    // The safe name has no separator, so the file stays in its folder; checked all the same.
-    else if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
-        error = QStringLiteral("Not a file name: ") + row.fileName;
-    else if (!tryWriteFileAtomically(path, *bytes, &error) && error.isEmpty())
-        error = QStringLiteral("Could not write ") + path;
-    if (!error.isEmpty()) {
-        opened.error = error;
+    opened.path = writeOpenCopy(tempRoot, opened.suggestedName, *bytes, &opened.error);
+    if (opened.path.isEmpty())
         return opened;
-    }
     opened.kind = Opened::Kind::handler;
-    opened.path = path;
     return opened;
 }

@@ -11,18 +11,19 @@
 #include "features/parties/currency_amount_dialog.h"
 #include "features/parties/party_form_parts.h"
 #include "features/parties/party_money_links.h"
+#include "platform/documents/open_copies.h"
 #include "session/fiscal_year_view.h"
 #include "session/permission_checks.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/currency_ledger_card.h"
+#include "ui/widgets/document_preview/document_file_actions.h"
 #include "ui/widgets/file_pickers.h"
 #include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/permission_guard.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -106,20 +107,17 @@ AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityT
         m_hooks.openUrl = [](const QString& link) { return QDesktopServices::openUrl(QUrl::fromEncoded(link.toUtf8())); };
     if (!m_hooks.pickAttachment)
         m_hooks.pickAttachment = [](QWidget* parent) {
-            QStringList patterns;
-            for (const QString& extension : acceptedAttachmentExtensions())
-                patterns << QStringLiteral("*.") + extension;
-            return pickFileToOpen(parent, t(QStringLiteral("addAttachment")),
-                                  t(QStringLiteral("files")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' '))
-                                      + QLatin1Char(')'),
-                                  PickedKind::document);
+            return pickFileToOpen(parent, t(QStringLiteral("addAttachment")), documentPickFilter(), PickedKind::document);
         };
     if (!m_hooks.saveAttachmentAs)
         m_hooks.saveAttachmentAs = [](QWidget* parent, const QString& name) {
             return pickFileToSave(parent, name, name, QString(), PickedKind::document);
         };
     if (!m_hooks.openFile)
-        m_hooks.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        m_hooks.openFile = [](const QString& path) {
+            SystemFileHandler* handler = systemFileHandler();
+            return handler && handler->openWithSystemApp(path);
+        };
     if (!m_hooks.printRef)
         m_hooks.printRef = [] { return InvoicePrintRef::fromApplication(); };
     m_layout = new QVBoxLayout(this);
@@ -445,7 +443,8 @@ void AccountDetailScreen::attachmentsDialog()
     hooks.confirmDelete = m_hooks.confirmDelete;
     hooks.openFile = m_hooks.openFile;
     hooks.saveAs = m_hooks.saveAttachmentAs;
-    hooks.tempRoot = m_hooks.tempRoot.isEmpty() ? QDir::tempPath() : m_hooks.tempRoot;
+    hooks.tempRoot = m_hooks.tempRoot.isEmpty() ? openCopiesRoot() : m_hooks.tempRoot;
+    hooks.preview = m_hooks.previewFile;
     const QPointer<AccountDetailScreen> alive(this);
     AccountAttachmentsDialog dialog(dialogState, std::move(hooks), this);
     m_hooks.runDialog(dialog);

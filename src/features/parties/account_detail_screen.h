@@ -38,6 +38,8 @@ public:
         std::function<bool(const QString& path)> openFile;
         // The temporary folder opened attachments go under; the system's when empty.
         QString tempRoot;
+        // Shows an attachment in the preview; the shared preview dialog when empty.
+        std::function<void(QWidget* parent, const QString& dataBase64, const QString& fileName)> previewFile;
         // What prints read: the open file, its translations and languages.
         std::function<InvoicePrintRef()> printRef;
     };

@@ -1,7 +1,10 @@
 #include "ui/widgets/pdf_printing.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -43,3 +46,26 @@ void printThermalReceipt(QWidget* parent, const RollBuilder& build, std::optiona
     SystemRollPrintDialog dialog(parent);
     printThermalReceipt(dialog, build, manualScale, jobName);
 }
+QString printPdfPages(QPdfDocument& document, QPrinter& printer)
+{
+    if (document.pageCount() == 0)
+        return QStringLiteral("No document to print");
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return QStringLiteral("The printer could not be started");
+    const double dotsPerPoint = printer.resolution() / 72.0;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        if (page > 0 && !printer.newPage())
+            return QStringLiteral("The printer refused a page");
+        const QSizeF points = document.pagePointSize(page);
+        const QRect area = printer.pageLayout().paintRectPixels(printer.resolution());
+        const QSize pixels = (points * dotsPerPoint).toSize().scaled(area.size(), Qt::KeepAspectRatio);
+        const QImage picture = document.render(page, pixels);
+        if (picture.isNull())
+            return QStringLiteral("A page could not be drawn");
+        painter.drawImage(QRect(QPoint(0, 0), pixels), picture);
+    }
+    painter.end();
+    return {};
+}
+

@@ -2,8 +2,13 @@
 
 #include "print/thermal_print.h"
 
+class QPdfDocument;
 class QPrinter;
 class QWidget;
+
+// Prints every page of a read PDF, each scaled into the printer's page; the error text, empty
+// after a success.
+QString printPdfPages(QPdfDocument& document, QPrinter& printer);
 
 // The printer's page layout for a page format: that paper size exactly, drawn from its corner.
 void setPrinterPage(QPrinter& printer, const PageFormat& format);

@@ -631,17 +631,30 @@ bool PrintPreviewDialog::printTo(std::shared_ptr<QPrinter> printer, std::functio
     return true;
 }
 
-void PrintPreviewDialog::printWithDialog()
+std::shared_ptr<QPrinter> askForPrinter(QWidget* parent, const QString& documentName)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(m_fileName);
-    QPrintDialog dialog(printer.get(), this);
+    printer->setDocName(documentName);
+    QPrintDialog dialog(printer.get(), parent);
     if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return printer;
+}
+
+void notifyPrintFailure(const QString& error)
+{
+    AppNotify::error(kv::t(QStringLiteral("printError"), QStringLiteral("Printing failed")),
+                     AppNotify::withoutExceptionPrefix(error));
+}
+
+void PrintPreviewDialog::printWithDialog()
+{
+    const auto printer = askForPrinter(this, m_fileName);
+    if (!printer)
         return;
     printTo(printer, [](const QString& error) {
         if (!error.isEmpty())
-            AppNotify::error(kv::t(QStringLiteral("printError"), QStringLiteral("Printing failed")),
-                             AppNotify::withoutExceptionPrefix(error));
+            notifyPrintFailure(error);
     });
 }
 

@@ -158,6 +158,11 @@ private:
     QString m_failureText;
 };
 
+// The system print dialog over parent, for a job of that name; none when the user cancelled.
+std::shared_ptr<QPrinter> askForPrinter(QWidget* parent, const QString& documentName);
+// "Printing failed" in the user's language, with the error's text.
+void notifyPrintFailure(const QString& error);
+
 // Opens the preview over context and returns when it closes. Reading the settings may fail;
 // that reaches the caller before anything is shown.
 void showPrintPreviewDialog(const BuildPdf& buildPdf, QWidget* context, const QIcon& icon, const QString& fileName,

@@ -50,6 +50,9 @@ protected:
             return true;
         };
         hooks.tempRoot = path(QStringLiteral("tmp"));
+        hooks.previewFile = [this](QWidget*, const QString& dataBase64, const QString& fileName) {
+            previewed << fileName + QStringLiteral(": ") + dataBase64;
+        };
         auto screen = std::make_unique<AccountDetailScreen>(env(), type, id, QStringLiteral("accounts.ledger"), hooks);
         screen->resize(900, 700);
         return screen;
@@ -94,6 +97,7 @@ protected:
     QStringList links;
     QStringList savedAs;
     QStringList handed;
+    QStringList previewed;
 };
 
 TEST_F(AccountDialogsTest, ButtonsShowByTypeAndRight)
@@ -379,6 +383,28 @@ TEST_F(AccountDialogsTest, AttachmentsAreAddedListedOpenedAndDeleted)
         return false;
     });
     screen->attachmentsDialog();
+}
+
+TEST_F(AccountDialogsTest, ATapOnAnAttachmentPreviewsItWithItsSizeAndKind)
+{
+    const QString id = add(QStringLiteral("acc-c"), QStringLiteral("customer"), QStringLiteral("Zia"));
+    auto screen = page(QStringLiteral("customer"), id);
+    db().accountAttachments().insert(AccountAttachmentsCompanion::insert(QStringLiteral("att-1"), tenant, id,
+                                                                         QStringLiteral("prices.csv"), QStringLiteral("text/csv"),
+                                                                         QString(2732, u'A')));
+    QStringList sizes;
+    answer<AccountAttachmentsDialog>([&](AccountAttachmentsDialog& dialog) {
+        for (QLabel* size : dialog.body()->findChildren<QLabel*>(QStringLiteral("attachmentSize")))
+            sizes << size->text();
+        dialog.body()->findChild<QPushButton*>(QStringLiteral("attachmentName"))->click();
+        dialog.body()->findChild<QPushButton*>(QStringLiteral("openAttachment"))->click();
+        return false;
+    });
+    screen->attachmentsDialog();
+    EXPECT_EQ(sizes, QStringList{QStringLiteral("2 KB")}) << "2,049 bytes, read from the text's length";
+    EXPECT_EQ(previewed, QStringList{QStringLiteral("prices.csv: ") + QString(2732, u'A')});
+    const QString folder = QDir(path(QStringLiteral("tmp"))).filePath(QStringLiteral("kestrovan-attachments"));
+    EXPECT_EQ(handed, QStringList{QDir(folder).filePath(QStringLiteral("prices.csv"))}) << "csv is a kind the system opens";
 }
 
 TEST_F(AccountDialogsTest, TransferMovesMoneyToTheChosenBank)

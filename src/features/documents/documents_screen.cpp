@@ -1,0 +1,542 @@
+#include "features/documents/documents_screen.h"
+
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "domain/documents/document_files.h"
+#include "domain/documents/document_service.h"
+#include "features/documents/documents_kit.h"
+#include "ui/state/list_frame_reader.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/theme/typography.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/document_preview/document_file_actions.h"
+#include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/later_render.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QString documentsText(const char* key)
+{
+    return kv::t(QString::fromLatin1(key));
+}
+
+QString documentsDay(const QDateTime& at)
+{
+    return at.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// A line of the attachment editor: glyph, name and size, an optional preview and the remove action.
+QWidget* documentsFileLine(const QString& fileName, const QString& sizeText, std::function<void()> preview,
+                           std::function<void()> remove, QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(parent);
+    auto* line = new QWidget(parent);
+    line->setObjectName(QStringLiteral("documentFileLine"));
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(6, 4, 6, 4);
+    const FileGlyph glyph = fileGlyph(fileName);
+    auto* icon = new QLabel(glyph.symbol, line);
+    icon->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(glyph.colour.name()).arg(fontPx::heading));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* name = new QLabel(fileName, line);
+    name->setObjectName(QStringLiteral("documentFileName"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(name);
+    auto* size = new QLabel(sizeText, line);
+    size->setObjectName(QStringLiteral("documentFileSize"));
+    size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
+    texts->addWidget(size);
+    row->addLayout(texts, 1);
+    if (preview)
+        row->addWidget(new DocumentsIconAction(QStringLiteral("👁"), colours.info, documentsText("preview"), std::move(preview), line));
+    row->addWidget(new DocumentsIconAction(QStringLiteral("✕"), colours.danger, documentsText("remove"), std::move(remove), line));
+    return line;
+}
+
+} // namespace
+
+DocumentsScreen::DocumentsScreen(DocumentsEnvironment env, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(env))
+    , m_rights(m_env.permissions, kModule)
+    , m_db(m_env.openDatabase())
+    , m_state(std::make_unique<DocumentsScreenState>())
+{
+    setObjectName(QStringLiteral("documentsScreen"));
+    m_render = new LaterRender(this, [this] { render(); });
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(14);
+    column->addWidget(new DocumentsHeader(documentsText("documentsTab"), documentsText("documentsTabDesc"),
+                                          documentsText("addNew"),
+                                          m_rights.can(PermAction::add) ? std::function<void()>([this] { openCreate(); })
+                                                                        : std::function<void()>(),
+                                          this));
+    auto* filters = new QHBoxLayout;
+    filters->setSpacing(12);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("documentsSearch"));
+    m_search->setPlaceholderText(QStringLiteral("🔍  ") + documentsText("searchDocuments"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMaximumWidth(280);
+    m_search->setMinimumHeight(42);
+    connect(m_search, &QLineEdit::textChanged, this, &DocumentsScreen::setSearch);
+    filters->addWidget(m_search, 1);
+    m_filter = new QComboBox(this);
+    m_filter->setObjectName(QStringLiteral("documentsCategoryFilter"));
+    m_filter->setFixedWidth(220);
+    m_filter->setMinimumHeight(42);
+    connect(m_filter, &QComboBox::activated, this, [this](int index) { chooseCategory(m_filter->itemData(index).toString()); });
+    filters->addWidget(m_filter);
+    filters->addStretch();
+    column->addLayout(filters);
+    m_body = new QHBoxLayout;
+    m_body->setSpacing(20);
+    column->addLayout(m_body, 1);
+    fillCategoryFilter();
+    if (m_db) {
+        m_reader = std::make_unique<ListFrameReader>(
+            this, m_db, QSet<QString>{QStringLiteral("documents"), QStringLiteral("document_files"), QStringLiteral("document_categories")},
+            [this] { reload(); });
+        m_categoriesWatch = m_db->watch({QStringLiteral("document_categories")},
+                                        [tenant = m_env.tenant()](AppDatabase& db) { return loadCategories(db, tenant); },
+                                        [this](std::vector<DocumentCategory> categories) {
+                                            m_categories = std::move(categories);
+                                            fillCategoryFilter();
+                                            m_render->request();
+                                        });
+    }
+    reload();
+    render();
+}
+
+DocumentsScreen::~DocumentsScreen()
+{
+    m_categoriesWatch.reset();
+    if (m_reader)
+        m_reader->stop();
+}
+
+void DocumentsScreen::fillCategoryFilter()
+{
+    const QSignalBlocker quiet(m_filter);
+    m_filter->clear();
+    m_filter->addItem(QStringLiteral("📁  ") + documentsText("allCategories"), kAllCategories);
+    m_filter->addItem(documentsText("uncategorized"), kNoCategory);
+    for (const DocumentCategory& category : m_categories)
+        m_filter->addItem(category.name, category.id);
+    m_filter->setCurrentIndex(std::max(0, m_filter->findData(DocumentsScreenState::dropdownValue(m_state->categoryFilter(), m_categories))));
+}
+
+void DocumentsScreen::reload()
+{
+    if (!m_reader)
+        return;
+    DocumentsFilter filter;
+    filter.tenantId = m_env.tenant();
+    filter.search = m_state->search();
+    filter.category = m_state->categoryFilter();
+    m_reader->load(
+        filter, m_state->pageToLoad(), loadDocumentsPage,
+        [this](DocumentsPage page) {
+            m_loadError.clear();
+            m_delivered = true;
+            // A changed row count sends the frame back to its first page.
+            if (m_state->tablePage().configure(page.slice.total) && page.slice.page != 0) {
+                m_state->setPage(0);
+                reload();
+                return;
+            }
+            m_state->setPage(page.slice.page);
+            m_page = std::move(page);
+            m_render->request();
+        },
+        [this](const QString& error) {
+            m_loadError = error;
+            m_render->request();
+        });
+}
+
+void DocumentsScreen::setSearch(const QString& text)
+{
+    m_state->setSearch(text);
+    reload();
+}
+
+void DocumentsScreen::chooseCategory(const QString& category)
+{
+    m_state->setCategoryFilter(category);
+    reload();
+}
+
+void DocumentsScreen::choosePage(int page)
+{
+    m_state->setPage(page);
+    m_state->tablePage().setPage(page);
+    reload();
+}
+
+void DocumentsScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The panel covers the table below 1000 px: the body is laid out again across that width.
+    if ((event->size().width() < 1040) != (m_lastWidth < 1040))
+        m_render->request();
+    m_lastWidth = event->size().width();
+}
+
+void DocumentsScreen::render()
+{
+    if (m_bodyContent)
+        retireWidget(m_body, m_bodyContent);
+    m_panel = nullptr;
+    m_bodyContent = new QWidget(this);
+    auto* row = new QHBoxLayout(m_bodyContent);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    const bool cover = m_state->panelOpen() && width() - 40 < 1000;
+    if (!cover) {
+        QWidget* table = nullptr;
+        if (!m_loadError.isEmpty()) {
+            auto* failure = new QLabel(m_loadError, m_bodyContent);
+            failure->setObjectName(QStringLiteral("documentsLoadError"));
+            failure->setWordWrap(true);
+            failure->setStyleSheet(themedSheet(QStringLiteral("color: @danger; padding: 24px;")));
+            table = failure;
+        } else if (!m_delivered) {
+            auto* loading = new QLabel(documentsText("loading"), m_bodyContent);
+            loading->setAlignment(Qt::AlignCenter);
+            table = loading;
+        } else {
+            table = buildTable(m_bodyContent);
+        }
+        auto* holder = new QVBoxLayout;
+        holder->addWidget(table);
+        holder->addStretch();
+        row->addLayout(holder, 1);
+    }
+    if (m_state->panelOpen()) {
+        m_panel = buildPanel(m_bodyContent);
+        if (cover)
+            row->addWidget(m_panel, 1);
+        else {
+            m_panel->setFixedWidth(360);
+            row->addWidget(m_panel);
+        }
+    }
+    m_body->addWidget(m_bodyContent, 1);
+}
+
+QWidget* DocumentsScreen::buildTable(QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    const PageSlice<DocumentListRow>& slice = m_page.slice;
+    DocumentsTableSpec spec;
+    spec.empty = slice.rows.isEmpty();
+    spec.emptySymbol = QStringLiteral("📄");
+    spec.emptyText = m_page.allCount == 0 ? documentsText("noDocumentsYet") : documentsText("noDocumentsMatchFilters");
+    spec.minWidth = 1040;
+    spec.rowCount = int(slice.rows.size());
+    spec.firstRow = slice.start;
+    spec.totalRows = slice.total;
+    spec.page = slice.page;
+    spec.pageCount = slice.pageCount;
+    spec.choosePage = [this](int page) { choosePage(page); };
+    spec.header = [](QWidget* row) {
+        return QList<DocumentsCellSlot>{DocumentsCell::header(QStringLiteral("#"), row, 56),
+                                        DocumentsCell::header(documentsText("date"), row, 110),
+                                        DocumentsCell::header(documentsText("name"), row, {}, 3),
+                                        DocumentsCell::header(documentsText("details"), row, {}, 3),
+                                        DocumentsCell::header(documentsText("category"), row, {}, 2),
+                                        DocumentsCell::header(documentsText("preview"), row, 92),
+                                        DocumentsCell::header(documentsText("download"), row, 92),
+                                        DocumentsCell::header(documentsText("edit"), row, 92),
+                                        DocumentsCell::header(documentsText("delete"), row, 92)};
+    };
+    const bool canEdit = m_rights.can(PermAction::edit);
+    const bool canDelete = m_rights.can(PermAction::delete_);
+    spec.row = [this, colours, canEdit, canDelete, &slice](int index, QWidget* row) {
+        const DocumentListRow document = slice.rows[index - slice.start];
+        auto* name = new QWidget(row);
+        auto* nameColumn = new QVBoxLayout(name);
+        nameColumn->setContentsMargins(0, 0, 0, 0);
+        nameColumn->setSpacing(3);
+        nameColumn->addWidget(DocumentsCell::text(document.name, name, true).content);
+        if (!document.files.isEmpty()) {
+            const QString badge = document.files.size() == 1
+                ? document.files.front().fileName
+                : documentsText("nFiles").replace(QStringLiteral("{count}"), QString::number(document.files.size()));
+            nameColumn->addWidget(documentsBadge(QStringLiteral("📎 ") + badge, colours.info, name));
+        }
+        const QString details = document.details.value_or(QString()).trimmed();
+        QWidget* category = document.categoryName.isEmpty()
+            ? DocumentsCell::text(documentsText("uncategorized"), row).content
+            : documentsBadge(document.categoryName, colours.accent, row);
+        const bool hasFiles = !document.files.isEmpty();
+        const QString noFiles = documentsText("noFilesAttached");
+        return QList<DocumentsCellSlot>{
+            DocumentsCell::index(index + 1, row),
+            DocumentsCell::text(documentsDay(document.createdAt), row, false, 110),
+            DocumentsCell::custom(name, 3),
+            DocumentsCell::text(details.isEmpty() ? QStringLiteral("—") : details, row, false, {}, 3),
+            DocumentsCell::custom(category, 2),
+            DocumentsCell::action(new DocumentsIconAction(
+                QStringLiteral("👁"), colours.info, hasFiles ? documentsText("preview") : noFiles,
+                hasFiles ? std::function<void()>([this, document] { previewDocument(document); }) : std::function<void()>(), row)),
+            DocumentsCell::action(new DocumentsIconAction(
+                QStringLiteral("⤓"), colours.accent, hasFiles ? documentsText("download") : noFiles,
+                hasFiles ? std::function<void()>([this, document] { downloadDocument(document); }) : std::function<void()>(), row)),
+            DocumentsCell::action(new DocumentsIconAction(
+                QStringLiteral("✎"), colours.info, documentsText("edit"),
+                canEdit ? std::function<void()>([this, document] { openEdit(document); }) : std::function<void()>(), row)),
+            DocumentsCell::action(new DocumentsIconAction(
+                QStringLiteral("🗑"), colours.danger, documentsText("delete"),
+                canDelete ? std::function<void()>([this, document] { deleteDocument(document); }) : std::function<void()>(), row)),
+        };
+    };
+    if (canEdit)
+        // The rows by value: a page read meanwhile replaces the one this table shows.
+        spec.tapRow = [this, rows = slice.rows, start = slice.start](int index) { openEdit(rows[index - start]); };
+    spec.tinted = [this, &slice](int index) {
+        return m_state->panelOpen() && m_state->editingId() == slice.rows[index - slice.start].id;
+    };
+    return documentsTableFrame(spec, parent);
+}
+
+DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
+{
+    const bool editing = m_state->editingId().has_value();
+    auto* panel = new DocumentsPanel(documentsText(editing ? "editDocument" : "addNewDocument"), [this] { closePanel(); },
+                                     documentsText(editing ? "updateDocument" : "saveDocument"), [this] { save(); }, parent);
+    QVBoxLayout* content = panel->content();
+    QWidget* inner = content->parentWidget();
+    const ThemeColors colours = ThemeColors::of(this);
+    content->addWidget(documentsFieldLabel(documentsText("category"), false, inner));
+    auto* category = new QComboBox(inner);
+    category->setObjectName(QStringLiteral("documentPanelCategory"));
+    category->addItem(documentsText("uncategorized"), kNoCategory);
+    for (const DocumentCategory& each : m_categories)
+        category->addItem(each.name, each.id);
+    QString shown = m_state->panelCategory();
+    if (DocumentsScreenState::dropdownValue(shown, m_categories) == kAllCategories)
+        shown = kNoCategory;
+    category->setCurrentIndex(std::max(0, category->findData(shown)));
+    connect(category, &QComboBox::activated, this, [this, category](int index) {
+        m_state->setPanelCategory(category->itemData(index).toString());
+    });
+    content->addWidget(category);
+    if (m_categories.empty()) {
+        auto* hint = new QLabel(documentsText("noCategoriesHint"), inner);
+        hint->setWordWrap(true);
+        hint->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
+        content->addWidget(hint);
+    }
+    content->addWidget(documentsFieldLabel(documentsText("documentName"), true, inner));
+    auto* name = new QLineEdit(m_state->nameText(), inner);
+    name->setObjectName(QStringLiteral("documentNameField"));
+    name->setPlaceholderText(documentsText("egTradeLicense"));
+    connect(name, &QLineEdit::textEdited, this, [this](const QString& text) { m_state->setNameText(text); });
+    content->addWidget(name);
+    content->addWidget(documentsFieldLabel(documentsText("documentDetails"), false, inner));
+    auto* details = new QPlainTextEdit(m_state->detailsText(), inner);
+    details->setObjectName(QStringLiteral("documentDetailsField"));
+    details->setPlaceholderText(documentsText("optionalDescription"));
+    details->setFixedHeight(details->fontMetrics().lineSpacing() * 3 + 16);
+    connect(details, &QPlainTextEdit::textChanged, this, [this, details] { m_state->setDetailsText(details->toPlainText()); });
+    connect(name, &QLineEdit::returnPressed, details, [details] { details->setFocus(); });
+    content->addWidget(details);
+    content->addWidget(documentsFieldLabel(documentsText("attachDocuments"), false, inner));
+    auto* box = new QFrame(inner);
+    box->setObjectName(QStringLiteral("documentFilesBox"));
+    box->setStyleSheet(QStringLiteral("#documentFilesBox { border: 1px solid %1; border-radius: 6px; }").arg(colours.border.name()));
+    auto* lines = new QVBoxLayout(box);
+    lines->setContentsMargins(4, 4, 4, 4);
+    const QList<DocumentFileSummary> kept = m_state->shownKept();
+    if (kept.isEmpty() && m_state->pending().isEmpty()) {
+        auto* none = new QLabel(documentsText("noFilesAttachedYet"), box);
+        none->setAlignment(Qt::AlignCenter);
+        none->setStyleSheet(QStringLiteral("color: %1; padding: 12px;").arg(colours.muted.name()));
+        lines->addWidget(none);
+    }
+    for (const DocumentFileSummary& file : kept) {
+        const QString id = file.id;
+        lines->addWidget(documentsFileLine(
+            file.fileName, fileSizeText(file.bytes), [this, file] { withContent(file, false); },
+            [this, id] {
+                m_state->removeKept(id);
+                m_render->request();
+            },
+            box));
+    }
+    for (int i = 0; i < m_state->pending().size(); ++i) {
+        const DocumentsPickedFile& file = m_state->pending()[i];
+        lines->addWidget(documentsFileLine(file.fileName,
+                                           fileSizeText(file.bytes.size()) + QStringLiteral(" · ") + documentsText("pendingSave"), {},
+                                           [this, i] {
+                                               m_state->removePending(i);
+                                               m_render->request();
+                                           },
+                                           box));
+    }
+    content->addWidget(box);
+    auto* attach = new QPushButton(QStringLiteral("📎  ") + documentsText("attachFile"), inner);
+    attach->setObjectName(QStringLiteral("documentAttachFile"));
+    attach->setProperty("variant", QStringLiteral("outlined"));
+    connect(attach, &QPushButton::clicked, this, &DocumentsScreen::attachFile);
+    content->addWidget(attach);
+    auto* limit = new QLabel(documentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), fileSizeText(kMaxAttachmentBytes)),
+                             inner);
+    limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
+    content->addWidget(limit);
+    content->addStretch();
+    panel->setSaving(m_state->saving());
+    return panel;
+}
+
+void DocumentsScreen::openCreate()
+{
+    m_state->openCreate();
+    m_render->request();
+}
+
+void DocumentsScreen::openEdit(const DocumentListRow& row)
+{
+    if (!m_db || !m_rights.can(PermAction::edit))
+        return;
+    m_state->openEdit(row, loadDocumentFiles(*m_db, m_env.tenant(), row.id));
+    m_render->request();
+}
+
+void DocumentsScreen::closePanel()
+{
+    m_state->closePanel();
+    m_render->request();
+}
+
+void DocumentsScreen::attachFile()
+{
+    const QPointer<DocumentsScreen> alive(this);
+    std::optional<DocumentsPickedFile> picked = m_env.pickFile ? m_env.pickFile(this) : std::nullopt;
+    if (!alive || !picked)
+        return;
+    m_state->attach(std::move(*picked));
+    m_render->request();
+}
+
+void DocumentsScreen::save()
+{
+    if (!m_db) {
+        AppNotify::error(documentsText("noActiveDatabase"));
+        return;
+    }
+    const DocumentsWriteOutcome outcome
+        = m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); });
+    using Kind = DocumentsWriteOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::busy:
+    case Kind::refused:
+        return;
+    case Kind::invalid:
+    case Kind::failed:
+        AppNotify::error(outcome.message);
+        break;
+    case Kind::written:
+        m_env.push();
+        AppNotify::success(documentsText(outcome.updated ? "documentUpdated" : "documentSaved"));
+        break;
+    }
+    m_render->request();
+}
+
+void DocumentsScreen::deleteDocument(const DocumentListRow& row)
+{
+    if (!m_db)
+        return;
+    const QPointer<DocumentsScreen> alive(this);
+    const DocumentsWriteOutcome outcome = m_state->remove(*m_db, m_env.tenant(), row.id, [&] {
+        const QString message = documentsText("deleteDocumentConfirm").replace(QStringLiteral("{name}"), row.name);
+        return m_env.confirm && m_env.confirm(this, message, documentsText("deleteDocument"), m_rights.deleteGuard()) && alive;
+    });
+    if (!alive || outcome.kind == DocumentsWriteOutcome::Kind::refused)
+        return;
+    if (outcome.kind != DocumentsWriteOutcome::Kind::written) {
+        AppNotify::error(outcome.message);
+        return;
+    }
+    m_env.push();
+    AppNotify::success(documentsText("documentDeleted"));
+    m_render->request();
+}
+
+std::optional<DocumentFileSummary> DocumentsScreen::chooseFile(const QList<DocumentFileSummary>& files, bool forDownload)
+{
+    if (files.size() == 1)
+        return files.front();
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("documentChooseFile"));
+    dialog.setWindowTitle(documentsText(forDownload ? "chooseFileToDownload" : "chooseFileToPreview"));
+    dialog.setMaximumSize(420, 460);
+    auto* column = new QVBoxLayout(&dialog);
+    auto* title = new QLabel(dialog.windowTitle(), &dialog);
+    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    column->addWidget(title);
+    std::optional<DocumentFileSummary> chosen;
+    for (const DocumentFileSummary& file : files) {
+        auto* entry = new QPushButton(fileGlyph(file.fileName).symbol + QStringLiteral("  ") + file.fileName + QStringLiteral("  ·  ")
+                                          + fileSizeText(file.bytes),
+                                      &dialog);
+        entry->setObjectName(QStringLiteral("documentChooseEntry"));
+        entry->setStyleSheet(QStringLiteral("text-align: left;"));
+        connect(entry, &QPushButton::clicked, &dialog, [&dialog, &chosen, file] {
+            chosen = file;
+            dialog.accept();
+        });
+        column->addWidget(entry);
+    }
+    dialog.exec();
+    return chosen;
+}
+
+void DocumentsScreen::withContent(const DocumentFileSummary& file, bool download)
+{
+    if (!m_db)
+        return;
+    // One file's content, read now: the list never holds any.
+    const std::optional<DocumentFile> stored = DocumentService(*m_db, m_env.tenant()).fileWithContent(file.id);
+    if (!stored) {
+        AppNotify::error(documentsText("documentNotFound"));
+        return;
+    }
+    const auto& open = download ? m_env.downloadFile : m_env.previewFile;
+    if (open)
+        open(this, stored->dataBase64, stored->fileName);
+}
+
+void DocumentsScreen::previewDocument(const DocumentListRow& row)
+{
+    const QPointer<DocumentsScreen> alive(this);
+    const std::optional<DocumentFileSummary> file = chooseFile(row.files, false);
+    if (alive && file)
+        withContent(*file, false);
+}
+
+void DocumentsScreen::downloadDocument(const DocumentListRow& row)
+{
+    const QPointer<DocumentsScreen> alive(this);
+    const std::optional<DocumentFileSummary> file = chooseFile(row.files, true);
+    if (alive && file)
+        withContent(*file, true);
+}

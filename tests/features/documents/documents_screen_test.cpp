@@ -1,0 +1,312 @@
+// The documents hub's tabs driven as the user would on a real business file: the rows and the
+// outbox compared after each action, refusals told in words and writing nothing.
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "domain/accounting/accounting_fixture.h"
+#include "domain/documents/document_service.h"
+#include "features/documents/account_attachments_screen.h"
+#include "features/documents/document_categories_screen.h"
+#include "features/documents/documents_hub_screen.h"
+#include "features/documents/documents_kit.h"
+#include "features/documents/documents_screen.h"
+#include "session/permission_state.h"
+#include "support/wait.h"
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class DocumentsScreenTest : public AccountingTest {
+protected:
+    void SetUp() override
+    {
+        AccountingTest::SetUp();
+        m_host = std::make_unique<NotificationHost>(new QWidget);
+        m_rights.setPermissions(allPermissions());
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        AccountingTest::TearDown();
+    }
+    DocumentsEnvironment env()
+    {
+        DocumentsEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.permissions = &m_rights;
+        e.schedulePush = [this] { ++pushes; };
+        e.clock = [] { return QDateTime(QDate(2026, 3, 10), QTime(9, 0)); };
+        e.confirm = [this](QWidget*, const QString& message, const QString&, const PermissionTest& guard) {
+            questions << message;
+            return (!guard || guard(QString(), 'd')) && answerYes;
+        };
+        e.pickFile = [this](QWidget*) -> std::optional<DocumentsPickedFile> {
+            if (toPick.isEmpty())
+                return std::nullopt;
+            return toPick.takeFirst();
+        };
+        e.previewFile = [this](QWidget*, const QString& dataBase64, const QString& fileName) {
+            previewed << fileName + u' ' + dataBase64;
+        };
+        e.downloadFile = [this](QWidget*, const QString& dataBase64, const QString& fileName) {
+            downloaded << fileName + u' ' + dataBase64;
+        };
+        return e;
+    }
+    template <class Screen>
+    std::unique_ptr<Screen> open(int width = 1366)
+    {
+        auto screen = std::make_unique<Screen>(env());
+        screen->resize(width, 720);
+        screen->show();
+        EXPECT_TRUE(processEventsUntil([&] { return screen->delivered(); }));
+        return screen;
+    }
+    // Waits until the list holds rows in all.
+    template <class Screen>
+    void settle(Screen& screen, int rows)
+    {
+        EXPECT_TRUE(processEventsUntil([&] { return screen.page().slice.total == rows; }))
+            << "rows " << rows;
+        QTest::qWait(20);
+    }
+    QStringList notes() const
+    {
+        QStringList titles;
+        for (const AppNote& note : m_host->queue().notes())
+            titles << note.title;
+        return titles;
+    }
+    QList<qint64> counts()
+    {
+        QList<qint64> all;
+        for (const char* table : {"documents", "document_files", "document_categories", "account_attachments", "sync_records"})
+            all << db().customSelect(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).scalar().toInt();
+        return all;
+    }
+    QStringList operations(const QString& table)
+    {
+        QStringList ops;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT operation FROM sync_records WHERE entity_table = ? ORDER BY rowid"),
+                                                 {table})
+                                   .rows)
+            ops << row[0].toText();
+        return ops;
+    }
+
+    PermissionState m_rights;
+    std::unique_ptr<NotificationHost> m_host;
+    QList<DocumentsPickedFile> toPick;
+    QStringList questions;
+    QStringList previewed;
+    QStringList downloaded;
+    bool answerYes = true;
+    int pushes = 0;
+};
+
+} // namespace
+
+TEST_F(DocumentsScreenTest, ADocumentIsSavedWithTwoFilesPreviewedEditedAndDeleted)
+{
+    const DocumentCategory licences = DocumentService(db(), tenant).saveCategory(std::nullopt, QStringLiteral("Licences"), at(2026, 3, 1));
+    auto screen = open<DocumentsScreen>();
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("documentsEmptyText"))->text(), kv::t(QStringLiteral("noDocumentsYet")));
+
+    // A new document takes the filtered category; a blank name is refused with nothing written.
+    screen->chooseCategory(licences.id);
+    screen->openCreate();
+    EXPECT_EQ(screen->state().panelCategory(), licences.id);
+    const QList<qint64> before = counts();
+    screen->save();
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("documentNameRequired")));
+    EXPECT_EQ(counts(), before);
+    EXPECT_TRUE(screen->state().panelOpen()) << "the panel keeps its content";
+
+    screen->state().setNameText(QStringLiteral("Trade licence"));
+    toPick = {{QStringLiteral("licence.pdf"), QByteArrayLiteral("pdf")}, {QStringLiteral("stamp.png"), QByteArrayLiteral("png")}};
+    screen->attachFile();
+    screen->attachFile();
+    ASSERT_EQ(screen->state().pending().size(), 2);
+    screen->save();
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("documentSaved")));
+    EXPECT_FALSE(screen->state().panelOpen());
+    EXPECT_FALSE(screen->state().saving());
+    EXPECT_EQ(pushes, 1);
+    settle(*screen, 1);
+    const DocumentListRow row = screen->page().slice.rows.front();
+    EXPECT_EQ(row.categoryName, QStringLiteral("Licences"));
+    ASSERT_EQ(row.files.size(), 2);
+    EXPECT_EQ(row.files[0].bytes, 3);
+    QStringList badges;
+    for (QLabel* badge : screen->findChildren<QLabel*>(QStringLiteral("documentsBadge")))
+        badges << badge->text();
+    EXPECT_TRUE(badges.contains(QStringLiteral("📎 ") + kv::t(QStringLiteral("nFiles")).replace(QStringLiteral("{count}"), QStringLiteral("2"))));
+    EXPECT_EQ(operations(QStringLiteral("documents")), QStringList{QStringLiteral("create")});
+    EXPECT_EQ(operations(QStringLiteral("document_files")), (QStringList{QStringLiteral("create"), QStringLiteral("create")}));
+
+    // Preview and download read one file's content, the first of the two here.
+    screen->downloadDocument(DocumentListRow{row.id, row.name, {}, {}, {}, {}, {row.files[0]}});
+    EXPECT_EQ(downloaded, QStringList{QStringLiteral("licence.pdf cGRm")});
+
+    // An edit drops one file: it stays until the save.
+    screen->openEdit(row);
+    screen->state().removeKept(row.files[1].id);
+    EXPECT_EQ(screen->state().shownKept().size(), 1);
+    EXPECT_EQ(db().documentFiles().select({}).size(), 2u) << "nothing written before the save";
+    screen->save();
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("documentUpdated")));
+    EXPECT_EQ(db().documentFiles().select({}).size(), 1u);
+
+    // Deleting the document being edited closes its panel.
+    screen->openEdit(row);
+    screen->deleteDocument(row);
+    EXPECT_FALSE(screen->state().panelOpen());
+    EXPECT_EQ(counts().mid(0, 2), (QList<qint64>{0, 0}));
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("documentDeleted")));
+}
+
+TEST_F(DocumentsScreenTest, TheListSearchesFiltersAndPagesInSql)
+{
+    DocumentService service(db(), tenant);
+    const DocumentCategory contracts = service.saveCategory(std::nullopt, QStringLiteral("قراردادها"), at(2026, 3, 1));
+    for (int i = 0; i < 16; ++i) {
+        DocumentDraft draft;
+        draft.name = QStringLiteral("Doc %1").arg(i);
+        draft.details = i == 3 ? QStringLiteral("Shop LEASE") : QString();
+        draft.categoryId = i < 4 ? std::optional<QString>(contracts.id) : std::nullopt;
+        service.saveDocument(draft, at(2026, 3, 1).addSecs(i));
+    }
+    // A document whose category is gone counts as uncategorised.
+    DocumentDraft orphan;
+    orphan.name = QStringLiteral("Orphan");
+    orphan.categoryId = QStringLiteral("gone");
+    service.saveDocument(orphan, at(2026, 2, 1));
+    auto screen = open<DocumentsScreen>();
+    settle(*screen, 17);
+    EXPECT_EQ(screen->page().slice.rows.size(), 15);
+    EXPECT_EQ(screen->page().slice.rows.front().name, QStringLiteral("Doc 15")) << "newest first";
+    screen->choosePage(1);
+    settle(*screen, 17);
+    ASSERT_EQ(screen->page().slice.rows.size(), 2);
+    EXPECT_EQ(screen->page().slice.rows.back().name, QStringLiteral("Orphan"));
+    EXPECT_EQ(screen->page().slice.rows.back().categoryName, QString());
+
+    struct Case {
+        const char* search;
+        QString category;
+        int rows;
+    };
+    const Case cases[] = {
+        {"  lease ", kAllCategories, 1},       // details, trimmed and case-free
+        {"قرارداد", kAllCategories, 4},        // the category's name, in Dari
+        {"", kNoCategory, 13},                 // none, and the gone category
+        {"", contracts.id, 4},
+        {"doc 1", kAllCategories, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        screen->chooseCategory(c.category);
+        screen->setSearch(QString::fromUtf8(c.search));
+        settle(*screen, c.rows);
+        EXPECT_EQ(screen->page().slice.page, 0) << "a narrower list starts at its first page";
+    }
+    screen->setSearch(QStringLiteral("nothing like it"));
+    settle(*screen, 0);
+    EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("documentsEmptyText"))->text(),
+              kv::t(QStringLiteral("noDocumentsMatchFilters")));
+}
+
+TEST_F(DocumentsScreenTest, ACategoryInUseIsDeletedAfterItsDocumentsMove)
+{
+    DocumentService service(db(), tenant);
+    const DocumentCategory used = service.saveCategory(std::nullopt, QStringLiteral("Deals"), at(2026, 3, 1));
+    for (int i = 0; i < 3; ++i) {
+        DocumentDraft draft;
+        draft.name = QStringLiteral("Deal %1").arg(i);
+        draft.categoryId = used.id;
+        service.saveDocument(draft, at(2026, 3, 2));
+    }
+    auto screen = open<DocumentCategoriesScreen>();
+    settle(*screen, 1);
+    EXPECT_EQ(screen->page().slice.rows.front().documents, 3);
+    screen->openCreate();
+    const QList<qint64> before = counts();
+    screen->state().setNameText(QStringLiteral("   "));
+    screen->save();
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("nameRequired")));
+    EXPECT_EQ(counts(), before);
+    answerYes = false;
+    screen->deleteCategory(used);
+    EXPECT_EQ(counts(), before) << "a declined delete writes nothing";
+    answerYes = true;
+    screen->deleteCategory(used);
+    EXPECT_EQ(questions.last(), kv::t(QStringLiteral("deleteCategoryInUseConfirm"))
+                                    .replace(QStringLiteral("{name}"), QStringLiteral("Deals"))
+                                    .replace(QStringLiteral("{count}"), QStringLiteral("3")));
+    EXPECT_EQ(operations(QStringLiteral("documents")).mid(3),
+              (QStringList{QStringLiteral("update"), QStringLiteral("update"), QStringLiteral("update")}));
+    EXPECT_EQ(operations(QStringLiteral("document_categories")).last(), QStringLiteral("delete"));
+}
+
+TEST_F(DocumentsScreenTest, AnAttachmentMovesWithoutItsFileAndADeletedAccountShowsInItalics)
+{
+    auto empty = open<AccountAttachmentsScreen>();
+    empty->openCreate();
+    QTest::qWait(20);
+    EXPECT_TRUE(empty->findChild<QLabel*>(QStringLiteral("noAccountsYet")));
+    empty->save();
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("selectAnAccount")));
+    empty.reset();
+
+    const QString zia = addParty(QStringLiteral("customer"), QStringLiteral("Zia"));
+    const QString karim = addParty(QStringLiteral("supplier"), QStringLiteral("Karim"));
+    auto screen = open<AccountAttachmentsScreen>();
+    screen->chooseAccount(karim);
+    screen->openCreate();
+    EXPECT_EQ(screen->state().selectedAccount(), karim) << "the filtered account is preselected";
+    screen->save();
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("attachAFileFirst")));
+    toPick = {{QStringLiteral("id.png"), QByteArrayLiteral("png")}};
+    screen->pickFile();
+    screen->state().selectAccount(zia);
+    screen->save();
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("attachmentSaved")));
+    screen->chooseAccount(kAllCategories);
+    settle(*screen, 1);
+    const AttachmentListRow row = screen->page().slice.rows.front();
+    screen->openEdit(row);
+    screen->state().selectAccount(karim);
+    screen->save();
+    const auto records = db().syncRecords().select(Query{.orderBy = QStringLiteral("rowid")});
+    EXPECT_EQ(records.back().payload, QStringLiteral("{\"id\":\"%1\",\"account_id\":\"%2\"}").arg(row.id, karim))
+        << "a move queues no file";
+
+    AccountsCompanion gone;
+    gone.isDeleted = true;
+    db().accounts().update(gone, QStringLiteral("\"id\" = ?"), {karim});
+    EXPECT_TRUE(processEventsUntil([&] { return screen->findChild<QLabel*>(QStringLiteral("attachmentDeletedAccount")) != nullptr; }));
+    screen->open(screen->page().slice.rows.front(), false);
+    EXPECT_EQ(previewed, QStringList{QStringLiteral("id.png cG5n")});
+}
+
+TEST_F(DocumentsScreenTest, TheHubShowsOnlyTheTabsTheUserMayView)
+{
+    PermissionMap rights = allPermissions();
+    rights.set(QStringLiteral("documents.categories"), {});
+    m_rights.setPermissions(rights);
+    DocumentsHubScreen hub(env());
+    hub.resize(1366, 720);
+    hub.show();
+    QStringList tabs;
+    for (QToolButton* tab : hub.hub()->tabButtons())
+        if (tab->isVisible())
+            tabs << tab->text();
+    EXPECT_EQ(tabs, (QStringList{kv::t(QStringLiteral("documentsTab")), kv::t(QStringLiteral("accountAttachments"))}));
+}
