@@ -14,6 +14,7 @@
 #include "features/gl/gl_screens.h"
 #include "features/parties/parties_screens.h"
 #include "features/pos/pos_screens.h"
+#include "features/production/production_screens.h"
 #include "features/purchases/purchases_screens.h"
 #include "features/reports/reports_screens.h"
 #include "features/sales/sale_print.h"
@@ -112,7 +113,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerStockScreens(), registerReportsScreens(&fillReportEnvironment), registerPosScreens(), registerPurchasesScreens(),
            registerPartiesScreens(),
            registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
-           registerExpensesScreens(), registerServicesScreens(), registerDepotScreens(),
+           registerExpensesScreens(), registerServicesScreens(), registerDepotScreens(), registerProductionScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

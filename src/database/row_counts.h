@@ -27,6 +27,8 @@ const RowCounts& serviceStatusCounts();
 const RowCounts& depotItemStatusCounts();
 // The service invoices per tenant, deletion and payment status: the invoice list's totals.
 const RowCounts& serviceInvoiceStatusCounts();
+// The manual production runs per tenant: the manual production register's total.
+const RowCounts& productionEntryCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

@@ -2,7 +2,6 @@
 
 #include "database/sync_push.h"
 #include "features/depot/depot_hub_screen.h"
-#include "features/depot/production_hub_screen.h"
 #include "session/app_state.h"
 #include "session/business_worker_job.h"
 #include "session/depot_currencies.h"
@@ -31,12 +30,4 @@ void registerDepotScreens()
     registerScreen(QStringLiteral("DepotHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
                        return new DepotHubScreen(applicationDepotEnvironment(who));
                    }));
-    // The production module's own hub takes the route once it registers.
-    if (!isScreenRegistered(QStringLiteral("ProductionHubScreen")))
-        registerScreen(QStringLiteral("ProductionHubScreen"),
-                       signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
-                           ModuleEnvironment env(who);
-                           env.permissions = &currentPermissions();
-                           return new ProductionHubScreen(std::move(env));
-                       }));
 }

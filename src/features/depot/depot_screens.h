@@ -5,6 +5,5 @@
 // The depot module's environment from the running application.
 DepotEnvironment applicationDepotEnvironment(const SignedIn& who);
 
-// Registers "DepotHubScreen", which the production hub builds as its "depot" tab, and, while
-// the production module has none of its own, the one-tab "ProductionHubScreen" of "/production".
+// Registers "DepotHubScreen", which the production hub builds as its "depot" tab.
 void registerDepotScreens();
