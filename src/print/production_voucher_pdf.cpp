@@ -43,9 +43,9 @@ std::function<QString(const QString& key)> productionVoucherLookup(const Product
     };
 }
 
-pdf::Cell productionVoucherCell(const QString& text, bool header)
+pdf::Cell productionVoucherCell(const QString& text, bool header, bool figure)
 {
-    return pdf::Cell(pdf::text(text, {.size = 9, .bold = header}));
+    return pdf::Cell(pdf::text(text, {.size = 9, .bold = header, .wrap = !figure, .breakWords = false}));
 }
 
 pdf::Node productionVoucherTable(const QString& title, const QStringList& headers, const QList<QStringList>& rows,
@@ -60,7 +60,7 @@ pdf::Node productionVoucherTable(const QString& title, const QStringList& header
     for (const QStringList& row : rows) {
         QList<pdf::Cell> cells;
         for (int i = 0; i < count; ++i)
-            cells.append(productionVoucherCell(i < row.size() ? row[i] : QString()));
+            cells.append(productionVoucherCell(i < row.size() ? row[i] : QString(), false, figureColumns.contains(i)));
         tableRows.append(pdf::TableRow{rtlCells(cells, rtl), std::nullopt, std::nullopt, std::nullopt});
     }
     pdf::ColumnWidths widths;

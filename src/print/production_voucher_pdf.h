@@ -25,7 +25,8 @@ std::function<QString(const QString& key)> productionVoucherLookup(const Product
                                                                    const QString& language);
 
 // One table cell: 9 pt, bold in the header, 6 pt of room on every side (the table's padding).
-pdf::Cell productionVoucherCell(const QString& text, bool header = false);
+// A figure never wraps; words break only at spaces.
+pdf::Cell productionVoucherCell(const QString& text, bool header = false, bool figure = false);
 // The titled table: the title in bold 11, 6 pt below it the header row on light grey and one
 // row per line, grey rules of 0.6 pt; every row's cells reversed for a right-to-left print.
 // Figure columns (figureColumns, by header index) are as wide as their widest figure, the
