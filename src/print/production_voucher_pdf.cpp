@@ -22,8 +22,9 @@ QString voucherFigure(double value)
 
 pdf::Node voucherTotalLine(const QString& label, double amount)
 {
-    return pdf::box(pdf::row({pdf::expanded(pdf::text(label, {.size = 10})), pdf::Item(pdf::text(voucherFigure(amount),
-                                                                                                   {.size = 10, .bold = true}))}),
+    return pdf::box(pdf::row({pdf::expanded(pdf::text(label, {.size = 10})),
+                              pdf::Item(pdf::text(voucherFigure(amount), {.size = 10, .bold = true, .wrap = false}))},
+                             {.spacing = 8, .cross = pdf::Cross::Center}),
                     {.padding = pdf::Sides::symmetric(0, 2)});
 }
 
@@ -81,8 +82,10 @@ QByteArray buildManualProductionVoucherPdf(const ManualProductionVoucher& vouche
     const QString business = voucher.businessName.trimmed().isEmpty() ? QStringLiteral("Kestrovan") : voucher.businessName;
 
     std::vector<pdf::Node> content;
-    content.push_back(pdf::row({pdf::expanded(pdf::text(voucher.number, {.size = 13, .bold = true})),
-                                pdf::Item(pdf::text(business, {.size = 14, .bold = true, .align = pdf::Align::End}))},
+    // The number stays whole; a long business name wraps at its end of the line.
+    content.push_back(pdf::row({pdf::Item(pdf::text(voucher.number, {.size = 13, .bold = true, .wrap = false})),
+                                pdf::expanded(pdf::text(business, {.size = 14, .bold = true, .align = pdf::Align::End,
+                                                                   .breakWords = false}))},
                                {.spacing = 8}));
     content.push_back(pdf::space(4));
     content.push_back(pdf::text(dualDateText(voucher.entryDate), {.size = 9.5}));

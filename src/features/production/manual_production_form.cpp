@@ -423,12 +423,7 @@ QWidget* ManualProductionForm::buildRawSection(QWidget* parent)
                                  formLabeled(formText("recycle"), m_recycle, row, kFormFieldWidth),
                                  formLabeled(formText("damage"), m_damage, row, kFormFieldWidth),
                                  formLabeled(formText("cost"), m_costPreview, row, kFormFieldWidth)};
-    int index = 0;
-    for (QWidget* field : fields) {
-        flow->addWidget(field, index / 4, index % 4);
-        ++index;
-    }
-    flow->addWidget(m_rawAdd, index / 4, index % 4, Qt::AlignBottom);
+    m_rawRow = {flow, fields, m_rawAdd};
     auto* lines = new QWidget;
     m_rawLinesBox = new QVBoxLayout(lines);
     m_rawLinesBox->setContentsMargins(0, 0, 0, 0);
@@ -499,12 +494,7 @@ QWidget* ManualProductionForm::buildOutSection(QWidget* parent)
                                  m_batchField,
                                  formLabeled(formText("quantity"), m_outQty, row, kFormFieldWidth),
                                  formLabeled(formText("damage"), m_outDamage, row, kFormFieldWidth)};
-    int index = 0;
-    for (QWidget* field : fields) {
-        flow->addWidget(field, index / 4, index % 4);
-        ++index;
-    }
-    flow->addWidget(m_outAdd, index / 4, index % 4, Qt::AlignBottom);
+    m_outRow = {flow, fields, m_outAdd};
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("manualOutputGridScroll"));
     scroll->setWidgetResizable(true);
@@ -546,6 +536,25 @@ void ManualProductionForm::applyBatchSwitch()
 {
     m_batchField->setVisible(m_useBatch);
     m_lotField->setVisible(m_useBatch);
+    layEntryRow(m_rawRow);
+    layEntryRow(m_outRow);
+}
+
+void ManualProductionForm::layEntryRow(const EntryRow& row)
+{
+    // The shown fields in their order from the start, four to a line, the Add button last.
+    for (QWidget* field : row.fields)
+        row.grid->removeWidget(field);
+    row.grid->removeWidget(row.add);
+    int index = 0;
+    for (QWidget* field : row.fields) {
+        if (field->isHidden())
+            continue;
+        row.grid->addWidget(field, index / kEntryFieldsPerLine, index % kEntryFieldsPerLine, Qt::AlignLeading | Qt::AlignTop);
+        ++index;
+    }
+    row.grid->addWidget(row.add, index / kEntryFieldsPerLine, index % kEntryFieldsPerLine, Qt::AlignLeading | Qt::AlignBottom);
+    row.grid->setColumnStretch(kEntryFieldsPerLine, 1);
 }
 
 void ManualProductionForm::setEditing(bool editing)

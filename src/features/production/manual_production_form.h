@@ -127,6 +127,13 @@ private:
     void renderGrid();
     void renderFigures();
     void applyBatchSwitch();
+    struct EntryRow {
+        QGridLayout* grid = nullptr;
+        QList<QWidget*> fields;
+        QWidget* add = nullptr;
+    };
+    static constexpr int kEntryFieldsPerLine = 4;
+    void layEntryRow(const EntryRow& row);
     void readRaw(int ticket, bool withUnits, bool followStock);
     void warn(const QString& key);
     void fillWarehouses(QComboBox* box, const std::optional<QString>& chosen);
@@ -146,6 +153,8 @@ private:
     bool m_useBatch = false;
     bool m_filling = false;
 
+    EntryRow m_rawRow;
+    EntryRow m_outRow;
     QVBoxLayout* m_column = nullptr;
     QGridLayout* m_sections = nullptr;
     QWidget* m_top = nullptr;
