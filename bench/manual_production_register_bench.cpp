@@ -21,6 +21,7 @@
 #include "print/production_voucher_pdf.h"
 
 #include <QDir>
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -178,6 +179,10 @@ void voucherLayout(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    // The voucher lays its texts out with the font engine, which needs a (screenless) application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     if (benchBookPassword().isEmpty()) {
         std::fprintf(stderr, "set KESTROVAN_BENCH_PASSWORD to the password of the generated books\n");
         return 1;
