@@ -6,6 +6,7 @@
 #include "database/app_database.h"
 #include "features/production/manual_production_state.h"
 #include "session/background_reader.h"
+#include "session/business_worker_job.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
@@ -25,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -922,24 +922,7 @@ void ManualProductionForm::post()
         self->m_state.clear();
         emit self->posted(result->productionNumber);
     };
-    if (m_env.runOnWorker) {
-        m_env.runOnWorker(this, std::move(work), std::move(done));
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [db = m_db, work = std::move(work), done = std::move(done)] {
-            std::exception_ptr error;
-            try {
-                if (!db)
-                    throw std::runtime_error("No active database. Please select an account.");
-                work(*db);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done(error);
-        },
-        Qt::QueuedConnection);
+    runOnWorkerOrLater(m_env.runOnWorker, this, m_db, std::move(work), std::move(done));
 }
 
 void ManualProductionForm::fillFrom(const ProductionEntry& entry, const ManualRunLines& lines)

@@ -8,6 +8,7 @@
 #include "features/production/manual_production_form.h"
 #include "print/pdf_fonts.h"
 #include "session/background_reader.h"
+#include "session/business_worker_job.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
@@ -26,7 +27,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -490,24 +490,7 @@ void ManualProductionScreen::openPrint(const ProductionEntry& entry, const Manua
 
 void ManualProductionScreen::runWrite(std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done)
 {
-    if (m_env.runOnWorker) {
-        m_env.runOnWorker(this, std::move(work), std::move(done));
-        return;
-    }
-    QMetaObject::invokeMethod(
-        this,
-        [db = m_db, work = std::move(work), done = std::move(done)] {
-            std::exception_ptr error;
-            try {
-                if (!db)
-                    throw std::runtime_error("No active database. Please select an account.");
-                work(*db);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            done(error);
-        },
-        Qt::QueuedConnection);
+    runOnWorkerOrLater(m_env.runOnWorker, this, m_db, std::move(work), std::move(done));
 }
 
 void ManualProductionScreen::afterWrite()

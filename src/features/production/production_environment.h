@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/business_worker_job.h"
 #include "session/module_environment.h"
 #include "ui/state/tab_hub_state.h"
 #include "ui/widgets/print_preview_dialog.h"
@@ -29,8 +30,7 @@ struct ProductionEnvironment : ModuleEnvironment {
 
     // Runs work(AppDatabase&) off the interface thread, then done(error or null) on it unless
     // receiver is gone by then.
-    std::function<void(QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done)>
-        runOnWorker;
+    WorkerRun runOnWorker;
     // The question before a delete: confirmDeleteAction unless a test stands in.
     std::function<bool(QWidget* parent, const PermissionTest& guard)> confirmDelete;
     // The texts of a print language (the chosen one's, else the interface's, else the key),

@@ -6,7 +6,6 @@
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/shell/placeholder_page.h"
-#include "ui/shell/screen_registry.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"
 
@@ -31,20 +30,6 @@ const QList<ProductionHubTab>& productionHubTabs()
     return tabs;
 }
 
-// Another module's screen by its registered name; a placeholder until it registers.
-QWidget* productionRegisteredBody(const ProductionHubTab& tab)
-{
-    if (!isScreenRegistered(tab.screen))
-        return new PlaceholderPage(kv::t(tab.key));
-    RouteMatch match;
-    match.location = QStringLiteral("/production");
-    match.matchedLocation = match.location;
-    match.pattern = match.location;
-    match.screen = tab.screen;
-    match.inShell = true;
-    return buildScreen(match);
-}
-
 } // namespace
 
 QStringList ProductionHubScreen::tabKeys()
@@ -65,7 +50,9 @@ ProductionHubScreen::ProductionHubScreen(ProductionEnvironment env, QWidget* par
         if (tab.screen.isEmpty())
             body = [env] { return static_cast<QWidget*>(new ManualProductionScreen(env)); };
         else
-            body = [tab] { return productionRegisteredBody(tab); };
+            body = [tab] {
+                return registeredScreenOrPlaceholder(tab.screen, QStringLiteral("/production"), kv::t(tab.key));
+            };
         items.append(TabHubItem{QIcon(), kv::t(tab.key), body, tab.module, 'v'});
     }
     PermissionState* rights = env.permissions;
