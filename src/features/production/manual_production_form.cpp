@@ -206,6 +206,7 @@ ManualProductionForm::ManualProductionForm(ProductionEnvironment env, ManualProd
     m_state.setReference(&m_screen.reference());
     m_state.setRawWarehouseId(m_screen.rawWarehouseId());
     m_state.setOutWarehouseId(m_screen.outWarehouseId());
+    m_state.currencyId = m_screen.keptCurrencyId();
     m_rawReader = new BackgroundReader(this);
     m_outReader = new BackgroundReader(this);
     m_editReader = new BackgroundReader(this);
@@ -919,6 +920,7 @@ void ManualProductionForm::post()
             return;
         }
         AppNotify::success(kv::t(QStringLiteral("productionPosted")) + QStringLiteral(": ") + result->productionNumber);
+        self->m_screen.keepCurrencyId(self->m_state.currencyId);
         self->m_state.clear();
         emit self->posted(result->productionNumber);
     };

@@ -606,6 +606,7 @@ void ManualProductionScreen::leaveForm()
 {
     if (m_form)
         m_form->clearAll();
+    m_state->keepCurrencyId(std::nullopt);
     m_state->closeForm();
     m_form = nullptr;
     m_frame->showList();

@@ -89,6 +89,9 @@ public:
     const std::optional<QString>& outWarehouseId() const { return m_outWarehouseId; }
     void setRawWarehouseId(std::optional<QString> id) { m_rawWarehouseId = std::move(id); }
     void setOutWarehouseId(std::optional<QString> id) { m_outWarehouseId = std::move(id); }
+    // The currency a post leaves chosen for the next run.
+    const std::optional<QString>& keptCurrencyId() const { return m_keptCurrencyId; }
+    void keepCurrencyId(std::optional<QString> id) { m_keptCurrencyId = std::move(id); }
 
 private:
     const Product* productOf(const QString& id) const;
@@ -106,4 +109,5 @@ private:
     QString m_number;
     std::optional<QString> m_rawWarehouseId;
     std::optional<QString> m_outWarehouseId;
+    std::optional<QString> m_keptCurrencyId;
 };

@@ -364,6 +364,9 @@ TEST_F(ProductionScreenTest, ARunTypedWithTheKeyboardIsPostedAndTheRegisterShows
     QTest::keyClick(form->percentEdit(0), Qt::Key_Return);
     QTest::keyClick(form->expensesEdit(0), Qt::Key_Return);
     EXPECT_TRUE(form->postButton()->hasFocus());
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("c-usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("Dollar"));
+    db().currencies().insert(usd);
+    form->state().currencyId = QStringLiteral("c-usd");
     QTest::keyClick(form->postButton(), Qt::Key_Space);
     waitForRows(*screen, 1);
     EXPECT_FALSE(screen->state().formShown());
@@ -373,6 +376,12 @@ TEST_F(ProductionScreenTest, ARunTypedWithTheKeyboardIsPostedAndTheRegisterShows
     EXPECT_DOUBLE_EQ(posted.totalProducedCost, 20.0);
     EXPECT_EQ(lastNote(), kv::t(QStringLiteral("productionPosted")) + QStringLiteral(": PRD-00001"));
     ASSERT_TRUE(processEventsUntil([&] { return screen->state().numberText() == QStringLiteral("PRD-00002"); }));
+    EXPECT_EQ(screen->state().result().slice.rows.front().currencyCode, QStringLiteral("USD"));
+    // The next run starts in the currency the last one was posted in.
+    screen->openNew();
+    ASSERT_NE(screen->form(), nullptr);
+    EXPECT_EQ(screen->form()->state().currencyId, QStringLiteral("c-usd"));
+    EXPECT_TRUE(screen->form()->state().rawLines().empty());
 }
 
 TEST_F(ProductionScreenTest, TheFormLaysOutByWidthFollowsTheBatchSwitchBlinksAndLeavesNoNumberBehind)
