@@ -73,6 +73,26 @@ TEST(ProductionVoucherPdf, EachLanguagePrintsItsOwnTextsInItsDirection)
     }
 }
 
+TEST(ProductionVoucherPdf, EveryRowHeaderIncludedRunsInThePrintsDirection)
+{
+    // The keys as the texts, so the header reads back the same in both directions.
+    for (const char* code : {"en", "ps"}) {
+        SCOPED_TRACE(code);
+        ManualProductionVoucher voucher = voucherSample(1, QString::fromLatin1(code));
+        voucher.tr = productionVoucherLookup({}, {}, voucher.language);
+        const PdfReadBack pdf(buildManualProductionVoucherPdf(voucher));
+        const QRectF item = pdf.find(0, QStringLiteral("item"));
+        const QRectF cost = pdf.find(0, QStringLiteral("cost"));
+        const QRectF line = pdf.find(0, QStringLiteral("Item1"));
+        ASSERT_FALSE(item.isNull());
+        ASSERT_FALSE(cost.isNull());
+        ASSERT_FALSE(line.isNull());
+        const bool rtl = voucher.language == QLatin1String("ps");
+        EXPECT_EQ(item.left() > cost.left(), rtl);
+        EXPECT_NEAR(item.center().x(), line.center().x(), 40) << "the header stands over its column";
+    }
+}
+
 TEST(ProductionVoucherPdf, HeadingCommentAndMissingTextsFollowTheirRules)
 {
     struct Case {
