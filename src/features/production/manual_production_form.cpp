@@ -5,6 +5,7 @@
 #include "base/state_node.h"
 #include "database/app_database.h"
 #include "features/production/manual_production_state.h"
+#include "features/production/production_labels.h"
 #include "session/background_reader.h"
 #include "session/business_worker_job.h"
 #include "ui/theme/breakpoints.h"
@@ -35,21 +36,6 @@
 
 namespace {
 
-QString formText(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-QLabel* formLabel(const QString& text, QWidget* parent, const QString& sheet, const QString& name = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(themedSheet(sheet));
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 // A control with its small muted label above it.
 QWidget* formLabeled(const QString& label, QWidget* control, QWidget* parent, int width = 0)
 {
@@ -57,7 +43,7 @@ QWidget* formLabeled(const QString& label, QWidget* control, QWidget* parent, in
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(formLabel(label, box, QStringLiteral("color: @muted; font-size: @fontCaption;")));
+    column->addWidget(productionLabel(label, box, QStringLiteral("color: @muted; font-size: @fontCaption;")));
     control->setParent(box);
     column->addWidget(control);
     if (width > 0)
@@ -95,7 +81,7 @@ ManualProductField::ManualProductField(Matches matches, std::function<void(const
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     m_edit = new QLineEdit(this);
-    m_edit->setPlaceholderText(formText("selectItem"));
+    m_edit->setPlaceholderText(productionText("selectItem"));
     m_edit->setMinimumHeight(32);
     m_edit->installEventFilter(this);
     column->addWidget(m_edit);
@@ -136,8 +122,8 @@ void ManualProductField::refresh(const QString& text)
         row->setFlat(true);
         auto* inside = new QHBoxLayout(row);
         inside->setContentsMargins(8, 4, 8, 4);
-        inside->addWidget(formLabel(product.nameEn, row, QStringLiteral("border: none;")), 1);
-        auto* stock = formLabel(ManualProductionFormState::availabilityText(product), row,
+        inside->addWidget(productionLabel(product.nameEn, row, QStringLiteral("border: none;")), 1);
+        auto* stock = productionLabel(ManualProductionFormState::availabilityText(product), row,
                                 ManualProductionFormState::availabilityIsShort(product)
                                     ? QStringLiteral("color: @danger; border: none; font-size: @fontCaption;")
                                     : QStringLiteral("color: @muted; border: none; font-size: @fontCaption;"),
@@ -263,18 +249,18 @@ void ManualProductionForm::build()
                               .arg(ThemeColors::of(this).border.name()));
     auto* grid = new QGridLayout(totals);
     const auto addTotal = [&](int row, const QString& label, QLabel*& value, const QString& name) {
-        grid->addWidget(formLabel(label, totals, QStringLiteral("border: none;")), row, 0);
-        value = formLabel(QString(), totals, QStringLiteral("border: none; font-weight: 700;"), name);
+        grid->addWidget(productionLabel(label, totals, QStringLiteral("border: none;")), row, 0);
+        value = productionLabel(QString(), totals, QStringLiteral("border: none; font-weight: 700;"), name);
         value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         grid->addWidget(value, row, 1);
     };
-    addTotal(0, formText("totalRawMaterialsCost"), m_totalRaw, QStringLiteral("manualTotalRaw"));
-    addTotal(1, formText("totalProducedItemCost"), m_totalProduced, QStringLiteral("manualTotalProduced"));
-    addTotal(2, formText("costPercent"), m_percentSum, QStringLiteral("manualPercentSum"));
-    addTotal(3, formText("difference"), m_difference, QStringLiteral("manualDifference"));
+    addTotal(0, productionText("totalRawMaterialsCost"), m_totalRaw, QStringLiteral("manualTotalRaw"));
+    addTotal(1, productionText("totalProducedItemCost"), m_totalProduced, QStringLiteral("manualTotalProduced"));
+    addTotal(2, productionText("costPercent"), m_percentSum, QStringLiteral("manualPercentSum"));
+    addTotal(3, productionText("difference"), m_difference, QStringLiteral("manualDifference"));
     m_column->addWidget(totals);
 
-    m_post = new QPushButton(formText("postProduction"), inner);
+    m_post = new QPushButton(productionText("postProduction"), inner);
     m_post->setObjectName(QStringLiteral("manualPostButton"));
     m_post->setMinimumHeight(40);
     m_post->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @onAccent; border: none; "
@@ -300,19 +286,19 @@ QWidget* ManualProductionForm::buildTopFields(QWidget* parent)
     m_currency->setObjectName(QStringLiteral("manualCurrencyPicker"));
     m_number = new QLineEdit;
     m_number->setObjectName(QStringLiteral("manualNumberField"));
-    m_number->setPlaceholderText(formText("productionNumber"));
+    m_number->setPlaceholderText(productionText("productionNumber"));
     m_number->setMinimumHeight(32);
     connect(m_number, &QLineEdit::textEdited, this, [this](const QString& text) { m_screen.setNumberText(text); });
     connect(m_number, &QLineEdit::returnPressed, this, [this] { m_comment->setFocus(); });
     m_comment = new QLineEdit;
     m_comment->setObjectName(QStringLiteral("manualCommentField"));
-    m_comment->setPlaceholderText(formText("comment"));
+    m_comment->setPlaceholderText(productionText("comment"));
     m_comment->setMinimumHeight(32);
     connect(m_comment, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.commentText = text; });
     connect(m_comment, &QLineEdit::returnPressed, this, [this] { m_rawProduct->edit()->setFocus(); });
-    row->addWidget(formLabeled(formText("selectCurrency"), m_currency, box), 2);
-    row->addWidget(formLabeled(formText("productionNumber"), m_number, box), 2);
-    row->addWidget(formLabeled(formText("comment"), m_comment, box), 3);
+    row->addWidget(formLabeled(productionText("selectCurrency"), m_currency, box), 2);
+    row->addWidget(formLabeled(productionText("productionNumber"), m_number, box), 2);
+    row->addWidget(formLabeled(productionText("comment"), m_comment, box), 3);
     return box;
 }
 
@@ -327,12 +313,12 @@ QWidget* ManualProductionForm::sectionCard(const QString& title, const QString& 
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
-    column->addWidget(formLabel(title, card, QStringLiteral("color: @accent; font-size: @fontSubtitle; font-weight: 700; border: none;")));
-    column->addWidget(formLabel(hint, card, QStringLiteral("color: @muted; font-size: @fontCaption; border: none;")));
+    column->addWidget(productionLabel(title, card, QStringLiteral("color: @accent; font-size: @fontSubtitle; font-weight: 700; border: none;")));
+    column->addWidget(productionLabel(hint, card, QStringLiteral("color: @muted; font-size: @fontCaption; border: none;")));
     entryRow->setParent(card);
     column->addWidget(entryRow);
     for (const QString& note : notes) {
-        auto* label = formLabel(note, card, QStringLiteral("color: @muted; font-size: @fontCaption; border: none;"));
+        auto* label = productionLabel(note, card, QStringLiteral("color: @muted; font-size: @fontCaption; border: none;"));
         label->setWordWrap(true);
         column->addWidget(label);
     }
@@ -386,7 +372,7 @@ QWidget* ManualProductionForm::buildRawSection(QWidget* parent)
     });
     m_rawLot = new QComboBox;
     m_rawLot->setObjectName(QStringLiteral("manualRawLot"));
-    m_rawLot->setPlaceholderText(formText("selectBatchHint"));
+    m_rawLot->setPlaceholderText(productionText("selectBatchHint"));
     connect(m_rawLot, &QComboBox::activated, this, [this](int index) {
         m_state.chooseRawLot(m_rawLot->itemData(index).toString());
         renderRawRow();
@@ -406,31 +392,31 @@ QWidget* ManualProductionForm::buildRawSection(QWidget* parent)
     connect(m_used, &QLineEdit::returnPressed, this, [this] { m_recycle->setFocus(); });
     connect(m_recycle, &QLineEdit::returnPressed, this, [this] { m_damage->setFocus(); });
     connect(m_damage, &QLineEdit::returnPressed, this, [this] { QTimer::singleShot(0, this, [this] { addRawLine(); }); });
-    m_costPreview = formLabel(QStringLiteral("0.00"), nullptr, QStringLiteral("padding: 6px; border-radius: 4px; background: @surfaceAlt;"),
+    m_costPreview = productionLabel(QStringLiteral("0.00"), nullptr, QStringLiteral("padding: 6px; border-radius: 4px; background: @surfaceAlt;"),
                               QStringLiteral("manualCostPreview"));
     m_costPreview->setMinimumHeight(32);
-    m_rawAdd = new QPushButton(formText("add"));
+    m_rawAdd = new QPushButton(productionText("add"));
     m_rawAdd->setObjectName(QStringLiteral("manualRawAdd"));
     m_rawAdd->setMinimumHeight(32);
     m_rawAdd->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @onAccent; border: none; "
                                                        "border-radius: 6px; padding: 0 14px; }")));
     connect(m_rawAdd, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { addRawLine(); }); });
-    m_lotField = formLabeled(formText("batch"), m_rawLot, row, 180);
-    const QList<QWidget*> fields{formLabeled(formText("selectItem"), m_rawProduct, row, kFormProductWidth),
-                                 formLabeled(formText("unit"), m_rawUnit, row, kFormFieldWidth),
-                                 formLabeled(formText("warehouse"), m_rawWarehouse, row, 150),
+    m_lotField = formLabeled(productionText("batch"), m_rawLot, row, 180);
+    const QList<QWidget*> fields{formLabeled(productionText("selectItem"), m_rawProduct, row, kFormProductWidth),
+                                 formLabeled(productionText("unit"), m_rawUnit, row, kFormFieldWidth),
+                                 formLabeled(productionText("warehouse"), m_rawWarehouse, row, 150),
                                  m_lotField,
-                                 formLabeled(formText("qtyUsed"), m_used, row, kFormFieldWidth),
-                                 formLabeled(formText("recycle"), m_recycle, row, kFormFieldWidth),
-                                 formLabeled(formText("damage"), m_damage, row, kFormFieldWidth),
-                                 formLabeled(formText("cost"), m_costPreview, row, kFormFieldWidth)};
+                                 formLabeled(productionText("qtyUsed"), m_used, row, kFormFieldWidth),
+                                 formLabeled(productionText("recycle"), m_recycle, row, kFormFieldWidth),
+                                 formLabeled(productionText("damage"), m_damage, row, kFormFieldWidth),
+                                 formLabeled(productionText("cost"), m_costPreview, row, kFormFieldWidth)};
     m_rawRow = {flow, fields, m_rawAdd};
     auto* lines = new QWidget;
     m_rawLinesBox = new QVBoxLayout(lines);
     m_rawLinesBox->setContentsMargins(0, 0, 0, 0);
     m_rawLinesBox->setSpacing(4);
-    return sectionCard(formText("rawMaterialsUsed"), formText("selectRawMaterialHint"), row,
-                       {formText("decreasesStockNote"), formText("recycleHint"), formText("damageHint")}, lines, parent);
+    return sectionCard(productionText("rawMaterialsUsed"), productionText("selectRawMaterialHint"), row,
+                       {productionText("decreasesStockNote"), productionText("recycleHint"), productionText("damageHint")}, lines, parent);
 }
 
 QWidget* ManualProductionForm::buildOutSection(QWidget* parent)
@@ -472,7 +458,7 @@ QWidget* ManualProductionForm::buildOutSection(QWidget* parent)
             [this](int index) { m_state.setOutWarehouseId(m_outWarehouse->itemData(index).toString()); });
     m_batch = new QLineEdit;
     m_batch->setObjectName(QStringLiteral("manualBatchField"));
-    m_batch->setPlaceholderText(formText("batchNumber"));
+    m_batch->setPlaceholderText(productionText("batchNumber"));
     m_batch->setMinimumHeight(32);
     connect(m_batch, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.batchText = text; });
     connect(m_batch, &QLineEdit::returnPressed, this, [this] { m_outQty->setFocus(); });
@@ -482,19 +468,19 @@ QWidget* ManualProductionForm::buildOutSection(QWidget* parent)
     connect(m_outDamage, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.outDamageText = text; });
     connect(m_outQty, &QLineEdit::returnPressed, this, [this] { m_outDamage->setFocus(); });
     connect(m_outDamage, &QLineEdit::returnPressed, this, [this] { QTimer::singleShot(0, this, [this] { addOutLine(); }); });
-    m_outAdd = new QPushButton(formText("add"));
+    m_outAdd = new QPushButton(productionText("add"));
     m_outAdd->setObjectName(QStringLiteral("manualOutAdd"));
     m_outAdd->setMinimumHeight(32);
     m_outAdd->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @onAccent; border: none; "
                                                        "border-radius: 6px; padding: 0 14px; }")));
     connect(m_outAdd, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { addOutLine(); }); });
-    m_batchField = formLabeled(formText("batchNumber"), m_batch, row, 150);
-    const QList<QWidget*> fields{formLabeled(formText("selectItem"), m_outProduct, row, kFormProductWidth),
-                                 formLabeled(formText("unit"), m_outUnit, row, kFormFieldWidth),
-                                 formLabeled(formText("warehouse"), m_outWarehouse, row, 150),
+    m_batchField = formLabeled(productionText("batchNumber"), m_batch, row, 150);
+    const QList<QWidget*> fields{formLabeled(productionText("selectItem"), m_outProduct, row, kFormProductWidth),
+                                 formLabeled(productionText("unit"), m_outUnit, row, kFormFieldWidth),
+                                 formLabeled(productionText("warehouse"), m_outWarehouse, row, 150),
                                  m_batchField,
-                                 formLabeled(formText("quantity"), m_outQty, row, kFormFieldWidth),
-                                 formLabeled(formText("damage"), m_outDamage, row, kFormFieldWidth)};
+                                 formLabeled(productionText("quantity"), m_outQty, row, kFormFieldWidth),
+                                 formLabeled(productionText("damage"), m_outDamage, row, kFormFieldWidth)};
     m_outRow = {flow, fields, m_outAdd};
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("manualOutputGridScroll"));
@@ -509,7 +495,7 @@ QWidget* ManualProductionForm::buildOutSection(QWidget* parent)
     m_gridBox->setContentsMargins(0, 0, 0, 0);
     m_gridBox->setSpacing(0);
     scroll->setWidget(grid);
-    return sectionCard(formText("producedItems"), formText("selectProducedItemHint"), row, {formText("increasesStockNote")}, scroll,
+    return sectionCard(productionText("producedItems"), productionText("selectProducedItemHint"), row, {productionText("increasesStockNote")}, scroll,
                        parent);
 }
 
@@ -561,7 +547,7 @@ void ManualProductionForm::layEntryRow(const EntryRow& row)
 void ManualProductionForm::setEditing(bool editing)
 {
     m_editing = editing;
-    m_post->setText(formText("postProduction"));
+    m_post->setText(productionText("postProduction"));
 }
 
 void ManualProductionForm::referenceChanged()
@@ -672,7 +658,7 @@ void ManualProductionForm::renderRawLines()
     clearLayout(m_rawLinesBox);
     QWidget* host = m_rawLinesBox->parentWidget();
     if (m_state.rawLines().empty()) {
-        m_rawLinesBox->addWidget(formLabel(formText("noRawMaterialLines"), host, QStringLiteral("color: @muted; border: none;"),
+        m_rawLinesBox->addWidget(productionLabel(productionText("noRawMaterialLines"), host, QStringLiteral("color: @muted; border: none;"),
                                            QStringLiteral("manualNoRawLines")));
         return;
     }
@@ -685,19 +671,19 @@ void ManualProductionForm::renderRawLines()
         row->setContentsMargins(0, 2, 0, 2);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
-        texts->addWidget(formLabel(line.product.nameEn + QStringLiteral(" \u00B7 ") + line.warehouse.nameEn + QStringLiteral(" \u00B7 ")
+        texts->addWidget(productionLabel(line.product.nameEn + QStringLiteral(" \u00B7 ") + line.warehouse.nameEn + QStringLiteral(" \u00B7 ")
                                        + ManualProductionFormState::lotLabel(line.lot, line.product, line.unit),
                                    tile, QStringLiteral("font-weight: 600; border: none;"), QStringLiteral("manualRawLineTitle")));
-        texts->addWidget(formLabel(formText("qtyUsed") + u' ' + formAmount(line.used) + dot + formText("recycle") + u' '
-                                       + formAmount(line.recycle) + dot + formText("damage") + u' ' + formAmount(line.damage) + dot
-                                       + formText("cost") + u' ' + formAmount(ManualProductionFormState::rawLineCost(line)),
+        texts->addWidget(productionLabel(productionText("qtyUsed") + u' ' + formAmount(line.used) + dot + productionText("recycle") + u' '
+                                       + formAmount(line.recycle) + dot + productionText("damage") + u' ' + formAmount(line.damage) + dot
+                                       + productionText("cost") + u' ' + formAmount(ManualProductionFormState::rawLineCost(line)),
                                    tile, QStringLiteral("color: @muted; font-size: @fontCaption; border: none;"),
                                    QStringLiteral("manualRawLineDetail")));
         row->addLayout(texts, 1);
         auto* remove = new QToolButton(tile);
         remove->setObjectName(QStringLiteral("manualRawLineRemove"));
         remove->setText(QStringLiteral("\u00D7"));
-        remove->setAccessibleName(formText("delete"));
+        remove->setAccessibleName(productionText("delete"));
         remove->setStyleSheet(themedSheet(QStringLiteral("QToolButton { color: @danger; border: none; font-weight: 700; }")));
         connect(remove, &QToolButton::clicked, this, [this, i] {
             QTimer::singleShot(0, this, [this, i] {
@@ -717,7 +703,7 @@ void ManualProductionForm::renderGrid()
     QWidget* host = m_gridBox->parentWidget();
     const ThemeColors colours = ThemeColors::of(this);
     if (m_state.outLines().empty()) {
-        m_gridBox->addWidget(formLabel(formText("noProducedLines"), host, QStringLiteral("color: @muted; border: none;"),
+        m_gridBox->addWidget(productionLabel(productionText("noProducedLines"), host, QStringLiteral("color: @muted; border: none;"),
                                        QStringLiteral("manualNoOutputLines")));
         return;
     }
@@ -741,7 +727,7 @@ void ManualProductionForm::renderGrid()
         row->setSpacing(0);
         const char* keys[] = {"selectItem", "unit", "quantity", "damage", "costPercent", "cost", "producedCost", "expenses", "realCost", ""};
         for (int c = 0; c < 10; ++c) {
-            auto* label = formLabel(*keys[c] ? formText(keys[c]) : QString(), header,
+            auto* label = productionLabel(*keys[c] ? productionText(keys[c]) : QString(), header,
                                     QStringLiteral("font-size: @fontCaption; font-weight: 700; border: none;"));
             label->setWordWrap(true);
             cell(label, c, row, c >= 2 && c <= 8);
@@ -764,12 +750,12 @@ void ManualProductionForm::renderGrid()
         QString name = line.product.nameEn;
         if (line.batchNumber)
             name += QStringLiteral(" \u00B7 ") + *line.batchNumber;
-        auto* item = formLabel(name, frame, text, QStringLiteral("manualGridItem"));
+        auto* item = productionLabel(name, frame, text, QStringLiteral("manualGridItem"));
         item->setWordWrap(true);
         cell(item, 0, row, false);
-        cell(formLabel(m_state.outUnitName(line), frame, text, QStringLiteral("manualGridUnit")), 1, row, false);
-        cell(formLabel(formAmount(line.qty), frame, text), 2, row, true);
-        cell(formLabel(formAmount(line.damage), frame, text), 3, row, true);
+        cell(productionLabel(m_state.outUnitName(line), frame, text, QStringLiteral("manualGridUnit")), 1, row, false);
+        cell(productionLabel(formAmount(line.qty), frame, text), 2, row, true);
+        cell(productionLabel(formAmount(line.damage), frame, text), 3, row, true);
         GridRow refs;
         const auto input = [&](const QString& value, const QString& objectName) {
             auto* edit = new QLineEdit(value, frame);
@@ -780,10 +766,10 @@ void ManualProductionForm::renderGrid()
             return edit;
         };
         refs.percent = input(line.costPercentText, QStringLiteral("manualGridPercent"));
-        refs.cost = formLabel(QString(), frame, text, QStringLiteral("manualGridCost"));
-        refs.produced = formLabel(QString(), frame, text, QStringLiteral("manualGridProduced"));
+        refs.cost = productionLabel(QString(), frame, text, QStringLiteral("manualGridCost"));
+        refs.produced = productionLabel(QString(), frame, text, QStringLiteral("manualGridProduced"));
         refs.expenses = input(line.expensesText, QStringLiteral("manualGridExpenses"));
-        refs.real = formLabel(QString(), frame, text, QStringLiteral("manualGridReal"));
+        refs.real = productionLabel(QString(), frame, text, QStringLiteral("manualGridReal"));
         connect(refs.percent, &QLineEdit::textEdited, this, [this, i](const QString& value) {
             m_state.setCostPercentText(i, value);
             renderFigures();
@@ -808,7 +794,7 @@ void ManualProductionForm::renderGrid()
         auto* remove = new QToolButton(frame);
         remove->setObjectName(QStringLiteral("manualGridRemove"));
         remove->setText(QStringLiteral("\u00D7"));
-        remove->setAccessibleName(formText("delete"));
+        remove->setAccessibleName(productionText("delete"));
         remove->setStyleSheet(themedSheet(QStringLiteral("QToolButton { color: @danger; border: none; font-weight: 700; }")));
         connect(remove, &QToolButton::clicked, this, [this, i] {
             QTimer::singleShot(0, this, [this, i] {
@@ -851,7 +837,7 @@ void ManualProductionForm::renderFigures()
                                             : m_blinkOn ? QStringLiteral("border: none; font-weight: 700; color: @danger;")
                                                         : QStringLiteral("border: none; font-weight: 700; color: @dangerTint;")));
     m_post->setEnabled(!m_state.posting);
-    m_post->setText(formText(m_state.posting ? "posting" : "postProduction"));
+    m_post->setText(productionText(m_state.posting ? "posting" : "postProduction"));
 }
 
 QLineEdit* ManualProductionForm::percentEdit(int row) const

@@ -6,6 +6,7 @@
 #include "database/pos_settings_store.h"
 #include "domain/production/manual_production_service.h"
 #include "features/production/manual_production_form.h"
+#include "features/production/production_labels.h"
 #include "print/pdf_fonts.h"
 #include "session/background_reader.h"
 #include "session/business_worker_job.h"
@@ -35,21 +36,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString manualText(const char* key)
-{
-    return kv::t(QString::fromLatin1(key));
-}
-
-QLabel* manualLabel(const QString& text, QWidget* parent, const QString& sheet, const QString& name = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(themedSheet(sheet));
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
 
 constexpr int kManualMargin = 20;
 constexpr int kDifferenceCellWidth = 96;
@@ -195,14 +181,14 @@ void ManualProductionScreen::renderList()
         if (m_state->loadError().isEmpty()) {
             inside->addWidget(new ProgressRing(24, colours.accent, 2.4, box), 0, Qt::AlignHCenter);
         } else {
-            auto* error = manualLabel(kv::t(QStringLiteral("productionLoadFailed")) + QStringLiteral("\n")
+            auto* error = productionLabel(kv::t(QStringLiteral("productionLoadFailed")) + QStringLiteral("\n")
                                           + AppNotify::withoutExceptionPrefix(m_state->loadError()),
                                       box, QStringLiteral("color: @danger; font-size: @fontBody;"),
                                       QStringLiteral("manualProductionLoadError"));
             error->setAlignment(Qt::AlignCenter);
             error->setWordWrap(true);
             inside->addWidget(error);
-            auto* retry = new QPushButton(manualText("retry"), box);
+            auto* retry = new QPushButton(productionText("retry"), box);
             retry->setObjectName(QStringLiteral("manualProductionRetry"));
             connect(retry, &QPushButton::clicked, this, [this] {
                 loadReference();
@@ -218,7 +204,7 @@ void ManualProductionScreen::renderList()
 
     ListFrameHeader parts;
     parts.name = QStringLiteral("manualProductionHeader");
-    parts.title = manualText("manualProductionTitle");
+    parts.title = productionText("manualProductionTitle");
     parts.titleName = QStringLiteral("manualProductionTitle");
     if (m_state->delivered())
         parts.count = m_state->result().slice.total;
@@ -230,7 +216,7 @@ void ManualProductionScreen::renderList()
     sort->setObjectName(QStringLiteral("manualProductionSort"));
     parts.actions.append(sort);
     if (m_rights.can(PermAction::add)) {
-        auto* add = new QPushButton(QStringLiteral("+ ") + manualText("newProduction"), page);
+        auto* add = new QPushButton(QStringLiteral("+ ") + productionText("newProduction"), page);
         add->setObjectName(QStringLiteral("newProductionButton"));
         add->setStyleSheet(themedSheet(QStringLiteral("QPushButton { background: @accent; color: @onAccent; border: none; "
                                                       "border-radius: 6px; padding: 6px 14px; font-weight: 600; }")));
@@ -240,7 +226,7 @@ void ManualProductionScreen::renderList()
     column->addWidget(m_frame->header(parts, page));
 
     if (!m_state->pageError().isEmpty()) {
-        auto* error = manualLabel(kv::t(QStringLiteral("productionLoadFailed")) + QStringLiteral(": ")
+        auto* error = productionLabel(kv::t(QStringLiteral("productionLoadFailed")) + QStringLiteral(": ")
                                       + AppNotify::withoutExceptionPrefix(m_state->pageError()),
                                   page, QStringLiteral("color: @danger; font-size: @fontSmall;"),
                                   QStringLiteral("manualProductionPageError"));
@@ -250,7 +236,7 @@ void ManualProductionScreen::renderList()
 
     const PageSlice<ManualProductionRow>& slice = m_state->result().slice;
     if (slice.rows.isEmpty()) {
-        auto* none = manualLabel(manualText("noProductionEntries"), page,
+        auto* none = productionLabel(productionText("noProductionEntries"), page,
                                  QStringLiteral("color: @muted; font-size: @fontBody; padding: 32px 0;"),
                                  QStringLiteral("manualProductionEmpty"));
         none->setAlignment(Qt::AlignCenter);
@@ -294,23 +280,23 @@ QWidget* ManualProductionScreen::entryTile(const ManualProductionRow& row, QWidg
     line->setSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(manualLabel(entry.productionNumber, tile,
+    texts->addWidget(productionLabel(entry.productionNumber, tile,
                                  QStringLiteral("font-size: @fontBodyLarge; font-weight: 700; border: none;"),
                                  QStringLiteral("manualProductionNumber")));
-    texts->addWidget(manualLabel(ManualProductionState::subtitleOf(row), tile,
+    texts->addWidget(productionLabel(ManualProductionState::subtitleOf(row), tile,
                                  QStringLiteral("color: @muted; font-size: @fontCaption; border: none;"),
                                  QStringLiteral("manualProductionDate")));
     line->addLayout(texts, 2);
-    line->addWidget(manualLabel(manualText("rawCost") + QStringLiteral(": ") + ManualProductionState::amount(entry.totalRawCost), tile,
+    line->addWidget(productionLabel(productionText("rawCost") + QStringLiteral(": ") + ManualProductionState::amount(entry.totalRawCost), tile,
                                 QStringLiteral("font-size: @fontSmall; border: none;"), QStringLiteral("manualProductionRawCost")),
                     1);
-    line->addWidget(manualLabel(manualText("producedCost") + QStringLiteral(": ")
+    line->addWidget(productionLabel(productionText("producedCost") + QStringLiteral(": ")
                                     + ManualProductionState::amount(entry.totalProducedCost),
                                 tile, QStringLiteral("font-size: @fontSmall; border: none;"),
                                 QStringLiteral("manualProductionProducedCost")),
                     1);
     const bool stands = ManualProductionState::differenceStandsOut(entry);
-    auto* difference = manualLabel(ManualProductionState::amount(ManualProductionState::differenceOf(entry)), tile,
+    auto* difference = productionLabel(ManualProductionState::amount(ManualProductionState::differenceOf(entry)), tile,
                                    QStringLiteral("font-size: @fontSmall; font-weight: 700; border: none; color: %1;")
                                        .arg(stands ? cssHex(tone::danger) : colours.muted.name()),
                                    QStringLiteral("manualProductionDifference"));
@@ -333,14 +319,14 @@ QWidget* ManualProductionScreen::entryTile(const ManualProductionRow& row, QWidg
         line->addWidget(b);
     };
     if (m_rights.can(PermAction::edit))
-        button(QStringLiteral("manualProductionEdit"), manualText("edit"), QStyle::SP_FileDialogContentsView,
+        button(QStringLiteral("manualProductionEdit"), productionText("edit"), QStyle::SP_FileDialogContentsView,
                [this, entry] { startEdit(entry); }, false);
-    button(QStringLiteral("manualProductionPrint"), manualText("print"), QStyle::SP_FileIcon, [this, entry] { printEntry(entry); },
+    button(QStringLiteral("manualProductionPrint"), productionText("print"), QStyle::SP_FileIcon, [this, entry] { printEntry(entry); },
            false);
     if (m_rights.can(PermAction::delete_))
-        button(QStringLiteral("manualProductionDelete"), manualText("delete"), QStyle::SP_TrashIcon,
+        button(QStringLiteral("manualProductionDelete"), productionText("delete"), QStyle::SP_TrashIcon,
                [this, entry] { deleteEntry(entry); }, true);
-    auto* chevron = manualLabel(isRightToLeft() ? QStringLiteral("\u2039") : QStringLiteral("\u203A"), tile,
+    auto* chevron = productionLabel(isRightToLeft() ? QStringLiteral("\u2039") : QStringLiteral("\u203A"), tile,
                                 QStringLiteral("color: @muted; font-size: @fontHeading; border: none;"),
                                 QStringLiteral("manualProductionChevron"));
     line->addWidget(chevron);
@@ -368,21 +354,21 @@ void ManualProductionScreen::openDetail(const ProductionEntry& entry, const Manu
     m_detail = dialog;
     dialog->setObjectName(QStringLiteral("productionDetailDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(manualText("productionDetail"));
+    dialog->setWindowTitle(productionText("productionDetail"));
     dialog->setMaximumSize(kDetailMaxSize, kDetailMaxSize);
     dialog->resize(kDetailMaxSize, kDetailMaxSize);
     auto* outer = new QVBoxLayout(dialog);
     auto* header = new QHBoxLayout;
     auto* heading = new QVBoxLayout;
-    heading->addWidget(manualLabel(manualText("productionDetail"), dialog,
+    heading->addWidget(productionLabel(productionText("productionDetail"), dialog,
                                    QStringLiteral("font-size: @fontSubtitle; font-weight: 700;"), QStringLiteral("detailTitle")));
-    heading->addWidget(manualLabel(entry.productionNumber + QStringLiteral(" \u00B7 ") + ManualProductionState::dateText(entry.entryDate),
+    heading->addWidget(productionLabel(entry.productionNumber + QStringLiteral(" \u00B7 ") + ManualProductionState::dateText(entry.entryDate),
                                    dialog, QStringLiteral("color: @muted; font-size: @fontSmall;"), QStringLiteral("detailNumber")));
     header->addLayout(heading, 1);
     auto* close = new QToolButton(dialog);
     close->setObjectName(QStringLiteral("detailClose"));
     close->setText(QStringLiteral("\u00D7"));
-    close->setAccessibleName(manualText("close"));
+    close->setAccessibleName(productionText("close"));
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, dialog, &QDialog::close);
     header->addWidget(close, 0, Qt::AlignTop);
@@ -395,16 +381,16 @@ void ManualProductionScreen::openDetail(const ProductionEntry& entry, const Manu
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     if (entry.comment && !entry.comment->trimmed().isEmpty())
-        column->addWidget(manualLabel(*entry.comment, body, QStringLiteral("font-style: italic;"), QStringLiteral("detailComment")));
+        column->addWidget(productionLabel(*entry.comment, body, QStringLiteral("font-style: italic;"), QStringLiteral("detailComment")));
     const auto tile = [&](const ManualProductionState::DetailLine& line, const QString& name) {
         auto* box = new QWidget(body);
         box->setObjectName(name);
         auto* inside = new QVBoxLayout(box);
         inside->setContentsMargins(0, 4, 0, 4);
         inside->setSpacing(2);
-        auto* title = manualLabel(line.title, box, QStringLiteral("font-weight: 700;"), QStringLiteral("detailLineTitle"));
+        auto* title = productionLabel(line.title, box, QStringLiteral("font-weight: 700;"), QStringLiteral("detailLineTitle"));
         title->setWordWrap(true);
-        auto* detail = manualLabel(line.detail, box, QStringLiteral("color: @muted; font-size: @fontSmall;"),
+        auto* detail = productionLabel(line.detail, box, QStringLiteral("color: @muted; font-size: @fontSmall;"),
                                    QStringLiteral("detailLineText"));
         detail->setWordWrap(true);
         inside->addWidget(title);
@@ -413,32 +399,32 @@ void ManualProductionScreen::openDetail(const ProductionEntry& entry, const Manu
     };
     const QString section = QStringLiteral("font-size: @fontBody; font-weight: 700; padding-top: 8px;");
     const QString muted = QStringLiteral("color: @muted;");
-    column->addWidget(manualLabel(manualText("rawMaterialsUsed"), body, section));
+    column->addWidget(productionLabel(productionText("rawMaterialsUsed"), body, section));
     if (lines.raw.empty())
-        column->addWidget(manualLabel(manualText("noRawMaterialLines"), body, muted, QStringLiteral("detailNoRaw")));
+        column->addWidget(productionLabel(productionText("noRawMaterialLines"), body, muted, QStringLiteral("detailNoRaw")));
     for (const ProductionRawLine& line : lines.raw)
         tile(m_state->rawDetail(line), QStringLiteral("detailRawLine"));
-    column->addWidget(manualLabel(manualText("producedItems"), body, section));
+    column->addWidget(productionLabel(productionText("producedItems"), body, section));
     if (lines.output.empty())
-        column->addWidget(manualLabel(manualText("noProducedLines"), body, muted, QStringLiteral("detailNoOutput")));
+        column->addWidget(productionLabel(productionText("noProducedLines"), body, muted, QStringLiteral("detailNoOutput")));
     for (const ProductionOutputLine& line : lines.output)
         tile(m_state->outputDetail(line), QStringLiteral("detailOutputLine"));
     auto* rule = new QFrame(body);
     rule->setFrameShape(QFrame::HLine);
     column->addWidget(rule);
     auto* totals = new QHBoxLayout;
-    auto* labels = manualLabel(manualText("totalRawMaterialsCost") + QStringLiteral(" / ") + manualText("totalProducedItemCost"), body,
+    auto* labels = productionLabel(productionText("totalRawMaterialsCost") + QStringLiteral(" / ") + productionText("totalProducedItemCost"), body,
                                muted);
     labels->setWordWrap(true);
     totals->addWidget(labels, 1);
-    totals->addWidget(manualLabel(ManualProductionState::amount(entry.totalRawCost) + QStringLiteral(" / ")
+    totals->addWidget(productionLabel(ManualProductionState::amount(entry.totalRawCost) + QStringLiteral(" / ")
                                       + ManualProductionState::amount(entry.totalProducedCost),
                                   body, QStringLiteral("font-weight: 700;"), QStringLiteral("detailTotals")));
     column->addLayout(totals);
     column->addStretch(1);
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
-    auto* print = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), manualText("print"), dialog);
+    auto* print = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), productionText("print"), dialog);
     print->setObjectName(QStringLiteral("detailPrint"));
     connect(print, &QPushButton::clicked, this, [this, entry] { QTimer::singleShot(0, this, [this, entry] { printEntry(entry); }); });
     outer->addWidget(print);
@@ -479,7 +465,7 @@ void ManualProductionScreen::openPrint(const ProductionEntry& entry, const Manua
         return [voucher] { return buildManualProductionVoucherPdf(voucher); };
     };
     ProductionPrintRequest request;
-    request.title = manualText("manualProductionEntry") + QStringLiteral(" \u00B7 ") + entry.productionNumber;
+    request.title = productionText("manualProductionEntry") + QStringLiteral(" \u00B7 ") + entry.productionNumber;
     request.fileName = entry.productionNumber + QStringLiteral(".pdf");
     request.shareText = entry.productionNumber;
     request.prepare = prepare;
@@ -585,7 +571,7 @@ void ManualProductionScreen::openNew()
 void ManualProductionScreen::showForm()
 {
     const bool editing = m_state->editingId().has_value();
-    QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("manualProductionFormPage"), manualText("manualProductionTitle"),
+    QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("manualProductionFormPage"), productionText("manualProductionTitle"),
                                              [this] { QTimer::singleShot(0, this, [this] { leaveForm(); }); });
     page->setContentsMargins(kManualMargin, 0, kManualMargin, kManualMargin);
     m_form = new ManualProductionForm(m_env, *m_state, m_frame->formPage());
