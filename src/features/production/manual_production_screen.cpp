@@ -326,7 +326,8 @@ QWidget* ManualProductionScreen::entryTile(const ManualProductionRow& row, QWidg
     if (m_rights.can(PermAction::delete_))
         button(QStringLiteral("manualProductionDelete"), productionText("delete"), QStyle::SP_TrashIcon,
                [this, entry] { deleteEntry(entry); }, true);
-    auto* chevron = productionLabel(isRightToLeft() ? QStringLiteral("\u2039") : QStringLiteral("\u203A"), tile,
+    // A mirrored character: it points onwards in either direction of reading.
+    auto* chevron = productionLabel(QStringLiteral("\u203A"), tile,
                                 QStringLiteral("color: @muted; font-size: @fontHeading; border: none;"),
                                 QStringLiteral("manualProductionChevron"));
     line->addWidget(chevron);
