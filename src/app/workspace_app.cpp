@@ -16,6 +16,7 @@
 #include "features/parties/parties_screens.h"
 #include "features/pos/pos_screens.h"
 #include "features/production/formula_screen.h"
+#include "features/production/production_screens.h"
 #include "features/purchases/purchases_screens.h"
 #include "features/reports/reports_screens.h"
 #include "features/sales/sale_print.h"
@@ -115,7 +116,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerPartiesScreens(),
            registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
            registerExpensesScreens(), registerServicesScreens(), registerDepotScreens(&fillReportEnvironment), registerFormulaScreens(),
-           registerDocumentsScreens(),
+           registerProductionScreens(), registerDocumentsScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

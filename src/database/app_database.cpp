@@ -134,6 +134,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, depotItemStatusCounts(), rebuild);
     ensureRowCounts(db, serviceInvoiceStatusCounts(), rebuild);
     ensureRowCounts(db, formulaStatusCounts(), rebuild);
+    ensureRowCounts(db, productionEntryCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
@@ -609,6 +610,14 @@ void AppDatabase::createIndexes()
                                       "production_relation_raw_items (relation_id)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_relation_output_items_relation ON "
                                       "production_relation_output_items (relation_id)"));
+    // The manual production register walks a tenant's runs in the lower-cased order of their
+    // numbers; a run's detail and voucher read its lines by run.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_number ON production_entries "
+                                      "(tenant_id, lower(production_number))"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_production_raw_lines_entry ON production_raw_lines (production_entry_id)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_production_output_lines_entry ON production_output_lines (production_entry_id)"));
     // The depot's items list walks its live items in name order.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));

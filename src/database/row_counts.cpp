@@ -104,6 +104,13 @@ const RowCounts& serviceInvoiceStatusCounts()
     return counts;
 }
 
+const RowCounts& productionEntryCounts()
+{
+    static const RowCounts counts{
+        QStringLiteral("production_entry_counts"), QStringLiteral("production_entries"), {QStringLiteral("tenant_id")}};
+    return counts;
+}
+
 void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
 {
     QStringList typed;

@@ -29,6 +29,8 @@ const RowCounts& depotItemStatusCounts();
 const RowCounts& serviceInvoiceStatusCounts();
 // The production formulas per tenant and deletion: the formula list's total.
 const RowCounts& formulaStatusCounts();
+// The manual production runs per tenant: the manual production register's total.
+const RowCounts& productionEntryCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

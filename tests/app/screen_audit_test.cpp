@@ -10,7 +10,9 @@
 #include "base/localization/translate.h"
 #include "business_generator.h"
 #include "domain/trade/invoice_numbers.h"
+#include "domain/production/manual_production_service.h"
 #include "features/parties/accounts_ledger_screen.h"
+#include "features/production/manual_production_screen.h"
 #include "features/settings/settings_state.h"
 #include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
@@ -132,10 +134,37 @@ public:
         options.documentsPerTransaction = 50;
         generateBusiness(options);
         path = options.path;
+        addManualRun();
     }
     QString path;
 
 private:
+    // One manual production run through its service, so the register is looked at with a row:
+    // a little of the first lot in stock made into another product.
+    void addManualRun()
+    {
+        OpenedBusiness opened = openGeneratedBusiness(path, businessPassword, true);
+        AppDatabase& db = *opened.db;
+        const auto lots = db.inventoryLots().select(
+            Query{.where = QStringLiteral("tenant_id = ? AND qty_remaining > 1"), .args = {opened.tenantId}, .orderBy = QStringLiteral("rowid"), .limit = 1});
+        if (lots.empty())
+            return;
+        const auto made = db.products().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0 AND id <> ?"),
+                                                     .args = {opened.tenantId, lots.front().productId},
+                                                     .orderBy = QStringLiteral("rowid"),
+                                                     .limit = 1});
+        if (made.empty())
+            return;
+        ManualRunRequest run;
+        run.productionNumber = QStringLiteral("PRD-00001");
+        run.comment = QStringLiteral("Audit run");
+        run.rawLines.push_back(ManualRunRawLine{lots.front().productId, lots.front().warehouseId, lots.front().id, std::nullopt, 1.0, 1.0,
+                                                0.0, 0.0});
+        run.outputLines.push_back(
+            ManualRunOutputLine{made.front().id, lots.front().warehouseId, std::nullopt, std::nullopt, 1.0, 1.0, 0.0, 100.0, 0.0});
+        ManualProductionService(db, opened.tenantId, std::nullopt).post(run);
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -615,6 +644,28 @@ protected:
         }
     }
 
+    // The manual production register opens its entry form in its own place: it is opened once
+    // from the register shown and looked at.
+    void auditProductionForm(const QString& name)
+    {
+        for (ManualProductionScreen* screen : m_window->findChildren<ManualProductionScreen*>()) {
+            if (!screen->isVisible() || m_productionFormSeen)
+                continue;
+            m_productionFormSeen = true;
+            const QPointer<ManualProductionScreen> alive(screen);
+            screen->openNew();
+            settle(250);
+            if (!alive || !screen->form()) {
+                m_problems.append({name, QStringLiteral("the manual production form did not open")});
+                return;
+            }
+            audit(name + QStringLiteral(" › new production form"));
+            screen->leaveForm();
+            settle(150);
+            return;
+        }
+    }
+
     void auditLocation(const QString& location)
     {
         m_workspace->router().go(location);
@@ -624,6 +675,7 @@ protected:
         audit(name);
         QWidget* page = m_workspace->currentPage();
         auditAccountPages(name);
+        auditProductionForm(name);
         if (page)
             auditTabsWithin(page, name, 0);
     }
@@ -695,6 +747,7 @@ protected:
     WorkspaceApp* m_workspace = nullptr;
     QSet<QString> m_typedWords;
     QSet<QString> m_accountPagesSeen;
+    bool m_productionFormSeen = false;
     QList<ScreenProblem> m_problems;
 };
 

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              157); // the registry, four search indexes, three running totals, nine counts, the short-search pieces of serial numbers and products, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the schema marks
+              158); // the registry, four search indexes, three running totals, ten counts, the short-search pieces of serial numbers and products, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -129,6 +129,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(product_id, warehouse_id)",
         "index|idx_product_warehouse_stock_quantity|CREATE INDEX idx_product_warehouse_stock_quantity ON product_warehouse_stock "
         "(product_id, warehouse_id, quantity)",
+        "index|idx_production_entries_number|CREATE INDEX idx_production_entries_number ON production_entries "
+        "(tenant_id, lower(production_number))",
+        "index|idx_production_output_lines_entry|CREATE INDEX idx_production_output_lines_entry ON production_output_lines "
+        "(production_entry_id)",
+        "index|idx_production_raw_lines_entry|CREATE INDEX idx_production_raw_lines_entry ON production_raw_lines "
+        "(production_entry_id)",
         "index|idx_production_raw_relations_list|CREATE INDEX idx_production_raw_relations_list ON production_raw_relations "
         "(tenant_id, is_deleted, created_at)",
         "index|idx_production_relation_output_items_relation|CREATE INDEX idx_production_relation_output_items_relation ON "
@@ -318,6 +324,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_active, generic)) WITHOUT ROWID",
         "table|product_status_counts|CREATE TABLE product_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT NULL, "
         "is_active TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, is_active))",
+        "table|production_entry_counts|CREATE TABLE production_entry_counts (tenant_id TEXT NOT NULL, n INTEGER NOT NULL "
+        "DEFAULT 0, PRIMARY KEY (tenant_id))",
         "table|production_formula_status_counts|CREATE TABLE production_formula_status_counts (tenant_id TEXT NOT NULL, "
         "is_deleted TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
         "table|products_search|CREATE VIRTUAL TABLE products_search USING fts5(name_en, name_ar, sku, barcode, custom_field1, "
@@ -542,6 +550,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|product_status_counts_delete|products",
         "trigger|product_status_counts_insert|products",
         "trigger|product_status_counts_update|products",
+        "trigger|production_entry_counts_delete|production_entries",
+        "trigger|production_entry_counts_insert|production_entries",
+        "trigger|production_entry_counts_update|production_entries",
         "trigger|production_formula_status_counts_delete|production_raw_relations",
         "trigger|production_formula_status_counts_insert|production_raw_relations",
         "trigger|production_formula_status_counts_update|production_raw_relations",

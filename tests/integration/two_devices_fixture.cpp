@@ -174,6 +174,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("depot_item_status_counts"),
         QStringLiteral("service_invoice_status_counts"),
         QStringLiteral("production_formula_status_counts"),
+        QStringLiteral("production_entry_counts"),
         QStringLiteral("imei_search_pieces"),
         QStringLiteral("imei_search_runs"),
         QStringLiteral("product_search_pieces"),

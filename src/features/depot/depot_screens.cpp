@@ -4,7 +4,6 @@
 #include "features/depot/depot_hub_screen.h"
 #include "features/depot/depot_report_tab.h"
 #include "ui/state/report_tab_declaration.h"
-#include "features/depot/production_hub_screen.h"
 #include "session/app_state.h"
 #include "session/business_worker_job.h"
 #include "session/depot_currencies.h"
@@ -41,12 +40,4 @@ void registerDepotScreens(std::function<void(ReportEnvironment&)> fillReport)
                        env.fillReportEnvironment = fillReport;
                        return new DepotHubScreen(std::move(env));
                    }));
-    // The production module's own hub takes the route once it registers.
-    if (!isScreenRegistered(QStringLiteral("ProductionHubScreen")))
-        registerScreen(QStringLiteral("ProductionHubScreen"),
-                       signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
-                           ModuleEnvironment env(who);
-                           env.permissions = &currentPermissions();
-                           return new ProductionHubScreen(std::move(env));
-                       }));
 }

@@ -41,15 +41,7 @@ const QList<HubTab>& hubTabs()
 // The screens of the other subsystems come by their registered names; until then a placeholder.
 QWidget* registeredBody(const HubTab& tab)
 {
-    if (!isScreenRegistered(tab.screen))
-        return new PlaceholderPage(kv::t(tab.key));
-    RouteMatch match;
-    match.location = tab.location;
-    match.matchedLocation = tab.location;
-    match.pattern = tab.location;
-    match.screen = tab.screen;
-    match.inShell = true;
-    return buildScreen(match);
+    return registeredScreenOrPlaceholder(tab.screen, tab.location, kv::t(tab.key));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/shell/placeholder_page.h"
 
 #include "base/localization/translate.h"
+#include "ui/shell/screen_registry.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,4 +24,17 @@ PlaceholderPage::PlaceholderPage(const QString& title, QWidget* parent)
     layout->addWidget(heading);
     layout->addWidget(note);
     layout->addStretch(1);
+}
+
+QWidget* registeredScreenOrPlaceholder(const QString& screen, const QString& location, const QString& title)
+{
+    if (!isScreenRegistered(screen))
+        return new PlaceholderPage(title);
+    RouteMatch match;
+    match.location = location;
+    match.matchedLocation = location;
+    match.pattern = location;
+    match.screen = screen;
+    match.inShell = true;
+    return buildScreen(match);
 }

@@ -8,3 +8,7 @@ class PlaceholderPage : public QWidget {
 public:
     explicit PlaceholderPage(const QString& title, QWidget* parent = nullptr);
 };
+
+// Another module's screen by its registered name, as a hub's tab builds it (at the hub's
+// location, inside the shell); this placeholder under title until that module registers it.
+QWidget* registeredScreenOrPlaceholder(const QString& screen, const QString& location, const QString& title);

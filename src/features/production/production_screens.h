@@ -1,0 +1,10 @@
+#pragma once
+
+#include "features/production/production_environment.h"
+
+// The production environment of the running application.
+ProductionEnvironment applicationProductionEnvironment(const SignedIn& who);
+
+// "ProductionHubScreen" for "/production" (in place of a one-tab hub registered before) and
+// "ManualProductionScreen" for "/production-manual".
+void registerProductionScreens();

@@ -1,0 +1,135 @@
+#include "print/production_voucher_pdf.h"
+
+#include "base/solar_hijri.h"
+#include "print/pdf_fonts.h"
+
+#include <cmath>
+
+namespace {
+
+const QColor kVoucherRule(0xBD, 0xBD, 0xBD);
+const QColor kVoucherHeaderFill(0xEE, 0xEE, 0xEE);
+const QColor kVoucherTotalsRule(0x9E, 0x9E, 0x9E);
+constexpr double kVoucherInset = 24;
+constexpr double kVoucherRollInset = 4;
+
+QString voucherFigure(double value)
+{
+    // -0.00 reads as 0.00.
+    const double rounded = std::round(value * 100.0) / 100.0;
+    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 2);
+}
+
+pdf::Node voucherTotalLine(const QString& label, double amount)
+{
+    return pdf::box(pdf::row({pdf::expanded(pdf::text(label, {.size = 10})),
+                              pdf::Item(pdf::text(voucherFigure(amount), {.size = 10, .bold = true, .wrap = false}))},
+                             {.spacing = 8, .cross = pdf::Cross::Center}),
+                    {.padding = pdf::Sides::symmetric(0, 2)});
+}
+
+} // namespace
+
+std::function<QString(const QString& key)> productionVoucherLookup(const ProductionVoucherTexts& texts,
+                                                                   const QHash<QString, QString>& current,
+                                                                   const QString& language)
+{
+    const QHash<QString, QString> chosen = texts.value(language);
+    return [chosen, current](const QString& key) {
+        const QString text = chosen.value(key);
+        if (!text.isEmpty())
+            return text;
+        const QString fallback = current.value(key);
+        return fallback.isEmpty() ? key : fallback;
+    };
+}
+
+pdf::Cell productionVoucherCell(const QString& text, bool header, bool figure)
+{
+    return pdf::Cell(pdf::text(text, {.size = 9, .bold = header, .wrap = !figure, .breakWords = false}));
+}
+
+pdf::Node productionVoucherTable(const QString& title, const QStringList& headers, const QList<QStringList>& rows,
+                                 const QList<int>& figureColumns, bool rtl)
+{
+    const int count = int(headers.size());
+    QList<pdf::TableRow> tableRows;
+    QList<pdf::Cell> head;
+    for (const QString& header : headers)
+        head.append(productionVoucherCell(header, true));
+    tableRows.append(pdf::TableRow{rtlCells(head, rtl), kVoucherHeaderFill, std::nullopt, std::nullopt});
+    for (const QStringList& row : rows) {
+        QList<pdf::Cell> cells;
+        for (int i = 0; i < count; ++i)
+            cells.append(productionVoucherCell(i < row.size() ? row[i] : QString(), false, figureColumns.contains(i)));
+        tableRows.append(pdf::TableRow{rtlCells(cells, rtl), std::nullopt, std::nullopt, std::nullopt});
+    }
+    pdf::ColumnWidths widths;
+    for (int i = 0; i < count; ++i)
+        widths.insert(i, figureColumns.contains(i) ? pdf::ColumnWidth::tight() : pdf::ColumnWidth::shared());
+    return pdf::column({pdf::text(title, {.size = 11, .bold = true}), pdf::space(6),
+                        pdf::table(std::move(tableRows), {.widths = rtlColumnWidths(widths, count, rtl),
+                                                          .borders = pdf::TableBorders::all({0.6, kVoucherRule}),
+                                                          .cellPadding = pdf::Sides::all(6),
+                                                          .headerRows = 1}),
+                        pdf::space(14)});
+}
+
+QByteArray buildManualProductionVoucherPdf(const ManualProductionVoucher& voucher)
+{
+    const bool rtl = isRtlPrintLanguage(voucher.language);
+    const auto tr = voucher.tr ? voucher.tr : [](const QString& key) { return key; };
+    const QString business = voucher.businessName.trimmed().isEmpty() ? QStringLiteral("Kestrovan") : voucher.businessName;
+
+    std::vector<pdf::Node> content;
+    // The number stays whole; a long business name wraps at its end of the line.
+    content.push_back(pdf::row({pdf::Item(pdf::text(voucher.number, {.size = 13, .bold = true, .wrap = false})),
+                                pdf::expanded(pdf::text(business, {.size = 14, .bold = true, .align = pdf::Align::End,
+                                                                   .breakWords = false}))},
+                               {.spacing = 8}));
+    content.push_back(pdf::space(4));
+    content.push_back(pdf::text(dualDateText(voucher.entryDate), {.size = 9.5}));
+    const QString comment = voucher.comment.trimmed();
+    if (!comment.isEmpty()) {
+        content.push_back(pdf::space(4));
+        content.push_back(pdf::text(comment, {.size = 9.5}));
+    }
+    content.push_back(pdf::space(16));
+
+    QList<QStringList> raws;
+    for (const ProductionVoucherRawLine& line : voucher.raw)
+        raws.append({line.item, line.warehouse, line.unit, voucherFigure(line.qty), voucherFigure(line.recycle),
+                     voucherFigure(line.damage), voucherFigure(line.cost)});
+    content.push_back(productionVoucherTable(tr(QStringLiteral("rawMaterialsUsed")),
+                                             {tr(QStringLiteral("item")), tr(QStringLiteral("warehouse")), tr(QStringLiteral("unit")),
+                                              tr(QStringLiteral("qty")), tr(QStringLiteral("recycle")), tr(QStringLiteral("damage")),
+                                              tr(QStringLiteral("cost"))},
+                                             raws, {3, 4, 5, 6}, rtl));
+    QList<QStringList> outputs;
+    for (const ProductionVoucherOutputLine& line : voucher.output)
+        outputs.append({line.item, line.warehouse, line.unit, voucherFigure(line.qty), voucherFigure(line.damage),
+                        voucherFigure(line.cost)});
+    content.push_back(productionVoucherTable(tr(QStringLiteral("producedItems")),
+                                             {tr(QStringLiteral("item")), tr(QStringLiteral("warehouse")), tr(QStringLiteral("unit")),
+                                              tr(QStringLiteral("qty")), tr(QStringLiteral("damage")), tr(QStringLiteral("cost"))},
+                                             outputs, {3, 4, 5}, rtl));
+    content.push_back(pdf::box({}, {.fill = kVoucherTotalsRule, .height = 0.5}));
+    content.push_back(pdf::space(8));
+    content.push_back(voucherTotalLine(tr(QStringLiteral("totalRawMaterialsCost")), voucher.totalRawCost));
+    content.push_back(voucherTotalLine(tr(QStringLiteral("totalProducedItemCost")), voucher.totalProducedCost));
+    content.push_back(voucherTotalLine(tr(QStringLiteral("difference")), voucher.totalProducedCost - voucher.totalRawCost));
+
+    PageFormat page = voucher.format;
+    const bool roll = isRollFormat(page);
+    const double inset = roll ? kVoucherRollInset : kVoucherInset;
+    page.marginTop += inset;
+    page.marginBottom += inset;
+    page.marginLeft += inset;
+    page.marginRight += inset;
+    // A roll is cut where its content ends.
+    if (roll)
+        page.height = 0;
+    pdf::Document document(voucher.theme, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    document.addFlow(page, std::move(content));
+    return document.save();
+}
