@@ -189,6 +189,31 @@ QString voucherNumberToWords(qint64 number, bool dari)
     return groups.join(QString::fromUtf16(words.joiner));
 }
 
+QString voucherThreeDigits(int number, bool dari)
+{
+    if (number < 1 || number > 999)
+        return {};
+    return threeDigits(number, dari);
+}
+
+QString voucherAmountInWords(double amount, bool dari)
+{
+    if (!std::isfinite(amount))
+        return {};
+    // Cents counted once, so 12.995 reads as 13 and no "100/100" can appear.
+    const double cents = std::round(std::fabs(amount) * 100.0);
+    if (cents >= 1e17) // beyond whole cents of a 64-bit count: past the scale words anyway
+        return QString::number(amount, 'f', 2);
+    const auto whole = static_cast<qint64>(std::floor(cents / 100.0));
+    const int fraction = static_cast<int>(cents - double(whole) * 100.0);
+    QString text = voucherNumberToWords(whole, dari);
+    if (fraction > 0)
+        text += (dari ? QStringLiteral(" و ") : QStringLiteral(" and ")) + QStringLiteral("%1/100").arg(fraction, 2, 10, QLatin1Char('0'));
+    if (amount < 0.0 && cents > 0.0)
+        text.prepend(dari ? QStringLiteral("منفی ") : QStringLiteral("minus "));
+    return text;
+}
+
 QString voucherCurrencyName(const QString& code, bool dari)
 {
     struct Name {
