@@ -263,6 +263,11 @@ QByteArray _buildStatementPdf(const ShareholderStatementData& data, const Shareh
     using namespace pdf;
     const ShareholderPrintTexts& t = inputs.texts;
     const bool rtl = t.isRtl;
+    // The roll keeps the sheet's content in the receipt's sizes: at the sheet's 8.5 pt six
+    // columns of 80 mm break every figure over three lines.
+    const bool roll = journalVoucherIsRoll(format);
+    const double size = roll ? 6.5 : 8.5;
+    const double padding = roll ? 2 : 5;
     const auto label = [&t](const char* key, const char* english) {
         return t.tr(QString::fromLatin1(key), QString::fromUtf8(english));
     };
@@ -272,22 +277,38 @@ QByteArray _buildStatementPdf(const ShareholderStatementData& data, const Shareh
     };
     const QHash<QString, double> after = shareholderBalancesAfter(data.entries);
 
-    const QString subtitle = label("date", "Date") + QStringLiteral(": ") + fmtDate(QDateTime(today, QTime(12, 0)))
-                             + QStringLiteral("  ·  ") + label("solarHijriDate", "Solar Hijri") + QStringLiteral(": ")
-                             + _hijriStr(today, rtl);
-    std::vector<Node> content{
-        buildLetterhead(shLetterheadOf(inputs), label("shareholdersList", "Shareholder") + QStringLiteral(" — ") + data.name,
-                        subtitle)};
+    const QString title = label("shareholdersList", "Shareholder") + QStringLiteral(" — ") + data.name;
+    const QString dateLine = label("date", "Date") + QStringLiteral(": ") + fmtDate(QDateTime(today, QTime(12, 0)));
+    const QString hijriLine = label("solarHijriDate", "Solar Hijri") + QStringLiteral(": ") + _hijriStr(today, rtl);
+    std::vector<Node> content;
+    if (roll) {
+        content.push_back(letterheadReceiptHeader(shLetterheadOf(inputs)));
+        content.push_back(space(6));
+        content.push_back(shRule());
+        content.push_back(space(4));
+        content.push_back(text(title, {9, true, std::nullopt, Align::Center}));
+        content.push_back(text(dateLine, {7, false, kShRollLabel, Align::Center}));
+        content.push_back(text(hijriLine, {7, false, kShRollLabel, Align::Center}));
+    } else {
+        content.push_back(buildLetterhead(shLetterheadOf(inputs), title, dateLine + QStringLiteral("  ·  ") + hijriLine));
+    }
     if (!data.phone.isEmpty())
-        content.push_back(text(label("phone", "Phone") + QStringLiteral(": ") + data.phone, {9}));
+        content.push_back(text(label("phone", "Phone") + QStringLiteral(": ") + data.phone,
+                               {roll ? 7.0 : 9.0, false, std::nullopt, roll ? Align::Center : Align::Start}));
     content.push_back(space(10));
 
-    const auto cell = [](const QString& value, TextStyle style = {8.5}) { return Cell(text(value, style)); };
+    // Figures never break inside: a figure too wide for its column is drawn smaller.
+    const auto cell = [size](const QString& value, std::optional<QColor> colour = std::nullopt, bool bold = false,
+                             bool figure = false) {
+        TextStyle style{size, bold, colour};
+        style.wrap = !figure;
+        return Cell(text(value, style));
+    };
     QList<TableRow> rows;
     rows.reserve(qsizetype(data.entries.size()) + 1);
-    rows.append({rtlCells(QList<Cell>{cell(label("date", "Date"), {8.5, true}), cell(label("narration", "Description"), {8.5, true}),
-                                      cell(label("currency", "Currency"), {8.5, true}), cell(label("debit", "Debit"), {8.5, true}),
-                                      cell(label("credit", "Credit"), {8.5, true}), cell(label("balance", "Balance"), {8.5, true})},
+    rows.append({rtlCells(QList<Cell>{cell(label("date", "Date"), {}, true), cell(label("narration", "Description"), {}, true),
+                                      cell(label("currency", "Currency"), {}, true), cell(label("debit", "Debit"), {}, true),
+                                      cell(label("credit", "Credit"), {}, true), cell(label("balance", "Balance"), {}, true)},
                           rtl),
                  kShHeaderFill});
     for (auto it = data.entries.crbegin(); it != data.entries.crend(); ++it) {
@@ -295,13 +316,12 @@ QByteArray _buildStatementPdf(const ShareholderStatementData& data, const Shareh
         const bool debit = entry.direction == QStringLiteral("debit");
         const bool credit = entry.direction == QStringLiteral("credit");
         const double balance = after.value(entry.id, 0.0);
-        const QString narration = entry.description.value_or(QString());
-        rows.append({rtlCells(QList<Cell>{cell(fmtDate(entry.entryDate)),
-                                          cell(entry.description ? narration : QStringLiteral("-")),
-                                          cell(codeOf(entry.currencyId)),
-                                          cell(debit ? depotMoney(entry.amount) : QStringLiteral("-"), {8.5, false, kShDebit}),
-                                          cell(credit ? depotMoney(entry.amount) : QStringLiteral("-"), {8.5, false, kShCredit}),
-                                          cell(depotMoney(balance), {8.5, true, shBalanceColor(balance)})},
+        rows.append({rtlCells(QList<Cell>{cell(fmtDate(entry.entryDate), {}, false, true),
+                                          cell(entry.description.value_or(QStringLiteral("-"))),
+                                          cell(codeOf(entry.currencyId), {}, false, true),
+                                          cell(debit ? depotMoney(entry.amount) : QStringLiteral("-"), kShDebit, false, true),
+                                          cell(credit ? depotMoney(entry.amount) : QStringLiteral("-"), kShCredit, false, true),
+                                          cell(depotMoney(balance), shBalanceColor(balance), true, true)},
                               rtl),
                      std::nullopt});
     }
@@ -309,7 +329,7 @@ QByteArray _buildStatementPdf(const ShareholderStatementData& data, const Shareh
                               {3, ColumnWidth::flex(2.0)}, {4, ColumnWidth::flex(2.0)}, {5, ColumnWidth::flex(2.2)}};
     content.push_back(table(std::move(rows), {.widths = rtlColumnWidths(widths, 6, rtl),
                                               .borders = TableBorders::all({0.6, kShRuleGrey}),
-                                              .cellPadding = Sides::all(5),
+                                              .cellPadding = Sides::all(padding),
                                               .headerRows = 1}));
 
     content.push_back(space(10));
@@ -321,12 +341,19 @@ QByteArray _buildStatementPdf(const ShareholderStatementData& data, const Shareh
         const QString code = codeOf(balance.currencyId);
         const QString amount = depotMoney(balance.balance) + QStringLiteral(" ~ (") + voucherCurrencyName(code, rtl) + u')';
         content.push_back(column({space(1.5),
-                                  row({Item(text(code, {9.5})), expanded(space(0)),
-                                       Item(text(amount, {9.5, true, shBalanceColor(balance.balance)}))}),
+                                  row({Item(text(code, {roll ? 8.0 : 9.5})), expanded(space(0)),
+                                       Item(text(amount, {roll ? 8.0 : 9.5, true, shBalanceColor(balance.balance)}))}),
                                   space(1.5)}));
     }
     content.push_back(space(30));
-    content.push_back(shSignatureRow(t));
+    if (roll) {
+        // Two 160 pt lines do not fit side by side on the roll: one over the other, as on its voucher.
+        content.push_back(shSignature(label("customerSignature", "Customer Signature"), 7.5, 0.8));
+        content.push_back(space(14));
+        content.push_back(shSignature(label("treasurerSignature", "Treasurer's Signature"), 7.5, 0.8));
+    } else {
+        content.push_back(shSignatureRow(t));
+    }
 
     pdf::Document document(inputs.theme, rtl ? Qt::RightToLeft : Qt::LeftToRight);
     document.addFlow(_statementPage(format), std::move(content));

@@ -274,7 +274,7 @@ void ShareholderEntryTab::renderForm()
         pair->setSpacing(4);
         pair->addWidget(currency);
         pair->addWidget(amount, 1);
-        row->add(new ShField(kv::t(QStringLiteral("amount")), combined, true, 260, m_form));
+        row->add(new ShField(kv::t(QStringLiteral("amount")), combined, true, 320, m_form));
     } else {
         row->add(new ShField(kv::t(QStringLiteral("amount")), amount, true, 160, m_form));
         row->add(new ShField(kv::t(QStringLiteral("selectCurrency")), currency, false, 230, m_form));

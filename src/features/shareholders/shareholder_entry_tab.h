@@ -33,11 +33,12 @@ public:
     void cancelEdit();
     void remove(const CurrencyLedgerEntry& entry);
     void loadNumber();
+    // Draws the form again from the state, after the state was set from outside the form.
+    void renderForm();
 
 private:
     void loadLists();
     void loadBalance();
-    void renderForm();
     bool may(PermAction action) const;
 
     ShareholdersEnvironment m_env;
