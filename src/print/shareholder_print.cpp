@@ -339,7 +339,9 @@ QByteArray _buildStatementPdf(const ShareholderStatementData& data, const Shareh
         if (balance.balance == 0.0)
             continue;
         const QString code = codeOf(balance.currencyId);
-        const QString amount = depotMoney(balance.balance) + QStringLiteral(" ~ (") + voucherCurrencyName(code, rtl) + u')';
+        // The figure kept as one left-to-right run, so its minus stays in front beside Dari words.
+        const QString amount
+            = leftToRightRun(depotMoney(balance.balance), rtl) + QStringLiteral(" ~ (") + voucherCurrencyName(code, rtl) + u')';
         content.push_back(column({space(1.5),
                                   row({Item(text(code, {roll ? 8.0 : 9.5})), expanded(space(0)),
                                        Item(text(amount, {roll ? 8.0 : 9.5, true, shBalanceColor(balance.balance)}))}),

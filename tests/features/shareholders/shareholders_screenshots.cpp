@@ -1,15 +1,15 @@
 // Opens a new business, signs in and reaches the shareholders hub from the sidebar, records an
-// investment through its form, previews its voucher on A4 and on the 80 mm roll, then the
-// shareholder's statement on both, saving each picture in one language.
+// investment and a withdrawal through their forms, previews the voucher on A4 and on the 80 mm
+// roll, then opens the shareholder's page from the accounts list and previews his statement on both, saving each picture in one language.
 // Usage: shareholders_screenshots <folder> <en|ps|fa>
 #include "database/app_database.h"
 #include "domain/parties/account_coa_linker.h"
+#include "features/parties/accounts_ledger_screen.h"
 #include "features/shareholders/sh_entries_list.h"
 #include "features/shareholders/shareholder_entry_tab.h"
 #include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/print_preview_dialog.h"
-#include "ui/widgets/shareholder_print_preview.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QComboBox>
@@ -141,8 +141,22 @@ int main(int argc, char** argv)
     shootPreviewWhenOpen(QStringLiteral("voucher"));
     print->click();
     settle(1500);
+
+    // The statement as a new user reaches it: the sidebar's accounts, the shareholder's page.
+    auto* accounts = findVisible<QToolButton>(window, QStringLiteral("nav:/accounts"));
+    if (!accounts)
+        return screenshotsStopped("shareholders", "the sidebar's accounts entry");
+    accounts->click();
+    auto* ledger = findVisible<AccountsLedgerScreen>(window, QString());
+    if (!ledger)
+        return screenshotsStopped("shareholders", "the accounts list");
+    ledger->openAccount(*db->accounts().findByKey(holder));
+    auto* printStatement = findVisible<QPushButton>(window, QStringLiteral("printStatement"));
+    if (!printStatement)
+        return screenshotsStopped("shareholders", "the statement button of the shareholder's page");
+    shot(QStringLiteral("account-page"));
     shootPreviewWhenOpen(QStringLiteral("statement"));
-    openShareholderStatementPreview(window, db, tenant, holder, owner);
+    printStatement->click();
     settle(1500);
     return 0;
 }
