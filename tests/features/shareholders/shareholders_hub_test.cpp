@@ -9,12 +9,17 @@
 #include "money_fixture.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
+#include "print/pdf_fonts.h"
 #include "ui/widgets/notification_host.h"
+#include "ui/widgets/progress_ring.h"
+#include "ui/widgets/shareholder_print_preview.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <thread>
 
 namespace {
 
@@ -204,6 +209,64 @@ TEST(ShareholderControls, MoneyAndNames)
         EXPECT_EQ(first, QString::fromLatin1(c.first)) << c.name;
         EXPECT_EQ(rest, QString::fromLatin1(c.rest)) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShareholderControls, SaveButtonAndDateField)
+{
+    ShSaveButton idle(QStringLiteral("Save"), false);
+    EXPECT_TRUE(idle.isEnabled());
+    EXPECT_TRUE(idle.text().contains(QStringLiteral("Save")));
+    EXPECT_EQ(buttonBusyRing(&idle), nullptr);
+    ShSaveButton busy(QStringLiteral("Save"), true);
+    EXPECT_FALSE(busy.isEnabled()) << "a press while saving starts nothing";
+    EXPECT_NE(buttonBusyRing(&busy), nullptr);
+
+    int changes = 0;
+    ShDateField field(QDateTime(QDate(2025, 3, 5), QTime(14, 30)), [&](const QDateTime&) { ++changes; });
+    EXPECT_TRUE(field.box()->text().endsWith(QStringLiteral("05/03/2025"))) << field.box()->text().toStdString();
+    EXPECT_EQ(changes, 0);
+}
+
+// The preview's document of data read beforehand is made by a job, on whatever thread runs it;
+// a read that failed reaches the preview as the job's error, in the words the read gave.
+TEST(ShareholderPreviewParts, JobsMakeTheDocumentOrCarryTheReadError)
+{
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
+    auto data = std::make_shared<ShareholderStatementData>();
+    data->accountId = QStringLiteral("owner-1");
+    data->name = QStringLiteral("Main Partner Two");
+    data->currencyCodes.insert(QStringLiteral("afn"), QStringLiteral("AFN"));
+    for (int i = 0; i < 60; ++i) {
+        CurrencyLedgerEntry entry;
+        entry.id = QStringLiteral("e%1").arg(i);
+        entry.currencyId = QStringLiteral("afn");
+        entry.amount = 10;
+        entry.direction = QStringLiteral("credit");
+        entry.entryDate = QDateTime(QDate(2025, 3, 1), QTime(9, 0)).addSecs(i * 60);
+        data->entries.push_back(entry);
+    }
+    const ShareholderPreviewParts parts = shareholderStatementPreviewParts(data, PrintLetterhead{}, QString());
+    ASSERT_TRUE(parts.options.prepareInBackground);
+    EXPECT_EQ(parts.options.pageFormats.size(), 4u) << "the roll, A4, A5 and Letter";
+    const PdfJob job = parts.options.prepareInBackground(a4PageFormat(), QStringLiteral("en"));
+    QByteArray bytes;
+    std::thread worker([&] { bytes = job(); });
+    worker.join();
+    EXPECT_TRUE(bytes.startsWith("%PDF")) << "made off the interface thread";
+
+    const ShareholderPreviewParts failed = shareholderStatementPreviewParts(nullptr, PrintLetterhead{}, QStringLiteral("No data found"));
+    const PdfJob refused = failed.options.prepareInBackground(a4PageFormat(), QStringLiteral("en"));
+    try {
+        refused();
+        ADD_FAILURE() << "a failed read made a document";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "No data found");
+    }
+    EXPECT_THROW(failed.build(a4PageFormat(), QStringLiteral("en")), std::exception);
 }
 
 } // namespace
