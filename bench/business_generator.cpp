@@ -14,6 +14,7 @@
 #include "domain/parties/account_attachment_service.h"
 #include "domain/parties/account_coa_linker.h"
 #include "domain/parties/payment_receipt_service.h"
+#include "domain/parties/shareholder_service.h"
 #include "domain/production/manual_production_service.h"
 #include "domain/stock/imei_service.h"
 #include "domain/stock/stock_adjustment_service.h"
@@ -183,6 +184,7 @@ private:
     void depotStockOut();
     void serviceInvoice();
     void staff();
+    void shareholders();
     void productionRun();
     void buyMaterial(const QString& productId);
 
@@ -1076,6 +1078,34 @@ void Generator::documentLibrary()
         attachments.add(m_vendors.front(), QStringLiteral("licence.txt"), QByteArray(900, 'v'), m_now);
 }
 
+void Generator::shareholders()
+{
+    // Two owners, each with capital paid into the first bank and some taken out again, posted as
+    // the shareholders hub posts them. Fixed figures: no draw of any sequence changes.
+    ShareholderService service(m_db, tenantId);
+    const Account bank = *m_db.accounts().findByKey(m_banks.front());
+    const QDateTime day(QDate(2025, 1, 2), QTime(9, 0));
+    const QString names[] = {QStringLiteral("Main Partner One"), QStringLiteral("Main Partner Two")};
+    for (int i = 0; i < 2; ++i) {
+        const QString id = QStringLiteral("owner-%1").arg(i + 1);
+        auto row = AccountsCompanion::insert(id, tenantId, QString(PartyType::shareholder), names[i]);
+        row.coaAccountId = std::optional<QString>(AccountCoaLinker::linkNewAccount(QString(PartyType::shareholder), m_db, names[i], tenantId));
+        m_db.accounts().insert(row);
+        service.postInvestment({.currencyId = std::nullopt,
+                                .date = day.addDays(i),
+                                .depositAccount = bank,
+                                .details = {},
+                                .shareholderId = id,
+                                .amount = 500000.0 * (i + 1)});
+        service.postWithdrawal({.currencyId = std::nullopt,
+                                .date = day.addDays(40 + i),
+                                .details = {},
+                                .shareholderId = id,
+                                .withdrawalAccount = *m_db.accounts().findByKey(m_banks.front()),
+                                .amount = 20000.0 * (i + 1)});
+    }
+}
+
 void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport& report)
 {
     const QDateTime start(QDate(2025, 1, 1), QTime(0, 0));
@@ -1143,6 +1173,7 @@ void Generator::run(const std::function<void(qint64)>& progress, GeneratorReport
         m_db.transaction([&] { receiveTransit(); });
     staff();
     documentLibrary();
+    shareholders();
     report.documents = m_documents;
     report.refused = m_refused;
 }

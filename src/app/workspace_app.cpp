@@ -22,6 +22,7 @@
 #include "features/sales/sale_print.h"
 #include "features/sales/sales_screens.h"
 #include "features/services/services_screens.h"
+#include "features/shareholders/shareholders_screens.h"
 #include "features/settings/settings_screens.h"
 #include "features/stock/stock_screens.h"
 #include "features/users/users_routes.h"
@@ -116,7 +117,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerPartiesScreens(),
            registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
            registerExpensesScreens(), registerServicesScreens(), registerDepotScreens(&fillReportEnvironment), registerFormulaScreens(),
-           registerProductionScreens(), registerDocumentsScreens(),
+           registerProductionScreens(), registerDocumentsScreens(), registerShareholdersScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

@@ -189,14 +189,34 @@ QString voucherNumberToWords(qint64 number, bool dari)
     return groups.join(QString::fromUtf16(words.joiner));
 }
 
+QString voucherThreeDigits(int number, bool dari)
+{
+    if (number < 1 || number > 999)
+        return {};
+    return threeDigits(number, dari);
+}
+
+QString voucherAmountInWords(double amount, bool dari)
+{
+    if (!std::isfinite(amount))
+        return {};
+    // Cents counted once, so 12.995 reads as 13 and no "100/100" can appear.
+    const double cents = std::round(std::fabs(amount) * 100.0);
+    if (cents >= 1e17) // beyond whole cents of a 64-bit count: past the scale words anyway
+        return QString::number(amount, 'f', 2);
+    const auto whole = static_cast<qint64>(std::floor(cents / 100.0));
+    const int fraction = static_cast<int>(cents - double(whole) * 100.0);
+    QString text = voucherNumberToWords(whole, dari);
+    if (fraction > 0)
+        text += (dari ? QStringLiteral(" و ") : QStringLiteral(" and ")) + QStringLiteral("%1/100").arg(fraction, 2, 10, QLatin1Char('0'));
+    if (amount < 0.0 && cents > 0.0)
+        text.prepend(dari ? QStringLiteral("منفی ") : QStringLiteral("minus "));
+    return text;
+}
+
 QString voucherAmountInWords(double amount, const QString& currencyCode, bool dari)
 {
-    // Whole cents first, so 0.565 and 1234.56 read the figure the voucher prints.
-    const qint64 cents = std::llround(std::fabs(amount) * 100.0);
-    QString words = voucherNumberToWords(cents / 100, dari);
-    if (const qint64 fraction = cents % 100; fraction > 0)
-        words += (dari ? QStringLiteral(" \u0648 ") : QStringLiteral(" and ")) + QString::number(fraction) + QStringLiteral("/100");
-    return words + u' ' + voucherCurrencyName(currencyCode, dari);
+    return voucherAmountInWords(std::fabs(amount), dari) + u' ' + voucherCurrencyName(currencyCode, dari);
 }
 
 QString voucherCurrencyName(const QString& code, bool dari)

@@ -42,6 +42,11 @@ QString dualDateText(const QDateTime& dateTime);
 // every right-to-left print uses.
 // A whole number in words; empty below zero, plain digits from 10^12 up where the scale words end.
 QString voucherNumberToWords(qint64 number, bool dari);
+// 1 to 999 in words ("One Hundred Twenty One", "صد و بیست و یک"); empty outside that range.
+QString voucherThreeDigits(int number, bool dari);
+// An amount in words to the cent: the whole part, then " and NN/100" (Dari " و NN/100") when
+// it has cents, and "minus " (Dari "منفی ") before a negative amount. Not finite: empty.
+QString voucherAmountInWords(double amount, bool dari);
 // The magnitude of an amount in words with its currency: the whole units, then the cents as
 // hundredths when there are any ("One Thousand and 56/100 Afghani", Dari joins with " و ").
 QString voucherAmountInWords(double amount, const QString& currencyCode, bool dari);

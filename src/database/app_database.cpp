@@ -505,6 +505,10 @@ void AppDatabase::createIndexes()
     // every posting read the whole ledger.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind ON currency_ledger_entries "
                                       "(tenant_id, reference_type, entity_type)"));
+    // The shareholders hub's recent entries: a kind's rows newest first, fifteen at a time. Over
+    // a million ledger rows (a tenth of them one kind) the first page took 641 ms sorting them all.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind_date ON currency_ledger_entries "
+                                      "(tenant_id, reference_type, entity_type, entry_date, created_at)"));
     // The accounts list's page in each of its orders, pinned first: measured over a million
     // accounts, each order otherwise sorted the whole table for fifteen rows.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_type ON accounts "

@@ -19,6 +19,7 @@
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/currency_ledger_card.h"
 #include "ui/widgets/document_preview/document_file_actions.h"
+#include "ui/widgets/shareholder_print_preview.h"
 #include "ui/widgets/file_pickers.h"
 #include "ui/widgets/fiscal_year_filter_bar.h"
 #include "ui/widgets/permission_guard.h"
@@ -262,6 +263,9 @@ void AccountDetailScreen::rebuild()
             shown.push_back({"blockButton", "block", QColor::fromRgba(tone::danger), info.isBlocked,
                              [this] { toggle(QStringLiteral("is_blocked")); }});
         }
+        if (s.canPrintShareholderStatement())
+            shown.push_back({"printStatement", "printStatement", QColor::fromRgba(hue::steel), false,
+                             [this] { printShareholderStatement(); }});
         shown.push_back(
             {"attachmentsButton", "attachments", QColor::fromRgba(tone::warning), false, [this] { attachmentsDialog(); }});
         if (edit)
@@ -339,6 +343,14 @@ void AccountDetailScreen::rebuild()
     ledger->setObjectName(QStringLiteral("accountLedgerCard"));
     layout->addWidget(ledger);
     layout->addStretch();
+}
+
+void AccountDetailScreen::printShareholderStatement()
+{
+    AccountDetailState& s = *m_state;
+    if (!s.canPrintShareholderStatement())
+        return;
+    openShareholderStatementPreview(this, s.env().openDatabase(), s.env().tenant(), s.accountId(), s.info().name);
 }
 
 void AccountDetailScreen::toggle(const QString& column)

@@ -61,6 +61,8 @@ public:
     void transferDialog();
     void balanceDialog();
     void messageDialog();
+    // The shareholder's statement in the print preview, read off the interface thread.
+    void printShareholderStatement();
     // Opens the click-to-chat link with the phone's digits (none: the user picks the chat).
     void openWhatsApp(const std::optional<QString>& phone, const QString& text);
 

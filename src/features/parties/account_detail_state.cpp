@@ -75,6 +75,12 @@ bool AccountDetailState::canEdit() const
     return m_env.permissions && can(*m_env.permissions, PermAction::edit, m_module);
 }
 
+bool AccountDetailState::canPrintShareholderStatement() const
+{
+    return m_type == QStringLiteral("shareholder") && m_env.permissions
+           && can(*m_env.permissions, PermAction::view, QStringLiteral("shareholders.list"));
+}
+
 bool AccountDetailState::canDelete() const
 {
     return m_env.permissions && can(*m_env.permissions, PermAction::delete_, m_module);

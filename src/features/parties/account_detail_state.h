@@ -45,6 +45,8 @@ public:
 
     bool canEdit() const;
     bool canDelete() const;
+    // A shareholder's page offers his statement to whoever may see the shareholders list.
+    bool canPrintShareholderStatement() const;
     bool canAdd() const;
     bool showsTransfer() const { return m_type == QStringLiteral("bank") && canAdd(); }
     bool showsCreditLimits() const;

@@ -135,11 +135,20 @@ TEST(StatementIdentities, AGeneratedBusinessBalancesBeforeAndAfterAClose)
     expectIdentities(second, "second year");
 
     std::printf("first year's net income %.2f, distributed to %d\n", netIncome, closed.count);
-    if (closed.count == 2) {
+    // The generated book brings its own shareholders beside these two.
+    const int holders = int(db.customSelect(QStringLiteral("SELECT count(*) FROM accounts WHERE type = 'shareholder' AND tenant_id = ?"),
+                                            {tenant})
+                                .scalar()
+                                .toInt());
+    ASSERT_GE(holders, 2);
+    if (closed.count == holders) {
         const PdfPartnerData partners = fetchPartnerData(db, tenant, firstYear.startDate, afterYear);
-        ASSERT_EQ(partners.distributions.size(), 2u);
+        ASSERT_EQ(partners.distributions.size(), size_t(holders));
         EXPECT_NEAR(partners.totalDistributed, closed.amount, 0.01);
-        EXPECT_NEAR(partners.distributions[0].percent + partners.distributions[1].percent, 100.0, 1e-6);
+        double percents = 0.0;
+        for (const auto& distribution : partners.distributions)
+            percents += distribution.percent;
+        EXPECT_NEAR(percents, 100.0, 1e-6);
     } else {
         EXPECT_LT(std::abs(netIncome), 1.0) << "a real profit or loss is distributed";
     }

@@ -1,0 +1,115 @@
+#include "features/shareholders/shareholder_controls.h"
+
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/day_time_pickers.h"
+#include "ui/widgets/hijri_date_line.h"
+#include "ui/widgets/progress_ring.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+QString shMoney(double amount)
+{
+    return QString::number(amount, 'f', 2);
+}
+
+std::pair<QString, QString> splitName(const QString& fullName)
+{
+    const QString name = fullName.trimmed();
+    const qsizetype space = name.indexOf(u' ');
+    if (space < 0)
+        return {name, QString()};
+    return {name.left(space), name.mid(space + 1).trimmed()};
+}
+
+ShCard::ShCard(const QString& title, const QString& icon, QWidget* child, QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("shCard"));
+    const ThemeColors colours = ThemeColors::of(this);
+    setStyleSheet(QStringLiteral("#shCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                      .arg(colours.surface.name(), colours.border.name()));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 14);
+    layout->setSpacing(10);
+    auto* header = new QHBoxLayout;
+    auto* mark = new QLabel(icon, this);
+    mark->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(kShAccent.name()));
+    header->addWidget(mark);
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("shCardTitle"));
+    heading->setWordWrap(true);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold; color: %1;").arg(colours.text.name()));
+    header->addWidget(heading, 1);
+    layout->addLayout(header);
+    if (child)
+        layout->addWidget(child);
+}
+
+ShField::ShField(const QString& label, QWidget* child, bool required, int width, QWidget* parent)
+    : QWidget(parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    QString text = label.toHtmlEscaped();
+    if (required)
+        text += QStringLiteral("<span style=\"color:%1\"> *</span>").arg(colours.danger.name());
+    auto* caption = new QLabel(text, this);
+    caption->setTextFormat(Qt::RichText);
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colours.muted.name()));
+    layout->addWidget(caption);
+    layout->addWidget(child);
+    setFixedWidth(width);
+}
+
+ShDateField::ShDateField(QDateTime value, OnChanged onChanged, QWidget* parent)
+    : QWidget(parent)
+    , m_value(std::move(value))
+    , m_onChanged(std::move(onChanged))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    m_box = new QPushButton(QStringLiteral("📅  ") + m_value.toString(QStringLiteral("dd/MM/yyyy")), this);
+    m_box->setObjectName(QStringLiteral("shDateBox"));
+    m_box->setMinimumHeight(38);
+    connect(m_box, &QPushButton::clicked, this, &ShDateField::pick);
+    layout->addWidget(m_box);
+    layout->addWidget(new HijriDateLine(m_value, [this](const QDateTime& picked) {
+        if (m_onChanged)
+            m_onChanged(picked);
+    }, this));
+}
+
+void ShDateField::pick()
+{
+    // An old entry loaded for editing may lie before 2020: the picker opens on its first day.
+    const QDate first(2020, 1, 1);
+    const QDate last(2100, 1, 1);
+    const QDate initial = std::clamp(m_value.date(), first, last);
+    const QPointer<ShDateField> alive(this);
+    const std::optional<QDate> day = pickDayInRange(this, initial, first, last);
+    if (!alive || !day)
+        return;
+    const QDateTime picked(*day, m_value.time());
+    if (m_onChanged)
+        m_onChanged(picked);
+}
+
+ShSaveButton::ShSaveButton(const QString& label, bool saving, QWidget* parent)
+    : QPushButton(parent)
+{
+    setObjectName(QStringLiteral("shSaveButton"));
+    setMinimumHeight(38);
+    setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; border-radius: 8px; padding: 0 18px; }"
+                                 "QPushButton:disabled { background: rgba(236, 72, 153, 102); }")
+                      .arg(kShAccent.name()));
+    if (saving)
+        setButtonBusy(this, true, label, QColor(Qt::white));
+    else
+        setText(QStringLiteral("✓  ") + label);
+}
