@@ -153,20 +153,35 @@ kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/schema_upgrade_test.cpp)
 kestrovan_unity_group(depot_state 0
   src/features/depot/depot_items_state.cpp
+  src/features/depot/depot_moves_state.cpp
   src/features/depot/depot_queries.cpp)
 kestrovan_unity_group(depot_tests 0
   tests/domain/depot/depot_payload_test.cpp
   tests/domain/depot/depot_service_test.cpp)
 kestrovan_unity_group(depot_ui 0
   src/features/depot/depot_hub_screen.cpp
+  src/features/depot/depot_in_tab.cpp
   src/features/depot/depot_items_tab.cpp
+  src/features/depot/depot_moves_widgets.cpp
+  src/features/depot/depot_out_tab.cpp
+  src/features/depot/depot_report_tab.cpp
   src/features/depot/depot_screens.cpp
-  src/features/depot/production_hub_screen.cpp)
+  src/features/depot/depot_voucher_print.cpp)
+kestrovan_unity_group(documents_state 0
+  src/features/documents/documents_queries.cpp
+  src/features/documents/documents_state.cpp)
 kestrovan_unity_group(documents_tests 0
   tests/platform/documents/document_parsers_test.cpp
   tests/platform/documents/csv_sheet_test.cpp
   tests/platform/documents/hostile_documents_test.cpp
   tests/platform/documents/document_preview_parse_test.cpp)
+kestrovan_unity_group(documents_ui 0
+  src/features/documents/account_attachments_screen.cpp
+  src/features/documents/document_categories_screen.cpp
+  src/features/documents/documents_hub_screen.cpp
+  src/features/documents/documents_kit.cpp
+  src/features/documents/documents_screen.cpp
+  src/features/documents/documents_screens.cpp)
 kestrovan_unity_group(estimates_list_tests 0
   tests/features/sales/estimates_state_test.cpp
   tests/features/sales/estimates_screen_test.cpp)
@@ -181,6 +196,9 @@ kestrovan_unity_group(expenses_ui 0
 kestrovan_unity_group(financial_reports_tests 0
   tests/features/reports/financial_reports_screen_test.cpp
   tests/features/reports/report_print_preview_test.cpp)
+kestrovan_unity_group(formula_tab_gui_tests 0
+  tests/features/production/formula_typeahead_test.cpp
+  tests/features/production/formula_screen_test.cpp)
 kestrovan_unity_group(gl_state 0
   src/features/gl/account_picker_state.cpp
   src/features/gl/coa_journal_state.cpp
@@ -240,23 +258,24 @@ kestrovan_unity_group(kestrovan_base 0
   src/base/localization/builtin_catalogue.cpp)
 kestrovan_unity_group(kestrovan_base 1
   src/base/localization/account_names.cpp
+  src/base/localization/file_size_text.cpp
   src/base/localization/translate.cpp
   src/base/log.cpp
   src/base/money.cpp
   src/base/ordered_json.cpp
   src/base/page_format.cpp
-  src/base/page_slice.cpp
-  src/base/perm_action.cpp)
+  src/base/page_slice.cpp)
 kestrovan_unity_group(kestrovan_base 2
+  src/base/perm_action.cpp
   src/base/permission_catalogue.cpp
   src/base/permission_map.cpp
   src/base/rate_text.cpp
   src/base/reference_labels.cpp
   src/base/signed_money.cpp
   src/base/solar_hijri.cpp
-  src/base/state_node.cpp
-  src/base/text_fold.cpp)
+  src/base/state_node.cpp)
 kestrovan_unity_group(kestrovan_base 3
+  src/base/text_fold.cpp
   src/base/text_sort.cpp
   src/base/user_names.cpp)
 kestrovan_unity_group(kestrovan_cloud_service 0
@@ -275,32 +294,33 @@ kestrovan_unity_group(kestrovan_database 0
   src/database/coa_type_repair.cpp
   src/database/database_base.cpp
   src/database/database_worker.cpp
-  src/database/gathered_log_vfs.cpp)
+  src/database/document_number_indexes.cpp)
 kestrovan_unity_group(kestrovan_database 1
   src/database/app_database.cpp
+  src/database/gathered_log_vfs.cpp
   src/database/interface_database.cpp
   src/database/pos_settings_repair.cpp
   src/database/pos_settings_store.cpp
   src/database/query_executor.cpp
   src/database/sales_day_slice_totals.cpp
-  src/database/schema_marks.cpp
-  src/database/search_candidates.cpp)
+  src/database/schema_marks.cpp)
 kestrovan_unity_group(kestrovan_database 2
   src/database/data_wipe.cpp
-  src/database/estimate_day_totals.cpp
+  src/database/depot_journal_gaps.cpp
+  src/database/expense_list_sums.cpp
+  src/database/row_counts.cpp
+  src/database/sales_line_kept_totals.cpp
+  src/database/search_candidates.cpp
   src/database/sql_value.cpp
-  src/database/sqlcipher_setup.cpp
-  src/database/sqlite_executor.cpp
   src/database/sync_queue.cpp)
 kestrovan_unity_group(kestrovan_database 3
-  src/database/expense_journal_lines.cpp
-  src/database/expense_list_sums.cpp
+  src/database/estimate_day_totals.cpp
   src/database/row_change_log.cpp
-  src/database/sales_line_kept_totals.cpp
-  src/database/trigger_kept_table.cpp)
+  src/database/sqlcipher_setup.cpp
+  src/database/sqlite_executor.cpp)
 kestrovan_unity_group(kestrovan_database 4
-  src/database/general_ledger_lines.cpp
-  src/database/row_counts.cpp)
+  src/database/expense_journal_lines.cpp
+  src/database/trigger_kept_table.cpp)
 kestrovan_unity_group(kestrovan_database 5
   src/database/ledger_day_totals.cpp
   src/database/table.cpp)
@@ -335,29 +355,29 @@ kestrovan_unity_group(kestrovan_domain 3
   src/domain/accounting/exchange_journal_service.cpp
   src/domain/accounting/trial_balance.cpp
   src/domain/assets/asset_rules.cpp
+  src/domain/documents/document_files.cpp
+  src/domain/documents/document_service.cpp
   src/domain/hr/employee_service.cpp
   src/domain/hr/hr_exceptions.cpp
-  src/domain/hr/hr_rules.cpp
-  src/domain/parties/account_coa_linker.cpp
-  src/domain/parties/account_group_service.cpp)
+  src/domain/hr/hr_rules.cpp)
 kestrovan_unity_group(kestrovan_domain 4
   src/domain/accounting/expense_service.cpp
   src/domain/assets/asset_voucher_service.cpp
   src/domain/hr/leave_service.cpp
   src/domain/hr/overtime_service.cpp
-  src/domain/parties/quick_create.cpp
-  src/domain/production/production_rules.cpp
-  src/domain/reports/ar_ap_balances.cpp
-  src/domain/reports/dashboard_metrics.cpp)
+  src/domain/parties/account_attachment_service.cpp
+  src/domain/parties/account_coa_linker.cpp
+  src/domain/parties/account_group_service.cpp
+  src/domain/parties/quick_create.cpp)
 kestrovan_unity_group(kestrovan_domain 5
   src/domain/accounting/ledger_line_details.cpp
   src/domain/accounting/ledger_statement_source.cpp
   src/domain/accounting/payment_service.cpp
   src/domain/parties/payment_receipt_service.cpp
   src/domain/parties/refund_money_side.cpp
+  src/domain/parties/shareholder_statement.cpp
   src/domain/parties/vendor_refund_service.cpp
-  src/domain/reports/dashboard_rules.cpp
-  src/domain/reports/expiry_classification.cpp)
+  src/domain/production/production_rules.cpp)
 kestrovan_unity_group(kestrovan_domain 6
   src/domain/accounting/system_cash_account.cpp
   src/domain/assets/fixed_asset_service.cpp
@@ -368,51 +388,60 @@ kestrovan_unity_group(kestrovan_domain 6
   src/domain/parties/shareholder_rules.cpp
   src/domain/parties/shareholder_service.cpp)
 kestrovan_unity_group(kestrovan_domain 7
-  src/domain/parties/account_attachment_service.cpp
-  src/domain/reports/fiscal_year_range_latch.cpp
+  src/domain/parties/customer_refund_service.cpp
+  src/domain/production/production_formula_service.cpp
+  src/domain/reports/ar_ap_balances.cpp
+  src/domain/reports/dashboard_metrics.cpp
+  src/domain/reports/dashboard_rules.cpp
+  src/domain/reports/depot_report.cpp
+  src/domain/reports/expiry_classification.cpp
+  src/domain/reports/fiscal_year_range_latch.cpp)
+kestrovan_unity_group(kestrovan_domain 8
+  src/domain/parties/party_account_service.cpp
+  src/domain/production/manual_production_service.cpp
+  src/domain/reports/expense_report_queries.cpp
   src/domain/reports/ledger_report_tables.cpp
   src/domain/reports/line_share_split.cpp
   src/domain/reports/report_csv.cpp
   src/domain/reports/report_currency_view.cpp
-  src/domain/reports/report_format.cpp
-  src/domain/reports/report_local_day.cpp)
-kestrovan_unity_group(kestrovan_domain 8
-  src/domain/parties/customer_refund_service.cpp
-  src/domain/reports/report_model.cpp
-  src/domain/reports/report_sql_filter.cpp
-  src/domain/reports/sales_line_day_spans.cpp
-  src/domain/reports/sales_report_filtered.cpp
-  src/domain/reports/sales_report_lines.cpp
-  src/domain/reports/sales_report_reads.cpp
-  src/domain/reports/sales_report_services.cpp)
+  src/domain/reports/report_format.cpp)
 kestrovan_unity_group(kestrovan_domain 9
-  src/domain/parties/party_account_service.cpp
-  src/domain/production/manual_production_service.cpp
-  src/domain/reports/sales_report_queries.cpp
+  src/domain/reports/financial_statements.cpp
+  src/domain/reports/report_local_day.cpp
+  src/domain/reports/report_model.cpp
+  src/domain/reports/sales_line_day_spans.cpp
   src/domain/settings/feature_flags.cpp
   src/domain/settings/lan_settings.cpp
   src/domain/settings/language_service.cpp
-  src/domain/settings/module_shortcut_setting.cpp
-  src/domain/settings/reminder_service.cpp)
+  src/domain/settings/module_shortcut_setting.cpp)
 kestrovan_unity_group(kestrovan_domain 10
-  src/domain/reports/financial_statements.cpp
-  src/domain/settings/settings_service.cpp
+  src/domain/reports/inventory_report_queries.cpp
+  src/domain/reports/report_sql_filter.cpp
+  src/domain/reports/sales_report_filtered.cpp
+  src/domain/reports/sales_report_lines.cpp
+  src/domain/reports/sales_report_reads.cpp
+  src/domain/reports/sales_report_services.cpp
+  src/domain/settings/reminder_service.cpp
+  src/domain/settings/settings_service.cpp)
+kestrovan_unity_group(kestrovan_domain 11
+  src/domain/reports/sales_report_queries.cpp
   src/domain/stock/bound_lists.cpp
   src/domain/stock/expiring_products.cpp
   src/domain/stock/imei_service.cpp
   src/domain/stock/inventory_rules.cpp
-  src/domain/stock/product_stock_writeoff.cpp
-  src/domain/stock/production_units.cpp)
-kestrovan_unity_group(kestrovan_domain 11
-  src/domain/reports/inventory_report_queries.cpp
-  src/domain/reports/statement_queries.cpp
   src/domain/stock/product_import_reader.cpp
   src/domain/stock/product_search.cpp
+  src/domain/stock/product_stock_writeoff.cpp)
+kestrovan_unity_group(kestrovan_domain 12
+  src/domain/reports/statement_queries.cpp
+  src/domain/stock/production_units.cpp
   src/domain/stock/stock_ledger.cpp
   src/domain/stock/unit_hierarchy.cpp
   src/domain/trade/invoice_numbers.cpp
-  src/domain/trade/purchase_posting.cpp)
-kestrovan_unity_group(kestrovan_domain 12
+  src/domain/trade/purchase_posting.cpp
+  src/domain/trade/purchase_return_value.cpp
+  src/domain/trade/sale_additional_service.cpp)
+kestrovan_unity_group(kestrovan_domain 13
   src/domain/stock/master_data_service.cpp
   src/domain/stock/product_writes.cpp
   src/domain/stock/stock_adjustment_service.cpp
@@ -421,28 +450,26 @@ kestrovan_unity_group(kestrovan_domain 12
   src/domain/trade/estimate_service.cpp
   src/domain/trade/purchase_over_return_exception.cpp
   src/domain/trade/purchase_return_exception.cpp)
-kestrovan_unity_group(kestrovan_domain 13
+kestrovan_unity_group(kestrovan_domain 14
   src/domain/stock/warehouse_transfer_service.cpp
   src/domain/trade/purchase_return_service.cpp
-  src/domain/trade/purchase_return_value.cpp
   src/domain/trade/purchase_reversal_exception.cpp
   src/domain/trade/purchase_service.cpp
-  src/domain/trade/sale_additional_service.cpp
   src/domain/trade/service_catalog_service.cpp
-  src/domain/trade/till_sale_service.cpp)
-kestrovan_unity_group(kestrovan_domain 14
+  src/domain/trade/till_sale_service.cpp
+  src/domain/trade/trade_rules.cpp
+  src/domain/users/business_setup_service.cpp)
+kestrovan_unity_group(kestrovan_domain 15
   src/domain/trade/sale_return_service.cpp
   src/domain/trade/sale_service.cpp
-  src/domain/trade/trade_rules.cpp
   src/domain/trade/transit_exception.cpp
-  src/domain/users/business_setup_service.cpp
   src/domain/users/own_credentials.cpp
   src/domain/users/password_hashing.cpp
-  src/domain/users/role_exception.cpp)
-kestrovan_unity_group(kestrovan_domain 15
-  src/domain/trade/transit_service.cpp
+  src/domain/users/role_exception.cpp
   src/domain/users/role_permissions.cpp
-  src/domain/users/staff_account_service.cpp
+  src/domain/users/staff_account_service.cpp)
+kestrovan_unity_group(kestrovan_domain 16
+  src/domain/trade/transit_service.cpp
   src/domain/users/staff_actor.cpp
   src/domain/users/staff_restore.cpp)
 kestrovan_unity_group(kestrovan_platform 0
@@ -475,30 +502,30 @@ kestrovan_unity_group(kestrovan_platform 2
 kestrovan_unity_group(kestrovan_platform 3
   src/platform/backup/data_tools.cpp
   src/platform/documents/document_parsers.cpp
+  src/platform/documents/open_copies.cpp
   src/platform/lan/database_channel.cpp
   src/platform/lan/host_live_connector.cpp
   src/platform/lan/network_thread.cpp
   src/platform/lan/remote_protocol.cpp
-  src/platform/localization/default_translations.cpp
-  src/platform/localization/translation_seeding.cpp)
+  src/platform/localization/default_translations.cpp)
 kestrovan_unity_group(kestrovan_platform 4
   src/platform/business_files/account_manager.cpp
+  src/platform/localization/translation_seeding.cpp
   src/platform/localization/writing_direction.cpp
   src/platform/router/back_request.cpp
   src/platform/router/nav_history.cpp
   src/platform/router/router.cpp
   src/platform/sync/backfill_catalogue.cpp
-  src/platform/sync/backfill_payloads.cpp
-  src/platform/sync/full_backfill.cpp)
+  src/platform/sync/backfill_payloads.cpp)
 kestrovan_unity_group(kestrovan_platform 5
   src/platform/lan/network_discovery.cpp
   src/platform/router/workspace_routes.cpp
   src/platform/sync/apply_engine.cpp
+  src/platform/sync/full_backfill.cpp
   src/platform/sync/outbox_push.cpp
   src/platform/sync/sync_messages.cpp
   src/platform/sync/sync_state.cpp
-  src/platform/sync/sync_timers.cpp
-  src/platform/sync/sync_worker.cpp)
+  src/platform/sync/sync_timers.cpp)
 kestrovan_unity_group(kestrovan_platform 6
   src/platform/sync/pulled_deletes.cpp
   src/platform/sync/worker_api_client.cpp
@@ -512,39 +539,46 @@ kestrovan_unity_group(kestrovan_platform 7
   src/platform/sync/pulled_row_mapping.cpp
   src/platform/sync/sync_notifier.cpp
   src/platform/sync/sync_pull.cpp
+  src/platform/sync/sync_worker.cpp
   src/platform/sync/sync_worker_connection.cpp
   src/platform/sync/sync_worker_launch.cpp)
 kestrovan_unity_group(kestrovan_print 0
   src/print/account_statement_pdf.cpp
   src/print/balance_sheet_pdf.cpp
   src/print/bounded_image.cpp
+  src/print/depot_report_pdf.cpp
+  src/print/depot_voucher_pdf.cpp
   src/print/estimate_pdf.cpp
   src/print/invoice_a4_blocks.cpp
-  src/print/invoice_a4_designs.cpp
-  src/print/invoice_doc_parts.cpp
-  src/print/invoice_pdf.cpp)
+  src/print/invoice_a4_designs.cpp)
 kestrovan_unity_group(kestrovan_print 1
   src/print/accounts_list_pdf.cpp
   src/print/invoice_design_sketch.cpp
+  src/print/invoice_doc_parts.cpp
+  src/print/invoice_pdf.cpp
   src/print/journal_transactions_pdf.cpp
   src/print/ledger_report_pdf.cpp
   src/print/pdf_fonts.cpp
-  src/print/print_margins.cpp
-  src/print/print_service.cpp
-  src/print/print_settings.cpp)
+  src/print/print_margins.cpp)
 kestrovan_unity_group(kestrovan_print 2
   src/print/balance_statement_pdf.cpp
   src/print/invoice_roll.cpp
   src/print/pdf_layout.cpp
+  src/print/print_service.cpp
+  src/print/print_settings.cpp
+  src/print/production_voucher_pdf.cpp
   src/print/sales_invoice_print_seam.cpp
-  src/print/service_invoice_pdf.cpp
-  src/print/thermal_print.cpp)
+  src/print/service_invoice_pdf.cpp)
 kestrovan_unity_group(kestrovan_print 3
   src/print/invoice_loaders.cpp
   src/print/journal_voucher_pdf.cpp
   src/print/letterhead.cpp
   src/print/profit_loss_pdf.cpp
+  src/print/thermal_print.cpp
   src/print/trial_balance_pdf.cpp)
+kestrovan_unity_group(kestrovan_print 4
+  src/print/report_pdf.cpp
+  src/print/shareholder_print.cpp)
 kestrovan_unity_group(kestrovan_session 0
   src/session/active_languages.cpp
   src/session/app_state.cpp
@@ -652,84 +686,92 @@ kestrovan_unity_group(kestrovan_ui 6
   src/ui/widgets/dialog_fit.cpp)
 kestrovan_unity_group(kestrovan_ui 7
   src/ui/widgets/currency_ledger_card.cpp
+  src/ui/widgets/document_preview/desktop_file_handler.cpp
   src/ui/widgets/elided_label.cpp
   src/ui/widgets/file_pickers.cpp
   src/ui/widgets/horizontal_scroll_area.cpp
   src/ui/widgets/hr_field_grid.cpp
   src/ui/widgets/invoice_preview_options.cpp
-  src/ui/widgets/invoice_register_screen.cpp
-  src/ui/widgets/later_render.cpp)
+  src/ui/widgets/invoice_register_screen.cpp)
 kestrovan_unity_group(kestrovan_ui 8
   src/ui/widgets/date_range_dialog.cpp
   src/ui/widgets/depot_form.cpp
   src/ui/widgets/dialog_parts.cpp
+  src/ui/widgets/document_preview/document_file_actions.cpp
+  src/ui/widgets/document_preview/document_preview_dialog.cpp
+  src/ui/widgets/document_preview/document_viewers.cpp
   src/ui/widgets/entry_grid_parts.cpp
-  src/ui/widgets/entry_line_grid.cpp
-  src/ui/widgets/fiscal_year_filter_bar.cpp
-  src/ui/widgets/floating_panel.cpp
-  src/ui/widgets/grid_picker_cell.cpp)
+  src/ui/widgets/entry_line_grid.cpp)
 kestrovan_unity_group(kestrovan_ui 9
   src/ui/widgets/document_editor_view.cpp
+  src/ui/widgets/grid_picker_cell.cpp
   src/ui/widgets/hijri_date_line.cpp
   src/ui/widgets/jalali_date_picker_dialog.cpp
   src/ui/widgets/layout_clearing.cpp
   src/ui/widgets/line_icons.cpp
   src/ui/widgets/notification_queue.cpp
-  src/ui/widgets/pdf_printing.cpp
-  src/ui/widgets/print_option_chip.cpp)
+  src/ui/widgets/pdf_printing.cpp)
 kestrovan_unity_group(kestrovan_ui 10
+  src/ui/widgets/fiscal_year_filter_bar.cpp
+  src/ui/widgets/floating_panel.cpp
+  src/ui/widgets/hr_date_field.cpp
   src/ui/widgets/imei_picker_dialog.cpp
   src/ui/widgets/invoice_print_opener.cpp
+  src/ui/widgets/later_render.cpp
   src/ui/widgets/line_picker_panel.cpp
-  src/ui/widgets/list_frame.cpp
+  src/ui/widgets/list_frame.cpp)
+kestrovan_unity_group(kestrovan_ui 11
   src/ui/widgets/list_pager.cpp
   src/ui/widgets/manual_sync_button.cpp
   src/ui/widgets/no_fiscal_year_notice.cpp
-  src/ui/widgets/notification_host.cpp)
-kestrovan_unity_group(kestrovan_ui 11
+  src/ui/widgets/notification_host.cpp
   src/ui/widgets/print_margin_dialog.cpp
   src/ui/widgets/print_preview_dialog.cpp
   src/ui/widgets/product_form_opener.cpp
-  src/ui/widgets/progress_ring.cpp
+  src/ui/widgets/progress_ring.cpp)
+kestrovan_unity_group(kestrovan_ui 12
+  src/ui/widgets/print_option_chip.cpp
   src/ui/widgets/pull_to_refresh.cpp
   src/ui/widgets/quick_create_dialog.cpp
   src/ui/widgets/register_chip.cpp
-  src/ui/widgets/register_rows.cpp)
-kestrovan_unity_group(kestrovan_ui 12
+  src/ui/widgets/register_rows.cpp
   src/ui/widgets/register_view.cpp
-  src/ui/widgets/reminder_dialog.cpp
   src/ui/widgets/report_buttons.cpp
-  src/ui/widgets/report_column_filter.cpp
+  src/ui/widgets/report_column_filter.cpp)
+kestrovan_unity_group(kestrovan_ui 13
+  src/ui/widgets/reminder_dialog.cpp
   src/ui/widgets/report_coming_soon.cpp
   src/ui/widgets/report_count_entry.cpp
   src/ui/widgets/report_currency_picker.cpp
-  src/ui/widgets/report_date_filter.cpp)
-kestrovan_unity_group(kestrovan_ui 13
-  src/ui/widgets/report_filter_dropdown.cpp
+  src/ui/widgets/report_date_filter.cpp
   src/ui/widgets/report_page.cpp
   src/ui/widgets/report_page_chip.cpp
-  src/ui/widgets/report_pager_button.cpp
+  src/ui/widgets/report_pager_button.cpp)
+kestrovan_unity_group(kestrovan_ui 14
+  src/ui/widgets/report_filter_dropdown.cpp
   src/ui/widgets/report_print_preview.cpp
   src/ui/widgets/report_stat.cpp
   src/ui/widgets/report_style.cpp
-  src/ui/widgets/responsive_header_bar.cpp)
-kestrovan_unity_group(kestrovan_ui 14
+  src/ui/widgets/report_text_filter.cpp
+  src/ui/widgets/responsive_header_bar.cpp
+  src/ui/widgets/returns_table_header.cpp
+  src/ui/widgets/row_scroll.cpp)
+kestrovan_unity_group(kestrovan_ui 15
   src/ui/widgets/report_screen_shell.cpp
   src/ui/widgets/report_table.cpp
-  src/ui/widgets/returns_table_header.cpp
-  src/ui/widgets/row_scroll.cpp
   src/ui/widgets/searchable_account_dropdown.cpp
   src/ui/widgets/searchable_picker_field.cpp
+  src/ui/widgets/shareholder_print_preview.cpp
   src/ui/widgets/shimmer_loading.cpp
-  src/ui/widgets/signed_in_check.cpp)
-kestrovan_unity_group(kestrovan_ui 15
+  src/ui/widgets/signed_in_check.cpp
+  src/ui/widgets/sort_order_button.cpp)
+kestrovan_unity_group(kestrovan_ui 16
   src/ui/widgets/return_detail_panel.cpp
-  src/ui/widgets/sort_order_button.cpp
   src/ui/widgets/tap_frame.cpp
   src/ui/widgets/unsaved_input.cpp
   src/ui/widgets/wrap_layout.cpp
   src/ui/widgets/wrap_row.cpp)
-kestrovan_unity_group(kestrovan_ui 16
+kestrovan_unity_group(kestrovan_ui 17
   src/ui/widgets/sync_status_badge.cpp
   src/ui/widgets/tab_hub_shell.cpp
   src/ui/widgets/transfer_filter_field.cpp
@@ -749,37 +791,39 @@ kestrovan_unity_group(kestrovan_ui_state 1
   src/ui/state/depot_form_state.cpp
   src/ui/state/display_sizing.cpp
   src/ui/state/document_editor_state.cpp
+  src/ui/state/document_preview_rules.cpp
   src/ui/state/entry_grid_choices.cpp
-  src/ui/state/entry_grid_layout.cpp
-  src/ui/state/entry_line_figures.cpp)
+  src/ui/state/entry_grid_layout.cpp)
 kestrovan_unity_group(kestrovan_ui_state 2
+  src/ui/state/entry_line_figures.cpp
   src/ui/state/file_dialog_folders.cpp
   src/ui/state/hidden_columns.cpp
   src/ui/state/hidden_columns_prefs.cpp
   src/ui/state/imei_picker_state.cpp
   src/ui/state/jalali_picker_state.cpp
   src/ui/state/line_picker_state.cpp
-  src/ui/state/list_frame_reader.cpp
-  src/ui/state/list_frame_state.cpp)
+  src/ui/state/list_frame_reader.cpp)
 kestrovan_unity_group(kestrovan_ui_state 3
+  src/ui/state/list_frame_state.cpp
   src/ui/state/live_query_cancel.cpp
   src/ui/state/notices.cpp
   src/ui/state/permission_guard.cpp
   src/ui/state/phone_rules.cpp
   src/ui/state/print_margin_form.cpp
   src/ui/state/print_preview_state.cpp
-  src/ui/state/pull_gesture.cpp
-  src/ui/state/register_list_state.cpp)
+  src/ui/state/pull_gesture.cpp)
 kestrovan_unity_group(kestrovan_ui_state 4
+  src/ui/state/qt_dialog_texts.cpp
+  src/ui/state/register_list_state.cpp
   src/ui/state/register_status.cpp
   src/ui/state/reminder_dialog_state.cpp
   src/ui/state/report_column_filter_state.cpp
   src/ui/state/report_currency_picker_state.cpp
   src/ui/state/report_date_filter_state.cpp
-  src/ui/state/report_filter_dropdown_state.cpp
-  src/ui/state/report_page_layout.cpp
-  src/ui/state/report_tab_declaration.cpp)
+  src/ui/state/report_filter_dropdown_state.cpp)
 kestrovan_unity_group(kestrovan_ui_state 5
+  src/ui/state/report_page_layout.cpp
+  src/ui/state/report_tab_declaration.cpp
   src/ui/state/report_table_state.cpp
   src/ui/state/report_tabs_state.cpp
   src/ui/state/returns_list_state.cpp
@@ -899,6 +943,22 @@ kestrovan_unity_group(print_tests 0
 kestrovan_unity_group(print_tests 1
   tests/print/thermal_print_test.cpp
   tests/print/invoice_roll_test.cpp)
+kestrovan_unity_group(production_state 0
+  src/features/production/formula_list_state.cpp
+  src/features/production/formula_product_typeahead_state.cpp
+  src/features/production/formula_queries.cpp
+  src/features/production/formula_state.cpp
+  src/features/production/manual_production_form_state.cpp
+  src/features/production/manual_production_state.cpp
+  src/features/production/production_queries.cpp)
+kestrovan_unity_group(production_ui 0
+  src/features/production/formula_product_typeahead.cpp
+  src/features/production/formula_screen.cpp
+  src/features/production/manual_production_form.cpp
+  src/features/production/manual_production_screen.cpp
+  src/features/production/production_hub_screen.cpp
+  src/features/production/production_labels.cpp
+  src/features/production/production_screens.cpp)
 kestrovan_unity_group(purchase_tests 0
   tests/domain/trade/purchase_service_test.cpp
   tests/domain/trade/purchase_random_test.cpp)
@@ -937,6 +997,9 @@ kestrovan_unity_group(report_tests 0
   tests/domain/reports/report_local_moments_test.cpp
   tests/domain/reports/line_share_split_test.cpp)
 kestrovan_unity_group(report_tests 1
+  tests/domain/reports/dashboard_metrics_test.cpp
+  tests/domain/reports/expense_report_queries_test.cpp)
+kestrovan_unity_group(report_tests 2
   tests/domain/reports/sales_report_lines_test.cpp
   tests/domain/reports/sales_return_cost_test.cpp)
 kestrovan_unity_group(report_widgets_tests 0
@@ -944,25 +1007,33 @@ kestrovan_unity_group(report_widgets_tests 0
   tests/ui/widgets/report_controls_test.cpp)
 kestrovan_unity_group(reports_state 0
   src/features/reports/ar_ap_reports_state.cpp
-  src/features/reports/financial_reports_state.cpp
-  src/features/reports/reports_hub_state.cpp)
+  src/features/reports/audit_reports_state.cpp
+  src/features/reports/audit_vocabulary.cpp
+  src/features/reports/expense_reports_state.cpp
+  src/features/reports/report_icon_state.cpp
+  src/features/reports/reports_hub_state.cpp
+  src/features/reports/statements_state.cpp)
+kestrovan_unity_group(reports_tests 0
+  tests/features/reports/audit_vocabulary_test.cpp
+  tests/features/reports/audit_reports_state_test.cpp)
 kestrovan_unity_group(reports_ui 0
   src/features/reports/ar_ap_reports_screen.cpp
+  src/features/reports/audit_reports_screen.cpp
   src/features/reports/balance_sheet_view.cpp
   src/features/reports/expense_report_view.cpp
+  src/features/reports/expense_reports_screen.cpp
   src/features/reports/financial_ledger_tabs.cpp
   src/features/reports/financial_reports_screen.cpp
-  src/features/reports/inventory_reports_screen.cpp
-  src/features/reports/ledger_view_frame.cpp
-  src/features/reports/profit_loss_view.cpp)
+  src/features/reports/inventory_reports_screen.cpp)
 kestrovan_unity_group(reports_ui 1
   src/features/reports/fx_gain_loss_view.cpp
+  src/features/reports/ledger_view_frame.cpp
+  src/features/reports/profit_loss_view.cpp
   src/features/reports/purchase_reports_screen.cpp
   src/features/reports/reports_screens.cpp
   src/features/reports/sales_reports_screen.cpp
   src/features/reports/sort_direction_button.cpp
-  src/features/reports/statement_layout_view.cpp
-  src/features/reports/trial_balance_view.cpp)
+  src/features/reports/statement_layout_view.cpp)
 kestrovan_unity_group(reports_ui 2
   src/features/reports/general_ledger_view.cpp
   src/features/reports/statement_frame.cpp)
@@ -1083,13 +1154,23 @@ kestrovan_unity_group(settings_ui 1
 kestrovan_unity_group(shareholder_tests 0
   tests/domain/parties/shareholder_rules_test.cpp
   tests/domain/parties/shareholder_service_test.cpp)
+kestrovan_unity_group(shareholders_state 0
+  src/features/shareholders/shareholder_entry_state.cpp
+  src/features/shareholders/shareholders_queries.cpp)
+kestrovan_unity_group(shareholders_ui 0
+  src/features/shareholders/sh_entries_list.cpp
+  src/features/shareholders/shareholder_controls.cpp
+  src/features/shareholders/shareholder_entry_tab.cpp
+  src/features/shareholders/shareholders_hub_screen.cpp
+  src/features/shareholders/shareholders_screens.cpp)
 kestrovan_unity_group(shell_tests 0
   tests/ui/shell/kestrovan_app_test.cpp
   tests/ui/shell/layout_direction_test.cpp
   tests/ui/shell/shell_tables_test.cpp
   tests/ui/shell/module_shortcuts_test.cpp
   tests/ui/shell/business_opening_test.cpp
-  tests/ui/shell/form_shortcuts_test.cpp)
+  tests/ui/shell/form_shortcuts_test.cpp
+  tests/ui/shell/reader_words_test.cpp)
 kestrovan_unity_group(state_tests 0
   tests/session/state_layer_test.cpp
   tests/session/active_account_test.cpp
