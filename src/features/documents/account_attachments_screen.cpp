@@ -224,7 +224,7 @@ void AccountAttachmentsScreen::render()
                 auto* fileName = new QLabel(attachment.fileName, file);
                 fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
                 texts->addWidget(fileName);
-                auto* size = new QLabel(fileSizeText(attachment.bytes), file);
+                auto* size = new QLabel(documentSizeText(attachment.bytes), file);
                 size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
                 texts->addWidget(size);
                 fileRow->addLayout(texts, 1);
@@ -283,10 +283,10 @@ void AccountAttachmentsScreen::render()
         QString shownSize;
         if (m_state->picked()) {
             shownName = m_state->picked()->fileName;
-            shownSize = fileSizeText(m_state->picked()->bytes.size()) + QStringLiteral(" · ") + attachmentsText("pendingSave");
+            shownSize = documentSizeText(m_state->picked()->bytes.size()) + QStringLiteral(" · ") + attachmentsText("pendingSave");
         } else if (m_state->editing()) {
             shownName = m_state->editing()->fileName;
-            shownSize = fileSizeText(m_state->editing()->bytes);
+            shownSize = documentSizeText(m_state->editing()->bytes);
         }
         if (!shownName.isEmpty()) {
             auto* picked = new QLabel(fileGlyph(shownName).symbol + QStringLiteral("  ") + shownName, inner);
@@ -302,7 +302,7 @@ void AccountAttachmentsScreen::render()
         pick->setProperty("variant", QStringLiteral("outlined"));
         connect(pick, &QPushButton::clicked, this, &AccountAttachmentsScreen::pickFile);
         content->addWidget(pick);
-        auto* limit = new QLabel(attachmentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), fileSizeText(kMaxAttachmentBytes)),
+        auto* limit = new QLabel(attachmentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)),
                                  inner);
         limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
         content->addWidget(limit);

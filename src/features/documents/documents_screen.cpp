@@ -374,7 +374,7 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     for (const DocumentFileSummary& file : kept) {
         const QString id = file.id;
         lines->addWidget(documentsFileLine(
-            file.fileName, fileSizeText(file.bytes), [this, file] { withContent(file, false); },
+            file.fileName, documentSizeText(file.bytes), [this, file] { withContent(file, false); },
             [this, id] {
                 m_state->removeKept(id);
                 m_render->request();
@@ -384,7 +384,7 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     for (int i = 0; i < m_state->pending().size(); ++i) {
         const DocumentsPickedFile& file = m_state->pending()[i];
         lines->addWidget(documentsFileLine(file.fileName,
-                                           fileSizeText(file.bytes.size()) + QStringLiteral(" · ") + documentsText("pendingSave"), {},
+                                           documentSizeText(file.bytes.size()) + QStringLiteral(" · ") + documentsText("pendingSave"), {},
                                            [this, i] {
                                                m_state->removePending(i);
                                                m_render->request();
@@ -397,7 +397,7 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     attach->setProperty("variant", QStringLiteral("outlined"));
     connect(attach, &QPushButton::clicked, this, &DocumentsScreen::attachFile);
     content->addWidget(attach);
-    auto* limit = new QLabel(documentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), fileSizeText(kMaxAttachmentBytes)),
+    auto* limit = new QLabel(documentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)),
                              inner);
     limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
     content->addWidget(limit);
@@ -496,7 +496,7 @@ std::optional<DocumentFileSummary> DocumentsScreen::chooseFile(const QList<Docum
     std::optional<DocumentFileSummary> chosen;
     for (const DocumentFileSummary& file : files) {
         auto* entry = new QPushButton(fileGlyph(file.fileName).symbol + QStringLiteral("  ") + file.fileName + QStringLiteral("  ·  ")
-                                          + fileSizeText(file.bytes),
+                                          + documentSizeText(file.bytes),
                                       &dialog);
         entry->setObjectName(QStringLiteral("documentChooseEntry"));
         entry->setStyleSheet(QStringLiteral("text-align: left;"));

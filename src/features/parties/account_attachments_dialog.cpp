@@ -94,7 +94,7 @@ void AccountAttachmentsDialog::refresh()
         connect(name, &QPushButton::clicked, this, [this, row] { previewAttachment(row); });
         cells->addWidget(name, 1);
         // The size from the stored text's length: the list decodes nothing; the name gives up width for it.
-        auto* size = new QLabel(fileSizeText(approximateBytesOf(row.dataBase64)), line);
+        auto* size = new QLabel(documentSizeText(approximateBytesOf(row.dataBase64)), line);
         size->setObjectName(QStringLiteral("attachmentSize"));
         size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::small));
         cells->addWidget(size);

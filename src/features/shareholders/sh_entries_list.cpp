@@ -123,7 +123,7 @@ void ShEntriesList::render()
         const bool credit = row.entry.direction == QStringLiteral("credit");
         auto* amount = new QLabel(QStringLiteral("<b style=\"color:%1; font-family:monospace\">%2</b> "
                                                  "<span style=\"background:%3; border-radius:4px\">&nbsp;%4&nbsp;</span>")
-                                      .arg(credit ? QStringLiteral("#16A34A") : QStringLiteral("#EF4444"),
+                                      .arg(credit ? colours.success.name() : colours.danger.name(),
                                            shMoney(row.entry.amount), colours.surfaceAlt.name(), row.currencyCode.toHtmlEscaped()),
                                   line);
         amount->setObjectName(QStringLiteral("shEntryAmount"));

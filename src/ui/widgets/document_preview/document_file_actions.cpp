@@ -58,7 +58,7 @@ FileGlyph fileGlyph(const QString& fileName)
     return {QColor::fromRgba(tone::warning), QStringLiteral("📄")};
 }
 
-QString fileSizeText(qint64 bytes)
+QString documentSizeText(qint64 bytes)
 {
     QString text = formatFileSize(bytes);
     const qsizetype space = text.lastIndexOf(u' ');

@@ -21,9 +21,9 @@ struct FileGlyph {
     bool operator==(const FileGlyph&) const = default;
 };
 FileGlyph fileGlyph(const QString& fileName);
-// formatFileSize with its unit in the interface language: the figure as written, the unit
-// translated, so a Dari or Pashto screen shows no English word.
-QString fileSizeText(qint64 bytes);
+// A stored file's size by the documents' rule (formatFileSize), its unit in the reader's words;
+// the backup tiles and file dialogs use the shared fileSizeText.
+QString documentSizeText(qint64 bytes);
 
 // A file chosen for attaching: its name without the folder, its MIME type and its bytes.
 struct PickedDocumentFile {

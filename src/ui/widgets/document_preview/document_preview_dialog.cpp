@@ -357,7 +357,7 @@ DocumentPreviewDialog::DocumentPreviewDialog(const QString& fileName, const QStr
     name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     texts->addWidget(name);
     // The size is read from the stored text's length: nothing is decoded for it.
-    m_size = new QLabel(fileSizeText(approximateBytesOf(dataBase64)), header);
+    m_size = new QLabel(documentSizeText(approximateBytesOf(dataBase64)), header);
     m_size->setObjectName(QStringLiteral("previewFileSize"));
     m_size->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::small));
