@@ -74,6 +74,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QSet>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -957,6 +959,11 @@ TEST_P(ScreenAuditTest, QtsOwnDialogsFitAndSpeakTheLanguage)
     InterfaceLanguageKeeper keeper(QDir(folder.path()).filePath(QStringLiteral("preferences.ini")));
     keeper.restore();
     ASSERT_EQ(keeper.speaksForQtDialogs(), language != u"en");
+    // The dialogs' last folders live in this process's own settings: the other languages' runs,
+    // at the same time, keep theirs, so no dialog opens in another run's folder.
+    const QString sharedSettings = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    const auto restoreSettings = qScopeGuard([&] { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sharedSettings); });
     QSettings settings;
     const QVariant keptImages = settings.value(QStringLiteral("file_dialogs/last_image_folder"));
     const QVariant keptDocuments = settings.value(QStringLiteral("file_dialogs/last_document_folder"));

@@ -52,7 +52,8 @@ TEST(VoucherWords, AmountsKeepTheirCentsAsHundredths)
         {1234.56, "AFN", "One Thousand Two Hundred Thirty Four and 56/100 Afghani",
          "یک هزار و دویست و سی و چهار و 56/100 افغانی"},
         {0, "AFN", "Zero Afghani", "صفر افغانی"},
-        {0.05, "USD", "Zero and 5/100 Dollar", "صفر و 5/100 دالر"},
+        // Cents in two figures, as a cheque writes them.
+        {0.05, "USD", "Zero and 05/100 Dollar", "صفر و 05/100 دالر"},
         {12500, "AFN", "Twelve Thousand Five Hundred Afghani", "دوازده هزار و پانصد افغانی"},
         // A figure a hair below the cent reads as the voucher prints it, the sign dropped.
         {-99.995, "USD", "One Hundred Dollar", "صد دالر"},

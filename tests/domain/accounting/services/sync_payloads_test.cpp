@@ -318,7 +318,7 @@ TEST_F(SyncPayloadTest, ChartRowsPartyFiguresAndSettingsKeepTheirWholeText)
             .arg(limitId),
         QStringLiteral(R"(currency_balances delete {"id":"%1"})").arg(limitId),
         QStringLiteral(R"(account_attachments create {"id":"%1","account_id":"acc1","file_name":"note.txt",)"
-                       R"("mime_type":"application/octet-stream","data_base64":"aGk="})")
+                       R"("mime_type":"text/plain","data_base64":"aGk="})")
             .arg(note.id),
         QStringLiteral(R"(account_attachments delete {"id":"%1"})").arg(note.id),
         QStringLiteral(R"(pos_settings update {"id":"%1","setting_key":"module_shortcuts","setting_value":"{\"sales\":\"F2\"}"})")
