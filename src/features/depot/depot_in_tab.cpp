@@ -362,11 +362,7 @@ void DepotInTab::renderList()
     const DepotInPage& result = m_state->result();
     const PageSlice<DepotInLine>& slice = result.slice;
     if (slice.rows.isEmpty()) {
-        auto* none = depotMovesLabel(depotInText("noStockInEntries"),
-                                     QStringLiteral("color: palette(mid); font-size: @fontSmall; padding: 24px 0; border: none;"), card);
-        none->setObjectName(QStringLiteral("depotInEmpty"));
-        none->setAlignment(Qt::AlignCenter);
-        card->body()->addWidget(none);
+        card->body()->addWidget(depotMovesEmpty(depotInText("noStockInEntries"), QStringLiteral("depotIn"), card));
     } else if (m_wide) {
         const QStringList visible = m_state->visibleColumns();
         QStringList headings{depotInText("srNo")};
@@ -395,16 +391,7 @@ void DepotInTab::renderList()
                 text = depotMoney(result.moneyTotal);
             totals.cells.append({text, !text.isEmpty()});
         }
-        auto* scroller = new QScrollArea(card);
-        scroller->setObjectName(QStringLiteral("depotInTableScroll"));
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setWidgetResizable(true);
-        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QWidget* grid = depotMovesGrid(headings, rows, totals, scroller);
-        grid->setObjectName(QStringLiteral("depotInTable"));
-        scroller->setWidget(grid);
-        scroller->setMinimumHeight(grid->sizeHint().height() + 4);
-        card->body()->addWidget(scroller);
+        card->body()->addWidget(depotMovesTable(headings, rows, totals, QStringLiteral("depotIn"), card));
     } else {
         card->body()->addWidget(buildCards(result, card));
     }

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalBlocker>
 
 QLabel* depotMovesLabel(const QString& text, const QString& sheet, QWidget* parent)
@@ -103,4 +104,27 @@ void depotRefill(QComboBox* box, const QStringList& entries, std::optional<int> 
         box->addItems(entries);
     }
     box->setCurrentIndex(chosen && *chosen >= 0 && *chosen < box->count() ? *chosen : -1);
+}
+
+QWidget* depotMovesTable(const QStringList& headings, const QList<DepotGridRow>& rows, const DepotGridRow& totals,
+                         const QString& name, QWidget* parent)
+{
+    auto* scroller = new QScrollArea(parent);
+    scroller->setObjectName(name + QStringLiteral("TableScroll"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QWidget* grid = depotMovesGrid(headings, rows, totals, scroller);
+    grid->setObjectName(name + QStringLiteral("Table"));
+    scroller->setWidget(grid);
+    scroller->setMinimumHeight(grid->sizeHint().height() + 4);
+    return scroller;
+}
+
+QLabel* depotMovesEmpty(const QString& text, const QString& name, QWidget* parent)
+{
+    auto* none = depotMovesLabel(text, QStringLiteral("color: palette(mid); font-size: @fontSmall; padding: 24px 0; border: none;"), parent);
+    none->setObjectName(name + QStringLiteral("Empty"));
+    none->setAlignment(Qt::AlignCenter);
+    return none;
 }

@@ -24,6 +24,12 @@ struct DepotGridRow {
 };
 QWidget* depotMovesGrid(const QStringList& headings, const QList<DepotGridRow>& rows, const DepotGridRow& totals,
                         QWidget* parent);
+// That table in a sideways scroller as tall as the table, named name + "Table" and
+// name + "TableScroll", for a list card's body.
+QWidget* depotMovesTable(const QStringList& headings, const QList<DepotGridRow>& rows, const DepotGridRow& totals,
+                         const QString& name, QWidget* parent);
+// A list's centred text while it has no entry, named name + "Empty".
+QLabel* depotMovesEmpty(const QString& text, const QString& name, QWidget* parent);
 
 // A plain-text label of the depot tabs, styled with the theme's words (@fontSmall …).
 QLabel* depotMovesLabel(const QString& text, const QString& sheet, QWidget* parent);

@@ -293,11 +293,7 @@ void DepotOutTab::renderList()
     const DepotOutPage& result = m_state->result();
     const PageSlice<DepotOutLine>& slice = result.slice;
     if (slice.rows.isEmpty()) {
-        auto* none = depotMovesLabel(depotOutText("noStockOutEntries"),
-                                     QStringLiteral("color: palette(mid); font-size: @fontSmall; padding: 24px 0; border: none;"), card);
-        none->setObjectName(QStringLiteral("depotOutEmpty"));
-        none->setAlignment(Qt::AlignCenter);
-        card->body()->addWidget(none);
+        card->body()->addWidget(depotMovesEmpty(depotOutText("noStockOutEntries"), QStringLiteral("depotOut"), card));
     } else if (m_wide) {
         const QStringList visible = m_state->visibleColumns();
         QStringList headings{depotOutText("srNo")};
@@ -324,16 +320,7 @@ void DepotOutTab::renderList()
                 text = depotQty(result.qtyTotal);
             totals.cells.append({text, !text.isEmpty()});
         }
-        auto* scroller = new QScrollArea(card);
-        scroller->setObjectName(QStringLiteral("depotOutTableScroll"));
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setWidgetResizable(true);
-        scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QWidget* grid = depotMovesGrid(headings, rows, totals, scroller);
-        grid->setObjectName(QStringLiteral("depotOutTable"));
-        scroller->setWidget(grid);
-        scroller->setMinimumHeight(grid->sizeHint().height() + 4);
-        card->body()->addWidget(scroller);
+        card->body()->addWidget(depotMovesTable(headings, rows, totals, QStringLiteral("depotOut"), card));
     } else {
         card->body()->addWidget(buildLines(result, card));
     }
