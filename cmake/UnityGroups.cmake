@@ -4,18 +4,25 @@ kestrovan_unity_group(accounting_domain_tests 0
   tests/domain/accounting/chart_links_test.cpp
   tests/domain/accounting/opening_balances_test.cpp
   tests/domain/accounting/balance_corrections_test.cpp
+  tests/domain/accounting/journal_entry_details_test.cpp
   tests/domain/accounting/tenant_seed_test.cpp
+  tests/domain/accounting/ledger_line_details_test.cpp
+  tests/domain/accounting/ledger_statement_source_test.cpp
   tests/domain/accounting/ledger_statement_random_test.cpp)
 kestrovan_unity_group(accounts_gui_tests 0
   tests/features/business_list/account_list_screen_test.cpp
   tests/features/business_list/create_account_test.cpp
   tests/features/business_list/currency_step_test.cpp)
+kestrovan_unity_group(accounts_gui_tests 1
+  tests/features/business_list/list_screen_flows_test.cpp
+  tests/features/business_list/connect_database_test.cpp)
 kestrovan_unity_group(accounts_tests 0
   tests/platform/business_files/credential_store_test.cpp
   tests/platform/business_files/account_list_file_test.cpp
   tests/platform/business_files/account_manager_test.cpp
   tests/platform/business_files/business_creation_test.cpp
-  tests/platform/business_files/backup_service_test.cpp)
+  tests/platform/business_files/backup_service_test.cpp
+  tests/platform/business_files/interrupted_changes_test.cpp)
 kestrovan_unity_group(api_tests 0
   tests/platform/api/api_client_test.cpp
   tests/platform/api/machine_id_test.cpp
@@ -55,10 +62,15 @@ kestrovan_unity_group(catalogue_state 0
   src/features/catalogue/products_screen_state.cpp)
 kestrovan_unity_group(catalogue_tests 0
   tests/features/catalogue/products_query_test.cpp
-  tests/features/catalogue/product_export_test.cpp
+  tests/features/catalogue/products_state_test.cpp
+  tests/features/catalogue/bulk_import_dialog_test.cpp
+  tests/features/catalogue/products_screen_test.cpp
   tests/features/catalogue/products_frame_test.cpp
+  tests/features/catalogue/master_data_test.cpp
   tests/features/catalogue/products_hub_test.cpp
-  tests/features/catalogue/expiring_products_test.cpp
+  tests/features/catalogue/expiring_products_test.cpp)
+kestrovan_unity_group(catalogue_tests 1
+  tests/features/catalogue/product_export_test.cpp
   tests/features/catalogue/product_form_state_test.cpp
   tests/features/catalogue/product_form_logic_test.cpp
   tests/features/catalogue/product_form_screen_test.cpp)
@@ -72,6 +84,9 @@ kestrovan_unity_group(catalogue_ui 0
 kestrovan_unity_group(catalogue_ui 1
   src/features/catalogue/master_data_list.cpp
   src/features/catalogue/product_detail_panel.cpp)
+kestrovan_unity_group(cloud_shop_tests 0
+  tests/cloud/cloud_shop_fixture.cpp
+  tests/cloud/cloud_shop_test.cpp)
 kestrovan_unity_group(core_utils_tests 0
   tests/ui/state/ordered_json_test.cpp
   tests/ui/state/ordered_json_keys_test.cpp
@@ -85,34 +100,48 @@ kestrovan_unity_group(core_utils_tests 1
   tests/ui/state/date_range_state_test.cpp
   tests/ui/state/file_dialog_folders_test.cpp
   tests/ui/state/hidden_columns_test.cpp
+  tests/ui/state/list_frame_state_test.cpp
   tests/ui/state/tab_hub_state_test.cpp
   tests/ui/state/picker_states_test.cpp
   tests/ui/state/print_formats_test.cpp
-  tests/ui/state/print_preview_state_test.cpp
-  tests/ui/state/quick_warehouse_test.cpp)
+  tests/ui/state/print_preview_state_test.cpp)
 kestrovan_unity_group(core_utils_tests 2
   tests/ui/state/register_list_state_test.cpp
+  tests/ui/state/quick_warehouse_test.cpp
   tests/ui/state/business_phone_test.cpp
   tests/ui/state/display_sizing_test.cpp
   tests/ui/state/local_time_zone_test.cpp
   tests/ui/state/currency_dialog_states_test.cpp
   tests/ui/state/pull_gesture_test.cpp
-  tests/ui/state/line_picker_state_test.cpp
+  tests/ui/state/line_picker_state_test.cpp)
+kestrovan_unity_group(core_utils_tests 3
+  tests/ui/state/print_words_test.cpp
   tests/ui/state/barcode_scanner_test.cpp)
 kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/list_controls_test.cpp
   tests/ui/widgets/hub_and_delete_test.cpp
   tests/ui/widgets/searchable_pickers_test.cpp
+  tests/ui/widgets/quick_create_dialogs_test.cpp
   tests/ui/widgets/currency_dialogs_test.cpp
   tests/ui/widgets/imei_picker_dialog_test.cpp
   tests/ui/widgets/fiscal_year_filter_bar_test.cpp
-  tests/ui/widgets/dialog_fit_test.cpp
+  tests/ui/widgets/list_parts_test.cpp)
+kestrovan_unity_group(core_widgets_tests 1
+  tests/ui/widgets/date_widgets_test.cpp
   tests/ui/widgets/shortcut_underline_test.cpp)
+kestrovan_unity_group(dashboard_gui_tests 0
+  tests/features/dashboard/dashboard_screen_test.cpp
+  tests/features/dashboard/journal_transactions_tab_test.cpp)
 kestrovan_unity_group(dashboard_state 0
   src/features/dashboard/dashboard_metrics_provider.cpp
   src/features/dashboard/dashboard_queries.cpp
   src/features/dashboard/dashboard_screen_state.cpp
   src/features/dashboard/journal_transactions_state.cpp)
+kestrovan_unity_group(dashboard_tests 0
+  tests/features/dashboard/dashboard_metrics_provider_test.cpp
+  tests/features/dashboard/dashboard_screen_state_test.cpp
+  tests/features/dashboard/dashboard_side_state_test.cpp
+  tests/features/dashboard/journal_transactions_state_test.cpp)
 kestrovan_unity_group(database_rules_tests 0
   tests/domain/rules/accounting_rules_test.cpp
   tests/domain/rules/trade_rules_test.cpp
@@ -134,17 +163,19 @@ kestrovan_unity_group(database_tests 1
   tests/database/search_pieces_test.cpp
   tests/database/expense_journal_lines_test.cpp
   tests/database/transaction_hooks_test.cpp
+  tests/database/deferred_insert_test.cpp
   tests/database/account_list_counts_test.cpp
   tests/database/invoice_day_counts_test.cpp
-  tests/database/journal_entry_sides_test.cpp
-  tests/database/purchase_line_day_totals_test.cpp)
+  tests/database/journal_entry_sides_test.cpp)
 kestrovan_unity_group(database_tests 2
   tests/database/return_day_counts_test.cpp
+  tests/database/purchase_line_day_totals_test.cpp
   tests/database/sales_kept_totals_test.cpp
   tests/database/sales_day_slice_totals_test.cpp
   tests/database/kept_returns_reads_test.cpp
   tests/database/sales_service_rows_test.cpp
-  tests/database/schema_marks_test.cpp)
+  tests/database/schema_marks_test.cpp
+  tests/database/gathered_log_vfs_test.cpp)
 kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/preferences_test.cpp
   tests/database/upgrade/settings_test.cpp
@@ -157,7 +188,8 @@ kestrovan_unity_group(depot_state 0
   src/features/depot/depot_queries.cpp)
 kestrovan_unity_group(depot_tests 0
   tests/domain/depot/depot_payload_test.cpp
-  tests/domain/depot/depot_service_test.cpp)
+  tests/domain/depot/depot_service_test.cpp
+  tests/domain/depot/depot_refusal_test.cpp)
 kestrovan_unity_group(depot_ui 0
   src/features/depot/depot_hub_screen.cpp
   src/features/depot/depot_in_tab.cpp
@@ -182,6 +214,10 @@ kestrovan_unity_group(documents_ui 0
   src/features/documents/documents_kit.cpp
   src/features/documents/documents_screen.cpp
   src/features/documents/documents_screens.cpp)
+kestrovan_unity_group(estimate_gui_tests 0
+  tests/features/sales/estimate_state_test.cpp
+  tests/features/sales/estimate_screen_test.cpp
+  tests/features/sales/estimate_print_test.cpp)
 kestrovan_unity_group(estimates_list_tests 0
   tests/features/sales/estimates_state_test.cpp
   tests/features/sales/estimates_screen_test.cpp)
@@ -189,6 +225,9 @@ kestrovan_unity_group(expenses_state 0
   src/features/expenses/expense_types_state.cpp
   src/features/expenses/expenses_queries.cpp
   src/features/expenses/expenses_screen_state.cpp)
+kestrovan_unity_group(expenses_tests 0
+  tests/features/expenses/expenses_list_test.cpp
+  tests/features/expenses/expenses_state_test.cpp)
 kestrovan_unity_group(expenses_ui 0
   src/features/expenses/expense_entry_form.cpp
   src/features/expenses/expenses_hub_screen.cpp
@@ -196,6 +235,14 @@ kestrovan_unity_group(expenses_ui 0
 kestrovan_unity_group(financial_reports_tests 0
   tests/features/reports/financial_reports_screen_test.cpp
   tests/features/reports/report_print_preview_test.cpp)
+kestrovan_unity_group(financial_reports_tests 1
+  tests/features/reports/statement_frame_test.cpp
+  tests/features/reports/trial_balance_test.cpp
+  tests/features/reports/profit_loss_test.cpp
+  tests/features/reports/balance_sheet_test.cpp
+  tests/features/reports/ledger_reports_test.cpp
+  tests/features/reports/financial_tab_compute_test.cpp
+  tests/features/reports/statement_tab_compute_test.cpp)
 kestrovan_unity_group(formula_tab_gui_tests 0
   tests/features/production/formula_typeahead_test.cpp
   tests/features/production/formula_screen_test.cpp)
@@ -217,10 +264,12 @@ kestrovan_unity_group(gl_tests 0
   tests/features/gl/coa_entries_test.cpp
   tests/features/gl/coa_journal_test.cpp
   tests/features/gl/journal_book_test.cpp
+  tests/features/gl/journal_voucher_form_test.cpp
   tests/features/gl/reminder_dialog_test.cpp)
 kestrovan_unity_group(gl_tests 1
   tests/features/gl/journal_screen_state_test.cpp
   tests/features/gl/journal_screen_test.cpp
+  tests/features/gl/account_picker_test.cpp
   tests/features/gl/coa_screen_test.cpp
   tests/features/gl/fiscal_year_screen_test.cpp
   tests/features/gl/currencies_screen_test.cpp)
@@ -442,36 +491,38 @@ kestrovan_unity_group(kestrovan_domain 12
   src/domain/trade/purchase_return_value.cpp
   src/domain/trade/sale_additional_service.cpp)
 kestrovan_unity_group(kestrovan_domain 13
+  src/domain/stock/inventory_service.cpp
   src/domain/stock/master_data_service.cpp
-  src/domain/stock/product_writes.cpp
-  src/domain/stock/stock_adjustment_service.cpp
   src/domain/stock/unit_options.cpp
   src/domain/stock/warehouse_service.cpp
-  src/domain/trade/estimate_service.cpp
   src/domain/trade/purchase_over_return_exception.cpp
-  src/domain/trade/purchase_return_exception.cpp)
-kestrovan_unity_group(kestrovan_domain 14
-  src/domain/stock/warehouse_transfer_service.cpp
-  src/domain/trade/purchase_return_service.cpp
-  src/domain/trade/purchase_reversal_exception.cpp
-  src/domain/trade/purchase_service.cpp
+  src/domain/trade/purchase_return_exception.cpp
   src/domain/trade/service_catalog_service.cpp
-  src/domain/trade/till_sale_service.cpp
+  src/domain/trade/till_sale_service.cpp)
+kestrovan_unity_group(kestrovan_domain 14
+  src/domain/stock/product_import.cpp
   src/domain/trade/trade_rules.cpp
-  src/domain/users/business_setup_service.cpp)
-kestrovan_unity_group(kestrovan_domain 15
-  src/domain/trade/sale_return_service.cpp
-  src/domain/trade/sale_service.cpp
-  src/domain/trade/transit_exception.cpp
-  src/domain/users/own_credentials.cpp
-  src/domain/users/password_hashing.cpp
   src/domain/users/role_exception.cpp
-  src/domain/users/role_permissions.cpp
-  src/domain/users/staff_account_service.cpp)
+  src/domain/users/role_permissions.cpp)
+kestrovan_unity_group(kestrovan_domain 15
+  src/domain/stock/product_writes.cpp
+  src/domain/stock/stock_adjustment_service.cpp
+  src/domain/stock/warehouse_transfer_service.cpp
+  src/domain/trade/estimate_service.cpp
+  src/domain/trade/purchase_reversal_exception.cpp
+  src/domain/users/business_setup_service.cpp
+  src/domain/users/own_credentials.cpp
+  src/domain/users/password_hashing.cpp)
 kestrovan_unity_group(kestrovan_domain 16
-  src/domain/trade/transit_service.cpp
+  src/domain/trade/purchase_return_service.cpp
+  src/domain/trade/purchase_service.cpp
+  src/domain/trade/transit_exception.cpp
+  src/domain/users/staff_account_service.cpp
   src/domain/users/staff_actor.cpp
   src/domain/users/staff_restore.cpp)
+kestrovan_unity_group(kestrovan_domain 17
+  src/domain/trade/sale_return_service.cpp
+  src/domain/trade/sale_service.cpp)
 kestrovan_unity_group(kestrovan_platform 0
   src/platform/api/api_client.cpp
   src/platform/api/api_exception.cpp
@@ -537,11 +588,13 @@ kestrovan_unity_group(kestrovan_platform 6
   src/platform/updates/windows_update_service.cpp)
 kestrovan_unity_group(kestrovan_platform 7
   src/platform/sync/pulled_row_mapping.cpp
-  src/platform/sync/sync_notifier.cpp
-  src/platform/sync/sync_pull.cpp
+  src/platform/sync/sync_controller.cpp
   src/platform/sync/sync_worker.cpp
   src/platform/sync/sync_worker_connection.cpp
   src/platform/sync/sync_worker_launch.cpp)
+kestrovan_unity_group(kestrovan_platform 8
+  src/platform/sync/sync_notifier.cpp
+  src/platform/sync/sync_pull.cpp)
 kestrovan_unity_group(kestrovan_print 0
   src/print/account_statement_pdf.cpp
   src/print/balance_sheet_pdf.cpp
@@ -658,115 +711,117 @@ kestrovan_unity_group(kestrovan_ui 3
   src/ui/updates/update_progress_dialog.cpp
   src/ui/widgets/account_form_opener.cpp)
 kestrovan_unity_group(kestrovan_ui 4
+  src/ui/splash/splash_screen.cpp
   src/ui/theme/app_theme.cpp
   src/ui/widgets/app_logo.cpp
-  src/ui/widgets/app_logo_full.cpp
   src/ui/widgets/app_logo_mark.cpp
   src/ui/widgets/app_notify.cpp
   src/ui/widgets/bar_chart_widget.cpp
-  src/ui/widgets/barcode_scan_sheet.cpp
-  src/ui/widgets/base_currency_switch_dialog.cpp)
+  src/ui/widgets/column_filter_bar.cpp
+  src/ui/widgets/create_master_data_dialog.cpp)
 kestrovan_unity_group(kestrovan_ui 5
   src/ui/widgets/account_statement_print.cpp
+  src/ui/widgets/app_logo_full.cpp
+  src/ui/widgets/barcode_scan_sheet.cpp
+  src/ui/widgets/base_currency_switch_dialog.cpp
   src/ui/widgets/business_phone_gate.cpp
   src/ui/widgets/cloud_link_dialog.cpp
-  src/ui/widgets/column_filter_bar.cpp
   src/ui/widgets/confirm_delete.cpp
-  src/ui/widgets/country_code_picker.cpp
-  src/ui/widgets/country_dialog.cpp
-  src/ui/widgets/create_master_data_dialog.cpp)
+  src/ui/widgets/country_code_picker.cpp)
 kestrovan_unity_group(kestrovan_ui 6
+  src/ui/widgets/country_dialog.cpp
   src/ui/widgets/create_warehouse_dialog.cpp
-  src/ui/widgets/credit_limit_dialog.cpp
   src/ui/widgets/currency_chip_picker.cpp
   src/ui/widgets/currency_picker.cpp
   src/ui/widgets/currency_rate_calculator.cpp
+  src/ui/widgets/date_range_dialog.cpp
   src/ui/widgets/day_time_pickers.cpp
-  src/ui/widgets/dialog_barrier.cpp
-  src/ui/widgets/dialog_fit.cpp)
+  src/ui/widgets/depot_form.cpp)
 kestrovan_unity_group(kestrovan_ui 7
-  src/ui/widgets/currency_ledger_card.cpp
+  src/ui/widgets/credit_limit_dialog.cpp
+  src/ui/widgets/dialog_barrier.cpp
+  src/ui/widgets/dialog_fit.cpp
+  src/ui/widgets/dialog_parts.cpp
   src/ui/widgets/document_preview/desktop_file_handler.cpp
   src/ui/widgets/elided_label.cpp
   src/ui/widgets/file_pickers.cpp
+  src/ui/widgets/floating_panel.cpp)
+kestrovan_unity_group(kestrovan_ui 8
+  src/ui/widgets/currency_ledger_card.cpp
   src/ui/widgets/horizontal_scroll_area.cpp
   src/ui/widgets/hr_field_grid.cpp
   src/ui/widgets/invoice_preview_options.cpp
-  src/ui/widgets/invoice_register_screen.cpp)
-kestrovan_unity_group(kestrovan_ui 8
-  src/ui/widgets/date_range_dialog.cpp
-  src/ui/widgets/depot_form.cpp
-  src/ui/widgets/dialog_parts.cpp
-  src/ui/widgets/document_preview/document_file_actions.cpp
-  src/ui/widgets/document_preview/document_preview_dialog.cpp
-  src/ui/widgets/document_preview/document_viewers.cpp
-  src/ui/widgets/entry_grid_parts.cpp
-  src/ui/widgets/entry_line_grid.cpp)
+  src/ui/widgets/invoice_register_screen.cpp
+  src/ui/widgets/later_render.cpp
+  src/ui/widgets/layout_clearing.cpp
+  src/ui/widgets/notification_queue.cpp)
 kestrovan_unity_group(kestrovan_ui 9
   src/ui/widgets/document_editor_view.cpp
   src/ui/widgets/grid_picker_cell.cpp
   src/ui/widgets/hijri_date_line.cpp
   src/ui/widgets/jalali_date_picker_dialog.cpp
-  src/ui/widgets/layout_clearing.cpp
   src/ui/widgets/line_icons.cpp
-  src/ui/widgets/notification_queue.cpp
-  src/ui/widgets/pdf_printing.cpp)
+  src/ui/widgets/pdf_printing.cpp
+  src/ui/widgets/print_option_chip.cpp
+  src/ui/widgets/product_form_opener.cpp)
 kestrovan_unity_group(kestrovan_ui 10
+  src/ui/widgets/document_preview/document_file_actions.cpp
+  src/ui/widgets/document_preview/document_preview_dialog.cpp
+  src/ui/widgets/document_preview/document_viewers.cpp
+  src/ui/widgets/entry_grid_parts.cpp
+  src/ui/widgets/entry_line_grid.cpp
   src/ui/widgets/fiscal_year_filter_bar.cpp
-  src/ui/widgets/floating_panel.cpp
   src/ui/widgets/hr_date_field.cpp
-  src/ui/widgets/imei_picker_dialog.cpp
-  src/ui/widgets/invoice_print_opener.cpp
-  src/ui/widgets/later_render.cpp
-  src/ui/widgets/line_picker_panel.cpp
-  src/ui/widgets/list_frame.cpp)
+  src/ui/widgets/imei_picker_dialog.cpp)
 kestrovan_unity_group(kestrovan_ui 11
+  src/ui/widgets/invoice_print_opener.cpp
+  src/ui/widgets/line_picker_panel.cpp
+  src/ui/widgets/list_frame.cpp
   src/ui/widgets/list_pager.cpp
   src/ui/widgets/manual_sync_button.cpp
   src/ui/widgets/no_fiscal_year_notice.cpp
   src/ui/widgets/notification_host.cpp
-  src/ui/widgets/print_margin_dialog.cpp
-  src/ui/widgets/print_preview_dialog.cpp
-  src/ui/widgets/product_form_opener.cpp
-  src/ui/widgets/progress_ring.cpp)
+  src/ui/widgets/print_margin_dialog.cpp)
 kestrovan_unity_group(kestrovan_ui 12
-  src/ui/widgets/print_option_chip.cpp
+  src/ui/widgets/print_preview_dialog.cpp
+  src/ui/widgets/progress_ring.cpp
   src/ui/widgets/pull_to_refresh.cpp
   src/ui/widgets/quick_create_dialog.cpp
   src/ui/widgets/register_chip.cpp
   src/ui/widgets/register_rows.cpp
   src/ui/widgets/register_view.cpp
-  src/ui/widgets/report_buttons.cpp
-  src/ui/widgets/report_column_filter.cpp)
+  src/ui/widgets/report_buttons.cpp)
 kestrovan_unity_group(kestrovan_ui 13
   src/ui/widgets/reminder_dialog.cpp
+  src/ui/widgets/report_column_filter.cpp
   src/ui/widgets/report_coming_soon.cpp
   src/ui/widgets/report_count_entry.cpp
   src/ui/widgets/report_currency_picker.cpp
   src/ui/widgets/report_date_filter.cpp
   src/ui/widgets/report_page.cpp
-  src/ui/widgets/report_page_chip.cpp
-  src/ui/widgets/report_pager_button.cpp)
+  src/ui/widgets/report_page_chip.cpp)
 kestrovan_unity_group(kestrovan_ui 14
   src/ui/widgets/report_filter_dropdown.cpp
+  src/ui/widgets/report_pager_button.cpp
   src/ui/widgets/report_print_preview.cpp
   src/ui/widgets/report_stat.cpp
   src/ui/widgets/report_style.cpp
   src/ui/widgets/report_text_filter.cpp
   src/ui/widgets/responsive_header_bar.cpp
-  src/ui/widgets/returns_table_header.cpp
-  src/ui/widgets/row_scroll.cpp)
+  src/ui/widgets/returns_table_header.cpp)
 kestrovan_unity_group(kestrovan_ui 15
   src/ui/widgets/report_screen_shell.cpp
   src/ui/widgets/report_table.cpp
+  src/ui/widgets/report_tabs_screen.cpp
+  src/ui/widgets/row_scroll.cpp
   src/ui/widgets/searchable_account_dropdown.cpp
   src/ui/widgets/searchable_picker_field.cpp
   src/ui/widgets/shareholder_print_preview.cpp
-  src/ui/widgets/shimmer_loading.cpp
-  src/ui/widgets/signed_in_check.cpp
-  src/ui/widgets/sort_order_button.cpp)
+  src/ui/widgets/shimmer_loading.cpp)
 kestrovan_unity_group(kestrovan_ui 16
   src/ui/widgets/return_detail_panel.cpp
+  src/ui/widgets/signed_in_check.cpp
+  src/ui/widgets/sort_order_button.cpp
   src/ui/widgets/tap_frame.cpp
   src/ui/widgets/unsaved_input.cpp
   src/ui/widgets/wrap_layout.cpp
@@ -850,9 +905,11 @@ kestrovan_unity_group(money_services_tests 0
   tests/domain/accounting/services/fiscal_year_closing_test.cpp
   tests/domain/accounting/services/party_money_test.cpp
   tests/domain/accounting/services/expense_test.cpp
+  tests/domain/accounting/services/expense_types_test.cpp
   tests/domain/accounting/services/money_random_test.cpp
   tests/domain/accounting/services/journal_writer_test.cpp)
 kestrovan_unity_group(parties_domain_tests 0
+  tests/domain/parties/party_account_service_test.cpp
   tests/domain/parties/account_group_service_test.cpp
   tests/domain/parties/account_page_writes_test.cpp)
 kestrovan_unity_group(parties_state 0
@@ -896,6 +953,9 @@ kestrovan_unity_group(parties_ui 1
 kestrovan_unity_group(parties_ui 2
   src/features/parties/parties_screens.cpp
   src/features/parties/party_money_links.cpp)
+kestrovan_unity_group(party_money_tests 0
+  tests/features/parties/party_money_state_test.cpp
+  tests/features/parties/party_money_screen_test.cpp)
 kestrovan_unity_group(permissions_tests 0
   tests/session/permissions/permission_catalogue_test.cpp
   tests/session/permissions/password_hashing_test.cpp
@@ -905,6 +965,9 @@ kestrovan_unity_group(permissions_tests 0
   tests/session/permissions/login_activity_test.cpp
   tests/session/permissions/cloud_registration_test.cpp
   tests/session/permissions/permission_feed_test.cpp)
+kestrovan_unity_group(permissions_tests 1
+  tests/session/permissions/permission_checks_test.cpp
+  tests/session/permissions/role_service_test.cpp)
 kestrovan_unity_group(pos_gui_tests 0
   tests/features/pos/pos_state_test.cpp
   tests/features/pos/pos_checkout_test.cpp
@@ -912,8 +975,8 @@ kestrovan_unity_group(pos_gui_tests 0
   tests/features/pos/live_product_list_test.cpp
   tests/features/pos/pos_screen_test.cpp
   tests/features/pos/pos_workspace_test.cpp
-  tests/features/pos/cart_panel_test.cpp
-  tests/features/pos/pos_receipt_test.cpp)
+  tests/features/pos/barcode_scanner_test.cpp
+  tests/features/pos/cart_panel_test.cpp)
 kestrovan_unity_group(pos_state 0
   src/features/pos/pos_checkout_state.cpp
   src/features/pos/pos_queries.cpp
@@ -942,6 +1005,7 @@ kestrovan_unity_group(print_tests 0
   tests/print/bounded_image_test.cpp)
 kestrovan_unity_group(print_tests 1
   tests/print/thermal_print_test.cpp
+  tests/print/invoice_a4_test.cpp
   tests/print/invoice_roll_test.cpp)
 kestrovan_unity_group(production_state 0
   src/features/production/formula_list_state.cpp
@@ -962,10 +1026,15 @@ kestrovan_unity_group(production_ui 0
 kestrovan_unity_group(purchase_tests 0
   tests/domain/trade/purchase_service_test.cpp
   tests/domain/trade/purchase_random_test.cpp)
+kestrovan_unity_group(purchase_tests 1
+  tests/domain/trade/purchase_return_test.cpp
+  tests/domain/trade/transit_test.cpp)
 kestrovan_unity_group(purchases_gui_tests 0
   tests/features/purchases/purchase_state_test.cpp
+  tests/features/purchases/purchase_grid_test.cpp
   tests/features/purchases/purchases_hub_test.cpp)
 kestrovan_unity_group(purchases_register_tests 0
+  tests/features/purchases/purchases_list_test.cpp
   tests/features/purchases/purchases_register_test.cpp
   tests/features/purchases/purchase_print_test.cpp)
 kestrovan_unity_group(purchases_state 0
@@ -993,15 +1062,25 @@ kestrovan_unity_group(report_tests 0
   tests/domain/reports/report_currency_test.cpp
   tests/domain/reports/report_model_test.cpp
   tests/domain/reports/report_job_test.cpp
-  tests/domain/reports/sales_kept_reports_test.cpp
-  tests/domain/reports/report_local_moments_test.cpp
-  tests/domain/reports/line_share_split_test.cpp)
+  tests/domain/reports/general_ledger_page_test.cpp
+  tests/domain/reports/ar_ap_balances_test.cpp
+  tests/domain/reports/sales_kept_reports_test.cpp)
 kestrovan_unity_group(report_tests 1
-  tests/domain/reports/dashboard_metrics_test.cpp
-  tests/domain/reports/expense_report_queries_test.cpp)
+  tests/domain/reports/financial_statements_test.cpp
+  tests/domain/reports/statement_queries_test.cpp
+  tests/domain/reports/sales_report_queries_test.cpp
+  tests/domain/reports/sales_party_product_reports_test.cpp
+  tests/domain/reports/report_local_moments_test.cpp
+  tests/domain/reports/sales_report_services_test.cpp
+  tests/domain/reports/sales_return_cost_test.cpp
+  tests/domain/reports/purchase_report_queries_test.cpp)
 kestrovan_unity_group(report_tests 2
-  tests/domain/reports/sales_report_lines_test.cpp
-  tests/domain/reports/sales_return_cost_test.cpp)
+  tests/domain/reports/dashboard_metrics_test.cpp
+  tests/domain/reports/line_share_split_test.cpp
+  tests/domain/reports/expense_report_queries_test.cpp)
+kestrovan_unity_group(report_tests 3
+  tests/domain/reports/purchase_product_reports_test.cpp
+  tests/domain/reports/purchase_report_pages_test.cpp)
 kestrovan_unity_group(report_widgets_tests 0
   tests/ui/widgets/report_filter_dropdown_test.cpp
   tests/ui/widgets/report_controls_test.cpp)
@@ -1014,6 +1093,9 @@ kestrovan_unity_group(reports_state 0
   src/features/reports/reports_hub_state.cpp
   src/features/reports/statements_state.cpp)
 kestrovan_unity_group(reports_tests 0
+  tests/features/reports/statements_state_test.cpp
+  tests/features/reports/statement_identities_test.cpp
+  tests/features/reports/purchase_reports_state_test.cpp
   tests/features/reports/audit_vocabulary_test.cpp
   tests/features/reports/audit_reports_state_test.cpp)
 kestrovan_unity_group(reports_ui 0
@@ -1037,15 +1119,31 @@ kestrovan_unity_group(reports_ui 1
 kestrovan_unity_group(reports_ui 2
   src/features/reports/general_ledger_view.cpp
   src/features/reports/statement_frame.cpp)
+kestrovan_unity_group(returns_registers_tests 0
+  tests/features/returns/returns_list_test.cpp
+  tests/features/returns/new_purchase_return_test.cpp)
+kestrovan_unity_group(router_tests 0
+  tests/platform/router/workspace_routes_test.cpp
+  tests/platform/router/nav_history_test.cpp)
 kestrovan_unity_group(sales_gui_tests 0
   tests/features/sales/sale_state_test.cpp
   tests/features/sales/sale_screen_test.cpp
   tests/features/sales/sale_support_test.cpp
+  tests/features/sales/sale_grid_state_test.cpp
   tests/features/sales/additional_service_dialog_test.cpp)
+kestrovan_unity_group(sales_gui_tests 1
+  tests/features/sales/sale_grid_screen_test.cpp
+  tests/features/sales/sale_edit_test.cpp
+  tests/features/sales/sale_currency_test.cpp)
 kestrovan_unity_group(sales_register_tests 0
   tests/features/sales/sales_list_test.cpp
   tests/features/sales/sale_print_test.cpp
   tests/features/sales/sales_screen_test.cpp)
+kestrovan_unity_group(sales_reports_tests 0
+  tests/features/reports/sales_reports_screen_test.cpp
+  tests/features/reports/sales_report_models_test.cpp
+  tests/features/reports/sales_service_pages_test.cpp
+  tests/features/reports/sales_additional_service_pages_test.cpp)
 kestrovan_unity_group(sales_saved_tests 0
   tests/features/sales/sales_detail_test.cpp
   tests/features/sales/sale_return_test.cpp
@@ -1072,6 +1170,9 @@ kestrovan_unity_group(sales_ui 1
 kestrovan_unity_group(service_invoice_gui_tests 0
   tests/features/services/service_invoice_print_test.cpp
   tests/features/services/service_invoices_screen_test.cpp)
+kestrovan_unity_group(service_invoice_state_tests 0
+  tests/features/services/service_invoice_editor_test.cpp
+  tests/features/services/service_invoices_list_test.cpp)
 kestrovan_unity_group(service_tests 0
   tests/domain/trade/service_invoice_test.cpp
   tests/domain/trade/service_catalog_test.cpp)
@@ -1088,6 +1189,7 @@ kestrovan_unity_group(services_tests 1
   tests/domain/accounting/services/ledger_totals_test.cpp
   tests/domain/accounting/services/currency_ledger_test.cpp
   tests/domain/accounting/services/credit_fx_cash_test.cpp
+  tests/domain/accounting/services/sync_payloads_test.cpp
   tests/domain/accounting/services/journal_kept_tables_test.cpp)
 kestrovan_unity_group(services_tests 2
   tests/domain/accounting/services/fiscal_year_test.cpp
@@ -1103,7 +1205,8 @@ kestrovan_unity_group(services_ui 0
 kestrovan_unity_group(settings_gui_tests 0
   tests/features/settings/settings_controls_test.cpp
   tests/features/settings/settings_screen_test.cpp
-  tests/features/settings/password_database_gui_test.cpp)
+  tests/features/settings/password_database_gui_test.cpp
+  tests/features/settings/advance_tabs_gui_test.cpp)
 kestrovan_unity_group(settings_state 0
   src/features/settings/about_section_state.cpp
   src/features/settings/account_section_state.cpp
@@ -1205,8 +1308,8 @@ kestrovan_unity_group(stock_tests 0
   tests/domain/stock/stock_random_test.cpp
   tests/domain/stock/product_import_test.cpp)
 kestrovan_unity_group(stock_tests 1
-  tests/domain/stock/unit_hierarchy_test.cpp
-  tests/domain/stock/warehouse_transfer_test.cpp)
+  tests/domain/stock/stock_adjustment_test.cpp
+  tests/domain/stock/unit_hierarchy_test.cpp)
 kestrovan_unity_group(stock_tests 2
   tests/domain/stock/product_search_test.cpp
   tests/domain/stock/product_import_reader_test.cpp)
@@ -1217,13 +1320,16 @@ kestrovan_unity_group(stock_ui 0
   src/features/stock/transit_list_screen.cpp)
 kestrovan_unity_group(sync_apply_tests 0
   tests/platform/sync/pulled_arrival_order_test.cpp
+  tests/platform/sync/pulled_vocabulary_test.cpp
   tests/platform/sync/pulled_apply_test.cpp
   tests/platform/sync/pulled_mapper_test.cpp
   tests/platform/sync/pulled_delete_test.cpp
   tests/platform/sync/pulled_trade_mapper_test.cpp
-  tests/platform/sync/pulled_trade_edge_test.cpp)
+  tests/platform/sync/pulled_trade_edge_test.cpp
+  tests/platform/sync/pulled_closed_year_test.cpp)
 kestrovan_unity_group(sync_worker_tests 0
   tests/platform/sync/worker_api_client_test.cpp
+  tests/platform/sync/outbox_push_test.cpp
   tests/platform/sync/pull_kill_test.cpp)
 kestrovan_unity_group(sync_worker_tests 1
   tests/platform/sync/sync_worker_test.cpp
@@ -1237,6 +1343,9 @@ kestrovan_unity_group(trade_tests 0
   tests/domain/trade/sale_service_test.cpp
   tests/domain/trade/sale_additional_service_test.cpp
   tests/domain/trade/sales_random_test.cpp)
+kestrovan_unity_group(trade_tests 1
+  tests/domain/trade/sale_reversal_test.cpp
+  tests/domain/trade/sale_return_test.cpp)
 kestrovan_unity_group(transit_screen_tests 0
   tests/features/stock/transit_queries_test.cpp
   tests/features/stock/transit_receipt_test.cpp
@@ -1252,6 +1361,7 @@ kestrovan_unity_group(users_gui_tests 0
   tests/features/users/login_screen_test.cpp
   tests/features/users/register_screen_test.cpp
   tests/features/users/setup_business_test.cpp
+  tests/features/users/roles_screen_test.cpp
   tests/features/users/staff_screen_test.cpp)
 kestrovan_unity_group(users_state 0
   src/features/users/login_screen_state.cpp

@@ -17,6 +17,8 @@
 #include <memory>
 #include <QTimer>
 
+namespace cloud_shop_test {
+
 namespace {
 
 qint64 count(const QByteArray& conninfo, const char* sql)
@@ -269,3 +271,5 @@ TEST(CloudSyncedTables, AreTheTablesOfABusinessFileButItsOutboxAndPreferences)
 }
 
 } // namespace
+
+} // namespace cloud_shop_test

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+namespace deferred_insert_test {
+
 namespace {
 
 const QString head = QStringLiteral("INSERT INTO \"outbox\" (\"id\", \"payload\") VALUES ");
@@ -182,3 +184,5 @@ TEST(DeferredInserts, ARowTheEngineRefusesFailsTheCommitAndUndoesTheTransaction)
 }
 
 } // namespace
+
+} // namespace deferred_insert_test

@@ -18,6 +18,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace gathered_log_vfs_test {
+
 namespace {
 
 const QString password = QStringLiteral("pw");
@@ -436,3 +438,5 @@ TEST_F(GatheredLogTest, AKilledWriterKeepsEveryCommitItReported)
 }
 
 } // namespace
+
+} // namespace gathered_log_vfs_test

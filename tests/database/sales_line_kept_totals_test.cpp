@@ -15,6 +15,8 @@
 #include <random>
 #include <tuple>
 
+namespace sales_line_kept_totals_test {
+
 namespace {
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -612,3 +614,5 @@ TEST_F(SalesLineKeptTotalsTest, TheFiguresOwnInvoiceTriggersOfBeforeGoWithoutARe
 }
 
 } // namespace
+
+} // namespace sales_line_kept_totals_test

@@ -2,6 +2,8 @@
 
 #include "base/solar_hijri.h"
 
+namespace invoice_a4_test {
+
 using namespace invoice_print;
 
 namespace {
@@ -528,3 +530,5 @@ TEST_F(InvoicePrintTest, ARightToLeftTableStartsAtTheRight)
 }
 
 } // namespace
+
+} // namespace invoice_a4_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace journal_entry_details_test {
+
 namespace {
 
 // The English texts of the labels; any other key comes back as itself.
@@ -116,3 +118,5 @@ TEST(JournalEntryDetails, AnAccountWithoutAKnownTypeShowsJustItsName)
     const Account unknown = party("partner", "P", "c-odd");
     EXPECT_EQ(journalAccountLabel(english, odd, &unknown), "Suspense");
 }
+
+} // namespace journal_entry_details_test

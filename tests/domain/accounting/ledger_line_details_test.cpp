@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ledger_line_details_test {
+
 namespace {
 
 const QString customer = QStringLiteral("acc-customer-Karim");
@@ -371,3 +373,5 @@ TEST(LedgerTexts, QuantityWithUnit)
 }
 
 } // namespace
+
+} // namespace ledger_line_details_test

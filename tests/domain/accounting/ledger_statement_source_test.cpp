@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ledger_statement_source_test {
+
 namespace {
 
 const QString vendor = QStringLiteral("acc-vendor-Zahir");
@@ -334,3 +336,5 @@ TEST_F(LedgerStatementTest, ARangeInsideALargeLedgerReadsTheDayTotalsKeptOnEvery
 }
 
 } // namespace
+
+} // namespace ledger_statement_source_test

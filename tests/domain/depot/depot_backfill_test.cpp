@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace depot_backfill_test {
+
 namespace {
 
 // One journal line with the tenants of its entry and of its account.
@@ -246,3 +248,5 @@ TEST_F(DepotBackfillTest, AFileWithoutKeptGapsFindsThemAtItsOpen)
     EXPECT_EQ(backfillDepotJournals(db()), 3);
     EXPECT_EQ(keptGaps(), QStringList{});
 }
+
+} // namespace depot_backfill_test

@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+namespace document_files_test {
+
 namespace {
 
 class DocumentFilesTest : public TempFolderTest {
@@ -157,3 +159,5 @@ TEST_F(DocumentFilesTest, APickedFileIsMeasuredBeforeItIsRead)
     EXPECT_EQ(missing.outcome, PickedFileRead::Outcome::failed);
     EXPECT_FALSE(missing.error.isEmpty());
 }
+
+} // namespace document_files_test

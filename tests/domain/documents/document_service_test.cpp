@@ -3,6 +3,8 @@
 #include "domain/documents/document_service.h"
 #include "domain/parties/account_attachment_service.h"
 
+namespace document_service_test {
+
 namespace {
 
 // The documents library's writes on a real encrypted file, the rows and the outbox compared whole.
@@ -274,3 +276,5 @@ TEST_F(DocumentServiceTest, TheAttachmentsPageIsReadInSqlWithoutContents)
     EXPECT_EQ(orphaned.total, 9);
     EXPECT_EQ(orphaned.rows[0].accountName, QString());
 }
+
+} // namespace document_service_test

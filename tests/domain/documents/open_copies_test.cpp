@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace open_copies_test {
+
 using OpenCopiesTest = TempFolderTest;
 
 TEST_F(OpenCopiesTest, CopiesStayInAFolderOfTheirOwnReadableByTheUserOnly)
@@ -60,3 +62,5 @@ TEST_F(OpenCopiesTest, AFailedWriteLeavesNoFileAndSaysWhy)
               QStringList{QStringLiteral("scan.png")});
     EXPECT_TRUE(QFileInfo(QDir(openCopiesFolder(root)).filePath(QStringLiteral("scan.png"))).isDir());
 }
+
+} // namespace open_copies_test

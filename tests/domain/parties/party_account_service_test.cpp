@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace party_account_service_test {
+
 namespace {
 
 PartyCurrencyRow row(const QString& currency, const char* amount, bool isDebit = true)
@@ -612,3 +614,5 @@ TEST_F(PartyAccountServiceTest, EachWriteOfAnAccountSendsItsRecordsWhole)
 }
 
 } // namespace
+
+} // namespace party_account_service_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ar_ap_balances_test {
+
 namespace {
 
 const QDateTime kNow(QDate(2025, 6, 15), QTime(12, 0));
@@ -223,3 +225,5 @@ TEST_F(ArApLedgerQueryTest, LookupsAreTheTenantsLivePartiesAndTheirGroups)
 }
 
 } // namespace
+
+} // namespace ar_ap_balances_test

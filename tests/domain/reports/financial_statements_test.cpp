@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+namespace financial_statements_test {
+
 namespace {
 
 int order = 0;
@@ -674,3 +676,5 @@ TEST(FinancialStatements, GeneralLedgerRowsShowSystemWordingInTheReadersLanguage
     EXPECT_EQ(byDate[QStringLiteral("2025-03-03")].description, QStringLiteral("Payment received"));
     EXPECT_EQ(byDate[QStringLiteral("2025-03-04")].description, QStringLiteral("نقد پرداخت‌شده")) << "a payment's own words";
 }
+
+} // namespace financial_statements_test

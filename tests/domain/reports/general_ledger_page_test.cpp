@@ -9,6 +9,8 @@
 #include <cmath>
 #include <random>
 
+namespace general_ledger_page_test {
+
 namespace {
 
 const QString tenant = QStringLiteral("t1");
@@ -316,3 +318,5 @@ TEST_F(GeneralLedgerPageTest, ASettledAccountReadsZeroInEitherDirection)
 }
 
 } // namespace
+
+} // namespace general_ledger_page_test

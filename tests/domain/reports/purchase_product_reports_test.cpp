@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace purchase_product_reports_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -362,3 +364,5 @@ TEST_F(PurchaseProductReportsTest, ThePickerListsTheNewestInvoiceFirstAndNoCance
 }
 
 } // namespace
+
+} // namespace purchase_product_reports_test

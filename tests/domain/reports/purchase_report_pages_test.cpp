@@ -10,6 +10,8 @@
 #include <map>
 #include <random>
 
+namespace purchase_report_pages_test {
+
 
 namespace {
 
@@ -426,3 +428,5 @@ TEST_F(PurchaseReportPagesTest, SortedPagesHoldEveryLineInTheColumnsOrder)
 }
 
 } // namespace
+
+} // namespace purchase_report_pages_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace purchase_report_queries_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -272,3 +274,5 @@ TEST_F(PurchaseReportQueriesTest, EveryReturnedLineOfALiveReturnWithTheNameAndRa
 }
 
 } // namespace
+
+} // namespace purchase_report_queries_test

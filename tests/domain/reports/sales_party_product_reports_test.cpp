@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace sales_party_product_reports_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -622,3 +624,5 @@ TEST_F(SalesTabsTest, AdditionalServicesInTheBaseCurrencyOrAsStoredWithWhatIsOwe
 }
 
 } // namespace
+
+} // namespace sales_party_product_reports_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sales_report_queries_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -388,3 +390,5 @@ TEST_F(SalesSummaryTest, ReturnsListTheirLinesInBaseUnitsNewestFirstAndAProductK
 }
 
 } // namespace
+
+} // namespace sales_report_queries_test

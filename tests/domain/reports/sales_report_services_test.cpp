@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sales_report_services_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -98,3 +100,5 @@ TEST_F(SalesServiceTotalsTest, InvoiceTotalsAreInTheBaseCurrencyWithOverpaidInvo
 }
 
 } // namespace
+
+} // namespace sales_report_services_test

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <random>
 
+namespace statement_queries_test {
+
 namespace {
 
 const QString tenant = QStringLiteral("t1");
@@ -372,3 +374,5 @@ TEST_F(StatementQueriesTest, AGoldenBookGivesItsStatementsWhole)
 }
 
 } // namespace
+
+} // namespace statement_queries_test

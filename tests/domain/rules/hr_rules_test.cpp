@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hr_rules_test {
+
 namespace {
 
 TEST(HrIds, AttendanceIdsPadMonthAndDayButNotTheYear)
@@ -263,3 +265,5 @@ TEST(StaffLoans, ALoanIsSettledOnceLessThanACentIsOutstanding)
 }
 
 } // namespace
+
+} // namespace hr_rules_test

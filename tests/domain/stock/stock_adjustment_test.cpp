@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace stock_adjustment_test {
+
 namespace {
 
 const QString w1 = QStringLiteral("w1");
@@ -599,3 +601,5 @@ TEST_F(AdjustmentTest, OnlyADeletedProductIsWrittenOffWhenStockComesBack)
 }
 
 } // namespace
+
+} // namespace stock_adjustment_test

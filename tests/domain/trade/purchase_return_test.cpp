@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace purchase_return_test {
+
 namespace {
 
 QString s(const char* text)
@@ -575,3 +577,5 @@ TEST_F(PurchaseReturnTest, AReturnAndItsCancellationSendTheirRecordsWhole)
 }
 
 } // namespace
+
+} // namespace purchase_return_test

@@ -4,6 +4,8 @@
 #include "domain/trade/sale_flow_exception.h"
 #include "sale_fixture.h"
 
+namespace sale_return_test {
+
 namespace {
 
 const QString dash = QString::fromUtf8(" \u2014 ");
@@ -338,3 +340,5 @@ TEST_F(SaleReturnTest, AReturnAndItsCancellationSendTheirRecordsWhole)
 }
 
 } // namespace
+
+} // namespace sale_return_test

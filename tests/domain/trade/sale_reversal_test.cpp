@@ -2,6 +2,8 @@
 #include "domain/trade/sale_flow_exception.h"
 #include "sale_fixture.h"
 
+namespace sale_reversal_test {
+
 namespace {
 
 const QString dash = QString::fromUtf8(" \u2014 ");
@@ -230,3 +232,5 @@ TEST_F(SaleReversalTest, StockNeverGoesToAWarehouseThatIsGone)
 }
 
 } // namespace
+
+} // namespace sale_reversal_test

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace transit_test {
+
 namespace {
 
 QString s(const char* text)
@@ -315,3 +317,5 @@ TEST_F(TransitTest, AReceiptSendsItsRecordWithItsLinesAndExpensesWhole)
 }
 
 } // namespace
+
+} // namespace transit_test

@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace connect_database_test {
+
 namespace {
 
 DiscoveredServer server(const QString& name, const QString& address, int port, int clients = 0)
@@ -291,3 +293,5 @@ TEST(ConnectDatabaseScreen, TheHelpBoxReadsInBothThemes)
     }
     applyTheme(*qApp, ThemeMode::Light);
 }
+
+} // namespace connect_database_test

@@ -38,6 +38,8 @@
 
 #include <algorithm>
 
+namespace list_screen_flows_test {
+
 namespace {
 
 class ListScreenFlowsTest : public TempFolderTest {
@@ -631,3 +633,5 @@ TEST_F(ListScreenFlowsTest, AnEntryNamingNoBusinessFileIsRefusedInTheUsersLangua
 }
 
 } // namespace
+
+} // namespace list_screen_flows_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace bulk_import_dialog_test {
+
 namespace {
 
 class BulkImportDialogTest : public CatalogueFileTest {
@@ -282,3 +284,5 @@ TEST(BulkImportFormat, DurationsAndProgressFigures)
 }
 
 } // namespace
+
+} // namespace bulk_import_dialog_test

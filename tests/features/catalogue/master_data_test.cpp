@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace master_data_test {
+
 namespace {
 
 const QDateTime kNow(QDate(2025, 6, 1), QTime(9, 0));
@@ -341,3 +343,5 @@ TEST_F(MasterDataScreenTest, SearchAndPagerFollowTheTypedText)
 }
 
 } // namespace
+
+} // namespace master_data_test

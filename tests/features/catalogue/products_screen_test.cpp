@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace products_screen_test {
+
 namespace {
 
 class ProductsScreenTest : public CatalogueFileTest {
@@ -447,3 +449,5 @@ TEST_F(ProductsScreenTest, TurningTheOrderKeepsThePageAndAChipGoesBackToTheFirst
 }
 
 } // namespace
+
+} // namespace products_screen_test

@@ -8,6 +8,8 @@
 
 #include <map>
 
+namespace products_state_test {
+
 namespace {
 
 // Preferences in memory, as the screen keeps them per device.
@@ -300,3 +302,5 @@ TEST_F(LedgerPaneTest, NewestFirstWithBalancesSummedInLedgerOrder)
 }
 
 } // namespace
+
+} // namespace products_state_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dashboard_metrics_provider_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -116,3 +118,5 @@ TEST_F(DashboardMetricsProviderTest, AFailingReadIsAnErrorAndTheNextChangeTriesA
 }
 
 } // namespace
+
+} // namespace dashboard_metrics_provider_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dashboard_screen_state_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -401,3 +403,5 @@ TEST_F(DashboardStateTest, TheUpdateNoticeComesOnceAndAFailedDetectionShowsNothi
 }
 
 } // namespace
+
+} // namespace dashboard_screen_state_test

@@ -30,6 +30,8 @@
 
 #include <set>
 
+namespace dashboard_screen_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -497,3 +499,5 @@ TEST_F(DashboardSideColumnTest, AnOfferedUpdateTakesTheCheckLinesPlaceWithOnlyWh
 }
 
 } // namespace
+
+} // namespace dashboard_screen_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dashboard_side_state_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -430,3 +432,5 @@ TEST_F(DashboardSideTest, WhereNoUpdateCanBeInstalledNoneIsAskedFor)
 }
 
 } // namespace
+
+} // namespace dashboard_side_state_test

@@ -10,6 +10,8 @@
 
 #include <random>
 
+namespace journal_transactions_state_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -413,3 +415,5 @@ TEST_F(JournalTransactionsTabStateTest, ALongRangeIsReadAPageAtATime)
 }
 
 } // namespace
+
+} // namespace journal_transactions_state_test

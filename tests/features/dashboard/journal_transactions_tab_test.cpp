@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace journal_transactions_tab_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -208,3 +210,5 @@ TEST_F(JournalTransactionsTabTest, PrintGoesToThePrintServiceAndShareToTheShareS
 }
 
 } // namespace
+
+} // namespace journal_transactions_tab_test

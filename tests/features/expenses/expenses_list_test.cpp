@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace expenses_list_test {
+
 namespace {
 
 class ExpenseListTest : public MoneyTest {
@@ -174,3 +176,5 @@ TEST_F(ExpenseListTest, PagesOfFifteenWalkTheTypesInOrder)
 }
 
 } // namespace
+
+} // namespace expenses_list_test

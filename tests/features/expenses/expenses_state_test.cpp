@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace expenses_state_test {
+
 namespace {
 
 struct Prefs {
@@ -283,3 +285,5 @@ TEST(ExpenseTypesStateTest, SearchPagesAndPanel)
 }
 
 } // namespace
+
+} // namespace expenses_state_test

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+namespace account_picker_test {
+
 namespace {
 
 JournalPickableAccount pickable(const QString& id, const QString& code, const QString& name,
@@ -212,3 +214,5 @@ TEST_F(AccountPickerFieldTest, AClickOnARowPicksIt)
 }
 
 } // namespace
+
+} // namespace account_picker_test

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace journal_voucher_form_test {
+
 namespace {
 
 const auto currency = testCurrency;
@@ -225,3 +227,5 @@ TEST(JournalVoucherFormTest, ClearingKeepsTheDateTimeAndPrintChoice)
 }
 
 } // namespace
+
+} // namespace journal_voucher_form_test

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace party_money_screen_test {
+
 namespace {
 
 class PartyMoneyScreenTest : public PartyMoneyFileTest {
@@ -326,3 +328,5 @@ TEST_F(PartyMoneyScreenTest, ThePartysPageLinksItsPaymentAndRefundScreens)
 }
 
 } // namespace
+
+} // namespace party_money_screen_test

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+namespace party_money_state_test {
+
 namespace {
 
 using Kind = PartyMoneyOutcome::Kind;
@@ -415,3 +417,5 @@ TEST_F(PartyMoneyStateTest, RefundScreensTextsFollowThePartyAndTheMode)
 }
 
 } // namespace
+
+} // namespace party_money_state_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace barcode_scanner_test {
+
 namespace {
 
 // A white picture; a new QImage holds whatever the memory held, which may read as bars.
@@ -99,3 +101,5 @@ TEST(BarcodeDecoder, TheScannerReportsFramesWithACodeWhileItRuns)
 }
 
 } // namespace
+
+} // namespace barcode_scanner_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace purchase_grid_test {
+
 namespace {
 
 using Cell = PurchaseCreateViewState::Cell;
@@ -469,3 +471,5 @@ TEST_F(PurchaseGridTest, TheNewVendorLinkNeedsTheLedgersAddRight)
 }
 
 } // namespace
+
+} // namespace purchase_grid_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace purchases_list_test {
+
 namespace {
 
 QDateTime at(int day, int hour, int minute = 0, int second = 0)
@@ -331,3 +333,5 @@ TEST_F(PurchasesBookTest, AReopenedYearGivesWayToTheCurrentOne)
 }
 
 } // namespace
+
+} // namespace purchases_list_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace balance_sheet_test {
+
 namespace {
 
 const StLookup tr = [](const QString& key) { return english(key); };
@@ -363,3 +365,5 @@ TEST(BalanceSheet, ALargeChartRunsOnOverPagesWithEveryAccountOnce)
     EXPECT_TRUE(all.contains(QStringLiteral("TOTALASSETS750")));
     EXPECT_FALSE(all.contains(QStringLiteral("NotBalanced")));
 }
+
+} // namespace balance_sheet_test

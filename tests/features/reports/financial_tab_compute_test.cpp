@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace financial_tab_compute_test {
+
 namespace {
 
 const TranslateFunction english = [](const QString& key) { return kv::t(key); };
@@ -254,3 +256,5 @@ TEST_F(FinancialTabComputeTest, TheExpenseAndExchangeTabsComputeWhatTheirRowsMak
 }
 
 } // namespace
+
+} // namespace financial_tab_compute_test

@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+namespace inventory_lot_reports_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -235,3 +237,5 @@ TEST_F(InventoryLotReportsTest, BothExpiryTabsReadTheLotsOncePerFilterAndDayUnti
 }
 
 } // namespace
+
+} // namespace inventory_lot_reports_test

@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ledger_reports_test {
+
 namespace {
 
 const TranslateFunction english = [](const QString& key) { return kv::t(key); };
@@ -672,3 +674,5 @@ TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastM
 }
 
 } // namespace
+
+} // namespace ledger_reports_test

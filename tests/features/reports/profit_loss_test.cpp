@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace profit_loss_test {
+
 namespace {
 
 const StLookup tr = [](const QString& key) { return english(key); };
@@ -206,3 +208,5 @@ TEST(ProfitLoss, ALongStatementRunsOnWithEveryLineOnce)
     EXPECT_TRUE(pdf.compactText(pdf.pageCount() - 1).contains(QStringLiteral("AllamountsinAFN")));
     EXPECT_FALSE(pdf.compactText(0).contains(QStringLiteral("AllamountsinAFN")));
 }
+
+} // namespace profit_loss_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace purchase_reports_state_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -282,3 +284,5 @@ TEST_F(PurchaseReportLookupsTest, PagedTabsReadEveryPageAsTheWholeReadGivesIt)
 }
 
 } // namespace
+
+} // namespace purchase_reports_state_test

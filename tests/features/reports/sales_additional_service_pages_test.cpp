@@ -11,6 +11,8 @@
 #include <random>
 #include <set>
 
+namespace sales_additional_service_pages_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -250,3 +252,5 @@ TEST_F(SalesAdditionalServicePagesTest, EveryColumnHasItsOrderAndAPagePastTheEnd
 }
 
 } // namespace
+
+} // namespace sales_additional_service_pages_test

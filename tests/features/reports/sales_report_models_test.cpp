@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sales_report_models_test {
+
 namespace {
 
 // Keys read as themselves, so the cells show which text they ask for.
@@ -322,3 +324,5 @@ TEST(SalesLinePages, EachColumnLabelHasItsOrderAndTheFiguresEqualTheWholeList)
 }
 
 } // namespace
+
+} // namespace sales_report_models_test

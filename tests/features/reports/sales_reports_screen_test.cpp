@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sales_reports_screen_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -241,3 +243,5 @@ TEST_F(SalesReportsScreenTest, WithCategoriesOffTheProductTabsHideTheCategoryCol
 }
 
 } // namespace
+
+} // namespace sales_reports_screen_test

@@ -9,6 +9,8 @@
 
 #include <random>
 
+namespace sales_service_pages_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -147,3 +149,5 @@ TEST_F(SalesServicePagesTest, EachServiceTabReadAPageAtATimeShowsWhatTheWholeTab
 }
 
 } // namespace
+
+} // namespace sales_service_pages_test

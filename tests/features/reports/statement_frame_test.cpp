@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace statement_frame_test {
+
 namespace {
 
 const PdfLookup english = [](const QString& key) {
@@ -161,3 +163,5 @@ TEST(StatementPdf, TheTabularHeaderShowsOnlyTheCurrencyWithoutAPeriod)
     EXPECT_TRUE(pdf.compactText(0).contains(QStringLiteral("Currency:")));
     EXPECT_FALSE(pdf.compactText(0).contains(QStringLiteral("DateRange")));
 }
+
+} // namespace statement_frame_test

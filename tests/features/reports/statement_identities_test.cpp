@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <random>
 
+namespace statement_identities_test {
+
 namespace {
 
 const TranslateFunction tr = [](const QString& key) { return key; };
@@ -259,3 +261,5 @@ TEST(StatementIdentities, AGeneratedBookAgreesToTheCentWithTheLinesSummedInCents
     }
     EXPECT_GT(statements, 10);
 }
+
+} // namespace statement_identities_test

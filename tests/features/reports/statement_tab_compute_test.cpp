@@ -23,6 +23,8 @@
 #include <future>
 #include <tuple>
 
+namespace statement_tab_compute_test {
+
 namespace {
 
 const TranslateFunction english = [](const QString& key) { return kv::t(key); };
@@ -357,3 +359,5 @@ TEST_F(StatementPrintWhileReadingTest, AStatementPrintedWhileANewPeriodIsReadIsH
 }
 
 } // namespace
+
+} // namespace statement_tab_compute_test

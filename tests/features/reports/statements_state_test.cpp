@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace statements_state_test {
+
 namespace {
 
 const QString tenant = QStringLiteral("t1");
@@ -114,3 +116,5 @@ TEST_F(StatementsStateTest, PartnerFiguresOfThePeriod)
 }
 
 } // namespace
+
+} // namespace statements_state_test

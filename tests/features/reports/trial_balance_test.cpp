@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trial_balance_test {
+
 namespace {
 
 const PdfLookup keys = [](const QString& key) {
@@ -207,3 +209,5 @@ TEST(TrialBalance, ALongTrialBalanceContinuesWithTheFooterOnEveryPage)
     EXPECT_NEAR(pdf.pageSize(0).width(), 595.28, 0.5);
     EXPECT_LT(pdf.find(0, QStringLiteral("TRIALBALANCE")).top(), 28 + 40) << "28 pt margins";
 }
+
+} // namespace trial_balance_test

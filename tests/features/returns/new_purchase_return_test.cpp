@@ -16,6 +16,8 @@
 #include "base/permission_catalogue.h"
 #include "domain/trade/purchase_return_service.h"
 
+namespace new_purchase_return_test {
+
 namespace {
 
 QString s(const char* text)
@@ -386,3 +388,5 @@ TEST_F(NewPurchaseReturnTest, ARefundAndItsCancelWriteTheBooksWhole)
 
 
 } // namespace
+
+} // namespace new_purchase_return_test

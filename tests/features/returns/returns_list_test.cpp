@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+namespace returns_list_test {
+
 namespace {
 
 QString s(const char* text)
@@ -424,3 +426,5 @@ TEST_F(ReturnsListTest, APageIsKeptWhileTheCountStaysAndResetWhenItChanges)
 }
 
 } // namespace
+
+} // namespace returns_list_test

@@ -3,6 +3,8 @@
 #include "print/estimate_pdf.h"
 #include "sales_fixture.h"
 
+namespace estimate_print_test {
+
 namespace {
 
 using Key = EstimateCreateViewState::Key;
@@ -141,3 +143,5 @@ TEST_F(EstimatePrintTest, TheRollLeavesTheValidityDateOut)
 }
 
 } // namespace
+
+} // namespace estimate_print_test

@@ -15,6 +15,8 @@
 
 #include <tuple>
 
+namespace estimate_screen_test {
+
 namespace {
 
 using Cell = EstimateCreateViewState::Cell;
@@ -180,3 +182,5 @@ TEST_F(EstimateScreenTest, ValidityDateClearsAndTheTypeRenamesTheParty)
 }
 
 } // namespace
+
+} // namespace estimate_screen_test

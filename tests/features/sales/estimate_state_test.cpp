@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace estimate_state_test {
+
 namespace {
 
 using Cell = EstimateCreateViewState::Cell;
@@ -463,3 +465,5 @@ TEST_F(EstimateStateTest, EditLoadsStoredLinesAndKeepsAGoneProductsUnit)
 }
 
 } // namespace
+
+} // namespace estimate_state_test

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace sale_currency_test {
+
 namespace {
 
 using State = SaleCreateViewState;
@@ -153,3 +155,5 @@ TEST_F(SaleCurrencyTest, ServicesFollowFromTheirTypedAmountsAndAFailureChangesNo
 }
 
 } // namespace
+
+} // namespace sale_currency_test

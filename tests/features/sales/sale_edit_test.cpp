@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace sale_edit_test {
+
 namespace {
 
 using State = SaleCreateViewState;
@@ -549,3 +551,5 @@ TEST(SaleEditorNotes, StoredNotesComeApartAsTheyWereJoined)
 }
 
 } // namespace
+
+} // namespace sale_edit_test

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolButton>
 
+namespace sale_grid_screen_test {
+
 namespace {
 
 using Kind = SaleCreateViewState::PickKind;
@@ -423,3 +425,5 @@ TEST_F(SaleGridScreenTest, ANarrowPageScrollsTheTableSideways)
 }
 
 } // namespace
+
+} // namespace sale_grid_screen_test

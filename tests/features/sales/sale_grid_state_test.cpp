@@ -3,6 +3,8 @@
 
 #include <QTimeZone>
 
+namespace sale_grid_state_test {
+
 namespace {
 
 using Cell = SaleCreateViewState::Cell;
@@ -493,3 +495,5 @@ TEST_F(SaleGridStateTest, RowNumbersRunOverTheServicesToTheTrailingBlankRow)
 }
 
 } // namespace
+
+} // namespace sale_grid_state_test

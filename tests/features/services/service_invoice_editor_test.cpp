@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace service_invoice_editor_test {
+
 namespace {
 
 using Cell = ServiceInvoiceCreateViewState::Cell;
@@ -335,3 +337,5 @@ TEST_F(ServiceInvoiceEditorTest, AFailedSaveKeepsTheFormAsTypedAndSpeaksTheUsers
 }
 
 } // namespace
+
+} // namespace service_invoice_editor_test

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+namespace service_invoices_list_test {
+
 namespace {
 
 class ServiceInvoicesListTest : public ServiceInvoicesFixture {
@@ -170,3 +172,5 @@ TEST_F(ServiceInvoicesListTest, ADeleteInAClosedYearIsRefusedInTheUsersLanguageA
 }
 
 } // namespace
+
+} // namespace service_invoices_list_test

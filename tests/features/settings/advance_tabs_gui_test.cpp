@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+namespace advance_tabs_gui_test {
+
 namespace {
 
 QKeyEvent press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -551,3 +553,5 @@ TEST_F(AdvanceTabsGuiTest, TheAboutPageTakesItsCompactSizesWheneverTheWindowNarr
 }
 
 } // namespace
+
+} // namespace advance_tabs_gui_test

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace system_tabs_state_test {
+
 namespace {
 
 using Seed = std::vector<std::pair<QString, std::optional<QString>>>;
@@ -417,3 +419,5 @@ TEST_F(SystemTabsTest, AWarningIsAskedOnceAndADeclinedOneStoresNothing)
 }
 
 } // namespace
+
+} // namespace system_tabs_state_test

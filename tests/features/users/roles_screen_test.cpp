@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace roles_screen_test {
+
 namespace {
 
 const RoleSection& section(const QString& route)
@@ -280,3 +282,5 @@ TEST_F(RolesScreenTest, RoleRowsKeepThePageBackgroundUnderTheApplicationTheme)
 }
 
 } // namespace
+
+} // namespace roles_screen_test

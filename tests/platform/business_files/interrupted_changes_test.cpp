@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+namespace interrupted_changes_test {
+
 namespace {
 
 const QString password = QStringLiteral("secret1");
@@ -236,3 +238,5 @@ TEST_F(InterruptedChangesTest, ACreationKilledAtAnyStepNeverBlocksTheNameNorList
 }
 
 } // namespace
+
+} // namespace interrupted_changes_test

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace remote_open_test {
+
 namespace {
 
 // Stands in for the live session of the local-network client: a database of this process.
@@ -262,3 +264,5 @@ TEST_F(RemoteOpenTest, AnEntryWithoutAPortUsesTheHostingPort)
 }
 
 } // namespace
+
+} // namespace remote_open_test

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace nav_history_test {
+
 namespace {
 
 TEST(NavHistory, BackWalksDownTheStackThenAsksToExitOnTheDashboard)
@@ -113,3 +115,5 @@ INSTANTIATE_TEST_SUITE_P(NavHistory, BackWithEmptyStack, ::testing::ValuesIn(emp
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace nav_history_test

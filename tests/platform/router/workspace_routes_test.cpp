@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+namespace workspace_routes_test {
+
 namespace {
 
 struct SignIn {
@@ -225,3 +227,5 @@ TEST(Router, StartsEmptyAndRefreshFollowsTheSignIn)
 }
 
 } // namespace
+
+} // namespace workspace_routes_test

@@ -12,6 +12,8 @@
 #include <ctime>
 #include <map>
 
+namespace backfill_golden_test {
+
 // The wire format of every backfilled table, compared as the JSON text the outbox holds. Each
 // table gets one row with every nullable column NULL ("n1") and one with every column set
 // ("s1"); a set row has two children in each of its lists, one set ("c1") and one NULL ("c2"),
@@ -806,3 +808,5 @@ TEST_F(BackfillGoldenTest, EveryTableQueuesItsWireFormatForANullRowAndASetRow)
 }
 
 } // namespace
+
+} // namespace backfill_golden_test

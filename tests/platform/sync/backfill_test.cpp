@@ -550,6 +550,8 @@ TEST_F(BackfillTest, RowsAreCommittedInBatchesOfAtMostFiveHundred)
 
 #include "domain/accounting/currency_catalogue.h"
 
+namespace backfill_test {
+
 namespace {
 
 // After the base switches from AFN to USD every group goes out again, products and the
@@ -624,3 +626,5 @@ TEST_F(BackfillTest, EveryParentOfALongTableCarriesItsOwnChildrenInWrittenOrder)
 }
 
 } // namespace
+
+} // namespace backfill_test

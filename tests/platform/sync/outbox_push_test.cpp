@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace outbox_push_test {
+
 namespace {
 
 using Fault = FakeSyncService::Fault;
@@ -311,3 +313,5 @@ TEST_F(SyncWorkerTest, NoSecretOrPayloadReachesALogLine)
 }
 
 } // namespace
+
+} // namespace outbox_push_test

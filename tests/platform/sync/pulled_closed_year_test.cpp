@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+namespace pulled_closed_year_test {
+
 namespace {
 
 qint64 at(int year, int month, int day)
@@ -222,3 +224,5 @@ TEST_F(PulledClosedYearTest, EveryPulledTableWithABusinessDateIsDatedOrSaidWhyNo
 }
 
 } // namespace
+
+} // namespace pulled_closed_year_test

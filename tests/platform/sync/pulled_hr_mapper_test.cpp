@@ -1,5 +1,7 @@
 #include "pulled_apply_fixture.h"
 
+namespace pulled_hr_mapper_test {
+
 namespace {
 
 using PulledHrMapperTest = PulledApplyTest;
@@ -539,3 +541,5 @@ TEST_F(PulledHrMapperTest, AProductionEntryReplacesItsLinesWithNewIdsOnEveryAppl
 }
 
 } // namespace
+
+} // namespace pulled_hr_mapper_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+namespace pulled_vocabulary_test {
+
 namespace {
 
 const TableInfo* registered(const QString& name)
@@ -323,3 +325,5 @@ TEST(PulledVocabularyTest, IsoLocalGivesLocalTimeForParsableTextOnly)
 }
 
 } // namespace
+
+} // namespace pulled_vocabulary_test

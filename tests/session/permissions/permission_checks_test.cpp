@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace permission_checks_test {
+
 namespace {
 
 const PermActionSet viewOnly{PermAction::view};
@@ -276,3 +278,5 @@ TEST(PermissionsForRole, FollowsTheRoleAndItsRow)
 }
 
 } // namespace
+
+} // namespace permission_checks_test

@@ -4,6 +4,8 @@
 #include "support/wait.h"
 #include "test_printers.h"
 
+namespace role_service_test {
+
 namespace {
 
 PermissionMap mapOf(std::initializer_list<std::pair<const char*, PermActionSet>> entries)
@@ -240,3 +242,5 @@ TEST_F(RoleServiceTest, WithNobodySignedInNothingIsWritten)
 }
 
 } // namespace
+
+} // namespace role_service_test

@@ -18,6 +18,8 @@
 #include <atomic>
 #include <future>
 
+namespace list_frame_state_test {
+
 namespace {
 
 // A screen's own filter on top of the frame's.
@@ -205,3 +207,5 @@ TEST_F(ListFrameReaderWorkerTest, PagesOvertakenBeforeTheirTurnAreNotReadAtAll)
 }
 
 } // namespace
+
+} // namespace list_frame_state_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace print_words_test {
+
 TEST(VoucherWords, NumbersInEnglishAndDari)
 {
     struct Case {
@@ -146,3 +148,5 @@ TEST(PrintServiceWords, DatesCarryTwoDigitFieldsAndThePlainYear)
     EXPECT_EQ(PrintService::formatDate(QDateTime(QDate(2024, 12, 31), QTime(23, 59))), QStringLiteral("31-12-2024 23:59"));
     EXPECT_EQ(PrintService::formatDate(QDateTime(QDate(987, 1, 2), QTime(0, 0))), QStringLiteral("02-01-987 00:00"));
 }
+
+} // namespace print_words_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_tab_declaration_test {
+
 namespace {
 
 ReportTabSpec tab(const QString& id, QStringList filters, bool readsPeriod = true, QString right = {})
@@ -138,3 +140,5 @@ TEST(ReportTabsState, ATabThatNeedsAPickWaitsForItAndComputesNothingMeanwhile)
     EXPECT_EQ(state.shownBody(0), QStringLiteral("awaiting"));
     EXPECT_FALSE(state.needsCompute(0));
 }
+
+} // namespace report_tab_declaration_test

@@ -22,6 +22,8 @@
 
 #include <memory>
 
+namespace list_parts_test {
+
 namespace {
 
 // Counts its repaints the way a tinted row does them.
@@ -356,3 +358,5 @@ TEST(ListFrame, TheSearchKeepsItsTextAndFocusOverARedrawAndTheDetailStandsBeside
     EXPECT_TRUE(list.detail->isVisible());
     EXPECT_TRUE(!list.rows || !list.rows->isVisible()) << "in their place on a narrow one";
 }
+
+} // namespace list_parts_test

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace notification_test {
+
 namespace {
 
 class NotificationQueueTest : public ::testing::Test {
@@ -239,3 +241,5 @@ TEST_F(NotificationHostTest, ColumnSitsOnTheTrailingSideOfTheWindow)
     EXPECT_EQ(column->x(), 12);
     EXPECT_EQ(column->width(), 380);
 }
+
+} // namespace notification_test

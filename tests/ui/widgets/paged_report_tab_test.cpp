@@ -19,6 +19,8 @@
 
 #include <stdexcept>
 
+namespace paged_report_tab_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -461,3 +463,5 @@ TEST_F(PagedReportTabTest, TheFirstReadIsOfAPageThereIsAndNeedsTheCount)
     tab.compute = [](AppDatabase&, const ReportParams&) { return ReportModel{}; };
     EXPECT_THROW(readReportFirstPage(tab, db(), params, {}), std::logic_error);
 }
+
+} // namespace paged_report_tab_test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace phone_widgets_test {
+
 namespace {
 
 const CountryPickerColors colors{Qt::black, Qt::gray, Qt::lightGray, Qt::white, QColor::fromRgba(0xFF10B981)};
@@ -240,3 +242,5 @@ TEST_F(BusinessPhoneGateTest, AFailedSaveKeepsTheCardAndWhatWasTyped)
     EXPECT_FALSE(businessPhoneRow(db())) << "the write and its queueing are one transaction";
     EXPECT_EQ(m_pushes, 0);
 }
+
+} // namespace phone_widgets_test

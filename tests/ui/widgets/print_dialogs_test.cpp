@@ -25,6 +25,8 @@
 #include <atomic>
 #include <optional>
 
+namespace print_dialogs_test {
+
 namespace {
 
 // A one-page document of the asked size that says which language it was made in.
@@ -445,3 +447,5 @@ TEST_F(PrintPreviewTest, PrintingLaysTheShownDocumentOutAgainOntoThePrinterAsTex
         EXPECT_TRUE(printed.getAllText(0).text().contains(QStringLiteral("Receipt en"))) << "as text";
     }
 }
+
+} // namespace print_dialogs_test

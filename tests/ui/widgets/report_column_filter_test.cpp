@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_column_filter_test {
+
 namespace {
 
 const QString key = QStringLiteral("rep_cols_sales_by_product");
@@ -168,3 +170,5 @@ TEST_F(ReportColumnFilterOnFile, AChoiceReadBeforeTheColumnsAreKnownAndTheDefaul
         EXPECT_EQ(filter->state().hiddenSet(), c.hidden);
     }
 }
+
+} // namespace report_column_filter_test

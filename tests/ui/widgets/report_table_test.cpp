@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_table_test {
+
 namespace {
 
 std::shared_ptr<ReportModel> modelOf(int rows, bool withTotals = true)
@@ -243,3 +245,5 @@ TEST(ReportTable, InACompactPageAPageChangeScrollsBackToTheTablesTop)
 }
 
 } // namespace
+
+} // namespace report_table_test

@@ -24,6 +24,8 @@
 
 #include <stdexcept>
 
+namespace report_tabs_screen_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -395,3 +397,5 @@ TEST_F(ReportTabsAdditionsTest, TextChipsChipsOfTheFiguresAndTheInfoTone)
 }
 
 } // namespace
+
+} // namespace report_tabs_screen_test

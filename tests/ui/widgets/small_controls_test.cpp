@@ -34,6 +34,8 @@
 
 #include <optional>
 
+namespace small_controls_test {
+
 TEST(ShimmerLoading, AnimatesOnlyWhileShownAndFillsAnUnboundedSpace)
 {
     QWidget host;
@@ -483,3 +485,5 @@ TEST(EntryGridParts, AFigureHeadingStandsOnTheSideOfItsFiguresInBothDirections)
     }
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
+
+} // namespace small_controls_test

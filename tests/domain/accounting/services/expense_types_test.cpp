@@ -5,6 +5,8 @@
 #include "domain/accounting/system_cash_account.h"
 #include "money_fixture.h"
 
+namespace expense_types_test {
+
 namespace {
 
 struct Outbox {
@@ -220,3 +222,5 @@ TEST_F(ExpensePoolTest, CountsByTypeMatchTheRowsAcrossDayEdges)
 }
 
 } // namespace
+
+} // namespace expense_types_test

@@ -21,6 +21,8 @@
 
 #include <functional>
 
+namespace sync_payloads_test {
+
 namespace {
 
 const QString tenantId = QStringLiteral("t1");
@@ -377,3 +379,5 @@ TEST_F(SyncPayloadTest, ChosenColumnWritersKeepTheirWholeText)
 }
 
 } // namespace
+
+} // namespace sync_payloads_test
