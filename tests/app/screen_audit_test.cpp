@@ -494,12 +494,7 @@ protected:
         m_opened.connection.reset();
     }
 
-    static void settle(int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    static void settle(int ms) { processEventsFor(ms); }
 
     // The words the business's users typed: names of what they made.
     void collectTypedWords(AppDatabase& db)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 namespace {
 
@@ -13,6 +14,19 @@ constexpr int limitScale = 10;
 #else
 constexpr int limitScale = 1;
 #endif
+
+// Runs what is pending, or sleeps until an event comes or the tick ends. processEvents with a
+// time limit never sleeps (it drops the wait flag), so looping on it kept a core busy for
+// every test that waited.
+void processOrSleep(int tickMs)
+{
+    QTimer tick;
+    tick.setSingleShot(true);
+    tick.start(tickMs < 1 ? 1 : tickMs);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    // and what those events posted in turn (deferred deletes, queued renders), as before
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
 
 } // namespace
 
@@ -32,7 +46,16 @@ bool processEventsUntil(const std::function<bool()>& condition, int limitMs)
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        // A condition no event announces (another thread's or process's work) is looked at
+        // again at least every few milliseconds.
+        processOrSleep(5);
     }
     return true;
+}
+
+void processEventsFor(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        processOrSleep(int(deadline.remainingTime()));
 }

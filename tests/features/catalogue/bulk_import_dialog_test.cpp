@@ -62,20 +62,14 @@ protected:
     // Lets the chunk jobs run until the phase leaves the run.
     void settle()
     {
-        QElapsedTimer guard;
-        guard.start();
-        while (dialog->state().busy() && guard.elapsed() < 20000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        processEventsUntil([&] { return !dialog->state().busy(); }, 20000);
         QApplication::processEvents();
     }
     // Up to the running view, after the first chunk.
     void untilRunning()
     {
-        QElapsedTimer guard;
-        guard.start();
-        while ((dialog->state().phase() != ImportPhase::running || dialog->state().progress().successCount == 0)
-               && guard.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        processEventsUntil([&] { return dialog->state().phase() == ImportPhase::running && dialog->state().progress().successCount != 0; },
+                           10000);
     }
     template <class T>
     T* find(const QString& name) const
