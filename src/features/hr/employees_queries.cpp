@@ -44,7 +44,8 @@ EmployeeListPage loadEmployeePage(AppDatabase& db, const EmployeeListFilter& fil
     result.shifts = std::move(lookups.shifts);
     result.currencies = std::move(lookups.currencies);
 
-    ListWhere where(QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0"), {filter.tenantId});
+    // "is_deleted = 0" as the list's partial index names it.
+    ListWhere where(QStringLiteral("\"tenant_id\" = ? AND is_deleted = 0"), {filter.tenantId});
     result.employeeCount = static_cast<int>(db.employees().count(Query{.where = where.sql, .args = where.args}));
     if (!filter.status.isEmpty())
         where.add(QStringLiteral("\"status\" = ?"), {filter.status});
@@ -59,7 +60,9 @@ EmployeeListPage loadEmployeePage(AppDatabase& db, const EmployeeListFilter& fil
                                  "OR instr(fold_search(coalesce(\"national_id\", '')), ?) > 0)"),
                   {needle, needle, needle, needle});
     }
-    const int total = static_cast<int>(db.employees().count(Query{.where = where.sql, .args = where.args}));
+    const bool filtered = !filter.status.isEmpty() || !filter.departmentId.isEmpty() || !needle.isEmpty();
+    const int total
+        = filtered ? static_cast<int>(db.employees().count(Query{.where = where.sql, .args = where.args})) : result.employeeCount;
     result.slice = listPageWindow<Employee>(total, page);
     result.slice.rows = listOf(db.employees().select(Query{.where = where.sql,
                                                            .args = where.args,

@@ -15,6 +15,9 @@
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -278,6 +281,79 @@ TEST_F(HrScreensTest, FormSavesThroughTheServiceAndARefusalKeepsItOpen)
     pump();
     EXPECT_EQ(lastNote(), kv::t(QStringLiteral("employeeDeleted")));
     EXPECT_EQ(m_pushes, 2);
+}
+
+TEST_F(HrScreensTest, FormKeepsADeletedPickUntilAnotherIsChosen)
+{
+    const QString id = hire(QStringLiteral("Karim"), QStringLiteral("K-1"));
+    db().customStatement(QStringLiteral("UPDATE designations SET is_deleted = 1 WHERE id = 'desig-clerk'"), {},
+                         {QStringLiteral("designations")});
+    auto tab = openTab(1366);
+    tab->openEdit(*employees().byId(id));
+    pump();
+    EmployeeFormPage* form = tab->form();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return form->lookupsDelivered(); }));
+    pump();
+    EXPECT_EQ(form->designationPicker()->items(), (QStringList{QStringLiteral("desig-clerk"), QStringLiteral("desig-driver")}));
+    form->pickDesignation(QStringLiteral("desig-driver"));
+    pump();
+    EXPECT_EQ(form->designationPicker()->items(), QStringList{QStringLiteral("desig-driver")});
+    EXPECT_EQ(form->saveButton()->text(), kv::t(QStringLiteral("update")));
+}
+
+QString writtenImage(const QTemporaryDir& dir, const QString& name, const QSize& size, const char* format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString path = dir.filePath(name);
+    image.save(path, format);
+    return path;
+}
+
+TEST_F(HrScreensTest, PhotoIsShrunkOffTheInterfaceThreadAndARefusedFileKeepsTheLastOne)
+{
+    QTemporaryDir dir;
+    const QString photo = writtenImage(dir, QStringLiteral("big.jpg"), QSize(4000, 3000), "JPG");
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG not really");
+    }
+    QString next = photo;
+    HrEnvironment e = env();
+    e.pickPhoto = [&next](QWidget* context, std::function<void(std::optional<QString>)> done) {
+        loadEmployeePhoto(context, next, std::move(done));
+    };
+    auto form = std::make_unique<EmployeeFormPage>(e, std::nullopt, PermissionGuard(&m_rights, EmployeesTab::kModule),
+                                                   [](bool) {});
+    form->show();
+    QPushButton* upload = form->findChild<QPushButton*>(QStringLiteral("employeeUploadPhoto"));
+    ASSERT_NE(upload, nullptr);
+    form->uploadPhoto();
+    EXPECT_FALSE(upload->isEnabled()) << "busy while the photo is read";
+    ASSERT_TRUE(processEventsUntil([&] { return form->state().photo.has_value(); }));
+    EXPECT_TRUE(upload->isEnabled());
+    const QImage stored = QImage::fromData(QByteArray::fromBase64(form->state().photo->toLatin1()), "PNG");
+    EXPECT_EQ(stored.size(), QSize(320, 240));
+    EXPECT_TRUE(form->avatar()->showsPhoto());
+    const QString kept = *form->state().photo;
+
+    next = broken;
+    form->uploadPhoto();
+    ASSERT_TRUE(processEventsUntil([&] { return upload->isEnabled(); }));
+    EXPECT_EQ(lastNote(), kv::t(QStringLiteral("invalidImage")));
+    EXPECT_EQ(form->state().photo, kept);
+
+    // A form closed while its photo is read is never touched.
+    next = photo;
+    form->uploadPhoto();
+    form.reset();
+    const int notes = int(m_host->queue().notes().size());
+    QTest::qWait(300);
+    pump();
+    EXPECT_EQ(int(m_host->queue().notes().size()), notes);
 }
 
 } // namespace
