@@ -80,7 +80,8 @@ HrDateField* keptDateField(const std::optional<QDateTime>& value,
 
 QString shiftTime(int minutes)
 {
-    return QLocale().toString(QTime(minutes / 60 % 24, minutes % 60), QLocale::ShortFormat);
+    // Hours and minutes in the language's digits, on the 24-hour clock.
+    return QLocale().toString(QTime(minutes / 60 % 24, minutes % 60), QStringLiteral("HH:mm"));
 }
 
 } // namespace

@@ -43,6 +43,8 @@ QLabel* plainLabel(const QString& text, QWidget* parent, const QString& sheet, c
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(themedSheet(sheet + QStringLiteral(" border: none;")));
+    // Latin data would align by its own direction: the cells read from the layout's side.
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     if (!name.isEmpty())
         label->setObjectName(name);
     return label;
@@ -236,6 +238,15 @@ void EmployeesTab::render()
     m_frame->endContent();
 }
 
+QString EmployeesTab::salaryText(const Employee& employee) const
+{
+    // A line that starts with a figure still reads from the right in Dari and Pashto.
+    const QString direction = isRightToLeft() ? QStringLiteral("\u200F") : QString();
+    return direction + employeeSalaryText(employee, m_state->lookups().currencyCode(employee.currencyId), [](const QString& key) {
+               return kv::t(key);
+           });
+}
+
 QWidget* EmployeesTab::statusChip(const QString& status, QWidget* parent)
 {
     const ThemeColors colours = ThemeColors::of(this);
@@ -337,9 +348,7 @@ QWidget* EmployeesTab::buildTable(const PageSlice<Employee>& slice, QWidget* par
         grid->addWidget(who, row, 1);
 
         const QString texts[] = {lookups.departmentName(employee.departmentId), lookups.designationName(employee.designationId),
-                                 lookups.shiftName(employee.shiftId), employee.phone.value_or(QString()),
-                                 employeeSalaryText(employee, lookups.currencyCode(employee.currencyId),
-                                                    [](const QString& key) { return kv::t(key); })};
+                                 lookups.shiftName(employee.shiftId), employee.phone.value_or(QString()), salaryText(employee)};
         const char* names2[] = {"employeeDepartmentCell", "employeeDesignationCell", "employeeShiftCell", "employeePhoneCell",
                                 "employeeSalaryCell"};
         for (int i = 0; i < 5; ++i) {
@@ -396,9 +405,7 @@ QWidget* EmployeesTab::buildCards(const PageSlice<Employee>& slice, QWidget* par
         const QString shift = lookups.shiftName(employee.shiftId);
         if (!shift.trimmed().isEmpty())
             facts.append(QStringLiteral("\u23F0 ") + shift);
-        facts.append(QStringLiteral("\U0001F4B5 ")
-                     + employeeSalaryText(employee, lookups.currencyCode(employee.currencyId),
-                                          [](const QString& key) { return kv::t(key); }));
+        facts.append(QStringLiteral("\U0001F4B5 ") + salaryText(employee));
         auto* factLine = plainLabel(facts.join(QStringLiteral("   ")), card, QStringLiteral("font-size: @fontSmall;"),
                                     QStringLiteral("employeeCardFacts"));
         factLine->setWordWrap(true);

@@ -51,6 +51,7 @@ private:
     QWidget* buildCards(const PageSlice<Employee>& slice, QWidget* parent);
     QWidget* rowActions(const Employee& employee, QWidget* parent);
     QWidget* statusChip(const QString& status, QWidget* parent);
+    QString salaryText(const Employee& employee) const;
     void openForm(std::optional<Employee> employee);
 
     HrEnvironment m_env;

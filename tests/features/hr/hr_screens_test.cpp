@@ -16,12 +16,12 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QImage>
-#include <QTemporaryDir>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -326,8 +326,8 @@ TEST_F(HrScreensTest, PhotoIsShrunkOffTheInterfaceThreadAndARefusedFileKeepsTheL
     e.pickPhoto = [&next](QWidget* context, std::function<void(std::optional<QString>)> done) {
         loadEmployeePhoto(context, next, std::move(done));
     };
-    auto form = std::make_unique<EmployeeFormPage>(e, std::nullopt, PermissionGuard(&m_rights, EmployeesTab::kModule),
-                                                   [](bool) {});
+    auto form
+        = std::make_unique<EmployeeFormPage>(e, std::nullopt, PermissionGuard(&m_rights, EmployeesTab::kModule), [](bool) {});
     form->show();
     QPushButton* upload = form->findChild<QPushButton*>(QStringLiteral("employeeUploadPhoto"));
     ASSERT_NE(upload, nullptr);
