@@ -146,6 +146,7 @@ TEST_F(HrScreensTest, HubShowsTheTabsTheRightsLeave)
 
 TEST_F(HrScreensTest, EmployeesTabChecksItsOwnModuleAndKeepsItsStateAcrossTabs)
 {
+    hire(QStringLiteral("Karim"), QStringLiteral("K-1"));
     grantOnly({QStringLiteral("hr.employees"), QStringLiteral("hr.shifts")}, {PermAction::view, PermAction::edit});
     HrHubScreen hub(env());
     hub.resize(1366, 768);
@@ -156,6 +157,12 @@ TEST_F(HrScreensTest, EmployeesTabChecksItsOwnModuleAndKeepsItsStateAcrossTabs)
     EXPECT_TRUE(tab->rights().can(PermAction::edit));
     EXPECT_FALSE(tab->rights().can(PermAction::add));
     EXPECT_TRUE(visible<QPushButton>(tab, QStringLiteral("employeesAdd")).isEmpty()) << "no add right, no add button";
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().result().slice.total == 1; }));
+    pump();
+    const auto rowButtons = visible<DepotEditDeleteButtons>(tab, QStringLiteral("employeeRowActions"));
+    ASSERT_EQ(rowButtons.size(), 1);
+    EXPECT_NE(rowButtons.front()->editButton(), nullptr) << "the edit right shows edit";
+    EXPECT_EQ(rowButtons.front()->deleteButton(), nullptr) << "no delete right, no delete button";
     tab->setSearch(QStringLiteral("kar"));
     tab->setStatusFilter(QStringLiteral("active"));
     hub.hub()->select(1);
@@ -281,6 +288,23 @@ TEST_F(HrScreensTest, FormSavesThroughTheServiceAndARefusalKeepsItOpen)
     pump();
     EXPECT_EQ(lastNote(), kv::t(QStringLiteral("employeeDeleted")));
     EXPECT_EQ(m_pushes, 2);
+}
+
+TEST_F(HrScreensTest, FormSaysWhereToAddALookupTheBusinessLacks)
+{
+    db().customStatement(QStringLiteral("UPDATE designations SET is_deleted = 1"), {}, {QStringLiteral("designations")});
+    EmployeeFormPage form(env(), std::nullopt, PermissionGuard(&m_rights, EmployeesTab::kModule), [](bool) {});
+    form.show();
+    ASSERT_TRUE(processEventsUntil([&] { return form.lookupsDelivered(); }));
+    pump();
+    QStringList lines;
+    for (QLabel* line : visible<QLabel>(&form, QStringLiteral("hrLookupMissing")))
+        lines << line->text();
+    EXPECT_EQ(
+        lines,
+        QStringList{
+            kv::t(QStringLiteral("addInTabFirst")).replace(QStringLiteral("{tab}"), kv::t(QStringLiteral("hrDesignations")))});
+    EXPECT_TRUE(form.designationPicker()->items().isEmpty());
 }
 
 TEST_F(HrScreensTest, FormKeepsADeletedPickUntilAnotherIsChosen)
