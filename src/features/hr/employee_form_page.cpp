@@ -17,6 +17,7 @@
 #include "ui/widgets/progress_ring.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -37,6 +38,7 @@ QString formText(const char* key)
 }
 
 constexpr int kLeastFieldWidth = 260;
+constexpr int kPhotoBesideWidth = 640;
 
 QLabel* missingLine(const char* tabKey, QWidget* parent)
 {
@@ -139,6 +141,19 @@ EmployeeFormPage::~EmployeeFormPage()
         m_reader->stop();
 }
 
+bool EmployeeFormPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_basicSection && event->type() == QEvent::Resize && m_basicRow)
+        m_basicRow->setDirection(m_basicSection->width() >= kPhotoBesideWidth ? QBoxLayout::LeftToRight
+                                                                              : QBoxLayout::TopToBottom);
+    return QWidget::eventFilter(watched, event);
+}
+
+bool EmployeeFormPage::photoBesideFields() const
+{
+    return m_basicRow && m_basicRow->direction() == QBoxLayout::LeftToRight;
+}
+
 QPushButton* EmployeeFormPage::saveButton() const
 {
     return m_buttons ? m_buttons->saveButton() : nullptr;
@@ -194,8 +209,12 @@ QWidget* EmployeeFormPage::basicSection(QWidget* parent)
 {
     auto* section = new HrSection(QStringLiteral("\U0001FAAA"), formText("employeeBasicInfo"), nullptr, parent);
     QWidget* inner = section->content()->parentWidget();
-    auto* row = new QHBoxLayout;
+    // The photo stands beside the fields from 640 px of section, above them below that.
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
     row->setSpacing(16);
+    m_basicRow = row;
+    m_basicSection = section;
+    section->installEventFilter(this);
     auto* photo = new QWidget(inner);
     photo->setFixedWidth(170);
     auto* photoColumn = new QVBoxLayout(photo);
@@ -215,7 +234,7 @@ QWidget* EmployeeFormPage::basicSection(QWidget* parent)
     });
     photoColumn->addWidget(m_removePhoto);
     photoColumn->addStretch(1);
-    row->addWidget(photo, 0, Qt::AlignTop);
+    row->addWidget(photo, 0, Qt::AlignTop | Qt::AlignHCenter);
 
     auto* name = textField("name", &m_state.name, inner);
     connect(name, &QLineEdit::textEdited, this, [this](const QString& text) { m_avatar->setName(text); });

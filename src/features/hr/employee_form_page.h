@@ -12,6 +12,7 @@
 #include <memory>
 
 class CurrencyChipPicker;
+class QBoxLayout;
 class DepotSaveCancel;
 class DepotTextArea;
 class DepotTextField;
@@ -52,12 +53,17 @@ public:
     DepotTextArea* permanentAddressField() const { return m_permanent; }
     QPushButton* saveButton() const;
     HrAvatar* avatar() const { return m_avatar; }
+    // The photo beside the basic fields (a wide section) rather than above them.
+    bool photoBesideFields() const;
 
     // Picks a value as the user would, for tests and the controls.
     void pickShift(const QString& id);
     void pickDepartment(const QString& id);
     void pickDesignation(const QString& id);
     void pickChoice(const QString& field, const QString& value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* basicSection(QWidget* parent);
@@ -86,6 +92,8 @@ private:
     bool m_photoBusy = false;
 
     HrAvatar* m_avatar = nullptr;
+    QBoxLayout* m_basicRow = nullptr;
+    QWidget* m_basicSection = nullptr;
     QPushButton* m_upload = nullptr;
     QPushButton* m_removePhoto = nullptr;
     HrSearchSelect* m_shift = nullptr;

@@ -305,6 +305,13 @@ TEST_F(HrScreensTest, FormSaysWhereToAddALookupTheBusinessLacks)
         QStringList{
             kv::t(QStringLiteral("addInTabFirst")).replace(QStringLiteral("{tab}"), kv::t(QStringLiteral("hrDesignations")))});
     EXPECT_TRUE(form.designationPicker()->items().isEmpty());
+
+    // The photo beside the fields on a wide form, above them on a narrow one.
+    for (const auto& [width, beside] : {std::pair{1100, true}, std::pair{560, false}}) {
+        form.resize(width, 700);
+        pump();
+        EXPECT_EQ(form.photoBesideFields(), beside) << width;
+    }
 }
 
 TEST_F(HrScreensTest, FormKeepsADeletedPickUntilAnotherIsChosen)
