@@ -306,7 +306,8 @@ QWidget* EmployeeFormPage::jobSection(QWidget* parent)
     m_taxAmount->setTextFormat(Qt::PlainText);
     m_taxAmount->setMinimumHeight(38);
     m_taxAmount->setStyleSheet(
-        themedSheet(QStringLiteral("font-family: monospace; border-bottom: 1px solid @border; padding: 0 4px;")));
+        QStringLiteral("font-family: monospace; border: none; border-bottom: 1px solid %1; padding: 0 4px;")
+            .arg(ThemeColors::of(this).border.name()));
     auto* currency = new CurrencyChipPicker([db = m_db] { return db; }, m_state.currencyId,
                                             [this](std::optional<QString> id) { m_state.currencyId = std::move(id); }, inner);
     currency->setObjectName(QStringLiteral("employeeCurrency"));
