@@ -4,9 +4,13 @@
 #include "employees_fixture.h"
 
 #include "base/permission_catalogue.h"
+#include "database/business_database.h"
+#include "database/interface_database.h"
+#include "database/sqlcipher_setup.h"
 #include "features/hr/employee_form_page.h"
 #include "features/hr/employees_tab.h"
 #include "features/hr/hr_hub_screen.h"
+#include "platform/business_files/active_account.h"
 #include "session/permission_state.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/hr_controls.h"
@@ -385,6 +389,45 @@ TEST_F(HrScreensTest, PhotoIsShrunkOffTheInterfaceThreadAndARefusedFileKeepsTheL
     QTest::qWait(300);
     pump();
     EXPECT_EQ(int(m_host->queue().notes().size()), notes);
+}
+
+// The open business on its own worker, as the workspace holds it: the employees tab asks for
+// its page and gets it on a later turn, never reading the file on the interface thread.
+class HrWorkerTest : public HrScreensTest {
+protected:
+    void SetUp() override
+    {
+        HrScreensTest::SetUp();
+        hire(QStringLiteral("Karim"), QStringLiteral("K-1"));
+        m_business = std::make_shared<BusinessDatabase>(filePath(), databaseKeyForPassword(QStringLiteral("secret1")));
+        m_business->waitUntilOpen();
+        m_interface = interfaceDatabaseOver(m_business);
+        AccountMeta meta;
+        meta.id = QStringLiteral("b1");
+        meta.name = QStringLiteral("Shop");
+        meta.dbPath = filePath();
+        ActiveAccount::set(m_interface, meta, m_business);
+    }
+    void TearDown() override
+    {
+        ActiveAccount::clear();
+        m_interface.reset();
+        m_business.reset();
+        HrScreensTest::TearDown();
+    }
+
+    std::shared_ptr<BusinessDatabase> m_business;
+    std::shared_ptr<AppDatabase> m_interface;
+};
+
+TEST_F(HrWorkerTest, TheListIsReadOnTheBusinessWorker)
+{
+    HrEnvironment e = env();
+    e.database = [this] { return m_interface; };
+    EmployeesTab tab(e);
+    EXPECT_FALSE(tab.state().delivered()) << "nothing is read before the event loop runs";
+    ASSERT_TRUE(processEventsUntil([&] { return tab.state().delivered(); }));
+    EXPECT_EQ(tab.state().result().slice.total, 1);
 }
 
 } // namespace
