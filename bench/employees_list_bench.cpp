@@ -8,15 +8,11 @@
 // in ten inactive) written straight into a fresh business file, with three departments.
 #include "business_generator.h"
 #include "features/hr/employees_queries.h"
-#include "ui/state/list_frame_reader.h"
 #include "worker_book.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
 
 namespace {
 
@@ -49,35 +45,8 @@ WorkerBook& employeesBook()
 
 void readEmployeesPage(benchmark::State& state, const EmployeeListFilter& filter)
 {
-    WorkerBook& b = employeesBook();
-    QObject owner;
-    ListFrameReader reader(&owner, b.interfaceDb, employeeListTables(), [] {});
-    std::atomic<int> onInterface{0};
-    QThread* const interfaceThread = QThread::currentThread();
-    int total = 0;
-    int shown = 0;
-    for (auto _ : state) {
-        bool delivered = false;
-        reader.load(
-            filter, 0,
-            [&onInterface, interfaceThread](AppDatabase& db, const EmployeeListFilter& asked, int page) {
-                if (QThread::currentThread() == interfaceThread)
-                    ++onInterface;
-                return loadEmployeePage(db, asked, page);
-            },
-            [&](EmployeeListPage read) {
-                total = read.slice.total;
-                shown = int(read.slice.rows.size());
-                benchmark::DoNotOptimize(read);
-                delivered = true;
-            });
-        while (!delivered)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    state.counters["rows"] = double(b.rows);
-    state.counters["listed"] = double(total);
-    state.counters["shown"] = double(shown);
-    state.counters["onInterfaceThread"] = double(onInterface.load());
+    timeWorkerBookPage(state, employeesBook(), employeeListTables(), filter, 0, loadEmployeePage,
+                       [](const EmployeeListPage& read) -> const PageSlice<Employee>& { return read.slice; });
     state.SetLabel(benchLoadAverage());
 }
 
