@@ -424,6 +424,14 @@ void AppDatabase::createIndexes()
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
+    // The employees list: a tenant's live staff by name, a page read along it and counted from it.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0"));
+    // Filtered by a department or a status, the page and its count walk only those employees.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employees_list_department ON employees (tenant_id, "
+                                      "department_id, name, id) WHERE is_deleted = 0"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_employees_list_status ON employees (tenant_id, status, name, id) WHERE is_deleted = 0"));
     // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
     // status; without this every batch walks the synced rows too, which grow without end.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sync_records_status ON sync_records (status, created_at)"));

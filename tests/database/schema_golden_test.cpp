@@ -85,6 +85,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_depot_stock_outs_item|CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
         "index|idx_document_files_document|CREATE INDEX idx_document_files_document ON document_files (document_id, created_at)",
         "index|idx_documents_list|CREATE INDEX idx_documents_list ON documents (tenant_id, created_at)",
+        "index|idx_employees_list|CREATE INDEX idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0",
+        "index|idx_employees_list_department|CREATE INDEX idx_employees_list_department ON employees (tenant_id, department_id, "
+        "name, id) WHERE is_deleted = 0",
+        "index|idx_employees_list_status|CREATE INDEX idx_employees_list_status ON employees (tenant_id, status, name, id) WHERE "
+        "is_deleted = 0",
         "index|idx_estimates_list|CREATE INDEX idx_estimates_list ON estimates (tenant_id, estimate_date)",
         "index|idx_estimates_status|CREATE INDEX idx_estimates_status ON estimates (tenant_id, status, estimate_date)",
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
