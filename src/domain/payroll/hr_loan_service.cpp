@@ -148,6 +148,8 @@ void repostPayslipAccrualAfterLoanRelease(AppDatabase& db, const PayrollRecord& 
                                                             tenant, QString(ChartAccountType::asset));
         entry.lines.push_back({.coaAccountId = receivable.id, .credit = loan, .description = description});
     }
+    // The writer updates the entry in place and adds the lines given: the old ones go first.
+    db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {journalId});
     writeJournal(db, std::move(entry));
 }
 
@@ -313,7 +315,9 @@ QString HrLoanService::writeLoan(const LoanTerms& terms, const std::optional<QSt
     values.referenceNo = trimmedOrNone(terms.referenceNo);
     values.paidByUserId = terms.paidByUserId ? terms.paidByUserId : m_userId;
     values.updatedAt = now();
-    if (existingId) {
+    // An id given for a row this book does not hold yet makes the row rather than update nothing.
+    const bool existed = existingId && m_db.hrLoans().findByKey(id);
+    if (existed) {
         m_db.hrLoans().update(values, QStringLiteral("\"id\" = ?"), {id});
     } else {
         values.id = id;
@@ -322,7 +326,7 @@ QString HrLoanService::writeLoan(const LoanTerms& terms, const std::optional<QSt
     }
     postDisbursement(terms.paymentAccountId, terms.currencyId, terms.paymentDate.value_or(terms.loanDate), id, number,
                      terms.amount, rate, QString(), false);
-    queueLoan(id, existingId ? QStringLiteral("update") : QStringLiteral("create"));
+    queueLoan(id, existed ? QStringLiteral("update") : QStringLiteral("create"));
     return id;
 }
 
