@@ -40,22 +40,25 @@ SELECT "calendar", "y", "m", MAX("pe"), SUM("w"), SUM("pd"), SUM("slips") FROM (
   FROM "payroll_records" p
   LEFT JOIN "journal_entries" je ON je."id" = 'je_payroll_accrual_' || p."id" AND je."reference_type" = 'payroll_accrual'
   LEFT JOIN "currencies" cu ON cu."id" = p."currency_id"
-  WHERE p."tenant_id" = ?1 AND p."tax_deduction" > 0
+  WHERE p."tenant_id" = ?1 AND p."tax_deduction" > 0 %1
   UNION ALL
   SELECT s."calendar", s."period_year", s."period_month", NULL, 0, s."base_amount", 0
-  FROM "salary_tax_payments" s WHERE s."tenant_id" = ?1
+  FROM "salary_tax_payments" s WHERE s."tenant_id" = ?1 %2
 ) GROUP BY "calendar", "y", "m")");
 
 const QString kMonthWhere = QStringLiteral("\"tenant_id\" = ? AND \"calendar\" = ? AND \"period_year\" = ? AND \"period_month\" = ?");
 
 std::vector<SalaryTaxMonth> readMonths(AppDatabase& db, const QString& tenantId, const std::optional<SqlArgs>& oneMonth = {})
 {
-    QString sql = kMonthsSql;
     SqlArgs args{tenantId};
+    QString payslipMonth;
+    QString paymentMonth;
     if (oneMonth) {
-        sql += QStringLiteral(" HAVING \"calendar\" = ?2 AND \"y\" = ?3 AND \"m\" = ?4");
+        payslipMonth = QStringLiteral("AND p.\"calendar\" = ?2 AND p.\"period_year\" = ?3 AND p.\"period_month\" = ?4");
+        paymentMonth = QStringLiteral("AND s.\"calendar\" = ?2 AND s.\"period_year\" = ?3 AND s.\"period_month\" = ?4");
         args.insert(args.end(), oneMonth->begin(), oneMonth->end());
     }
+    const QString sql = kMonthsSql.arg(payslipMonth, paymentMonth);
     std::vector<SalaryTaxMonth> months;
     for (const auto& row : db.customSelect(sql, args).rows) {
         SalaryTaxMonth month;
