@@ -218,6 +218,11 @@ std::optional<HrLoan> HrLoanService::byId(const QString& loanId) const
     return m_db.hrLoans().findByKey(loanId);
 }
 
+std::optional<HrLoan> HrLoanService::ownLoan(const QString& loanId) const
+{
+    return m_db.hrLoans().selectOne(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {loanId, m_tenantId}});
+}
+
 std::vector<HrLoanRepayment> HrLoanService::repaymentsOf(const QString& loanId) const
 {
     return m_db.hrLoanRepayments().select(
@@ -332,7 +337,8 @@ QString HrLoanService::writeLoan(const LoanTerms& terms, const std::optional<QSt
 
 void HrLoanService::updateLoan(const QString& loanId, const LoanTerms& terms)
 {
-    const auto stored = byId(loanId);
+    // Only the tenant's own loans are edited or deleted; another's is not found.
+    const auto stored = ownLoan(loanId);
     if (!stored)
         refuse("loanNotFound");
     if (stored->isDeleted)
@@ -352,7 +358,7 @@ void HrLoanService::updateLoan(const QString& loanId, const LoanTerms& terms)
 
 void HrLoanService::deleteLoan(const QString& loanId)
 {
-    const auto loan = byId(loanId);
+    const auto loan = ownLoan(loanId);
     if (!loan)
         refuse("loanNotFound");
     if (loan->isDeleted)

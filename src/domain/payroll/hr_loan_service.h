@@ -82,6 +82,7 @@ public:
     void releaseForPayroll(const QString& payrollRecordId);
 
 private:
+    std::optional<HrLoan> ownLoan(const QString& loanId) const;
     void validate(const LoanTerms& terms) const;
     // The period checks of a payout and, when given, of a reversal of the stored loan.
     void assertPostingDatesOpen(const LoanTerms& terms) const;

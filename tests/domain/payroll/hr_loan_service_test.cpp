@@ -143,6 +143,7 @@ TEST_F(HrLoanServiceTest, ARefusalSaysWhyAndWritesNothing)
         {"loanRepaymentMethodInvalid", [&] { loans().createLoan(withTerms([](LoanTerms& t) { t.repaymentMethod = QStringLiteral("cash"); })); }},
         {"loanNotFound", [&] { loans().updateLoan(QStringLiteral("nope"), terms()); }},
         {"loanNotFound", [&] { loans().deleteLoan(QStringLiteral("nope")); }},
+        {"loanNotFound", [&] { HrLoanService(db(), otherTenant).deleteLoan(loanId); }},
         {"loanAlreadyDeleted", [&] { loans().updateLoan(deleted, terms()); }},
         {"loanHasRepayments", [&] { loans().updateLoan(recovered, terms()); }},
     };
