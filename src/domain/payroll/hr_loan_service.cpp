@@ -251,8 +251,8 @@ QString HrLoanService::nextLoanNumber() const
     // Every number the book carries, another tenant's pulled rows included: a number is never
     // given twice on this computer.
     QStringList numbers;
-    for (const HrLoan& loan : m_db.hrLoans().select())
-        numbers << loan.loanNumber;
+    for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"loan_number\" FROM \"hr_loans\"")).rows)
+        numbers << row[0].toText();
     return ::nextLoanNumber(numbers);
 }
 

@@ -216,6 +216,9 @@ TEST_F(HrLoanServiceTest, APayoutIsReversedAtTheRateItWasMadeAt)
     EXPECT_EQ(queuedBalances(cash), (std::vector<double>{20000, 100000}));
     EXPECT_DOUBLE_EQ(getRunningBalance(db(), usd, cash, QStringLiteral("cash"), tenant), 0.0);
     EXPECT_TRUE(loans().byId(id)->isDeleted);
+    const HrOutboxRecord deleted = lastOutbox(QStringLiteral("hr_loans"));
+    EXPECT_EQ(deleted.operation, QStringLiteral("update"));
+    EXPECT_TRUE(QJsonDocument::fromJson(deleted.payload.toUtf8()).object().value(QStringLiteral("is_deleted")).toBool());
 
     // Deleting it again changes nothing.
     const auto before = bookCounts();
