@@ -14,7 +14,8 @@
 // and the repaid and remaining totals last, under the business letterhead. A long repayment
 // table goes on over further pages with its header repeated.
 
-// The print language's text of a catalogue key.
+// The print language's text of a catalogue key; on the interface thread statementPrintLookup()
+// of print/statement_pdf.h gives it for the language the preview chose.
 using LoanVoucherText = std::function<QString(const QString& key)>;
 
 // "Loan_" + the loan number + ".pdf".

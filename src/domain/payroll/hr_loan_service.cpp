@@ -277,6 +277,13 @@ void HrLoanService::validate(const LoanTerms& terms) const
     const QString method = terms.repaymentMethod;
     if (method != LoanRepaymentMethod::salary && method != LoanRepaymentMethod::manual && method != LoanRepaymentMethod::both)
         refuse("loanRepaymentMethodInvalid");
+    // Money leaves one of the business's own tills or banks, or none is named.
+    if (terms.paymentAccountId && !terms.paymentAccountId->isEmpty()) {
+        const auto payer = m_db.accounts().selectOne(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"),
+                                                           .args = {*terms.paymentAccountId, m_tenantId}});
+        if (!payer || (payer->type != PartyType::cash && payer->type != PartyType::bank))
+            refuse("advanceAccountInvalid");
+    }
 }
 
 void HrLoanService::assertPostingDatesOpen(const LoanTerms& terms) const

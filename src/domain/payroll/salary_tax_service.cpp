@@ -180,7 +180,10 @@ QString SalaryTaxService::pay(const Account& account, const QString& calendar, i
 {
     if (!std::isfinite(amount) || amount <= 0.0)
         throw DomainInputError(QStringLiteral("amountMustBePositive"));
-    if (account.type != PartyType::cash && account.type != PartyType::bank)
+    // The account as the book holds it now: the tenant's own, live, and cash or bank.
+    const auto payer = m_db.accounts().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"), .args = {account.id, m_tenantId}});
+    if (!payer || (payer->type != PartyType::cash && payer->type != PartyType::bank))
         throw DomainInputError(QStringLiteral("payrollSelectAccount"));
     const QDateTime paidDate(date.toLocalTime().date(), QTime(0, 0));
     assertPeriodOpen(m_db, m_tenantId, paidDate);
@@ -194,14 +197,14 @@ QString SalaryTaxService::pay(const Account& account, const QString& calendar, i
                                                                                .currencyId = currencyId,
                                                                                .description = description,
                                                                                .direction = QString(LedgerDirection::credit),
-                                                                               .entityId = account.id,
-                                                                               .entityType = account.type,
+                                                                               .entityId = payer->id,
+                                                                               .entityType = payer->type,
                                                                                .referenceType = kReferenceType,
                                                                                .tenantId = m_tenantId,
                                                                                .referenceId = id,
                                                                                .entryDate = paidDate,
                                                                                .baseInCents = true});
-        auto values = SalaryTaxPaymentsCompanion::insert(id, m_tenantId, calendar, year, month, account.id, amount,
+        auto values = SalaryTaxPaymentsCompanion::insert(id, m_tenantId, calendar, year, month, payer->id, amount,
                                                          posted.baseAmount, paidDate);
         values.currencyId = currencyId;
         values.description = description;
@@ -211,17 +214,17 @@ QString SalaryTaxService::pay(const Account& account, const QString& calendar, i
                                         .entryDate = paidDate,
                                         .lines = {{QStringLiteral("2060"), 0.0, posted.baseAmount, QStringLiteral("Salary Tax Payable"),
                                                    QString(LedgerDirection::credit), QString(ChartAccountType::liability)},
-                                                  accountGlLine(m_db, account, posted.baseAmount)},
+                                                  accountGlLine(m_db, *payer, posted.baseAmount)},
                                         .referenceId = id,
                                         .referenceType = kReferenceType,
                                         .tenantId = m_tenantId});
-        if (account.type == PartyType::bank)
+        if (payer->type == PartyType::bank)
             insertBankMovement(m_db, m_tenantId,
-                               {account.id, amount, QString(CashFlowDirection::out), id, kReferenceType,
+                               {payer->id, amount, QString(CashFlowDirection::out), id, kReferenceType,
                                 description.value_or(QString()), paidDate},
                                posted);
         // Not clamped: paying more than the account holds shows as an overdraft; queued.
-        updateAccountAggregateBalance(m_db, m_tenantId, account.type, account.id, false, posted.baseAmount);
+        updateAccountAggregateBalance(m_db, m_tenantId, payer->type, payer->id, false, posted.baseAmount);
         if (const auto stored = m_db.salaryTaxPayments().findByKey(id))
             queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(*stored), id, kPaymentsTable, m_tenantId);
     });

@@ -117,6 +117,7 @@ TEST_F(HrLoanServiceTest, NumbersFollowTheHighestEverGivenOnThisComputer)
 
 TEST_F(HrLoanServiceTest, ARefusalSaysWhyAndWritesNothing)
 {
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cust-1"), tenant, QStringLiteral("customer"), QStringLiteral("Haji Rahim")));
     LoanTerms manual = terms();
     manual.repaymentMethod = QStringLiteral("manual");
     const QString loanId = loans().createLoan(manual);
@@ -141,6 +142,8 @@ TEST_F(HrLoanServiceTest, ARefusalSaysWhyAndWritesNothing)
         {"loanInstallmentsInvalid", [&] { loans().createLoan(withTerms([](LoanTerms& t) { t.installmentCount = 0; })); }},
         {"loanTypeInvalid", [&] { loans().createLoan(withTerms([](LoanTerms& t) { t.loanType = QStringLiteral("Personal"); })); }},
         {"loanRepaymentMethodInvalid", [&] { loans().createLoan(withTerms([](LoanTerms& t) { t.repaymentMethod = QStringLiteral("cash"); })); }},
+        {"advanceAccountInvalid", [&] { loans().createLoan(withTerms([](LoanTerms& t) { t.paymentAccountId = QStringLiteral("cust-1"); })); }},
+        {"advanceAccountInvalid", [&] { loans().createLoan(withTerms([](LoanTerms& t) { t.paymentAccountId = QStringLiteral("gone"); })); }},
         {"loanNotFound", [&] { loans().updateLoan(QStringLiteral("nope"), terms()); }},
         {"loanNotFound", [&] { loans().deleteLoan(QStringLiteral("nope")); }},
         {"loanNotFound", [&] { HrLoanService(db(), otherTenant).deleteLoan(loanId); }},

@@ -174,6 +174,7 @@ TEST_F(SalaryTaxServiceTest, ARefusedPaymentSaysWhyAndWritesNothing)
     slip(QStringLiteral("p-feb"), QStringLiteral("gregorian"), 2026, 2, 1000);
     auto customer = AccountsCompanion::insert(QStringLiteral("cust-1"), tenant, QStringLiteral("customer"), QStringLiteral("Haji Rahim"));
     db().accounts().insert(customer);
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-other"), otherTenant, QStringLiteral("cash"), QStringLiteral("Their till")));
     taxes().pay(account(cash), QStringLiteral("gregorian"), 2026, 2, 400, day(2026, 3, 5));
     struct Case {
         const char* key;
@@ -185,6 +186,7 @@ TEST_F(SalaryTaxServiceTest, ARefusedPaymentSaysWhyAndWritesNothing)
         {"amountMustBePositive", "zero", QStringLiteral("cash-main"), 0},
         {"amountMustBePositive", "negative", QStringLiteral("cash-main"), -5},
         {"payrollSelectAccount", "a customer pays no tax", QStringLiteral("cust-1"), 100},
+        {"payrollSelectAccount", "another business's till", QStringLiteral("cash-other"), 100},
         {"salaryTaxOverpay", "more than remains after the earlier payment", QStringLiteral("cash-main"), 600.02},
     };
     for (const Case& c : cases) {
