@@ -189,6 +189,17 @@ TEST_F(HrLoanServiceTest, AClosedYearRefusesEveryWriteThatWouldPostIntoIt)
         {"edit moving a loan into the closed year", [&] { loans().updateLoan(current, closedDate); }},
         {"delete of a loan dated in the closed year", [&] { loans().deleteLoan(oldLoan); }},
         {"delete reversing a repayment of the closed year", [&] { loans().deleteLoan(manualLoan); }},
+        {"a reversal dated today in a closed year", [&] {
+             const QDateTime kept = now;
+             now = day(2024, 12, 30, 9, 0);
+             try {
+                 loans().deleteLoan(current);
+             } catch (...) {
+                 now = kept;
+                 throw;
+             }
+             now = kept;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
