@@ -1,0 +1,241 @@
+#include "domain/payroll/payroll_service.h"
+
+#include "base/log.h"
+#include "base/money.h"
+#include "database/app_database.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/accounting/period_lock.h"
+#include "domain/payroll/payroll_rules.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const QString accrualReferenceType = QStringLiteral("payroll_accrual");
+
+// The rate and currency the entry's lines were first written at, when they carry one.
+struct PostedRate {
+    QString currencyId;
+    double rate = 1.0;
+};
+
+std::optional<PostedRate> postedRateOf(AppDatabase& db, const QString& journalId)
+{
+    const auto lines = db.journalLines().select(
+        Query{.where = QStringLiteral("\"journal_entry_id\" = ? AND \"currency_id\" IS NOT NULL AND "
+                                      "\"exchange_rate_at_entry\" IS NOT NULL"),
+              .args = {journalId},
+              .orderBy = QStringLiteral("rowid"),
+              .limit = 1});
+    if (lines.empty())
+        return std::nullopt;
+    return PostedRate{*lines.front().currencyId, *lines.front().exchangeRateAtEntry};
+}
+
+} // namespace
+
+PayrollService::PayrollService(AppDatabase& db, QString tenantId, std::optional<QString> userId)
+    : m_db(db), m_tenantId(std::move(tenantId)), m_userId(std::move(userId))
+{
+}
+
+double PayrollService::baseRate(const std::optional<QString>& currencyId)
+{
+    if (!currencyId)
+        return 1.0;
+    const auto currency = m_db.currencies().findByKey(*currencyId);
+    if (!currency || currency->isBase || currency->exchangeRate == 0.0)
+        return 1.0;
+    return currency->exchangeRate;
+}
+
+void PayrollService::removeJournal(const QString& journalId)
+{
+    removeJournalEntry(m_db, m_tenantId, journalId);
+}
+
+void PayrollService::postAccrual(const QString& payslipId)
+{
+    const auto payslip = m_db.payrollRecords().findByKey(payslipId);
+    if (!payslip)
+        return;
+    const QString journalId = payrollAccrualJournalId(payslip->id);
+
+    // The lines of a foreign-currency payslip keep their currency and the rate of the first posting,
+    // so a later rate change never moves an old month's expense.
+    std::optional<QString> lineCurrency;
+    double rate = 1.0;
+    const std::optional<PostedRate> posted = postedRateOf(m_db, journalId);
+    if (posted && payslip->currencyId && posted->currencyId == *payslip->currencyId) {
+        lineCurrency = posted->currencyId;
+        rate = posted->rate;
+    } else {
+        rate = baseRate(payslip->currencyId);
+        if (payslip->currencyId) {
+            const auto currency = m_db.currencies().findByKey(*payslip->currencyId);
+            if (currency && !currency->isBase)
+                lineCurrency = currency->id;
+        }
+    }
+
+    const double original = roundMoney(payrollAccrualAmount(*payslip));
+    const double amount = roundMoney(payrollAccrualAmount(*payslip) * rate);
+    if (amount <= 0.0) {
+        removeJournal(journalId);
+        return;
+    }
+    const double originalLoan = roundMoney(payrollLoanCredit(*payslip));
+    const double originalTax = roundMoney(payrollTaxCredit(*payslip));
+    const double loan = roundMoney(payrollLoanCredit(*payslip) * rate);
+    const double tax = roundMoney(payrollTaxCredit(*payslip) * rate);
+    // Salaries payable takes what is left, so the entry balances to the cent.
+    const double payable = roundMoney(amount - loan - tax);
+    const double originalPayable = roundMoney(original - originalLoan - originalTax);
+
+    const auto employee = m_db.employees().findByKey(payslip->employeeId);
+    const QString description =
+        employee ? (QStringLiteral("Payroll: ") + employee->name).trimmed() : QStringLiteral("Payroll:");
+
+    const QString tenant = payslip->tenantId;
+    const CoaAccount expense = getOrCreateCoaAccount(m_db, QStringLiteral("5100"), QStringLiteral("Salaries & Wages"),
+                                                     QStringLiteral("debit"), tenant, QStringLiteral("expense"));
+    const CoaAccount payables = getOrCreateCoaAccount(m_db, QStringLiteral("2050"), QStringLiteral("Salaries Payable"),
+                                                      QStringLiteral("credit"), tenant, QStringLiteral("liability"));
+    std::optional<CoaAccount> taxPayable;
+    std::optional<CoaAccount> loans;
+    if (tax > 0.0)
+        taxPayable = getOrCreateCoaAccount(m_db, QStringLiteral("2060"), QStringLiteral("Salary Tax Payable"),
+                                           QStringLiteral("credit"), tenant, QStringLiteral("liability"));
+    if (loan > 0.0)
+        loans = getOrCreateCoaAccount(m_db, QStringLiteral("1250"), QStringLiteral("Employee Loans Receivable"),
+                                      QStringLiteral("debit"), tenant, QStringLiteral("asset"));
+
+    auto line = [&](const CoaAccount& account, double debit, double credit, double originalAmount) {
+        JournalLineWrite written{.coaAccountId = account.id, .debit = debit, .credit = credit, .description = description};
+        if (lineCurrency) {
+            written.currencyId = lineCurrency;
+            written.rate = rate;
+            written.originalAmount = originalAmount;
+        }
+        return written;
+    };
+    JournalEntryWrite entry{.tenantId = tenant,
+                            .entryId = journalId,
+                            .referenceId = payslip->id,
+                            .referenceType = accrualReferenceType,
+                            .description = description,
+                            .entryDate = payrollAccrualDate(*payslip)};
+    entry.lines.push_back(line(expense, amount, 0.0, original));
+    entry.lines.push_back(line(payables, 0.0, payable, originalPayable));
+    if (loans)
+        entry.lines.push_back(line(*loans, 0.0, loan, originalLoan));
+    if (taxPayable)
+        entry.lines.push_back(line(*taxPayable, 0.0, tax, originalTax));
+
+    // The writer updates an entry kept under its id in place; its old lines go first.
+    m_db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {journalId});
+    writeJournal(m_db, std::move(entry));
+}
+
+bool PayrollService::accrualIsOpen(const PayrollRecord& payslip)
+{
+    const QDateTime target = payrollAccrualDate(payslip);
+    if (closedFiscalYearFor(m_db, payslip.tenantId, target))
+        return false;
+    const auto entry = m_db.journalEntries().findByKey(payrollAccrualJournalId(payslip.id));
+    return !entry || !closedFiscalYearFor(m_db, payslip.tenantId, entry->entryDate);
+}
+
+void PayrollService::assertAccrualOpen(const PayrollRecord& payslip)
+{
+    const QDateTime target = payrollAccrualDate(payslip);
+    if (const auto entry = m_db.journalEntries().findByKey(payrollAccrualJournalId(payslip.id)))
+        assertPeriodOpenForMove(m_db, payslip.tenantId, entry->entryDate, target);
+    else
+        assertPeriodOpen(m_db, payslip.tenantId, target);
+}
+
+namespace {
+
+QSet<QString> accruedPayslipIds(AppDatabase& db)
+{
+    QSet<QString> ids;
+    for (const JournalEntry& entry : db.journalEntries().select(
+             Query{.where = QStringLiteral("\"reference_type\" = ?"), .args = {accrualReferenceType}})) {
+        if (entry.referenceId)
+            ids.insert(*entry.referenceId);
+    }
+    return ids;
+}
+
+void logSkipped(const char* repair, int skipped)
+{
+    if (skipped > 0)
+        logDebug("Payroll", QStringLiteral("%1 left %2 payslips of closed fiscal years alone").arg(QLatin1String(repair)).arg(skipped));
+}
+
+} // namespace
+
+int backfillPayrollAccruals(AppDatabase& db)
+{
+    int written = 0;
+    int skipped = 0;
+    db.transaction([&] {
+        const QSet<QString> accrued = accruedPayslipIds(db);
+        for (const PayrollRecord& payslip : db.payrollRecords().select(Query{.orderBy = QStringLiteral("rowid")})) {
+            if (accrued.contains(payslip.id))
+                continue;
+            PayrollService service(db, payslip.tenantId);
+            if (!service.accrualIsOpen(payslip)) {
+                ++skipped;
+                continue;
+            }
+            service.postAccrual(payslip.id);
+            if (db.journalEntries().findByKey(payrollAccrualJournalId(payslip.id)))
+                ++written;
+        }
+    });
+    logSkipped("backfillPayrollAccruals", skipped);
+    return written;
+}
+
+int healPayrollAccrualDates(AppDatabase& db)
+{
+    int moved = 0;
+    int skipped = 0;
+    db.transaction([&] {
+        std::map<QString, PayrollRecord> payslips;
+        for (PayrollRecord& payslip : db.payrollRecords().select(Query{}))
+            payslips.emplace(payslip.id, std::move(payslip));
+        if (payslips.empty())
+            return;
+        const auto entries = db.journalEntries().select(Query{.where = QStringLiteral("\"reference_type\" = ?"),
+                                                              .args = {accrualReferenceType},
+                                                              .orderBy = QStringLiteral("rowid")});
+        for (const JournalEntry& entry : entries) {
+            if (!entry.referenceId)
+                continue;
+            const auto payslip = payslips.find(*entry.referenceId);
+            if (payslip == payslips.end())
+                continue;
+            const QDateTime target = payrollAccrualDate(payslip->second);
+            if (entry.entryDate.toSecsSinceEpoch() == target.toSecsSinceEpoch())
+                continue;
+            const QString tenant = payslip->second.tenantId;
+            if (closedFiscalYearFor(db, tenant, entry.entryDate) || closedFiscalYearFor(db, tenant, target)) {
+                ++skipped;
+                continue;
+            }
+            JournalEntriesCompanion dated;
+            dated.entryDate = target;
+            db.journalEntries().update(dated, QStringLiteral("\"id\" = ?"), {entry.id});
+            pushJournalEntry(db, entry.id, tenant, QStringLiteral("update"));
+            ++moved;
+        }
+    });
+    logSkipped("healPayrollAccrualDates", skipped);
+    return moved;
+}
