@@ -97,7 +97,7 @@ void PayrollService::postAccrual(const QString& payslipId)
 
     const auto employee = m_db.employees().findByKey(payslip->employeeId);
     const QString description =
-        employee ? (QStringLiteral("Payroll: ") + employee->name).trimmed() : QStringLiteral("Payroll:");
+        employee ? (QStringLiteral("Payroll: ") + employee->name.trimmed()).trimmed() : QStringLiteral("Payroll:");
 
     const QString tenant = payslip->tenantId;
     const CoaAccount expense = getOrCreateCoaAccount(m_db, QStringLiteral("5100"), QStringLiteral("Salaries & Wages"),
