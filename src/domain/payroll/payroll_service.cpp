@@ -3,11 +3,16 @@
 #include "base/log.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
+#include "database/sync_queue.h"
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/period_lock.h"
+#include "domain/payroll/employee_advance_service.h"
+#include "domain/payroll/payment_reversal.h"
 #include "domain/payroll/payroll_rules.h"
 
 #include <QSet>
+#include <QTime>
 
 #include <algorithm>
 #include <map>
@@ -238,4 +243,225 @@ int healPayrollAccrualDates(AppDatabase& db)
     });
     logSkipped("healPayrollAccrualDates", skipped);
     return moved;
+}
+
+namespace {
+
+PayrollLoanRecoveryFactory& loanRecoveryFactory()
+{
+    static PayrollLoanRecoveryFactory factory;
+    return factory;
+}
+
+const QString payrollTable = QStringLiteral("payroll_records");
+const QString paymentReferenceType = QStringLiteral("payroll");
+
+// The unpaid-leave part of the stored deductions, as the accrual counts it: what the recoveries
+// do not explain (unpaid leave and corrections).
+double storedUnpaidLeave(const PayrollRecord& payslip)
+{
+    return payslip.deductions
+        - std::min(payslip.advanceRecovered + payslip.loanDeduction + payslip.taxDeduction, payslip.deductions);
+}
+
+// The first moment of the day after the period, for reads of rows dated inside it.
+QDateTime dayAfter(const QDateTime& periodEnd)
+{
+    return QDateTime(periodEnd.toLocalTime().date().addDays(1), QTime(0, 0));
+}
+
+} // namespace
+
+void setPayrollLoanRecovery(PayrollLoanRecoveryFactory factory)
+{
+    loanRecoveryFactory() = std::move(factory);
+}
+
+std::unique_ptr<PayrollLoanRecovery> PayrollService::loans()
+{
+    return loanRecoveryFactory() ? loanRecoveryFactory()(m_db, m_tenantId, m_userId) : nullptr;
+}
+
+std::optional<PayrollAdjustments> PayrollService::pendingAdjustments(const QString& payslipId)
+{
+    const auto payslip = m_db.payrollRecords().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {payslipId, m_tenantId}});
+    if (!payslip)
+        return std::nullopt;
+    const auto employee = m_db.employees().findByKey(payslip->employeeId);
+    if (!employee)
+        return PayrollAdjustments{*payslip, static_cast<int>(payslip->overtimeMinutes), payslip->overtimeAmount,
+                                  static_cast<int>(payslip->unpaidLeaveDays), storedUnpaidLeave(*payslip)};
+    const PayrollPeriod period = payrollPeriodOf(*payslip);
+    const QDateTime after = dayAfter(period.periodEnd);
+    // Only the employee's rows that can meet the period are read.
+    const auto overtime = m_db.overtimeEntries().select(
+        Query{.where = QStringLiteral("\"employee_id\" = ? AND \"is_deleted\" = 0 AND \"date\" >= ? AND \"date\" < ?"),
+              .args = {employee->id, hrStoredSeconds(period.periodStart), hrStoredSeconds(after)},
+              .orderBy = QStringLiteral("rowid")});
+    const auto requests = m_db.leaveRequests().select(
+        Query{.where = QStringLiteral("\"employee_id\" = ? AND \"is_deleted\" = 0 AND \"status\" = 'approved' AND "
+                                      "\"from_date\" < ? AND \"to_date\" >= ?"),
+              .args = {employee->id, hrStoredSeconds(after), hrStoredSeconds(period.periodStart)},
+              .orderBy = QStringLiteral("rowid")});
+    std::map<QString, LeaveType> types;
+    for (const LeaveRequest& request : requests) {
+        if (types.count(request.leaveTypeId) == 0) {
+            if (auto type = m_db.leaveTypes().findByKey(request.leaveTypeId))
+                types.emplace(request.leaveTypeId, *type);
+        }
+    }
+    const std::optional<Shift> shift = m_db.shifts().findByKey(employee->shiftId);
+    const PayrollOvertime fresh = overtimeForPeriod(employee->id, overtime, period);
+    const PayrollUnpaidLeave unpaid = unpaidLeaveForPeriod(loadPayrollDayBasis(m_db), *employee, period, requests, shift, types);
+    return PayrollAdjustments{*payslip, fresh.minutes, fresh.amount, unpaid.days, unpaid.amount};
+}
+
+PayrollRecomputed PayrollService::recomputeFromRecords(const QString& payslipId)
+{
+    PayrollRecomputed result;
+    m_db.transaction([&] {
+        const auto adjustments = pendingAdjustments(payslipId);
+        if (!adjustments)
+            return;
+        const PayrollRecord& payslip = adjustments->record;
+        if (payslip.status == PayrollStatus::paid)
+            throw PayrollAlreadyPaidException();
+        assertAccrualOpen(payslip);
+        const double unpaid = adjustments->unpaidDeduction;
+        const double earnings = roundMoney(payslip.basicSalary + adjustments->overtimeAmount);
+        double tax = 0.0;
+        if (const auto employee = m_db.employees().findByKey(payslip.employeeId))
+            tax = payrollTaxFor(*employee, payslip.basicSalary, earnings, unpaid);
+        else
+            tax = std::min(payslip.taxDeduction, std::max(earnings - unpaid, 0.0));
+        tax = roundMoney(tax);
+        const double advance = EmployeeAdvanceService(m_db, m_tenantId, m_userId)
+                                   .allocateForPayroll(payslip.employeeId, payslip.id, earnings - unpaid - tax);
+        double loan = 0.0;
+        if (auto recovery = loans())
+            loan = roundMoney(
+                recovery->allocateForPayroll(payslip.employeeId, payslip.id, payslip.periodEnd, earnings - unpaid - tax - advance));
+
+        PayrollRecordsCompanion change;
+        change.earnings = earnings;
+        change.overtimeMinutes = adjustments->overtimeMinutes;
+        change.overtimeAmount = adjustments->overtimeAmount;
+        change.unpaidLeaveDays = adjustments->unpaidDays;
+        change.deductions = roundMoney(unpaid + tax + advance + loan);
+        change.loanDeduction = loan;
+        change.advanceRecovered = advance;
+        change.taxDeduction = tax;
+        change.updatedBy = m_userId;
+        change.updatedAt = QDateTime::currentDateTime();
+        m_db.payrollRecords().update(change, QStringLiteral("\"id\" = ?"), {payslip.id});
+        postAccrual(payslip.id);
+        queue(payslip.id, QStringLiteral("update"));
+        result = {unpaid, adjustments->overtimeAmount, adjustments->overtimeMinutes, adjustments->unpaidDays};
+    });
+    return result;
+}
+
+void PayrollService::refreshAdvanceRecovery(const QString& payslipId)
+{
+    const auto payslip = m_db.payrollRecords().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {payslipId, m_tenantId}});
+    // A paid payslip, or one whose accrual lies in a closed year, keeps what it recovered.
+    if (!payslip || payslip->status == PayrollStatus::paid || !accrualIsOpen(*payslip))
+        return;
+    const double advance = EmployeeAdvanceService(m_db, m_tenantId, m_userId)
+                               .allocateForPayroll(payslip->employeeId, payslip->id,
+                                                   payslip->earnings - (payslip->deductions - payslip->advanceRecovered));
+    if (advance == payslip->advanceRecovered)
+        return;
+    PayrollRecordsCompanion change;
+    change.deductions = roundMoney(payslip->deductions - payslip->advanceRecovered + advance);
+    change.advanceRecovered = advance;
+    change.updatedBy = m_userId;
+    change.updatedAt = QDateTime::currentDateTime();
+    m_db.payrollRecords().update(change, QStringLiteral("\"id\" = ?"), {payslip->id});
+    postAccrual(payslip->id);
+    queue(payslip->id, QStringLiteral("update"));
+}
+
+void PayrollService::queue(const QString& payslipId, const QString& operation)
+{
+    if (const auto payslip = m_db.payrollRecords().findByKey(payslipId))
+        queueSyncRecord(m_db, operation, syncPayload(*payslip), payslipId, payrollTable, m_tenantId);
+}
+
+void PayrollService::reversePayment(const QString& payslipId)
+{
+    reverseCashPaymentPostings(m_db, m_tenantId, payslipId, paymentReferenceType);
+}
+
+void PayrollService::remove(const QString& payslipId)
+{
+    m_db.transaction([&] {
+        const auto payslip = m_db.payrollRecords().selectOne(
+            Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {payslipId, m_tenantId}});
+        if (!payslip)
+            return;
+        // Every posting that goes is checked before the first write: the accrual and the payment.
+        const auto postings = m_db.journalEntries().select(
+            Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_id\" = ? AND \"reference_type\" IN (?, ?)"),
+                  .args = {m_tenantId, payslipId, accrualReferenceType, paymentReferenceType}});
+        for (const JournalEntry& entry : postings)
+            assertPeriodOpen(m_db, m_tenantId, entry.entryDate);
+        if (payslip->paidDate)
+            assertPeriodOpen(m_db, m_tenantId, *payslip->paidDate);
+
+        reversePayment(payslipId);
+        removeJournal(payrollAccrualJournalId(payslipId));
+        EmployeeAdvanceService(m_db, m_tenantId, m_userId).releaseForPayroll(payslipId);
+        if (auto recovery = loans())
+            recovery->releaseForPayroll(payslipId);
+        m_db.payrollRecords().deleteByKey(payslipId);
+        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(payslipId), payslipId, payrollTable, m_tenantId);
+    });
+}
+
+namespace {
+Query tenantPayslips(const QString& tenantId, const QString& condition = {}, SqlArgs args = {})
+{
+    SqlArgs bound{tenantId};
+    bound.insert(bound.end(), args.begin(), args.end());
+    return Query{.where = QStringLiteral("\"tenant_id\" = ?") + condition,
+                 .args = bound,
+                 .orderBy = QStringLiteral("\"period_start\" DESC, \"updated_at\" DESC, rowid DESC")};
+}
+} // namespace
+
+std::vector<PayrollRecord> PayrollService::all() const
+{
+    return m_db.payrollRecords().select(tenantPayslips(m_tenantId));
+}
+
+std::shared_ptr<LiveQuery> PayrollService::watchRecord(const QString& payslipId,
+                                                       std::function<void(std::optional<PayrollRecord>)> onResult) const
+{
+    return m_db.watch(
+        {payrollTable},
+        [query = tenantPayslips(m_tenantId, QStringLiteral(" AND \"id\" = ?"), {payslipId})](AppDatabase& db) {
+            return db.payrollRecords().selectOne(query);
+        },
+        std::move(onResult));
+}
+
+std::shared_ptr<LiveQuery> PayrollService::watchEmployee(const QString& employeeId,
+                                                         std::function<void(std::vector<PayrollRecord>)> onResult) const
+{
+    return m_db.watch(
+        {payrollTable},
+        [query = tenantPayslips(m_tenantId, QStringLiteral(" AND \"employee_id\" = ?"), {employeeId})](AppDatabase& db) {
+            return db.payrollRecords().select(query);
+        },
+        std::move(onResult));
+}
+
+std::shared_ptr<LiveQuery> PayrollService::watchAll(std::function<void(std::vector<PayrollRecord>)> onResult) const
+{
+    return m_db.watch(
+        {payrollTable}, [query = tenantPayslips(m_tenantId)](AppDatabase& db) { return db.payrollRecords().select(query); },
+        std::move(onResult));
 }

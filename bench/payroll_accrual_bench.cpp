@@ -1,0 +1,180 @@
+// A payslip's salary accrual on a big book: one accrual posted again (chart look-ups, its lines
+// replaced, the entry updated and queued) in its own transaction, timed one at a time (p50 and
+// p99) on working copies of the standard generated books; then the opening backfill over
+// KESTROVAN_BENCH_PAYSLIPS payslips without an entry (copied rows), timed once, wall and CPU.
+// Each figure carries the machine's load average.
+//
+// KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
+// KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000000).
+// KESTROVAN_BENCH_SAVES: accruals timed per book (default 500).
+// KESTROVAN_BENCH_PAYSLIPS: payslips the backfill posts (default 100000).
+#include "book_row_copies.h"
+#include "business_generator.h"
+#include "domain/hr/hr_rules.h"
+#include "domain/payroll/payroll_service.h"
+#include "platform/audit/audit_recorder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct PayrollBook {
+    QString workPath;
+    OpenedBusiness opened;
+    QString payslipId;
+    ~PayrollBook() { dropWorkingCopy(opened, workPath); }
+};
+
+// A working copy of a generated book with one March payslip of a made-up employee.
+std::unique_ptr<PayrollBook> openPayrollBook(qint64 invoices)
+{
+    const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
+    setAuditRecorderHook(nullptr);
+    const GeneratorReport made = generateBusiness(options);
+    installAuditTrail();
+    if (!made.reused)
+        std::fprintf(stderr, "generated %s in %.1f s (%lld documents)\n", qPrintable(options.path), made.seconds,
+                     static_cast<long long>(made.documents));
+    auto book = std::make_unique<PayrollBook>();
+    book->workPath = options.path + QStringLiteral(".payroll");
+    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
+    AppDatabase& db = *book->opened.db;
+    const QString tenant = book->opened.tenantId;
+    db.employees().insert(EmployeesCompanion::insert(QStringLiteral("bench-emp"), tenant, QStringLiteral("Bench Employee"),
+                                                     QStringLiteral("male"), QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
+                                                     QStringLiteral("monthly"), 30000, QStringLiteral("shift-1"),
+                                                     QStringLiteral("dept-1"), QStringLiteral("desig-1")));
+    const PayrollPeriod march = payrollPeriod(QStringLiteral("gregorian"), 2026, 3).value();
+    book->payslipId = payrollRecordId(QStringLiteral("bench-emp"), march.calendar, march.year, march.month);
+    auto row = PayrollRecordsCompanion::insert(book->payslipId, tenant, QStringLiteral("bench-emp"), march.calendar, march.year,
+                                               march.month, march.periodStart, march.periodEnd, QStringLiteral("monthly"),
+                                               30000, 30000, 5000);
+    row.advanceRecovered = 2000.0;
+    row.loanDeduction = 1500.0;
+    row.taxDeduction = 1000.0;
+    row.createdAt = QDateTime(QDate(2026, 3, 10), QTime(14, 20));
+    db.payrollRecords().insert(row);
+    return book;
+}
+
+std::map<qint64, double>& accrualP50s()
+{
+    static std::map<qint64, double> all;
+    return all;
+}
+
+void timeAccrual(benchmark::State& state, qint64 invoices)
+{
+    const auto book = openPayrollBook(invoices);
+    AppDatabase& db = *book->opened.db;
+    PayrollService service(db, book->opened.tenantId);
+    qint64 n = 0;
+    auto post = [&] {
+        // A fresh figure each time, so every post rewrites the lines.
+        PayrollRecordsCompanion change;
+        change.deductions = 5000.0 + static_cast<double>(n++ % 100);
+        db.transaction([&] {
+            db.payrollRecords().update(change, QStringLiteral("\"id\" = ?"), {book->payslipId});
+            service.postAccrual(book->payslipId);
+        });
+    };
+    post(); // the first of a run finds the statements prepared
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        post();
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        micros.push_back(elapsed * 1e6);
+    }
+    std::sort(micros.begin(), micros.end());
+    const double p50 = micros[micros.size() / 2];
+    state.counters["p50_us"] = p50;
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.SetLabel(benchLoadAverage());
+    accrualP50s()[invoices] = p50;
+}
+
+void timeBackfill(benchmark::State& state, qint64 invoices, qint64 payslips)
+{
+    for (auto _ : state) {
+        const auto book = openPayrollBook(invoices);
+        AppDatabase& db = *book->opened.db;
+        db.transaction([&] {
+            // Copies of the one payslip, each its own employee's, none with an entry yet.
+            copyBookRows(db, QStringLiteral("payroll_records"), QStringLiteral("\"id\" = ?"), {book->payslipId}, 0, payslips,
+                         {{QStringLiteral("id"), QStringLiteral("'pay_copy_' || n.i || '_gregorian_2026_03'")},
+                          {QStringLiteral("employee_id"), QStringLiteral("'bench-emp'")}});
+        });
+        const std::clock_t cpuStart = std::clock();
+        const auto wallStart = std::chrono::steady_clock::now();
+        const int written = backfillPayrollAccruals(db);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        state.counters["entries"] = written;
+        state.counters["wall_s"] = wall;
+        state.counters["cpu_s"] = cpu;
+        state.SetIterationTime(wall);
+        state.SetLabel(benchLoadAverage());
+    }
+}
+
+std::vector<qint64> bookSizes()
+{
+    std::vector<qint64> sizes;
+    for (const QString& size :
+         qEnvironmentVariable("KESTROVAN_BOOK_SIZES", QStringLiteral("1000,1000000")).split(u',', Qt::SkipEmptyParts))
+        sizes.push_back(size.trimmed().toLongLong());
+    return sizes;
+}
+
+qint64 envCount(const char* name, qint64 fallback)
+{
+    const qint64 value = qEnvironmentVariable(name).toLongLong();
+    return value > 0 ? value : fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (benchBookPassword().isEmpty()) {
+        std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is required\n");
+        return 1;
+    }
+    const qint64 saves = envCount("KESTROVAN_BENCH_SAVES", 500);
+    const qint64 payslips = envCount("KESTROVAN_BENCH_PAYSLIPS", 100000);
+    for (const qint64 size : bookSizes()) {
+        benchmark::RegisterBenchmark(("BM_PayrollAccrualPost/" + std::to_string(size)).c_str(),
+                                     [size](benchmark::State& state) { timeAccrual(state, size); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(saves);
+        benchmark::RegisterBenchmark(("BM_PayrollBackfill/" + std::to_string(size)).c_str(),
+                                     [size, payslips](benchmark::State& state) { timeBackfill(state, size, payslips); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (accrualP50s().size() >= 2) {
+        const double smallest = accrualP50s().begin()->second;
+        for (const auto& [size, micros] : accrualP50s())
+            std::fprintf(stderr, "accrual on %lld invoices: p50 %.0f us, %.2fx the %lld-invoice book\n",
+                         static_cast<long long>(size), micros, micros / smallest,
+                         static_cast<long long>(accrualP50s().begin()->first));
+    }
+    return 0;
+}
