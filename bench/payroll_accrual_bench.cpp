@@ -11,6 +11,7 @@
 // KESTROVAN_BENCH_PAYSLIPS: payslips the backfill posts (default 100000).
 #include "book_row_copies.h"
 #include "business_generator.h"
+#include "database/sync_queue.h"
 #include "domain/hr/hr_rules.h"
 #include "domain/payroll/payroll_service.h"
 #include "platform/audit/audit_recorder.h"
