@@ -9,10 +9,13 @@
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000000).
 // KESTROVAN_BENCH_SAVES: accruals timed per book (default 500).
 // KESTROVAN_BENCH_PAYSLIPS: payslips the backfill posts (default 100000).
+// KESTROVAN_BENCH_ROWS: other staff's overtime and leave rows beside a recalculation (default 100000).
+// Also timed: a payslip recalculated from its records and an advance saved, one at a time.
 #include "book_row_copies.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
 #include "domain/hr/hr_rules.h"
+#include "domain/payroll/employee_advance_service.h"
 #include "domain/payroll/payroll_service.h"
 #include "platform/audit/audit_recorder.h"
 
@@ -22,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -68,6 +72,12 @@ std::unique_ptr<PayrollBook> openPayrollBook(qint64 invoices)
     return book;
 }
 
+qint64 envCount(const char* name, qint64 fallback)
+{
+    const qint64 value = qEnvironmentVariable(name).toLongLong();
+    return value > 0 ? value : fallback;
+}
+
 std::map<qint64, double>& accrualP50s()
 {
     static std::map<qint64, double> all;
@@ -106,6 +116,72 @@ void timeAccrual(benchmark::State& state, qint64 invoices)
     accrualP50s()[invoices] = p50;
 }
 
+// KESTROVAN_BENCH_ROWS overtime entries and as many leave requests of other staff beside the
+// payslip's employee, for the narrowed reads of a recalculation.
+void addStaffRows(AppDatabase& db, const QString& tenant, qint64 rows)
+{
+    db.transaction([&] {
+        auto overtime = OvertimeEntriesCompanion::insert(QStringLiteral("ot-template"), tenant, QStringLiteral("other-emp"),
+                                                         QDateTime(QDate(2026, 3, 12), QTime(18, 0)), QStringLiteral("hourly"), 300);
+        overtime.hours = 1.0;
+        db.overtimeEntries().insert(overtime);
+        db.leaveTypes().insert(LeaveTypesCompanion::insert(QStringLiteral("lt-unpaid"), tenant, QStringLiteral("Unpaid")));
+        db.leaveRequests().insert(LeaveRequestsCompanion::insert(QStringLiteral("lr-template"), tenant, QStringLiteral("other-emp"),
+                                                                 QStringLiteral("lt-unpaid"), QDateTime(QDate(2026, 3, 3), QTime(0, 0)),
+                                                                 QDateTime(QDate(2026, 3, 4), QTime(0, 0)), 2));
+        copyBookRows(db, QStringLiteral("overtime_entries"), QStringLiteral("\"id\" = 'ot-template'"), {}, 0, rows,
+                     {{QStringLiteral("id"), QStringLiteral("'ot-' || n.i")},
+                      {QStringLiteral("employee_id"), QStringLiteral("'staff-' || (n.i % 500)")}});
+        copyBookRows(db, QStringLiteral("leave_requests"), QStringLiteral("\"id\" = 'lr-template'"), {}, 0, rows,
+                     {{QStringLiteral("id"), QStringLiteral("'lr-' || n.i")},
+                      {QStringLiteral("employee_id"), QStringLiteral("'staff-' || (n.i % 500)")}});
+    });
+}
+
+using PayrollWrite = std::function<void(PayrollBook& book, qint64 n)>;
+std::map<std::string, std::map<qint64, double>>& writeP50s()
+{
+    static std::map<std::string, std::map<qint64, double>> all;
+    return all;
+}
+
+void timeWrite(benchmark::State& state, const std::string& kind, qint64 invoices, const PayrollWrite& write)
+{
+    const auto book = openPayrollBook(invoices);
+    addStaffRows(*book->opened.db, book->opened.tenantId, envCount("KESTROVAN_BENCH_ROWS", 100000));
+    auto cash = AccountsCompanion::insert(QStringLiteral("bench-cash"), book->opened.tenantId, QStringLiteral("cash"),
+                                          QStringLiteral("Bench till"));
+    book->opened.db->accounts().insert(cash);
+    qint64 n = 0;
+    write(*book, n++);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        write(*book, n++);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        micros.push_back(elapsed * 1e6);
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.SetLabel(benchLoadAverage());
+    writeP50s()[kind][invoices] = micros[micros.size() / 2];
+}
+
+void recompute(PayrollBook& book, qint64)
+{
+    benchmark::DoNotOptimize(PayrollService(*book.opened.db, book.opened.tenantId).recomputeFromRecords(book.payslipId));
+}
+
+void saveAdvance(PayrollBook& book, qint64 n)
+{
+    AppDatabase& db = *book.opened.db;
+    benchmark::DoNotOptimize(EmployeeAdvanceService(db, book.opened.tenantId)
+                                 .save(QDateTime(QDate(2026, 3, 2), QTime(9, 0)), QStringLiteral("bench-emp"), std::nullopt,
+                                       QStringLiteral("bench %1").arg(n), *db.accounts().findByKey(QStringLiteral("bench-cash")), 10));
+}
+
 void timeBackfill(benchmark::State& state, qint64 invoices, qint64 payslips)
 {
     for (auto _ : state) {
@@ -139,12 +215,6 @@ std::vector<qint64> bookSizes()
     return sizes;
 }
 
-qint64 envCount(const char* name, qint64 fallback)
-{
-    const qint64 value = qEnvironmentVariable(name).toLongLong();
-    return value > 0 ? value : fallback;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -161,6 +231,15 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond)
             ->UseManualTime()
             ->Iterations(saves);
+        const std::pair<const char*, PayrollWrite> writes[] = {{"BM_PayrollRecompute", recompute}, {"BM_AdvanceSave", saveAdvance}};
+        for (const auto& [kind, write] : writes) {
+            const std::string name = kind;
+            benchmark::RegisterBenchmark((name + "/" + std::to_string(size)).c_str(),
+                                         [name, size, write](benchmark::State& state) { timeWrite(state, name, size, write); })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseManualTime()
+                ->Iterations(saves);
+        }
         benchmark::RegisterBenchmark(("BM_PayrollBackfill/" + std::to_string(size)).c_str(),
                                      [size, payslips](benchmark::State& state) { timeBackfill(state, size, payslips); })
             ->Unit(benchmark::kMillisecond)
