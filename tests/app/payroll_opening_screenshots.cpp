@@ -13,6 +13,7 @@
 #include "platform/business_files/active_account.h"
 #include "support/signed_in_program.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 #include <cstdio>
@@ -100,5 +101,25 @@ int main(int argc, char** argv)
     QTest::mouseClick(journalReport, Qt::LeftButton);
     settle(2500);
     saveScreenshot(opened->window, folder, language, QStringLiteral("payroll"), QStringLiteral("journal-report"));
+    // The till's own page: the advance paid out of it.
+    auto* accounts = findVisible<QToolButton>(opened->window, QStringLiteral("nav:/accounts"));
+    if (!accounts)
+        return screenshotsStopped("payroll opening", "the sidebar's accounts entry");
+    accounts->click();
+    settle(2000);
+    QWidget* till = nullptr;
+    waitFor([&] {
+        for (QLabel* name : opened->window->findChildren<QLabel*>(QStringLiteral("accountRowName")))
+            if (name->isVisible() && name->text().contains(QStringLiteral("Shop till")))
+                till = name->parentWidget();
+        return till != nullptr;
+    });
+    if (!till)
+        return screenshotsStopped("payroll opening", "the till's row");
+    QTest::mouseClick(till, Qt::LeftButton);
+    settle(2500);
+    std::printf("the till's balance after the advance: %.2f\n",
+                ActiveAccount::db()->accounts().findByKey(QStringLiteral("acc-till"))->balance);
+    saveScreenshot(opened->window, folder, language, QStringLiteral("payroll"), QStringLiteral("till"));
     return 0;
 }
