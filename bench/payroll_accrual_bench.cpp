@@ -152,6 +152,12 @@ void timeWrite(benchmark::State& state, const std::string& kind, qint64 invoices
     auto cash = AccountsCompanion::insert(QStringLiteral("bench-cash"), book->opened.tenantId, QStringLiteral("cash"),
                                           QStringLiteral("Bench till"));
     book->opened.db->accounts().insert(cash);
+    // Advances spread over fifty staff, so that each keeps the handful of advances a person has.
+    for (int i = 0; i < 50; ++i)
+        book->opened.db->employees().insert(EmployeesCompanion::insert(
+            QStringLiteral("bench-staff-%1").arg(i), book->opened.tenantId, QStringLiteral("Bench Staff %1").arg(i),
+            QStringLiteral("female"), QDateTime(QDate(2021, 1, 1), QTime(0, 0)), QStringLiteral("monthly"), 20000,
+            QStringLiteral("shift-1"), QStringLiteral("dept-1"), QStringLiteral("desig-1")));
     qint64 n = 0;
     write(*book, n++);
     std::vector<double> micros;
@@ -178,7 +184,8 @@ void saveAdvance(PayrollBook& book, qint64 n)
 {
     AppDatabase& db = *book.opened.db;
     benchmark::DoNotOptimize(EmployeeAdvanceService(db, book.opened.tenantId)
-                                 .save(QDateTime(QDate(2026, 3, 2), QTime(9, 0)), QStringLiteral("bench-emp"), std::nullopt,
+                                 .save(QDateTime(QDate(2026, 3, 2), QTime(9, 0)),
+                                       n % 50 == 0 ? QStringLiteral("bench-emp") : QStringLiteral("bench-staff-%1").arg(n % 50), std::nullopt,
                                        QStringLiteral("bench %1").arg(n), *db.accounts().findByKey(QStringLiteral("bench-cash")), 10));
 }
 
