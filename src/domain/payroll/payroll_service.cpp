@@ -290,8 +290,12 @@ std::optional<PayrollAdjustments> PayrollService::pendingAdjustments(const QStri
         return std::nullopt;
     const auto employee = m_db.employees().findByKey(payslip->employeeId);
     if (!employee)
-        return PayrollAdjustments{*payslip, static_cast<int>(payslip->overtimeMinutes), payslip->overtimeAmount,
-                                  static_cast<int>(payslip->unpaidLeaveDays), storedUnpaidLeave(*payslip)};
+        return PayrollAdjustments{*payslip,
+                                  static_cast<int>(payslip->overtimeMinutes),
+                                  payslip->overtimeAmount,
+                                  static_cast<int>(payslip->unpaidLeaveDays),
+                                  storedUnpaidLeave(*payslip),
+                                  payslip->basicSalary};
     const PayrollPeriod period = payrollPeriodOf(*payslip);
     const QDateTime after = dayAfter(period.periodEnd);
     // Only the employee's rows that can meet the period are read.
@@ -314,7 +318,16 @@ std::optional<PayrollAdjustments> PayrollService::pendingAdjustments(const QStri
     const std::optional<Shift> shift = m_db.shifts().findByKey(employee->shiftId);
     const PayrollOvertime fresh = overtimeForPeriod(employee->id, overtime, period);
     const PayrollUnpaidLeave unpaid = unpaidLeaveForPeriod(loadPayrollDayBasis(m_db), *employee, period, requests, shift, types);
-    return PayrollAdjustments{*payslip, fresh.minutes, fresh.amount, unpaid.days, unpaid.amount};
+    double basic = payslip->basicSalary;
+    if (employee->payslipType == PayslipType::daily || employee->payslipType == PayslipType::hourly) {
+        // Paid leave counts as time worked: the employee's approved requests of any type are read.
+        const auto attendance = m_db.attendanceRecords().select(
+            Query{.where = QStringLiteral("\"employee_id\" = ? AND \"date\" >= ? AND \"date\" < ?"),
+                  .args = {employee->id, hrStoredSeconds(period.periodStart), hrStoredSeconds(after)},
+                  .orderBy = QStringLiteral("rowid")});
+        basic = payrollBasicForPeriod(*employee, period, attendance, requests, types, shift);
+    }
+    return PayrollAdjustments{*payslip, fresh.minutes, fresh.amount, unpaid.days, unpaid.amount, basic};
 }
 
 PayrollRecomputed PayrollService::recomputeFromRecords(const QString& payslipId)
@@ -329,10 +342,11 @@ PayrollRecomputed PayrollService::recomputeFromRecords(const QString& payslipId)
             throw PayrollAlreadyPaidException();
         assertAccrualOpen(payslip);
         const double unpaid = adjustments->unpaidDeduction;
-        const double earnings = roundMoney(payslip.basicSalary + adjustments->overtimeAmount);
+        const double basic = adjustments->basicPay;
+        const double earnings = roundMoney(basic + adjustments->overtimeAmount);
         double tax = 0.0;
         if (const auto employee = m_db.employees().findByKey(payslip.employeeId))
-            tax = payrollTaxFor(*employee, payslip.basicSalary, earnings, unpaid);
+            tax = payrollTaxFor(*employee, basic, earnings, unpaid);
         else
             tax = std::min(payslip.taxDeduction, std::max(earnings - unpaid, 0.0));
         tax = roundMoney(tax);
@@ -344,6 +358,7 @@ PayrollRecomputed PayrollService::recomputeFromRecords(const QString& payslipId)
                 recovery->allocateForPayroll(payslip.employeeId, payslip.id, payslip.periodEnd, earnings - unpaid - tax - advance));
 
         PayrollRecordsCompanion change;
+        change.basicSalary = basic;
         change.earnings = earnings;
         change.overtimeMinutes = adjustments->overtimeMinutes;
         change.overtimeAmount = adjustments->overtimeAmount;

@@ -44,6 +44,9 @@ struct PayrollAdjustments {
     double overtimeAmount = 0.0;
     int unpaidDays = 0;
     double unpaidDeduction = 0.0;
+    // The period's basic pay: the stored one for monthly staff, the time worked for daily and
+    // hourly staff (their attendance may be marked after the payslip was made).
+    double basicPay = 0.0;
 };
 
 struct PayrollRecomputed {

@@ -329,8 +329,10 @@ TEST_F(PayrollUpkeepTest, AFullyRecoveredAdvanceIsDueUntilItsPayslipIsPaid)
     EXPECT_EQ(advances().rows()[0].status, AdvanceStatus::receivedBySalary);
 
     // A paid payslip keeps its recoveries while another advance is saved, and locks the first.
-    advance(40);
+    const QString later = advance(40);
     EXPECT_EQ(recoveries(payslipId), (std::vector<std::pair<QString, double>>{{only, 60}}));
+    advances().save(at(2024, 3, 6), QStringLiteral("emp-1"), later, std::nullopt, accountRow("acc-cash"), 45);
+    EXPECT_EQ(recoveries(payslipId), (std::vector<std::pair<QString, double>>{{only, 60}})) << "nor when one is edited";
     try {
         advances().remove(only);
         ADD_FAILURE() << "a recovered advance was deleted";
@@ -544,4 +546,48 @@ TEST_F(PayrollUpkeepTest, AnAdvanceAndItsRecoveryTravelInTheirKeyOrder)
                                 QStringLiteral("{\"id\":\"%1\",\"tenant_id\":\"tenant-a\",\"advance_id\":\"%2\","
                                                "\"payroll_record_id\":\"%3\",\"amount\":100.0}")
                                     .arg(recoveryId, id, payslipId)}));
+}
+
+TEST_F(PayrollUpkeepTest, ADailyWagePaysTheDaysWorkedWhenRecalculated)
+{
+    EmployeesCompanion daily;
+    daily.payslipType = QStringLiteral("daily");
+    daily.salary = 500.0;
+    daily.taxValue = 10.0;
+    db().employees().update(daily, QStringLiteral("\"id\" = ?"), {QStringLiteral("emp-1")});
+    // Stored as one day's wage, the way older payslips were made.
+    const QString id = payslip({.earnings = 500, .deductions = 0, .advance = 0, .loan = 0, .tax = 0});
+    PayrollRecordsCompanion oneDay;
+    oneDay.payslipType = QStringLiteral("daily");
+    db().payrollRecords().update(oneDay, QStringLiteral("\"id\" = ?"), {id});
+    for (int day : {4, 5, 6})
+        db().attendanceRecords().insert(AttendanceRecordsCompanion::insert(
+            attendanceRecordId(QStringLiteral("emp-1"), QDate(2024, 3, day)), tenant, QStringLiteral("emp-1"),
+            QStringLiteral("shift-day"), at(2024, 3, day), day == 6 ? QStringLiteral("late") : QStringLiteral("present")));
+    db().attendanceRecords().insert(AttendanceRecordsCompanion::insert(attendanceRecordId(QStringLiteral("emp-1"), QDate(2024, 3, 7)),
+                                                                       tenant, QStringLiteral("emp-1"), QStringLiteral("shift-day"),
+                                                                       at(2024, 3, 7), QStringLiteral("absent")));
+    db().attendanceRecords().insert(AttendanceRecordsCompanion::insert(attendanceRecordId(QStringLiteral("emp-1"), QDate(2024, 4, 1)),
+                                                                       tenant, QStringLiteral("emp-1"), QStringLiteral("shift-day"),
+                                                                       at(2024, 4, 1), QStringLiteral("present")));
+    auto annual = LeaveTypesCompanion::insert(QStringLiteral("lt-annual"), tenant, QStringLiteral("Annual"));
+    db().leaveTypes().insert(annual);
+    auto unpaid = LeaveTypesCompanion::insert(QStringLiteral("lt-unpaid"), tenant, QStringLiteral("Unpaid"));
+    unpaid.isPaid = false;
+    db().leaveTypes().insert(unpaid);
+    for (const auto& [id, type, day] : {std::tuple{"lr-1", "lt-annual", 11}, std::tuple{"lr-2", "lt-unpaid", 12}}) {
+        auto request = LeaveRequestsCompanion::insert(QString::fromLatin1(id), tenant, QStringLiteral("emp-1"), QString::fromLatin1(type),
+                                                      at(2024, 3, day), at(2024, 3, day), 1);
+        request.status = QStringLiteral("approved");
+        db().leaveRequests().insert(request);
+    }
+
+    const PayrollRecomputed fresh = payroll().recomputeFromRecords(id);
+    EXPECT_EQ(fresh, (PayrollRecomputed{0.0, 0.0, 0, 1})) << "an unpaid day costs nothing more: it was not worked";
+    const PayrollRecord after = *db().payrollRecords().findByKey(id);
+    EXPECT_EQ(after.basicSalary, 2000) << "three days worked and one of paid leave";
+    EXPECT_EQ(after.earnings, 2000);
+    EXPECT_EQ(after.taxDeduction, 200) << "10 % of the days' pay, not of one day's wage";
+    EXPECT_EQ(after.deductions, 200 + 1500) << "tax and the loan instalment";
+    EXPECT_GE(payrollNet(after), 0);
 }
