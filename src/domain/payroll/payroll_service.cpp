@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -375,6 +376,31 @@ PayrollRecomputed PayrollService::recomputeFromRecords(const QString& payslipId)
         result = {unpaid, adjustments->overtimeAmount, adjustments->overtimeMinutes, adjustments->unpaidDays};
     });
     return result;
+}
+
+void PayrollService::updateAmounts(const QString& payslipId, const std::optional<QString>& note, double earnings,
+                                   double deductions)
+{
+    if (!std::isfinite(earnings) || !std::isfinite(deductions) || earnings < 0.0 || deductions < 0.0)
+        throw DomainInputError(QStringLiteral("payrollAmountsNegative"));
+    m_db.transaction([&] {
+        const auto payslip = m_db.payrollRecords().selectOne(
+            Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {payslipId, m_tenantId}});
+        if (!payslip)
+            return;
+        if (payslip->status == PayrollStatus::paid)
+            throw PayrollAlreadyPaidException();
+        assertAccrualOpen(*payslip);
+        PayrollRecordsCompanion change;
+        change.earnings = roundMoney(earnings);
+        change.deductions = roundMoney(deductions);
+        change.note = storedNotes(note);
+        change.updatedBy = m_userId;
+        change.updatedAt = QDateTime::currentDateTime();
+        m_db.payrollRecords().update(change, QStringLiteral("\"id\" = ?"), {payslipId});
+        postAccrual(payslipId);
+        queue(payslipId, QStringLiteral("update"));
+    });
 }
 
 void PayrollService::refreshAdvanceRecovery(const QString& payslipId)

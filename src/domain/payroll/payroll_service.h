@@ -86,6 +86,10 @@ public:
     // allocated again, the accrual rewritten and the payslip queued, in one transaction. Refuses a
     // paid payslip (PayrollAlreadyPaidException) and a closed year (ClosedPeriodException) first.
     PayrollRecomputed recomputeFromRecords(const QString& payslipId);
+    // The user's own figures for an unpaid payslip, with its note (trimmed, none when blank); the
+    // accrual follows in the same transaction. Refuses a negative amount ("payrollAmountsNegative"),
+    // a paid payslip and a closed year before any write.
+    void updateAmounts(const QString& payslipId, const std::optional<QString>& note, double earnings, double deductions);
     // Inside the advance service's transaction: re-spreads an unpaid payslip's advance recovery.
     void refreshAdvanceRecovery(const QString& payslipId);
     // Deletes a payslip with its payment, accrual, recoveries and repayments, in one transaction;

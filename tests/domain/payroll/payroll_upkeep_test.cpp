@@ -591,3 +591,40 @@ TEST_F(PayrollUpkeepTest, ADailyWagePaysTheDaysWorkedWhenRecalculated)
     EXPECT_EQ(after.deductions, 200 + 1500) << "tax and the loan instalment";
     EXPECT_GE(payrollNet(after), 0);
 }
+
+TEST_F(PayrollUpkeepTest, AManualCorrectionRewritesTheAccrualUnlessItIsRefused)
+{
+    const QString id = payslip({});
+    post(id);
+    payroll().updateAmounts(id, QStringLiteral("  agreed with Karim  "), 30000, 3000);
+    const PayrollRecord corrected = *db().payrollRecords().findByKey(id);
+    EXPECT_EQ(corrected.deductions, 3000);
+    EXPECT_EQ(corrected.note, QStringLiteral("agreed with Karim"));
+    EXPECT_EQ(lines(id), (std::vector<Line>{{"5100", 30000, 0}, {"2050", 0, 29000}, {"1250", 0, 1000}}));
+    EXPECT_EQ(outbox().back().table, QStringLiteral("payroll_records"));
+    payroll().updateAmounts(id, QStringLiteral(" "), 30000, 3000);
+    EXPECT_EQ(db().payrollRecords().findByKey(id)->note, std::nullopt) << "a blank note is none";
+
+    const Counts before = counts();
+    struct Case {
+        const char* name;
+        double earnings, deductions;
+    };
+    const Case negative[] = {{"negative earnings", -1, 0}, {"negative deductions", 100, -0.01}};
+    for (const Case& c : negative) {
+        try {
+            payroll().updateAmounts(id, std::nullopt, c.earnings, c.deductions);
+            ADD_FAILURE() << c.name << " was accepted";
+        } catch (const DomainInputError& error) {
+            EXPECT_EQ(error.key(), QStringLiteral("payrollAmountsNegative")) << c.name;
+            EXPECT_TRUE(saysWhyInDari(error)) << c.name;
+        }
+    }
+    setStatus(id, "paid");
+    EXPECT_THROW(payroll().updateAmounts(id, std::nullopt, 1, 0), PayrollAlreadyPaidException);
+    setStatus(id, "unpaid");
+    closeYear2024();
+    EXPECT_THROW(payroll().updateAmounts(id, std::nullopt, 1, 0), ClosedPeriodException);
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(db().payrollRecords().findByKey(id)->earnings, 30000);
+}
