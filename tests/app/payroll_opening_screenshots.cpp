@@ -101,6 +101,21 @@ int main(int argc, char** argv)
     QTest::mouseClick(journalReport, Qt::LeftButton);
     settle(2500);
     saveScreenshot(opened->window, folder, language, QStringLiteral("payroll"), QStringLiteral("journal-report"));
+    // The general ledger, from the reports as well.
+    reports->click();
+    settle(1500);
+    QWidget* ledger = nullptr;
+    waitFor([&] {
+        for (QWidget* row : opened->window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
+            if (row->isVisible() && row->accessibleName() == kv::t(QStringLiteral("generalLedgerReport")))
+                ledger = row;
+        return ledger != nullptr;
+    });
+    if (!ledger)
+        return screenshotsStopped("payroll opening", "the reports' general ledger");
+    QTest::mouseClick(ledger, Qt::LeftButton);
+    settle(3000);
+    saveScreenshot(opened->window, folder, language, QStringLiteral("payroll"), QStringLiteral("general-ledger"));
     // The till's own page: the advance paid out of it.
     auto* accounts = findVisible<QToolButton>(opened->window, QStringLiteral("nav:/accounts"));
     if (!accounts)
