@@ -432,6 +432,19 @@ void AppDatabase::createIndexes()
                                       "department_id, name, id) WHERE is_deleted = 0"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employees_list_status ON employees (tenant_id, status, name, id) WHERE is_deleted = 0"));
+    // A payslip's figures read one employee's overtime, leave, advances and recoveries; a book's
+    // staff rows run to hundreds of thousands.
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_overtime_entries_employee ON overtime_entries (employee_id, date)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_employee ON leave_requests (employee_id, from_date)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_employee ON payroll_records (employee_id, status)"));
+        "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
+        "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)"));
+        "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_advance ON employee_advance_recoveries (advance_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)"));
     // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
     // status; without this every batch walks the synced rows too, which grow without end.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sync_records_status ON sync_records (status, created_at)"));

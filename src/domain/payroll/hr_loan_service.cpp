@@ -1,4 +1,5 @@
 #include "domain/payroll/hr_loan_service.h"
+#include "domain/payroll/payroll_service.h"
 
 #include "base/money.h"
 #include "database/app_database.h"
@@ -79,79 +80,6 @@ double rateOf(const HrLoan& loan)
 }
 
 // --- Payslips whose loan recovery is given back ----------------------------------------------
-// The payroll service owns the accrual of a payslip; a loan's deletion needs the same entry
-// written again from the payslip's lowered figures, so it is composed here by the same rule.
-
-double payslipBaseRate(AppDatabase& db, const std::optional<QString>& currencyId)
-{
-    if (!currencyId)
-        return 1.0;
-    const auto currency = db.currencies().findByKey(*currencyId);
-    if (!currency || currency->isBase || currency->exchangeRate == 0.0)
-        return 1.0;
-    return currency->exchangeRate;
-}
-
-QDateTime payslipAccrualDate(const PayrollRecord& payslip)
-{
-    const QDateTime endOfMadeDay(payslip.createdAt.toLocalTime().date(), QTime(23, 59, 59));
-    return endOfMadeDay < payslip.periodEnd ? endOfMadeDay : payslip.periodEnd;
-}
-
-void repostPayslipAccrualAfterLoanRelease(AppDatabase& db, const PayrollRecord& payslip)
-{
-    const QString journalId = payrollAccrualJournalEntryId(payslip.id);
-    const double recoveries = std::min(payslip.advanceRecovered + payslip.loanDeduction + payslip.taxDeduction, payslip.deductions);
-    const double rate = payslipBaseRate(db, payslip.currencyId);
-    const double amount = (payslip.earnings - (payslip.deductions - recoveries)) * rate;
-    if (amount <= 0.0) {
-        removeJournalEntriesOf(db, payslip.tenantId, QStringLiteral("payroll_accrual"), payslip.id);
-        return;
-    }
-    const double loanCap = recoveries - payslip.advanceRecovered;
-    const double loanCredit = loanCap <= 0.0 ? 0.0 : std::min(payslip.loanDeduction, loanCap);
-    const double taxCap = recoveries - payslip.advanceRecovered - loanCredit;
-    const double taxCredit = taxCap <= 0.0 ? 0.0 : std::min(payslip.taxDeduction, taxCap);
-    const double loan = loanCredit * rate;
-    const double tax = taxCredit * rate;
-
-    const auto employee = db.employees().findByKey(payslip.employeeId);
-    const QString description
-        = employee ? (QStringLiteral("Payroll: ") + employee->name).trimmed() : QStringLiteral("Payroll:");
-    const QString tenant = payslip.tenantId;
-    const CoaAccount expense = getOrCreateCoaAccount(db, QStringLiteral("5100"), QStringLiteral("Salaries & Wages"),
-                                                     QString(LedgerDirection::debit), tenant, QString(ChartAccountType::expense));
-    const CoaAccount payable = getOrCreateCoaAccount(db, QStringLiteral("2050"), QStringLiteral("Salaries Payable"),
-                                                     QString(LedgerDirection::credit), tenant, QString(ChartAccountType::liability));
-    JournalEntryWrite entry;
-    entry.tenantId = tenant;
-    entry.entryId = journalId;
-    entry.referenceId = payslip.id;
-    entry.referenceType = QStringLiteral("payroll_accrual");
-    entry.description = description;
-    entry.entryDate = payslipAccrualDate(payslip);
-    entry.edited = true;
-    entry.lines.push_back({.coaAccountId = expense.id, .debit = amount, .description = description});
-    entry.lines.push_back({.coaAccountId = payable.id, .credit = amount - loan - tax, .description = description});
-    if (tax > 0.0) {
-        const CoaAccount taxAccount
-            = getOrCreateCoaAccount(db, QStringLiteral("2060"), QStringLiteral("Salary Tax Payable"),
-                                    QString(LedgerDirection::credit), tenant, QString(ChartAccountType::liability));
-        if (loan > 0.0) {
-            const CoaAccount receivable = getOrCreateCoaAccount(db, kReceivableCode, kReceivableName, QString(LedgerDirection::debit),
-                                                                tenant, QString(ChartAccountType::asset));
-            entry.lines.push_back({.coaAccountId = receivable.id, .credit = loan, .description = description});
-        }
-        entry.lines.push_back({.coaAccountId = taxAccount.id, .credit = tax, .description = description});
-    } else if (loan > 0.0) {
-        const CoaAccount receivable = getOrCreateCoaAccount(db, kReceivableCode, kReceivableName, QString(LedgerDirection::debit),
-                                                            tenant, QString(ChartAccountType::asset));
-        entry.lines.push_back({.coaAccountId = receivable.id, .credit = loan, .description = description});
-    }
-    // The writer updates the entry in place and adds the lines given: the old ones go first.
-    db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {journalId});
-    writeJournal(db, std::move(entry));
-}
 
 // Lowers the payslip's loan deduction (and its deductions) by what its loans no longer recover,
 // queues it and posts its accrual again: the deduction stays the sum of its repayment rows.
@@ -170,7 +98,8 @@ void lowerPayslipLoanDeduction(AppDatabase& db, const PayrollRecord& payslip, do
         return;
     queueSyncRecord(db, QStringLiteral("update"), syncPayload(*stored), stored->id, QStringLiteral("payroll_records"),
                     stored->tenantId);
-    repostPayslipAccrualAfterLoanRelease(db, *stored);
+    // its accrual again, by payroll's own rule and at the rate it was first posted at
+    PayrollService(db, stored->tenantId, userId).postAccrual(stored->id);
 }
 
 } // namespace
