@@ -7,16 +7,13 @@
 // The book: KESTROVAN_BENCH_SYNTHETIC items (default 1000000, one in a hundred deleted) written
 // straight into a fresh business file; the tab reads only this table and its kept counts.
 #include "features/depot/depot_queries.h"
-#include "ui/state/list_frame_reader.h"
 #include "worker_book.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <string>
 
 namespace {
@@ -51,35 +48,8 @@ WorkerBook& depotBook()
 
 void readDepotPage(benchmark::State& state, int page)
 {
-    WorkerBook& b = depotBook();
-    QObject owner;
-    ListFrameReader reader(&owner, b.interfaceDb, {QStringLiteral("depot_items")}, [] {});
-    std::atomic<int> onInterface{0};
-    QThread* const interfaceThread = QThread::currentThread();
-    int total = 0;
-    int shown = 0;
-    for (auto _ : state) {
-        bool delivered = false;
-        reader.load(
-            DepotItemsFilter{kDepotBenchTenant}, page,
-            [&onInterface, interfaceThread](AppDatabase& db, const DepotItemsFilter& filter, int asked) {
-                if (QThread::currentThread() == interfaceThread)
-                    ++onInterface;
-                return loadDepotItemsPage(db, filter, asked);
-            },
-            [&](DepotItemsPage read) {
-                total = read.slice.total;
-                shown = int(read.slice.rows.size());
-                benchmark::DoNotOptimize(read);
-                delivered = true;
-            });
-        while (!delivered)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    state.counters["rows"] = double(b.rows);
-    state.counters["listed"] = double(total);
-    state.counters["shown"] = double(shown);
-    state.counters["onInterfaceThread"] = double(onInterface.load());
+    timeWorkerBookPage(state, depotBook(), {QStringLiteral("depot_items")}, DepotItemsFilter{kDepotBenchTenant}, page,
+                       loadDepotItemsPage, [](const DepotItemsPage& read) -> const PageSlice<DepotItem>& { return read.slice; });
     state.SetLabel(depotBenchLoad());
 }
 

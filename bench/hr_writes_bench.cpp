@@ -10,6 +10,7 @@
 // generate: build it ahead with generate_business --book 1000000 --dir DIR).
 // KESTROVAN_BENCH_SAVES: writes timed per kind and book (default 500).
 #include "business_generator.h"
+#include "timed_each.h"
 #include "database/sync_queue.h"
 #include "domain/hr/employee_service.h"
 #include "domain/hr/leave_service.h"
@@ -75,21 +76,7 @@ using HrWrite = std::function<void(HrBook& book, qint64 n)>;
 void timeHrWrite(benchmark::State& state, const std::string& kind, qint64 invoices, const HrWrite& write)
 {
     const auto book = openHrBook(invoices);
-    std::vector<double> micros;
-    qint64 n = 0;
-    write(*book, n++); // the first of a run finds the statements prepared
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        write(*book, n++);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        micros.push_back(elapsed * 1e6);
-    }
-    std::sort(micros.begin(), micros.end());
-    const double p50 = micros[micros.size() / 2];
-    state.counters["p50_us"] = p50;
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.SetLabel(benchLoadAverage());
+    const double p50 = timeEachWrite(state, [&](qint64 n) { write(*book, n); });
     hrP50s()[kind][invoices] = p50;
 }
 

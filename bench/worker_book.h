@@ -4,6 +4,14 @@
 #include "database/business_database.h"
 #include "database/interface_database.h"
 #include "platform/business_files/active_account.h"
+#include "ui/state/list_frame_reader.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
 
 #include <functional>
 #include <memory>
@@ -21,8 +29,9 @@ struct WorkerBook {
 inline WorkerBook* writtenWorkerBook(const std::function<void(AppDatabase& db, qint64 rows)>& write)
 {
     auto* b = new WorkerBook;
-    b->rows = qEnvironmentVariableIsSet("KESTROVAN_BENCH_SYNTHETIC") ? qEnvironmentVariable("KESTROVAN_BENCH_SYNTHETIC").toLongLong()
-                                                                    : 1000000;
+    b->rows = qEnvironmentVariableIsSet("KESTROVAN_BENCH_SYNTHETIC")
+        ? qEnvironmentVariable("KESTROVAN_BENCH_SYNTHETIC").toLongLong()
+        : 1000000;
     b->file = std::make_unique<BenchBusiness>();
     write(*b->file->db, b->rows);
     dropBenchIndexes(*b->file->db);
@@ -38,4 +47,42 @@ inline WorkerBook* writtenWorkerBook(const std::function<void(AppDatabase& db, q
     meta.dbPath = path;
     ActiveAccount::set(b->interfaceDb, meta, b->business);
     return b;
+}
+
+// Times one page of a list on the book as its screen asks for it: through the list frame's
+// reader on the business's worker, delivered on the interface thread. Counters: the book's rows,
+// the rows the filter leaves ("listed"), the rows shown and the reads that ran on the interface
+// thread (0 when the worker serves them). slice(page) answers the page's PageSlice.
+template <class Filter, class LoadPage, class Slice>
+void timeWorkerBookPage(benchmark::State& state, WorkerBook& book, const QSet<QString>& tables, const Filter& filter, int page,
+                        LoadPage loadPage, Slice slice)
+{
+    QObject owner;
+    ListFrameReader reader(&owner, book.interfaceDb, tables, [] {});
+    std::atomic<int> onInterface{0};
+    QThread* const interfaceThread = QThread::currentThread();
+    int total = 0;
+    int shown = 0;
+    for (auto _ : state) {
+        bool delivered = false;
+        reader.load(
+            filter, page,
+            [&onInterface, interfaceThread, loadPage](AppDatabase& db, const Filter& asked, int pageAsked) {
+                if (QThread::currentThread() == interfaceThread)
+                    ++onInterface;
+                return loadPage(db, asked, pageAsked);
+            },
+            [&](auto read) {
+                total = slice(read).total;
+                shown = int(slice(read).rows.size());
+                benchmark::DoNotOptimize(read);
+                delivered = true;
+            });
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["rows"] = double(book.rows);
+    state.counters["listed"] = double(total);
+    state.counters["shown"] = double(shown);
+    state.counters["onInterfaceThread"] = double(onInterface.load());
 }

@@ -13,6 +13,7 @@
 #include "features/documents/documents_screens.h"
 #include "features/expenses/expenses_screens.h"
 #include "features/gl/gl_screens.h"
+#include "features/hr/hr_screens.h"
 #include "features/parties/parties_screens.h"
 #include "features/pos/pos_screens.h"
 #include "features/production/formula_screen.h"
@@ -116,7 +117,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerStockScreens(), registerReportsScreens(&fillReportEnvironment), registerPosScreens(), registerPurchasesScreens(),
            registerPartiesScreens(),
            registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
-           registerExpensesScreens(), registerServicesScreens(), registerDepotScreens(&fillReportEnvironment), registerFormulaScreens(),
+           registerExpensesScreens(), registerHrScreens(), registerServicesScreens(), registerDepotScreens(&fillReportEnvironment), registerFormulaScreens(),
            registerProductionScreens(), registerDocumentsScreens(), registerShareholdersScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),

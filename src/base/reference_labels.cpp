@@ -41,6 +41,9 @@ const QHash<QString, JournalLabel>& journalLabels()
         {QStringLiteral("profit_distribution"), {"refTypeProfitDistribution", "Profit Distribution"}},
         {QStringLiteral("manual_adjustment"), {"refTypeManualAdjustment", "Manual Adjustment"}},
         {QStringLiteral("production"), {"refTypeProduction", "Production"}},
+        {QStringLiteral("payroll_accrual"), {"refTypePayrollAccrual", "Payroll Accrual"}},
+        {QStringLiteral("payroll"), {"refTypePayroll", "Salary Payment"}},
+        {QStringLiteral("employee_advance"), {"refTypeEmployeeAdvance", "Employee Advance"}},
         {QStringLiteral("stock_adjustment"), {"stockRef_stock_adjustment", "Stock Adjustment"}},
         {QStringLiteral("stock_adjustment_cancel"), {"stockRef_stock_adjustment_cancel", "Adjustment Reversal"}},
     };

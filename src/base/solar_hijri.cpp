@@ -237,13 +237,19 @@ QString voucherCurrencyName(const QString& code, bool dari)
     return code;
 }
 
-QString voucherHijriStr(QDate date, bool dari)
+const QStringList& afghanMonthNamesLatin()
 {
-    static const QStringList englishMonths = {
+    static const QStringList names = {
         QStringLiteral("Hamal"), QStringLiteral("Sawr"),    QStringLiteral("Jawza"), QStringLiteral("Saratan"),
         QStringLiteral("Asad"),  QStringLiteral("Sunbula"), QStringLiteral("Mizan"), QStringLiteral("Aqrab"),
         QStringLiteral("Qaws"),  QStringLiteral("Jadi"),    QStringLiteral("Dalw"),  QStringLiteral("Hoot"),
     };
+    return names;
+}
+
+QString voucherHijriStr(QDate date, bool dari)
+{
+    const QStringList& englishMonths = afghanMonthNamesLatin();
     const JalaliDate jalali = jalaliFromGregorian(date);
     if (jalali.month < 1 || jalali.month > 12)
         return {};

@@ -28,6 +28,8 @@ JalaliDate shiftJalaliMonth(JalaliDate month, int step);
 
 // "حمل" ... "حوت", months 1 to 12.
 const QStringList& afghanMonthNames();
+// "Hamal" ... "Hoot", the same months in Latin letters.
+const QStringList& afghanMonthNamesLatin();
 // Saturday to Friday.
 const QStringList& jalaliWeekdayLetters();
 

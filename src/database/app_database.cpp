@@ -424,6 +424,27 @@ void AppDatabase::createIndexes()
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
+    // The employees list: a tenant's live staff by name, a page read along it and counted from it.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0"));
+    // Filtered by a department or a status, the page and its count walk only those employees.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employees_list_department ON employees (tenant_id, "
+                                      "department_id, name, id) WHERE is_deleted = 0"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_employees_list_status ON employees (tenant_id, status, name, id) WHERE is_deleted = 0"));
+    // A payslip's figures read one employee's overtime, leave, advances and recoveries; a book's
+    // staff rows run to hundreds of thousands.
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_overtime_entries_employee ON overtime_entries (employee_id, date)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_employee ON leave_requests (employee_id, from_date)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_employee ON payroll_records (employee_id, status)"));
+        "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
+        "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)"));
+        "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_advance ON employee_advance_recoveries (advance_id)"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)"));
     // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
     // status; without this every batch walks the synced rows too, which grow without end.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sync_records_status ON sync_records (status, created_at)"));

@@ -6,6 +6,7 @@
 #include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/system_cash_account.h"
+#include "domain/payroll/payroll_service.h"
 #include "platform/business_files/active_account.h"
 #include "platform/localization/translation_seeding.h"
 #include "session/active_languages.h"
@@ -45,8 +46,8 @@ QList<OpeningStep> openingSteps()
         {QStringLiteral("ensureSystemCashAccount"), [](AppDatabase& db) { ensureSystemCashAccount(db); }},
         hooked("backfillDepotJournals"),
         hooked("repairMispostedExpenseJournals"),
-        hooked("backfillPayrollAccruals"),
-        hooked("healPayrollAccrualDates"),
+        {QStringLiteral("backfillPayrollAccruals"), [](AppDatabase& db) { backfillPayrollAccruals(db); }},
+        {QStringLiteral("healPayrollAccrualDates"), [](AppDatabase& db) { healPayrollAccrualDates(db); }},
     };
 }
 

@@ -515,6 +515,9 @@ protected:
             QStringLiteral("SELECT name || ' ' || coalesce(details, '') FROM documents"),
             QStringLiteral("SELECT name FROM document_categories"),
             QStringLiteral("SELECT file_name FROM document_files UNION SELECT file_name FROM account_attachments"),
+            // The staff and the names of their departments, designations and shifts.
+            QStringLiteral("SELECT name FROM employees UNION SELECT name FROM departments UNION SELECT name FROM designations "
+                           "UNION SELECT name FROM shifts"),
         };
         for (const QString& sql : queries) {
             for (const auto& row : db.customSelect(sql).rows) {

@@ -64,6 +64,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "voucher_id, period_to)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
+        "index|idx_bank_account_ledger_reference|CREATE INDEX idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)",
         "index|idx_currency_ledger_entries_kind|CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries "
         "(tenant_id, reference_type, entity_type)",
         "index|idx_currency_ledger_entries_kind_date|CREATE INDEX idx_currency_ledger_entries_kind_date ON "
@@ -85,6 +86,14 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_depot_stock_outs_item|CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
         "index|idx_document_files_document|CREATE INDEX idx_document_files_document ON document_files (document_id, created_at)",
         "index|idx_documents_list|CREATE INDEX idx_documents_list ON documents (tenant_id, created_at)",
+        "index|idx_employee_advance_recoveries_advance|CREATE INDEX idx_employee_advance_recoveries_advance ON employee_advance_recoveries (advance_id)",
+        "index|idx_employee_advance_recoveries_payslip|CREATE INDEX idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)",
+        "index|idx_employee_advances_employee|CREATE INDEX idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)",
+        "index|idx_employees_list|CREATE INDEX idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0",
+        "index|idx_employees_list_department|CREATE INDEX idx_employees_list_department ON employees (tenant_id, department_id, "
+        "name, id) WHERE is_deleted = 0",
+        "index|idx_employees_list_status|CREATE INDEX idx_employees_list_status ON employees (tenant_id, status, name, id) WHERE "
+        "is_deleted = 0",
         "index|idx_estimates_list|CREATE INDEX idx_estimates_list ON estimates (tenant_id, estimate_date)",
         "index|idx_estimates_status|CREATE INDEX idx_estimates_status ON estimates (tenant_id, status, estimate_date)",
         "index|idx_expense_journal_lines_entry|CREATE INDEX idx_expense_journal_lines_entry ON expense_journal_lines (entry_id)",
@@ -119,7 +128,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
+        "index|idx_leave_requests_employee|CREATE INDEX idx_leave_requests_employee ON leave_requests (employee_id, from_date)",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
+        "index|idx_overtime_entries_employee|CREATE INDEX idx_overtime_entries_employee ON overtime_entries (employee_id, date)",
+        "index|idx_payroll_records_employee|CREATE INDEX idx_payroll_records_employee ON payroll_records (employee_id, status)",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
         "index|idx_product_imeis_number|CREATE INDEX idx_product_imeis_number ON product_imeis (tenant_id, imei)",

@@ -90,6 +90,8 @@ constexpr MadePhrase madePhrases[] = {
     {QLatin1String("journalExpense"), QLatin1String("Expense")},
     {QLatin1String("journalSale"), QLatin1String("Sale")},
     {QLatin1String("journalPurchase"), QLatin1String("Purchase")},
+    {QLatin1String("journalPayroll"), QLatin1String("Payroll")},
+    {QLatin1String("journalAdvance"), QLatin1String("Advance")},
 };
 
 // What may follow a made phrase: nothing, a separator, or a document number. "Sale of the old

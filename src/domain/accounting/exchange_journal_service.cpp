@@ -156,8 +156,6 @@ void ExchangeJournalService::deleteVoucher(const QString& voucherId)
 {
     m_db.transaction([&] {
         reverseInside(voucherId);
-        m_db.journalEntries().deleteByKey(voucherId);
-        queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(voucherId), voucherId, QStringLiteral("journal_entries"),
-                        m_tenantId);
+        removeJournalEntry(m_db, m_tenantId, voucherId);
     });
 }

@@ -200,18 +200,32 @@ QString writeJournal(AppDatabase& db, JournalEntryWrite entry)
     return writeAndQueue(db, std::move(entry), {});
 }
 
+namespace {
+void removeStoredEntry(AppDatabase& db, const QString& tenantId, const QString& entryId)
+{
+    db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entryId});
+    db.journalEntries().deleteByKey(entryId);
+    queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(entryId), entryId, QStringLiteral("journal_entries"), tenantId);
+}
+} // namespace
+
 int removeJournalEntriesOf(AppDatabase& db, const QString& tenantId, const QString& referenceType, const QString& referenceId)
 {
     const auto entries = db.journalEntries().select(
         Query{.where = QStringLiteral("\"reference_id\" = ? AND \"reference_type\" = ? AND \"tenant_id\" = ?"),
               .args = {referenceId, referenceType, tenantId},
               .orderBy = QStringLiteral("rowid")});
-    for (const JournalEntry& entry : entries) {
-        db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entry.id});
-        db.journalEntries().deleteByKey(entry.id);
-        queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(entry.id), entry.id, QStringLiteral("journal_entries"), tenantId);
-    }
+    for (const JournalEntry& entry : entries)
+        removeStoredEntry(db, tenantId, entry.id);
     return static_cast<int>(entries.size());
+}
+
+bool removeJournalEntry(AppDatabase& db, const QString& tenantId, const QString& entryId)
+{
+    if (!db.journalEntries().findByKey(entryId))
+        return false;
+    removeStoredEntry(db, tenantId, entryId);
+    return true;
 }
 
 void setJournalWriteProbe(JournalWriteProbe probe)

@@ -83,6 +83,10 @@ QString writeJournal(AppDatabase& db, JournalEntryWrite entry);
 // "delete" per entry; the lines leave with their entry on other devices. Runs inside the
 // caller's transaction; yields how many entries it removed.
 int removeJournalEntriesOf(AppDatabase& db, const QString& tenantId, const QString& referenceType, const QString& referenceId);
+// Deletes one entry by its id (its lines, then the entry) and queues its "delete" for the tenant;
+// an unknown id removes and queues nothing. Runs inside the caller's transaction; yields whether
+// an entry was removed.
+bool removeJournalEntry(AppDatabase& db, const QString& tenantId, const QString& entryId);
 
 // Lets a test reshape every entry just before the writer checks it, so that each posting
 // service can be driven with lines it would never make itself. Unset in the program.

@@ -115,6 +115,9 @@ const FixedLabel moduleLabels[] = {
     {"expense", "refTypeExpense", "Expense"},
     {"production", "refTypeProduction", "Production"},
     {"warehouse_transfer", "refTypeWarehouseTransfer", "Warehouse Transfer"},
+    {"payroll_accrual", "refTypePayrollAccrual", "Payroll Accrual"},
+    {"payroll", "refTypePayroll", "Salary Payment"},
+    {"employee_advance", "refTypeEmployeeAdvance", "Employee Advance"},
 };
 
 QString catalogueTextOr(const LedgerTranslate& translate, const QString& key, const QString& english)

@@ -1,8 +1,8 @@
 #include "domain/hr/hr_rules.h"
 
+#include "base/solar_hijri.h"
 #include "domain/accounting/document_numbers.h"
 
-#include <QCalendar>
 #include <QTime>
 
 #include <algorithm>
@@ -103,15 +103,20 @@ QString overtimeModeLabelKey(const QString& mode)
 
 std::optional<PayrollPeriod> payrollPeriod(const QString& calendar, int periodYear, int periodMonth)
 {
-    const QCalendar system(calendar == PayrollCalendar::hijri ? QCalendar::System::Jalali : QCalendar::System::Gregorian);
-    const int days = system.daysInMonth(periodMonth, periodYear);
-    if (days <= 0)
+    if (periodMonth < 1 || periodMonth > 12)
         return std::nullopt;
-    const QDate first = system.dateFromParts(periodYear, periodMonth, 1);
-    const QDate last = system.dateFromParts(periodYear, periodMonth, days);
+    QDate first;
+    QDate last;
+    if (calendar == PayrollCalendar::hijri) {
+        first = gregorianFromJalali({periodYear, periodMonth, 1});
+        last = first.addDays(jalaliMonthLength(periodYear, periodMonth) - 1);
+    } else {
+        first = QDate(periodYear, periodMonth, 1);
+        last = first.addMonths(1).addDays(-1);
+    }
     if (!first.isValid() || !last.isValid())
         return std::nullopt;
-    return PayrollPeriod{QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0))};
+    return PayrollPeriod{QDateTime(first, QTime(0, 0)), QDateTime(last, QTime(0, 0)), calendar, periodYear, periodMonth};
 }
 
 double payrollEarnings(double basicSalary, double overtimeAmount)
@@ -192,4 +197,23 @@ double loanRepaymentBaseAmount(double amount, std::optional<double> exchangeRate
 QString storedRepaymentSource(const std::optional<QString>& pulledSource)
 {
     return pulledSource.value_or(QString(LoanRepaymentSource::manual));
+}
+
+PayrollPeriod payrollPeriodOf(const PayrollRecord& payslip)
+{
+    const int year = static_cast<int>(payslip.periodYear);
+    const int month = static_cast<int>(payslip.periodMonth);
+    return payrollPeriod(payslip.calendar, year, month).value_or(PayrollPeriod{{}, {}, payslip.calendar, year, month});
+}
+
+PayrollPeriod currentPayrollPeriod(const QString& calendar, const QDate& today)
+{
+    int year = today.year();
+    int month = today.month();
+    if (calendar == PayrollCalendar::hijri) {
+        const JalaliDate jalali = jalaliFromGregorian(today);
+        year = jalali.year;
+        month = jalali.month;
+    }
+    return payrollPeriod(calendar, year, month).value_or(PayrollPeriod{{}, {}, calendar, year, month});
 }

@@ -153,6 +153,13 @@ QString overtimeModeLabelKey(const QString& mode);
 struct PayrollPeriod {
     QDateTime periodStart;
     QDateTime periodEnd;
+    // "hijri" for a Solar Hijri month; anything else is Gregorian.
+    QString calendar;
+    int year = 0;
+    int month = 0;
+    bool isHijri() const { return calendar == PayrollCalendar::hijri; }
+    QString key() const { return payrollPeriodKey(calendar, year, month); }
+    bool operator==(const PayrollPeriod&) const = default;
 };
 // First and last day of the month at 00:00 local time; for "hijri" the Gregorian days on which
 // the Solar Hijri month begins and ends. None for a month that does not exist.
@@ -190,3 +197,11 @@ QString loanStatusFor(double outstanding);
 double loanRepaymentBaseAmount(double amount, std::optional<double> exchangeRateAtLoan);
 // A pulled repayment without a source is stored as "manual".
 QString storedRepaymentSource(const std::optional<QString>& pulledSource);
+
+// --- Payroll periods of either calendar ------------------------------------------------------
+
+// The period a payslip was made for; a stored month that does not exist keeps its fields with
+// invalid start and end.
+PayrollPeriod payrollPeriodOf(const PayrollRecord& payslip);
+// The month of the calendar that contains the day.
+PayrollPeriod currentPayrollPeriod(const QString& calendar, const QDate& today);

@@ -278,6 +278,7 @@ TEST(LedgerTexts, ModuleLabels)
                                                       {QStringLiteral("refTypeCustomerCredit"), QStringLiteral("Credit note")},
                                                       {QStringLiteral("refTypeManual"), QStringLiteral("Manual")}});
     const LedgerTranslate bare = translateWith({});
+    const LedgerTranslate advance = translateWith({{QStringLiteral("refTypeEmployeeAdvance"), QStringLiteral("پیشکی کارمند")}});
     struct Case {
         const char* name;
         const LedgerTranslate* translate;
@@ -296,6 +297,9 @@ TEST(LedgerTexts, ModuleLabels)
         {"empty pieces are dropped", &bare, QStringLiteral("stock__count_"), QStringLiteral("Stock Count")},
         {"no type without a translation", &bare, std::nullopt, QStringLiteral("—")},
         {"an empty type translated", &translated, QString(), QStringLiteral("Manual")},
+        {"a salary advance", &advance, QStringLiteral("employee_advance"), QStringLiteral("پیشکی کارمند")},
+        {"a salary advance without a translation", &bare, QStringLiteral("employee_advance"), QStringLiteral("Employee Advance")},
+        {"a salary payment", &bare, QStringLiteral("payroll"), QStringLiteral("Salary Payment")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ledgerModuleLabelFor(*c.translate, c.type), c.expected) << c.name;

@@ -100,6 +100,9 @@ TEST_F(SystemNamesTest, JournalDescriptionsThePostingsWroteShowInTheLanguageAndT
         {"a purchase with a long dash", "Purchase — PUR-0007", "خرید — PUR-0007"},
         {"a user's own words that begin alike", "Sale of the old desk", "Sale of the old desk"},
         {"a user's own words", "Rent for Hamal", "Rent for Hamal"},
+        {"a payslip's accrual", "Payroll: Karim Ahmadi", "معاش: Karim Ahmadi"},
+        {"a salary advance", "Advance: Karim Ahmadi", "پیشکی: Karim Ahmadi"},
+        {"a user's words about advances", "Advance rent", "Advance rent"},
     };
     speak(QStringLiteral("fa"));
     for (const Case& c : cases)

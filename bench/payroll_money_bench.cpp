@@ -1,0 +1,201 @@
+// Payroll money writes on a small and a big book: one employee loan created (its row, payout
+// journal, ledger row, balance and outbox records in one transaction) and one salary tax payment
+// made, each timed one at a time (p50 and p99); and the salary tax months read over ten years of
+// payslips. The big book is the standard generated one extended by copying one sale's journal,
+// ledger and outbox rows until it holds 10^6 more documents. Each figure carries the load average.
+//
+// KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
+// KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
+// KESTROVAN_BOOK_COPIES: the documents the big book adds (default 1000000; 0 runs the small one only).
+// KESTROVAN_BENCH_SAVES: writes timed per kind and book (default 300).
+#include "book_row_copies.h"
+#include "database/sync_queue.h"
+#include "timed_each.h"
+#include "domain/hr/hr_rules.h"
+#include "domain/payroll/hr_loan_service.h"
+#include "domain/payroll/salary_tax_service.h"
+#include "platform/audit/audit_recorder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The generated book with `copies` more posted documents: copies of one sale's journal entry,
+// its lines, its ledger rows and its (long sent) outbox record, a day apart over two years.
+QString extendedJournalBook(const QString& bookPath, qint64 copies)
+{
+    return extendedBookCopy(bookPath, QStringLiteral(".j") + QString::number(copies), copies, "posted documents", [](AppDatabase& db) {
+        const SqlResult found = db.customSelect(QStringLiteral(
+            "SELECT e.id, e.reference_id, e.reference_type FROM journal_entries e WHERE EXISTS "
+            "(SELECT 1 FROM currency_ledger_entries c WHERE c.reference_id = e.reference_id) ORDER BY e.rowid LIMIT 1"));
+        if (found.empty())
+            throw std::runtime_error("the generated book holds no posted document to copy");
+        const QString entry = found.rows.front()[0].toText();
+        const QString reference = found.rows.front()[1].toText();
+        const QString type = found.rows.front()[2].toText();
+        return BookCopyWriter([entry, reference, type](AppDatabase& db, qint64 first, qint64 end) {
+            const QString suffix = QStringLiteral(" || printf('-%08d', n.i)");
+            const QString older = QStringLiteral(" - (n.i % 730) * 86400");
+            copyBookRows(db, QStringLiteral("journal_entries"), QStringLiteral("id = ?"), {entry}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("t.id") + suffix},
+                          {QStringLiteral("reference_id"), QStringLiteral("t.reference_id") + suffix},
+                          {QStringLiteral("entry_date"), QStringLiteral("t.entry_date") + older}});
+            copyBookRows(db, QStringLiteral("journal_lines"), QStringLiteral("journal_entry_id = ?"), {entry}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("t.id") + suffix},
+                          {QStringLiteral("journal_entry_id"), QStringLiteral("t.journal_entry_id") + suffix}});
+            copyBookRows(db, QStringLiteral("currency_ledger_entries"), QStringLiteral("reference_type = ? AND reference_id = ?"),
+                         {type, reference}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("t.id") + suffix},
+                          {QStringLiteral("reference_id"), QStringLiteral("t.reference_id") + suffix},
+                          {QStringLiteral("entry_date"), QStringLiteral("t.entry_date") + older}});
+            copyBookRows(db, QStringLiteral("sync_records"), QStringLiteral("entity_table = 'journal_entries' AND record_id = ?"),
+                         {entry}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("t.id") + suffix},
+                          {QStringLiteral("record_id"), QStringLiteral("t.record_id") + suffix},
+                          {QStringLiteral("status"), QStringLiteral("'synced'")}});
+        });
+    });
+}
+
+// A working copy with the till to pay from, an employee to lend to and ten years of payslips
+// that withheld tax, so that a payment never overpays.
+struct PayrollBook {
+    QString workPath;
+    OpenedBusiness opened;
+    Account till;
+    QString employee;
+    ~PayrollBook() { dropWorkingCopy(opened, workPath); }
+};
+
+std::unique_ptr<PayrollBook>& openBook()
+{
+    static std::unique_ptr<PayrollBook> open;
+    return open;
+}
+
+PayrollBook& payrollBookOf(qint64 copies)
+{
+    std::unique_ptr<PayrollBook>& slot = openBook();
+    slot.reset();
+    const GeneratorOptions options = standardBook(1000, true, benchBookDir(), benchBookPassword());
+    setAuditRecorderHook(nullptr);
+    const GeneratorReport made = generateBusiness(options);
+    installAuditTrail();
+    if (!made.reused)
+        std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(options.path), made.seconds);
+    const QString bookPath = copies > 0 ? extendedJournalBook(options.path, copies) : options.path;
+    slot = std::make_unique<PayrollBook>();
+    slot->workPath = bookPath + QStringLiteral(".payroll");
+    slot->opened = openWorkingCopy(bookPath, slot->workPath, benchBookPassword(), true);
+    AppDatabase& db = *slot->opened.db;
+    const QString tenant = slot->opened.tenantId;
+    const auto tills = db.accounts().select(
+        Query{.where = QStringLiteral("\"type\" = 'cash' AND \"is_deleted\" = 0 AND \"tenant_id\" = ?"), .args = {tenant}, .limit = 1});
+    const auto staff = db.employees().select(Query{.where = QStringLiteral("\"is_deleted\" = 0"), .limit = 1});
+    if (tills.empty() || staff.empty())
+        throw std::runtime_error("the book holds no till or no staff");
+    slot->till = tills.front();
+    slot->employee = staff.front().id;
+    db.transaction([&] {
+        for (const Employee& person : db.employees().select())
+            for (int month = 0; month < 120; ++month) {
+                const int year = 2017 + month / 12;
+                const int m = month % 12 + 1;
+                const auto period = payrollPeriod(QStringLiteral("gregorian"), year, m);
+                auto row = PayrollRecordsCompanion::insert(payrollRecordId(person.id, QStringLiteral("gregorian"), year, m), tenant,
+                                                           person.id, QStringLiteral("gregorian"), year, m, period->periodStart,
+                                                           period->periodEnd, QStringLiteral("monthly"), 30000, 30000, 1500);
+                row.taxDeduction = 1500;
+                db.payrollRecords().insert(row);
+            }
+    });
+    return *slot;
+}
+
+std::map<std::string, std::map<qint64, double>>& p50s()
+{
+    static std::map<std::string, std::map<qint64, double>> all;
+    return all;
+}
+
+using Write = std::function<void(PayrollBook& book, qint64 n)>;
+
+void timeWrite(benchmark::State& state, const std::string& kind, qint64 copies, const Write& write)
+{
+    PayrollBook& book = payrollBookOf(copies);
+    const double p50 = timeEachWrite(state, [&](qint64 n) { write(book, n); });
+    p50s()[kind][copies] = p50;
+}
+
+void createLoan(PayrollBook& book, qint64 n)
+{
+    LoanTerms t;
+    t.loanDate = QDateTime(QDate(2026, 12, 1), QTime(9, 0)).addSecs(n);
+    t.employeeId = book.employee;
+    t.amount = 1200;
+    t.loanType = QStringLiteral("personal");
+    t.repaymentMethod = QStringLiteral("salary");
+    t.installmentCount = 12;
+    t.firstInstallmentDate = QDateTime(QDate(2026, 12, 31), QTime());
+    t.paymentAccountId = book.till.id;
+    t.paymentDate = t.loanDate;
+    benchmark::DoNotOptimize(HrLoanService(*book.opened.db, book.opened.tenantId).createLoan(t));
+}
+
+void payTax(PayrollBook& book, qint64 n)
+{
+    const int month = int(n % 120);
+    benchmark::DoNotOptimize(SalaryTaxService(*book.opened.db, book.opened.tenantId)
+                                 .pay(book.till, QStringLiteral("gregorian"), 2017 + month / 12, month % 12 + 1, 10,
+                                      QDateTime(QDate(2026, 12, 20), QTime(11, 0))));
+}
+
+void readMonths(PayrollBook& book, qint64)
+{
+    benchmark::DoNotOptimize(SalaryTaxService(*book.opened.db, book.opened.tenantId).months());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (benchBookPassword().isEmpty()) {
+        std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is required\n");
+        return 1;
+    }
+    const QString copiesText = qEnvironmentVariable("KESTROVAN_BOOK_COPIES", QStringLiteral("1000000"));
+    std::vector<qint64> sizes{0};
+    if (copiesText.toLongLong() > 0)
+        sizes.push_back(copiesText.toLongLong());
+    const qint64 saves = std::max<qint64>(1, qEnvironmentVariable("KESTROVAN_BENCH_SAVES", QStringLiteral("300")).toLongLong());
+    const std::tuple<const char*, Write, qint64> kinds[] = {
+        {"BM_LoanCreate", createLoan, saves}, {"BM_SalaryTaxPay", payTax, saves}, {"BM_SalaryTaxMonthsTenYears", readMonths, 30}};
+    for (const qint64 size : sizes)
+        for (const auto& [kind, write, iterations] : kinds) {
+            const std::string name = kind;
+            const Write run = write;
+            benchmark::RegisterBenchmark((name + "/" + std::to_string(size)).c_str(),
+                                         [name, size, run](benchmark::State& state) { timeWrite(state, name, size, run); })
+                ->Unit(benchmark::kMicrosecond)
+                ->UseManualTime()
+                ->Iterations(iterations);
+        }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    openBook().reset();
+    for (const auto& [kind, bySize] : p50s()) {
+        if (bySize.size() < 2)
+            continue;
+        const double smallest = bySize.begin()->second;
+        for (const auto& [size, micros] : bySize)
+            std::fprintf(stderr, "%s with %lld more documents: p50 %.0f us, %.2fx the small book\n", kind.c_str(),
+                         static_cast<long long>(size), micros, micros / smallest);
+    }
+    return 0;
+}

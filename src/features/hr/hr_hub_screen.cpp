@@ -1,0 +1,77 @@
+#include "features/hr/hr_hub_screen.h"
+
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "features/hr/employees_tab.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
+#include "ui/widgets/permission_guard.h"
+#include "ui/widgets/report_coming_soon.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* comingSoon(const QString& titleKey)
+{
+    auto* page = new ReportComingSoon(kv::t(titleKey) + u'\n' + kv::t(QStringLiteral("comingSoonBadge")));
+    page->setObjectName(QStringLiteral("hrComingSoon"));
+    return page;
+}
+
+PermissionTest rightsTest(PermissionState* rights)
+{
+    // Without permission data nothing is offered, as the tabs' own checks do.
+    return [rights](const QString& module, char action) { return rights && can(*rights, permActionOfLetter(action), module); };
+}
+
+} // namespace
+
+std::optional<QString> hrTabModule(const QString& labelKey)
+{
+    for (const PermModule& module : kPermModules)
+        if (module.route == QLatin1StringView("/hr") && module.labelKey == labelKey)
+            return QString(module.id);
+    return std::nullopt;
+}
+
+HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("hrHubScreen"));
+    const auto tab = [](const char* key, std::function<QWidget*()> body) {
+        const QString labelKey = QString::fromLatin1(key);
+        return TabHubItem{QIcon(), kv::t(labelKey), std::move(body), hrTabModule(labelKey), 'v'};
+    };
+    QList<TabHubItem> items;
+    items.append(tab("hrEmployees", [env] { return static_cast<QWidget*>(new EmployeesTab(env)); }));
+    for (const char* key : {"hrDepartments", "hrDesignations", "hrShifts", "hrAttendance"})
+        items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
+    items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
+    for (const char* key : {"hrOvertime", "hrPayroll", "hrAdvances", "hrLoans", "salaryTax"})
+        items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
+    PermissionState* rights = env.permissions;
+    m_hub = new TabHubShell(items, 0, rightsTest(rights), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_hub);
+    if (rights)
+        connect(rights, &PermissionState::changed, m_hub, &TabHubShell::refresh);
+}
+
+LeaveHubScreen::LeaveHubScreen(HrEnvironment env, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("leaveHubScreen"));
+    // The hub shows no tab without a module: both name the leave tab's, which let the user in.
+    const std::optional<QString> leave = hrTabModule(QStringLiteral("hrLeave"));
+    QList<TabHubItem> items;
+    for (const char* key : {"leaveRequests", "leaveTypes"})
+        items.append(TabHubItem{QIcon(), kv::t(QString::fromLatin1(key)), [key] { return comingSoon(QString::fromLatin1(key)); },
+                                leave, 'v'});
+    m_hub = new TabHubShell(items, 0, rightsTest(env.permissions), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_hub);
+}
