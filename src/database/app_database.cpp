@@ -440,8 +440,11 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_employee ON leave_requests (employee_id, from_date)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_employee ON payroll_records (employee_id, status)"));
+    executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
+    executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)"));
+    executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_advance ON employee_advance_recoveries (advance_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)"));
