@@ -140,9 +140,18 @@ QList<ReportFilterOption> ReportTabsState::options(const ReportFilterSpec& filte
     return options;
 }
 
+bool ReportTabsState::setDisplayCurrency(const ReportCurrencyView& currency)
+{
+    if (currency == m_currency)
+        return false;
+    m_currency = currency;
+    return true;
+}
+
 ReportParams ReportTabsState::params(int tab, ReportParams base) const
 {
     const ReportTabSpec& spec = m_tabs[tab];
+    base.currency = m_currency;
     if (spec.readsPeriod) {
         base.from = m_from;
         base.to = m_to;

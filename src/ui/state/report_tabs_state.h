@@ -61,6 +61,10 @@ public:
     void setChoicesPerTab(bool perTab) { m_choicesPerTab = perTab; }
     bool choicesPerTab() const { return m_choicesPerTab; }
 
+    // The display currency a tab that reads it is computed in; true when it changed.
+    bool setDisplayCurrency(const ReportCurrencyView& currency);
+    const ReportCurrencyView& displayCurrency() const { return m_currency; }
+
     bool lookupsLoaded() const { return m_lookupsLoaded; }
     const std::optional<QString>& lookupsError() const { return m_lookupsError; }
     void storeLookups(ReportLookups lookups);
@@ -147,6 +151,7 @@ private:
     bool m_choicesPerTab = false;
     ReportLookups m_lookups;
     bool m_lookupsLoaded = false;
+    ReportCurrencyView m_currency;
     std::optional<QString> m_lookupsError;
     QHash<QString, QSet<QString>> m_hidden;
     quint64 m_ticket = 0;

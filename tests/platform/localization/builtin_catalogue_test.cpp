@@ -15,9 +15,9 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3903);
+    ASSERT_EQ(keys.size(), 3904);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("shPayingAccountShort"));
+    EXPECT_EQ(keys.last(), QStringLiteral("amountNotANumber"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3903;
+const qsizetype entries = 3904;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
