@@ -127,6 +127,10 @@ public:
     const std::optional<QString>& error(int tab) const { return m_results[tab].error; }
 
 private:
+    // While a text filter is typed the rows shown stay until the new ones arrive: the held key
+    // and the awaited one differ in text filters only.
+    bool typedOnly(int tab, const QString& shown, const QString& now) const;
+
     struct Result {
         QString key;
         std::shared_ptr<const ReportModel> model;
