@@ -7,6 +7,7 @@
 #include "session/permission_state.h"
 #include "session/report_currency.h"
 #include "support/business_file.h"
+#include "support/pending_report_jobs.h"
 #include "ui/widgets/report_table.h"
 #include "ui/widgets/report_text_filter.h"
 
@@ -60,29 +61,14 @@ protected:
         env.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         env.workingYear = [] { return std::optional<FiscalYear>(); };
         env.noReportingYear = [] { return false; };
-        env.run = [this](QObject*, std::function<std::any(AppDatabase&)> compute, std::function<void(std::any)> done,
-                         ReportEnvironment::Failed failed) {
-            pending.push_back([this, compute, done, failed] {
-                std::any result;
-                try {
-                    result = compute(db());
-                } catch (const std::exception& error) {
-                    failed(QString::fromUtf8(error.what()));
-                    return;
-                }
-                done(std::move(result));
-            });
-        };
+        env.run = keepReportJobsIn(pending);
         env.preview = [](QWidget*, const ReportPreviewRequest&) {};
         return env;
     }
     void deliver()
     {
-        while (!pending.empty()) {
-            auto next = std::move(pending.front());
-            pending.erase(pending.begin());
-            next();
-        }
+        while (!pending.empty())
+            deliverNewestReportJobs(pending, db());
     }
     std::unique_ptr<AuditReportsScreen> open(const QString& tab)
     {
@@ -96,7 +82,7 @@ protected:
     static int tabOf(const AuditReportsScreen& screen, const QString& id) { return reportTabIndex(screen.state().tabs(), id); }
 
     PermissionState rights;
-    std::vector<std::function<void()>> pending;
+    std::vector<PendingReportJob> pending;
 };
 
 TEST_F(AuditHistoryScreenTest, EitherTabThatCannotReadShowsWhyWithARetry)
