@@ -226,11 +226,12 @@ TxData loadTransactionHistory(AppDatabase& db, const QString& tenantId, const st
     for (const TxDocumentTable& table : txDocumentTables()) {
         const QStringList ids = txDistinct(wanted.value(&table));
         QHash<QString, TxDocument>& found = documents[&table];
+        // "+" keeps the planner on the id: by the tenant's index it would read every document.
         forTxChunks(ids, [&](const QString& marks, const SqlArgs& chunk) {
             SqlArgs args{tenantId};
             args.insert(args.end(), chunk.begin(), chunk.end());
             const SqlResult rows = db.customSelect(QStringLiteral("SELECT d.id, %1, %2, %3, %4, %5, %6, %7 FROM %8 "
-                                                                  "WHERE d.tenant_id = ? AND d.id IN (%9)")
+                                                                  "WHERE +d.tenant_id = ? AND d.id IN (%9)")
                                                        .arg(table.number, table.partyId, table.partyName, table.method, table.status,
                                                             table.currency, table.user, table.from, marks),
                                                    args);
@@ -272,7 +273,7 @@ TxData loadTransactionHistory(AppDatabase& db, const QString& tenantId, const st
             SqlArgs args{tenantId};
             args.insert(args.end(), chunk.begin(), chunk.end());
             const SqlResult rows =
-                db.customSelect(QStringLiteral("SELECT id, name, type FROM accounts WHERE tenant_id = ? AND id IN (%1)").arg(marks), args);
+                db.customSelect(QStringLiteral("SELECT id, name, type FROM accounts WHERE +tenant_id = ? AND id IN (%1)").arg(marks), args);
             for (const std::vector<SqlValue>& row : rows.rows)
                 parties.insert(row[0].toText(), {txText(row[1]), row[2].toText()});
         });
@@ -365,8 +366,10 @@ TxData loadTransactionHistory(AppDatabase& db, const QString& tenantId, const st
             row.party = *party->name;
         else if (document && document->partyName)
             row.party = *document->partyName;
-        else
+        else {
             row.party = entry.description.value_or(QString());
+            row.partyIsDescription = entry.description.has_value();
+        }
         if (known && party->type == u"customer")
             row.customerId = partyId;
         if (known && party->type == u"vendor")

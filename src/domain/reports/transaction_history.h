@@ -22,6 +22,9 @@ struct TxRow {
     QString referenceType;
     QString module;
     QString party;
+    // Whether the party is the entry's description (the postings' words, shown in the user's
+    // language), no account or document naming one.
+    bool partyIsDescription = false;
     qint64 debitCents = 0;
     qint64 creditCents = 0;
     QString currencyCode;

@@ -2,6 +2,7 @@
 
 #include "features/reports/report_icon_state.h"
 
+#include "base/localization/account_names.h"
 #include "base/money.h"
 #include "domain/accounting/fiscal_year_service.h"
 #include "domain/accounting/ledger_line_details.h"
@@ -313,7 +314,7 @@ ReportModel transactionHistoryModel(const TxData& data, const ReportParams& para
         credits.push_back(sides.first);
         amounts.push_back(row.amountCents());
         model.addRow({ReportCell::ofDate(row.date), ReportCell::ofText(row.number), ReportCell::ofText(typeLabel(row.referenceType)),
-                      ReportCell::ofText(auditModuleLabel(tr, row.module)), ReportCell::ofText(auditOr(row.party)),
+                      ReportCell::ofText(auditModuleLabel(tr, row.module)), ReportCell::ofText(auditOr(row.partyIsDescription ? account_names::journalDescription(row.party, tr) : row.party)),
                       ReportCell::ofMoney(double(sides.second) / 100.0), ReportCell::ofMoney(double(sides.first) / 100.0),
                       ReportCell::ofMoney(double(row.amountCents()) / 100.0), ReportCell::ofText(row.currencyCode),
                       ReportCell::ofText(auditOr(row.user)), ReportCell::ofText(auditValueLabel(tr, row.status))});

@@ -121,6 +121,7 @@ TEST_F(TransactionHistoryTest, EveryFallBackOfAnEntryGivesTheWholeRow)
          [at] {
              TxRow r = row(QStringLiteral("pay2"), at, QStringLiteral("PAY2"), QStringLiteral("customer_payment"), QStringLiteral("sales"));
              r.party = QStringLiteral("old payment");
+             r.partyIsDescription = true;
              return r;
          }},
         {"an expense without a reference number: the entry's number, the type's name, its own method",
