@@ -87,7 +87,6 @@ struct TxLine {
     QString account;
     qint64 debitCents = 0;
     qint64 creditCents = 0;
-    TxText currencyId;
 };
 
 qint64 txCents(const SqlValue& value)
@@ -181,16 +180,17 @@ TxData loadTransactionHistory(AppDatabase& db, const QString& tenantId, const st
         entryIds << entries.back().id;
     }
 
+    // The amounts from the index that holds them, no line read itself (in a big book each line
+    // read is a page read of its own); the lines' currency below only where it is needed.
     QHash<QString, std::vector<TxLine>> linesByEntry;
     linesByEntry.reserve(entries.size());
     forTxChunks(entryIds, [&](const QString& marks, const SqlArgs& ids) {
         const SqlResult lines = db.customSelect(
-            QStringLiteral("SELECT journal_entry_id, coa_account_id, debit, credit, currency_id FROM journal_lines "
-                           "WHERE journal_entry_id IN (%1) ORDER BY rowid")
+            QStringLiteral("SELECT journal_entry_id, coa_account_id, debit, credit FROM journal_lines WHERE journal_entry_id IN (%1)")
                 .arg(marks),
             ids);
         for (const std::vector<SqlValue>& row : lines.rows)
-            linesByEntry[row[0].toText()].push_back({row[1].toText(), txCents(row[2]), txCents(row[3]), txText(row[4])});
+            linesByEntry[row[0].toText()].push_back({row[1].toText(), txCents(row[2]), txCents(row[3])});
     });
 
     struct TxChart {
@@ -291,6 +291,26 @@ TxData loadTransactionHistory(AppDatabase& db, const QString& tenantId, const st
         if (!baseCode && row[2].toInt() == 1)
             baseCode = row[1].toText();
     }
+    // The first line currency of each entry whose document names no known currency, in the
+    // order the lines were written.
+    QHash<QString, QString> lineCurrencies;
+    {
+        QStringList wantedIds;
+        for (const TxEntry& entry : entries) {
+            const TxDocument* document = documentOf(entry);
+            if (!(document && document->currencyId && currencyCodes.contains(*document->currencyId)) && linesByEntry.contains(entry.id))
+                wantedIds << entry.id;
+        }
+        forTxChunks(wantedIds, [&](const QString& marks, const SqlArgs& ids) {
+            const SqlResult rows = db.customSelect(QStringLiteral("SELECT journal_entry_id, currency_id FROM journal_lines WHERE "
+                                                                  "journal_entry_id IN (%1) AND currency_id IS NOT NULL ORDER BY rowid")
+                                                       .arg(marks),
+                                                   ids);
+            for (const std::vector<SqlValue>& row : rows.rows)
+                if (!lineCurrencies.contains(row[0].toText()))
+                    lineCurrencies.insert(row[0].toText(), row[1].toText());
+        });
+    }
     const auto userNamed = [&users](const TxText& id) -> TxText {
         if (!id)
             return std::nullopt;
@@ -343,7 +363,8 @@ TxData loadTransactionHistory(AppDatabase& db, const QString& tenantId, const st
 
         bool cash = false;
         bool bank = false;
-        TxText lineCurrency;
+        const auto shownCurrency = lineCurrencies.constFind(entry.id);
+        const TxText lineCurrency = shownCurrency == lineCurrencies.cend() ? std::nullopt : std::optional<QString>(*shownCurrency);
         const auto lines = linesByEntry.constFind(entry.id);
         for (const TxLine& line : lines == linesByEntry.cend() ? noLines : *lines) {
             row.debitCents += line.debitCents;
@@ -351,8 +372,6 @@ TxData loadTransactionHistory(AppDatabase& db, const QString& tenantId, const st
             std::pair<qint64, qint64>& side = row.accountSides[line.account];
             side.first += line.creditCents;
             side.second += line.debitCents;
-            if (!lineCurrency && line.currencyId)
-                lineCurrency = line.currencyId;
             const auto account = chart.constFind(line.account);
             const int root = account == chart.cend() ? 0 : account->root;
             cash = cash || root == 1000;

@@ -266,14 +266,15 @@ _JournalLookup _loadJournalLookup(AppDatabase& db, const QString& tenantId, cons
         SqlArgs args{tenantId};
         args.insert(args.end(), ids.begin(), ids.end());
         for (JournalEntry& found : db.journalEntries().select(
-                 Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"id\" IN (%1)").arg(marks), .args = args}))
+                 Query{.where = QStringLiteral("+\"tenant_id\" = ? AND \"id\" IN (%1)").arg(marks), .args = args}))
             lookup.byId.insert(found.id, std::move(found));
     });
     forAuditChunks(documentIds, [&](const QString& marks, const SqlArgs& ids) {
         SqlArgs args{tenantId};
         args.insert(args.end(), ids.begin(), ids.end());
         for (JournalEntry& found : db.journalEntries().select(Query{
-                 .where = QStringLiteral("\"tenant_id\" = ? AND \"reference_id\" IN (%1)").arg(marks),
+                 // "+": by the tenant's date index the planner would read the tenant's whole journal.
+                 .where = QStringLiteral("+\"tenant_id\" = ? AND \"reference_id\" IN (%1)").arg(marks),
                  .args = args,
                  .orderBy = QStringLiteral("\"entry_date\" ASC, rowid ASC")}))
             if (found.referenceId && !lookup.byReference.contains(*found.referenceId))

@@ -285,15 +285,18 @@ TEST_F(TransactionHistoryReadsTest, MoreThanTheLimitKeepsTheNewestAndReadsTheirL
     EXPECT_EQ(data.rows.back().id, QStringLiteral("e00010"));
     EXPECT_EQ(data.rows.back().debitCents, 100);
     // The kept entries' lines in lists of at most 400 ids: 13 reads, none of the whole window.
-    int lineReads = 0;
+    // No entry has a document, so the lines' currency is read too, in as many reads.
+    int amountReads = 0;
+    int currencyReads = 0;
     for (const QString& statement : counter().statements) {
         if (!statement.contains(QStringLiteral("FROM journal_lines")))
             continue;
-        ++lineReads;
+        ++(statement.contains(QStringLiteral("debit")) ? amountReads : currencyReads);
         EXPECT_TRUE(statement.contains(QStringLiteral("journal_entry_id IN (")));
         EXPECT_LE(statement.count(u'?'), 400);
     }
-    EXPECT_EQ(lineReads, 13);
+    EXPECT_EQ(amountReads, 13);
+    EXPECT_EQ(currencyReads, 13);
 }
 
 } // namespace
