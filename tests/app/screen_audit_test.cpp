@@ -520,6 +520,8 @@ protected:
             QStringLiteral("SELECT name || ' ' || coalesce(details, '') FROM documents"),
             QStringLiteral("SELECT name FROM document_categories"),
             QStringLiteral("SELECT file_name FROM document_files UNION SELECT file_name FROM account_attachments"),
+            // The documents' numbers: their prefixes are the business's own settings.
+            QStringLiteral("SELECT invoice_number FROM sales_invoices UNION SELECT invoice_number FROM purchase_invoices"),
             // The operating system a device reported when it signed in.
             QStringLiteral("SELECT coalesce(os, '') FROM login_activities"),
         };

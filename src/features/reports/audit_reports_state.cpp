@@ -274,7 +274,11 @@ ReportModel modifiedRecordsModel(const AuditLoad& load, const ReportParams& para
 ReportModel transactionHistoryModel(const TxData& data, const ReportParams& params)
 {
     const TranslateFunction& tr = params.tr;
-    const auto typeLabel = [&tr](const QString& type) { return ledgerModuleLabelFor(tr, type); };
+    const auto typeLabel = [&tr](const QString& type) {
+        const QString label = ledgerModuleLabelFor(tr, type);
+        // A type the ledger's words do not know (a stock adjustment) takes the journal's.
+        return label == _humanize(type) ? journalRefTypeLabelFor(tr, type) : label;
+    };
     ReportModel model;
     model.title = params.text(QStringLiteral("transactionHistory"));
     model.pdfFileName = QStringLiteral("Transaction_History.pdf");
