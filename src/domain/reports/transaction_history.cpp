@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "domain/accounting/fiscal_year_service.h"
+#include "domain/reports/report_format.h"
 
 #include <QSet>
 
@@ -115,9 +116,11 @@ QStringList txDistinct(QStringList ids)
     return ids;
 }
 
+// A short id whole; a time-ordered one by its random tail, as every list shows a record without
+// a number: its head is the same for every entry of a minute.
 QString txShortId(const QString& id)
 {
-    return id.left(8).toUpper();
+    return id.size() <= 8 ? id.toUpper() : shortRefCode(id);
 }
 
 } // namespace

@@ -17,7 +17,8 @@ class AppDatabase;
 struct TxRow {
     QDateTime date;
     QString id;
-    // The document's number, else the first eight characters of the entry's id in upper case.
+    // The document's number, else the entry's id: whole when short, else its last eight
+    // characters without hyphens, in upper case.
     QString number;
     QString referenceType;
     QString module;

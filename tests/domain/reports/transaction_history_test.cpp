@@ -92,9 +92,12 @@ TEST_F(TransactionHistoryTest, EveryFallBackOfAnEntryGivesTheWholeRow)
     };
     const QDateTime at = txMoment(5);
     const std::vector<Case> cases{
-        {"an entry without lines: nothing summed, the base currency, no method",
-         [at](TransactionHistoryTest& t) { t.entry(QStringLiteral("3f2a9c1e-77"), at, std::nullopt, std::nullopt); },
-         [at] { return row(QStringLiteral("3f2a9c1e-77"), at, QStringLiteral("3F2A9C1E"), QString(), QStringLiteral("journal")); }},
+        {"an entry without lines: nothing summed, the base currency, no method; a long id by its random tail",
+         [at](TransactionHistoryTest& t) { t.entry(QStringLiteral("0195c3d0-7a41-7b2e-9f10-3c4d3f2a9c1e"), at, std::nullopt, std::nullopt); },
+         [at] {
+             return row(QStringLiteral("0195c3d0-7a41-7b2e-9f10-3c4d3f2a9c1e"), at, QStringLiteral("3F2A9C1E"), QString(),
+                        QStringLiteral("journal"));
+         }},
         {"a short id shown whole in upper case",
          [at](TransactionHistoryTest& t) { t.entry(QStringLiteral("ab-12"), at, QStringLiteral("exchange_journal"), std::nullopt); },
          [at] { return row(QStringLiteral("ab-12"), at, QStringLiteral("AB-12"), QStringLiteral("exchange_journal"), QStringLiteral("journal")); }},
