@@ -282,17 +282,18 @@ ReportModel transactionHistoryModel(const TxData& data, const ReportParams& para
     ReportModel model;
     model.title = params.text(QStringLiteral("transactionHistory"));
     model.pdfFileName = QStringLiteral("Transaction_History.pdf");
-    model.columns = {ReportColumn::fixed(params.text(QStringLiteral("date")), 100, ReportSortKind::Date),
-                     auditColumn(params, "transactionNo", 120),
-                     auditColumn(params, "type", 150),
-                     auditColumn(params, "module", 110),
-                     auditColumn(params, "accountParty", 180),
-                     auditMoneyColumn(params, "debit", 110),
-                     auditMoneyColumn(params, "credit", 110),
-                     auditMoneyColumn(params, "amount", 110),
-                     auditColumn(params, "currency", 80),
-                     auditColumn(params, "user", 120),
-                     auditColumn(params, "status", 100)};
+    // Eleven columns within a laptop's width with the sidebar open: the status stays in sight.
+    model.columns = {ReportColumn::fixed(params.text(QStringLiteral("date")), 90, ReportSortKind::Date),
+                     auditColumn(params, "transactionNo", 115),
+                     auditColumn(params, "type", 115),
+                     auditColumn(params, "module", 90),
+                     auditColumn(params, "accountParty", 160),
+                     auditMoneyColumn(params, "debit", 100),
+                     auditMoneyColumn(params, "credit", 100),
+                     auditMoneyColumn(params, "amount", 100),
+                     auditColumn(params, "currency", 70),
+                     auditColumn(params, "user", 85),
+                     auditColumn(params, "status", 90)};
     const QString number = auditTyped(params, "transactionNo");
     const std::optional<QString> account = auditChoice(params, "account");
     // The bounds are typed in the display currency and compared with the amounts as shown.

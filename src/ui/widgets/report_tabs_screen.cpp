@@ -290,7 +290,8 @@ QWidget* ReportTabsScreen::buildTab(int tab)
                 [this, id = filter.id](const QString& typed) {
                     choose(id, typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
                 },
-                filter.numeric, 150, content);
+                // An amount's hint names its currency too.
+                filter.numeric, filter.numeric ? 170 : 150, content);
             entry->setObjectName(filter.id);
             w.texts.insert(filter.id, entry);
             bar->addWidget(entry);
