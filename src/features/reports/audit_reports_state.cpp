@@ -451,7 +451,11 @@ QList<ReportTabSpec> auditReportTabs()
                        auditAmount("amountFrom", "amountFrom"),
                        auditAmount("amountTo", "amountTo")};
     history.readsDisplayCurrency = true;
-    history.tables = {QStringLiteral("journal_entries"), QStringLiteral("journal_lines")};
+    // A document's status, method or party changes its row too.
+    history.tables = {QStringLiteral("journal_entries"),  QStringLiteral("journal_lines"),     QStringLiteral("sales_invoices"),
+                      QStringLiteral("purchase_invoices"), QStringLiteral("sales_returns"),     QStringLiteral("purchase_returns"),
+                      QStringLiteral("expenses"),          QStringLiteral("stock_adjustments"), QStringLiteral("transits"),
+                      QStringLiteral("production_entries")};
     history.compute = [](AppDatabase& db, const ReportParams& params) {
         return transactionHistoryModel(loadTransactionHistory(db, params.tenant, params.from, params.to), params);
     };
