@@ -1,7 +1,7 @@
 // The expense and audit reports as a new user meets them: a business with a few expenses recorded
 // through the expense service, opened from the business list; the sidebar's report centre opens
-// "Expenses by Type", then the month tab, a column hidden and the print preview; then the audit
-// trail, the deleted and the modified records that those writes left. Saves the
+// "Expenses by Type", then the month tab, a column hidden and the print preview; then each tab
+// of the audit reports that those writes and the sign-in left, with its print preview. Saves the
 // pictures into the folder given first (default /tmp/shots-expenses) in the language given
 // second (en, ps, fa).
 #include "base/localization/translate.h"
@@ -132,11 +132,23 @@ int main(int argc, char** argv)
     auto* audit = findVisible<AuditReportsScreen>(opened->window, QString());
     if (!audit)
         return screenshotsStopped("audit reports", "the audit reports screen");
-    saveScreenshot(opened->window, folder, language, QStringLiteral("audit"), QStringLiteral("trail"));
-    for (const char* tab : {"deletedRecords", "modifiedRecords"}) {
-        audit->selectTab(QString::fromLatin1(tab));
+    // Each tab, then its print preview (a dialog of its own: pictured, then closed).
+    for (const char* tab : {"auditTrail", "transactionHistory", "deletedRecords", "modifiedRecords", "loginActivity"}) {
+        const QString id = QString::fromLatin1(tab);
+        audit->selectTab(id);
         settle(1500);
-        saveScreenshot(opened->window, folder, language, QStringLiteral("audit"), QString::fromLatin1(tab));
+        saveScreenshot(opened->window, folder, language, QStringLiteral("audit"), id);
+        QTimer::singleShot(2500, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) {
+                    saveScreenshot(dialog, folder, language, QStringLiteral("audit"), id + QStringLiteral("-preview"));
+                    dialog->reject();
+                }
+        });
+        ReportPrintButton* print = audit->printButton(reportTabIndex(audit->state().tabs(), id));
+        if (print && print->isEnabled())
+            print->click();
+        settle(1000);
     }
     std::printf("expense reports: %s done\n", qPrintable(language));
     return 0;

@@ -518,6 +518,10 @@ protected:
             // The staff and the names of their departments, designations and shifts.
             QStringLiteral("SELECT name FROM employees UNION SELECT name FROM departments UNION SELECT name FROM designations "
                            "UNION SELECT name FROM shifts"),
+            // The documents' numbers: their prefixes are the business's own settings.
+            QStringLiteral("SELECT invoice_number FROM sales_invoices UNION SELECT invoice_number FROM purchase_invoices"),
+            // The operating system a device reported when it signed in.
+            QStringLiteral("SELECT coalesce(os, '') FROM login_activities"),
         };
         for (const QString& sql : queries) {
             for (const auto& row : db.customSelect(sql).rows) {

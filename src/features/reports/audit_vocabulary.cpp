@@ -85,14 +85,29 @@ QString auditFieldLabel(const TranslateFunction& tr, const QString& field)
     return _trOr(tr, key, _humanize(field));
 }
 
-QString auditDeviceType(const TranslateFunction& tr, const std::optional<QString>& os)
+bool auditMobileOs(const std::optional<QString>& os)
 {
     const QString text = os.value_or(QString()).trimmed().toLower();
-    if (text.isEmpty())
+    return text.startsWith(u"android") || text.startsWith(u"ios");
+}
+
+QString auditDeviceType(const TranslateFunction& tr, const std::optional<QString>& os)
+{
+    if (os.value_or(QString()).trimmed().isEmpty())
         return kAuditDash;
-    if (text.startsWith(u"android") || text.startsWith(u"ios"))
-        return tr(QStringLiteral("auditDeviceMobile"));
-    return tr(QStringLiteral("auditDeviceComputer"));
+    return tr(auditMobileOs(os) ? QStringLiteral("auditDeviceMobile") : QStringLiteral("auditDeviceComputer"));
+}
+
+QString signInLengthText(const QDateTime& loginAt, const std::optional<QDateTime>& logoutAt)
+{
+    if (!logoutAt)
+        return kAuditDash;
+    const qint64 seconds = loginAt.secsTo(*logoutAt);
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 - 60 * hours;
+    if (hours < 1)
+        return QString::number(minutes) + u'm';
+    return QString::number(hours) + QStringLiteral("h ") + QString::number(minutes) + u'm';
 }
 
 bool auditCostField(const QString& field)
@@ -251,14 +266,15 @@ _JournalLookup _loadJournalLookup(AppDatabase& db, const QString& tenantId, cons
         SqlArgs args{tenantId};
         args.insert(args.end(), ids.begin(), ids.end());
         for (JournalEntry& found : db.journalEntries().select(
-                 Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"id\" IN (%1)").arg(marks), .args = args}))
+                 Query{.where = QStringLiteral("+\"tenant_id\" = ? AND \"id\" IN (%1)").arg(marks), .args = args}))
             lookup.byId.insert(found.id, std::move(found));
     });
     forAuditChunks(documentIds, [&](const QString& marks, const SqlArgs& ids) {
         SqlArgs args{tenantId};
         args.insert(args.end(), ids.begin(), ids.end());
         for (JournalEntry& found : db.journalEntries().select(Query{
-                 .where = QStringLiteral("\"tenant_id\" = ? AND \"reference_id\" IN (%1)").arg(marks),
+                 // "+": by the tenant's date index the planner would read the tenant's whole journal.
+                 .where = QStringLiteral("+\"tenant_id\" = ? AND \"reference_id\" IN (%1)").arg(marks),
                  .args = args,
                  .orderBy = QStringLiteral("\"entry_date\" ASC, rowid ASC")}))
             if (found.referenceId && !lookup.byReference.contains(*found.referenceId))

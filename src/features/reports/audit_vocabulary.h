@@ -34,6 +34,13 @@ QString auditFieldLabel(const TranslateFunction& tr, const QString& field);
 // "auditDeviceComputer"; "—" without one.
 QString auditDeviceType(const TranslateFunction& tr, const std::optional<QString>& os);
 
+// Whether the stored operating system is a phone's or a tablet's by its name: trimmed and
+// case-blind, it begins with "android" or "ios" (an iPad's "iPadOS" is a computer).
+bool auditMobileOs(const std::optional<QString>& os);
+// How long a sign-in lasted: "—" while signed in, "45m" under an hour, else "2h 5m"; whole
+// minutes and hours, cut toward zero.
+QString signInLengthText(const QDateTime& loginAt, const std::optional<QDateTime>& logoutAt);
+
 // A stored value as the reports show it: a secret (a password or PIN hash, a device key, a
 // token, the local-network password) is "••••" whatever an older version or another device
 // stored; null is none.

@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <cmath>
+
 namespace {
 
 struct Registry {
@@ -109,6 +111,8 @@ QString reportTabKey(const ReportTabSpec& tab, const ReportParams& params)
         // "=" marks a chosen value, so that nothing chosen never reads as an empty choice.
         parts << (value ? QLatin1Char('=') + *value : QString());
     }
+    if (tab.readsDisplayCurrency)
+        parts << params.currency.code + QLatin1Char('@') + QString::number(params.currency.rate, 'g', 17);
     return parts.join(QLatin1Char('\x1f'));
 }
 
@@ -137,4 +141,32 @@ std::optional<int> parseReportCount(const QString& text)
     if (!ok || count <= 0)
         return std::nullopt;
     return count;
+}
+
+std::optional<double> parseReportAmount(const QString& text)
+{
+    QString latin;
+    for (const QChar c : text.trimmed()) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9)
+            latin += QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669)
+            latin += QChar(u'0' + (u - 0x0660));
+        else if (u == 0x066B || u == u'.')
+            latin += u'.';
+        else if (u == u',' || u == 0x066C || c.isSpace())
+            continue;
+        else
+            latin += c;
+    }
+    if (latin.isEmpty())
+        return std::nullopt;
+    for (const QChar c : std::as_const(latin))
+        if (!c.isDigit() && c != u'.' && c != u'-')
+            return std::nullopt;
+    bool ok = false;
+    const double amount = latin.toDouble(&ok);
+    if (!ok || !std::isfinite(amount))
+        return std::nullopt;
+    return amount;
 }

@@ -39,6 +39,8 @@ struct ReportParams {
     // Whether the signed-in role may see what goods cost (canSeeCost): a tab that shows stored
     // values of any field (the audit's) hides cost values without it.
     bool seesCost = true;
+    // The currency the screen shows amounts in, for a tab whose filters compare amounts as shown.
+    ReportCurrencyView currency;
 
     std::optional<QString> choice(const QString& id) const;
     QString text(const QString& key) const { return tr ? tr(key) : key; }
@@ -74,6 +76,9 @@ struct ReportFilterSpec {
 // What a count entry takes: a whole number above zero; anything else (empty, 0, negative,
 // letters, a fraction) changes nothing.
 std::optional<int> parseReportCount(const QString& text);
+// What an amount entry takes: a decimal number in Latin, Persian or Arabic-Indic digits, with
+// "." or the Persian decimal mark, blanks and thousands separators allowed; anything else none.
+std::optional<double> parseReportAmount(const QString& text);
 
 // What a tab with its own paper is printed from, taken on the interface thread at the tap.
 struct ReportPrintRequest {
@@ -128,6 +133,9 @@ struct ReportTabSpec {
     QStringList hiddenByDefault;
     // Whether its print carries the period above the table.
     bool printsPeriod = true;
+    // Whether its figures depend on the display currency (amount bounds typed as shown): a change
+    // of currency then computes it again.
+    bool readsDisplayCurrency = false;
     // A tab that holds its place before it is built: its page says that it is coming.
     bool comingSoon = false;
     bool built() const { return !comingSoon; }

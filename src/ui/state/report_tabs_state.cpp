@@ -140,9 +140,18 @@ QList<ReportFilterOption> ReportTabsState::options(const ReportFilterSpec& filte
     return options;
 }
 
+bool ReportTabsState::setDisplayCurrency(const ReportCurrencyView& currency)
+{
+    if (currency == m_currency)
+        return false;
+    m_currency = currency;
+    return true;
+}
+
 ReportParams ReportTabsState::params(int tab, ReportParams base) const
 {
     const ReportTabSpec& spec = m_tabs[tab];
+    base.currency = m_currency;
     if (spec.readsPeriod) {
         base.from = m_from;
         base.to = m_to;
@@ -301,7 +310,7 @@ QString ReportTabsState::shownBody(int tab) const
     const QString now = key(tab);
     if (result.error && result.errorKey == now && result.waitingKey != now)
         return QStringLiteral("error");
-    if (result.model && result.key == now)
+    if (result.model && (result.key == now || typedOnly(tab, result.key, now)))
         return QStringLiteral("table");
     return QStringLiteral("progress");
 }
@@ -309,5 +318,30 @@ QString ReportTabsState::shownBody(int tab) const
 std::shared_ptr<const ReportModel> ReportTabsState::model(int tab) const
 {
     const Result& result = m_results[tab];
-    return result.key == key(tab) ? result.model : nullptr;
+    const QString now = key(tab);
+    return result.key == now || typedOnly(tab, result.key, now) ? result.model : nullptr;
+}
+
+bool ReportTabsState::typedOnly(int tab, const QString& shown, const QString& now) const
+{
+    const ReportTabSpec& spec = m_tabs[tab];
+    if (spec.paged() || m_results[tab].waitingKey != now)
+        return false;
+    const QStringList a = shown.split(QLatin1Char('\x1f'));
+    const QStringList b = now.split(QLatin1Char('\x1f'));
+    if (a.size() != b.size())
+        return false;
+    // The parts of the key: the id, the period when the tab reads one, one per filter, the currency.
+    const qsizetype first = spec.readsPeriod ? 3 : 1;
+    QList<const ReportFilterSpec*> filters;
+    for (const ReportFilterSpec& filter : spec.filters)
+        filters << &filter;
+    for (qsizetype part = 0; part < a.size(); ++part) {
+        if (a[part] == b[part])
+            continue;
+        const qsizetype filter = part - first;
+        if (filter < 0 || filter >= filters.size() || !filters[filter]->isText())
+            return false;
+    }
+    return true;
 }

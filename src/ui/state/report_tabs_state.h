@@ -61,6 +61,10 @@ public:
     void setChoicesPerTab(bool perTab) { m_choicesPerTab = perTab; }
     bool choicesPerTab() const { return m_choicesPerTab; }
 
+    // The display currency a tab that reads it is computed in; true when it changed.
+    bool setDisplayCurrency(const ReportCurrencyView& currency);
+    const ReportCurrencyView& displayCurrency() const { return m_currency; }
+
     bool lookupsLoaded() const { return m_lookupsLoaded; }
     const std::optional<QString>& lookupsError() const { return m_lookupsError; }
     void storeLookups(ReportLookups lookups);
@@ -123,6 +127,10 @@ public:
     const std::optional<QString>& error(int tab) const { return m_results[tab].error; }
 
 private:
+    // While a text filter is typed the rows shown stay until the new ones arrive: the held key
+    // and the awaited one differ in text filters only.
+    bool typedOnly(int tab, const QString& shown, const QString& now) const;
+
     struct Result {
         QString key;
         std::shared_ptr<const ReportModel> model;
@@ -147,6 +155,7 @@ private:
     bool m_choicesPerTab = false;
     ReportLookups m_lookups;
     bool m_lookupsLoaded = false;
+    ReportCurrencyView m_currency;
     std::optional<QString> m_lookupsError;
     QHash<QString, QSet<QString>> m_hidden;
     quint64 m_ticket = 0;

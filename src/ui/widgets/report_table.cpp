@@ -347,15 +347,18 @@ void _ReportPager::rebuild()
                 m_onPage(target);
         };
     };
-    auto button = [&](ReportGlyph glyph, ReportGlyph mirrored, bool enabled, int target, const char* name) {
+    auto button = [&](ReportGlyph glyph, ReportGlyph mirrored, bool enabled, int target, const char* name, const char* key) {
         auto* b = new ReportPagerButton(reportGlyphIcon(rtl ? mirrored : glyph, colors.text, 18),
                                         enabled ? std::function<void()>(go(target)) : std::function<void()>(), m_controls);
         b->setObjectName(QString::fromLatin1(name));
+        // A glyph alone: the name says where it leads.
+        b->setAccessibleName(kv::t(QString::fromLatin1(key)));
+        b->setToolTip(b->accessibleName());
         row->addWidget(b);
     };
     if (!m_compact)
-        button(ReportGlyph::FirstPage, ReportGlyph::LastPage, page > 0, 0, "reportPagerFirst");
-    button(ReportGlyph::ChevronLeft, ReportGlyph::ChevronRight, page > 0, page - 1, "reportPagerPrevious");
+        button(ReportGlyph::FirstPage, ReportGlyph::LastPage, page > 0, 0, "reportPagerFirst", "firstPage");
+    button(ReportGlyph::ChevronLeft, ReportGlyph::ChevronRight, page > 0, page - 1, "reportPagerPrevious", "previousPage");
     if (m_compact) {
         auto* label = new QLabel(kv::t(QStringLiteral("pageOf"), QStringLiteral("Page {page} of {total}"),
                                        {{QStringLiteral("page"), QString::number(page + 1)},
@@ -381,9 +384,9 @@ void _ReportPager::rebuild()
             }
         }
     }
-    button(ReportGlyph::ChevronRight, ReportGlyph::ChevronLeft, page < last, page + 1, "reportPagerNext");
+    button(ReportGlyph::ChevronRight, ReportGlyph::ChevronLeft, page < last, page + 1, "reportPagerNext", "nextPage");
     if (!m_compact)
-        button(ReportGlyph::LastPage, ReportGlyph::FirstPage, page < last, last, "reportPagerLast");
+        button(ReportGlyph::LastPage, ReportGlyph::FirstPage, page < last, last, "reportPagerLast", "lastPage");
 }
 
 ReportTable::ReportTable(QString emptyText, bool wrap, QWidget* parent)

@@ -139,6 +139,7 @@ ReportTabsScreen::ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment envi
     if (!m_env.languageCode)
         m_env.languageCode = [] { return localePod().get(); };
 
+    m_state.setDisplayCurrency(reportCurrencyProvider().get());
     QList<ReportTab> pills;
     QList<QWidget*> views;
     for (int tab = 0; tab < m_state.tabCount(); ++tab) {
@@ -154,13 +155,21 @@ ReportTabsScreen::ReportTabsScreen(ReportScreenSpec spec, ReportEnvironment envi
     column->addWidget(m_shell);
     if (m_spec.insideHub)
         m_shell->showInsideHub();
-    for (int tab = 0; tab < m_state.tabCount(); ++tab)
+    for (int tab = 0; tab < m_state.tabCount(); ++tab) {
         m_shell->tabPill(tab)->setObjectName(m_state.tab(tab).id);
+        nameAmountEntries(tab);
+    }
 
     connect(m_shell, &ReportScreenShell::tabChanged, this, [this] { computeShown(); });
     connect(&reportCurrencyProvider(), &StateNode::changed, this, [this] {
-        for (int tab = 0; tab < m_state.tabCount(); ++tab)
+        const bool changed = m_state.setDisplayCurrency(reportCurrencyProvider().get());
+        for (int tab = 0; tab < m_state.tabCount(); ++tab) {
             renderTiles(tab);
+            nameAmountEntries(tab);
+        }
+        // A tab whose bounds are typed in the shown currency reads again.
+        if (changed)
+            computeShown();
     });
     if (m_env.onYearsChanged) {
         m_env.onYearsChanged(this, [self = QPointer<ReportTabsScreen>(this)] {
@@ -281,7 +290,8 @@ QWidget* ReportTabsScreen::buildTab(int tab)
                 [this, id = filter.id](const QString& typed) {
                     choose(id, typed.isEmpty() ? std::nullopt : std::optional<QString>(typed));
                 },
-                filter.numeric, 150, content);
+                // An amount's hint names its currency too.
+                filter.numeric, filter.numeric ? 170 : 150, content);
             entry->setObjectName(filter.id);
             w.texts.insert(filter.id, entry);
             bar->addWidget(entry);
@@ -356,6 +366,18 @@ QWidget* ReportTabsScreen::buildTab(int tab)
     w.page = new ReportPage(content);
     w.page->setObjectName(QStringLiteral("tab_") + spec.id);
     return w.page;
+}
+
+void ReportTabsScreen::nameAmountEntries(int tab)
+{
+    const QString code = m_state.displayCurrency().code;
+    for (const ReportFilterSpec& filter : m_state.tab(tab).filters) {
+        ReportTextFilter* entry = m_tabs[tab]->texts.value(filter.id);
+        if (!entry || !filter.numeric)
+            continue;
+        const QString label = text(filter.labelKey);
+        entry->setAmountHints(code.isEmpty() ? label : label + QStringLiteral(" (") + code + u')', text(QStringLiteral("amountNotANumber")));
+    }
 }
 
 void ReportTabsScreen::loadLookups()

@@ -82,6 +82,8 @@ private:
     struct TabWidgets;
 
     QWidget* buildTab(int tab);
+    // The amount entries' hints name the currency they are typed in.
+    void nameAmountEntries(int tab);
     void loadLookups();
     void compute(int tab);
     // A tab read a page at a time: another page or order of its figures, the rows shown meanwhile.

@@ -1,9 +1,9 @@
 #include "ui/widgets/report_text_filter.h"
 
+#include "ui/state/report_tab_declaration.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/report_style.h"
 
-#include <QDoubleValidator>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -20,6 +20,8 @@ ReportTextFilter::ReportTextFilter(const QString& label, const QString& text, st
                                    bool numeric, int width, QWidget* parent)
     : QWidget(parent)
     , m_changed(std::move(changed))
+    , m_numeric(numeric)
+    , m_label(label)
 {
     setFixedSize(width, kTextFilterHeight);
     auto* row = new QHBoxLayout(this);
@@ -32,10 +34,9 @@ ReportTextFilter::ReportTextFilter(const QString& label, const QString& text, st
     m_entry->setFrame(false);
     m_entry->setFont(reportFont(this, 12.5));
     m_entry->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    if (numeric) {
+    // No validator: it would refuse Persian digits; a text that reads as no number says so.
+    if (numeric)
         m_entry->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        m_entry->setValidator(new QDoubleValidator(m_entry));
-    }
     m_clear = new QToolButton(this);
     m_clear->setObjectName(QStringLiteral("textFilterClear"));
     m_clear->setText(QStringLiteral("✕"));
@@ -83,9 +84,26 @@ void ReportTextFilter::setText(const QString& text)
     m_quiet = false;
 }
 
+void ReportTextFilter::setAmountHints(const QString& label, const QString& notNumber)
+{
+    m_label = label;
+    m_notNumber = notNumber;
+    m_entry->setPlaceholderText(label);
+    m_entry->setAccessibleName(label);
+    refresh();
+}
+
+bool ReportTextFilter::holdsNoNumber() const
+{
+    return m_numeric && !text().isEmpty() && !parseReportAmount(text());
+}
+
 void ReportTextFilter::refresh()
 {
     m_clear->setVisible(!m_entry->text().isEmpty());
+    const QString hint = holdsNoNumber() && !m_notNumber.isEmpty() ? m_notNumber : m_label;
+    setToolTip(hint);
+    m_entry->setToolTip(hint);
     update();
 }
 
@@ -96,9 +114,9 @@ void ReportTextFilter::paintEvent(QPaintEvent*)
     const ThemeColors colors = ThemeColors::of(this);
     const bool holding = !m_entry->text().isEmpty();
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill = colors.success;
+    QColor fill = holdsNoNumber() ? colors.danger : colors.success;
     fill.setAlphaF(0.12);
-    p.setPen(QPen(holding ? colors.success : colors.border, 1));
+    p.setPen(QPen(holdsNoNumber() ? colors.danger : holding ? colors.success : colors.border, 1));
     p.setBrush(holding ? fill : colors.surface);
     const qreal radius = frame.height() / 2;
     p.drawRoundedRect(frame, radius, radius);

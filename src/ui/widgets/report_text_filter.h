@@ -23,6 +23,10 @@ public:
     // The text as the screen holds it; reports nothing.
     void setText(const QString& text);
     QLineEdit* entry() const { return m_entry; }
+    // An amount entry's hint: its label (with the currency it is typed in) while empty or holding
+    // a number, and notNumber while what it holds reads as no number, which sets no bound.
+    void setAmountHints(const QString& label, const QString& notNumber);
+    bool holdsNoNumber() const;
     QToolButton* clearButton() const { return m_clear; }
 
 protected:
@@ -39,4 +43,7 @@ private:
     QLineEdit* m_entry = nullptr;
     QToolButton* m_clear = nullptr;
     bool m_quiet = false;
+    bool m_numeric = false;
+    QString m_label;
+    QString m_notNumber;
 };

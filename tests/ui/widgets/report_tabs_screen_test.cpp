@@ -396,6 +396,35 @@ TEST_F(ReportTabsAdditionsTest, TextChipsChipsOfTheFiguresAndTheInfoTone)
     EXPECT_TRUE(firstColumn(*screen.table(0)).isEmpty());
 }
 
+TEST(ReportAmountEntry, ANumberInEitherDigitsOrNone)
+{
+    const std::vector<std::pair<QString, std::optional<double>>> cases{
+        {QStringLiteral("100"), 100.0},         {QStringLiteral(" 12.5 "), 12.5},       {QStringLiteral("۱۰۰"), 100.0},
+        {QStringLiteral("۱۲٫۵"), 12.5},         {QStringLiteral("٢٥٠"), 250.0},         {QStringLiteral("1,250.75"), 1250.75},
+        {QStringLiteral("-3"), -3.0},           {QString(), std::nullopt},              {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral("12a"), std::nullopt},  {QStringLiteral("1e5"), std::nullopt},  {QStringLiteral("1.2.3"), std::nullopt},
+        {QStringLiteral("inf"), std::nullopt}};
+    for (const auto& [typed, amount] : cases)
+        EXPECT_EQ(parseReportAmount(typed), amount) << typed.toStdString();
+}
+
+TEST(ReportTabKeys, TheDisplayCurrencyIsPartOfTheKeyOfATabThatReadsIt)
+{
+    ReportTabSpec tab;
+    tab.id = QStringLiteral("history");
+    ReportParams base;
+    base.currency.code = QStringLiteral("AFN");
+    ReportParams other = base;
+    other.currency.code = QStringLiteral("USD");
+    other.currency.rate = 70;
+    EXPECT_EQ(reportTabKey(tab, base), reportTabKey(tab, other)) << "a tab that does not read it keeps its rows";
+    tab.readsDisplayCurrency = true;
+    EXPECT_NE(reportTabKey(tab, base), reportTabKey(tab, other));
+    ReportParams sameCodeOtherRate = base;
+    sameCodeOtherRate.currency.rate = 2;
+    EXPECT_NE(reportTabKey(tab, base), reportTabKey(tab, sameCodeOtherRate)) << "a new rate shows other amounts";
+}
+
 } // namespace
 
 } // namespace report_tabs_screen_test
