@@ -2,6 +2,7 @@
 
 #include "base/domain_input_error.h"
 #include "database/app_database.h"
+#include "domain/accounting/currency_conversion.h"
 #include "domain/accounting/currency_ledger.h"
 #include "ui/state/list_frame_state.h"
 
@@ -145,4 +146,176 @@ ShSaveResult saveShareholderEntry(AppDatabase& db, const QString& tenantId, cons
 QString shNextNumber(AppDatabase& db, const QString& tenantId, const QString& referenceType)
 {
     return ShareholderService(db, tenantId).nextNumber(referenceType);
+}
+
+ShPeriodFigures loadShPeriodFigures(AppDatabase& db, const QString& tenantId, const QDateTime& from, const QDateTime& to)
+{
+    ShareholderService service(db, tenantId);
+    return {service.profitForPeriod(from, to), service.distributedForPeriod(from, to)};
+}
+
+ShSplitInputs loadShSplitInputs(AppDatabase& db, const QString& tenantId)
+{
+    ShareholderService service(db, tenantId);
+    return {service.loadShareholders(), service.loadAllShareholderBalances(), service.loadCurrencies()};
+}
+
+ShPickedCurrency loadShPickedCurrency(AppDatabase& db, const QString& tenantId, const std::optional<QString>& currencyId)
+{
+    const Currency currency = resolveCurrency(db, tenantId, currencyId);
+    ShPickedCurrency picked;
+    picked.code = currency.code;
+    if (!currency.isBase) {
+        picked.id = currency.id;
+        // A rate never set shows base amounts rather than dividing by nothing.
+        picked.rate = currency.exchangeRate > 0.0 ? currency.exchangeRate : 1.0;
+    }
+    return picked;
+}
+
+DistributionPosted postShDistribution(AppDatabase& db, const QString& tenantId, const ShDistributionRequest& request)
+{
+    return ShareholderService(db, tenantId)
+        .postDistribution(request.currencyId, request.date, request.note, request.periodFrom, request.periodTo, request.shares);
+}
+
+ShHoldersPage loadShHoldersPage(AppDatabase& db, const ShHoldersFilter& filter, int page)
+{
+    const QString where = QStringLiteral("\"tenant_id\" = ? AND \"type\" = 'shareholder' AND \"is_deleted\" = 0");
+    const qint64 total
+        = db.customSelect(QStringLiteral("SELECT count(*) FROM \"accounts\" WHERE ") + where, {filter.tenantId}).scalar().toInt();
+    ShHoldersPage result;
+    result.slice = listPageWindow<ShHolderRow>(int(total), page);
+    if (total == 0)
+        return result;
+    const std::vector<Account> shown = db.accounts().select(Query{.where = where,
+                                                                  .args = {filter.tenantId},
+                                                                  .orderBy = QStringLiteral("\"name\", rowid"),
+                                                                  .limit = result.slice.pageSize,
+                                                                  .offset = result.slice.start});
+    // The percents are every shareholder's, whatever page is shown.
+    const ShSplitInputs inputs = loadShSplitInputs(db, filter.tenantId);
+    const ShareholderSplit split = shareholderSplitOf(inputs.shareholders, inputs.balances, inputs.currencies);
+    for (const Account& account : shown)
+        result.slice.rows.append(ShHolderRow{account, split.percentages.value(account.id), split.negative.value(account.id)});
+    return result;
+}
+
+namespace {
+
+// The postings of other income, one row each: the owner's entry when there is one, else the
+// first entry of the other side, with the other side's account beside it.
+const QString otherIncomePairs = QStringLiteral(
+    "WITH x AS (SELECT e.*, COALESCE(e.\"reference_id\", e.\"id\") AS grp, "
+    "ROW_NUMBER() OVER (PARTITION BY COALESCE(e.\"reference_id\", e.\"id\"), e.\"entity_type\" = 'shareholder' "
+    "ORDER BY e.rowid) AS nth, "
+    "MAX(e.\"entity_type\" = 'shareholder') OVER (PARTITION BY COALESCE(e.\"reference_id\", e.\"id\")) AS has_owner "
+    "FROM \"currency_ledger_entries\" e WHERE e.\"tenant_id\" = ? AND e.\"reference_type\" = 'other_income') ");
+const QString otherIncomeMain
+    = QStringLiteral("m.\"nth\" = 1 AND (m.\"entity_type\" = 'shareholder' OR m.\"has_owner\" = 0)");
+
+ListWhere otherIncomeWhere(const OtherIncomeFilter& filter)
+{
+    ListWhere where(otherIncomeMain);
+    if (filter.currencyId)
+        where.add(QStringLiteral("m.\"currency_id\" = ?"), {*filter.currencyId});
+    if (filter.from)
+        where.add(QStringLiteral("m.\"entry_date\" >= ?"), {QDateTime(*filter.from, QTime(0, 0)).toSecsSinceEpoch()});
+    if (filter.to)
+        where.add(QStringLiteral("m.\"entry_date\" <= ?"), {QDateTime(*filter.to, QTime(23, 59, 59)).toSecsSinceEpoch()});
+    return where;
+}
+
+std::vector<OtherIncomeRow> otherIncomeRowsOf(AppDatabase& db, const OtherIncomeFilter& filter, std::optional<std::pair<int, int>> window)
+{
+    const ListWhere where = otherIncomeWhere(filter);
+    SqlArgs args{filter.tenantId};
+    for (const SqlValue& value : where.args)
+        args.push_back(value);
+    QString sql = otherIncomePairs
+                  + QStringLiteral(
+                      "SELECT m.\"id\", m.\"entity_type\", m.\"amount\", m.\"currency_id\", m.\"entry_date\", m.\"description\", "
+                      "oa.\"name\", ca.\"name\", cu.\"code\" FROM x m "
+                      "LEFT JOIN x c ON c.\"grp\" = m.\"grp\" AND c.\"entity_type\" <> 'shareholder' AND c.\"nth\" = 1 "
+                      "LEFT JOIN \"accounts\" oa ON m.\"entity_type\" = 'shareholder' AND oa.\"id\" = m.\"entity_id\" "
+                      "AND oa.\"is_deleted\" = 0 "
+                      "LEFT JOIN \"accounts\" ca ON ca.\"id\" = CASE WHEN m.\"entity_type\" = 'shareholder' "
+                      "THEN c.\"entity_id\" ELSE m.\"entity_id\" END AND ca.\"is_deleted\" = 0 "
+                      "AND ca.\"type\" IN ('bank', 'cash') "
+                      "LEFT JOIN \"currencies\" cu ON cu.\"id\" = m.\"currency_id\" WHERE ")
+                  + where.sql + QStringLiteral(" ORDER BY m.\"entry_date\" DESC, m.\"created_at\" DESC, m.rowid DESC");
+    if (window) {
+        sql += QStringLiteral(" LIMIT ? OFFSET ?");
+        args.push_back(window->first);
+        args.push_back(window->second);
+    }
+    std::vector<OtherIncomeRow> rows;
+    const QString dash = QStringLiteral("—");
+    const QString separator = QStringLiteral(" — ");
+    for (const auto& r : db.customSelect(sql, args).rows) {
+        OtherIncomeRow row;
+        const bool owner = r[1].toText() == QLatin1String("shareholder");
+        if (owner)
+            row.ownerEntryId = r[0].toText();
+        row.amount = r[2].toReal();
+        row.currencyId = r[3].toText();
+        row.date = QDateTime::fromSecsSinceEpoch(r[4].toInt());
+        const QString description = r[5].isNull() ? QString() : r[5].toText();
+        const qsizetype at = description.indexOf(separator);
+        row.description = at < 0 ? dash : description.mid(at + separator.size());
+        row.owner = r[6].isNull() ? dash : r[6].toText();
+        row.debitAccount = r[7].isNull() ? dash : r[7].toText();
+        row.currencyCode = r[8].isNull() ? QString() : r[8].toText();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+OtherIncomePage loadOtherIncomePage(AppDatabase& db, const OtherIncomeFilter& filter, int page)
+{
+    OtherIncomePage result;
+    result.currencies = ShareholderService(db, filter.tenantId).loadCurrencies();
+    const auto count = [&](const ListWhere& where) {
+        SqlArgs args{filter.tenantId};
+        for (const SqlValue& value : where.args)
+            args.push_back(value);
+        return db.customSelect(otherIncomePairs + QStringLiteral("SELECT count(*) FROM x m WHERE ") + where.sql, args).scalar().toInt();
+    };
+    const qint64 total = count(otherIncomeWhere(filter));
+    const bool filtered = filter.currencyId || filter.from || filter.to;
+    result.unfiltered = filtered ? count(ListWhere(otherIncomeMain)) : total;
+    result.slice = listPageWindow<OtherIncomeRow>(int(total), page);
+    if (total == 0)
+        return result;
+    for (OtherIncomeRow& row : otherIncomeRowsOf(db, filter, std::pair{result.slice.pageSize, result.slice.start}))
+        result.slice.rows.append(std::move(row));
+    return result;
+}
+
+std::vector<OtherIncomeRow> loadOtherIncomeRows(AppDatabase& db, const OtherIncomeFilter& filter)
+{
+    return otherIncomeRowsOf(db, filter, std::nullopt);
+}
+
+QString postShOtherIncome(AppDatabase& db, const QString& tenantId, const OtherIncomeRequest& request)
+{
+    const auto owner = db.accounts().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" = 'shareholder' AND \"is_deleted\" = 0"),
+              .args = {request.ownerId, tenantId}});
+    const auto money = db.accounts().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"type\" IN ('bank', 'cash') AND \"is_deleted\" = 0"),
+              .args = {request.accountId, tenantId}});
+    if (!owner || !money)
+        throw DomainInputError(QStringLiteral("selectAccount"));
+    return ShareholderService(db, tenantId)
+        .postOtherIncome({.owner = *owner,
+                          .receivingAccount = *money,
+                          .amount = request.amount,
+                          .currencyId = request.currencyId,
+                          .date = request.date,
+                          .note = request.note,
+                          .debitedToLabel = request.debitedToLabel,
+                          .creditedToLabel = request.creditedToLabel});
 }

@@ -15,7 +15,7 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3903);
+    ASSERT_EQ(keys.size(), 3906);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
     EXPECT_EQ(keys.last(), QStringLiteral("shPayingAccountShort"));
 
