@@ -206,7 +206,7 @@ namespace {
 // The postings of other income, one row each: the owner's entry when there is one, else the
 // first entry of the other side, with the other side's account beside it.
 const QString otherIncomePairs = QStringLiteral(
-    "WITH x AS (SELECT e.*, COALESCE(e.\"reference_id\", e.\"id\") AS grp, "
+    "WITH x AS (SELECT e.*, e.rowid AS \"rid\", COALESCE(e.\"reference_id\", e.\"id\") AS grp, "
     "ROW_NUMBER() OVER (PARTITION BY COALESCE(e.\"reference_id\", e.\"id\"), e.\"entity_type\" = 'shareholder' "
     "ORDER BY e.rowid) AS nth, "
     "MAX(e.\"entity_type\" = 'shareholder') OVER (PARTITION BY COALESCE(e.\"reference_id\", e.\"id\")) AS has_owner "
@@ -243,7 +243,7 @@ std::vector<OtherIncomeRow> otherIncomeRowsOf(AppDatabase& db, const OtherIncome
                       "THEN c.\"entity_id\" ELSE m.\"entity_id\" END AND ca.\"is_deleted\" = 0 "
                       "AND ca.\"type\" IN ('bank', 'cash') "
                       "LEFT JOIN \"currencies\" cu ON cu.\"id\" = m.\"currency_id\" WHERE ")
-                  + where.sql + QStringLiteral(" ORDER BY m.\"entry_date\" DESC, m.\"created_at\" DESC, m.rowid DESC");
+                  + where.sql + QStringLiteral(" ORDER BY m.\"entry_date\" DESC, m.\"created_at\" DESC, m.\"rid\" DESC");
     if (window) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         args.push_back(window->first);
