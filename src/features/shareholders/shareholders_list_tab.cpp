@@ -258,7 +258,7 @@ void ShareholdersListTab::render()
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     header->addWidget(title, 1);
     if (may(PermAction::add)) {
-        auto* add = new QPushButton(QStringLiteral("＋ ") + kv::t(QStringLiteral("newAccount")), m_body);
+        auto* add = new QPushButton(QStringLiteral("+ ") + kv::t(QStringLiteral("newAccount")), m_body);
         add->setObjectName(QStringLiteral("shNewShareholder"));
         connect(add, &QPushButton::clicked, this,
                 [this] { QMetaObject::invokeMethod(this, &ShareholdersListTab::addShareholder, Qt::QueuedConnection); });

@@ -203,20 +203,41 @@ ShHoldersPage loadShHoldersPage(AppDatabase& db, const ShHoldersFilter& filter, 
 
 namespace {
 
-// The postings of other income, one row each: the owner's entry when there is one, else the
-// first entry of the other side, with the other side's account beside it.
-const QString otherIncomePairs = QStringLiteral(
-    "WITH x AS (SELECT e.*, e.rowid AS \"rid\", COALESCE(e.\"reference_id\", e.\"id\") AS grp, "
-    "ROW_NUMBER() OVER (PARTITION BY COALESCE(e.\"reference_id\", e.\"id\"), e.\"entity_type\" = 'shareholder' "
-    "ORDER BY e.rowid) AS nth, "
-    "MAX(e.\"entity_type\" = 'shareholder') OVER (PARTITION BY COALESCE(e.\"reference_id\", e.\"id\")) AS has_owner "
-    "FROM \"currency_ledger_entries\" e WHERE e.\"tenant_id\" = ? AND e.\"reference_type\" = 'other_income') ");
-const QString otherIncomeMain
-    = QStringLiteral("m.\"nth\" = 1 AND (m.\"entity_type\" = 'shareholder' OR m.\"has_owner\" = 0)");
-
-ListWhere otherIncomeWhere(const OtherIncomeFilter& filter)
+// The postings of other income, one row each: the owner's entry, or for a posting without one
+// the first entry of the other side. Postings without an owner's entry are rare (the service
+// writes both sides), so they are found first and named by id: the page itself then reads the
+// owner's entries newest first along their index, fifteen at a time.
+std::vector<QString> ownerlessIncomeEntries(AppDatabase& db, const QString& tenantId)
 {
-    ListWhere where(otherIncomeMain);
+    std::vector<QString> ids;
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT c.\"id\" FROM \"currency_ledger_entries\" c "
+                       "WHERE c.\"tenant_id\" = ? AND c.\"reference_type\" = 'other_income' AND c.\"entity_type\" <> 'shareholder' "
+                       "AND NOT EXISTS (SELECT 1 FROM \"currency_ledger_entries\" o WHERE o.\"reference_id\" = c.\"reference_id\" "
+                       "AND o.\"tenant_id\" = c.\"tenant_id\" AND o.\"reference_type\" = 'other_income' "
+                       "AND (o.\"entity_type\" = 'shareholder' OR o.rowid < c.rowid))"),
+        {tenantId});
+    for (const auto& r : rows.rows)
+        ids.push_back(r[0].toText());
+    return ids;
+}
+
+ListWhere otherIncomeWhere(const OtherIncomeFilter& filter, const std::vector<QString>& ownerless, bool withFilters = true)
+{
+    ListWhere where(QStringLiteral("m.\"tenant_id\" = ? AND m.\"reference_type\" = 'other_income'"), {filter.tenantId});
+    if (ownerless.empty()) {
+        where.add(QStringLiteral("m.\"entity_type\" = 'shareholder'"));
+    } else {
+        QStringList marks;
+        SqlArgs ids;
+        for (const QString& id : ownerless) {
+            marks << QStringLiteral("?");
+            ids.push_back(id);
+        }
+        where.add(QStringLiteral("(m.\"entity_type\" = 'shareholder' OR m.\"id\" IN (%1))").arg(marks.join(u',')), ids);
+    }
+    if (!withFilters)
+        return where;
     if (filter.currencyId)
         where.add(QStringLiteral("m.\"currency_id\" = ?"), {*filter.currencyId});
     if (filter.from)
@@ -226,24 +247,22 @@ ListWhere otherIncomeWhere(const OtherIncomeFilter& filter)
     return where;
 }
 
-std::vector<OtherIncomeRow> otherIncomeRowsOf(AppDatabase& db, const OtherIncomeFilter& filter, std::optional<std::pair<int, int>> window)
+std::vector<OtherIncomeRow> otherIncomeRowsOf(AppDatabase& db, const ListWhere& where, std::optional<std::pair<int, int>> window)
 {
-    const ListWhere where = otherIncomeWhere(filter);
-    SqlArgs args{filter.tenantId};
-    for (const SqlValue& value : where.args)
-        args.push_back(value);
-    QString sql = otherIncomePairs
-                  + QStringLiteral(
+    SqlArgs args = where.args;
+    // The other side is the posting's first entry that is not the owner's.
+    QString sql = QStringLiteral(
                       "SELECT m.\"id\", m.\"entity_type\", m.\"amount\", m.\"currency_id\", m.\"entry_date\", m.\"description\", "
-                      "oa.\"name\", ca.\"name\", cu.\"code\" FROM x m "
-                      "LEFT JOIN x c ON c.\"grp\" = m.\"grp\" AND c.\"entity_type\" <> 'shareholder' AND c.\"nth\" = 1 "
+                      "oa.\"name\", ca.\"name\", cu.\"code\" FROM \"currency_ledger_entries\" m "
                       "LEFT JOIN \"accounts\" oa ON m.\"entity_type\" = 'shareholder' AND oa.\"id\" = m.\"entity_id\" "
                       "AND oa.\"is_deleted\" = 0 "
-                      "LEFT JOIN \"accounts\" ca ON ca.\"id\" = CASE WHEN m.\"entity_type\" = 'shareholder' "
-                      "THEN c.\"entity_id\" ELSE m.\"entity_id\" END AND ca.\"is_deleted\" = 0 "
-                      "AND ca.\"type\" IN ('bank', 'cash') "
+                      "LEFT JOIN \"accounts\" ca ON ca.\"id\" = CASE WHEN m.\"entity_type\" = 'shareholder' THEN "
+                      "(SELECT c.\"entity_id\" FROM \"currency_ledger_entries\" c WHERE c.\"reference_id\" = m.\"reference_id\" "
+                      "AND c.\"tenant_id\" = m.\"tenant_id\" AND c.\"reference_type\" = 'other_income' "
+                      "AND c.\"entity_type\" <> 'shareholder' ORDER BY c.rowid LIMIT 1) "
+                      "ELSE m.\"entity_id\" END AND ca.\"is_deleted\" = 0 AND ca.\"type\" IN ('bank', 'cash') "
                       "LEFT JOIN \"currencies\" cu ON cu.\"id\" = m.\"currency_id\" WHERE ")
-                  + where.sql + QStringLiteral(" ORDER BY m.\"entry_date\" DESC, m.\"created_at\" DESC, m.\"rid\" DESC");
+                  + where.sql + QStringLiteral(" ORDER BY m.\"entry_date\" DESC, m.\"created_at\" DESC");
     if (window) {
         sql += QStringLiteral(" LIMIT ? OFFSET ?");
         args.push_back(window->first);
@@ -277,26 +296,27 @@ OtherIncomePage loadOtherIncomePage(AppDatabase& db, const OtherIncomeFilter& fi
 {
     OtherIncomePage result;
     result.currencies = ShareholderService(db, filter.tenantId).loadCurrencies();
+    const std::vector<QString> ownerless = ownerlessIncomeEntries(db, filter.tenantId);
     const auto count = [&](const ListWhere& where) {
-        SqlArgs args{filter.tenantId};
-        for (const SqlValue& value : where.args)
-            args.push_back(value);
-        return db.customSelect(otherIncomePairs + QStringLiteral("SELECT count(*) FROM x m WHERE ") + where.sql, args).scalar().toInt();
+        return db.customSelect(QStringLiteral("SELECT count(*) FROM \"currency_ledger_entries\" m WHERE ") + where.sql, where.args)
+            .scalar()
+            .toInt();
     };
-    const qint64 total = count(otherIncomeWhere(filter));
+    const ListWhere where = otherIncomeWhere(filter, ownerless);
+    const qint64 total = count(where);
     const bool filtered = filter.currencyId || filter.from || filter.to;
-    result.unfiltered = filtered ? count(ListWhere(otherIncomeMain)) : total;
+    result.unfiltered = filtered ? count(otherIncomeWhere(filter, ownerless, false)) : total;
     result.slice = listPageWindow<OtherIncomeRow>(int(total), page);
     if (total == 0)
         return result;
-    for (OtherIncomeRow& row : otherIncomeRowsOf(db, filter, std::pair{result.slice.pageSize, result.slice.start}))
+    for (OtherIncomeRow& row : otherIncomeRowsOf(db, where, std::pair{result.slice.pageSize, result.slice.start}))
         result.slice.rows.append(std::move(row));
     return result;
 }
 
 std::vector<OtherIncomeRow> loadOtherIncomeRows(AppDatabase& db, const OtherIncomeFilter& filter)
 {
-    return otherIncomeRowsOf(db, filter, std::nullopt);
+    return otherIncomeRowsOf(db, otherIncomeWhere(filter, ownerlessIncomeEntries(db, filter.tenantId)), std::nullopt);
 }
 
 QString postShOtherIncome(AppDatabase& db, const QString& tenantId, const OtherIncomeRequest& request)
