@@ -17,6 +17,7 @@
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -151,11 +152,19 @@ int main(int argc, char** argv)
     settle(1500);
 
     // A month of sales to share: the distribution tab splits it by the balances and posts it.
-    const QString income
+    QString income
         = db->customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND lower(account_type) = 'income' LIMIT 1"),
                            {tenant})
               .scalar()
               .toText();
+    if (income.isEmpty()) {
+        // A new book's chart has no income account until its first sale posts one.
+        income = QStringLiteral("coa-shot-income");
+        auto row = CoaAccountsCompanion::insert(income, tenant, QStringLiteral("4000"), QStringLiteral("Sales Revenue"),
+                                                QStringLiteral("income"));
+        row.accountNature = QStringLiteral("credit");
+        db->coaAccounts().insert(row);
+    }
     auto sale = JournalEntriesCompanion::insert(QStringLiteral("je-shot"), tenant);
     sale.entryDate = QDateTime::currentDateTime().addDays(-1);
     sale.referenceType = std::optional<QString>(QStringLiteral("sale"));
@@ -165,10 +174,21 @@ int main(int argc, char** argv)
     db->journalLines().insert(line);
     hub->select(1);
     auto* distribution = findVisible<ProfitDistributionTab>(window, QString());
-    if (!distribution || !waitFor([&] { return distribution->state().available() != 0.0 && !distribution->state().split().percentages.isEmpty(); }))
+    if (!distribution || !waitFor([&] { return distribution->state().available() != 0.0 && !distribution->state().split().percentages.isEmpty(); })) {
+        if (distribution)
+            std::fprintf(stderr, "revenue %.2f, shareholders %d, income account %s\n", distribution->state().figures().profit.revenue,
+                         int(distribution->state().splitInputs().shareholders.size()), qPrintable(income));
         return screenshotsStopped("shareholders", "the distribution tab with a profit");
+    }
     settle(400);
     shot(QStringLiteral("distribution"));
+    // The withdrawal above left the owner below zero: the tab asks before sharing with him.
+    QTimer::singleShot(600, qApp, [] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shot(QStringLiteral("distribution-question"));
+            question->button(QMessageBox::Yes)->click();
+        }
+    });
     distribution->save();
     if (!waitFor([&] { return distribution->state().figures().distributed != 0.0 && !distribution->state().figuresLoading(); }))
         return screenshotsStopped("shareholders", "the posted distribution");
