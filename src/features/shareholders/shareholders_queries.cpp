@@ -206,14 +206,16 @@ namespace {
 // The postings of other income, one row each: the owner's entry, or for a posting without one
 // the first entry of the other side. Postings without an owner's entry are rare (the service
 // writes both sides), so they are found first and named by id: the page itself then reads the
-// owner's entries newest first along their index, fifteen at a time.
+// owner's entries newest first along their index, fifteen at a time. Each side is looked up by
+// its reference: left to choose, the engine read the kind's whole index for every entry.
 std::vector<QString> ownerlessIncomeEntries(AppDatabase& db, const QString& tenantId)
 {
     std::vector<QString> ids;
     const SqlResult rows = db.customSelect(
         QStringLiteral("SELECT c.\"id\" FROM \"currency_ledger_entries\" c "
                        "WHERE c.\"tenant_id\" = ? AND c.\"reference_type\" = 'other_income' AND c.\"entity_type\" <> 'shareholder' "
-                       "AND NOT EXISTS (SELECT 1 FROM \"currency_ledger_entries\" o WHERE o.\"reference_id\" = c.\"reference_id\" "
+                       "AND NOT EXISTS (SELECT 1 FROM \"currency_ledger_entries\" o INDEXED BY idx_currency_ledger_entries_reference "
+                       "WHERE o.\"reference_id\" = c.\"reference_id\" "
                        "AND o.\"tenant_id\" = c.\"tenant_id\" AND o.\"reference_type\" = 'other_income' "
                        "AND (o.\"entity_type\" = 'shareholder' OR o.rowid < c.rowid))"),
         {tenantId});
@@ -257,7 +259,8 @@ std::vector<OtherIncomeRow> otherIncomeRowsOf(AppDatabase& db, const ListWhere& 
                       "LEFT JOIN \"accounts\" oa ON m.\"entity_type\" = 'shareholder' AND oa.\"id\" = m.\"entity_id\" "
                       "AND oa.\"is_deleted\" = 0 "
                       "LEFT JOIN \"accounts\" ca ON ca.\"id\" = CASE WHEN m.\"entity_type\" = 'shareholder' THEN "
-                      "(SELECT c.\"entity_id\" FROM \"currency_ledger_entries\" c WHERE c.\"reference_id\" = m.\"reference_id\" "
+                      "(SELECT c.\"entity_id\" FROM \"currency_ledger_entries\" c INDEXED BY idx_currency_ledger_entries_reference "
+                      "WHERE c.\"reference_id\" = m.\"reference_id\" "
                       "AND c.\"tenant_id\" = m.\"tenant_id\" AND c.\"reference_type\" = 'other_income' "
                       "AND c.\"entity_type\" <> 'shareholder' ORDER BY c.rowid LIMIT 1) "
                       "ELSE m.\"entity_id\" END AND ca.\"is_deleted\" = 0 AND ca.\"type\" IN ('bank', 'cash') "

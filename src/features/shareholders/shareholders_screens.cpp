@@ -18,6 +18,7 @@
 #include "ui/widgets/report_print_preview.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include "ui/widgets/shareholder_print_preview.h"
 
 ShareholdersEnvironment applicationShareholdersEnvironment(const SignedIn& who)
@@ -36,7 +37,11 @@ ShareholdersEnvironment applicationShareholdersEnvironment(const SignedIn& who)
         openShareholderVoucherPreview(context, dbProvider().get(), who.tenantId(), entryId, accountName);
     };
     env.confirm = [](QWidget* parent, const QString& title, const QString& message) {
-        return QMessageBox::question(parent, title, message) == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No, parent);
+        box.button(QMessageBox::Yes)->setText(kv::t(QStringLiteral("yes")));
+        box.button(QMessageBox::No)->setText(kv::t(QStringLiteral("no")));
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
     };
     env.printStatement = [who](QWidget* context, const QString& accountId, const QString& accountName) {
         openShareholderStatementPreview(context, dbProvider().get(), who.tenantId(), accountId, accountName);
