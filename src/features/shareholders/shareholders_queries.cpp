@@ -211,6 +211,15 @@ namespace {
 std::vector<QString> ownerlessIncomeEntries(AppDatabase& db, const QString& tenantId)
 {
     std::vector<QString> ids;
+    // As many owners' entries as other sides: every posting has its owner, as the service wrote
+    // it; both counts are read from the kind's index alone.
+    const SqlResult sides = db.customSelect(
+        QStringLiteral("SELECT total(\"entity_type\" = 'shareholder'), total(\"entity_type\" <> 'shareholder') "
+                       "FROM \"currency_ledger_entries\" INDEXED BY idx_currency_ledger_entries_kind "
+                       "WHERE \"tenant_id\" = ? AND \"reference_type\" = 'other_income'"),
+        {tenantId});
+    if (sides.rows.empty() || sides.rows.front()[0].toReal() == sides.rows.front()[1].toReal())
+        return ids;
     const SqlResult rows = db.customSelect(
         QStringLiteral("SELECT c.\"id\" FROM \"currency_ledger_entries\" c "
                        "WHERE c.\"tenant_id\" = ? AND c.\"reference_type\" = 'other_income' AND c.\"entity_type\" <> 'shareholder' "

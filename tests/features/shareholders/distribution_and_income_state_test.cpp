@@ -340,6 +340,16 @@ TEST_F(DistributionAndIncomeTest, OtherIncomeRowsPairTheirTwoSidesAndFilterByWho
         EXPECT_EQ(state.mayPrint(), !c.rows.empty());
         EXPECT_EQ(loadOtherIncomeRows(db(), state.filter(tenant)).size(), c.rows.size());
     }
+    // A posting that lost its owner's entry still shows, by its other side, with nothing to print.
+    db().customStatement(QStringLiteral("DELETE FROM \"currency_ledger_entries\" WHERE \"entity_type\" = 'shareholder' "
+                                        "AND \"amount\" = 100"));
+    const OtherIncomePage ownerless = loadOtherIncomePage(db(), {tenant, {}, {}, {}}, 0);
+    ASSERT_EQ(ownerless.slice.rows.size(), 3);
+    EXPECT_EQ(ownerless.slice.rows[1].owner, QStringLiteral("—"));
+    EXPECT_EQ(ownerless.slice.rows[1].debitAccount, QStringLiteral("Main"));
+    EXPECT_DOUBLE_EQ(ownerless.slice.rows[1].amount, 100.0);
+    EXPECT_FALSE(ownerless.slice.rows[1].ownerEntryId.has_value());
+    EXPECT_EQ(ownerless.slice.total, 3);
     db().customStatement(QStringLiteral("DELETE FROM \"currency_ledger_entries\""));
     OtherIncomeListState empty;
     empty.setResult(loadOtherIncomePage(db(), empty.filter(tenant), 0));
