@@ -533,6 +533,12 @@ void AppDatabase::createIndexes()
     // a million ledger rows (a tenth of them one kind) the first page took 641 ms sorting them all.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind_date ON currency_ledger_entries "
                                       "(tenant_id, reference_type, entity_type, entry_date, created_at)"));
+    // The other income list filtered by a currency: its owners' entries of that currency newest
+    // first. Over a million ledger rows (50,000 postings) the filtered first page read every
+    // posting's row for its currency without it.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind_currency ON "
+                                      "currency_ledger_entries (tenant_id, reference_type, entity_type, currency_id, entry_date, "
+                                      "created_at)"));
     // The accounts list's page in each of its orders, pinned first: measured over a million
     // accounts, each order otherwise sorted the whole table for fifteen rows.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_accounts_list_type ON accounts "

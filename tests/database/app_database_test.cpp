@@ -103,6 +103,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_bank_account_ledger_reference"), QStringLiteral("idx_currency_ledger_entries_kind"),
+                           QStringLiteral("idx_currency_ledger_entries_kind_currency"),
                            QStringLiteral("idx_currency_ledger_entries_kind_date"),
                            QStringLiteral("idx_currency_ledger_entries_party"),
                            QStringLiteral("idx_currency_ledger_entries_reference"),

@@ -152,8 +152,10 @@ ShareholderSplit shareholderSplitOf(const std::vector<Account>& shareholders,
     if (shareholders.empty())
         return split;
     QHash<QString, double> rates;
+    // A rate never set (0 or below) counts at 1, as the distribution shows such a currency's
+    // amounts unconverted: the list and the distribution never disagree.
     for (const Currency& currency : currencies)
-        rates.insert(currency.id, currency.isBase ? 1.0 : currency.exchangeRate);
+        rates.insert(currency.id, currency.isBase || !(currency.exchangeRate > 0.0) ? 1.0 : currency.exchangeRate);
     QSet<QString> ids;
     for (const Account& holder : shareholders) {
         ids.insert(holder.id);

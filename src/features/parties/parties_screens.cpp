@@ -35,17 +35,28 @@ PartiesEnvironment applicationPartiesEnvironment(const SignedIn& who)
     return env;
 }
 
-std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::optional<QString>& type)
+std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::optional<QString>& type,
+                                                   const AccountFormTarget& target)
 {
     const std::optional<SignedIn> who = signedInForForm();
     if (!who)
         return std::nullopt;
     const PartiesEnvironment env = applicationPartiesEnvironment(*who);
-    // A quick add from any document screen creates a party account: the ledger's add right
-    // decides, whatever right opened the screen.
-    if (!env.permissions || !guardPermission(*env.permissions, PermAction::add, QStringLiteral("accounts.ledger")))
+    // A quick add from a document screen creates a party account: the ledger's add right
+    // decides, unless the caller names the module whose list it is (the shareholders list).
+    const PermAction action = target.accountId ? PermAction::edit : PermAction::add;
+    if (!env.permissions || !guardPermission(*env.permissions, action, target.module))
         return std::nullopt;
-    const auto saved = showNewAccountDialog(context, env, type);
+    std::optional<Account> existing;
+    if (target.accountId) {
+        const std::shared_ptr<AppDatabase> db = env.openDatabase();
+        if (db)
+            existing = db->accounts().selectOne(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"),
+                                                      .args = {*target.accountId, who->tenantId()}});
+        if (!existing)
+            return std::nullopt;
+    }
+    const auto saved = showNewAccountDialog(context, env, type, existing);
     if (!saved)
         return std::nullopt;
     return OpenedAccountIds{saved->accountId, saved->coaAccountId};

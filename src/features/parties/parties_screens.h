@@ -15,4 +15,5 @@ void registerPartiesScreens();
 
 // The party-account form for a new account of the type (none: the user chooses), on the open
 // business; what the form's onSaved reported.
-std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::optional<QString>& type);
+std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::optional<QString>& type,
+                                                   const AccountFormTarget& target);

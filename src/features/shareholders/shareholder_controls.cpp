@@ -1,14 +1,18 @@
 #include "features/shareholders/shareholder_controls.h"
 
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/day_time_pickers.h"
 #include "ui/widgets/hijri_date_line.h"
 #include "ui/widgets/progress_ring.h"
 
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QString shMoney(double amount)
 {
@@ -112,4 +116,117 @@ ShSaveButton::ShSaveButton(const QString& label, bool saving, QWidget* parent)
         setButtonBusy(this, true, label, QColor(Qt::white));
     else
         setText(QStringLiteral("✓  ") + label);
+}
+
+ShTextField::ShTextField(const QString& text, const QString& hint, bool numeric, bool enabled, std::function<void()> onSubmit,
+                         QWidget* parent)
+    : QLineEdit(text, parent)
+{
+    setObjectName(QStringLiteral("shTextField"));
+    setPlaceholderText(hint);
+    setMinimumHeight(38);
+    setEnabled(enabled);
+    setReadOnly(!enabled);
+    const ThemeColors colours = ThemeColors::of(this);
+    QString sheet = numeric ? QStringLiteral("font-family: monospace;") : QString();
+    if (!enabled)
+        sheet += QStringLiteral("background: %1;").arg(colours.surfaceAlt.name());
+    setStyleSheet(sheet);
+    if (numeric)
+        setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    if (onSubmit)
+        connect(this, &QLineEdit::returnPressed, this, [this, onSubmit = std::move(onSubmit)] {
+            // The action may redraw the form holding this field.
+            QMetaObject::invokeMethod(this, onSubmit, Qt::QueuedConnection);
+        });
+}
+
+ShDropdown::ShDropdown(const std::optional<QString>& value, const QString& hint, const QList<Item>& items, OnChanged onChanged,
+                       QWidget* parent)
+    : QComboBox(parent)
+    , m_onChanged(std::move(onChanged))
+{
+    setObjectName(QStringLiteral("shDropdown"));
+    setMinimumHeight(38);
+    setPlaceholderText(hint);
+    for (const Item& item : items)
+        addItem(item.text, item.value);
+    setCurrentIndex(value ? findData(*value) : -1);
+    connect(this, &QComboBox::activated, this, [this](int) {
+        if (m_onChanged)
+            QMetaObject::invokeMethod(this, [this, chosen = this->value()] { m_onChanged(chosen); }, Qt::QueuedConnection);
+    });
+}
+
+std::optional<QString> ShDropdown::value() const
+{
+    if (currentIndex() < 0)
+        return std::nullopt;
+    const QString data = currentData().toString();
+    return data.isEmpty() ? std::nullopt : std::optional<QString>(data);
+}
+
+void ShDropdown::choose(const std::optional<QString>& chosen)
+{
+    const int index = chosen ? findData(*chosen) : findData(QString());
+    setCurrentIndex(index);
+    emit activated(index);
+}
+
+ShAmountCurrencyField::ShAmountCurrencyField(std::function<std::shared_ptr<AppDatabase>()> database, const QString& amount,
+                                             const std::optional<QString>& currencyId,
+                                             std::function<void(std::optional<QString>)> onCurrency,
+                                             std::function<void(const QString&)> onAmount, std::function<void()> onSubmit,
+                                             QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    m_picker = new CurrencyChipPicker(std::move(database), currencyId, std::move(onCurrency), this);
+    m_picker->setObjectName(QStringLiteral("shCurrency"));
+    layout->addWidget(m_picker);
+    m_amount = new ShTextField(amount, QStringLiteral("0.00"), true, true, std::move(onSubmit), this);
+    m_amount->setObjectName(QStringLiteral("shAmount"));
+    connect(m_amount, &QLineEdit::textEdited, this, [onAmount = std::move(onAmount)](const QString& text) {
+        if (onAmount)
+            onAmount(text);
+    });
+    layout->addWidget(m_amount, 1);
+}
+
+ShFlowRow::ShFlowRow(QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+void ShFlowRow::add(QWidget* field)
+{
+    field->setParent(this);
+    m_fields.append(field);
+}
+
+int ShFlowRow::place(int width, bool move) const
+{
+    constexpr int gap = 12;
+    int x = 0;
+    int y = 0;
+    int line = 0;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    for (QWidget* field : m_fields) {
+        const QSize size(field->width() > 0 ? field->minimumWidth() : field->sizeHint().width(),
+                         field->sizeHint().height());
+        const int w = std::min(std::max(field->minimumWidth(), size.width()), width);
+        if (x > 0 && x + w > width) {
+            x = 0;
+            y += line + gap;
+            line = 0;
+        }
+        if (move)
+            field->setGeometry(rtl ? width - x - w : x, y, w, size.height());
+        x += w + gap;
+        line = std::max(line, size.height());
+    }
+    return y + line;
 }

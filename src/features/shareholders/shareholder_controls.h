@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QColor>
+#include <QComboBox>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 
+class AppDatabase;
+class CurrencyChipPicker;
 class HijriDateLine;
 class QLabel;
 
@@ -54,4 +60,68 @@ class ShSaveButton : public QPushButton {
     Q_OBJECT
 public:
     ShSaveButton(const QString& label, bool saving, QWidget* parent = nullptr);
+};
+
+// A dense single-line field: figures in a monospaced font when numeric, the alternate surface
+// when disabled, Enter runs onSubmit when there is one.
+class ShTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    ShTextField(const QString& text, const QString& hint, bool numeric, bool enabled, std::function<void()> onSubmit = {},
+                QWidget* parent = nullptr);
+};
+
+// A dense choice among (text, value) items; the hint in muted text while nothing is chosen.
+class ShDropdown : public QComboBox {
+    Q_OBJECT
+public:
+    struct Item {
+        QString text;
+        QString value;
+    };
+    using OnChanged = std::function<void(std::optional<QString>)>;
+    ShDropdown(const std::optional<QString>& value, const QString& hint, const QList<Item>& items, OnChanged onChanged,
+               QWidget* parent = nullptr);
+    std::optional<QString> value() const;
+    // Chooses as the user would: the action hears of it.
+    void choose(const std::optional<QString>& value);
+
+private:
+    OnChanged m_onChanged;
+};
+
+// The amount with the currency picker before it: none for the base currency, a currency gone
+// counts as the base currency; Enter runs onSubmit.
+class ShAmountCurrencyField : public QWidget {
+    Q_OBJECT
+public:
+    ShAmountCurrencyField(std::function<std::shared_ptr<AppDatabase>()> database, const QString& amount,
+                          const std::optional<QString>& currencyId, std::function<void(std::optional<QString>)> onCurrency,
+                          std::function<void(const QString&)> onAmount, std::function<void()> onSubmit,
+                          QWidget* parent = nullptr);
+    ShTextField* amount() const { return m_amount; }
+    CurrencyChipPicker* picker() const { return m_picker; }
+
+private:
+    ShTextField* m_amount = nullptr;
+    CurrencyChipPicker* m_picker = nullptr;
+};
+
+// Fields side by side, running on to the next line where the width ends.
+class ShFlowRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShFlowRow(QWidget* parent);
+    void add(QWidget* field);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
+    QSize minimumSizeHint() const override { return {240, heightForWidth(240)}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { place(width(), true); }
+
+private:
+    int place(int width, bool move) const;
+    QList<QWidget*> m_fields;
 };

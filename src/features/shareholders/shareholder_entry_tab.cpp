@@ -33,54 +33,6 @@ QList<PickableAccount> shPickable(const std::vector<Account>& accounts)
     return shown;
 }
 
-// Fields side by side, running on to the next line where the width ends.
-class ShFlowRow : public QWidget {
-public:
-    explicit ShFlowRow(QWidget* parent)
-        : QWidget(parent)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    }
-    void add(QWidget* field)
-    {
-        field->setParent(this);
-        m_fields.append(field);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(width, false); }
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-    QSize minimumSizeHint() const override { return {240, heightForWidth(240)}; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
-private:
-    int place(int width, bool move) const
-    {
-        constexpr int gap = 12;
-        int x = 0;
-        int y = 0;
-        int line = 0;
-        const bool rtl = layoutDirection() == Qt::RightToLeft;
-        for (QWidget* field : m_fields) {
-            const QSize size(field->width() > 0 ? field->minimumWidth() : field->sizeHint().width(),
-                             field->sizeHint().height());
-            const int w = std::min(std::max(field->minimumWidth(), size.width()), width);
-            if (x > 0 && x + w > width) {
-                x = 0;
-                y += line + gap;
-                line = 0;
-            }
-            if (move)
-                field->setGeometry(rtl ? width - x - w : x, y, w, size.height());
-            x += w + gap;
-            line = std::max(line, size.height());
-        }
-        return y + line;
-    }
-    QList<QWidget*> m_fields;
-};
-
 } // namespace
 
 ShareholderEntryTab::ShareholderEntryTab(ShareholdersEnvironment env, ShareholderEntryState::Kind kind, QWidget* parent)

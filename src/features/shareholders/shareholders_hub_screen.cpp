@@ -1,11 +1,12 @@
 #include "features/shareholders/shareholders_hub_screen.h"
 
 #include "base/localization/translate.h"
+#include "features/shareholders/profit_distribution_tab.h"
 #include "features/shareholders/shareholder_entry_tab.h"
+#include "features/shareholders/shareholders_list_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/permission_guard.h"
-#include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QVBoxLayout>
@@ -14,22 +15,15 @@ ShareholdersHubScreen::ShareholdersHubScreen(ShareholdersEnvironment env, QWidge
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("shareholdersHubScreen"));
-    // The distribution and list tabs land with their own screens; until then they say so.
-    const auto comingSoon = [](const QString& titleKey) {
-        return [titleKey] {
-            return static_cast<QWidget*>(
-                new ReportComingSoon(kv::t(titleKey) + u'\n' + kv::t(QStringLiteral("comingSoonBadge"))));
-        };
-    };
     QList<TabHubItem> items;
     items.append(TabHubItem{QIcon(), QStringLiteral("↗ ") + kv::t(QStringLiteral("shareholderWithdrawals")),
                             [env] { return static_cast<QWidget*>(new WithdrawalTab(env)); },
                             QStringLiteral("shareholders.withdrawals"), 'v'});
     items.append(TabHubItem{QIcon(), QStringLiteral("◔ ") + kv::t(QStringLiteral("profitDistribution")),
-                            comingSoon(QStringLiteral("profitDistribution")),
+                            [env] { return static_cast<QWidget*>(new ProfitDistributionTab(env)); },
                             QStringLiteral("shareholders.profitDistribution"), 'v'});
     items.append(TabHubItem{QIcon(), QStringLiteral("👥 ") + kv::t(QStringLiteral("shareholdersList")),
-                            comingSoon(QStringLiteral("shareholdersList")),
+                            [env] { return static_cast<QWidget*>(new ShareholdersListTab(env)); },
                             QStringLiteral("shareholders.list"), 'v'});
     items.append(TabHubItem{QIcon(), QStringLiteral("🐷 ") + kv::t(QStringLiteral("investment")),
                             [env] { return static_cast<QWidget*>(new InvestmentTab(env)); },

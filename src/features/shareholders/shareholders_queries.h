@@ -78,3 +78,99 @@ ShSaveResult saveShareholderEntry(AppDatabase& db, const QString& tenantId, cons
 
 // The next number of the reference type, as a preview.
 QString shNextNumber(AppDatabase& db, const QString& tenantId, const QString& referenceType);
+
+// The distribution tab's figures of a period, in the base currency.
+struct ShPeriodFigures {
+    PeriodProfit profit;
+    double distributed = 0.0;
+};
+ShPeriodFigures loadShPeriodFigures(AppDatabase& db, const QString& tenantId, const QDateTime& from, const QDateTime& to);
+
+// What the split by balances is made of: the shareholders by name, their balances, the currencies.
+struct ShSplitInputs {
+    std::vector<Account> shareholders;
+    std::vector<CurrencyRunningBalance> balances;
+    std::vector<Currency> currencies;
+};
+ShSplitInputs loadShSplitInputs(AppDatabase& db, const QString& tenantId);
+
+// A chosen currency as the distribution shows it: none for the base currency, its rate (1 for
+// the base currency and for a stored rate that is not above 0) and its code.
+struct ShPickedCurrency {
+    std::optional<QString> id;
+    double rate = 1.0;
+    QString code;
+    bool operator==(const ShPickedCurrency&) const = default;
+};
+ShPickedCurrency loadShPickedCurrency(AppDatabase& db, const QString& tenantId, const std::optional<QString>& currencyId);
+
+struct ShDistributionRequest {
+    std::optional<QString> currencyId;
+    QDateTime date;
+    QString note;
+    QDateTime periodFrom;
+    QDateTime periodTo;
+    std::vector<ShareholderShare> shares;
+};
+DistributionPosted postShDistribution(AppDatabase& db, const QString& tenantId, const ShDistributionRequest& request);
+
+// One shareholder of the list with his percent of the split over all the tenant's shareholders.
+struct ShHolderRow {
+    Account account;
+    double percent = 0.0;
+    bool negative = false;
+    bool operator==(const ShHolderRow&) const = default;
+};
+struct ShHoldersFilter {
+    QString tenantId;
+};
+struct ShHoldersPage {
+    PageSlice<ShHolderRow> slice;
+};
+// The tenant's shareholders by name, fifteen a page with the count in SQL; the percents come
+// from every shareholder's balances, read with the page.
+ShHoldersPage loadShHoldersPage(AppDatabase& db, const ShHoldersFilter& filter, int page);
+
+// One other-income posting: the owner's row and the receiving account's, paired by reference.
+struct OtherIncomeRow {
+    double amount = 0.0;
+    QString currencyId;
+    QString currencyCode; // empty when the currency is gone
+    QDateTime date;
+    QString debitAccount; // "—" when gone
+    QString description;  // "—" without one
+    QString owner;        // "—" when gone
+    std::optional<QString> ownerEntryId;
+    bool operator==(const OtherIncomeRow&) const = default;
+};
+struct OtherIncomeFilter {
+    QString tenantId;
+    std::optional<QString> currencyId;
+    // Whole days: from 00:00:00 of the first to 23:59:59 of the last.
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+};
+struct OtherIncomePage {
+    PageSlice<OtherIncomeRow> slice;
+    // Postings of any currency and date: "noResults" rather than "noData" when the filters hide them.
+    qint64 unfiltered = 0;
+    // Every currency, for the filter.
+    std::vector<Currency> currencies;
+};
+// Newest first, fifteen a page with the count, pairing and filters in SQL.
+OtherIncomePage loadOtherIncomePage(AppDatabase& db, const OtherIncomeFilter& filter, int page);
+// Every filtered posting, for the print.
+std::vector<OtherIncomeRow> loadOtherIncomeRows(AppDatabase& db, const OtherIncomeFilter& filter);
+
+struct OtherIncomeRequest {
+    QString ownerId;
+    QString accountId;
+    double amount = 0.0;
+    std::optional<QString> currencyId;
+    QDateTime date;
+    QString note;
+    QString debitedToLabel;
+    QString creditedToLabel;
+};
+// A shareholder or money account no longer among the tenant's is refused with "selectAccount".
+QString postShOtherIncome(AppDatabase& db, const QString& tenantId, const OtherIncomeRequest& request);

@@ -15,10 +15,11 @@ void installAccountFormOpener(AccountFormOpener opener)
     installedOpener() = std::move(opener);
 }
 
-std::optional<OpenedAccountIds> openAccountForm(QWidget* context, const std::optional<QString>& type)
+std::optional<OpenedAccountIds> openAccountForm(QWidget* context, const std::optional<QString>& type,
+                                                const AccountFormTarget& target)
 {
     const AccountFormOpener& opener = installedOpener();
     if (!opener)
         return std::nullopt;
-    return opener(context, type);
+    return opener(context, type, target);
 }

@@ -162,8 +162,15 @@ TEST(ShareholderRules, SplitAndSharesAddUpInCents)
         {"a loss split in half", {a, b}, {holderBalance(a, afn, 500), holderBalance(b, afn, 500)}, -900, {50, 50}, {-450, -450}, {false, false}},
         {"a small loss in cents", {a, b, c3}, {holderBalance(a, afn, 1), holderBalance(b, afn, 1), holderBalance(c3, afn, 2)}, -0.05, {25, 25, 50}, {-0.01, -0.01, -0.03}, {false, false, false}},
         {"0.004 is nothing", {a, b}, {holderBalance(a, afn, 1), holderBalance(b, afn, 1)}, 0.004, {50, 50}, {}, {false, false}},
+        {"a rate of 0 counts at 1", {a, b}, {holderBalance(a, QStringLiteral("EUR"), 300), holderBalance(b, afn, 100)}, 4, {75, 25}, {3, 1}, {false, false}},
+        {"a rate below 0 counts at 1", {a, b}, {holderBalance(a, QStringLiteral("GBP"), 100), holderBalance(b, afn, 300)}, 4, {25, 75}, {1, 3}, {false, false}},
+        {"1,000 and 10 at 70 against 700", {a, b}, {holderBalance(a, afn, 1000), holderBalance(a, QStringLiteral("R70"), 10), holderBalance(b, afn, 700)}, 1000, {1700.0 / 24, 700.0 / 24}, {708.33, 291.67}, {false, false}},
+        {"opposite signs offset first", {a, b}, {holderBalance(a, afn, 500), holderBalance(a, usd, -10), holderBalance(b, afn, 100)}, 10, {75, 25}, {7.5, 2.5}, {true, false}},
     };
-    const std::vector<Currency> currencies{currencyRow(afn, 1.0, true), currencyRow(usd, 80.0, false)};
+    const std::vector<Currency> currencies{currencyRow(afn, 1.0, true), currencyRow(usd, 80.0, false),
+                                           currencyRow(QStringLiteral("EUR"), 0.0, false),
+                                           currencyRow(QStringLiteral("GBP"), -3.0, false),
+                                           currencyRow(QStringLiteral("R70"), 70.0, false)};
     for (const Case& c : cases) {
         std::vector<Account> holders;
         for (const QString& id : c.holders)

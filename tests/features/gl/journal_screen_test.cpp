@@ -290,7 +290,7 @@ TEST_F(JournalFormScreenTest, AnAccountMadeFromAPickerIsPickedOnItsSide)
 {
     auto screen = shown(false, 1000);
     int opened = 0;
-    installAccountFormOpener([&](QWidget*, const std::optional<QString>& type) -> std::optional<OpenedAccountIds> {
+    installAccountFormOpener([&](QWidget*, const std::optional<QString>& type, const AccountFormTarget&) -> std::optional<OpenedAccountIds> {
         ++opened;
         EXPECT_FALSE(type.has_value());
         account(QStringLiteral("new-coa"), QStringLiteral("1100-7"), QStringLiteral("asset"), QStringLiteral("debit"),

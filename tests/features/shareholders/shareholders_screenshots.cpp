@@ -2,17 +2,22 @@
 // investment and a withdrawal through their forms, previews the voucher on A4 and on the 80 mm
 // roll, then opens the shareholder's page from the accounts list and previews his statement on both, saving each picture in one language.
 // Usage: shareholders_screenshots <folder> <en|ps|fa>
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/parties/account_coa_linker.h"
 #include "features/parties/accounts_ledger_screen.h"
+#include "features/shareholders/other_income_tab.h"
+#include "features/shareholders/profit_distribution_tab.h"
 #include "features/shareholders/sh_entries_list.h"
 #include "features/shareholders/shareholder_entry_tab.h"
+#include "features/shareholders/shareholders_list_tab.h"
 #include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QComboBox>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -28,9 +33,9 @@ void shot(const QString& name)
 }
 
 // Once the preview is up: its picture on A4, then on the roll, the document saved; then closed.
-void shootPreviewWhenOpen(const QString& name)
+void shootPreviewWhenOpen(const QString& name, bool withRoll = true)
 {
-    QTimer::singleShot(200, qApp, [name] {
+    QTimer::singleShot(200, qApp, [name, withRoll] {
         PrintPreviewDialog* dialog = nullptr;
         waitFor([&] {
             dialog = qobject_cast<PrintPreviewDialog*>(QApplication::activeModalWidget());
@@ -53,6 +58,10 @@ void shootPreviewWhenOpen(const QString& name)
             take(QStringLiteral("a4"));
             const QString saved = QDir(folder).filePath(language + u'-' + name + QStringLiteral(".pdf"));
             std::printf("saved %s: %s\n", qPrintable(saved), dialog->saveTo(saved) ? "yes" : "no");
+            if (!withRoll) {
+                dialog->reject();
+                return;
+            }
             formats->setCurrentIndex(0);
             emit formats->activated(0); // as a pick of the user's
             waitFor([&] { return dialog->shownFormat().width < 300 && !dialog->isLoading() && !dialog->pdfBytes().isEmpty(); });
@@ -141,6 +150,95 @@ int main(int argc, char** argv)
     shootPreviewWhenOpen(QStringLiteral("voucher"));
     print->click();
     settle(1500);
+
+    // A month of sales to share: the distribution tab splits it by the balances and posts it.
+    QString income
+        = db->customSelect(QStringLiteral("SELECT id FROM coa_accounts WHERE tenant_id = ? AND lower(account_type) = 'income' LIMIT 1"),
+                           {tenant})
+              .scalar()
+              .toText();
+    if (income.isEmpty()) {
+        // A new book's chart has no income account until its first sale posts one.
+        income = QStringLiteral("coa-shot-income");
+        auto row = CoaAccountsCompanion::insert(income, tenant, QStringLiteral("4000"), QStringLiteral("Sales Revenue"),
+                                                QStringLiteral("income"));
+        row.accountNature = QStringLiteral("credit");
+        db->coaAccounts().insert(row);
+    }
+    auto sale = JournalEntriesCompanion::insert(QStringLiteral("je-shot"), tenant);
+    sale.entryDate = QDateTime::currentDateTime().addDays(-1);
+    sale.referenceType = std::optional<QString>(QStringLiteral("sale"));
+    db->journalEntries().insert(sale);
+    auto line = JournalLinesCompanion::insert(QStringLiteral("jl-shot"), QStringLiteral("je-shot"), income);
+    line.credit = 4800.0;
+    db->journalLines().insert(line);
+    hub->select(1);
+    auto* distribution = findVisible<ProfitDistributionTab>(window, QString());
+    if (!distribution || !waitFor([&] { return distribution->state().available() != 0.0 && !distribution->state().split().percentages.isEmpty(); })) {
+        if (distribution)
+            std::fprintf(stderr, "revenue %.2f, shareholders %d, income account %s\n", distribution->state().figures().profit.revenue,
+                         int(distribution->state().splitInputs().shareholders.size()), qPrintable(income));
+        return screenshotsStopped("shareholders", "the distribution tab with a profit");
+    }
+    settle(400);
+    shot(QStringLiteral("distribution"));
+    // The withdrawal above left the owner below zero: the tab asks before sharing with him.
+    QTimer::singleShot(600, qApp, [] {
+        if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shot(QStringLiteral("distribution-question"));
+            question->button(QMessageBox::Yes)->click();
+        }
+    });
+    distribution->save();
+    if (!waitFor([&] { return distribution->state().figures().distributed != 0.0 && !distribution->state().figuresLoading(); }))
+        return screenshotsStopped("shareholders", "the posted distribution");
+    settle(600);
+    shot(QStringLiteral("distribution-saved"));
+
+    hub->select(2);
+    auto* holders = findVisible<ShareholdersListTab>(window, QString());
+    if (!holders || !waitFor([&] { return holders->state().result() && holders->state().result()->slice.total == 1; }))
+        return screenshotsStopped("shareholders", "the shareholders list");
+    settle(600);
+    shot(QStringLiteral("list"));
+    if (auto* statement = findVisible<QToolButton>(holders, QStringLiteral("shStatement"))) {
+        shootPreviewWhenOpen(QStringLiteral("list-statement"), false);
+        statement->click();
+        settle(1500);
+    }
+
+    // The sales hub's other income: one recorded, the list printed.
+    if (auto* sales = findVisible<QToolButton>(window, QStringLiteral("nav:/sales"))) {
+        sales->click();
+        settle(600);
+        auto* salesHub = findVisible<TabHubShell>(window, QString());
+        int index = -1;
+        if (salesHub)
+            for (int i = 0; i < salesHub->tabButtons().size(); ++i)
+                if (salesHub->tabButtons()[i]->text().contains(kv::t(QStringLiteral("otherIncome"))))
+                    index = i;
+        if (index < 0)
+            return screenshotsStopped("shareholders", "the sales hub's other income tab");
+        salesHub->select(index);
+        auto* incomeTab = findVisible<OtherIncomeTab>(window, QString());
+        if (!incomeTab || !waitFor([&] { return !incomeTab->lists().moneyAccounts.empty() && incomeTab->form().number != QStringLiteral("…"); }))
+            return screenshotsStopped("shareholders", "the other income tab");
+        incomeTab->form().ownerId = holder;
+        incomeTab->form().accountId = bank;
+        incomeTab->form().amount = QStringLiteral("350");
+        incomeTab->form().description = dari ? QStringLiteral("کرایه دکان") : QStringLiteral("Shop rent");
+        incomeTab->renderForm();
+        settle(400);
+        shot(QStringLiteral("other-income-form"));
+        incomeTab->save();
+        if (!waitFor([&] { return incomeTab->list().result() && incomeTab->list().result()->slice.total == 1; }))
+            return screenshotsStopped("shareholders", "the saved other income");
+        settle(600);
+        shot(QStringLiteral("other-income-saved"));
+        shootPreviewWhenOpen(QStringLiteral("other-income-list"), false);
+        incomeTab->printRange();
+        settle(2500);
+    }
 
     // The statement as a new user reaches it: the sidebar's accounts, the shareholder's page.
     auto* accounts = findVisible<QToolButton>(window, QStringLiteral("nav:/accounts"));
