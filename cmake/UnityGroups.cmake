@@ -284,11 +284,26 @@ kestrovan_unity_group(gl_ui 0
 kestrovan_unity_group(gl_ui 1
   src/features/gl/fiscal_year_screen.cpp
   src/features/gl/journal_edit_dialog.cpp)
+kestrovan_unity_group(hr_employees_tests 0
+  tests/features/hr/employees_list_test.cpp
+  tests/features/hr/employee_form_state_test.cpp)
+kestrovan_unity_group(hr_gui_tests 0
+  tests/features/hr/hr_controls_test.cpp
+  tests/features/hr/hr_screens_test.cpp)
 kestrovan_unity_group(hr_service_tests 0
   tests/domain/hr/employee_service_test.cpp
   tests/domain/hr/leave_service_test.cpp
   tests/domain/hr/overtime_service_test.cpp
   tests/domain/hr/hr_outbox_test.cpp)
+kestrovan_unity_group(hr_state 0
+  src/features/hr/employee_form_state.cpp
+  src/features/hr/employees_queries.cpp
+  src/features/hr/employees_state.cpp)
+kestrovan_unity_group(hr_ui 0
+  src/features/hr/employee_form_page.cpp
+  src/features/hr/employees_tab.cpp
+  src/features/hr/hr_hub_screen.cpp
+  src/features/hr/hr_screens.cpp)
 kestrovan_unity_group(kestrovan_app 0
   src/app/account_list_shell.cpp
   src/app/interface_language.cpp
@@ -408,25 +423,25 @@ kestrovan_unity_group(kestrovan_domain 3
   src/domain/documents/document_service.cpp
   src/domain/hr/employee_service.cpp
   src/domain/hr/hr_exceptions.cpp
-  src/domain/hr/hr_rules.cpp)
+  src/domain/parties/account_coa_linker.cpp)
 kestrovan_unity_group(kestrovan_domain 4
   src/domain/accounting/expense_service.cpp
   src/domain/assets/asset_voucher_service.cpp
   src/domain/hr/leave_service.cpp
   src/domain/hr/overtime_service.cpp
   src/domain/parties/account_attachment_service.cpp
-  src/domain/parties/account_coa_linker.cpp
   src/domain/parties/account_group_service.cpp
-  src/domain/parties/quick_create.cpp)
+  src/domain/parties/quick_create.cpp
+  src/domain/payroll/loan_voucher_data.cpp)
 kestrovan_unity_group(kestrovan_domain 5
   src/domain/accounting/ledger_line_details.cpp
   src/domain/accounting/ledger_statement_source.cpp
   src/domain/accounting/payment_service.cpp
+  src/domain/hr/hr_rules.cpp
   src/domain/parties/payment_receipt_service.cpp
   src/domain/parties/refund_money_side.cpp
   src/domain/parties/shareholder_statement.cpp
-  src/domain/parties/vendor_refund_service.cpp
-  src/domain/production/production_rules.cpp)
+  src/domain/parties/vendor_refund_service.cpp)
 kestrovan_unity_group(kestrovan_domain 6
   src/domain/accounting/system_cash_account.cpp
   src/domain/assets/fixed_asset_service.cpp
@@ -438,41 +453,50 @@ kestrovan_unity_group(kestrovan_domain 6
   src/domain/parties/shareholder_service.cpp)
 kestrovan_unity_group(kestrovan_domain 7
   src/domain/parties/customer_refund_service.cpp
+  src/domain/payroll/payroll_rules.cpp
   src/domain/production/production_formula_service.cpp
+  src/domain/production/production_rules.cpp
   src/domain/reports/ar_ap_balances.cpp
   src/domain/reports/dashboard_metrics.cpp
   src/domain/reports/dashboard_rules.cpp
-  src/domain/reports/depot_report.cpp
-  src/domain/reports/expiry_classification.cpp
-  src/domain/reports/fiscal_year_range_latch.cpp)
+  src/domain/reports/depot_report.cpp)
 kestrovan_unity_group(kestrovan_domain 8
   src/domain/parties/party_account_service.cpp
+  src/domain/payroll/employee_advance_service.cpp
+  src/domain/payroll/hr_loan_service.cpp
+  src/domain/payroll/payment_reversal.cpp
+  src/domain/payroll/payroll_service.cpp
   src/domain/production/manual_production_service.cpp
   src/domain/reports/expense_report_queries.cpp
+  src/domain/reports/expiry_classification.cpp)
+kestrovan_unity_group(kestrovan_domain 9
+  src/domain/payroll/salary_tax_service.cpp
+  src/domain/reports/fiscal_year_range_latch.cpp
+  src/domain/reports/inventory_report_queries.cpp
   src/domain/reports/ledger_report_tables.cpp
   src/domain/reports/line_share_split.cpp
   src/domain/reports/report_csv.cpp
   src/domain/reports/report_currency_view.cpp
   src/domain/reports/report_format.cpp)
-kestrovan_unity_group(kestrovan_domain 9
+kestrovan_unity_group(kestrovan_domain 10
   src/domain/reports/financial_statements.cpp
   src/domain/reports/report_local_day.cpp
   src/domain/reports/report_model.cpp
   src/domain/reports/sales_line_day_spans.cpp
+  src/domain/reports/transaction_history.cpp
   src/domain/settings/feature_flags.cpp
   src/domain/settings/lan_settings.cpp
-  src/domain/settings/language_service.cpp
-  src/domain/settings/module_shortcut_setting.cpp)
-kestrovan_unity_group(kestrovan_domain 10
-  src/domain/reports/inventory_report_queries.cpp
+  src/domain/settings/language_service.cpp)
+kestrovan_unity_group(kestrovan_domain 11
   src/domain/reports/report_sql_filter.cpp
   src/domain/reports/sales_report_filtered.cpp
   src/domain/reports/sales_report_lines.cpp
   src/domain/reports/sales_report_reads.cpp
   src/domain/reports/sales_report_services.cpp
+  src/domain/settings/module_shortcut_setting.cpp
   src/domain/settings/reminder_service.cpp
   src/domain/settings/settings_service.cpp)
-kestrovan_unity_group(kestrovan_domain 11
+kestrovan_unity_group(kestrovan_domain 12
   src/domain/reports/sales_report_queries.cpp
   src/domain/stock/bound_lists.cpp
   src/domain/stock/expiring_products.cpp
@@ -481,7 +505,7 @@ kestrovan_unity_group(kestrovan_domain 11
   src/domain/stock/product_import_reader.cpp
   src/domain/stock/product_search.cpp
   src/domain/stock/product_stock_writeoff.cpp)
-kestrovan_unity_group(kestrovan_domain 12
+kestrovan_unity_group(kestrovan_domain 13
   src/domain/reports/statement_queries.cpp
   src/domain/stock/production_units.cpp
   src/domain/stock/stock_ledger.cpp
@@ -490,7 +514,7 @@ kestrovan_unity_group(kestrovan_domain 12
   src/domain/trade/purchase_posting.cpp
   src/domain/trade/purchase_return_value.cpp
   src/domain/trade/sale_additional_service.cpp)
-kestrovan_unity_group(kestrovan_domain 13
+kestrovan_unity_group(kestrovan_domain 14
   src/domain/stock/inventory_service.cpp
   src/domain/stock/master_data_service.cpp
   src/domain/stock/unit_options.cpp
@@ -499,12 +523,12 @@ kestrovan_unity_group(kestrovan_domain 13
   src/domain/trade/purchase_return_exception.cpp
   src/domain/trade/service_catalog_service.cpp
   src/domain/trade/till_sale_service.cpp)
-kestrovan_unity_group(kestrovan_domain 14
+kestrovan_unity_group(kestrovan_domain 15
   src/domain/stock/product_import.cpp
   src/domain/trade/trade_rules.cpp
   src/domain/users/role_exception.cpp
   src/domain/users/role_permissions.cpp)
-kestrovan_unity_group(kestrovan_domain 15
+kestrovan_unity_group(kestrovan_domain 16
   src/domain/stock/product_writes.cpp
   src/domain/stock/stock_adjustment_service.cpp
   src/domain/stock/warehouse_transfer_service.cpp
@@ -513,14 +537,14 @@ kestrovan_unity_group(kestrovan_domain 15
   src/domain/users/business_setup_service.cpp
   src/domain/users/own_credentials.cpp
   src/domain/users/password_hashing.cpp)
-kestrovan_unity_group(kestrovan_domain 16
+kestrovan_unity_group(kestrovan_domain 17
   src/domain/trade/purchase_return_service.cpp
   src/domain/trade/purchase_service.cpp
   src/domain/trade/transit_exception.cpp
   src/domain/users/staff_account_service.cpp
   src/domain/users/staff_actor.cpp
   src/domain/users/staff_restore.cpp)
-kestrovan_unity_group(kestrovan_domain 17
+kestrovan_unity_group(kestrovan_domain 18
   src/domain/trade/sale_return_service.cpp
   src/domain/trade/sale_service.cpp)
 kestrovan_unity_group(kestrovan_platform 0
@@ -611,17 +635,17 @@ kestrovan_unity_group(kestrovan_print 1
   src/print/invoice_pdf.cpp
   src/print/journal_transactions_pdf.cpp
   src/print/ledger_report_pdf.cpp
-  src/print/pdf_fonts.cpp
-  src/print/print_margins.cpp)
+  src/print/loan_voucher_pdf.cpp
+  src/print/pdf_fonts.cpp)
 kestrovan_unity_group(kestrovan_print 2
   src/print/balance_statement_pdf.cpp
   src/print/invoice_roll.cpp
   src/print/pdf_layout.cpp
+  src/print/print_margins.cpp
   src/print/print_service.cpp
   src/print/print_settings.cpp
   src/print/production_voucher_pdf.cpp
-  src/print/sales_invoice_print_seam.cpp
-  src/print/service_invoice_pdf.cpp)
+  src/print/sales_invoice_print_seam.cpp)
 kestrovan_unity_group(kestrovan_print 3
   src/print/invoice_loaders.cpp
   src/print/journal_voucher_pdf.cpp
@@ -631,6 +655,7 @@ kestrovan_unity_group(kestrovan_print 3
   src/print/trial_balance_pdf.cpp)
 kestrovan_unity_group(kestrovan_print 4
   src/print/report_pdf.cpp
+  src/print/service_invoice_pdf.cpp
   src/print/shareholder_print.cpp)
 kestrovan_unity_group(kestrovan_session 0
   src/session/active_languages.cpp
@@ -771,55 +796,56 @@ kestrovan_unity_group(kestrovan_ui 10
   src/ui/widgets/entry_grid_parts.cpp
   src/ui/widgets/entry_line_grid.cpp
   src/ui/widgets/fiscal_year_filter_bar.cpp
-  src/ui/widgets/hr_date_field.cpp
-  src/ui/widgets/imei_picker_dialog.cpp)
+  src/ui/widgets/hr_controls.cpp
+  src/ui/widgets/hr_date_field.cpp)
 kestrovan_unity_group(kestrovan_ui 11
+  src/ui/widgets/imei_picker_dialog.cpp
   src/ui/widgets/invoice_print_opener.cpp
   src/ui/widgets/line_picker_panel.cpp
   src/ui/widgets/list_frame.cpp
   src/ui/widgets/list_pager.cpp
   src/ui/widgets/manual_sync_button.cpp
   src/ui/widgets/no_fiscal_year_notice.cpp
-  src/ui/widgets/notification_host.cpp
-  src/ui/widgets/print_margin_dialog.cpp)
+  src/ui/widgets/notification_host.cpp)
 kestrovan_unity_group(kestrovan_ui 12
+  src/ui/widgets/print_margin_dialog.cpp
   src/ui/widgets/print_preview_dialog.cpp
   src/ui/widgets/progress_ring.cpp
   src/ui/widgets/pull_to_refresh.cpp
   src/ui/widgets/quick_create_dialog.cpp
   src/ui/widgets/register_chip.cpp
   src/ui/widgets/register_rows.cpp
-  src/ui/widgets/register_view.cpp
-  src/ui/widgets/report_buttons.cpp)
+  src/ui/widgets/register_view.cpp)
 kestrovan_unity_group(kestrovan_ui 13
   src/ui/widgets/reminder_dialog.cpp
+  src/ui/widgets/report_buttons.cpp
   src/ui/widgets/report_column_filter.cpp
   src/ui/widgets/report_coming_soon.cpp
   src/ui/widgets/report_count_entry.cpp
   src/ui/widgets/report_currency_picker.cpp
   src/ui/widgets/report_date_filter.cpp
-  src/ui/widgets/report_page.cpp
-  src/ui/widgets/report_page_chip.cpp)
+  src/ui/widgets/report_page.cpp)
 kestrovan_unity_group(kestrovan_ui 14
   src/ui/widgets/report_filter_dropdown.cpp
+  src/ui/widgets/report_page_chip.cpp
   src/ui/widgets/report_pager_button.cpp
   src/ui/widgets/report_print_preview.cpp
   src/ui/widgets/report_stat.cpp
   src/ui/widgets/report_style.cpp
   src/ui/widgets/report_text_filter.cpp
-  src/ui/widgets/responsive_header_bar.cpp
-  src/ui/widgets/returns_table_header.cpp)
+  src/ui/widgets/responsive_header_bar.cpp)
 kestrovan_unity_group(kestrovan_ui 15
   src/ui/widgets/report_screen_shell.cpp
   src/ui/widgets/report_table.cpp
   src/ui/widgets/report_tabs_screen.cpp
+  src/ui/widgets/returns_table_header.cpp
   src/ui/widgets/row_scroll.cpp
   src/ui/widgets/searchable_account_dropdown.cpp
   src/ui/widgets/searchable_picker_field.cpp
-  src/ui/widgets/shareholder_print_preview.cpp
-  src/ui/widgets/shimmer_loading.cpp)
+  src/ui/widgets/shareholder_print_preview.cpp)
 kestrovan_unity_group(kestrovan_ui 16
   src/ui/widgets/return_detail_panel.cpp
+  src/ui/widgets/shimmer_loading.cpp
   src/ui/widgets/signed_in_check.cpp
   src/ui/widgets/sort_order_button.cpp
   src/ui/widgets/tap_frame.cpp
@@ -854,36 +880,39 @@ kestrovan_unity_group(kestrovan_ui_state 2
   src/ui/state/file_dialog_folders.cpp
   src/ui/state/hidden_columns.cpp
   src/ui/state/hidden_columns_prefs.cpp
+  src/ui/state/hr_photo.cpp
   src/ui/state/imei_picker_state.cpp
   src/ui/state/jalali_picker_state.cpp
-  src/ui/state/line_picker_state.cpp
-  src/ui/state/list_frame_reader.cpp)
+  src/ui/state/line_picker_state.cpp)
 kestrovan_unity_group(kestrovan_ui_state 3
+  src/ui/state/list_frame_reader.cpp
   src/ui/state/list_frame_state.cpp
   src/ui/state/live_query_cancel.cpp
   src/ui/state/notices.cpp
   src/ui/state/permission_guard.cpp
   src/ui/state/phone_rules.cpp
   src/ui/state/print_margin_form.cpp
-  src/ui/state/print_preview_state.cpp
-  src/ui/state/pull_gesture.cpp)
+  src/ui/state/print_preview_state.cpp)
 kestrovan_unity_group(kestrovan_ui_state 4
+  src/ui/state/pull_gesture.cpp
   src/ui/state/qt_dialog_texts.cpp
   src/ui/state/register_list_state.cpp
   src/ui/state/register_status.cpp
   src/ui/state/reminder_dialog_state.cpp
   src/ui/state/report_column_filter_state.cpp
   src/ui/state/report_currency_picker_state.cpp
-  src/ui/state/report_date_filter_state.cpp
-  src/ui/state/report_filter_dropdown_state.cpp)
+  src/ui/state/report_date_filter_state.cpp)
 kestrovan_unity_group(kestrovan_ui_state 5
+  src/ui/state/report_filter_dropdown_state.cpp
   src/ui/state/report_page_layout.cpp
   src/ui/state/report_tab_declaration.cpp
   src/ui/state/report_table_state.cpp
   src/ui/state/report_tabs_state.cpp
   src/ui/state/returns_list_state.cpp
   src/ui/state/searchable_picker_state.cpp
-  src/ui/state/stock_movement_meta.cpp
+  src/ui/state/stock_movement_meta.cpp)
+kestrovan_unity_group(kestrovan_ui_state 6
+  src/ui/state/return_detail_state.cpp
   src/ui/state/tab_hub_state.cpp)
 kestrovan_unity_group(lan_tests 0
   tests/platform/lan/database_channel_test.cpp
@@ -956,6 +985,9 @@ kestrovan_unity_group(parties_ui 2
 kestrovan_unity_group(party_money_tests 0
   tests/features/parties/party_money_state_test.cpp
   tests/features/parties/party_money_screen_test.cpp)
+kestrovan_unity_group(payroll_money_tests 0
+  tests/domain/payroll/hr_loan_service_test.cpp
+  tests/domain/payroll/salary_tax_service_test.cpp)
 kestrovan_unity_group(permissions_tests 0
   tests/session/permissions/permission_catalogue_test.cpp
   tests/session/permissions/password_hashing_test.cpp
@@ -1079,11 +1111,17 @@ kestrovan_unity_group(report_tests 2
   tests/domain/reports/line_share_split_test.cpp
   tests/domain/reports/expense_report_queries_test.cpp)
 kestrovan_unity_group(report_tests 3
+  tests/domain/reports/sales_report_lines_test.cpp
+  tests/domain/reports/transaction_history_test.cpp)
+kestrovan_unity_group(report_tests 4
   tests/domain/reports/purchase_product_reports_test.cpp
   tests/domain/reports/purchase_report_pages_test.cpp)
 kestrovan_unity_group(report_widgets_tests 0
   tests/ui/widgets/report_filter_dropdown_test.cpp
   tests/ui/widgets/report_controls_test.cpp)
+kestrovan_unity_group(reports_feature_tests 0
+  tests/features/reports/reports_hub_test.cpp
+  tests/features/reports/audit_history_screen_test.cpp)
 kestrovan_unity_group(reports_state 0
   src/features/reports/ar_ap_reports_state.cpp
   src/features/reports/audit_reports_state.cpp
@@ -1257,14 +1295,22 @@ kestrovan_unity_group(settings_ui 1
 kestrovan_unity_group(shareholder_tests 0
   tests/domain/parties/shareholder_rules_test.cpp
   tests/domain/parties/shareholder_service_test.cpp)
+kestrovan_unity_group(shareholders_gui_tests 0
+  tests/features/shareholders/shareholders_hub_test.cpp
+  tests/features/shareholders/distribution_and_income_tabs_test.cpp)
 kestrovan_unity_group(shareholders_state 0
+  src/features/shareholders/other_income_state.cpp
+  src/features/shareholders/profit_distribution_state.cpp
   src/features/shareholders/shareholder_entry_state.cpp
   src/features/shareholders/shareholders_queries.cpp)
 kestrovan_unity_group(shareholders_ui 0
+  src/features/shareholders/other_income_tab.cpp
+  src/features/shareholders/profit_distribution_tab.cpp
   src/features/shareholders/sh_entries_list.cpp
   src/features/shareholders/shareholder_controls.cpp
   src/features/shareholders/shareholder_entry_tab.cpp
   src/features/shareholders/shareholders_hub_screen.cpp
+  src/features/shareholders/shareholders_list_tab.cpp
   src/features/shareholders/shareholders_screens.cpp)
 kestrovan_unity_group(shell_tests 0
   tests/ui/shell/kestrovan_app_test.cpp

@@ -520,6 +520,8 @@ protected:
                            "UNION SELECT name FROM shifts"),
             // The documents' numbers: their prefixes are the business's own settings.
             QStringLiteral("SELECT invoice_number FROM sales_invoices UNION SELECT invoice_number FROM purchase_invoices"),
+            // An adjustment's number ends the description of its journal entry, cut short in a narrow column.
+            QStringLiteral("SELECT adjustment_no FROM stock_adjustments"),
             // The operating system a device reported when it signed in.
             QStringLiteral("SELECT coalesce(os, '') FROM login_activities"),
         };
