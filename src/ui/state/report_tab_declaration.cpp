@@ -65,6 +65,9 @@ const QStringList& reportCostLabelKeys()
         QStringLiteral("totalValue"),     QStringLiteral("availableQuantityValue"), QStringLiteral("valueAtLotCost"),
         QStringLiteral("valueAtPurchasePrice"), QStringLiteral("averagePurchasePrice"), QStringLiteral("buyCost"),
         QStringLiteral("landedCost"),
+        // A production run's cost, its parts and the profit over it.
+        QStringLiteral("materialCost"),   QStringLiteral("expenses"),            QStringLiteral("totalProductionCost"),
+        QStringLiteral("costPerUnit"),    QStringLiteral("profitPercent"),       QStringLiteral("wastageCost"),
     };
     return keys;
 }
