@@ -311,6 +311,8 @@ QList<ReportTabSpec> productionReportTabs()
         spec.columnsKey = QString::fromLatin1(columnsKey);
         spec.emptyKey = QString::fromLatin1(emptyKey);
         spec.readsPeriod = true;
+        // The paper carries the rows as shown, never the totals.
+        spec.printsTotals = false;
         spec.tables = tables;
         return spec;
     };

@@ -128,6 +128,8 @@ struct ReportTabSpec {
     QStringList hiddenByDefault;
     // Whether its print carries the period above the table.
     bool printsPeriod = true;
+    // Whether its print ends with the totals row the table shows.
+    bool printsTotals = true;
     // A tab that holds its place before it is built: its page says that it is coming.
     bool comingSoon = false;
     bool built() const { return !comingSoon; }
