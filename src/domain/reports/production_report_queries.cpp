@@ -544,7 +544,8 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
         const std::optional<Product> product = productAt(row, 9);
         ProductionMovementLine line;
         line.date = momentOf(row[0]);
-        line.referenceType = textOr(row[1], kDash);
+        if (!row[1].isNull())
+            line.referenceType = row[1].toText();
         line.runNumber = textOr(row[15], kDash);
         line.product = product ? textOr(row[2], kDash) : kDash;
         if (!row[3].isNull())

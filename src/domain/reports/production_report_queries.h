@@ -154,7 +154,7 @@ std::vector<ProductionWastageRow> loadProductionWastage(AppDatabase& db, const Q
 // One stock movement of production, oldest first.
 struct ProductionMovementLine {
     QDateTime date;
-    QString referenceType;  // "—" when absent
+    std::optional<QString> referenceType;
     QString runNumber;      // "—" when the run is not found
     QString product;
     std::optional<QString> movementType;

@@ -1,5 +1,6 @@
 #include "features/reports/production_reports_state.h"
 
+#include "base/reference_labels.h"
 #include "features/reports/report_icon_state.h"
 #include "ui/state/stock_movement_meta.h"
 
@@ -267,7 +268,7 @@ QList<ReportRow> productionMovementRows(const std::vector<ProductionMovementLine
     rows.reserve(static_cast<qsizetype>(lines.size()));
     for (const ProductionMovementLine& line : lines) {
         const double q = line.quantity;
-        rows.append({{ReportCell::ofDate(line.date), textCell(line.referenceType), textCell(line.runNumber), textCell(line.product),
+        rows.append({{ReportCell::ofDate(line.date), textCell(line.referenceType ? stockReferenceTypeLabel(line.referenceType) : kDash), textCell(line.runNumber), textCell(line.product),
                       textCell(stockMovementTypeMeta(line.movementType).label), textCell(line.warehouse), textCell(line.unit),
                       q > 0 ? ReportCell::ofQty(q) : textCell({}), q < 0 ? ReportCell::ofQty(-q) : textCell({}),
                       line.balance ? ReportCell::ofQty(*line.balance) : textCell(kDash), ReportCell::ofMoney(line.unitCost),

@@ -387,7 +387,7 @@ TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneIt
     const ProductionMovementTotals totals = loadProductionMovementTotals(db(), kTenant, all());
     EXPECT_EQ(std::tuple(totals.lines, totals.in, totals.out, totals.cost), std::tuple(qint64(5), 5.0, 13.0, 143.0));
     const std::vector<ProductionMovementLine> lines = loadProductionMovementPage(db(), kTenant, all(), {0, 15});
-    EXPECT_EQ(lines[3].referenceType, QStringLiteral("production_extra"));
+    EXPECT_EQ(lines[3].referenceType, QStringLiteral("production_extra")) << "as stored, for the screen to name";
     EXPECT_EQ(lines[0].movementType, QStringLiteral("production_consume"));
 }
 

@@ -199,9 +199,9 @@ TEST_F(ProductionReportsScreenTest, EachTabShowsItsRowsTotalsAndTiles)
 
     show(*screen, "production_stock_movement");
     EXPECT_EQ(rowsOf(*screen->table(3)),
-              (QList<QStringList>{{"04/03/2026", "production", "MP-1", "Flour", "Production (Used)", "Main", "Piece", "", "100", "—",
+              (QList<QStringList>{{"04/03/2026", "Production", "MP-1", "Flour", "Production (Used)", "Main", "Piece", "", "100", "—",
                                    v.fmt(2), v.fmt(200), "—", "Bashir"},
-                                  {"04/03/2026", "production", "MP-1", "Bread", "Production", "Main", "Piece", "10", "", "—", v.fmt(56),
+                                  {"04/03/2026", "Production", "MP-1", "Bread", "Production", "Main", "Piece", "10", "", "—", v.fmt(56),
                                    v.fmt(560), "—", "Bashir"}}))
         << "no balance while several items are listed";
     screen->choose(QStringLiteral("material"), QStringLiteral("flour"));
