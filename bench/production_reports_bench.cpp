@@ -42,10 +42,13 @@ qint64 runCopies()
 // Five materials of the book's stock made into five products, through the service.
 QString postTemplateRun(AppDatabase& db, const QString& tenant)
 {
-    const auto lots = db.inventoryLots().select(Query{.where = QStringLiteral("tenant_id = ? AND qty_remaining > 5"),
-                                                      .args = {tenant},
-                                                      .orderBy = QStringLiteral("rowid"),
-                                                      .limit = 5});
+    // Five lots of different products with stock for the run.
+    const auto lots = db.inventoryLots().select(
+        Query{.where = QStringLiteral("tenant_id = ? AND qty_remaining > 2 AND rowid IN (SELECT max(rowid) FROM inventory_lots WHERE "
+                                      "tenant_id = ? AND qty_remaining > 2 GROUP BY product_id)"),
+              .args = {tenant, tenant},
+              .orderBy = QStringLiteral("qty_remaining DESC"),
+              .limit = 5});
     const auto products = db.products().select(
         Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0"), .args = {tenant}, .orderBy = QStringLiteral("rowid DESC"), .limit = 5});
     if (lots.size() < 5 || products.size() < 5)
@@ -63,31 +66,31 @@ QString postTemplateRun(AppDatabase& db, const QString& tenant)
 QString extendedBook(const QString& bookPath, qint64 copies)
 {
     return extendedBookCopy(bookPath, QStringLiteral(".prod") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
-        const QString tenant = db.customSelect(QStringLiteral("SELECT id FROM tenants ORDER BY rowid LIMIT 1")).scalar().toText();
+        const QString tenant
+            = db.customSelect(QStringLiteral("SELECT tenant_id FROM products ORDER BY rowid LIMIT 1")).scalar().toText();
         const QString from = postTemplateRun(db, tenant);
         return BookCopyWriter([from](AppDatabase& db, qint64 first, qint64 end) {
             const QString copyId = QStringLiteral("printf('bpr-%08d', n.i)");
-            // Five lines of each kind per run: the lines are numbered five to a run.
-            const QString lineRun = QStringLiteral("printf('bpr-%08d', n.i / 5)");
             const QString older = QStringLiteral("t.entry_date - (n.i % 730) * 86400");
+            // Two years of runs, a day apart in turn.
             copyBookRows(db, QStringLiteral("production_entries"), QStringLiteral("id = ?"), {from}, first, end,
                          {{QStringLiteral("id"), copyId},
                           {QStringLiteral("entry_date"), older},
                           {QStringLiteral("production_number"), QStringLiteral("printf('PRD-%07d', n.i)")}});
+            // Each of the template's five lines of each kind, once per copy.
             for (qint64 k = 0; k < 5; ++k) {
                 const SqlArgs which{from, k};
+                const QString line = QStringLiteral("printf('%08d-") + QString::number(k) + QStringLiteral("', n.i)");
                 copyBookRows(db, QStringLiteral("production_output_lines"),
                              QStringLiteral("rowid = (SELECT rowid FROM production_output_lines WHERE production_entry_id = ? "
                                             "ORDER BY rowid LIMIT 1 OFFSET ?)"),
-                             which, first * 5 + k, end * 5 + k,
-                             {{QStringLiteral("id"), QStringLiteral("printf('bpo-%09d', n.i)")},
-                              {QStringLiteral("production_entry_id"), lineRun}});
+                             which, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("'bpo-' || ") + line}, {QStringLiteral("production_entry_id"), copyId}});
                 copyBookRows(db, QStringLiteral("production_raw_lines"),
                              QStringLiteral("rowid = (SELECT rowid FROM production_raw_lines WHERE production_entry_id = ? "
                                             "ORDER BY rowid LIMIT 1 OFFSET ?)"),
-                             which, first * 5 + k, end * 5 + k,
-                             {{QStringLiteral("id"), QStringLiteral("printf('bpw-%09d', n.i)")},
-                              {QStringLiteral("production_entry_id"), lineRun}});
+                             which, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("'bpw-' || ") + line}, {QStringLiteral("production_entry_id"), copyId}});
             }
             copyBookRows(db, QStringLiteral("stock_movements"), QStringLiteral("reference_id = ?"), {from}, first, end,
                          {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},

@@ -104,6 +104,9 @@ TEST_F(ProductionReportQueriesTest, SummaryListsEveryProducedLineNewestFirstWith
     manualRun("m2", "MP-2", day(3, 5), 0);           // no output: never shown
     autoRun("a2", "AP-2", day(3, 2), "f2", 0, 0);
     output(false, "a2", "gone", 7, 1, 7);             // a product not in the catalogue
+    exec("INSERT INTO products (id, tenant_id, name_en, unit_id, unit2_id, unit2_factor, is_deleted) VALUES "
+         "('old', 't1', 'Old', 'pc', 'box', 10, 1)");
+    output(false, "a2", "old", 20, 1, 20, 0, 0, 0);  // deleted since: its stored figures, unconverted
     audit("m1", "create", "u1", "Amina", day(3, 1));
     audit("m1", "create", "u2", "Bashir", day(3, 2));  // the later create entry wins
     audit("a1", "create", "u1", "  ", day(3, 5));      // a nameless creator
@@ -118,6 +121,7 @@ TEST_F(ProductionReportQueriesTest, SummaryListsEveryProducedLineNewestFirstWith
     const std::vector<Row> expected{
         {"AP-1", "Tea", "Bread mix", 2, 0, 24, 48, "—"},
         {"AP-2", "—", "—", 7, 0, 1, 7, "—"},
+        {"AP-2", "—", "—", 20, 0, 1, 20, "—"},
         {"MP-1", "Bread", "—", 4, 0, 125, 500, "Bashir"},
         {"MP-1", "Cake", "—", 3, 1, 20, 60, "Bashir"},
     };
@@ -130,7 +134,7 @@ TEST_F(ProductionReportQueriesTest, SummaryListsEveryProducedLineNewestFirstWith
             << i;
     }
     const ProductionSummaryTotals totals = loadProductionSummaryTotals(db(), kTenant, all());
-    EXPECT_EQ(std::tuple(totals.lines, totals.quantity, totals.damage, totals.totalCost), std::tuple(qint64(4), 16.0, 1.0, 615.0));
+    EXPECT_EQ(std::tuple(totals.lines, totals.quantity, totals.damage, totals.totalCost), std::tuple(qint64(5), 36.0, 1.0, 635.0));
 }
 
 TEST_F(ProductionReportQueriesTest, SummaryFiltersNarrowInSqlAndTheUserFilterKeepsARunTheUserTouched)

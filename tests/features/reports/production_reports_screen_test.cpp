@@ -326,4 +326,18 @@ TEST_F(ProductionReportsScreenTest, ARunMadeWhileTheScreenIsOpenShowsItsNumberAn
     EXPECT_EQ(rowsOf(*screen->table(3)).size(), 1);
 }
 
+TEST(ProductionCostTiles, TheGrossProfitTileTurnsRedOnlyBelowZero)
+{
+    const TranslateFunction tr = [](const QString& key) { return key; };
+    using Tone = ReportTile::Tone;
+    for (const auto& [profit, tone] : {std::pair{-0.01, Tone::Negative}, std::pair{0.0, Tone::Positive}, std::pair{5.0, Tone::Positive}}) {
+        ProductionCostTotals totals;
+        totals.grossProfit = profit;
+        const ReportModel model = productionCostModel(totals, tr);
+        ASSERT_EQ(model.tiles.size(), 3);
+        EXPECT_EQ(model.tiles[2].tone, tone) << profit;
+        EXPECT_FALSE(model.totals().has_value()) << "no rows, no totals row";
+    }
+}
+
 } // namespace
