@@ -6,7 +6,7 @@
 // The book is the generator's (KESTROVAN_BOOK_SIZES' first size, default 1000 invoices) with
 // one manual run posted through the production service (five materials in, five products out),
 // then extended by copying that run 10^5 times (PRODUCTION_BENCH_RUNS): its entry, its ten lines,
-// its stock movements and its audit entries under new ids, spread over two years. The extended
+// its stock movements and its audit entries under new ids, one every 631 s over two years. The extended
 // book is kept beside the generated one and reused.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
@@ -65,14 +65,14 @@ QString postTemplateRun(AppDatabase& db, const QString& tenant)
 
 QString extendedBook(const QString& bookPath, qint64 copies)
 {
-    return extendedBookCopy(bookPath, QStringLiteral(".prod") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
+    return extendedBookCopy(bookPath, QStringLiteral(".prodrun") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
         const QString tenant
             = db.customSelect(QStringLiteral("SELECT tenant_id FROM products ORDER BY rowid LIMIT 1")).scalar().toText();
         const QString from = postTemplateRun(db, tenant);
         return BookCopyWriter([from](AppDatabase& db, qint64 first, qint64 end) {
             const QString copyId = QStringLiteral("printf('bpr-%08d', n.i)");
-            const QString older = QStringLiteral("t.entry_date - (n.i % 730) * 86400");
-            // Two years of runs, a day apart in turn.
+            // Two years of runs, each one older than the one before, as a shop writes them.
+            const QString older = QStringLiteral("t.entry_date - n.i * 631");
             copyBookRows(db, QStringLiteral("production_entries"), QStringLiteral("id = ?"), {from}, first, end,
                          {{QStringLiteral("id"), copyId},
                           {QStringLiteral("entry_date"), older},
@@ -95,7 +95,7 @@ QString extendedBook(const QString& bookPath, qint64 copies)
             copyBookRows(db, QStringLiteral("stock_movements"), QStringLiteral("reference_id = ?"), {from}, first, end,
                          {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
                           {QStringLiteral("reference_id"), copyId},
-                          {QStringLiteral("movement_date"), QStringLiteral("t.movement_date - (n.i % 730) * 86400")}});
+                          {QStringLiteral("movement_date"), QStringLiteral("t.movement_date - n.i * 631")}});
             copyBookRows(db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'production_entries' AND record_id = ?"),
                          {from}, first, end,
                          {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
