@@ -446,26 +446,26 @@ bool productionMovementsOfOneItem(const ProductionReportFilter& f)
 
 namespace {
 
-ReportSqlFilter movementConditions(const QString& tenantId, const ProductionReportFilter& f)
+ReportSqlFilter movementConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& m = QStringLiteral("m"))
 {
     ReportSqlFilter filter;
-    filter.eq(QStringLiteral("m.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("m.movement_date"), f.from, f.to);
-    filter.eq(QStringLiteral("m.warehouse_id"), f.warehouseId);
-    filter.eq(QStringLiteral("m.reference_id"), f.runId);
-    filter.eq(QStringLiteral("m.batch_number"), f.batch);
-    filter.add(QStringLiteral("(m.reference_type LIKE 'production%' OR m.reference_type LIKE 'auto_production%')"));
+    filter.eq(m + QStringLiteral(".tenant_id"), tenantId);
+    filter.dateRange(m + QStringLiteral(".movement_date"), f.from, f.to);
+    filter.eq(m + QStringLiteral(".warehouse_id"), f.warehouseId);
+    filter.eq(m + QStringLiteral(".reference_id"), f.runId);
+    filter.eq(m + QStringLiteral(".batch_number"), f.batch);
+    filter.add(QStringLiteral("(%1.reference_type LIKE 'production%' OR %1.reference_type LIKE 'auto_production%')").arg(m));
     if (f.productId && f.materialId)
-        filter.add(QStringLiteral("(m.product_id = ? OR m.product_id = ?)"), {SqlValue(*f.productId), SqlValue(*f.materialId)});
+        filter.add(QStringLiteral("(%1.product_id = ? OR %1.product_id = ?)").arg(m), {SqlValue(*f.productId), SqlValue(*f.materialId)});
     else
-        filter.eq(QStringLiteral("m.product_id"), f.productId ? f.productId : f.materialId);
+        filter.eq(m + QStringLiteral(".product_id"), f.productId ? f.productId : f.materialId);
     if (f.movementType == QStringLiteral("in"))
-        filter.add(QStringLiteral("m.qty_delta > 0"));
+        filter.add(m + QStringLiteral(".qty_delta > 0"));
     else if (f.movementType == QStringLiteral("out"))
-        filter.add(QStringLiteral("m.qty_delta < 0"));
+        filter.add(m + QStringLiteral(".qty_delta < 0"));
     if (f.userId)
         filter.add(QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
-                       + QStringLiteral(" AND a.record_id = m.reference_id AND a.user_id = ?)"),
+                       + QStringLiteral(" AND a.record_id = ") + m + QStringLiteral(".reference_id AND a.user_id = ?)"),
                    {SqlValue(*f.userId)});
     return filter;
 }
@@ -508,27 +508,32 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
                                               {QStringLiteral("totalCost"), QStringLiteral("abs(qty) * uc")},
                                               {QStringLiteral("batchLot"), QStringLiteral("lower(COALESCE(batch, '—'))")}};
     const QString order = pageOrder(page, sortable, own);
-    // The balance runs over the kept movements in their own order, before any other sort.
-    const QString balance = balanced
-        ? QStringLiteral("total(m.qty_delta) OVER (ORDER BY m.movement_date, m.created_at, m.rowid ROWS UNBOUNDED PRECEDING)")
-        : QStringLiteral("NULL");
-    // The run numbers' tenant binds first, then the filter's values, then the page.
+    // A row's balance: what the kept movements up to it in their own order add up to, summed for
+    // the page's rows only.
+    const ReportSqlFilter upTo = movementConditions(tenantId, f, QStringLiteral("x"));
+    const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + upTo.where()
+            + QStringLiteral(" AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
+                                     : QStringLiteral("NULL");
+    // Bound in the statement's order: the balance's filter, the run numbers' tenant, the page's filter, the page.
     SqlArgs bound;
+    if (balanced)
+        bound = upTo.variables();
     bound.push_back(SqlValue(tenantId));
     bound.push_back(SqlValue(tenantId));
     bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
     bound = withPage(bound, page);
     const SqlResult rows = db.customSelect(
-        QStringLiteral("SELECT pg.md, pg.rt, pg.pname, pg.mt, pg.wname, pg.qty, pg.bal, pg.uc, pg.batch, pg.p_id, pg.u1, pg.u2, "
-                       "pg.f2, pg.u3, pg.f3, COALESCE((SELECT x.production_number FROM production_entries x WHERE x.id = pg.rid AND "
-                       "x.tenant_id = ?), (SELECT x.production_number FROM auto_production_entries x WHERE x.id = pg.rid AND "
-                       "x.tenant_id = ?)), ")
+        QStringLiteral("SELECT pg.md, pg.rt, pg.pname, pg.mt, pg.wname, pg.qty, ")
+            + balance
+            + QStringLiteral(", pg.uc, pg.batch, pg.p_id, pg.u1, pg.u2, "
+                             "pg.f2, pg.u3, pg.f3, COALESCE((SELECT x.production_number FROM production_entries x WHERE x.id = pg.rid AND "
+                             "x.tenant_id = ?), (SELECT x.production_number FROM auto_production_entries x WHERE x.id = pg.rid AND "
+                             "x.tenant_id = ?)), ")
             + creatorOf(QStringLiteral("pg.rid"))
             + QStringLiteral(" FROM (SELECT m.movement_date AS md, m.created_at AS ca, m.rowid AS mrow, m.reference_type AS rt, "
                              "m.reference_id AS rid, m.movement_type AS mt, m.qty_delta AS qty, m.unit_cost AS uc, "
-                             "m.batch_number AS batch, p.name_en AS pname, w.name_en AS wname, ")
-            + balance
-            + QStringLiteral(" AS bal, p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, p.unit3_id AS u3, "
+                             "m.batch_number AS batch, p.name_en AS pname, w.name_en AS wname, "
+                             "p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, p.unit3_id AS u3, "
                              "p.unit3_factor AS f3 FROM stock_movements m LEFT JOIN products p ON p.id = m.product_id AND "
                              "p.is_deleted = 0 LEFT JOIN warehouses w ON w.id = m.warehouse_id ")
             + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
