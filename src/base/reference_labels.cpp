@@ -83,6 +83,7 @@ const QHash<QString, QString>& stockReferenceLabels()
         {QStringLiteral("stock_adjustment"), QStringLiteral("Stock Adjustment")},
         {QStringLiteral("stock_adjustment_cancel"), QStringLiteral("Adjustment Reversal")},
         {QStringLiteral("production"), QStringLiteral("Production")},
+        {QStringLiteral("auto_production"), QStringLiteral("Automatic Production")},
     };
     return labels;
 }

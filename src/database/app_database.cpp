@@ -687,6 +687,15 @@ void AppDatabase::createIndexes()
     createProductSearchIndex();
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_stock_movements_product ON stock_movements (product_id, movement_date, created_at)"));
+    // The production movements of a period, oldest first, and their sums and balances, of all
+    // items or of one: read from these indexes alone, not from every sale's and purchase's
+    // movement of the book.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_stock_movements_production ON stock_movements (tenant_id, movement_date, created_at, "
+        "qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE 'auto_production%')"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_stock_movements_production_item ON stock_movements (tenant_id, product_id, movement_date, "
+        "created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE 'auto_production%')"));
     // The serial-number register's lists count a status and read its newest page, optionally of
     // one product: measured over a million numbers, the first page of the numbers out of stock
     // otherwise read and sorted the whole register.

@@ -11,6 +11,7 @@
 #include "features/production/manual_production_screen.h"
 #include "platform/business_files/active_account.h"
 #include "print/pdf_fonts.h"
+#include "support/bakery_stock.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -57,40 +58,8 @@ int main(int argc, char** argv)
         maker.loadAccounts();
         const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
         const QString tenant = QStringLiteral("tenant-1");
-        const auto warehouses = db->warehouses().select();
-        QString warehouse = warehouses.empty() ? QStringLiteral("wh-main") : warehouses.front().id;
-        if (warehouses.empty()) {
-            auto row = WarehousesCompanion::insert(warehouse, tenant, QStringLiteral("Main store"));
-            row.isDefault = true;
-            db->warehouses().insert(row);
-        }
-        db->accounts().insert(AccountsCompanion::insert(QStringLiteral("vend-mill"), tenant, QStringLiteral("vendor"),
-                                                        QStringLiteral("Herat Flour Mill")));
-        for (const auto& [id, name, type] : {std::tuple{"flour", "Wheat flour", "raw_material"}, {"sugar", "Sugar", "raw_material"},
-                                             {"bread", "Naan bread", "finished_goods"}}) {
-            auto row = ProductsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(name));
-            row.productType = QString::fromLatin1(type);
-            db->products().insert(row);
-        }
-        PurchaseInvoiceInput purchase;
-        purchase.vendorId = QStringLiteral("vend-mill");
-        purchase.warehouseId = warehouse;
-        purchase.invoiceDate = QDateTime::currentDateTime().addDays(-1);
-        for (const auto& [id, name, qty, cost] : {std::tuple{"flour", "Wheat flour", 200.0, 45.0}, {"sugar", "Sugar", 50.0, 80.0}}) {
-            PurchaseLineInput line;
-            line.productId = QString::fromLatin1(id);
-            line.nameEn = QString::fromLatin1(name);
-            line.qty = qty;
-            line.baseQty = qty;
-            line.unitCost = cost;
-            line.lineTotal = qty * cost;
-            line.warehouseId = warehouse;
-            purchase.lines.push_back(line);
-            purchase.subtotal += line.lineTotal;
-        }
-        purchase.total = purchase.subtotal;
-        purchase.amountPaid = purchase.total;
-        createPurchaseInvoice(*db, tenant, purchase);
+        stockTheBakery(*db, tenant,
+                       {{"flour", "Wheat flour", "raw_material"}, {"sugar", "Sugar", "raw_material"}, {"bread", "Naan bread", "finished_goods"}});
     });
     if (!opened)
         return screenshotsStopped("manual production", failed);

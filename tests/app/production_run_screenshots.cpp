@@ -10,6 +10,7 @@
 #include "domain/trade/purchase_service.h"
 #include "domain/trade/trade_rules.h"
 #include "platform/business_files/active_account.h"
+#include "support/bakery_stock.h"
 #include "support/signed_in_program.h"
 
 #include <QDialog>
@@ -29,44 +30,11 @@ int main(int argc, char** argv)
         maker.loadAccounts();
         const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
         const QString tenant = QStringLiteral("tenant-1");
-        const auto warehouses = db->warehouses().select();
-        QString warehouse = warehouses.empty() ? QStringLiteral("wh-main") : warehouses.front().id;
-        if (warehouses.empty()) {
-            auto row = WarehousesCompanion::insert(warehouse, tenant, QStringLiteral("Main store"));
-            row.isDefault = true;
-            db->warehouses().insert(row);
-        }
-        db->accounts().insert(AccountsCompanion::insert(QStringLiteral("vend-mill"), tenant, QStringLiteral("vendor"),
-                                                        QStringLiteral("Herat Flour Mill")));
-        const auto product = [&](const QString& id, const QString& name, const QString& type) {
-            auto row = ProductsCompanion::insert(id, tenant, name);
-            row.productType = type;
-            db->products().insert(row);
-        };
-        product(QStringLiteral("flour"), QStringLiteral("Wheat flour"), QStringLiteral("raw_material"));
-        product(QStringLiteral("sugar"), QStringLiteral("Sugar"), QStringLiteral("raw_material"));
-        product(QStringLiteral("bread"), QStringLiteral("Naan bread"), QStringLiteral("finished_goods"));
-        product(QStringLiteral("biscuits"), QStringLiteral("Biscuits"), QStringLiteral("finished_goods"));
-        // The raw materials bought for cash, as the purchase screen posts them.
-        PurchaseInvoiceInput purchase;
-        purchase.vendorId = QStringLiteral("vend-mill");
-        purchase.warehouseId = warehouse;
-        purchase.invoiceDate = QDateTime::currentDateTime().addDays(-1);
-        for (const auto& [id, name, qty, cost] : {std::tuple{"flour", "Wheat flour", 200.0, 45.0}, {"sugar", "Sugar", 50.0, 80.0}}) {
-            PurchaseLineInput line;
-            line.productId = QString::fromLatin1(id);
-            line.nameEn = QString::fromLatin1(name);
-            line.qty = qty;
-            line.baseQty = qty;
-            line.unitCost = cost;
-            line.lineTotal = qty * cost;
-            line.warehouseId = warehouse;
-            purchase.lines.push_back(line);
-            purchase.subtotal += line.lineTotal;
-        }
-        purchase.total = purchase.subtotal;
-        purchase.amountPaid = purchase.total;
-        createPurchaseInvoice(*db, tenant, purchase);
+        const QString warehouse = stockTheBakery(*db, tenant,
+                                                 {{"flour", "Wheat flour", "raw_material"},
+                                                  {"sugar", "Sugar", "raw_material"},
+                                                  {"bread", "Naan bread", "finished_goods"},
+                                                  {"biscuits", "Biscuits", "finished_goods"}});
         const auto lotOf = [&](const char* productId) {
             return db->customSelect(QStringLiteral("SELECT id FROM inventory_lots WHERE product_id = ?"), {QString::fromLatin1(productId)})
                 .scalar()

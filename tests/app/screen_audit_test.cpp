@@ -13,6 +13,7 @@
 #include "domain/production/manual_production_service.h"
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/production/manual_production_screen.h"
+#include "features/reports/production_reports_screen.h"
 #include "features/settings/settings_state.h"
 #include "platform/business_files/active_account.h"
 #include "platform/router/router.h"
@@ -768,6 +769,33 @@ TEST_P(ScreenAuditTest, EveryRegisteredScreenFitsTheLaptopAndSpeaksTheLanguage)
         lines << problem.screen + QStringLiteral(": ") + problem.what;
     EXPECT_TRUE(m_problems.isEmpty()) << lines.size() << " problems in " << GetParam() << ":\n"
                                       << lines.join(u'\n').toStdString();
+}
+
+// The production reports, each of their four tabs picked in turn on the generated business,
+// with the same checks as every screen.
+TEST_P(ScreenAuditTest, EachProductionReportTabFitsTheLaptopAndSpeaksTheLanguage)
+{
+    m_workspace->router().go(QStringLiteral("/reports/production"));
+    settle(250);
+    ProductionReportsScreen* screen = nullptr;
+    for (ProductionReportsScreen* shown : m_window->findChildren<ProductionReportsScreen*>())
+        if (shown->isVisible())
+            screen = shown;
+    ASSERT_NE(screen, nullptr) << "the route opens the production reports";
+    ASSERT_EQ(screen->tabCount(), 4);
+    const QPointer<ProductionReportsScreen> alive(screen);
+    for (int tab = 0; tab < 4 && alive; ++tab) {
+        const QString id = screen->state().tab(tab).id;
+        screen->selectTab(id);
+        processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
+        audit(QStringLiteral("/reports/production › ") + id);
+    }
+    QStringList lines;
+    for (const ScreenProblem& problem : m_problems)
+        lines << problem.screen + QStringLiteral(": ") + problem.what;
+    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
 }
 
 // The checks themselves find each kind of fault in a small window made to hold them.

@@ -198,6 +198,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_stock_adjustments_day"),
                            QStringLiteral("idx_stock_movements_day"),
                            QStringLiteral("idx_stock_movements_product"),
+                           QStringLiteral("idx_stock_movements_production"),
+                           QStringLiteral("idx_stock_movements_production_item"),
                            QStringLiteral("idx_stock_movements_reference"),
                            QStringLiteral("idx_sync_records_status"),
                            QStringLiteral("idx_transit_expenses_transit"), QStringLiteral("idx_transit_items_invoice_costs"),

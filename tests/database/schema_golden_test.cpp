@@ -257,6 +257,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "movement_type)",
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "
         "movement_date, created_at)",
+        "index|idx_stock_movements_production|CREATE INDEX idx_stock_movements_production ON stock_movements (tenant_id, "
+        "movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR reference_type LIKE "
+        "'auto_production%')",
+        "index|idx_stock_movements_production_item|CREATE INDEX idx_stock_movements_production_item ON stock_movements "
+        "(tenant_id, product_id, movement_date, created_at, qty_delta, unit_cost) WHERE (reference_type LIKE 'production%' OR "
+        "reference_type LIKE 'auto_production%')",
         "index|idx_stock_movements_reference|CREATE INDEX idx_stock_movements_reference ON stock_movements (reference_id)",
         "index|idx_sync_records_status|CREATE INDEX idx_sync_records_status ON sync_records (status, created_at)",
         "index|idx_transit_expenses_transit|CREATE INDEX idx_transit_expenses_transit ON transit_expenses (transit_id)",

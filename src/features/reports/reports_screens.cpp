@@ -5,6 +5,7 @@
 #include "features/reports/expense_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
 #include "features/reports/inventory_reports_screen.h"
+#include "features/reports/production_reports_screen.h"
 #include "features/reports/purchase_reports_screen.h"
 #include "features/reports/reports_hub_screen.h"
 #include "features/reports/sales_reports_screen.h"
@@ -20,6 +21,7 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
     registerReportTabs(QString::fromLatin1(kInventoryReportTabs), inventoryReportTabs(InventoryReportsScreen::applicationSwitches()));
     registerReportTabs(QString::fromLatin1(kExpenseReportTabs), expenseReportTabs());
     registerReportTabs(QString::fromLatin1(kAuditReportTabs), auditReportTabs());
+    registerReportTabs(QString::fromLatin1(kProductionReportTabs), productionReportTabs());
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
@@ -77,6 +79,24 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                        ReportScreenSpec spec = expenseReportsScreenSpec();
                        spec.tabs = registeredReportTabs(QString::fromLatin1(kExpenseReportTabs));
                        return new ExpenseReportsScreen(std::move(environment), std::move(spec));
+                   }));
+    // The report centre names the tab to open by its label.
+    registerScreen(QStringLiteral("ProductionReportsScreen"),
+                   signedInScreen([fill](const RouteMatch& match, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = productionReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kProductionReportTabs));
+                       const QString asked = match.queryParameters.value(QStringLiteral("tab"));
+                       QString tabId;
+                       for (const ReportTabSpec& tab : std::as_const(spec.tabs))
+                           if (!asked.isEmpty() && (tab.labelKey == asked || tab.id == asked))
+                               tabId = tab.id;
+                       auto* screen = new ProductionReportsScreen(std::move(environment), std::move(spec));
+                       if (!tabId.isEmpty())
+                           screen->selectTab(tabId);
+                       return screen;
                    }));
     // The report centre names the tab to open.
     registerScreen(QStringLiteral("AuditReportsScreen"),

@@ -67,6 +67,10 @@ const QStringList& reportCostLabelKeys()
         QStringLiteral("totalValue"),     QStringLiteral("availableQuantityValue"), QStringLiteral("valueAtLotCost"),
         QStringLiteral("valueAtPurchasePrice"), QStringLiteral("averagePurchasePrice"), QStringLiteral("buyCost"),
         QStringLiteral("landedCost"),
+        // A production run's cost, its parts, and the value and profit set against it.
+        QStringLiteral("materialCost"),   QStringLiteral("expenses"),            QStringLiteral("totalProductionCost"),
+        QStringLiteral("costPerUnit"),    QStringLiteral("profitPercent"),       QStringLiteral("wastageCost"),
+        QStringLiteral("salesValue"),
     };
     return keys;
 }

@@ -136,6 +136,8 @@ struct ReportTabSpec {
     // Whether its figures depend on the display currency (amount bounds typed as shown): a change
     // of currency then computes it again.
     bool readsDisplayCurrency = false;
+    // Whether its print ends with the totals row the table shows.
+    bool printsTotals = true;
     // A tab that holds its place before it is built: its page says that it is coming.
     bool comingSoon = false;
     bool built() const { return !comingSoon; }

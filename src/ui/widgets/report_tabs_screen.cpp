@@ -760,7 +760,7 @@ void ReportTabsScreen::printRows(int tab, std::shared_ptr<const ReportModel> mod
         shown.clearRows();
         for (int row : order)
             shown.addRow(model->rows()[row].cells);
-        if (model->totals())
+        if (model->totals() && spec.printsTotals)
             shown.setTotals(*model->totals());
         PrintLetterhead letterhead;
         try {

@@ -1,0 +1,197 @@
+// The production report tabs on a big book: each tab's first page as the screen reads it (the
+// tab's totals, then its first page of rows; the wastage tab whole), over the last year, with and
+// without a product chip, cold: a new connection with the book's file evicted from the system's
+// cache. Plans are made without statistics, as on a user's file. Each figure carries the load.
+//
+// The book is the generator's (KESTROVAN_BOOK_SIZES' first size, default 1000 invoices) with
+// one manual run posted through the production service (five materials in, five products out),
+// then extended by copying that run 10^5 times (PRODUCTION_BENCH_RUNS): its entry, its ten lines,
+// its stock movements and its audit entries under new ids, one every 631 s over two years. The extended
+// book is kept beside the generated one and reused.
+//
+// KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
+#include "bench_business.h"
+#include "book_bench_env.h"
+#include "book_row_copies.h"
+#include "business_generator.h"
+#include "database/sync_queue.h"
+#include "domain/production/manual_production_service.h"
+#include "features/reports/production_reports_state.h"
+#include "platform/audit/audit_recorder.h"
+
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+qint64 runCopies()
+{
+    const char* text = std::getenv("PRODUCTION_BENCH_RUNS");
+    const qint64 count = text ? std::atoll(text) : 0;
+    return count > 0 ? count : 100000;
+}
+
+// Five materials of the book's stock made into five products, through the service.
+QString postTemplateRun(AppDatabase& db, const QString& tenant)
+{
+    // Five lots of different products with stock for the run.
+    const auto lots = db.inventoryLots().select(
+        Query{.where = QStringLiteral("tenant_id = ? AND qty_remaining > 2 AND rowid IN (SELECT max(rowid) FROM inventory_lots WHERE "
+                                      "tenant_id = ? AND qty_remaining > 2 GROUP BY product_id)"),
+              .args = {tenant, tenant},
+              .orderBy = QStringLiteral("qty_remaining DESC"),
+              .limit = 5});
+    const auto products = db.products().select(
+        Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0"), .args = {tenant}, .orderBy = QStringLiteral("rowid DESC"), .limit = 5});
+    if (lots.size() < 5 || products.size() < 5)
+        throw std::runtime_error("the generated book holds too little stock for a production run");
+    ManualRunRequest run;
+    run.productionNumber = QStringLiteral("PRD-BENCH");
+    run.comment = QStringLiteral("Bench run");
+    for (const InventoryLot& lot : lots)
+        run.rawLines.push_back(ManualRunRawLine{lot.productId, lot.warehouseId, lot.id, std::nullopt, 1.0, 2.0, 0.0, 0.5});
+    for (const Product& made : products)
+        run.outputLines.push_back(ManualRunOutputLine{made.id, lots.front().warehouseId, std::nullopt, std::nullopt, 1.0, 1.0, 0.0, 20.0, 1.0});
+    return ManualProductionService(db, tenant, std::nullopt).post(run).id;
+}
+
+QString extendedBook(const QString& bookPath, qint64 copies)
+{
+    return extendedBookCopy(bookPath, QStringLiteral(".prodrun") + QString::number(copies), copies, "production runs", [](AppDatabase& db) {
+        const QString tenant
+            = db.customSelect(QStringLiteral("SELECT tenant_id FROM products ORDER BY rowid LIMIT 1")).scalar().toText();
+        const QString from = postTemplateRun(db, tenant);
+        return BookCopyWriter([from](AppDatabase& db, qint64 first, qint64 end) {
+            const QString copyId = QStringLiteral("printf('bpr-%08d', n.i)");
+            // Two years of runs, each one older than the one before, as a shop writes them.
+            const QString older = QStringLiteral("t.entry_date - n.i * 631");
+            copyBookRows(db, QStringLiteral("production_entries"), QStringLiteral("id = ?"), {from}, first, end,
+                         {{QStringLiteral("id"), copyId},
+                          {QStringLiteral("entry_date"), older},
+                          {QStringLiteral("production_number"), QStringLiteral("printf('PRD-%07d', n.i)")}});
+            // Each of the template's five lines of each kind, once per copy.
+            for (qint64 k = 0; k < 5; ++k) {
+                const SqlArgs which{from, k};
+                const QString line = QStringLiteral("printf('%08d-") + QString::number(k) + QStringLiteral("', n.i)");
+                copyBookRows(db, QStringLiteral("production_output_lines"),
+                             QStringLiteral("rowid = (SELECT rowid FROM production_output_lines WHERE production_entry_id = ? "
+                                            "ORDER BY rowid LIMIT 1 OFFSET ?)"),
+                             which, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("'bpo-' || ") + line}, {QStringLiteral("production_entry_id"), copyId}});
+                copyBookRows(db, QStringLiteral("production_raw_lines"),
+                             QStringLiteral("rowid = (SELECT rowid FROM production_raw_lines WHERE production_entry_id = ? "
+                                            "ORDER BY rowid LIMIT 1 OFFSET ?)"),
+                             which, first, end,
+                             {{QStringLiteral("id"), QStringLiteral("'bpw-' || ") + line}, {QStringLiteral("production_entry_id"), copyId}});
+            }
+            copyBookRows(db, QStringLiteral("stock_movements"), QStringLiteral("reference_id = ?"), {from}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")},
+                          {QStringLiteral("reference_id"), copyId},
+                          {QStringLiteral("movement_date"), QStringLiteral("t.movement_date - n.i * 631")}});
+            copyBookRows(db, QStringLiteral("audit_logs"), QStringLiteral("entity_table = 'production_entries' AND record_id = ?"),
+                         {from}, first, end,
+                         {{QStringLiteral("id"), QStringLiteral("t.id || printf('-%08d', n.i)")}, {QStringLiteral("record_id"), copyId}});
+        });
+    });
+}
+
+struct ProductionBook {
+    QString workPath;
+    OpenedBusiness opened;
+    QString product;
+    ~ProductionBook() { dropWorkingCopy(opened, workPath); }
+
+    void reopenCold()
+    {
+        opened.db.reset();
+        if (opened.connection)
+            opened.connection->close();
+        opened.connection.reset();
+        evictBenchFileFromSystemCache(workPath);
+        OpenedBusiness again = openGeneratedBusiness(workPath, benchBookPassword(), true);
+        opened.connection = std::move(again.connection);
+        opened.db = std::move(again.db);
+    }
+};
+
+ProductionBook& book()
+{
+    static std::unique_ptr<ProductionBook> shared = [] {
+        const qint64 invoices = benchBookSizes().front();
+        const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
+        setAuditRecorderHook(nullptr);
+        const GeneratorReport made = generateBusiness(options);
+        installAuditTrail();
+        if (!made.reused)
+            std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(options.path), made.seconds);
+        const QString source = extendedBook(options.path, runCopies());
+        auto kept = std::make_unique<ProductionBook>();
+        kept->workPath = options.path + QStringLiteral(".prodwork");
+        kept->opened = openWorkingCopy(source, kept->workPath, benchBookPassword(), true);
+        dropBenchIndexes(*kept->opened.db);
+        planAsOnUsersFiles(*kept->opened.db);
+        kept->product = kept->opened.db
+                            ->customSelect(QStringLiteral("SELECT product_id FROM production_output_lines ORDER BY rowid LIMIT 1"))
+                            .scalar()
+                            .toText();
+        return kept;
+    }();
+    return *shared;
+}
+
+void firstPage(benchmark::State& state, int tab, bool chip)
+{
+    ProductionBook& b = book();
+    const ReportTabSpec spec = productionReportTabs().at(tab);
+    ReportParams params;
+    params.tenant = b.opened.tenantId;
+    params.tr = [](const QString& key) { return key; };
+    params.to = QDateTime::currentDateTime();
+    params.from = params.to->addDays(-365);
+    if (chip)
+        params.choices.insert(QStringLiteral("product"), b.product);
+    qint64 rows = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.reopenCold();
+        state.ResumeTiming();
+        const std::clock_t started = std::clock();
+        const ReportModel model = spec.compute(*b.opened.db, params);
+        rows = model.pagedRowCount.value_or(static_cast<int>(model.rows().size()));
+        if (spec.paged())
+            benchmark::DoNotOptimize(spec.page(*b.opened.db, params, ReportPageRequest{}));
+        cpu += double(std::clock() - started) / CLOCKS_PER_SEC;
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+    state.SetLabel(benchLoadAverage());
+}
+
+void registerAll()
+{
+    const char* names[] = {"summary", "cost_profit", "wastage", "stock_movement"};
+    for (int tab = 0; tab < 4; ++tab)
+        for (bool chip : {false, true})
+            benchmark::RegisterBenchmark((std::string("production/") + names[tab] + (chip ? "/product" : "/all")).c_str(),
+                                         [tab, chip](benchmark::State& state) { firstPage(state, tab, chip); })
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    registerAll();
+    return runBenchmarksClosingFiles(argc, argv);
+}

@@ -1,0 +1,608 @@
+#include "domain/reports/production_report_queries.h"
+
+#include "database/app_database.h"
+#include "database/schema_tables.h"
+#include "domain/reports/report_sql_filter.h"
+#include "domain/stock/production_units.h"
+#include "domain/stock/unit_hierarchy.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+const QString kDash = QStringLiteral("—");
+constexpr double kQuantityEpsilon = 0.000001;
+constexpr double kShareEpsilon = 1e-7;
+
+// Each produced line with its run, both kinds of production together. Every branch joins its own
+// run, so a condition on the union reaches each table's indexes.
+const QString kProducedLines = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.production_number AS no, r.entry_date AS d, r.currency_id AS cur, "
+    "NULL AS relation_id, 0.0 AS labor, r.total_raw_cost AS raw, 'manual' AS flow, l.rowid AS lrow, l.product_id AS pid, "
+    "l.qty AS qty, l.unit_cost AS uc, l.total_cost AS tc, COALESCE(l.qty_damage, 0) AS qdmg, COALESCE(l.expenses, 0) AS exp, "
+    "l.unit_factor AS uf FROM production_output_lines l JOIN production_entries r ON r.id = l.production_entry_id "
+    "UNION ALL SELECT r.id, r.tenant_id, r.production_number, r.entry_date, r.currency_id, r.relation_id, r.system_expenses, "
+    "r.total_raw_cost, 'auto', l.rowid, l.product_id, l.qty, l.unit_cost, l.total_cost, COALESCE(l.qty_damage, 0), 0.0, "
+    "l.unit_factor FROM auto_production_output_lines l JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
+
+// Each raw line with its run; automatic production records no recycling.
+const QString kRawLines = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.production_number AS no, r.entry_date AS d, r.comment AS note, 'manual' AS flow, "
+    "l.rowid AS lrow, l.product_id AS pid, l.qty_used AS used, COALESCE(l.qty_recycle, 0) AS recycled, "
+    "COALESCE(l.qty_damage, 0) AS damaged, l.unit_cost AS uc, l.unit_factor AS uf FROM production_raw_lines l "
+    "JOIN production_entries r ON r.id = l.production_entry_id "
+    "UNION ALL SELECT r.id, r.tenant_id, r.production_number, r.entry_date, NULL, 'auto', l.rowid, l.product_id, l.qty_used, "
+    "0.0, COALESCE(l.qty_damage, 0), l.unit_cost, l.unit_factor FROM auto_production_raw_lines l "
+    "JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
+
+const QString kRunTables = QStringLiteral("('production_entries','auto_production_entries')");
+
+// The user name of the run's latest create entry, of the row's run id.
+QString creatorOf(const QString& runId)
+{
+    return QStringLiteral("(SELECT a.user_name FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
+        + QStringLiteral(" AND a.record_id = ") + runId
+        + QStringLiteral(" AND a.action = 'create' ORDER BY a.occurred_at DESC, a.rowid DESC LIMIT 1)");
+}
+
+QString creatorText(const SqlValue& value)
+{
+    const QString name = value.isNull() ? QString() : value.toText();
+    return name.trimmed().isEmpty() ? kDash : name;
+}
+
+QString textOr(const SqlValue& value, const QString& fallback)
+{
+    return value.isNull() || value.toText().trimmed().isEmpty() ? fallback : value.toText();
+}
+
+// The product as the conversions need it, from the columns p_id, u1, u2, f2, u3, f3 that follow
+// at column `at`; none when the product is not in the catalogue (or deleted).
+std::optional<Product> productAt(const std::vector<SqlValue>& row, std::size_t at)
+{
+    if (row[at].isNull())
+        return std::nullopt;
+    Product product;
+    product.id = row[at].toText();
+    const auto optText = [](const SqlValue& value) { return value.isNull() ? std::nullopt : std::optional<QString>(value.toText()); };
+    product.unitId = optText(row[at + 1]);
+    product.unit2Id = optText(row[at + 2]);
+    product.unit2Factor = row[at + 3].isNull() ? 1.0 : row[at + 3].toReal();
+    product.unit3Id = optText(row[at + 4]);
+    product.unit3Factor = row[at + 5].isNull() ? 1.0 : row[at + 5].toReal();
+    return product;
+}
+const QString kProductUnitColumns = QStringLiteral("p.id, p.unit_id, p.unit2_id, p.unit2_factor, p.unit3_id, p.unit3_factor");
+
+double unitOne(const std::optional<Product>& product, double quantity, double unitFactor)
+{
+    return product ? productionUnitOneQty(*product, unitFactor, quantity) : quantity;
+}
+double unitOneCost(const std::optional<Product>& product, double unitCost, double unitFactor)
+{
+    return product ? productionUnitOneCost(*product, unitCost, unitFactor) : unitCost;
+}
+
+// The conditions every tab puts on its runs: the tenant, the period, the run, the user.
+ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFilter& f)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("e.t"), tenantId);
+    filter.dateRange(QStringLiteral("e.d"), f.from, f.to);
+    filter.eq(QStringLiteral("e.id"), f.runId);
+    // A run passes when the user has any entry on it, not only its creation.
+    if (f.userId)
+        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
+                       + QStringLiteral(" AND a.record_id = e.id AND a.user_id = ?)"),
+                   {SqlValue(*f.userId)});
+    return filter;
+}
+
+ReportSqlFilter producedConditions(const QString& tenantId, const ProductionReportFilter& f, bool currency)
+{
+    ReportSqlFilter filter = runConditions(tenantId, f);
+    filter.eq(QStringLiteral("e.relation_id"), f.relationId);
+    if (currency)
+        filter.eq(QStringLiteral("e.cur"), f.currencyId);
+    return filter;
+}
+
+SqlArgs withPage(SqlArgs args, const ProductionReportPage& page)
+{
+    args.push_back(SqlValue(qint64(std::max(0, page.limit))));
+    args.push_back(SqlValue(qint64(std::max(0, page.offset))));
+    return args;
+}
+
+// ORDER BY of a page: the sorted column's expression among the tab's, then the tab's own order.
+QString pageOrder(const ProductionReportPage& page, const std::map<QString, QString>& sortable, const QString& own)
+{
+    if (!page.sortKey)
+        return own;
+    const auto found = sortable.find(*page.sortKey);
+    if (found == sortable.end())
+        return own;
+    return found->second + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
+}
+
+QDateTime momentOf(const SqlValue& value)
+{
+    return QDateTime::fromSecsSinceEpoch(value.toInt());
+}
+
+qint64 cents(double amount)
+{
+    return std::llround(amount * 100.0);
+}
+
+} // namespace
+
+ProductionShareBasis productionShareBasis(double costTotal, double quantityTotal)
+{
+    if (std::abs(costTotal) >= kShareEpsilon)
+        return ProductionShareBasis::cost;
+    if (std::abs(quantityTotal) >= kShareEpsilon)
+        return ProductionShareBasis::quantity;
+    return ProductionShareBasis::none;
+}
+
+qint64 productionSharePart(double amount, double weightBefore, double weight, double total)
+{
+    if (std::abs(total) < kShareEpsilon)
+        return 0;
+    // The parts are differences of rounded running sums: they add up to the whole in cents.
+    const double whole = static_cast<double>(cents(amount));
+    return std::llround(whole * (weightBefore + weight) / total) - std::llround(whole * weightBefore / total);
+}
+
+std::vector<ProductionLineCost> shareProductionRunCost(double rawCost, double runExpenses, const std::vector<ProductionShareLine>& lines)
+{
+    double costTotal = 0, quantityTotal = 0;
+    for (const ProductionShareLine& line : lines) {
+        costTotal += line.totalCost;
+        quantityTotal += line.baseQuantity;
+    }
+    const ProductionShareBasis basis = productionShareBasis(costTotal, quantityTotal);
+    const double total = basis == ProductionShareBasis::cost ? costTotal : basis == ProductionShareBasis::quantity ? quantityTotal : 0;
+    std::vector<ProductionLineCost> parts;
+    parts.reserve(lines.size());
+    double before = 0;
+    for (const ProductionShareLine& line : lines) {
+        const double weight = basis == ProductionShareBasis::cost ? line.totalCost : basis == ProductionShareBasis::quantity ? line.baseQuantity : 0;
+        parts.push_back({productionSharePart(rawCost, before, weight, total),
+                         productionSharePart(runExpenses, before, weight, total) + cents(line.ownExpenses)});
+        before += weight;
+    }
+    return parts;
+}
+
+ProductionWastage productionWastage(double used, double damaged, double recycled, double unitCost)
+{
+    ProductionWastage wastage;
+    wastage.actual = damaged;
+    wastage.damage = damaged + recycled;
+    wastage.recycled = recycled;
+    if (std::abs(used) >= kQuantityEpsilon)
+        wastage.percent = std::round((damaged + recycled) / used * 1000.0) / 10.0;
+    wastage.cost = static_cast<double>(cents(damaged * unitCost)) / 100.0;
+    return wastage;
+}
+
+bool productionWastageShown(const ProductionWastage& wastage, const std::optional<QString>& type)
+{
+    const bool damaged = wastage.actual > kQuantityEpsilon;
+    const bool recycled = wastage.recycled > kQuantityEpsilon;
+    if (type == QStringLiteral("damaged"))
+        return damaged;
+    if (type == QStringLiteral("recycled"))
+        return recycled;
+    return damaged || recycled;
+}
+
+std::optional<double> productionMargin(double grossProfit, double salesValue)
+{
+    if (std::abs(salesValue) < 0.005)
+        return std::nullopt;
+    return std::round(grossProfit / salesValue * 1000.0) / 10.0;
+}
+
+// ---- Production summary -------------------------------------------------------------------------
+
+ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    ReportSqlFilter filter = producedConditions(tenantId, f, false);
+    filter.eq(QStringLiteral("e.pid"), f.productId);
+    // The quantities convert by product and factor: summed per pair, converted once each.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT g.lines, g.qty, g.qdmg, g.tc, g.uf, ") + kProductUnitColumns
+            + QStringLiteral(" FROM (SELECT e.pid AS pid, e.uf AS uf, count(*) AS lines, total(e.qty) AS qty, total(e.qdmg) AS qdmg, "
+                             "total(e.tc) AS tc FROM (")
+            + kProducedLines + QStringLiteral(") e ") + filter.where()
+            + QStringLiteral(" GROUP BY e.pid, e.uf) g LEFT JOIN products p ON p.id = g.pid AND p.is_deleted = 0"),
+        filter.variables());
+    ProductionSummaryTotals totals;
+    for (const auto& row : result.rows) {
+        const std::optional<Product> product = productAt(row, 5);
+        const double factor = row[4].toReal();
+        totals.lines += row[0].toInt();
+        totals.quantity += unitOne(product, row[1].toReal(), factor);
+        totals.damage += unitOne(product, row[2].toReal(), factor);
+        totals.totalCost += row[3].toReal();
+    }
+    return totals;
+}
+
+std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
+                                                             const ProductionReportPage& page)
+{
+    ReportSqlFilter filter = producedConditions(tenantId, f, false);
+    filter.eq(QStringLiteral("e.pid"), f.productId);
+    const QString own = QStringLiteral("d DESC, no DESC, id, lrow");
+    const std::map<QString, QString> sortable{{QStringLiteral("date"), QStringLiteral("d")},
+                                              {QStringLiteral("productionNo"), QStringLiteral("lower(no)")},
+                                              {QStringLiteral("product"), QStringLiteral("lower(COALESCE(pname, '—'))")},
+                                              {QStringLiteral("formulaBom"), QStringLiteral("lower(COALESCE(rname, '—'))")},
+                                              {QStringLiteral("totalCost"), QStringLiteral("tc")}};
+    const QString order = pageOrder(page, sortable, own);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT pg.d, pg.no, pg.pname, pg.rname, pg.qty, pg.qdmg, pg.uc, pg.tc, pg.uf, pg.p_id, pg.u1, pg.u2, pg.f2, "
+                       "pg.u3, pg.f3, ")
+            + creatorOf(QStringLiteral("pg.id"))
+            + QStringLiteral(" FROM (SELECT e.id AS id, e.d AS d, e.no AS no, e.lrow AS lrow, e.qty AS qty, e.qdmg AS qdmg, e.uc AS uc, "
+                             "e.tc AS tc, e.uf AS uf, p.name_en AS pname, rel.name AS rname, p.id AS p_id, p.unit_id AS u1, "
+                             "p.unit2_id AS u2, p.unit2_factor AS f2, p.unit3_id AS u3, p.unit3_factor AS f3 FROM (")
+            + kProducedLines
+            + QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 "
+                             "LEFT JOIN production_raw_relations rel ON rel.id = e.relation_id AND rel.is_deleted = 0 ")
+            + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
+        withPage(filter.variables(), page));
+    std::vector<ProductionSummaryLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        const std::optional<Product> product = productAt(row, 9);
+        const double factor = row[8].toReal();
+        lines.push_back({momentOf(row[0]), row[1].toText(), product ? textOr(row[2], kDash) : kDash, textOr(row[3], kDash),
+                         unitOne(product, row[4].toReal(), factor), unitOne(product, row[5].toReal(), factor),
+                         unitOneCost(product, row[6].toReal(), factor), row[7].toReal(), creatorText(row[15])});
+    }
+    return lines;
+}
+
+// ---- Cost and profit ----------------------------------------------------------------------------
+
+ProductionCostTotals loadProductionCostTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    const ReportSqlFilter runs = producedConditions(tenantId, f, true);
+    ReportSqlFilter lines = runs;
+    lines.eq(QStringLiteral("e.pid"), f.productId);
+    // A line's weight is its cost, or its quantity when the run's costs add up to nothing; the
+    // run's sums count every line of it, whatever the product chosen.
+    SqlArgs args = runs.variables();
+    args.insert(args.end(), lines.variables().begin(), lines.variables().end());
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT count(*), total(x.qty), total(x.raw * x.w / x.wt), total(x.labor * x.w / x.wt), total(x.exp), "
+                       "total(x.tc), total(x.qty * x.price) FROM (SELECT e.qty AS qty, e.tc AS tc, e.exp AS exp, e.raw AS raw, "
+                       "e.labor AS labor, COALESCE(p.selling_price, 0) AS price, "
+                       "CASE WHEN abs(s.st) >= 1e-7 THEN e.tc WHEN abs(s.sq) >= 1e-7 THEN e.qty ELSE 0 END AS w, "
+                       "CASE WHEN abs(s.st) >= 1e-7 THEN s.st WHEN abs(s.sq) >= 1e-7 THEN s.sq ELSE 1 END AS wt "
+                       "FROM (SELECT e.id AS sid, total(e.tc) AS st, total(e.qty) AS sq FROM (")
+            + kProducedLines + QStringLiteral(") e ") + runs.where() + QStringLiteral(" GROUP BY e.id) s JOIN (") + kProducedLines
+            + QStringLiteral(") e ON e.id = s.sid LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ") + lines.where()
+            + QStringLiteral(") x"),
+        args);
+    ProductionCostTotals totals;
+    if (result.rows.empty())
+        return totals;
+    const auto& row = result.rows.front();
+    // Summed from the stored amounts, rounded once.
+    const auto rounded = [](double amount) { return static_cast<double>(cents(amount)) / 100.0; };
+    totals.lines = row[0].toInt();
+    totals.quantity = row[1].toReal();
+    totals.materialCost = rounded(row[2].toReal());
+    totals.expenses = rounded(row[3].toReal() + row[4].toReal());
+    totals.totalCost = rounded(row[5].toReal());
+    totals.salesValue = rounded(row[6].toReal());
+    totals.grossProfit = rounded(row[6].toReal() - row[5].toReal());
+    totals.margin = productionMargin(totals.grossProfit, totals.salesValue);
+    return totals;
+}
+
+namespace {
+
+// A run's sum of a line column, all of its lines or those before the page row's line.
+QString runSum(const QString& manualColumn, const QString& autoColumn, bool before)
+{
+    const QString upTo = before ? QStringLiteral(" AND x.rowid < pg.lrow") : QString();
+    return QStringLiteral("CASE pg.flow WHEN 'manual' THEN (SELECT total(x.%1) FROM production_output_lines x WHERE "
+                          "x.production_entry_id = pg.id%3) ELSE (SELECT total(x.%2) FROM auto_production_output_lines x WHERE "
+                          "x.auto_production_entry_id = pg.id%3) END")
+        .arg(manualColumn, autoColumn, upTo);
+}
+
+} // namespace
+
+std::vector<ProductionCostLine> loadProductionCostPage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
+                                                       const ProductionReportPage& page)
+{
+    ReportSqlFilter filter = producedConditions(tenantId, f, true);
+    filter.eq(QStringLiteral("e.pid"), f.productId);
+    const QString own = QStringLiteral("d DESC, no DESC, id, lrow");
+    const std::map<QString, QString> sortable{{QStringLiteral("date"), QStringLiteral("d")},
+                                              {QStringLiteral("productionNo"), QStringLiteral("lower(no)")},
+                                              {QStringLiteral("product"), QStringLiteral("lower(COALESCE(pname, '—'))")},
+                                              {QStringLiteral("producedQty"), QStringLiteral("qty")},
+                                              {QStringLiteral("totalProductionCost"), QStringLiteral("tc")},
+                                              {QStringLiteral("costPerUnit"), QStringLiteral("uc")},
+                                              {QStringLiteral("sellingPrice"), QStringLiteral("price")},
+                                              {QStringLiteral("salesValue"), QStringLiteral("qty * price")},
+                                              {QStringLiteral("grossProfit"), QStringLiteral("qty * price - tc")}};
+    const QString order = pageOrder(page, sortable, own);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT pg.d, pg.no, pg.pname, pg.p_id, pg.qty, pg.tc, pg.uc, pg.exp, pg.raw, pg.labor, pg.price, pg.code, ")
+            + runSum(QStringLiteral("total_cost"), QStringLiteral("total_cost"), false) + QStringLiteral(", ")
+            + runSum(QStringLiteral("qty"), QStringLiteral("qty"), false) + QStringLiteral(", ")
+            + runSum(QStringLiteral("total_cost"), QStringLiteral("total_cost"), true) + QStringLiteral(", ")
+            + runSum(QStringLiteral("qty"), QStringLiteral("qty"), true)
+            + QStringLiteral(" FROM (SELECT e.id AS id, e.flow AS flow, e.lrow AS lrow, e.d AS d, e.no AS no, e.qty AS qty, e.tc AS tc, "
+                             "e.uc AS uc, e.exp AS exp, e.raw AS raw, e.labor AS labor, p.name_en AS pname, p.id AS p_id, "
+                             "COALESCE(p.selling_price, 0) AS price, c.code AS code FROM (")
+            + kProducedLines
+            + QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 LEFT JOIN currencies c ON c.id = e.cur ")
+            + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
+        withPage(filter.variables(), page));
+    // A run in a currency not on the list shows the base currency's code.
+    QString baseCode = kDash;
+    const SqlResult base = db.customSelect(
+        QStringLiteral("SELECT code FROM currencies WHERE tenant_id = ? AND is_base = 1 ORDER BY rowid LIMIT 1"), {SqlValue(tenantId)});
+    if (!base.rows.empty() && !base.rows.front()[0].isNull())
+        baseCode = base.rows.front()[0].toText();
+    std::vector<ProductionCostLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        ProductionCostLine line;
+        line.date = momentOf(row[0]);
+        line.runNumber = row[1].toText();
+        line.product = row[3].isNull() ? kDash : textOr(row[2], kDash);
+        line.quantity = row[4].toReal();
+        line.totalCost = row[5].toReal();
+        line.unitCost = row[6].toReal();
+        const ProductionShareBasis basis = productionShareBasis(row[12].toReal(), row[13].toReal());
+        line.sharedByQuantity = basis == ProductionShareBasis::quantity;
+        const bool byCost = basis == ProductionShareBasis::cost;
+        const double total = byCost ? row[12].toReal() : row[13].toReal();
+        const double before = byCost ? row[14].toReal() : row[15].toReal();
+        const double weight = basis == ProductionShareBasis::none ? 0 : byCost ? line.totalCost : line.quantity;
+        line.materialCost = static_cast<double>(productionSharePart(row[8].toReal(), before, weight, total)) / 100.0;
+        line.expenses = static_cast<double>(productionSharePart(row[9].toReal(), before, weight, total) + cents(row[7].toReal())) / 100.0;
+        line.sellingPrice = row[10].toReal();
+        line.salesValue = static_cast<double>(cents(line.quantity * line.sellingPrice)) / 100.0;
+        line.grossProfit = static_cast<double>(cents(line.salesValue - line.totalCost)) / 100.0;
+        line.margin = productionMargin(line.grossProfit, line.salesValue);
+        line.currencyCode = textOr(row[11], baseCode);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// ---- Wastage and recycling ----------------------------------------------------------------------
+
+std::vector<ProductionWastageRow> loadProductionWastage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    ReportSqlFilter filter = runConditions(tenantId, f);
+    filter.eq(QStringLiteral("e.pid"), f.materialId);
+    // Only lines that lost or recycled something can show; the converted test follows.
+    filter.add(QStringLiteral("(e.damaged > 0 OR e.recycled > 0)"));
+    if (f.productId)
+        filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
+                                  "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
+                                  "o.auto_production_entry_id = e.id AND o.product_id = ?))"),
+                   {SqlValue(*f.productId), SqlValue(*f.productId)});
+    // The run's product: its first output line's, or the chosen one on a run that made it.
+    const QString firstOutput = QStringLiteral(
+        "CASE e.flow WHEN 'manual' THEN (SELECT o.product_id FROM production_output_lines o WHERE o.production_entry_id = e.id "
+        "ORDER BY o.rowid LIMIT 1) ELSE (SELECT o.product_id FROM auto_production_output_lines o WHERE "
+        "o.auto_production_entry_id = e.id ORDER BY o.rowid LIMIT 1) END");
+    SqlArgs args;
+    QString productOf = firstOutput;
+    if (f.productId) {
+        productOf = QStringLiteral("?");
+        args.push_back(SqlValue(*f.productId));
+    }
+    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT e.d, e.no, (SELECT op.name_en FROM products op WHERE op.id = (") + productOf
+            + QStringLiteral(") AND op.is_deleted = 0), p.name_en, e.used, e.recycled, e.damaged, e.uc, e.uf, e.note, ")
+            + creatorOf(QStringLiteral("e.id")) + QStringLiteral(", ") + kProductUnitColumns + QStringLiteral(" FROM (") + kRawLines
+            + QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ") + filter.where()
+            + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow"),
+        args);
+    std::vector<ProductionWastageRow> rows;
+    for (const auto& row : result.rows) {
+        const std::optional<Product> material = productAt(row, 11);
+        const double factor = row[8].toReal();
+        const double unitCost = unitOneCost(material, row[7].toReal(), factor);
+        const ProductionWastage figures = productionWastage(unitOne(material, row[4].toReal(), factor),
+                                                            unitOne(material, row[6].toReal(), factor),
+                                                            unitOne(material, row[5].toReal(), factor), unitCost);
+        if (!productionWastageShown(figures, f.wastageType))
+            continue;
+        rows.push_back({momentOf(row[0]), row[1].toText(), textOr(row[2], kDash), material ? textOr(row[3], kDash) : kDash, figures,
+                        unitCost, textOr(row[9], kDash).trimmed(), creatorText(row[10])});
+    }
+    return rows;
+}
+
+// ---- Stock movements ----------------------------------------------------------------------------
+
+bool productionMovementsOfOneItem(const ProductionReportFilter& f)
+{
+    if (f.productId && f.materialId)
+        return *f.productId == *f.materialId;
+    return f.productId.has_value() || f.materialId.has_value();
+}
+
+namespace {
+
+ReportSqlFilter movementConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& m = QStringLiteral("m"))
+{
+    ReportSqlFilter filter;
+    filter.eq(m + QStringLiteral(".tenant_id"), tenantId);
+    filter.dateRange(m + QStringLiteral(".movement_date"), f.from, f.to);
+    filter.eq(m + QStringLiteral(".warehouse_id"), f.warehouseId);
+    filter.eq(m + QStringLiteral(".reference_id"), f.runId);
+    filter.eq(m + QStringLiteral(".batch_number"), f.batch);
+    filter.add(QStringLiteral("(%1.reference_type LIKE 'production%' OR %1.reference_type LIKE 'auto_production%')").arg(m));
+    if (f.productId && f.materialId)
+        filter.add(QStringLiteral("(%1.product_id = ? OR %1.product_id = ?)").arg(m), {SqlValue(*f.productId), SqlValue(*f.materialId)});
+    else
+        filter.eq(m + QStringLiteral(".product_id"), f.productId ? f.productId : f.materialId);
+    if (f.movementType == QStringLiteral("in"))
+        filter.add(m + QStringLiteral(".qty_delta > 0"));
+    else if (f.movementType == QStringLiteral("out"))
+        filter.add(m + QStringLiteral(".qty_delta < 0"));
+    if (f.userId)
+        filter.add(QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
+                       + QStringLiteral(" AND a.record_id = ") + m + QStringLiteral(".reference_id AND a.user_id = ?)"),
+                   {SqlValue(*f.userId)});
+    return filter;
+}
+
+} // namespace
+
+ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    const ReportSqlFilter filter = movementConditions(tenantId, f);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT count(*), total(CASE WHEN m.qty_delta > 0 THEN m.qty_delta ELSE 0 END), "
+                       "total(CASE WHEN m.qty_delta < 0 THEN -m.qty_delta ELSE 0 END), total(abs(m.qty_delta) * m.unit_cost) "
+                       "FROM stock_movements m ")
+            + filter.where(),
+        filter.variables());
+    ProductionMovementTotals totals;
+    if (result.rows.empty())
+        return totals;
+    const auto& row = result.rows.front();
+    totals.lines = row[0].toInt();
+    totals.in = row[1].toReal();
+    totals.out = row[2].toReal();
+    totals.cost = static_cast<double>(cents(row[3].toReal())) / 100.0;
+    return totals;
+}
+
+std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
+                                                               const ProductionReportPage& page)
+{
+    const ReportSqlFilter filter = movementConditions(tenantId, f);
+    const bool balanced = productionMovementsOfOneItem(f);
+    const QString own = QStringLiteral("md ASC, ca ASC, mrow ASC");
+    const std::map<QString, QString> sortable{{QStringLiteral("date"), QStringLiteral("md")},
+                                              {QStringLiteral("referenceNo"), QStringLiteral("lower(COALESCE(rt, '—'))")},
+                                              {QStringLiteral("productMaterial"), QStringLiteral("lower(COALESCE(pname, '—'))")},
+                                              {QStringLiteral("warehouse"), QStringLiteral("lower(COALESCE(wname, '—'))")},
+                                              {QStringLiteral("inQty"), QStringLiteral("(CASE WHEN qty > 0 THEN qty ELSE 0 END)")},
+                                              {QStringLiteral("outQty"), QStringLiteral("(CASE WHEN qty < 0 THEN -qty ELSE 0 END)")},
+                                              {QStringLiteral("unitCost"), QStringLiteral("uc")},
+                                              {QStringLiteral("totalCost"), QStringLiteral("abs(qty) * uc")},
+                                              {QStringLiteral("batchLot"), QStringLiteral("lower(COALESCE(batch, '—'))")}};
+    const QString order = pageOrder(page, sortable, own);
+    // A row's balance: what the kept movements up to it in their own order add up to, summed for
+    // the page's rows only.
+    const ReportSqlFilter upTo = movementConditions(tenantId, f, QStringLiteral("x"));
+    const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + upTo.where()
+            + QStringLiteral(" AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
+                                     : QStringLiteral("NULL");
+    // Bound in the statement's order: the balance's filter, the run numbers' tenant, the page's filter, the page.
+    SqlArgs bound;
+    if (balanced)
+        bound = upTo.variables();
+    bound.push_back(SqlValue(tenantId));
+    bound.push_back(SqlValue(tenantId));
+    bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
+    bound = withPage(bound, page);
+    const SqlResult rows = db.customSelect(
+        QStringLiteral("SELECT pg.md, pg.rt, pg.pname, pg.mt, pg.wname, pg.qty, ")
+            + balance
+            + QStringLiteral(", pg.uc, pg.batch, pg.p_id, pg.u1, pg.u2, "
+                             "pg.f2, pg.u3, pg.f3, COALESCE((SELECT x.production_number FROM production_entries x WHERE x.id = pg.rid AND "
+                             "x.tenant_id = ?), (SELECT x.production_number FROM auto_production_entries x WHERE x.id = pg.rid AND "
+                             "x.tenant_id = ?)), ")
+            + creatorOf(QStringLiteral("pg.rid"))
+            + QStringLiteral(" FROM (SELECT m.movement_date AS md, m.created_at AS ca, m.rowid AS mrow, m.reference_type AS rt, "
+                             "m.reference_id AS rid, m.movement_type AS mt, m.qty_delta AS qty, m.unit_cost AS uc, "
+                             "m.batch_number AS batch, p.name_en AS pname, w.name_en AS wname, "
+                             "p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, p.unit3_id AS u3, "
+                             "p.unit3_factor AS f3 FROM stock_movements m LEFT JOIN products p ON p.id = m.product_id AND "
+                             "p.is_deleted = 0 LEFT JOIN warehouses w ON w.id = m.warehouse_id ")
+            + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
+        bound);
+    QHash<QString, QString> unitNames;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, name_en FROM units WHERE tenant_id = ? ORDER BY rowid"),
+                                           {SqlValue(tenantId)})
+                               .rows)
+        unitNames.insert(row[0].toText(), row[1].toText());
+    std::vector<ProductionMovementLine> lines;
+    lines.reserve(rows.rows.size());
+    for (const auto& row : rows.rows) {
+        const std::optional<Product> product = productAt(row, 9);
+        ProductionMovementLine line;
+        line.date = momentOf(row[0]);
+        if (!row[1].isNull())
+            line.referenceType = row[1].toText();
+        line.runNumber = textOr(row[15], kDash);
+        line.product = product ? textOr(row[2], kDash) : kDash;
+        if (!row[3].isNull())
+            line.movementType = row[3].toText();
+        line.warehouse = textOr(row[4], kDash);
+        line.quantity = row[5].toReal();
+        if (!row[6].isNull())
+            line.balance = row[6].toReal();
+        line.unitCost = row[7].toReal();
+        line.batch = textOr(row[8], kDash).trimmed();
+        line.unit = kDash;
+        if (product) {
+            const UnitHierarchy units = UnitHierarchy::fromProduct(*product);
+            if (units.levelCount() > 0)
+                if (const std::optional<QString> base = units.baseUnitId(); base && !unitNames.value(*base).trimmed().isEmpty())
+                    line.unit = unitNames.value(*base);
+        }
+        line.creator = creatorText(row[16]);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// ---- The chips' lists ---------------------------------------------------------------------------
+
+ProductionReportChoices loadProductionReportChoices(AppDatabase& db, const QString& tenantId)
+{
+    const SqlArgs tenant{SqlValue(tenantId)};
+    const auto pairs = [&db](const QString& sql, const SqlArgs& args) {
+        std::vector<std::pair<QString, QString>> list;
+        for (const auto& row : db.customSelect(sql, args).rows)
+            list.emplace_back(row[0].toText(), row[1].isNull() || row[1].toText().trimmed().isEmpty() ? kDash : row[1].toText());
+        return list;
+    };
+    ProductionReportChoices choices;
+    choices.products
+        = pairs(QStringLiteral("SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"), tenant);
+    choices.materials = pairs(QStringLiteral("SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 AND "
+                                             "product_type = 'raw_material' ORDER BY rowid"),
+                              tenant);
+    choices.formulas = pairs(
+        QStringLiteral("SELECT id, name FROM production_raw_relations WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"), tenant);
+    choices.runs = pairs(QStringLiteral("SELECT id, no FROM (SELECT id, production_number AS no, entry_date AS d FROM production_entries "
+                                        "WHERE tenant_id = ? UNION ALL SELECT id, production_number, entry_date FROM "
+                                        "auto_production_entries WHERE tenant_id = ?) ORDER BY d DESC, no DESC"),
+                         {SqlValue(tenantId), SqlValue(tenantId)});
+    choices.users = pairs(QStringLiteral("SELECT id, name FROM users WHERE tenant_id = ? ORDER BY rowid"), tenant);
+    choices.warehouses = pairs(QStringLiteral("SELECT id, name_en FROM warehouses WHERE tenant_id = ? ORDER BY rowid"), tenant);
+    choices.currencies = pairs(QStringLiteral("SELECT id, code FROM currencies WHERE tenant_id = ? ORDER BY rowid"), tenant);
+    choices.batches = pairs(QStringLiteral("SELECT DISTINCT l.batch_number, l.batch_number FROM production_output_lines l JOIN "
+                                           "production_entries e ON e.id = l.production_entry_id WHERE e.tenant_id = ? AND "
+                                           "l.batch_number IS NOT NULL AND l.batch_number != '' ORDER BY 1"),
+                            tenant);
+    return choices;
+}

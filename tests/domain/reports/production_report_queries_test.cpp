@@ -1,0 +1,414 @@
+#include "domain/reports/production_report_queries.h"
+
+#include "support/business_file.h"
+#include "support/production_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+const QString kTenant = QStringLiteral("t1");
+
+qint64 day(int month, int dayOfMonth, int hour = 10)
+{
+    return QDateTime(QDate(2026, month, dayOfMonth), QTime(hour, 0)).toSecsSinceEpoch();
+}
+
+// Production runs written straight into the tables of a real encrypted business file, as the
+// manual and automatic production services leave them.
+class ProductionReportQueriesTest : public BusinessFileTest, public ProductionRows {
+protected:
+    void SetUp() override
+    {
+        BusinessFileTest::SetUp();
+        writeTo(db());
+        seedCatalogue();
+    }
+    ProductionReportFilter all() const { return {}; }
+};
+
+// ---- The plain rules ----------------------------------------------------------------------------
+
+TEST(ProductionShareRules, ARunsCostIsSharedByCostElseByQuantityAndThePartsAddUpToTheWhole)
+{
+    struct Case {
+        const char* name;
+        double raw;
+        double expenses;
+        std::vector<ProductionShareLine> lines;
+        std::vector<ProductionLineCost> parts;
+        bool whole;  // the material parts add up to the raw cost
+    };
+    const std::vector<Case> cases{
+        {"by cost 900 / 300", 1000, 200, {{900, 5, 0}, {300, 5, 0}}, {{75000, 15000}, {25000, 5000}}, true},
+        {"one line keeps everything and adds its own expenses", 500, 0, {{560, 1, 60}}, {{50000, 6000}}, true},
+        {"costs of 0 share by quantity", 90, 30, {{0, 2, 0}, {0, 1, 5}}, {{6000, 2000}, {3000, 1500}}, true},
+        {"nothing weighs: no part but the line's own", 90, 30, {{0, 0, 4}}, {{0, 400}}, false},
+        {"thirds round and still add up", 100, 0, {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, {{3333, 0}, {3334, 0}, {3333, 0}}, true},
+        {"a cent over seven lines", 0.01, 0, std::vector<ProductionShareLine>(7, {1, 1, 0}),
+         {{0, 0}, {0, 0}, {0, 0}, {1, 0}, {0, 0}, {0, 0}, {0, 0}}, true},
+        {"no lines", 100, 10, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ProductionLineCost> parts = shareProductionRunCost(c.raw, c.expenses, c.lines);
+        EXPECT_EQ(parts, c.parts) << c.name;
+        qint64 sum = 0;
+        for (const ProductionLineCost& part : parts)
+            sum += part.materialCents;
+        EXPECT_EQ(sum == std::llround(c.raw * 100), c.whole) << c.name;
+    }
+}
+
+TEST(ProductionShareRules, WastageFiguresAndTheThresholdOfAMillionth)
+{
+    struct Case {
+        const char* name;
+        double used, damaged, recycled, unitCost;
+        ProductionWastage figures;
+        bool any, damagedType, recycledType;
+    };
+    const std::vector<Case> cases{
+        {"100 used, 5 damaged, 3 recycled", 100, 5, 3, 2, {5, 8, 8.0, 3, 10}, true, true, true},
+        {"nothing used: no percent", 0, 2, 0, 1.5, {2, 2, std::nullopt, 0, 3}, true, true, false},
+        {"recycled only", 50, 0, 1, 4, {0, 1, 2.0, 1, 0}, true, false, true},
+        {"a damage of 0.0000005 is none", 10, 0.0000005, 0, 1, {0.0000005, 0.0000005, 0.0, 0, 0}, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const ProductionWastage w = productionWastage(c.used, c.damaged, c.recycled, c.unitCost);
+        EXPECT_EQ(w, c.figures) << c.name;
+        EXPECT_EQ(productionWastageShown(w, std::nullopt), c.any) << c.name;
+        EXPECT_EQ(productionWastageShown(w, QStringLiteral("damaged")), c.damagedType) << c.name;
+        EXPECT_EQ(productionWastageShown(w, QStringLiteral("recycled")), c.recycledType) << c.name;
+    }
+}
+
+TEST(ProductionShareRules, MarginHasOneDecimalAndNoneWithoutSales)
+{
+    const std::vector<std::tuple<double, double, std::optional<double>>> cases{
+        {200, 1000, 20.0}, {-800, 0, std::nullopt}, {1, 3, 33.3}, {-50, 100, -50.0}, {1, 0.004, std::nullopt}};
+    for (const auto& [profit, sales, margin] : cases)
+        EXPECT_EQ(productionMargin(profit, sales), margin) << profit << " of " << sales;
+}
+
+// ---- Summary ------------------------------------------------------------------------------------
+
+TEST_F(ProductionReportQueriesTest, SummaryListsEveryProducedLineNewestFirstWithUnitsFormulaAndCreator)
+{
+    manualRun("m1", "MP-1", day(3, 1), 500);
+    output(true, "m1", "bread", 10, 50, 500, 0, 0, 2.5);  // 10 base units in lines of 2.5: 4
+    output(true, "m1", "cake", 3, 20, 60, 1);
+    autoRun("a1", "AP-1", day(3, 5), "f1", 1000, 200);
+    output(false, "a1", "tea", 24, 2, 48, 0, 0, 0);  // no factor: boxes of 12
+    manualRun("m2", "MP-2", day(3, 5), 0);           // no output: never shown
+    autoRun("a2", "AP-2", day(3, 2), "f2", 0, 0);
+    output(false, "a2", "gone", 7, 1, 7);             // a product not in the catalogue
+    exec("INSERT INTO products (id, tenant_id, name_en, unit_id, unit2_id, unit2_factor, is_deleted) VALUES "
+         "('old', 't1', 'Old', 'pc', 'box', 10, 1)");
+    output(false, "a2", "old", 20, 1, 20, 0, 0, 0);  // deleted since: its stored figures, unconverted
+    audit("m1", "create", "u1", "Amina", day(3, 1));
+    audit("m1", "create", "u2", "Bashir", day(3, 2));  // the later create entry wins
+    audit("a1", "create", "u1", "  ", day(3, 5));      // a nameless creator
+    audit("a2", "update", "u3", "Carim", day(3, 6));   // an edit only: no creator
+
+    const std::vector<ProductionSummaryLine> lines = loadProductionSummaryPage(db(), kTenant, all(), {0, 15});
+    struct Row {
+        QString number, product, formula;
+        double qty, damage, unitCost, total;
+        QString creator;
+    };
+    const std::vector<Row> expected{
+        {"AP-1", "Tea", "Bread mix", 2, 0, 24, 48, "—"},
+        {"AP-2", "—", "—", 7, 0, 1, 7, "—"},
+        {"AP-2", "—", "—", 20, 0, 1, 20, "—"},
+        {"MP-1", "Bread", "—", 4, 0, 125, 500, "Bashir"},
+        {"MP-1", "Cake", "—", 3, 1, 20, 60, "Bashir"},
+    };
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ProductionSummaryLine& l = lines[i];
+        const Row& e = expected[i];
+        EXPECT_EQ(std::tuple(l.runNumber, l.product, l.formula, l.quantity, l.damage, l.unitCost, l.totalCost, l.creator),
+                  std::tuple(e.number, e.product, e.formula, e.qty, e.damage, e.unitCost, e.total, e.creator))
+            << i;
+    }
+    const ProductionSummaryTotals totals = loadProductionSummaryTotals(db(), kTenant, all());
+    EXPECT_EQ(std::tuple(totals.lines, totals.quantity, totals.damage, totals.totalCost), std::tuple(qint64(5), 36.0, 1.0, 635.0));
+}
+
+TEST_F(ProductionReportQueriesTest, SummaryFiltersNarrowInSqlAndTheUserFilterKeepsARunTheUserTouched)
+{
+    manualRun("m1", "MP-1", day(3, 1), 500);
+    output(true, "m1", "bread", 10, 50, 500);
+    output(true, "m1", "cake", 3, 20, 60);
+    autoRun("a1", "AP-1", day(3, 5), "f1", 100, 0);
+    output(false, "a1", "bread", 2, 50, 100);
+    manualRun("x1", "OTHER", day(3, 3), 1, {}, QStringLiteral("afn"), QStringLiteral("t2"));
+    output(true, "x1", "bread", 1, 1, 1);
+    audit("m1", "create", "u1", "Amina", day(3, 1));
+    audit("a1", "update", "u2", "Bashir", day(3, 6));
+    manualRun("m3", "MP-3", day(4, 1), 5);  // no audit entry at all
+    output(true, "m3", "bread", 1, 5, 5);
+
+    struct Case {
+        const char* name;
+        ProductionReportFilter filter;
+        QStringList rows;  // number and product
+    };
+    ProductionReportFilter product, formula, run, userEdit, userNone, range, startOnly;
+    product.productId = QStringLiteral("bread");
+    formula.relationId = QStringLiteral("f1");
+    run.runId = QStringLiteral("m1");
+    userEdit.userId = QStringLiteral("u2");
+    userNone.userId = QStringLiteral("nobody");
+    range.from = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    range.to = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    startOnly.from = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    const std::vector<Case> cases{
+        {"all, one tenant", all(), {"MP-3 Bread", "AP-1 Bread", "MP-1 Bread", "MP-1 Cake"}},
+        {"product: only its lines", product, {"MP-3 Bread", "AP-1 Bread", "MP-1 Bread"}},
+        {"formula: manual runs never match", formula, {"AP-1 Bread"}},
+        {"run", run, {"MP-1 Bread", "MP-1 Cake"}},
+        {"a user who only edited", userEdit, {"AP-1 Bread"}},
+        {"a user without entries", userNone, {}},
+        {"range to the end of its last day", range, {"AP-1 Bread"}},
+        {"a start only", startOnly, {"MP-3 Bread", "AP-1 Bread"}},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (const ProductionSummaryLine& line : loadProductionSummaryPage(db(), kTenant, c.filter, {0, 15}))
+            rows << line.runNumber + u' ' + line.product;
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(loadProductionSummaryTotals(db(), kTenant, c.filter).lines, c.rows.size()) << c.name;
+    }
+}
+
+TEST_F(ProductionReportQueriesTest, SummaryPagesFollowOneAnotherAndSortInSql)
+{
+    for (int i = 0; i < 20; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i);
+        manualRun(id, QStringLiteral("MP-%1").arg(i, 2, 10, QLatin1Char('0')), day(3, 1 + i), 10);
+        output(true, id, i % 2 ? QStringLiteral("bread") : QStringLiteral("cake"), 1, 10, 100 - i);
+    }
+    const auto numbers = [](const std::vector<ProductionSummaryLine>& lines) {
+        QStringList list;
+        for (const ProductionSummaryLine& line : lines)
+            list << line.runNumber;
+        return list;
+    };
+    const QStringList first = numbers(loadProductionSummaryPage(db(), kTenant, all(), {0, 15}));
+    const QStringList second = numbers(loadProductionSummaryPage(db(), kTenant, all(), {15, 15}));
+    ASSERT_EQ(first.size(), 15);
+    EXPECT_EQ(first.front(), QStringLiteral("MP-19"));
+    EXPECT_EQ(second, (QStringList{"MP-04", "MP-03", "MP-02", "MP-01", "MP-00"}));
+    ProductionReportPage cheapest{0, 3, QStringLiteral("totalCost"), true};
+    EXPECT_EQ(numbers(loadProductionSummaryPage(db(), kTenant, all(), cheapest)), (QStringList{"MP-19", "MP-18", "MP-17"}));
+    ProductionReportPage unknown{0, 2, QStringLiteral("no such column"), true};
+    EXPECT_EQ(numbers(loadProductionSummaryPage(db(), kTenant, all(), unknown)), (QStringList{"MP-19", "MP-18"}))
+        << "a column that is not sorted in SQL keeps the tab's order";
+}
+
+// ---- Cost and profit ----------------------------------------------------------------------------
+
+TEST_F(ProductionReportQueriesTest, CostSharesProfitAndMarginPerProducedLine)
+{
+    autoRun("a1", "AP-1", day(3, 5), "f1", 1000, 200);
+    output(false, "a1", "bread", 10, 90, 900);
+    output(false, "a1", "cake", 5, 60, 300);
+    manualRun("m1", "MP-1", day(3, 4), 500, {}, QStringLiteral("usd"));
+    output(true, "m1", "bread", 10, 56, 560, 0, 60);
+    manualRun("m2", "MP-2", day(3, 3), 90, {}, QStringLiteral("gone"));
+    output(true, "m2", "bread", 2, 0, 0);
+    output(true, "m2", "cake", 1, 0, 0, 0, 5);
+    manualRun("m3", "MP-3", day(3, 2), 800);
+    output(true, "m3", "bread", 10, 80, 800);
+    output(true, "m3", "cake", 10, 0, 0);
+
+    struct Row {
+        QString number, product;
+        double material, expenses, total, price, sales, profit;
+        std::optional<double> margin;
+        QString currency;
+        bool byQuantity;
+    };
+    const std::vector<Row> expected{
+        {"AP-1", "Bread", 750, 150, 900, 100, 1000, 100, 10.0, "AFN", false},
+        {"AP-1", "Cake", 250, 50, 300, 0, 0, -300, std::nullopt, "AFN", false},
+        {"MP-1", "Bread", 500, 60, 560, 100, 1000, 440, 44.0, "USD", false},
+        {"MP-2", "Bread", 60, 0, 0, 100, 200, 200, 100.0, "AFN", true},
+        {"MP-2", "Cake", 30, 5, 0, 0, 0, 0, std::nullopt, "AFN", true},
+        {"MP-3", "Bread", 800, 0, 800, 100, 1000, 200, 20.0, "AFN", false},
+        {"MP-3", "Cake", 0, 0, 0, 0, 0, 0, std::nullopt, "AFN", false},
+    };
+    const std::vector<ProductionCostLine> lines = loadProductionCostPage(db(), kTenant, all(), {0, 15});
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ProductionCostLine& l = lines[i];
+        const Row& e = expected[i];
+        EXPECT_EQ(std::tuple(l.runNumber, l.product, l.materialCost, l.expenses, l.totalCost, l.sellingPrice, l.salesValue,
+                             l.grossProfit, l.margin, l.currencyCode, l.sharedByQuantity),
+                  std::tuple(e.number, e.product, e.material, e.expenses, e.total, e.price, e.sales, e.profit, e.margin, e.currency,
+                             e.byQuantity))
+            << i;
+    }
+    const ProductionCostTotals totals = loadProductionCostTotals(db(), kTenant, all());
+    EXPECT_EQ(std::tuple(totals.lines, totals.quantity, totals.materialCost, totals.expenses, totals.totalCost, totals.salesValue,
+                         totals.grossProfit, totals.margin),
+              std::tuple(qint64(7), 48.0, 2390.0, 265.0, 2560.0, 3200.0, 640.0, std::optional<double>(20.0)));
+}
+
+TEST_F(ProductionReportQueriesTest, CostFiltersKeepTheSharesOfTheWholeRun)
+{
+    autoRun("a1", "AP-1", day(3, 5), "f1", 1000, 200, QStringLiteral("usd"));
+    output(false, "a1", "bread", 10, 90, 900);
+    output(false, "a1", "cake", 5, 60, 300);
+    manualRun("m1", "MP-1", day(3, 4), 500);
+    output(true, "m1", "cake", 10, 56, 560, 0, 60);
+    struct Case {
+        const char* name;
+        ProductionReportFilter filter;
+        QStringList rows;  // number, product, material cost
+        double materialTotal;
+    };
+    ProductionReportFilter cake, formula, dollars;
+    cake.productId = QStringLiteral("cake");
+    formula.relationId = QStringLiteral("f1");
+    dollars.currencyId = QStringLiteral("usd");
+    const std::vector<Case> cases{
+        {"the second product keeps its 0.25", cake, {"AP-1 Cake 250", "MP-1 Cake 500"}, 750},
+        {"a formula hides the manual run", formula, {"AP-1 Bread 750", "AP-1 Cake 250"}, 1000},
+        {"the run's currency", dollars, {"AP-1 Bread 750", "AP-1 Cake 250"}, 1000},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (const ProductionCostLine& line : loadProductionCostPage(db(), kTenant, c.filter, {0, 15}))
+            rows << QStringLiteral("%1 %2 %3").arg(line.runNumber, line.product).arg(line.materialCost);
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(loadProductionCostTotals(db(), kTenant, c.filter).materialCost, c.materialTotal) << c.name;
+    }
+}
+
+// ---- Wastage ------------------------------------------------------------------------------------
+
+TEST_F(ProductionReportQueriesTest, WastageRowsWithTheChosenProductReasonAndTypes)
+{
+    manualRun("m1", "MP-1", day(3, 1), 500, QStringLiteral("  burnt tray  "));
+    output(true, "m1", "cake", 1, 1, 1);
+    output(true, "m1", "bread", 1, 1, 1);
+    raw(true, "m1", "flour", 100, 5, 3, 2);
+    raw(true, "m1", "sugar", 10, 0, 0, 1);  // no loss: never shown
+    autoRun("a1", "AP-1", day(3, 2), "f1", 10, 0);
+    output(false, "a1", "bread", 1, 1, 1);
+    raw(false, "a1", "sugar", 0, 2, 0, 1.5);
+    manualRun("m2", "MP-2", day(3, 3), 1, QStringLiteral("   "));
+    output(true, "m2", "cake", 1, 1, 1);
+    raw(true, "m2", "flour", 10, 0.0000005, 0, 1);  // counts as no damage
+    raw(true, "m2", "sugar", 20, 0, 2, 1);
+    audit("m1", "create", "u1", "Amina", day(3, 1));
+
+    struct Case {
+        const char* name;
+        ProductionReportFilter filter;
+        QStringList rows;  // number, product, material, percent, reason, creator
+    };
+    ProductionReportFilter bread, recycled, damaged, sugar;
+    bread.productId = QStringLiteral("bread");
+    recycled.wastageType = QStringLiteral("recycled");
+    damaged.wastageType = QStringLiteral("damaged");
+    sugar.materialId = QStringLiteral("sugar");
+    const std::vector<Case> cases{
+        {"all", all(), {"MP-2 Cake Sugar 10 — —", "AP-1 Bread Sugar — — —", "MP-1 Cake Flour 8 burnt tray Amina"}},
+        {"a chosen product shows on the runs that made it", bread, {"AP-1 Bread Sugar — — —", "MP-1 Bread Flour 8 burnt tray Amina"}},
+        {"recycled hides automatic runs", recycled, {"MP-2 Cake Sugar 10 — —", "MP-1 Cake Flour 8 burnt tray Amina"}},
+        {"damaged", damaged, {"AP-1 Bread Sugar — — —", "MP-1 Cake Flour 8 burnt tray Amina"}},
+        {"a material", sugar, {"MP-2 Cake Sugar 10 — —", "AP-1 Bread Sugar — — —"}},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (const ProductionWastageRow& row : loadProductionWastage(db(), kTenant, c.filter))
+            rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(row.runNumber, row.product, row.material,
+                             row.figures.percent ? QString::number(*row.figures.percent) : QStringLiteral("—"), row.reason, row.creator);
+        EXPECT_EQ(rows, c.rows) << c.name;
+    }
+    const std::vector<ProductionWastageRow> rows = loadProductionWastage(db(), kTenant, all());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].figures, (ProductionWastage{5, 8, 8.0, 3, 10}));
+    EXPECT_EQ(rows[1].figures.cost, 3.0);
+}
+
+// ---- Stock movements ----------------------------------------------------------------------------
+
+TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneItem)
+{
+    manualRun("m1", "MP-1", day(3, 1), 100);
+    audit("m1", "create", "u1", "Amina", day(3, 1));
+    movement("flour", -10, 3, "production_consume", "production", "m1", day(3, 1, 9));
+    movement("bread", 4, 25, "production", "production", "m1", day(3, 1, 10), QStringLiteral("B-7"));
+    movement("flour", -2, 3, "production_consume", "auto_production", "late", day(3, 2));  // a run not found
+    movement("cake", 1, 5, "production", "production_extra", {}, day(3, 3), QStringLiteral("  "), QStringLiteral("w2"));
+    movement("bread", 50, 1, "purchase", "purchase", "p1", day(3, 1));  // not production
+    exec("INSERT INTO products (id, tenant_id, name_en, product_type) VALUES ('loose', 't1', 'Loose', 'raw_material')");
+    movement("loose", -1, 2, "production_consume", "production", "m1", day(3, 4));
+
+    struct Case {
+        const char* name;
+        ProductionReportFilter filter;
+        QStringList rows;  // number, product, in, out, balance, batch, unit, creator
+    };
+    ProductionReportFilter bread, both, flour, in, user, warehouse;
+    bread.productId = QStringLiteral("bread");
+    both.productId = QStringLiteral("bread");
+    both.materialId = QStringLiteral("flour");
+    flour.materialId = QStringLiteral("flour");
+    in.movementType = QStringLiteral("in");
+    user.userId = QStringLiteral("u1");
+    warehouse.warehouseId = QStringLiteral("w2");
+    const auto text = [](const ProductionMovementLine& l) {
+        return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+            .arg(l.runNumber, l.product, QString::number(l.quantity), l.balance ? QString::number(*l.balance) : QStringLiteral("—"),
+                 l.batch, l.unit, l.creator);
+    };
+    const std::vector<Case> cases{
+        {"all: no balance across items", all(),
+         {"MP-1 Flour -10 — — Piece Amina", "MP-1 Bread 4 — B-7 Piece Amina", "— Flour -2 — — Piece —", "— Cake 1 — — Piece —",
+          "MP-1 Loose -1 — — — Amina"}},
+        {"one product: a running balance", bread, {"MP-1 Bread 4 4 B-7 Piece Amina"}},
+        {"one material", flour, {"MP-1 Flour -10 -10 — Piece Amina", "— Flour -2 -12 — Piece —"}},
+        {"both: either, no balance", both,
+         {"MP-1 Flour -10 — — Piece Amina", "MP-1 Bread 4 — B-7 Piece Amina", "— Flour -2 — — Piece —"}},
+        {"in only", in, {"MP-1 Bread 4 — B-7 Piece Amina", "— Cake 1 — — Piece —"}},
+        {"the user's runs", user, {"MP-1 Flour -10 — — Piece Amina", "MP-1 Bread 4 — B-7 Piece Amina", "MP-1 Loose -1 — — — Amina"}},
+        {"a warehouse", warehouse, {"— Cake 1 — — Piece —"}},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (const ProductionMovementLine& line : loadProductionMovementPage(db(), kTenant, c.filter, {0, 15}))
+            rows << text(line);
+        EXPECT_EQ(rows, c.rows) << c.name;
+    }
+    const ProductionMovementTotals totals = loadProductionMovementTotals(db(), kTenant, all());
+    EXPECT_EQ(std::tuple(totals.lines, totals.in, totals.out, totals.cost), std::tuple(qint64(5), 5.0, 13.0, 143.0));
+    const std::vector<ProductionMovementLine> lines = loadProductionMovementPage(db(), kTenant, all(), {0, 15});
+    EXPECT_EQ(lines[3].referenceType, QStringLiteral("production_extra")) << "as stored, for the screen to name";
+    EXPECT_EQ(lines[0].movementType, QStringLiteral("production_consume"));
+}
+
+TEST_F(ProductionReportQueriesTest, ChoicesAreTheTenantsWithRunsNewestFirst)
+{
+    manualRun("m1", "MP-1", day(3, 1), 1);
+    autoRun("a1", "AP-1", day(3, 2), "f1", 1, 0);
+    manualRun("x1", "OTHER", day(3, 3), 1, {}, QStringLiteral("afn"), QStringLiteral("t2"));
+    output(true, "m1", "bread", 1, 1, 1, 0, 0, 1, QStringLiteral("B-2"));
+    output(true, "m1", "bread", 1, 1, 1, 0, 0, 1, QStringLiteral("B-1"));
+    output(true, "x1", "bread", 1, 1, 1, 0, 0, 1, QStringLiteral("THEIRS"));
+    const ProductionReportChoices choices = loadProductionReportChoices(db(), kTenant);
+    using Pairs = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(choices.runs, (Pairs{{"a1", "AP-1"}, {"m1", "MP-1"}}));
+    EXPECT_EQ(choices.materials, (Pairs{{"flour", "Flour"}, {"sugar", "Sugar"}}));
+    EXPECT_EQ(choices.formulas, (Pairs{{"f1", "Bread mix"}, {"f2", "—"}}));
+    EXPECT_EQ(choices.batches, (Pairs{{"B-1", "B-1"}, {"B-2", "B-2"}}));
+}
+
+} // namespace
