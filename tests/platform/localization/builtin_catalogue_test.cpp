@@ -15,9 +15,9 @@ const BuiltinCatalogue& catalogue()
 TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
 {
     const QStringList& keys = catalogue().keys();
-    ASSERT_EQ(keys.size(), 3903);
+    ASSERT_EQ(keys.size(), 3905);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("shPayingAccountShort"));
+    EXPECT_EQ(keys.last(), QStringLiteral("chartAccount5650"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)

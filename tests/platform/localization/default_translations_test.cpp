@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3903;
+const qsizetype entries = 3905;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
