@@ -418,11 +418,14 @@ void AutoProductionService::remove(const QString& runId)
             if (line.lotId && !line.lotId->isEmpty())
                 stock.consumeFromLot(*line.lotId, at, QStringLiteral("production_reverse"), runId, reversalReference,
                                      line.qty - line.qtyDamage);
-        // Each raw material goes back as its movements took it: lot, batch and cost.
+        // Each raw material goes back as its movements took it (warehouse, batch and cost); the
+        // raw materials were taken before the first output was received.
         const SqlResult taken = m_db.customSelect(
             QStringLiteral("SELECT \"product_id\", \"warehouse_id\", \"qty_delta\", \"unit_cost\", \"batch_number\", \"created_at\", "
-                           "\"movement_date\" FROM \"stock_movements\" WHERE \"reference_type\" = ? AND \"reference_id\" = ? AND "
-                           "\"movement_type\" IN ('production_consume', 'production_damage') AND \"qty_delta\" < 0 ORDER BY rowid"),
+                           "\"movement_date\" FROM \"stock_movements\" WHERE \"reference_type\" = ?1 AND \"reference_id\" = ?2 AND "
+                           "\"movement_type\" IN ('production_consume', 'production_damage') AND \"qty_delta\" < 0 AND rowid < "
+                           "COALESCE((SELECT MIN(rowid) FROM \"stock_movements\" WHERE \"reference_type\" = ?1 AND "
+                           "\"reference_id\" = ?2 AND \"movement_type\" = ?1), 9223372036854775807) ORDER BY rowid"),
             {runReference, runId});
         for (const auto& row : taken.rows)
             stock.giveBackStock(row[0].toText(),

@@ -88,7 +88,7 @@ TEST(BuiltinCatalogue, ATextMissingInPashtoOrDariFallsBackToEnglishThenToTheKey)
     EXPECT_EQ(catalogue().seedText("fa", "notInTheList"), QStringLiteral("notInTheList"));
 
     const QHash<QString, QString> dari = catalogue().table("fa");
-    EXPECT_EQ(dari.size(), 3900) << "one text per distinct key";
+    EXPECT_EQ(dari.size(), 3902) << "one text per distinct key";
     EXPECT_EQ(dari.value("newestFirst"), QStringLiteral("جدیدترین"));
 
     EXPECT_THROW(BuiltinCatalogue(QByteArrayLiteral("{\"not\": \"a list\"}")), std::logic_error);
