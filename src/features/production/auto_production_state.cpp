@@ -3,7 +3,9 @@
 #include "database/app_database.h"
 #include "domain/production/production_rules.h"
 #include "domain/reports/report_format.h"
+#include "domain/production/production_formula_service.h"
 #include "domain/stock/production_units.h"
+#include "features/production/production_queries.h"
 
 #include <QSet>
 
@@ -17,6 +19,20 @@ std::optional<double> autoFormNumber(const QString& text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+AutoProductionReference loadAutoProductionReference(AppDatabase& db, const QString& tenantId)
+{
+    ProductionReference common = loadProductionReference(db, tenantId);
+    AutoProductionReference reference;
+    reference.products = std::move(common.products);
+    reference.warehouses = std::move(common.warehouses);
+    reference.currencies = std::move(common.currencies);
+    reference.unitNames = std::move(common.unitNames);
+    reference.relations = ProductionFormulaService(db, tenantId, {}, [] {}).formulas();
+    reference.pool = expensePoolFigures(db, tenantId);
+    reference.proposedNumber = AutoProductionService(db, tenantId, std::nullopt).proposedNumber();
+    return reference;
 }
 
 AutoFormulaRead readAutoFormula(AppDatabase& db, const QString& tenantId, const QString& relationId,
@@ -93,6 +109,26 @@ const Product* AutomaticProductionState::productById(const QString& id) const
 {
     const auto found = std::find_if(_products.begin(), _products.end(), [&](const Product& p) { return p.id == id; });
     return found == _products.end() ? nullptr : &*found;
+}
+
+void AutomaticProductionState::applyReference(const AutoProductionReference& reference)
+{
+    _products = reference.products;
+    _warehouses = reference.warehouses;
+    _currencies = reference.currencies;
+    _unitNames = reference.unitNames;
+    _relations = reference.relations;
+    applyPool(reference.pool);
+    if (_numberCtrl.trimmed().isEmpty() || _numberCtrl == m_proposedNumber)
+        _numberCtrl = reference.proposedNumber;
+    m_proposedNumber = reference.proposedNumber;
+    _loading = false;
+}
+
+void AutomaticProductionState::applyPool(const ExpensePoolFigures& pool)
+{
+    _expensesTotal = pool.overall;
+    _expensesAbsorbed = pool.used;
 }
 
 std::optional<AutoFormulaJob> AutomaticProductionState::_selectRelation(const std::optional<QString>& relationId)

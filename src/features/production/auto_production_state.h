@@ -3,6 +3,7 @@
 #include "database/schema_accounting.h"
 #include "database/schema_inventory.h"
 #include "database/schema_production.h"
+#include "domain/accounting/expense_pool_figures.h"
 #include "domain/production/auto_production_service.h"
 #include "domain/stock/unit_options.h"
 
@@ -17,6 +18,20 @@ class AppDatabase;
 
 // A number typed in the form: none for empty, unreadable or not finite text ("inf", "nan").
 std::optional<double> autoFormNumber(const QString& text);
+
+// What the automatic screen reads once after its first frame and again after every post or
+// deletion: the tenant's products, warehouses, currencies, unit names and live formulas, its
+// expense pool and the number proposed for the next run.
+struct AutoProductionReference {
+    std::vector<Product> products;
+    std::vector<Warehouse> warehouses;
+    std::vector<Currency> currencies;
+    QHash<QString, QString> unitNames;
+    std::vector<ProductionRawRelation> relations;
+    ExpensePoolFigures pool;
+    QString proposedNumber;
+};
+AutoProductionReference loadAutoProductionReference(AppDatabase& db, const QString& tenantId);
 
 // What a formula choice reads off the interface thread: its items in the order the database
 // gives them, the unit options of every product it names and the warehouses holding each raw
@@ -110,6 +125,12 @@ public:
     std::vector<RawDraft> _rawDrafts;
     std::vector<OutDraft> _outDrafts;
 
+    // Takes the reference data in; the run number field is refilled only while it holds the
+    // number proposed before (or nothing), so a typed number stays.
+    void applyReference(const AutoProductionReference& reference);
+    // The pool as read again, after a post refused for want of it.
+    void applyPool(const ExpensePoolFigures& pool);
+
     // Throws the drafts away and, for a formula of _relations, answers the read to run; none
     // when there is nothing to read. The run currency stays.
     std::optional<AutoFormulaJob> _selectRelation(const std::optional<QString>& relationId);
@@ -162,6 +183,7 @@ private:
     void refillRawCost();
     const Product* productById(const QString& id) const;
 
+    QString m_proposedNumber;
     int m_formulaTicket = 0;
     int m_previewTicket = 0;
 };

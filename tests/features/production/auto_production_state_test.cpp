@@ -12,16 +12,8 @@ class AutoProductionStateTest : public AutoProductionTest {
 protected:
     AutomaticProductionState m_state;
 
-    // The screen's load: products, warehouses, currencies and the tenant's formulas.
-    void load()
-    {
-        const ProductionReference reference = loadProductionReference(db(), tenant);
-        m_state._products = reference.products;
-        m_state._warehouses = reference.warehouses;
-        m_state._currencies = reference.currencies;
-        m_state._relations = ProductionFormulaService(db(), tenant, clock, [] {}).formulas();
-        m_state._loading = false;
-    }
+    // The screen's load: products, warehouses, currencies, the tenant's formulas and its pool.
+    void load() { m_state.applyReference(loadAutoProductionReference(db(), tenant)); }
     // A formula: main bread, raw items (product, qty, cost, unit factor) and by-products
     // (product, qty, percent).
     QString addFormula(double primaryQty, const std::vector<std::tuple<QString, double, double, double>>& raws,
@@ -264,4 +256,33 @@ TEST_F(AutoProductionStateTest, ARunPreparedHerePostsWhatTheServiceStoresWithout
     // Letters in the main quantity are refused too.
     m_state._onPrimaryQtyChanged(QStringLiteral("x"));
     EXPECT_EQ(autoRefusalOf([&] { autoService().post(*m_state.beginPost().request); }), "numberNotFinite");
+}
+
+TEST_F(AutoProductionStateTest, TheLoadBringsThePoolAndTheNextNumberAndKeepsATypedOne)
+{
+    addExpense(300);
+    addExpense(5000, std::nullopt, QStringLiteral("tenant-b"));
+    receive(flour, w1, 100, 1, 1);
+    relationId = addFormula(1, {{flour, 1, 0, 0}}, {});
+    load();
+    EXPECT_FALSE(m_state._loading);
+    EXPECT_EQ(m_state._numberCtrl, "APRD-00001");
+    EXPECT_EQ(m_state.freeExpensePool(), 300);
+    EXPECT_EQ(m_state._relations.size(), 1u);
+    choose(relationId);
+    m_state._expensesUseCtrl = QStringLiteral("120");
+    autoService().post(*m_state.beginPost().request);
+    load();
+    EXPECT_EQ(m_state._numberCtrl, "APRD-00002");
+    EXPECT_EQ(m_state._expensesTotal, 300);
+    EXPECT_EQ(m_state._expensesAbsorbed, 120);
+    // A number the user typed survives the reload; asking for more than is left is refused.
+    m_state._numberCtrl = QStringLiteral("BATCH-7");
+    load();
+    EXPECT_EQ(m_state._numberCtrl, "BATCH-7");
+    choose(relationId);
+    m_state._expensesUseCtrl = QStringLiteral("180.01");
+    EXPECT_EQ(autoRefusalOf([&] { autoService().post(*m_state.beginPost().request); }), "expensesUseExceedsAvailable");
+    m_state.applyPool(expensePoolFigures(db(), tenant));
+    EXPECT_EQ(m_state.freeExpensePool(), 180);
 }
