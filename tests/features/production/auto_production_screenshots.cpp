@@ -1,6 +1,6 @@
 // Opens a new business, signs in, buys flour and sugar, records an expense and a bread formula,
 // posts an automatic run through the production service as the program would, then walks the
-// sidebar to the products (the stock), the journal (the run's entry), the stock adjustments (its
+// sidebar to the products (the stock), the journal report (the run's entry), the stock adjustments (its
 // damage document) and the expenses (the pool figures), picturing each, in one language.
 // Usage: auto_production_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
@@ -18,13 +18,27 @@ QString folder;
 QString language;
 MainWindow* window = nullptr;
 
-bool visit(const char* route, const char* shotName)
+// Opens the route from the sidebar and, when a tab is named, that tab of its hub.
+bool visit(const char* route, const char* shotName, const char* tabKey = nullptr)
 {
     auto* entry = findVisible<QToolButton>(window, QStringLiteral("nav:") + QString::fromLatin1(route));
     if (!entry)
         return false;
     entry->click();
-    settle(2500);
+    settle(2000);
+    if (tabKey) {
+        QToolButton* tab = nullptr;
+        for (QToolButton* button : window->findChildren<QToolButton*>(QStringLiteral("tabButton")))
+            if (button->isVisible() && button->text().contains(kv::t(QString::fromLatin1(tabKey))))
+                tab = button;
+        if (!tab) {
+            for (QToolButton* button : window->findChildren<QToolButton*>(QStringLiteral("tabButton")))
+                std::fprintf(stderr, "tab: %s\n", qPrintable(button->text()));
+            return false;
+        }
+        tab->click();
+        settle(2000);
+    }
     saveScreenshot(window, folder, language, QStringLiteral("auto-production"), QString::fromLatin1(shotName));
     return true;
 }
@@ -46,11 +60,11 @@ int main(int argc, char** argv)
     const std::shared_ptr<AppDatabase> db = dbProvider().get();
     const QString tenant
         = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1")).scalar().toText();
-    const QString warehouse
-        = db->customSelect(QStringLiteral("SELECT id FROM warehouses WHERE tenant_id = ? ORDER BY rowid LIMIT 1"), {tenant}).scalar().toText();
-    if (warehouse.isEmpty())
-        return screenshotsStopped("auto-production", "a warehouse of the new business");
     const bool dari = language != u"en";
+    const QString warehouse = QStringLiteral("auto-shot-store");
+    auto store = WarehousesCompanion::insert(warehouse, tenant, dari ? QStringLiteral("گدام اصلی") : QStringLiteral("Main store"));
+    store.isDefault = true;
+    db->warehouses().insert(store);
     const QStringList names = dari ? QStringList{QStringLiteral("آرد"), QStringLiteral("شکر"), QStringLiteral("نان"), QStringLiteral("کیک")}
                                    : QStringList{QStringLiteral("Flour"), QStringLiteral("Sugar"), QStringLiteral("Bread"), QStringLiteral("Cake")};
     QStringList ids;
@@ -92,9 +106,10 @@ int main(int argc, char** argv)
     settle(800);
     if (!visit("/products", "products"))
         return screenshotsStopped("auto-production", "the sidebar's products");
-    if (!visit("/journal", "journal"))
-        return screenshotsStopped("auto-production", "the sidebar's journal");
-    if (!visit("/stock-adjustments", "damage-document"))
+    if (!openReportFromSidebar(window, QStringLiteral("journalReport")))
+        return screenshotsStopped("auto-production", "the journal report");
+    saveScreenshot(window, folder, language, QStringLiteral("auto-production"), QStringLiteral("journal-report"));
+    if (!visit("/products", "damage-document", "refTypeAdjustment"))
         return screenshotsStopped("auto-production", "the sidebar's stock adjustments");
     if (!visit("/expenses", "expenses-pool"))
         return screenshotsStopped("auto-production", "the sidebar's expenses");
