@@ -69,6 +69,14 @@ TEST_F(AutoProductionRemoveTest, ADeletionLeavesEveryLotMovementTotalAndDocument
          [this] { return run({raw(flour, 10), raw(sugar, 4, 0, w2)}, out(bread, 5, 0, 0, w2)); },
          {"auto_production_entries delete"},
          {"bread|w2|production_reverse|-5|20.8", "flour|w1|auto_production_reversal|10|10", "sugar|w2|auto_production_reversal|4|1"}},
+        {"bread bought before the run keeps its lot: the run's own lot is taken back",
+         [this] {
+             receive(bread, w1, 50, 1, 1);
+             receive(flour, w1, 10, 10, 1);
+         },
+         [this] { return run({raw(flour, 10)}, out(bread, 10)); },
+         {"auto_production_entries delete"},
+         {"bread|w1|production_reverse|-10|10", "flour|w1|auto_production_reversal|10|10"}},
         {"an output damaged whole leaves nothing to take back",
          [this] { receive(flour, w1, 10, 10, 1); },
          [this] { return run({raw(flour, 1)}, out(bread, 1, 0, 1)); },
