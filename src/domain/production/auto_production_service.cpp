@@ -165,6 +165,9 @@ AutoRunPosted AutoProductionService::post(const AutoRunRequest& request)
         requireFigure(line.costPercent, "costPercent");
         byProductPercents += line.costPercent;
     }
+    // A run that makes none of its main product would book its cost into stock nobody holds.
+    if (request.primary.qty <= productionQuantityTolerance)
+        throw DomainInputError(QStringLiteral("producedQtyNotPositive"));
     if (request.typedRawCost)
         requireFigure(*request.typedRawCost, "totalRawCost");
     requireFigure(request.expensesUse, "totalExpensesUse");
@@ -300,7 +303,9 @@ AutoRunPosted AutoProductionService::post(const AutoRunRequest& request)
         std::vector<double> byProductShares;
         double byProductTotal = 0.0;
         for (const AutoRunOutputLine& line : request.byProducts) {
-            byProductShares.push_back(roundMoney(autoOutputLineCost(line.costPercent, realCost)));
+            // A by-product of nothing receives no stock, so it carries no share either.
+            const double made = line.qty * productionFactor(*productOf(line.productId), unitFactorOf(line.unitFactor));
+            byProductShares.push_back(made > productionQuantityTolerance ? roundMoney(autoOutputLineCost(line.costPercent, realCost)) : 0.0);
             byProductTotal += byProductShares.back();
         }
         // The main product takes the rest, so the shares add up to the real cost in cents.

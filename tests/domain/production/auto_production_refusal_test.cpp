@@ -106,6 +106,8 @@ TEST_F(AutoProductionRefusalTest, ARefusedRunWritesNothingAndSaysWhyInEachLangua
         {"negative expenses", [](AutoRunRequest& r) { r.expensesUse = -5; }, "figureNegative", nullptr},
         {"a negative produced quantity", [](AutoRunRequest& r) { r.primary.qty = -1; }, "figureNegative",
          "Produced Qty cannot be negative."},
+        {"a main quantity of 0", [](AutoRunRequest& r) { r.primary.qty = 0; }, "producedQtyNotPositive",
+         "The quantity produced must be above zero."},
         {"a by-product that is gone", [](AutoRunRequest& r) { r.byProducts[0].productId = QStringLiteral("gone"); },
          "productionLineSourceGone", nullptr},
     };
