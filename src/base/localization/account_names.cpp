@@ -50,6 +50,7 @@ constexpr MadeName madeNames[] = {
     {QLatin1String("5450"), QLatin1String("Repairs & Maintenance")},
     {QLatin1String("5500"), QLatin1String("Depreciation")},
     {QLatin1String("5600"), QLatin1String("Other Expenses")},
+    {QLatin1String("5650"), QLatin1String("Expenses Absorbed by Production")},
     {QLatin1String("5700"), QLatin1String("Inventory Shrinkage/Damage")},
 };
 
