@@ -195,7 +195,6 @@ TEST_F(PulledClosedYearTest, EveryPulledTableWithABusinessDateIsDatedOrSaidWhyNo
         QStringLiteral("attendance_records"), QStringLiteral("leave_requests"),
         QStringLiteral("overtime_entries"), // counted in the payroll record that pays it
         QStringLiteral("fixed_assets"),     // the register; its vouchers and entries are dated
-        QStringLiteral("asset_maintenances"),
         QStringLiteral("estimates"), // a quotation posts nothing
         QStringLiteral("reminders"),          QStringLiteral("audit_logs"),
         QStringLiteral("login_activities"),   QStringLiteral("users"),
