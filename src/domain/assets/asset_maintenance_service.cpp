@@ -68,7 +68,18 @@ QString AssetMaintenanceService::nextMaintenanceNo()
 
 QString AssetMaintenanceService::save(const AssetMaintenanceInput& input)
 {
-    const QString id = m_db.transaction([&] {
+    // A posting refused straight after the save takes the save back with it: nothing half-written.
+    return m_db.transaction([&] {
+        const QString id = saveDraft(input);
+        if (input.post)
+            postRecord(id);
+        return id;
+    });
+}
+
+QString AssetMaintenanceService::saveDraft(const AssetMaintenanceInput& input)
+{
+    return m_db.transaction([&] {
         if (!isMaintenanceType(input.maintenanceType))
             throw AssetVoucherException(QStringLiteral("maintenanceTypeInvalid"));
         if (!std::isfinite(input.cost) || input.cost < 0.0)
@@ -116,9 +127,6 @@ QString AssetMaintenanceService::save(const AssetMaintenanceInput& input)
         queueRecord(recordId, existing ? QStringLiteral("update") : QStringLiteral("create"));
         return recordId;
     });
-    if (input.post)
-        postRecord(id);
-    return id;
 }
 
 void AssetMaintenanceService::postRecord(const QString& id)

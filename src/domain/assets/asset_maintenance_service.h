@@ -41,14 +41,15 @@ public:
     std::vector<AssetMaintenance> records();
     // "MT-" and the largest trailing number of the tenant's records, deleted ones included, plus one.
     QString nextMaintenanceNo();
-    // Saves a draft and, when asked, posts it in a second step: a posting refused after a good
-    // save leaves the draft saved. Yields the record's id.
+    // Saves a draft and, when asked, posts it in the same transaction: a refused posting leaves
+    // nothing saved. Yields the record's id.
     QString save(const AssetMaintenanceInput& input);
     void postRecord(const QString& id);
     // Soft-deletes the record; a posted one is taken back first. A missing id does nothing.
     void remove(const QString& id);
 
 private:
+    QString saveDraft(const AssetMaintenanceInput& input);
     void queueRecord(const QString& id, const QString& operation);
 
     AppDatabase& m_db;

@@ -279,10 +279,7 @@ QString AssetVoucherService::saveAcquisition(const AssetVoucherInput& input)
                 .narration = input.narration};
     for (const AssetVoucherLineInput& line : input.lines)
         draft.lines.push_back({.assetId = line.assetId, .amount = line.amount});
-    const QString id = saveDraft(draft, input.post);
-    if (input.post)
-        postVoucher(id);
-    return id;
+    return saveAndPost(draft, input.post);
 }
 
 QString AssetVoucherService::saveDisposal(const AssetVoucherInput& input)
@@ -295,10 +292,7 @@ QString AssetVoucherService::saveDisposal(const AssetVoucherInput& input)
                 .narration = input.narration};
     for (const AssetVoucherLineInput& line : input.lines)
         draft.lines.push_back({.assetId = line.assetId, .amount = line.amount, .disposalType = line.disposalType});
-    const QString id = saveDraft(draft, input.post);
-    if (input.post)
-        postVoucher(id);
-    return id;
+    return saveAndPost(draft, input.post);
 }
 
 QString AssetVoucherService::saveDepreciation(const QDateTime& voucherDate, const std::vector<DepreciationScheduleRow>& rows,
@@ -313,10 +307,18 @@ QString AssetVoucherService::saveDepreciation(const QDateTime& voucherDate, cons
     for (const DepreciationScheduleRow& row : rows)
         draft.lines.push_back(
             {.assetId = row.asset.id, .amount = row.amount, .periodFrom = row.periodFrom, .periodTo = row.periodTo});
-    const QString id = saveDraft(draft, post);
-    if (post)
-        postVoucher(id);
-    return id;
+    return saveAndPost(draft, post);
+}
+
+QString AssetVoucherService::saveAndPost(const Draft& draft, bool post)
+{
+    // A posting refused straight after the save takes the save back with it: nothing half-written.
+    return m_db.transaction([&] {
+        const QString id = saveDraft(draft, post);
+        if (post)
+            postVoucher(id);
+        return id;
+    });
 }
 
 void AssetVoucherService::postVoucher(const QString& voucherId)

@@ -60,8 +60,8 @@ public:
     // deleted ones included, plus one.
     QString nextVoucherNo(const QString& voucherType);
 
-    // Each saves a draft and, when asked, posts it in a second step: a posting refused after a
-    // good save leaves the draft saved. Yields the voucher's id.
+    // Each saves a draft and, when asked, posts it in the same transaction: a refused posting
+    // leaves nothing saved. Yields the voucher's id.
     QString saveAcquisition(const AssetVoucherInput& input);
     QString saveDisposal(const AssetVoucherInput& input);
     QString saveDepreciation(const QDateTime& voucherDate, const std::vector<DepreciationScheduleRow>& rows,
@@ -99,6 +99,7 @@ private:
         std::vector<DraftLine> lines;
     };
     QString saveDraft(const Draft& draft, bool checkedForPosting);
+    QString saveAndPost(const Draft& draft, bool post);
     void checkLines(const QString& type, const std::optional<QString>& counterAccountId, const std::vector<DraftLine>& lines,
                     bool forPosting);
     void queueVoucher(const QString& id, const QString& operation);
