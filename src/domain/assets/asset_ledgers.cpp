@@ -7,21 +7,39 @@
 #include <algorithm>
 #include <utility>
 
-CoaAccount assetLedgerOf(AppDatabase& db, const QString& tenantId, const FixedAsset& asset, AssetLedger which)
+AssetLedgers::AssetLedgers(AppDatabase& db, QString tenantId)
+    : m_db(db)
+    , m_tenantId(std::move(tenantId))
+{
+}
+
+CoaAccount AssetLedgers::of(const FixedAsset& asset, AssetLedger which)
 {
     if (asset.categoryId && !asset.categoryId->isEmpty()) {
-        // A deleted category still names its assets' ledgers.
-        if (const auto category = db.fixedAssetCategories().selectOne(
-                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*asset.categoryId, tenantId}})) {
-            const std::optional<QString>& own = which == AssetLedger::cost          ? category->assetCoaAccountId
-                                                : which == AssetLedger::accumulated ? category->accumDepCoaAccountId
-                                                                                    : category->depExpenseCoaAccountId;
-            if (auto account = tenantCoaAccount(db, tenantId, own))
-                return *account;
+        auto category = m_categories.constFind(*asset.categoryId);
+        if (category == m_categories.cend())
+            // A deleted category still names its assets' ledgers.
+            category = m_categories.insert(*asset.categoryId,
+                                           m_db.fixedAssetCategories().selectOne(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"),
+                                                                                      .args = {*asset.categoryId, m_tenantId}}));
+        if (*category) {
+            const std::optional<QString>& own = which == AssetLedger::cost          ? (*category)->assetCoaAccountId
+                                                : which == AssetLedger::accumulated ? (*category)->accumDepCoaAccountId
+                                                                                    : (*category)->depExpenseCoaAccountId;
+            if (own && !own->isEmpty()) {
+                auto account = m_accounts.constFind(*own);
+                if (account == m_accounts.cend())
+                    account = m_accounts.insert(*own, tenantCoaAccount(m_db, m_tenantId, own));
+                if (*account)
+                    return **account;
+            }
         }
     }
-    const AssetLedgerAccounts standard = FixedAssetService(db, tenantId).ensureLedgerAccounts();
-    return which == AssetLedger::cost ? standard.asset : which == AssetLedger::accumulated ? standard.accumDep : standard.expense;
+    if (!m_standard) {
+        const AssetLedgerAccounts standard = FixedAssetService(m_db, m_tenantId).ensureLedgerAccounts();
+        m_standard = std::vector<CoaAccount>{standard.asset, standard.accumDep, standard.expense};
+    }
+    return (*m_standard)[which == AssetLedger::cost ? 0 : which == AssetLedger::accumulated ? 1 : 2];
 }
 
 std::optional<CoaAccount> tenantCoaAccount(AppDatabase& db, const QString& tenantId, const std::optional<QString>& id)

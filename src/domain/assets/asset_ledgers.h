@@ -5,6 +5,7 @@
 #include "domain/accounting/journal_posting.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -17,9 +18,21 @@ class AppDatabase;
 
 enum class AssetLedger { cost, accumulated, expense };
 
-// The category's own account of that kind when it names one of the tenant's chart accounts, else
-// 1500, 1590 or 5500 (made and queued on first need).
-CoaAccount assetLedgerOf(AppDatabase& db, const QString& tenantId, const FixedAsset& asset, AssetLedger which);
+// An asset's ledger of a kind: its category's own account when it names one of the tenant's chart
+// accounts, else 1500, 1590 or 5500 (made and queued on first need). Made per posting, it reads
+// each category, account and the standard three once however many lines name them.
+class AssetLedgers {
+public:
+    AssetLedgers(AppDatabase& db, QString tenantId);
+    CoaAccount of(const FixedAsset& asset, AssetLedger which);
+
+private:
+    AppDatabase& m_db;
+    QString m_tenantId;
+    QHash<QString, std::optional<FixedAssetCategory>> m_categories;
+    QHash<QString, std::optional<CoaAccount>> m_accounts;
+    std::optional<std::vector<CoaAccount>> m_standard;
+};
 
 // The tenant's chart account with that id; none for an absent or empty id.
 std::optional<CoaAccount> tenantCoaAccount(AppDatabase& db, const QString& tenantId, const std::optional<QString>& id);

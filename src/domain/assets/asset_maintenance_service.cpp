@@ -155,7 +155,7 @@ void AssetMaintenanceService::postRecord(const QString& id)
             if (!counter)
                 throw AssetVoucherException(QStringLiteral("voucherNeedsPaymentLedger"));
             const CoaAccount debit = record->capitalize
-                                       ? assetLedgerOf(m_db, m_tenantId, *asset, AssetLedger::cost)
+                                       ? AssetLedgers(m_db, m_tenantId).of(*asset, AssetLedger::cost)
                                        : getOrCreateCoaAccount(m_db, QStringLiteral("5450"), QStringLiteral("Repairs & Maintenance"),
                                                                QString(LedgerDirection::debit), m_tenantId, QString(ChartAccountType::expense));
             const QString narration = (asset->code + QStringLiteral(" — ") + record->description.value_or(QString())).trimmed();

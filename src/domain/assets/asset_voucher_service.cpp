@@ -341,6 +341,7 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
         checkLines(voucher->voucherType, voucher->counterAccountId, checked, true);
 
         const QString description = journalDescription(*voucher);
+        AssetLedgers ledgers(m_db, m_tenantId);
         std::vector<JournalLineWrite> journal;
         double total = 0.0;
         AssetVouchersCompanion posted;
@@ -349,9 +350,9 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
                 if (!(line.amount > 0.0))
                     continue;
                 const FixedAsset asset = *tenantAsset(m_db, m_tenantId, line.assetId);
-                journal.push_back({.coaAccountId = assetLedgerOf(m_db, m_tenantId, asset, AssetLedger::expense).id, .debit = line.amount});
+                journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::expense).id, .debit = line.amount});
                 journal.push_back(
-                    {.coaAccountId = assetLedgerOf(m_db, m_tenantId, asset, AssetLedger::accumulated).id, .credit = line.amount});
+                    {.coaAccountId = ledgers.of(asset, AssetLedger::accumulated).id, .credit = line.amount});
                 FixedAssetsCompanion change;
                 change.accumulatedDepreciation = roundMoney(asset.accumulatedDepreciation + line.amount);
                 changeAsset(m_db, m_tenantId, asset.id, change);
@@ -368,10 +369,10 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
                 const double accumulated = roundMoney(asset.accumulatedDepreciation);
                 const double bookValue = roundMoney(cost - accumulated);
                 const double proceeds = disposalTypeOf(line.disposalType) == DisposalType::sale ? line.amount : 0.0;
-                journal.push_back({.coaAccountId = assetLedgerOf(m_db, m_tenantId, asset, AssetLedger::cost).id, .credit = cost});
+                journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::cost).id, .credit = cost});
                 if (accumulated > 0.0)
                     journal.push_back(
-                        {.coaAccountId = assetLedgerOf(m_db, m_tenantId, asset, AssetLedger::accumulated).id, .debit = accumulated});
+                        {.coaAccountId = ledgers.of(asset, AssetLedger::accumulated).id, .debit = accumulated});
                 AssetVoucherLinesCompanion atPost;
                 atPost.bookValue = bookValue;
                 atPost.accumulatedAtPost = accumulated;
@@ -411,7 +412,7 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
                 const double amount = line.amount > 0.0 ? line.amount : roundMoney(asset.originalCost);
                 if (!(amount > 0.0))
                     continue;
-                journal.push_back({.coaAccountId = assetLedgerOf(m_db, m_tenantId, asset, AssetLedger::cost).id, .debit = amount});
+                journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::cost).id, .debit = amount});
                 // The line keeps what it posted and the cost the asset had before, which a deletion
                 // gives back.
                 AssetVoucherLinesCompanion atPost;
