@@ -1,7 +1,9 @@
 // The fixed-asset register on a big book: the unposted depreciation schedule of 10^4 active
 // assets with 10^5 posted depreciation lines, read cold (a fresh connection each time), and an
 // asset registration (row, outbox and audit, one transaction) timed one at a time, p50 and p99,
-// on generated books of several sizes. Each figure carries the machine's load average.
+// on generated books of several sizes; a one-line acquisition voucher saved and posted (voucher,
+// journal, asset, outbox and audit, one transaction), p50 and p99; and a depreciation voucher of
+// 10^3 lines saved and posted. Each figure carries the machine's load average.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
@@ -13,6 +15,7 @@
 // four to an entry, to stand in for a bigger book's journal where none was generated (default 0).
 #include "book_bench_env.h"
 #include "business_generator.h"
+#include "domain/accounting/journal_posting.h"
 #include "domain/assets/asset_rules.h"
 #include "domain/assets/asset_voucher_service.h"
 #include "domain/assets/fixed_asset_service.h"
@@ -149,6 +152,22 @@ std::unique_ptr<AssetBook> openAssetBook(qint64 invoices)
     return book;
 }
 
+// One timed step in the manual-time figures, in microseconds.
+void recordIteration(benchmark::State& state, std::vector<double>& micros, std::chrono::steady_clock::time_point start)
+{
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(elapsed);
+    micros.push_back(elapsed * 1e6);
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& micros)
+{
+    std::sort(micros.begin(), micros.end());
+    state.counters["p50_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.SetLabel(benchLoadAverage());
+}
+
 void scheduleCold(benchmark::State& state, qint64 invoices)
 {
     const auto book = openAssetBook(invoices);
@@ -187,16 +206,61 @@ void assetSave(benchmark::State& state, qint64 invoices)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(assets.registerAsset(input));
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        micros.push_back(elapsed * 1e6);
+        recordIteration(state, micros, start);
     }
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.SetLabel(benchLoadAverage());
+    reportPercentiles(state, micros);
 }
 
+// A registered asset acquired by a one-line voucher paid from the chart's cash account.
+void voucherPost(benchmark::State& state, qint64 invoices)
+{
+    const auto book = openAssetBook(invoices);
+    AppDatabase& db = *book->opened.db;
+    const QString tenant = book->opened.tenantId;
+    FixedAssetService assets(db, tenant);
+    AssetVoucherService vouchers(db, tenant);
+    const QString category = assets.categories().front().id;
+    const QString cash = getOrCreateCoaAccount(db, QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant,
+                                               QStringLiteral("asset"))
+                             .id;
+    const QDateTime used(QDate(2026, 6, 1), QTime(10, 0));
+    std::vector<double> micros;
+    for (auto _ : state) {
+        const QString asset = assets.registerAsset({.name = QStringLiteral("Forklift"),
+                                                    .categoryId = category,
+                                                    .acquisitionDate = used,
+                                                    .putToUseDate = used,
+                                                    .originalCost = 45000.0,
+                                                    .depreciationMethod = QString(AssetDepreciationMethod::straightLine),
+                                                    .usefulLifeMonths = 60});
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(vouchers.saveAcquisition(
+            {.counterAccountId = cash, .voucherDate = used, .lines = {{.amount = 45000.0, .assetId = asset}}, .post = true}));
+        recordIteration(state, micros, start);
+    }
+    reportPercentiles(state, micros);
+}
+
+// The next uncharged month of the first 10^3 assets of the schedule, saved and posted as one
+// voucher; each round charges the month after the last.
+void depreciationVoucher(benchmark::State& state, qint64 invoices)
+{
+    const auto book = openAssetBook(invoices);
+    AppDatabase& db = *book->opened.db;
+    AssetVoucherService vouchers(db, book->opened.tenantId);
+    QDate month(2025, 11, 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<DepreciationScheduleRow> rows = vouchers.unpostedSchedule(month);
+        rows.resize(std::min<size_t>(rows.size(), 1000));
+        const QDateTime to = month.addMonths(1).addDays(-1).startOfDay();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(vouchers.saveDepreciation(to, rows, QString(), month.startOfDay(), to, true));
+        state.counters["lines"] = static_cast<double>(rows.size());
+        month = month.addMonths(1);
+    }
+    state.SetLabel(benchLoadAverage());
+}
 
 } // namespace
 
@@ -216,6 +280,14 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond)
             ->UseManualTime()
             ->Iterations(500);
+        benchmark::RegisterBenchmark(("BM_AssetVoucherPost/" + book).c_str(), voucherPost, size)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(300);
+        benchmark::RegisterBenchmark(("BM_AssetDepreciationVoucher1000/" + book).c_str(), depreciationVoucher, size)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(5);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -506,6 +506,9 @@ void AppDatabase::createIndexes()
     // against the register without reading it (stored in capitals, compared without regard to case).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_asset ON asset_voucher_lines "
                                       "(asset_id, voucher_id, period_to)"));
+    // A voucher's own lines, which every save, posting and outbox record reads and a save rewrites.
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)"));
     // A period's purchase invoices with every figure the purchase summary and the by-supplier

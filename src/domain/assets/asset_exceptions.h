@@ -59,3 +59,12 @@ private:
     QString m_value;
     Clash m_clash;
 };
+
+// A voucher or maintenance record cannot be saved, posted or deleted as asked.
+class AssetVoucherException : public DomainInputError {
+public:
+    explicit AssetVoucherException(QString key, std::vector<Placeholder> placeholders = {})
+        : DomainInputError(std::move(key), std::move(placeholders))
+    {
+    }
+};

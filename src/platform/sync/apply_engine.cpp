@@ -188,6 +188,7 @@ std::vector<PulledDatedTable> declaredDatedTables()
         dated("production_entries", "entry_date"),
         dated("auto_production_entries", "entry_date"),
         dated("asset_vouchers", "voucher_date"),
+        dated("asset_maintenances", "maintenance_date"),
         dated("payroll_records", "paid_date"),
         dated("salary_tax_payments", "paid_date"),
         dated("employee_advances", "advance_date"),

@@ -1,6 +1,7 @@
 // What the categories and the register send to other devices, compared as whole text, and a
 // round trip: rows sent from one file and applied to an empty one come back unchanged.
 #include "asset_fixture.h"
+#include "domain/assets/asset_maintenance_service.h"
 #include "database/sqlcipher_setup.h"
 #include "database/sqlite_executor.h"
 #include "platform/sync/sync_notifier.h"
@@ -206,4 +207,181 @@ TEST_F(AssetRoundTripTest, ACodeAnotherDeviceGaveTooIsKeptUnderItsOwnId)
                                                                   {QStringLiteral("FA-00001"), QStringLiteral("Till printer")}}));
     EXPECT_EQ(service().nextAssetCode(), QStringLiteral("FA-00002"));
     EXPECT_THROW(service().registerAsset(assetInput(QStringLiteral("fa-00001"), 500.0)), DuplicateAssetCategoryException);
+}
+
+TEST(AssetPayloads, VouchersCarryTheirLinesAndMaintenanceItsNumberAfterTheLedgerDatesInUtc)
+{
+    const QDateTime created(QDate(2026, 3, 5), QTime(9, 30, 0), Qt::UTC);
+    const QDateTime changed(QDate(2026, 3, 6), QTime(18, 0, 15), Qt::UTC);
+
+    AssetVoucher voucher;
+    voucher.id = QStringLiteral("av-1");
+    voucher.tenantId = QStringLiteral("tenant-a");
+    voucher.voucherType = QStringLiteral("depreciation");
+    voucher.voucherNo = QStringLiteral("DV-000002");
+    voucher.voucherDate = changed;
+    voucher.status = QStringLiteral("posted");
+    voucher.currencyId = QStringLiteral("cur-USD");
+    voucher.exchangeRate = 80.0;
+    voucher.periodFrom = created;
+    voucher.periodTo = changed;
+    voucher.totalAmount = 600.25;
+    voucher.gainLossAmount = -1.5;
+    voucher.journalEntryId = QStringLiteral("je-1");
+    voucher.narration = QStringLiteral("March");
+    voucher.createdAt = created;
+    voucher.updatedAt = changed;
+
+    AssetVoucherLine line;
+    line.id = QStringLiteral("avl-1");
+    line.tenantId = QStringLiteral("tenant-a");
+    line.voucherId = QStringLiteral("av-1");
+    line.assetId = QStringLiteral("fa-1");
+    line.amount = 600.25;
+    line.disposalType = QStringLiteral("sale");
+    line.bookValue = 4000.0;
+    line.accumulatedAtPost = 6000.0;
+    line.periodFrom = created;
+    line.periodTo = changed;
+    line.createdAt = created;
+    AssetVoucherLine bare = line;
+    bare.id = QStringLiteral("avl-2");
+    bare.disposalType = std::nullopt;
+    bare.periodFrom = std::nullopt;
+    bare.periodTo = std::nullopt;
+
+    AssetMaintenance record;
+    record.id = QStringLiteral("mt-1");
+    record.tenantId = QStringLiteral("tenant-a");
+    record.maintenanceNo = QStringLiteral("MT-000004");
+    record.assetId = QStringLiteral("fa-1");
+    record.maintenanceDate = created;
+    record.maintenanceType = QStringLiteral("repair");
+    record.description = QStringLiteral("Brakes");
+    record.cost = 250.5;
+    record.vendorName = QStringLiteral("Garage");
+    record.vendorAccountId = QStringLiteral("acc-vendor-1");
+    record.nextDueDate = changed;
+    record.capitalize = true;
+    record.status = QStringLiteral("posted");
+    record.counterAccountId = QStringLiteral("coa-2000");
+    record.journalEntryId = QStringLiteral("je-2");
+    record.createdAt = created;
+    record.updatedAt = changed;
+    AssetMaintenance undue = record;
+    undue.nextDueDate = std::nullopt;
+
+    struct Case {
+        const char* what;
+        QString payload;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"a voucher with two lines", syncPayload(voucher, {line, bare}).toJson(),
+         QStringLiteral(R"({"id":"av-1","voucher_type":"depreciation","voucher_no":"DV-000002",)"
+                        R"("voucher_date":"2026-03-06T18:00:15.000Z","status":"posted","counter_account_id":null,)"
+                        R"("vendor_account_id":null,"currency_id":"cur-USD","exchange_rate":80.0,"location_id":null,)"
+                        R"("period_from":"2026-03-05T09:30:00.000Z","period_to":"2026-03-06T18:00:15.000Z",)"
+                        R"("total_amount":600.25,"gain_loss_amount":-1.5,"journal_entry_id":"je-1","narration":"March",)"
+                        R"("is_deleted":false,"created_at":"2026-03-05T09:30:00.000Z","updated_at":"2026-03-06T18:00:15.000Z",)"
+                        R"("lines":[{"id":"avl-1","asset_id":"fa-1","amount":600.25,"disposal_type":"sale","book_value":4000.0,)"
+                        R"("accumulated_at_post":6000.0,"period_from":"2026-03-05T09:30:00.000Z","period_to":"2026-03-06T18:00:15.000Z"},)"
+                        R"({"id":"avl-2","asset_id":"fa-1","amount":600.25,"disposal_type":null,"book_value":4000.0,)"
+                        R"("accumulated_at_post":6000.0,"period_from":null,"period_to":null}]})")},
+        {"a maintenance record", syncPayload(record).toJson(),
+         QStringLiteral(R"({"id":"mt-1","asset_id":"fa-1","maintenance_date":"2026-03-05T09:30:00.000Z","maintenance_type":"repair",)"
+                        R"("description":"Brakes","cost":250.5,"vendor_name":"Garage","vendor_account_id":"acc-vendor-1",)"
+                        R"("performed_by":null,"next_due_date":"2026-03-06T18:00:15.000Z","capitalize":true,"status":"posted",)"
+                        R"("counter_account_id":"coa-2000","maintenance_no":"MT-000004","journal_entry_id":"je-2","is_deleted":false,)"
+                        R"("created_at":"2026-03-05T09:30:00.000Z","updated_at":"2026-03-06T18:00:15.000Z"})")},
+        {"a record with no next date sends null", syncPayload(undue).toJson(),
+         QStringLiteral(R"({"id":"mt-1","asset_id":"fa-1","maintenance_date":"2026-03-05T09:30:00.000Z","maintenance_type":"repair",)"
+                        R"("description":"Brakes","cost":250.5,"vendor_name":"Garage","vendor_account_id":"acc-vendor-1",)"
+                        R"("performed_by":null,"next_due_date":null,"capitalize":true,"status":"posted",)"
+                        R"("counter_account_id":"coa-2000","maintenance_no":"MT-000004","journal_entry_id":"je-2","is_deleted":false,)"
+                        R"("created_at":"2026-03-05T09:30:00.000Z","updated_at":"2026-03-06T18:00:15.000Z"})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.payload, c.expected);
+    }
+}
+
+// Vouchers of every kind, posted, drafted and deleted, and maintenance records, sent from one file
+// and pulled into an empty one: heads, lines and records come back as they were.
+TEST_F(AssetRoundTripTest, VouchersWithTheirLinesAndMaintenanceRecordsPulledIntoAnEmptyFileAreUnchanged)
+{
+    addCurrency(QStringLiteral("AFN"), 1.0, true);
+    const QString usd = addCurrency(QStringLiteral("USD"), 80.0, false);
+    const QString cash = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant,
+                                               QStringLiteral("asset")).id;
+    db().fixedAssetCategories().insert(
+        FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant, QStringLiteral("EQ"), QStringLiteral("Equipment")));
+    const QString van = service().registerAsset(assetInput(QStringLiteral("VAN"), 0.0));
+    const QString desk = service().registerAsset(assetInput(QStringLiteral("DESK"), 1200.0, 200.0));
+
+    const QString acquired = vouchers().saveAcquisition({.counterAccountId = cash,
+                                                         .currencyId = usd,
+                                                         .voucherDate = at(2026, 1, 10),
+                                                         .lines = {{.amount = 150.0, .assetId = van}, {.amount = 0.0, .assetId = desk}},
+                                                         .narration = QStringLiteral("Bought"),
+                                                         .post = true});
+    const QString depreciated = vouchers().saveDepreciation(at(2026, 3, 31), vouchers().unpostedSchedule(QDate(2026, 3, 31)),
+                                                            QStringLiteral("Q1"), at(2026, 1, 1), at(2026, 3, 31), true);
+    const QString drafted = vouchers().saveDisposal(
+        {.counterAccountId = cash, .voucherDate = at(2026, 4, 2), .lines = {{.amount = 900.0, .assetId = desk, .disposalType = QStringLiteral("sale")}}});
+    const QString dropped = vouchers().saveDisposal(
+        {.voucherDate = at(2026, 4, 3), .lines = {{.amount = 0.0, .assetId = van, .disposalType = QStringLiteral("scrap")}}});
+    vouchers().remove(dropped);
+
+    AssetMaintenanceService maintenance(db(), tenant);
+    const QString repaired = maintenance.save({.assetId = van,
+                                               .maintenanceDate = at(2026, 2, 1),
+                                               .maintenanceType = QStringLiteral("upgrade"),
+                                               .description = QStringLiteral(" New roof "),
+                                               .cost = 310.0,
+                                               .performedBy = QStringLiteral("Karim"),
+                                               .nextDueDate = at(2027, 2, 1),
+                                               .capitalize = true,
+                                               .counterAccountId = cash,
+                                               .post = true});
+    const QString planned = maintenance.save(
+        {.assetId = desk, .maintenanceDate = at(2026, 2, 2), .maintenanceType = QStringLiteral("inspection"), .cost = 0.0});
+
+    applyOutboxToSecondFile();
+    for (const QString& id : {acquired, depreciated, drafted, dropped}) {
+        SCOPED_TRACE(id.toStdString());
+        AssetVoucher sent = *db().assetVouchers().findByKey(id);
+        const auto pulled = other().assetVouchers().findByKey(id);
+        ASSERT_TRUE(pulled);
+        sent.createdAt = pulled->createdAt;
+        sent.updatedAt = pulled->updatedAt;
+        EXPECT_EQ(*pulled, sent);
+        const auto lineQuery = Query{.where = QStringLiteral("\"voucher_id\" = ?"), .args = {id}, .orderBy = QStringLiteral("\"id\"")};
+        std::vector<AssetVoucherLine> sentLines = db().assetVoucherLines().select(lineQuery);
+        const std::vector<AssetVoucherLine> pulledLines = other().assetVoucherLines().select(lineQuery);
+        ASSERT_EQ(pulledLines.size(), sentLines.size());
+        for (size_t i = 0; i < sentLines.size(); ++i) {
+            sentLines[i].createdAt = pulledLines[i].createdAt;
+            EXPECT_EQ(pulledLines[i], sentLines[i]);
+        }
+    }
+    for (const QString& id : {repaired, planned}) {
+        SCOPED_TRACE(id.toStdString());
+        AssetMaintenance sent = *db().assetMaintenances().findByKey(id);
+        const auto pulled = other().assetMaintenances().findByKey(id);
+        ASSERT_TRUE(pulled);
+        sent.createdAt = pulled->createdAt;
+        sent.updatedAt = pulled->updatedAt;
+        EXPECT_EQ(*pulled, sent);
+    }
+    for (const QString& id : {van, desk}) {
+        SCOPED_TRACE(id.toStdString());
+        FixedAsset sent = *db().fixedAssets().findByKey(id);
+        const auto pulled = other().fixedAssets().findByKey(id);
+        ASSERT_TRUE(pulled);
+        sent.createdAt = pulled->createdAt;
+        sent.updatedAt = pulled->updatedAt;
+        EXPECT_EQ(*pulled, sent);
+    }
 }

@@ -43,6 +43,7 @@ const DatedCase kDatedCases[] = {
     {"production_entries", "entry_date", R"("production_number":"PE-1")"},
     {"auto_production_entries", "entry_date", R"("relation_id":"rel-1","production_number":"AP-1")"},
     {"asset_vouchers", "voucher_date", R"("voucher_type":"depreciation","voucher_no":"AV-1")"},
+    {"asset_maintenances", "maintenance_date", R"("asset_id":"fa-1","maintenance_no":"MT-000001")"},
     {"payroll_records", "paid_date",
      R"("employee_id":"e-1","calendar":"gregorian","payslip_type":"monthly","period_year":2024,"period_month":2,)"
      R"("period_start":"2024-02-01T00:00:00Z",)"
@@ -197,7 +198,6 @@ TEST_F(PulledClosedYearTest, EveryPulledTableWithABusinessDateIsDatedOrSaidWhyNo
         QStringLiteral("attendance_records"), QStringLiteral("leave_requests"),
         QStringLiteral("overtime_entries"), // counted in the payroll record that pays it
         QStringLiteral("fixed_assets"),     // the register; its vouchers and entries are dated
-        QStringLiteral("asset_maintenances"),
         QStringLiteral("estimates"), // a quotation posts nothing
         QStringLiteral("reminders"),          QStringLiteral("audit_logs"),
         QStringLiteral("login_activities"),   QStringLiteral("users"),

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "database/schema_accounting.h"
+#include "database/schema_fixed_assets.h"
+#include "domain/accounting/journal_posting.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class AppDatabase;
+
+// What the voucher and maintenance services share when they post: the ledgers of an asset, the
+// asset's changes and the one journal of a document. Each runs inside the caller's transaction.
+
+enum class AssetLedger { cost, accumulated, expense };
+
+// An asset's ledger of a kind: its category's own account when it names one of the tenant's chart
+// accounts, else 1500, 1590 or 5500 (made and queued on first need). Made per posting, it reads
+// each category, account and the standard three once however many lines name them.
+class AssetLedgers {
+public:
+    AssetLedgers(AppDatabase& db, QString tenantId);
+    CoaAccount of(const FixedAsset& asset, AssetLedger which);
+
+private:
+    AppDatabase& m_db;
+    QString m_tenantId;
+    QHash<QString, std::optional<FixedAssetCategory>> m_categories;
+    QHash<QString, std::optional<CoaAccount>> m_accounts;
+    std::optional<std::vector<CoaAccount>> m_standard;
+};
+
+// The tenant's chart account with that id; none for an absent or empty id.
+std::optional<CoaAccount> tenantCoaAccount(AppDatabase& db, const QString& tenantId, const std::optional<QString>& id);
+// The tenant's asset, deleted or not.
+std::optional<FixedAsset> tenantAsset(AppDatabase& db, const QString& tenantId, const QString& id);
+
+// Writes the change with updated_at now and queues the asset as it then stands.
+void changeAsset(AppDatabase& db, const QString& tenantId, const QString& assetId, FixedAssetsCompanion change);
+
+// A document's journal: its lines that are something in cents, written through the journal
+// writer. None when no line is left.
+std::optional<QString> writeAssetJournal(AppDatabase& db, const QString& tenantId, const QString& referenceType,
+                                         const QString& referenceId, const QString& description, const QDateTime& entryDate,
+                                         std::vector<JournalLineWrite> lines);
+
+// The second the rows store, so a written row and its payload agree.
+QDateTime assetStampNow();
