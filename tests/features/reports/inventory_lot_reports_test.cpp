@@ -95,16 +95,33 @@ protected:
         params.choices = std::move(choices);
         return params;
     }
-    // How often the statements that read the lots have run on this connection.
+    // How often a statement that reads the lots has started on this connection, counted as each
+    // starts: the connection's statement cache may finalize its statements (and their own run
+    // counts) at any moment.
     int lotReads()
     {
-        sqlite3* handle = dynamic_cast<SqliteExecutor&>(connection()).handle();
-        int runs = 0;
-        for (sqlite3_stmt* statement = sqlite3_next_stmt(handle, nullptr); statement; statement = sqlite3_next_stmt(handle, statement))
-            if (QString::fromUtf8(sqlite3_sql(statement)).contains(QStringLiteral("FROM inventory_lots")))
-                runs += sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_RUN, 0);
-        return runs;
+        if (!m_tracing) {
+            sqlite3* handle = dynamic_cast<SqliteExecutor&>(connection()).handle();
+            sqlite3_trace_v2(
+                handle, SQLITE_TRACE_STMT,
+                [](unsigned, void* context, void* statement, void*) {
+                    if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))).contains(QStringLiteral("FROM inventory_lots")))
+                        ++*static_cast<int*>(context);
+                    return 0;
+                },
+                &m_lotReads);
+            m_tracing = true;
+        }
+        return m_lotReads;
     }
+    void TearDown() override
+    {
+        if (m_tracing)
+            sqlite3_trace_v2(dynamic_cast<SqliteExecutor&>(connection()).handle(), 0, nullptr, nullptr);
+        BusinessFileTest::TearDown();
+    }
+    int m_lotReads = 0;
+    bool m_tracing = false;
 };
 
 const QStringList code{QStringLiteral("AL-1"), QStringLiteral("Almonds"), QStringLiteral("Nuts")};
