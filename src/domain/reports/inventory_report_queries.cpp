@@ -139,15 +139,11 @@ SqlResult warehouseStockRows(AppDatabase& db, const QString& tenantId, const Inv
                            from.args);
 }
 
-// The last purchase and the last sale of p from the movements, newest first along the product's
-// index; a sale of an invoice cancelled since is no sale.
+// The last purchase and the last sale of p, one look-up in the kept dates (a sale of an invoice
+// cancelled since is no sale).
 const QString kLastPurchaseSql
-    = QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'purchase' "
-                     "AND m.qty_delta > 0 ORDER BY m.movement_date DESC LIMIT 1)");
-const QString kLastSaleSql = QStringLiteral(
-    "(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'sale' AND m.qty_delta < 0 "
-    "AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id AND si.payment_status = 'cancelled') "
-    "ORDER BY m.movement_date DESC LIMIT 1)");
+    = QStringLiteral("(SELECT k.last_purchase FROM product_last_moves k WHERE k.product_id = p.id)");
+const QString kLastSaleSql = QStringLiteral("(SELECT k.last_sale FROM product_last_moves k WHERE k.product_id = p.id)");
 
 std::optional<QDateTime> dateOrNone(const SqlValue& value)
 {
