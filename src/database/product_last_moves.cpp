@@ -10,57 +10,65 @@ namespace {
 // The product's row taken again from its movements; a product left with neither date goes.
 QString retake(const QString& productId)
 {
-    return QStringLiteral("INSERT INTO product_last_moves (product_id, last_purchase, last_sale) SELECT %1, %2, %3 WHERE %1 IS NOT NULL "
-                          "ON CONFLICT (product_id) DO UPDATE SET last_purchase = excluded.last_purchase, "
-                          "last_sale = excluded.last_sale; "
-                          "DELETE FROM product_last_moves WHERE product_id = %1 AND last_purchase IS NULL AND last_sale IS NULL;")
-        .arg(productId, productLastPurchaseSql(productId), productLastSaleSql(productId));
+    return QStringLiteral("INSERT INTO product_last_moves (product_id, last_purchase, last_sale, last_out) SELECT %1, %2, %3, %4 "
+                          "WHERE %1 IS NOT NULL ON CONFLICT (product_id) DO UPDATE SET last_purchase = excluded.last_purchase, "
+                          "last_sale = excluded.last_sale, last_out = excluded.last_out; "
+                          "DELETE FROM product_last_moves WHERE product_id = %1 AND last_purchase IS NULL AND last_sale IS NULL "
+                          "AND last_out IS NULL;")
+        .arg(productId, productLastPurchaseSql(productId), productLastSaleSql(productId), productLastOutSql(productId));
 }
 
 // A new movement only moves a date forward: no walk along the product's movements.
 QString addMovement()
 {
-    return QStringLiteral(
-        "INSERT INTO product_last_moves (product_id, last_purchase, last_sale) SELECT NEW.product_id, "
-        "CASE WHEN NEW.movement_type = 'purchase' AND NEW.qty_delta > 0 THEN NEW.movement_date END, "
-        "CASE WHEN NEW.movement_type = 'sale' AND NEW.qty_delta < 0 AND NOT EXISTS (SELECT 1 FROM sales_invoices si "
-        "WHERE si.id = NEW.reference_id AND si.payment_status = 'cancelled') THEN NEW.movement_date END "
-        "WHERE NEW.product_id IS NOT NULL AND NEW.movement_date IS NOT NULL AND ((NEW.movement_type = 'purchase' AND NEW.qty_delta > 0) "
-        "OR (NEW.movement_type = 'sale' AND NEW.qty_delta < 0 AND NOT EXISTS (SELECT 1 FROM sales_invoices si "
-        "WHERE si.id = NEW.reference_id AND si.payment_status = 'cancelled'))) "
-        "ON CONFLICT (product_id) DO UPDATE SET "
-        "last_purchase = CASE WHEN excluded.last_purchase > coalesce(last_purchase, excluded.last_purchase - 1) "
-        "THEN excluded.last_purchase ELSE last_purchase END, "
-        "last_sale = CASE WHEN excluded.last_sale > coalesce(last_sale, excluded.last_sale - 1) "
-        "THEN excluded.last_sale ELSE last_sale END;");
+    const QString standing = QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = NEW.reference_id "
+                                            "AND si.payment_status = 'cancelled')");
+    const QString purchase = QStringLiteral("(NEW.movement_type = 'purchase' AND NEW.qty_delta > 0)");
+    const QString sale = QStringLiteral("(NEW.movement_type = 'sale' AND NEW.qty_delta < 0 AND %1)").arg(standing);
+    const QString out = QStringLiteral("(NEW.movement_type IN ('sale', 'production') AND %1)").arg(standing);
+    const auto later = [](const char* column) {
+        return QStringLiteral("%1 = CASE WHEN excluded.%1 > coalesce(%1, excluded.%1 - 1) THEN excluded.%1 ELSE %1 END")
+            .arg(QLatin1String(column));
+    };
+    return QStringLiteral("INSERT INTO product_last_moves (product_id, last_purchase, last_sale, last_out) SELECT NEW.product_id, "
+                          "CASE WHEN %1 THEN NEW.movement_date END, CASE WHEN %2 THEN NEW.movement_date END, "
+                          "CASE WHEN %3 THEN NEW.movement_date END WHERE NEW.product_id IS NOT NULL AND NEW.movement_date IS NOT NULL "
+                          "AND (%1 OR %2 OR %3) ON CONFLICT (product_id) DO UPDATE SET %4, %5, %6;")
+        .arg(purchase, sale, out, later("last_purchase"), later("last_sale"), later("last_out"));
 }
 
 // The products sold on an invoice, each taken again: its cancelling (or undoing one) changes
 // which of their sales count.
 QString retakeInvoiceProducts(const QString& row)
 {
-    return QStringLiteral("INSERT INTO product_last_moves (product_id, last_purchase, last_sale) SELECT x.product_id, %2, %3 "
-                          "FROM (SELECT DISTINCT m.product_id FROM stock_movements m WHERE m.reference_id = %1.id "
-                          "AND m.movement_type = 'sale' AND m.product_id IS NOT NULL) x WHERE true "
+    return QStringLiteral("INSERT INTO product_last_moves (product_id, last_purchase, last_sale, last_out) SELECT x.product_id, %2, %3, "
+                          "%4 FROM (SELECT DISTINCT m.product_id FROM stock_movements m WHERE m.reference_id = %1.id "
+                          "AND m.movement_type IN ('sale', 'production') AND m.product_id IS NOT NULL) x WHERE true "
                           "ON CONFLICT (product_id) DO UPDATE SET last_purchase = excluded.last_purchase, "
-                          "last_sale = excluded.last_sale; "
-                          "DELETE FROM product_last_moves WHERE last_purchase IS NULL AND last_sale IS NULL AND product_id IN "
-                          "(SELECT m.product_id FROM stock_movements m WHERE m.reference_id = %1.id AND m.movement_type = 'sale');")
-        .arg(row, productLastPurchaseSql(QStringLiteral("x.product_id")), productLastSaleSql(QStringLiteral("x.product_id")));
+                          "last_sale = excluded.last_sale, last_out = excluded.last_out; "
+                          "DELETE FROM product_last_moves WHERE last_purchase IS NULL AND last_sale IS NULL AND last_out IS NULL "
+                          "AND product_id IN (SELECT m.product_id FROM stock_movements m WHERE m.reference_id = %1.id "
+                          "AND m.movement_type IN ('sale', 'production'));")
+        .arg(row, productLastPurchaseSql(QStringLiteral("x.product_id")), productLastSaleSql(QStringLiteral("x.product_id")),
+             productLastOutSql(QStringLiteral("x.product_id")));
 }
 
-const QString kDated = QStringLiteral("('purchase', 'sale')");
+const QString kDated = QStringLiteral("('purchase', 'sale', 'production')");
 
 void recount(AppDatabase& db)
 {
+    const QString standing = QStringLiteral("NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
+                                            "AND si.payment_status = 'cancelled')");
     db.executor().execute(QStringLiteral("DELETE FROM product_last_moves"));
-    db.executor().execute(QStringLiteral(
-        "INSERT INTO product_last_moves (product_id, last_purchase, last_sale) SELECT * FROM (SELECT m.product_id AS product_id, "
-        "max(CASE WHEN m.movement_type = 'purchase' AND m.qty_delta > 0 THEN m.movement_date END) AS last_purchase, "
-        "max(CASE WHEN m.movement_type = 'sale' AND m.qty_delta < 0 AND NOT EXISTS (SELECT 1 FROM sales_invoices si "
-        "WHERE si.id = m.reference_id AND si.payment_status = 'cancelled') THEN m.movement_date END) AS last_sale "
-        "FROM stock_movements m WHERE m.product_id IS NOT NULL AND m.movement_type IN ('purchase', 'sale') GROUP BY m.product_id) "
-        "WHERE last_purchase IS NOT NULL OR last_sale IS NOT NULL"));
+    db.executor().execute(
+        QStringLiteral("INSERT INTO product_last_moves (product_id, last_purchase, last_sale, last_out) SELECT * FROM (SELECT "
+                       "m.product_id AS product_id, "
+                       "max(CASE WHEN m.movement_type = 'purchase' AND m.qty_delta > 0 THEN m.movement_date END) AS last_purchase, "
+                       "max(CASE WHEN m.movement_type = 'sale' AND m.qty_delta < 0 AND %1 THEN m.movement_date END) AS last_sale, "
+                       "max(CASE WHEN m.movement_type IN ('sale', 'production') AND %1 THEN m.movement_date END) AS last_out "
+                       "FROM stock_movements m WHERE m.product_id IS NOT NULL AND m.movement_type IN %2 GROUP BY m.product_id) "
+                       "WHERE last_purchase IS NOT NULL OR last_sale IS NOT NULL OR last_out IS NOT NULL")
+            .arg(standing, kDated));
 }
 
 const TriggerKeptTable& definition()
@@ -68,7 +76,7 @@ const TriggerKeptTable& definition()
     static const TriggerKeptTable table{
         kProductLastMovesTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS product_last_moves (product_id TEXT NOT NULL PRIMARY KEY, last_purchase INTEGER, "
-                       "last_sale INTEGER) WITHOUT ROWID"),
+                       "last_sale INTEGER, last_out INTEGER) WITHOUT ROWID"),
         {
             {QStringLiteral("product_last_moves_insert"), QStringLiteral("AFTER INSERT ON stock_movements"), addMovement(),
              QStringLiteral("NEW.movement_type IN ") + kDated},
@@ -106,6 +114,14 @@ QString productLastSaleSql(const QString& productId)
 {
     return QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = %1 AND m.movement_type = 'sale' "
                           "AND m.qty_delta < 0 AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
+                          "AND si.payment_status = 'cancelled') ORDER BY m.movement_date DESC LIMIT 1)")
+        .arg(productId);
+}
+
+QString productLastOutSql(const QString& productId)
+{
+    return QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = %1 AND m.movement_type IN "
+                          "('sale','production') AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
                           "AND si.payment_status = 'cancelled') ORDER BY m.movement_date DESC LIMIT 1)")
         .arg(productId);
 }

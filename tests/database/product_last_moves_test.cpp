@@ -30,17 +30,25 @@ protected:
     {
         QStringList out;
         for (const auto& row : db().customSelect(sql).rows)
-            out << QStringLiteral("%1|%2|%3").arg(row[0].toText(), row[1].isNull() ? QStringLiteral("-") : row[1].toText(),
-                                                  row[2].isNull() ? QStringLiteral("-") : row[2].toText());
+        {
+            QStringList cells{row[0].toText()};
+            for (std::size_t i = 1; i < row.size(); ++i)
+                cells << (row[i].isNull() ? QStringLiteral("-") : row[i].toText());
+            out << cells.join(u'|');
+        }
         return out;
     }
-    QStringList kept() { return rows(QStringLiteral("SELECT product_id, last_purchase, last_sale FROM product_last_moves ORDER BY 1")); }
+    QStringList kept()
+    {
+        return rows(QStringLiteral("SELECT product_id, last_purchase, last_sale, last_out FROM product_last_moves ORDER BY 1"));
+    }
     QStringList walked()
     {
-        return rows(QStringLiteral("SELECT id, lp, ls FROM (SELECT x.id AS id, %1 AS lp, %2 AS ls FROM (SELECT DISTINCT product_id AS id "
-                                   "FROM stock_movements WHERE product_id IS NOT NULL) x) WHERE lp IS NOT NULL OR ls IS NOT NULL "
-                                   "ORDER BY 1")
-                        .arg(productLastPurchaseSql(QStringLiteral("x.id")), productLastSaleSql(QStringLiteral("x.id"))));
+        return rows(QStringLiteral("SELECT id, lp, ls, lo FROM (SELECT x.id AS id, %1 AS lp, %2 AS ls, %3 AS lo FROM (SELECT DISTINCT "
+                                   "product_id AS id FROM stock_movements WHERE product_id IS NOT NULL) x) WHERE lp IS NOT NULL OR "
+                                   "ls IS NOT NULL OR lo IS NOT NULL ORDER BY 1")
+                        .arg(productLastPurchaseSql(QStringLiteral("x.id")), productLastSaleSql(QStringLiteral("x.id")),
+                             productLastOutSql(QStringLiteral("x.id"))));
     }
     void movement(const QString& id, const QString& product, const QString& type, int qty, qint64 date, const QString& reference)
     {
@@ -54,9 +62,10 @@ protected:
     }
 };
 
-// Each step of a small book and what the product's row reads after it: the newest sale and
-// purchase win, returns and purchase returns are neither, a cancelled invoice's sale steps back
-// to the one before, and a product left with neither date has no row.
+// Each step of a small book and what the product's row reads after it (last purchase, last
+// sale, last movement out): the newest win, returns and purchase returns are none of them, a
+// cancelled invoice's sale steps back to the one before, a production run moves out, and a
+// product left with no date has no row.
 TEST_F(ProductLastMovesTest, EachWriteLeavesTheDatesTheMovementsTell)
 {
     invoice(QStringLiteral("i1"), QStringLiteral("paid"));
@@ -68,34 +77,36 @@ TEST_F(ProductLastMovesTest, EachWriteLeavesTheDatesTheMovementsTell)
     };
     const Step steps[] = {
         {"a purchase", moved(QStringLiteral("m1"), QStringLiteral("p"), 10, QStringLiteral("purchase"), QStringLiteral("x"), 100),
-         {"p|100|-"}},
+         {"p|100|-|-"}},
         {"a sale", moved(QStringLiteral("m2"), QStringLiteral("p"), -2, QStringLiteral("sale"), QStringLiteral("i1"), 200),
-         {"p|100|200"}},
+         {"p|100|200|200"}},
         {"a later sale", moved(QStringLiteral("m3"), QStringLiteral("p"), -1, QStringLiteral("sale"), QStringLiteral("i2"), 300),
-         {"p|100|300"}},
+         {"p|100|300|300"}},
         {"an earlier purchase", moved(QStringLiteral("m4"), QStringLiteral("p"), 3, QStringLiteral("purchase"), QStringLiteral("x"), 50),
-         {"p|100|300"}},
+         {"p|100|300|300"}},
         {"a return and a purchase return",
          moved(QStringLiteral("m5"), QStringLiteral("p"), 1, QStringLiteral("sale_return"), QStringLiteral("r1"), 400) + QStringLiteral("; ") + moved(QStringLiteral("m6"), QStringLiteral("p"), -1, QStringLiteral("purchase_return"), QStringLiteral("r2"), 500),
-         {"p|100|300"}},
+         {"p|100|300|300"}},
         {"the later sale's invoice cancelled", QStringLiteral("UPDATE sales_invoices SET payment_status = 'cancelled' WHERE id = 'i2'"),
-         {"p|100|200"}},
+         {"p|100|200|200"}},
         {"its cancellation undone", QStringLiteral("UPDATE sales_invoices SET payment_status = 'partial' WHERE id = 'i2'"),
-         {"p|100|300"}},
+         {"p|100|300|300"}},
         {"the newest purchase moved to another product",
-         QStringLiteral("UPDATE stock_movements SET product_id = 'q' WHERE id = 'm1'"), {"p|50|300", "q|100|-"}},
+         QStringLiteral("UPDATE stock_movements SET product_id = 'q' WHERE id = 'm1'"), {"p|50|300|300", "q|100|-|-"}},
         {"the later sale's invoice deleted after it was cancelled",
          QStringLiteral("UPDATE sales_invoices SET payment_status = 'cancelled' WHERE id = 'i2'; DELETE FROM sales_invoices WHERE id = "
                         "'i2'"),
-         {"p|50|300", "q|100|-"}},
+         {"p|50|300|300", "q|100|-|-"}},
         {"a sale of a cancelled invoice", QStringLiteral("INSERT INTO sales_invoices (id, tenant_id, invoice_number, payment_status, "
                                                          "total, invoice_date) VALUES ('i3', 't1', 'i3', 'cancelled', 1, 1); ")
                                               + moved(QStringLiteral("m7"), QStringLiteral("q"), -1, QStringLiteral("sale"),
                                                       QStringLiteral("i3"), 900),
-         {"p|50|300", "q|100|-"}},
+         {"p|50|300|300", "q|100|-|-"}},
         {"a sale turned into an adjustment", QStringLiteral("UPDATE stock_movements SET movement_type = 'adjustment' WHERE id = 'm3'"),
-         {"p|50|200", "q|100|-"}},
-        {"the other product's purchase deleted", QStringLiteral("DELETE FROM stock_movements WHERE id = 'm1'"), {"p|50|200"}},
+         {"p|50|200|200", "q|100|-|-"}},
+        {"a production run", moved(QStringLiteral("m8"), QStringLiteral("p"), 5, QStringLiteral("production"), QStringLiteral("run1"), 600),
+         {"p|50|200|600", "q|100|-|-"}},
+        {"the other product's purchase deleted", QStringLiteral("DELETE FROM stock_movements WHERE id = 'm1'"), {"p|50|200|600"}},
     };
     for (const Step& step : steps) {
         for (const QString& statement : step.sql.split(QStringLiteral("; ")))
@@ -116,7 +127,7 @@ TEST_F(ProductLastMovesTest, KeptDatesEqualTheWalkAfterRandomWritesReturnsAndCan
     const auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<quint64>(n)); };
     const QStringList types{QStringLiteral("sale"), QStringLiteral("purchase"), QStringLiteral("sale_return"),
                             QStringLiteral("sales_return_cancel"), QStringLiteral("purchase_return"), QStringLiteral("adjustment"),
-                            QStringLiteral("opening")};
+                            QStringLiteral("opening"), QStringLiteral("production")};
     const QStringList statuses{QStringLiteral("paid"), QStringLiteral("unpaid"), QStringLiteral("cancelled")};
     const auto product = [&] { return QStringLiteral("p%1").arg(pick(12)); };
     const auto reference = [&] { return QStringLiteral("i%1").arg(pick(30)); };

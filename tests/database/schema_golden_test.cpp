@@ -322,7 +322,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|product_imeis_search_idx|CREATE TABLE 'product_imeis_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) "
         "WITHOUT ROWID",
         "table|product_last_moves|CREATE TABLE product_last_moves (product_id TEXT NOT NULL PRIMARY KEY, last_purchase "
-        "INTEGER, last_sale INTEGER) WITHOUT ROWID",
+        "INTEGER, last_sale INTEGER, last_out INTEGER) WITHOUT ROWID",
         "table|product_search_pieces|CREATE TABLE product_search_pieces (tenant_id TEXT NOT NULL, piece TEXT NOT NULL, "
         "is_active INTEGER NOT NULL, generic INTEGER NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, piece, "
         "is_active, generic)) WITHOUT ROWID",

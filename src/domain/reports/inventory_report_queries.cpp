@@ -1124,36 +1124,36 @@ namespace {
 
 // A movement of p that moved it out for good: a sale on an invoice that was not cancelled since
 // (cancelling keeps the sale's movement and adds its reversal), or the output of a production
-// run; of the chosen warehouse when oneWarehouse.
-QString movedOutSql(bool oneWarehouse)
+// run; of the chosen warehouse (the kept dates hold it of any warehouse).
+QString movedOutSql()
 {
-    return QStringLiteral("m.product_id = p.id AND m.movement_type IN ('sale','production')")
-           + (oneWarehouse ? QStringLiteral(" AND m.warehouse_id = ?") : QString())
-           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
-                            "AND si.payment_status = 'cancelled')");
+    return QStringLiteral("m.product_id = p.id AND m.movement_type IN ('sale','production') AND m.warehouse_id = ? "
+                          "AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
+                          "AND si.payment_status = 'cancelled')");
 }
 
-// The newest such movement, read newest first along the product's index.
+// The newest such movement: of any warehouse one look-up in the kept dates, of one warehouse
+// read newest first along the product's index.
 BoundSql lastMovementSql(const std::optional<QString>& warehouseId)
 {
-    BoundSql sql{QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE ") + movedOutSql(warehouseId.has_value())
-                     + QStringLiteral(" ORDER BY m.movement_date DESC LIMIT 1)"),
-                 {}};
-    if (warehouseId)
-        sql.args.push_back(SqlValue(*warehouseId));
-    return sql;
+    if (!warehouseId)
+        return sqlText(QStringLiteral("(SELECT k.last_out FROM product_last_moves k WHERE k.product_id = p.id)"));
+    return BoundSql{QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE ") + movedOutSql()
+                        + QStringLiteral(" ORDER BY m.movement_date DESC LIMIT 1)"),
+                    {SqlValue(*warehouseId)}};
 }
 
-// Whether p moved out after the cutoff: a short range of the product's index, so that a list
-// tells its idle products without finding each one's last movement.
+// Whether p moved out after the cutoff: of any warehouse by the kept date, of one a short range
+// of the product's index, so that a list tells its idle products without finding each one's
+// last movement.
 BoundSql movedAfterSql(const std::optional<QString>& warehouseId, const QDateTime& cutoff)
 {
-    BoundSql sql{QStringLiteral("EXISTS (SELECT 1 FROM stock_movements m WHERE m.movement_date > ? AND ")
-                     + movedOutSql(warehouseId.has_value()) + u')',
-                 {SqlValue(cutoff.toSecsSinceEpoch())}};
-    if (warehouseId)
-        sql.args.push_back(SqlValue(*warehouseId));
-    return sql;
+    if (!warehouseId)
+        return BoundSql{QStringLiteral("EXISTS (SELECT 1 FROM product_last_moves k WHERE k.product_id = p.id AND k.last_out > ?)"),
+                        {SqlValue(cutoff.toSecsSinceEpoch())}};
+    return BoundSql{QStringLiteral("EXISTS (SELECT 1 FROM stock_movements m WHERE m.movement_date > ? AND ") + movedOutSql()
+                        + u')',
+                    {SqlValue(cutoff.toSecsSinceEpoch()), SqlValue(*warehouseId)}};
 }
 
 // An idle list: the product's stock joins and conditions without the names, its quantity and
