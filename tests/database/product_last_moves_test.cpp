@@ -166,9 +166,8 @@ TEST_F(ProductLastMovesTest, KeptDatesEqualTheWalkAfterRandomWritesReturnsAndCan
                  {reference(), statuses[pick(3)]});
             break;
         }
-        if (step % 250 == 0) {
-            ASSERT_EQ(kept(), walked()) << "step " << step;
-        }
+        // After every step: a later retake of the product would hide a wrong date.
+        ASSERT_EQ(kept(), walked()) << "step " << step;
     }
     const QStringList last = kept();
     EXPECT_EQ(last, walked());
