@@ -884,12 +884,19 @@ SortColumns warehouseStockSorts()
 
 std::vector<WarehouseStockRow> warehouseStockPage(AppDatabase& db, const BoundSql& from, const SortColumns& sorts, const InventoryPage& page)
 {
-    const BoundSql statement
-        = sqlText(QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns) + from + pageOrder(sorts, page, kWarehouseStockOrder);
-    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    // The page's records are found by their ids alone, then read whole: sorting the whole list
+    // carries two ids per row instead of every column shown.
+    const BoundSql found = sqlText(QStringLiteral("SELECT p.id, s.id")) + from + pageOrder(sorts, page, kWarehouseStockOrder);
     std::vector<WarehouseStockRow> rows;
-    for (std::size_t i = 0; i < result.rows.size(); ++i)
-        rows.push_back(warehouseStockRowOf(result, i, false));
+    for (const auto& key : db.customSelect(found.sql, found.args).rows) {
+        const SqlResult result = db.customSelect(
+            QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns + QStringLiteral(" FROM products p ") + kProductJoins
+                + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.id = ?2 LEFT JOIN warehouses w ON w.id = s.warehouse_id "
+                                 "WHERE p.id = ?1"),
+            {key[0], key[1]});
+        if (!result.rows.empty())
+            rows.push_back(warehouseStockRowOf(result, 0, false));
+    }
     return rows;
 }
 
