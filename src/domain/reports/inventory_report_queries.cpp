@@ -882,6 +882,27 @@ SortColumns warehouseStockSorts()
             {QStringLiteral("currentQuantity"), sqlText(kShelfQuantitySql)}};
 }
 
+// One page of products: their ids sorted first over the filter alone, then only the page's rows
+// read whole, in that order; sorting the whole list carries one id per product, not every column.
+SqlResult pageProducts(AppDatabase& db, const ReportSqlFilter& filter, const SortColumns& sorts, const InventoryPage& page,
+                       const QString& ownOrder)
+{
+    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + kProductJoins + filter.where(), filter.variables()}
+                             + pageOrder(sorts, page, ownOrder);
+    QStringList ids;
+    for (const auto& row : db.customSelect(ordered.sql, ordered.args).rows)
+        ids << row[0].toText();
+    if (ids.isEmpty())
+        return {};
+    const BoundSql whole = sqlText(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ") + kProductJoins
+                                   + QStringLiteral("WHERE p.id IN ("))
+                           + idList(ids) + sqlText(QStringLiteral(")"));
+    SqlResult products = db.customSelect(whole.sql, whole.args);
+    std::sort(products.rows.begin(), products.rows.end(),
+              [&ids](const auto& a, const auto& b) { return ids.indexOf(a[0].toText()) < ids.indexOf(b[0].toText()); });
+    return products;
+}
+
 std::vector<WarehouseStockRow> warehouseStockPage(AppDatabase& db, const BoundSql& from, const SortColumns& sorts, const InventoryPage& page)
 {
     // The page's records are found by their ids alone, then read whole: sorting the whole list
@@ -997,11 +1018,7 @@ std::vector<StockByWarehouseRow> loadStockByWarehousePage(AppDatabase& db, const
     const QString warehousePrefix = QStringLiteral("warehouse:");
     if (page.sortKey && page.sortKey->startsWith(warehousePrefix))
         sorts.push_back({*page.sortKey, productQuantitySql(page.sortKey->mid(warehousePrefix.size())) + sqlText(QStringLiteral(" / ")) + factor});
-    const BoundSql statement
-        = BoundSql{QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ") + kProductJoins + filter.where(),
-                   filter.variables()}
-          + pageOrder(sorts, page, QStringLiteral("p.name_en, p.id"));
-    const SqlResult products = db.customSelect(statement.sql, statement.args);
+    const SqlResult products = pageProducts(db, filter, sorts, page, QStringLiteral("p.name_en, p.id"));
     std::vector<StockByWarehouseRow> rows;
     QHash<QString, std::size_t> rowOf;
     for (std::size_t i = 0; i < products.rows.size(); ++i) {
@@ -1051,19 +1068,9 @@ StockByCategoryReport loadStockByCategoryPage(AppDatabase& db, const QString& te
                             {QStringLiteral("totalValue"), quantity + sqlText(QStringLiteral(" * p.purchase_price"))}};
     // The page's ids first, sorted over the index and the category names alone; then only their
     // rows are read whole.
-    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + kProductJoins + filter.where(), filter.variables()}
-                             + pageOrder(sorts, page, kCategorySql + QStringLiteral(", p.name_en, p.id"));
-    QStringList ids;
-    for (const auto& row : db.customSelect(ordered.sql, ordered.args).rows)
-        ids << row[0].toText();
-    if (ids.isEmpty())
+    const SqlResult products = pageProducts(db, filter, sorts, page, kCategorySql + QStringLiteral(", p.name_en, p.id"));
+    if (products.rows.empty())
         return report;
-    const BoundSql whole = sqlText(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ") + kProductJoins
-                                   + QStringLiteral("WHERE p.id IN ("))
-                           + idList(ids) + sqlText(QStringLiteral(")"));
-    SqlResult products = db.customSelect(whole.sql, whole.args);
-    std::sort(products.rows.begin(), products.rows.end(),
-              [&ids](const auto& a, const auto& b) { return ids.indexOf(a[0].toText()) < ids.indexOf(b[0].toText()); });
     QHash<QString, double> quantities;
     BoundSql sums = sqlText(QStringLiteral("SELECT s.product_id, TOTAL(s.quantity) FROM product_warehouse_stock s WHERE s.product_id IN ("))
                     + idList(productIdsOf(products)) + sqlText(QStringLiteral(")"));
