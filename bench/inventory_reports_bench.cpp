@@ -528,6 +528,45 @@ void BM_OutOfStockSortedByLastSaleDeepPage(benchmark::State& state)
         benchmark::DoNotOptimize(loadOutOfStockPage(db, tenant, {}, std::nullopt, deepSortedPage("lastSalesDate")));
 }
 
+// The out-of-stock tab as the screen opens it on a computer that has not read the book since it
+// started: a new connection, the file's pages out of the system's cache, then the head and the
+// first page, or the page deep down sorted by the last sale.
+void reopenCold(BenchBusiness& business)
+{
+    const QString path = business.dir.filePath(QStringLiteral("b.db"));
+    business.db.reset();
+    business.connection->close();
+    business.connection.reset();
+    evictBenchFileFromSystemCache(path);
+    business.connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
+    business.db = std::make_unique<AppDatabase>(*business.connection);
+    business.db->migrate();
+}
+
+// The head, then the page asked for with the rows the screen shows.
+void outOfStockCold(benchmark::State& state, const InventoryPage& page)
+{
+    Book& business = largeCatalogue();
+    for (auto _ : state) {
+        state.PauseTiming();
+        reopenCold(business);
+        state.ResumeTiming();
+        AppDatabase& db = *business.db;
+        benchmark::DoNotOptimize(outOfStockHead(countOutOfStock(db, tenant, {}, std::nullopt), {}, tr));
+        benchmark::DoNotOptimize(outOfStockRows(loadOutOfStockPage(db, tenant, {}, std::nullopt, page), {}));
+    }
+}
+
+void BM_OutOfStockPagedCold(benchmark::State& state)
+{
+    outOfStockCold(state, firstPage());
+}
+
+void BM_OutOfStockSortedByLastSaleCold(benchmark::State& state)
+{
+    outOfStockCold(state, deepSortedPage("lastSalesDate"));
+}
+
 } // namespace
 
 BENCHMARK(BM_StockAvailability)->Unit(benchmark::kMillisecond);
@@ -559,6 +598,8 @@ BENCHMARK(BM_SlowMovingPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonMovingPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockByWarehouseSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStockSortedByLastSaleDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutOfStockPagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OutOfStockSortedByLastSaleCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #include "database/kept_tables.h"
 #include "database/journal_entry_sides.h"
 #include "database/purchase_line_day_totals.h"
+#include "database/product_last_moves.h"
 #include "database/return_day_counts.h"
 #include "database/depot_journal_gaps.h"
 #include "database/sales_currency_totals.h"
@@ -156,6 +157,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureSalesLineKeptTotals(db, rebuild);
     ensureSalesServiceRows(db, rebuild);
     ensureDepotJournalGaps(db, rebuild);
+    ensureProductLastMoves(db, rebuild);
 }
 
 void AppDatabase::migrate()
@@ -353,6 +355,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropInvoiceDayCountsTriggers(*this);
     if (table.sqlName == QLatin1String("stock_movements"))
         dropStockMonthTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("stock_movements") || table.sqlName == QLatin1String("sales_invoices"))
+        dropProductLastMovesTriggers(*this);
     if (table.sqlName == QLatin1String("sales_returns") || table.sqlName == QLatin1String("purchase_returns"))
         dropReturnDayCountsTriggers(*this);
     if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")

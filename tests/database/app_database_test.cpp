@@ -37,7 +37,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas' and manual production runs' counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 62);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 63);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -72,7 +72,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("sales_currency_totals"),
                            QStringLiteral("sales_line_pairs"), QStringLiteral("sales_line_totals"),
                            QStringLiteral("sales_invoice_figures"), QStringLiteral("sales_service_rows"),
-                           QStringLiteral("depot_journal_gaps"), QStringLiteral("schema_marks")}));
+                           QStringLiteral("depot_journal_gaps"), QStringLiteral("product_last_moves"),
+                           QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              158); // the registry, four search indexes, three running totals, ten counts, the short-search pieces of serial numbers and products, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the schema marks
+              159); // the registry, four search indexes, three running totals, ten counts, the short-search pieces of serial numbers and products, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the products' last purchase and sale dates, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -342,6 +342,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|product_imeis_search_data|CREATE TABLE 'product_imeis_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|product_imeis_search_idx|CREATE TABLE 'product_imeis_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) "
         "WITHOUT ROWID",
+        "table|product_last_moves|CREATE TABLE product_last_moves (product_id TEXT NOT NULL PRIMARY KEY, last_purchase "
+        "INTEGER, last_sale INTEGER, last_out INTEGER) WITHOUT ROWID",
         "table|product_search_pieces|CREATE TABLE product_search_pieces (tenant_id TEXT NOT NULL, piece TEXT NOT NULL, "
         "is_active INTEGER NOT NULL, generic INTEGER NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, piece, "
         "is_active, generic)) WITHOUT ROWID",
@@ -567,6 +569,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|product_imeis_search_delete|product_imeis",
         "trigger|product_imeis_search_insert|product_imeis",
         "trigger|product_imeis_search_update|product_imeis",
+        "trigger|product_last_moves_delete|stock_movements",
+        "trigger|product_last_moves_insert|stock_movements",
+        "trigger|product_last_moves_invoice_delete|sales_invoices",
+        "trigger|product_last_moves_invoice_insert|sales_invoices",
+        "trigger|product_last_moves_invoice_update|sales_invoices",
+        "trigger|product_last_moves_update|stock_movements",
         "trigger|product_search_pieces_delete|products",
         "trigger|product_search_pieces_insert|products",
         "trigger|product_search_pieces_update|products",

@@ -188,6 +188,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("sales_invoice_figures"),
         QStringLiteral("sales_service_rows"),
         QStringLiteral("depot_journal_gaps"),
+        QStringLiteral("product_last_moves"),
         // What the device's last complete open checked of its own file's schema.
         QStringLiteral("schema_marks"),
         // The full-text indexes of the account and product searches, kept by triggers.

@@ -139,15 +139,11 @@ SqlResult warehouseStockRows(AppDatabase& db, const QString& tenantId, const Inv
                            from.args);
 }
 
-// The last purchase and the last sale of p from the movements, newest first along the product's
-// index; a sale of an invoice cancelled since is no sale.
+// The last purchase and the last sale of p, one look-up in the kept dates (a sale of an invoice
+// cancelled since is no sale).
 const QString kLastPurchaseSql
-    = QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'purchase' "
-                     "AND m.qty_delta > 0 ORDER BY m.movement_date DESC LIMIT 1)");
-const QString kLastSaleSql = QStringLiteral(
-    "(SELECT m.movement_date FROM stock_movements m WHERE m.product_id = p.id AND m.movement_type = 'sale' AND m.qty_delta < 0 "
-    "AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id AND si.payment_status = 'cancelled') "
-    "ORDER BY m.movement_date DESC LIMIT 1)");
+    = QStringLiteral("(SELECT k.last_purchase FROM product_last_moves k WHERE k.product_id = p.id)");
+const QString kLastSaleSql = QStringLiteral("(SELECT k.last_sale FROM product_last_moves k WHERE k.product_id = p.id)");
 
 std::optional<QDateTime> dateOrNone(const SqlValue& value)
 {
@@ -886,14 +882,42 @@ SortColumns warehouseStockSorts()
             {QStringLiteral("currentQuantity"), sqlText(kShelfQuantitySql)}};
 }
 
+// One page of products: their ids sorted first over the filter alone, then only the page's rows
+// read whole, in that order; sorting the whole list carries one id per product, not every column.
+SqlResult pageProducts(AppDatabase& db, const ReportSqlFilter& filter, const SortColumns& sorts, const InventoryPage& page,
+                       const QString& ownOrder)
+{
+    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + kProductJoins + filter.where(), filter.variables()}
+                             + pageOrder(sorts, page, ownOrder);
+    QStringList ids;
+    for (const auto& row : db.customSelect(ordered.sql, ordered.args).rows)
+        ids << row[0].toText();
+    if (ids.isEmpty())
+        return {};
+    const BoundSql whole = sqlText(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ") + kProductJoins
+                                   + QStringLiteral("WHERE p.id IN ("))
+                           + idList(ids) + sqlText(QStringLiteral(")"));
+    SqlResult products = db.customSelect(whole.sql, whole.args);
+    std::sort(products.rows.begin(), products.rows.end(),
+              [&ids](const auto& a, const auto& b) { return ids.indexOf(a[0].toText()) < ids.indexOf(b[0].toText()); });
+    return products;
+}
+
 std::vector<WarehouseStockRow> warehouseStockPage(AppDatabase& db, const BoundSql& from, const SortColumns& sorts, const InventoryPage& page)
 {
-    const BoundSql statement
-        = sqlText(QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns) + from + pageOrder(sorts, page, kWarehouseStockOrder);
-    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    // The page's records are found by their ids alone, then read whole: sorting the whole list
+    // carries two ids per row instead of every column shown.
+    const BoundSql found = sqlText(QStringLiteral("SELECT p.id, s.id")) + from + pageOrder(sorts, page, kWarehouseStockOrder);
     std::vector<WarehouseStockRow> rows;
-    for (std::size_t i = 0; i < result.rows.size(); ++i)
-        rows.push_back(warehouseStockRowOf(result, i, false));
+    for (const auto& key : db.customSelect(found.sql, found.args).rows) {
+        const SqlResult result = db.customSelect(
+            QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns + QStringLiteral(" FROM products p ") + kProductJoins
+                + QStringLiteral("LEFT JOIN product_warehouse_stock s ON s.id = ?2 LEFT JOIN warehouses w ON w.id = s.warehouse_id "
+                                 "WHERE p.id = ?1"),
+            {key[0], key[1]});
+        if (!result.rows.empty())
+            rows.push_back(warehouseStockRowOf(result, 0, false));
+    }
     return rows;
 }
 
@@ -994,11 +1018,7 @@ std::vector<StockByWarehouseRow> loadStockByWarehousePage(AppDatabase& db, const
     const QString warehousePrefix = QStringLiteral("warehouse:");
     if (page.sortKey && page.sortKey->startsWith(warehousePrefix))
         sorts.push_back({*page.sortKey, productQuantitySql(page.sortKey->mid(warehousePrefix.size())) + sqlText(QStringLiteral(" / ")) + factor});
-    const BoundSql statement
-        = BoundSql{QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ") + kProductJoins + filter.where(),
-                   filter.variables()}
-          + pageOrder(sorts, page, QStringLiteral("p.name_en, p.id"));
-    const SqlResult products = db.customSelect(statement.sql, statement.args);
+    const SqlResult products = pageProducts(db, filter, sorts, page, QStringLiteral("p.name_en, p.id"));
     std::vector<StockByWarehouseRow> rows;
     QHash<QString, std::size_t> rowOf;
     for (std::size_t i = 0; i < products.rows.size(); ++i) {
@@ -1048,19 +1068,9 @@ StockByCategoryReport loadStockByCategoryPage(AppDatabase& db, const QString& te
                             {QStringLiteral("totalValue"), quantity + sqlText(QStringLiteral(" * p.purchase_price"))}};
     // The page's ids first, sorted over the index and the category names alone; then only their
     // rows are read whole.
-    const BoundSql ordered = BoundSql{QStringLiteral("SELECT p.id FROM products p ") + kProductJoins + filter.where(), filter.variables()}
-                             + pageOrder(sorts, page, kCategorySql + QStringLiteral(", p.name_en, p.id"));
-    QStringList ids;
-    for (const auto& row : db.customSelect(ordered.sql, ordered.args).rows)
-        ids << row[0].toText();
-    if (ids.isEmpty())
+    const SqlResult products = pageProducts(db, filter, sorts, page, kCategorySql + QStringLiteral(", p.name_en, p.id"));
+    if (products.rows.empty())
         return report;
-    const BoundSql whole = sqlText(QStringLiteral("SELECT ") + kProductColumns + QStringLiteral(" FROM products p ") + kProductJoins
-                                   + QStringLiteral("WHERE p.id IN ("))
-                           + idList(ids) + sqlText(QStringLiteral(")"));
-    SqlResult products = db.customSelect(whole.sql, whole.args);
-    std::sort(products.rows.begin(), products.rows.end(),
-              [&ids](const auto& a, const auto& b) { return ids.indexOf(a[0].toText()) < ids.indexOf(b[0].toText()); });
     QHash<QString, double> quantities;
     BoundSql sums = sqlText(QStringLiteral("SELECT s.product_id, TOTAL(s.quantity) FROM product_warehouse_stock s WHERE s.product_id IN ("))
                     + idList(productIdsOf(products)) + sqlText(QStringLiteral(")"));
@@ -1128,36 +1138,36 @@ namespace {
 
 // A movement of p that moved it out for good: a sale on an invoice that was not cancelled since
 // (cancelling keeps the sale's movement and adds its reversal), or the output of a production
-// run; of the chosen warehouse when oneWarehouse.
-QString movedOutSql(bool oneWarehouse)
+// run; of the chosen warehouse (the kept dates hold it of any warehouse).
+QString movedOutSql()
 {
-    return QStringLiteral("m.product_id = p.id AND m.movement_type IN ('sale','production')")
-           + (oneWarehouse ? QStringLiteral(" AND m.warehouse_id = ?") : QString())
-           + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
-                            "AND si.payment_status = 'cancelled')");
+    return QStringLiteral("m.product_id = p.id AND m.movement_type IN ('sale','production') AND m.warehouse_id = ? "
+                          "AND NOT EXISTS (SELECT 1 FROM sales_invoices si WHERE si.id = m.reference_id "
+                          "AND si.payment_status = 'cancelled')");
 }
 
-// The newest such movement, read newest first along the product's index.
+// The newest such movement: of any warehouse one look-up in the kept dates, of one warehouse
+// read newest first along the product's index.
 BoundSql lastMovementSql(const std::optional<QString>& warehouseId)
 {
-    BoundSql sql{QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE ") + movedOutSql(warehouseId.has_value())
-                     + QStringLiteral(" ORDER BY m.movement_date DESC LIMIT 1)"),
-                 {}};
-    if (warehouseId)
-        sql.args.push_back(SqlValue(*warehouseId));
-    return sql;
+    if (!warehouseId)
+        return sqlText(QStringLiteral("(SELECT k.last_out FROM product_last_moves k WHERE k.product_id = p.id)"));
+    return BoundSql{QStringLiteral("(SELECT m.movement_date FROM stock_movements m WHERE ") + movedOutSql()
+                        + QStringLiteral(" ORDER BY m.movement_date DESC LIMIT 1)"),
+                    {SqlValue(*warehouseId)}};
 }
 
-// Whether p moved out after the cutoff: a short range of the product's index, so that a list
-// tells its idle products without finding each one's last movement.
+// Whether p moved out after the cutoff: of any warehouse by the kept date, of one a short range
+// of the product's index, so that a list tells its idle products without finding each one's
+// last movement.
 BoundSql movedAfterSql(const std::optional<QString>& warehouseId, const QDateTime& cutoff)
 {
-    BoundSql sql{QStringLiteral("EXISTS (SELECT 1 FROM stock_movements m WHERE m.movement_date > ? AND ")
-                     + movedOutSql(warehouseId.has_value()) + u')',
-                 {SqlValue(cutoff.toSecsSinceEpoch())}};
-    if (warehouseId)
-        sql.args.push_back(SqlValue(*warehouseId));
-    return sql;
+    if (!warehouseId)
+        return BoundSql{QStringLiteral("EXISTS (SELECT 1 FROM product_last_moves k WHERE k.product_id = p.id AND k.last_out > ?)"),
+                        {SqlValue(cutoff.toSecsSinceEpoch())}};
+    return BoundSql{QStringLiteral("EXISTS (SELECT 1 FROM stock_movements m WHERE m.movement_date > ? AND ") + movedOutSql()
+                        + u')',
+                    {SqlValue(cutoff.toSecsSinceEpoch()), SqlValue(*warehouseId)}};
 }
 
 // An idle list: the product's stock joins and conditions without the names, its quantity and
