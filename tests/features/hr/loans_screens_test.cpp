@@ -4,7 +4,11 @@
 #include "domain/payroll/payroll_fixture.h"
 
 #include "base/permission_catalogue.h"
+#include "database/business_database.h"
+#include "database/interface_database.h"
+#include "database/sqlcipher_setup.h"
 #include "features/hr/loan_form.h"
+#include "platform/business_files/active_account.h"
 #include "features/hr/loans_tab.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
@@ -226,6 +230,45 @@ TEST_F(LoansScreenTest, ALoanPayrollBeganToRecoverIsNeitherEditedNorDeleted)
     EXPECT_EQ(tab->form()->amountField()->text(), QStringLiteral("1200"));
     EXPECT_EQ(bookCounts(), before);
     EXPECT_EQ(m_pushes, 0);
+}
+
+// The tab over the open business's worker, as the running program has it.
+class LoansWorkerTest : public LoansScreenTest {
+protected:
+    void SetUp() override
+    {
+        LoansScreenTest::SetUp();
+        lend(700, 0, 0);
+        m_business = std::make_shared<BusinessDatabase>(filePath(), databaseKeyForPassword(QStringLiteral("secret1")));
+        m_business->waitUntilOpen();
+        m_interface = interfaceDatabaseOver(m_business);
+        AccountMeta meta;
+        meta.id = QStringLiteral("b1");
+        meta.name = QStringLiteral("Shop");
+        meta.dbPath = filePath();
+        ActiveAccount::set(m_interface, meta, m_business);
+    }
+    void TearDown() override
+    {
+        ActiveAccount::clear();
+        m_interface.reset();
+        m_business.reset();
+        LoansScreenTest::TearDown();
+    }
+
+    std::shared_ptr<BusinessDatabase> m_business;
+    std::shared_ptr<AppDatabase> m_interface;
+};
+
+TEST_F(LoansWorkerTest, TheListIsReadOnTheBusinessWorker)
+{
+    HrEnvironment e = env();
+    e.database = [this] { return m_interface; };
+    LoansTab tab(e);
+    EXPECT_FALSE(tab.state().delivered()) << "nothing is read before the event loop runs";
+    ASSERT_TRUE(processEventsUntil([&] { return tab.state().delivered(); }));
+    EXPECT_EQ(tab.state().result().slice.total, 1);
+    EXPECT_EQ(tab.state().result().slice.rows.front().loan.amount, 700.0);
 }
 
 } // namespace
