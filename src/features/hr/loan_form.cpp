@@ -58,14 +58,7 @@ LoanForm::LoanForm(HrEnvironment env, LoansState& state, LoanFormLookups lookups
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     const bool editing = values.editingId.has_value();
-    auto* header = new DepotFormHeader(text(editing ? "edit" : "add") + QStringLiteral(" \u00B7 ") + values.loanNumber,
-                                       [this] {
-                                           if (!m_saving && m_close)
-                                               m_close();
-                                       },
-                                       this);
-    header->setObjectName(QStringLiteral("loanFormHeader"));
-    column->addWidget(header);
+    // The frame's form page carries the title and the back control.
     column->addWidget(loanSection());
     column->addWidget(scheduleSection());
     column->addWidget(payoutSection());
@@ -154,8 +147,9 @@ QWidget* LoanForm::loanSection()
         }
         auto* pick = new HrSearchSelect(
             ids, values.employeeId, [names](const QString& id) { return names.value(id); },
-            [this](const QString& picked) { pickEmployee(picked); }, text("attendanceEmployee"), this);
+            [this](const QString& picked) { employeeChosen(picked); }, text("attendanceEmployee"), this);
         pick->setObjectName(QStringLiteral("loanEmployeeField"));
+        m_employeePick = pick;
         employee = pick;
     }
     items.append({new DepotLabeled(text("attendanceEmployee"), true, employee, this)});
@@ -267,11 +261,19 @@ void LoanForm::follow()
     }
 }
 
-void LoanForm::pickEmployee(const QString& employeeId)
+void LoanForm::employeeChosen(const QString& employeeId)
 {
     m_state.form().employeeId = employeeId.isEmpty() ? std::nullopt : std::optional<QString>(employeeId);
     if (m_department)
         m_department->setText(departmentOf(m_state.form().employeeId));
+}
+
+void LoanForm::pickEmployee(const QString& employeeId)
+{
+    employeeChosen(employeeId);
+    // Not from the picker's own signal: the picker may be made afresh here.
+    if (m_employeePick && m_employeePick->items().contains(employeeId))
+        m_employeePick->set(m_employeePick->items(), employeeId);
 }
 
 void LoanForm::pickPayer(const QString& accountId)

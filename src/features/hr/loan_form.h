@@ -10,6 +10,7 @@
 
 class DepotSaveCancel;
 class HrDateField;
+class HrSearchSelect;
 class QLabel;
 class QLineEdit;
 
@@ -41,6 +42,7 @@ private:
     QWidget* scheduleSection();
     QWidget* payoutSection();
     void follow();
+    void employeeChosen(const QString& employeeId);
     HrDateField* dateField(const QDateTime& value, const QString& name,
                            std::function<QDateTime(const std::optional<QDateTime>&)> kept);
     QString departmentOf(const std::optional<QString>& employeeId) const;
@@ -58,6 +60,7 @@ private:
     QLineEdit* m_description = nullptr;
     QLineEdit* m_reference = nullptr;
     QLabel* m_department = nullptr;
+    HrSearchSelect* m_employeePick = nullptr;
     QLabel* m_last = nullptr;
     QLabel* m_installment = nullptr;
     DepotSaveCancel* m_buttons = nullptr;

@@ -3,7 +3,6 @@
 #include "base/rate_text.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
-#include "domain/accounting/system_cash_account.h"
 
 #include <cmath>
 
@@ -101,22 +100,16 @@ std::variant<LoanTerms, QString> loanTermsOf(const LoanFormValues& values, const
 }
 
 QString saveLoan(AppDatabase& db, const QString& tenantId, const std::optional<QString>& userId, const LoanFormValues& values,
-                 const LoanTerms& given, const HrLoanService::Clock& clock)
+                 const LoanTerms& terms, const HrLoanService::Clock& clock)
 {
     HrLoanService service(db, tenantId, userId, clock);
-    // One transaction: a refusal takes back the cash account made for the payout too.
-    return db.transaction([&] {
-        LoanTerms terms = given;
-        if (!terms.paymentAccountId || terms.paymentAccountId->isEmpty())
-            terms.paymentAccountId = resolveDefaultCashAccountId(db, tenantId);
-        QString id;
-        if (values.editingId) {
-            service.updateLoan(*values.editingId, terms);
-            id = *values.editingId;
-        } else {
-            id = service.createLoan(terms);
-        }
-        const auto saved = db.hrLoans().findByKey(id);
-        return saved ? saved->loanNumber : values.loanNumber;
-    });
+    QString id;
+    if (values.editingId) {
+        service.updateLoan(*values.editingId, terms);
+        id = *values.editingId;
+    } else {
+        id = service.createLoan(terms);
+    }
+    const auto saved = db.hrLoans().findByKey(id);
+    return saved ? saved->loanNumber : values.loanNumber;
 }

@@ -49,8 +49,8 @@ struct LoanFormValues {
 // so a text that is not a number never reaches the service as 0.
 std::variant<LoanTerms, QString> loanTermsOf(const LoanFormValues& values, const std::optional<QString>& currencyId);
 
-// A save on the business file: the loan created or updated in one transaction; without a chosen
-// payment account it is paid out of the tenant's system cash account, with its ledger row.
+// A save on the business file through the loans service (one transaction; without a chosen
+// payment account the payout leaves the tenant's system cash account, with its ledger row).
 // Yields the number the loan was saved under (a new loan's is drawn inside the transaction).
 // Throws what the service refuses.
 QString saveLoan(AppDatabase& db, const QString& tenantId, const std::optional<QString>& userId, const LoanFormValues& values,

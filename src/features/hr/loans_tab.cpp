@@ -354,8 +354,9 @@ QWidget* LoansTab::buildTable(const PageSlice<LoanListRow>& slice, QWidget* pare
         int column = 0;
         for (const auto& cell : cells) {
             auto* label = cellLabel(cell.value, table, cellSheet + cell.sheet, QString::fromLatin1(cell.name));
-            if (column == 3)
-                label->setMinimumWidth(40);
+            // Names and departments wrap rather than lose their ends.
+            if (column == 3 || column == 4)
+                label->setWordWrap(true);
             grid->addWidget(label, row, column++);
         }
         grid->addWidget(rowActions(loan, table), row, column, Qt::AlignCenter);
@@ -438,7 +439,12 @@ void LoansTab::showForm(LoanFormValues values)
             const bool editing = self->m_state->form().editingId.has_value();
             QVBoxLayout* layout = self->m_frame->newFormPage(
                 QStringLiteral("loanFormPage"), text(editing ? "edit" : "add") + QStringLiteral(" \u00B7 ") + *number,
-                [raw = self.data()] { later(raw, [raw] { raw->closeForm(); }); });
+                [raw = self.data()] {
+                    // No way back while a save runs.
+                    if (raw->m_form && raw->m_form->saving())
+                        return;
+                    later(raw, [raw] { raw->closeForm(); });
+                });
             self->m_form = new LoanForm(self->m_env, *self->m_state, std::move(*lookups), self->m_rights,
                                         [raw = self.data()] { later(raw, [raw] { raw->closeForm(); }); },
                                         self->m_frame->formPage());
