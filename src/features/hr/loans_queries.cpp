@@ -60,7 +60,7 @@ LoanListPage loadLoanPage(AppDatabase& db, const LoanListFilter& filter, int pag
     }
     // The stored status follows the same rule as the red remaining amount (loanStatusFor).
     if (filter.remaining == QLatin1StringView("outstanding")) {
-        where.add(QStringLiteral("\"status\" <> ?"), {QString(LoanStatus::settled)});
+        where.add(QStringLiteral("\"status\" = ?"), {QString(LoanStatus::active)});
         filtered = true;
     } else if (filter.remaining == QLatin1StringView("settled")) {
         where.add(QStringLiteral("\"status\" = ?"), {QString(LoanStatus::settled)});
