@@ -8,6 +8,8 @@
 #include "domain/payroll/loan_voucher_data.h"
 #include "features/hr/loan_form.h"
 #include "features/hr/loans_tab.h"
+#include "features/hr/salary_tax_tab.h"
+#include "ui/widgets/hr_controls.h"
 #include "print/loan_voucher_pdf.h"
 #include "print/pdf_fonts.h"
 #include "print/statement_pdf.h"
@@ -155,5 +157,45 @@ int main(int argc, char** argv)
         const QSizeF size = document.pagePointSize(0) * 1.5;
         document.render(0, size.toSize()).save(path.chopped(4) + QStringLiteral(".png"));
     }
+
+    // The salary tax tab: a month's tax owed, paid from the cash box, then listed.
+    db->customStatement(QStringLiteral("INSERT INTO payroll_records (id, tenant_id, employee_id, calendar, period_year, period_month, "
+                                       "period_start, period_end, payslip_type, basic_salary, earnings, deductions, tax_deduction, status) "
+                                       "VALUES ('pay-1', ?, ?, 'hijri', 1405, 9, 1763000000, 1765500000, 'monthly', 25000, 25000, "
+                                       "2500, 2500, 'unpaid')"),
+                        {tenant, employee}, {QStringLiteral("payroll_records")});
+    shotWindow->resize(1366, 768);
+    QToolButton* taxButton = nullptr;
+    for (QToolButton* button : hub->tabButtons())
+        if (button->text().contains(kv::t(QStringLiteral("salaryTax"))))
+            taxButton = button;
+    if (!taxButton)
+        return screenshotsStopped("loans", "the salary tax tab");
+    taxButton->click();
+    settle(600);
+    auto* taxTab = findVisible<SalaryTaxTab>(shotWindow, QString());
+    if (!taxTab || !waitFor([taxTab] { return taxTab->delivered() && !taxTab->view().months.empty(); }))
+        return screenshotsStopped("loans", "the salary tax months");
+    settle(400);
+    loanShot(QStringLiteral("wide-salary-tax"));
+    taxTab->setDialogRunner([](PayTaxDialog& dialog) -> std::optional<PayTaxDialogState::Result> {
+        dialog.show();
+        settle(400);
+        saveScreenshot(&dialog, shotFolder, shotLanguage, QStringLiteral("loans"), QStringLiteral("pay-tax-dialog"));
+        if (!dialog.state().account && !dialog.findChildren<HrSearchSelect*>().isEmpty()) {
+            const QStringList items = dialog.findChildren<HrSearchSelect*>().front()->items();
+            if (!items.isEmpty())
+                dialog.chooseAccount(items.front());
+        }
+        dialog.submit();
+        return dialog.result();
+    });
+    taxTab->payNow(taxTab->view().months.front());
+    waitFor([taxTab] { return taxTab->view().payments.size() == 1; });
+    settle(600);
+    loanShot(QStringLiteral("wide-salary-tax-paid"));
+    shotWindow->resize(800, 768);
+    settle(600);
+    loanShot(QStringLiteral("narrow-salary-tax-paid"));
     return 0;
 }
