@@ -3,6 +3,8 @@
 // rights, a month paid through the dialog and its payment deleted.
 #include "domain/payroll/payroll_fixture.h"
 
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/hr/salary_tax_tab.h"
 #include "session/permission_state.h"
@@ -202,6 +204,32 @@ TEST_F(SalaryTaxTabTest, AMonthIsPaidThroughTheDialogAndItsPaymentDeleted)
     EXPECT_EQ(visible<QPushButton>(watcher.get(), QStringLiteral("salaryTaxPayNow")).size(), 0);
     EXPECT_EQ(visible<QLabel>(watcher.get(), QStringLiteral("salaryTaxNoAction")).size(), 1);
     EXPECT_EQ(visible<QToolButton>(watcher.get(), QStringLiteral("salaryTaxPaymentDelete")).size(), 0);
+}
+
+TEST_F(SalaryTaxTabTest, TheDialogFitsTheLaptopInEachLanguageWithNothingCut)
+{
+    const SalaryTaxMonth month{QStringLiteral("hijri"), 1405, 9, day(2025, 12, 21), 123456.78, 0.0};
+    const QList<Account> payers{account(bank), account(cash)};
+    const QList<Currency> known = currencies();
+    for (const QString& code : {QStringLiteral("en"), QStringLiteral("ps"), QStringLiteral("fa")}) {
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        QApplication::setLayoutDirection(code == u"en" ? Qt::LeftToRight : Qt::RightToLeft);
+        PayTaxDialog dialog(env(), month, salaryTaxMonthName(month.calendar, month.month), payers, known);
+        dialog.show();
+        for (int i = 0; i < 4; ++i)
+            QApplication::processEvents();
+        EXPECT_LE(dialog.height(), 768) << code.toStdString();
+        EXPECT_LE(dialog.width(), 1366) << code.toStdString();
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&dialog) || label->wordWrap() || label->text().isEmpty())
+                continue;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << code.toStdString() << " cut: " << label->text().toStdString();
+        }
+        EXPECT_EQ(dialog.amountLabel()->text(), kv::t(QStringLiteral("amount")) + QStringLiteral(" (AFN)")) << code.toStdString();
+    }
+    kv::setTranslateHook({});
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 } // namespace
