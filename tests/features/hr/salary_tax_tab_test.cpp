@@ -9,6 +9,7 @@
 #include "features/hr/salary_tax_tab.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
+#include "ui/theme/theme_colors.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/report_stat.h"
 
@@ -204,6 +205,25 @@ TEST_F(SalaryTaxTabTest, AMonthIsPaidThroughTheDialogAndItsPaymentDeleted)
     EXPECT_EQ(visible<QPushButton>(watcher.get(), QStringLiteral("salaryTaxPayNow")).size(), 0);
     EXPECT_EQ(visible<QLabel>(watcher.get(), QStringLiteral("salaryTaxNoAction")).size(), 1);
     EXPECT_EQ(visible<QToolButton>(watcher.get(), QStringLiteral("salaryTaxPaymentDelete")).size(), 0);
+}
+
+TEST_F(SalaryTaxTabTest, AFractionLeftCountsPaidAndARemovedAccountShowsADash)
+{
+    payslip(2026, 2, 30000, 1000);
+    // Paid from an account that is gone since, all but 0.003 of the month.
+    db().salaryTaxPayments().insert(SalaryTaxPaymentsCompanion::insert(QStringLiteral("tax-gone"), tenant, QStringLiteral("gregorian"),
+                                                                      2026, 2, QStringLiteral("gone"), 999.997, 999.997,
+                                                                      day(2026, 3, 5)));
+    auto tab = openTab();
+    const auto remaining = visible<QLabel>(tab.get(), QStringLiteral("salaryTaxRemainingCell"));
+    ASSERT_EQ(remaining.size(), 1);
+    EXPECT_EQ(remaining.front()->text(), QStringLiteral("0.00"));
+    EXPECT_FALSE(remaining.front()->styleSheet().contains(ThemeColors::of(tab.get()).danger.name()));
+    EXPECT_EQ(visible<QLabel>(tab.get(), QStringLiteral("salaryTaxPaidPill")).size(), 1);
+    EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("salaryTaxPayNow")).size(), 0);
+    const auto place = visible<QLabel>(tab.get(), QStringLiteral("salaryTaxPaymentPlace"));
+    ASSERT_EQ(place.size(), 1);
+    EXPECT_TRUE(place.front()->text().endsWith(QStringLiteral("\u2014"))) << place.front()->text().toStdString();
 }
 
 TEST_F(SalaryTaxTabTest, TheDialogFitsTheLaptopInEachLanguageWithNothingCut)
