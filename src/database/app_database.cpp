@@ -452,6 +452,14 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_advance ON employee_advance_recoveries (advance_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)"));
+    // The loans list: a tenant's live loans, latest first, a page read along it and counted from
+    // it; the page's repaid sums find each loan's repayments.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_hr_loans_list ON hr_loans (tenant_id, loan_date DESC, id) WHERE is_deleted = 0"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_hr_loans_list_status ON hr_loans (tenant_id, status, "
+                                      "loan_date DESC, id) WHERE is_deleted = 0"));
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)"));
     // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
     // status; without this every batch walks the synced rows too, which grow without end.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sync_records_status ON sync_records (status, created_at)"));

@@ -11,6 +11,7 @@
 #include "domain/accounting/journal_posting.h"
 #include "domain/accounting/money_movement.h"
 #include "domain/accounting/period_lock.h"
+#include "domain/accounting/system_cash_account.h"
 #include "domain/hr/hr_rules.h"
 
 #include <QRegularExpression>
@@ -251,7 +252,11 @@ QString HrLoanService::writeLoan(const LoanTerms& terms, const std::optional<QSt
     values.installmentCount = terms.installmentCount;
     values.firstInstallmentDate = terms.firstInstallmentDate;
     values.lastInstallmentDate = lastInstallmentDateFor(terms.firstInstallmentDate, terms.installmentCount);
-    values.paymentAccountId = terms.paymentAccountId;
+    // A payout without a chosen till leaves the tenant's system cash account, with its ledger row.
+    std::optional<QString> payer = terms.paymentAccountId;
+    if (!payer || payer->isEmpty())
+        payer = resolveDefaultCashAccountId(m_db, m_tenantId);
+    values.paymentAccountId = payer;
     values.paymentDate = terms.paymentDate;
     values.referenceNo = trimmedOrNone(terms.referenceNo);
     values.paidByUserId = terms.paidByUserId ? terms.paidByUserId : m_userId;
@@ -265,7 +270,7 @@ QString HrLoanService::writeLoan(const LoanTerms& terms, const std::optional<QSt
         values.tenantId = m_tenantId;
         m_db.hrLoans().insert(values);
     }
-    postDisbursement(terms.paymentAccountId, terms.currencyId, terms.paymentDate.value_or(terms.loanDate), id, number,
+    postDisbursement(payer, terms.currencyId, terms.paymentDate.value_or(terms.loanDate), id, number,
                      terms.amount, rate, QString(), false);
     queueLoan(id, existed ? QStringLiteral("update") : QStringLiteral("create"));
     return id;

@@ -47,8 +47,8 @@ struct LoanProgress {
     bool operator==(const LoanProgress&) const = default;
 };
 
-// The tenant's loans to employees: paid out of a cash or bank account (Dr 1250 / Cr the account,
-// its ledger row, bank-ledger row and balance), recovered by payslips oldest loan first, and
+// The tenant's loans to employees: paid out of a cash or bank account, the system cash account
+// when none is named (Dr 1250 / Cr the account, its ledger row, bank-ledger row and balance), recovered by payslips oldest loan first, and
 // reversed at the rate they were made at when edited or deleted. Each write is one transaction
 // with its outbox records; the payroll operations join the payslip's transaction.
 class HrLoanService {

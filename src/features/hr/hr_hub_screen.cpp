@@ -3,6 +3,8 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/hr/employees_tab.h"
+#include "features/hr/loans_tab.h"
+#include "features/hr/salary_tax_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/widgets/permission_guard.h"
@@ -49,8 +51,10 @@ HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
     for (const char* key : {"hrDepartments", "hrDesignations", "hrShifts", "hrAttendance"})
         items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
     items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
-    for (const char* key : {"hrOvertime", "hrPayroll", "hrAdvances", "hrLoans", "salaryTax"})
+    for (const char* key : {"hrOvertime", "hrPayroll", "hrAdvances"})
         items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
+    items.append(tab("hrLoans", [env] { return static_cast<QWidget*>(new LoansTab(env)); }));
+    items.append(tab("salaryTax", [env] { return static_cast<QWidget*>(new SalaryTaxTab(env)); }));
     PermissionState* rights = env.permissions;
     m_hub = new TabHubShell(items, 0, rightsTest(rights), this);
     auto* layout = new QVBoxLayout(this);
