@@ -125,6 +125,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_expenses_list_type"),
                            QStringLiteral("idx_fixed_assets_code"),
                            QStringLiteral("idx_general_ledger_lines_order"),
+                           QStringLiteral("idx_hr_loan_repayments_loan"), QStringLiteral("idx_hr_loans_list"),
+                           QStringLiteral("idx_hr_loans_list_status"),
                            QStringLiteral("idx_imei_search_pieces_piece"),
                            QStringLiteral("idx_inventory_lots_open_expiry"),
                            QStringLiteral("idx_inventory_lots_open_order"),

@@ -107,6 +107,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_fixed_assets_code|CREATE INDEX idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
+        "index|idx_hr_loan_repayments_loan|CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",
+        "index|idx_hr_loans_list|CREATE INDEX idx_hr_loans_list ON hr_loans (tenant_id, loan_date DESC, id) WHERE is_deleted = 0",
+        "index|idx_hr_loans_list_status|CREATE INDEX idx_hr_loans_list_status ON hr_loans (tenant_id, status, loan_date DESC, id) "
+        "WHERE is_deleted = 0",
         "index|idx_imei_search_pieces_piece|CREATE INDEX idx_imei_search_pieces_piece ON imei_search_pieces (tenant_id, "
         "status, piece)",
         "index|idx_inventory_lots_open_expiry|CREATE INDEX idx_inventory_lots_open_expiry ON inventory_lots "
