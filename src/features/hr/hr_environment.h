@@ -21,6 +21,9 @@ struct HrEnvironment : ModuleEnvironment {
     WorkerRun runOnWorker;
     // The question before a delete: depotConfirmDelete unless a test stands in.
     std::function<bool(QWidget* parent, const PermissionTest& guard)> confirmDelete;
+    // The same question with its own message (a row that employees still carry says how many);
+    // confirmDeleteAction titled "deleteThisEntry" unless a test stands in.
+    std::function<bool(QWidget* parent, const QString& message, const PermissionTest& guard)> confirmDeleteSaying;
     // The form's date pickers; the program's dialogs when not given.
     std::function<std::optional<QDate>(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)> pickDay;
     std::function<std::optional<JalaliDate>(QWidget* parent, JalaliDate initial)> pickSolarDay;
