@@ -5,6 +5,7 @@
 #include "ui/state/tab_hub_state.h"
 
 #include <QDate>
+#include <QTime>
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ struct HrEnvironment : ModuleEnvironment {
     // The form's date pickers; the program's dialogs when not given.
     std::function<std::optional<QDate>(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)> pickDay;
     std::function<std::optional<JalaliDate>(QWidget* parent, JalaliDate initial)> pickSolarDay;
+    // The shifts' time picker: pickTimeOfDay unless a test stands in.
+    std::function<std::optional<QTime>(QWidget* parent, const QTime& initial)> pickTime;
     // The photo picker: pickEmployeePhoto unless a test stands in.
     std::function<void(QWidget* context, std::function<void(std::optional<QString>)> done)> pickPhoto;
 };

@@ -4,6 +4,7 @@
 #include "base/permission_catalogue.h"
 #include "features/hr/employees_tab.h"
 #include "features/hr/org_names_tab.h"
+#include "features/hr/shifts_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/widgets/permission_guard.h"
@@ -49,8 +50,8 @@ HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
     items.append(tab("hrEmployees", [env] { return static_cast<QWidget*>(new EmployeesTab(env)); }));
     items.append(tab("hrDepartments", [env] { return static_cast<QWidget*>(new DepartmentsTab(env)); }));
     items.append(tab("hrDesignations", [env] { return static_cast<QWidget*>(new DesignationsTab(env)); }));
-    for (const char* key : {"hrShifts", "hrAttendance"})
-        items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
+    items.append(tab("hrShifts", [env] { return static_cast<QWidget*>(new ShiftsTab(env)); }));
+    items.append(tab("hrAttendance", [] { return comingSoon(QStringLiteral("hrAttendance")); }));
     items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
     for (const char* key : {"hrOvertime", "hrPayroll", "hrAdvances", "hrLoans", "salaryTax"})
         items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
