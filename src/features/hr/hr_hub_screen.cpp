@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
+#include "features/hr/attendance_tab.h"
 #include "features/hr/employees_tab.h"
 #include "features/hr/org_names_tab.h"
 #include "features/hr/shifts_tab.h"
@@ -51,7 +52,7 @@ HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
     items.append(tab("hrDepartments", [env] { return static_cast<QWidget*>(new DepartmentsTab(env)); }));
     items.append(tab("hrDesignations", [env] { return static_cast<QWidget*>(new DesignationsTab(env)); }));
     items.append(tab("hrShifts", [env] { return static_cast<QWidget*>(new ShiftsTab(env)); }));
-    items.append(tab("hrAttendance", [] { return comingSoon(QStringLiteral("hrAttendance")); }));
+    items.append(tab("hrAttendance", [env] { return static_cast<QWidget*>(new AttendanceTab(env)); }));
     items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
     for (const char* key : {"hrOvertime", "hrPayroll", "hrAdvances", "hrLoans", "salaryTax"})
         items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
