@@ -54,7 +54,10 @@ QString checkOutShown(int in, int out)
 
 QString ShiftsTab::timeText(const QTime& time)
 {
-    return QLocale().toString(time, QLocale::ShortFormat);
+    // Shifts are kept to the minute: the locale's short form without its seconds.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    return QLocale().toString(time, format);
 }
 
 ShiftsTab::ShiftsTab(HrEnvironment env, QWidget* parent)
