@@ -100,6 +100,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_accounts_list_name_desc"),
                            QStringLiteral("idx_accounts_list_type"),
                            QStringLiteral("idx_asset_voucher_lines_asset"),
+                           QStringLiteral("idx_attendance_records_day"),
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_currency_ledger_entries_kind"),

@@ -62,6 +62,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_pinned DESC, type, name)",
         "index|idx_asset_voucher_lines_asset|CREATE INDEX idx_asset_voucher_lines_asset ON asset_voucher_lines (asset_id, "
         "voucher_id, period_to)",
+        "index|idx_attendance_records_day|CREATE INDEX idx_attendance_records_day ON attendance_records (tenant_id, date, "
+        "shift_id)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_currency_ledger_entries_kind|CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries "
