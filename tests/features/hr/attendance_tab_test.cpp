@@ -1,7 +1,7 @@
 // The attendance tab as a widget on a real encrypted business file: a shift chosen, the sheet
 // saved whole through the service with its notice and saved marks, a row without a check-in
 // naming the employee with nothing written, and the add right asked for unsaved rows.
-#include "employees_fixture.h"
+#include "hr_tab_fixture.h"
 
 #include "base/permission_catalogue.h"
 #include "features/hr/attendance_tab.h"
@@ -14,38 +14,20 @@
 
 namespace {
 
-class AttendanceTabTest : public EmployeesFileTest {
+class AttendanceTabTest : public HrTabTest {
 protected:
     void SetUp() override
     {
-        EmployeesFileTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
+        HrTabTest::SetUp();
         for (const char* name : {"Karim", "Nadia", "Omid"})
             hire(QString::fromLatin1(name), QStringLiteral("N-%1").arg(QString::fromLatin1(name)));
-    }
-    void TearDown() override
-    {
-        m_host.reset();
-        EmployeesFileTest::TearDown();
     }
 
     HrEnvironment env()
     {
-        HrEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.schedulePush = [this] { ++m_pushes; };
-        e.clock = [this] { return now; };
+        HrEnvironment e = baseEnv();
         e.pickTime = [this](QWidget*, const QTime&) { return m_pick; };
         return e;
-    }
-
-    static void pump()
-    {
-        for (int i = 0; i < 8; ++i)
-            QApplication::processEvents();
     }
 
     std::unique_ptr<AttendanceTab> openSheet()
@@ -69,18 +51,9 @@ protected:
         pump();
     }
 
-    QString lastNote() const
-    {
-        const auto& notes = m_host->queue().notes();
-        return notes.isEmpty() ? QString() : notes.last().title;
-    }
     qint64 rowsStored() { return db().attendanceRecords().count(); }
 
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    QStringList m_refusals;
     std::optional<QTime> m_pick;
-    int m_pushes = 0;
 };
 
 TEST_F(AttendanceTabTest, TheWholeSheetIsSavedWithItsNoticeAndSavedMarks)

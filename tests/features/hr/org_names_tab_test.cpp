@@ -2,7 +2,7 @@
 // title and empty text, the inline form saving through the service (row, outbox record, audit
 // entry), refusals keeping the form open with nothing written, and the delete's question saying
 // how many employees still carry the row.
-#include "employees_fixture.h"
+#include "hr_tab_fixture.h"
 
 #include "base/localization/builtin_catalogue.h"
 #include "base/permission_catalogue.h"
@@ -18,39 +18,16 @@
 
 namespace {
 
-class OrgNamesTabTest : public EmployeesFileTest {
+class OrgNamesTabTest : public HrTabTest {
 protected:
-    void SetUp() override
-    {
-        EmployeesFileTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
-    }
-    void TearDown() override
-    {
-        m_host.reset();
-        EmployeesFileTest::TearDown();
-    }
-
     HrEnvironment env()
     {
-        HrEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.schedulePush = [this] { ++m_pushes; };
-        e.clock = [this] { return now; };
+        HrEnvironment e = baseEnv();
         e.confirmDeleteSaying = [this](QWidget*, const QString& message, const PermissionTest& guard) {
             m_asked = message;
             return (!guard || guard(QString(), 'd')) && m_answerYes;
         };
         return e;
-    }
-
-    static void pump()
-    {
-        for (int i = 0; i < 8; ++i)
-            QApplication::processEvents();
     }
 
     std::unique_ptr<HrNamesTab> openTab(const HrNameListKind& kind)
@@ -76,12 +53,6 @@ protected:
         pump();
     }
 
-    QString lastNote() const
-    {
-        const auto& notes = m_host->queue().notes();
-        return notes.isEmpty() ? QString() : notes.last().title;
-    }
-
     std::map<QString, qint64> counts()
     {
         std::map<QString, qint64> all;
@@ -91,11 +62,7 @@ protected:
         return all;
     }
 
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    QStringList m_refusals;
     QString m_asked;
-    int m_pushes = 0;
     bool m_answerYes = true;
 };
 

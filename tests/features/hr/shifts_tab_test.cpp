@@ -1,7 +1,7 @@
 // The shifts tab as widgets on real encrypted business files: times picked and stored as minutes
 // (a shift that ends after midnight marked "next day"), refusals that write nothing and keep the
 // form, the add right asked before anything else, and a failing delete shown with the row kept.
-#include "employees_fixture.h"
+#include "hr_tab_fixture.h"
 
 #include "base/permission_catalogue.h"
 #include "features/hr/shifts_tab.h"
@@ -17,28 +17,11 @@
 
 namespace {
 
-class ShiftsTabTest : public EmployeesFileTest {
+class ShiftsTabTest : public HrTabTest {
 protected:
-    void SetUp() override
-    {
-        EmployeesFileTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
-    }
-    void TearDown() override
-    {
-        m_host.reset();
-        EmployeesFileTest::TearDown();
-    }
-
     HrEnvironment env()
     {
-        HrEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.schedulePush = [this] { ++m_pushes; };
-        e.clock = [this] { return now; };
+        HrEnvironment e = baseEnv();
         e.confirmDeleteSaying = [](QWidget*, const QString&, const PermissionTest& guard) { return !guard || guard(QString(), 'd'); };
         e.pickTime = [this](QWidget*, const QTime& initial) -> std::optional<QTime> {
             m_openedAt.push_back(initial);
@@ -49,12 +32,6 @@ protected:
             return next;
         };
         return e;
-    }
-
-    static void pump()
-    {
-        for (int i = 0; i < 8; ++i)
-            QApplication::processEvents();
     }
 
     std::unique_ptr<ShiftsTab> openTab()
@@ -85,12 +62,6 @@ protected:
         pump();
     }
 
-    QString lastNote() const
-    {
-        const auto& notes = m_host->queue().notes();
-        return notes.isEmpty() ? QString() : notes.last().title;
-    }
-
     std::map<QString, qint64> counts()
     {
         std::map<QString, qint64> all;
@@ -101,12 +72,8 @@ protected:
         return all;
     }
 
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    QStringList m_refusals;
     std::deque<QTime> m_picks;
     std::vector<QTime> m_openedAt;
-    int m_pushes = 0;
 };
 
 TEST(ShiftTexts, ACheckOutBeforeTheCheckInIsMarkedAsTheNextDay)
