@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "domain/hr/hr_rules.h"
 #include "features/hr/hr_hub_screen.h"
+#include "features/hr/hr_tab_parts.h"
 #include "features/hr/shifts_state.h"
 #include "features/hr/shifts_tab.h"
 #include "ui/state/list_frame_reader.h"
@@ -44,17 +45,6 @@ QColor statusColour(const QString& status)
     if (status == AttendanceStatus::leave)
         return QColor::fromRgba(hue::blue500);
     return QColor::fromRgba(hue::emerald500);
-}
-
-QLabel* plain(const QString& text, QWidget* parent, const QString& sheet, const QString& name = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    label->setStyleSheet(themedSheet(sheet + QStringLiteral(" border: none;")));
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
 }
 
 QString minutesText(const std::optional<int>& minutes)
@@ -197,14 +187,14 @@ void AttendanceTab::render()
     barLine->addWidget(dayField, 1);
     column->addWidget(bar);
     if (m_state->delivered() && offered.isEmpty()) {
-        column->addWidget(plain(tx("addInTabFirst").replace(QStringLiteral("{tab}"), tx("hrShifts")), page,
+        column->addWidget(hrPlainLabel(tx("addInTabFirst").replace(QStringLiteral("{tab}"), tx("hrShifts")), page,
                                 QStringLiteral("color: %1;").arg(QColor::fromRgba(hue::red500).name()),
                                 QStringLiteral("attendanceAddShiftFirst")));
     }
 
     const std::optional<Shift> shift = m_state->shift();
     if (!shift || m_state->rows().isEmpty()) {
-        auto* empty = plain(tx(shift ? "noEmployeesInShift" : "attendanceSelectShift"), page,
+        auto* empty = hrPlainLabel(tx(shift ? "noEmployeesInShift" : "attendanceSelectShift"), page,
                             QStringLiteral("color: palette(mid); font-size: @fontBody; padding: 48px 0;"),
                             QStringLiteral("attendanceEmpty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -239,7 +229,7 @@ void AttendanceTab::render()
     auto* bottomLine = new QHBoxLayout(bottom);
     bottomLine->setContentsMargins(0, 0, 0, 0);
     for (const QString& status : kStatuses) {
-        auto* counter = plain(kv::t(attendanceStatusLabelKey(status)) + QStringLiteral(": ") + QString::number(m_state->count(status)),
+        auto* counter = hrPlainLabel(kv::t(attendanceStatusLabelKey(status)) + QStringLiteral(": ") + QString::number(m_state->count(status)),
                               bottom, QStringLiteral("color: %1; font-weight: 700;").arg(statusColour(status).name()),
                               QStringLiteral("attendanceCount_") + status);
         bottomLine->addWidget(counter);
@@ -274,7 +264,7 @@ QWidget* AttendanceTab::buildRow(const Employee& employee, int position, QWidget
     auto* grid = new QHBoxLayout(line);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setSpacing(8);
-    auto* serial = plain(QString::number(position), line, QStringLiteral("font-size: @fontSmall;"), QStringLiteral("attendanceSerial"));
+    auto* serial = hrPlainLabel(QString::number(position), line, QStringLiteral("font-size: @fontSmall;"), QStringLiteral("attendanceSerial"));
     serial->setFixedWidth(44);
     grid->addWidget(serial);
     auto* who = new QWidget(line);
@@ -286,11 +276,11 @@ QWidget* AttendanceTab::buildRow(const Employee& employee, int position, QWidget
     QString title = employee.name;
     if (row && row->saved)
         title += QStringLiteral(" \u2713");
-    auto* name = plain(title, who, QStringLiteral("font-weight: 700;"), QStringLiteral("attendanceName"));
+    auto* name = hrPlainLabel(title, who, QStringLiteral("font-weight: 700;"), QStringLiteral("attendanceName"));
     if (row && row->saved)
         name->setToolTip(tx("attendanceSavedBadge"));
     names->addWidget(name);
-    names->addWidget(plain(m_state->data().designationName.value(employee.designationId), who,
+    names->addWidget(hrPlainLabel(m_state->data().designationName.value(employee.designationId), who,
                            QStringLiteral("color: palette(mid); font-size: @fontCaption;")));
     whoLine->addLayout(names, 1);
     grid->addWidget(who, 3);
@@ -311,7 +301,7 @@ QWidget* AttendanceTab::buildRow(const Employee& employee, int position, QWidget
     }
     if (m_state->onLeave(employee.id)) {
         const QString type = m_state->data().leaveTypeName.value(employee.id);
-        auto* lock = plain(tx("attendanceLeave") + (type.isEmpty() ? QString() : QStringLiteral(" \u00B7 ") + type), line,
+        auto* lock = hrPlainLabel(tx("attendanceLeave") + (type.isEmpty() ? QString() : QStringLiteral(" \u00B7 ") + type), line,
                            QStringLiteral("color: %1; font-weight: 600;").arg(statusColour(QStringLiteral("leave")).name()),
                            QStringLiteral("attendanceLeaveLock"));
         lock->setFixedWidth(180);

@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "domain/hr/org_list_services.h"
 #include "features/hr/hr_hub_screen.h"
+#include "features/hr/hr_tab_parts.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
@@ -33,17 +34,6 @@ constexpr int kActionWidth = 160;
 QString tx(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
-}
-
-QLabel* cell(const QString& text, QWidget* parent, const QString& sheet, const QString& name = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    label->setStyleSheet(themedSheet(sheet + QStringLiteral(" border: none;")));
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
 }
 
 // The write of a save or a delete, on a service made for it.
@@ -120,7 +110,7 @@ void HrNamesTab::render()
     if (!add->offered())
         add->hide();
     if (m_state->rows().isEmpty()) {
-        auto* empty = cell(m_state->delivered() ? kv::t(kind.emptyKey) : tx("loading"), card,
+        auto* empty = hrPlainLabel(m_state->delivered() ? kv::t(kind.emptyKey) : tx("loading"), card,
                            QStringLiteral("color: palette(mid); font-size: @fontBody; padding: 32px 0;"),
                            kind.objectPrefix + QStringLiteral("Empty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -128,17 +118,7 @@ void HrNamesTab::render()
     } else {
         card->body()->addWidget(buildRows(card));
     }
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget(scroll);
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
-    holderColumn->addWidget(card);
-    holderColumn->addStretch(1);
-    scroll->setWidget(holder);
-    column->addWidget(scroll, 1);
+    column->addWidget(hrScrolledCard(card, page), 1);
     m_frame->endContent();
 }
 
@@ -155,7 +135,7 @@ QWidget* HrNamesTab::buildRows(QWidget* parent)
     if (m_wide) {
         const char* heads[] = {"srNo", "name", "action"};
         for (int c = 0; c < 3; ++c)
-            grid->addWidget(cell(tx(heads[c]), box, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;")),
+            grid->addWidget(hrPlainLabel(tx(heads[c]), box, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;")),
                             row, c);
         grid->setColumnMinimumWidth(0, kSerialWidth);
         grid->setColumnMinimumWidth(2, kActionWidth);
@@ -170,25 +150,15 @@ QWidget* HrNamesTab::buildRows(QWidget* parent)
         divider->setFixedHeight(1);
         divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colours.border.name()));
         grid->addWidget(divider, row++, 0, 1, m_wide ? 3 : 2);
-        auto* buttons = new DepotEditDeleteButtons(
-            {.print = {},
-             .edit =
-                 [this, entry] {
-                     QMetaObject::invokeMethod(
-                         this, [this, entry] { startEdit(entry); }, Qt::QueuedConnection);
-                 },
-             .remove =
-                 [this, entry] {
-                     QMetaObject::invokeMethod(
-                         this, [this, entry] { deleteRow(entry); }, Qt::QueuedConnection);
-                 }},
+        auto* buttons = hrRowButtons(
+            this, [this, entry] { startEdit(entry); }, [this, entry] { deleteRow(entry); },
             [this](PermAction action) { return m_rights.can(action); }, box);
         buttons->setObjectName(prefix + QStringLiteral("RowActions"));
-        auto* name = cell(entry.name, box, QStringLiteral("font-size: @fontBody; font-weight: 700; padding: 8px 0;"),
+        auto* name = hrPlainLabel(entry.name, box, QStringLiteral("font-size: @fontBody; font-weight: 700; padding: 8px 0;"),
                           prefix + QStringLiteral("NameCell"));
         ++position;
         if (m_wide) {
-            grid->addWidget(cell(QString::number(position), box, QStringLiteral("font-size: @fontSmall;")), row, 0);
+            grid->addWidget(hrPlainLabel(QString::number(position), box, QStringLiteral("font-size: @fontSmall;")), row, 0);
             grid->addWidget(name, row, 1);
             grid->addWidget(buttons, row, 2);
         } else {
@@ -303,11 +273,7 @@ void HrNamesTab::deleteRow(const HrNameRow& row)
 {
     const PermissionTest guard = m_rights.deleteGuard();
     const QPointer<HrNamesTab> self(this);
-    QString message = tx("cannotBeUndone");
-    if (row.employeeCount > 0)
-        message += u'\n' + tx("usedByEmployees").replace(QStringLiteral("{count}"), QString::number(row.employeeCount));
-    const bool confirmed = m_env.confirmDeleteSaying ? m_env.confirmDeleteSaying(this, message, guard)
-                                                     : confirmDeleteAction(this, message, tx("deleteThisEntry"), guard);
+    const bool confirmed = hrConfirmDeleteUsed(m_env, this, row.employeeCount, guard);
     if (!self || !confirmed)
         return;
     const QString tenant = m_env.tenant();

@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "domain/hr/org_list_services.h"
 #include "features/hr/hr_hub_screen.h"
+#include "features/hr/hr_tab_parts.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
@@ -32,17 +33,6 @@ constexpr int kWideForm = 760;
 QString tx(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
-}
-
-QLabel* cell(const QString& text, QWidget* parent, const QString& sheet, const QString& name = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    label->setStyleSheet(themedSheet(sheet + QStringLiteral(" border: none;")));
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
 }
 
 QString checkOutShown(int in, int out)
@@ -118,7 +108,7 @@ void ShiftsTab::render()
     if (!add->offered())
         add->hide();
     if (m_state->rows().isEmpty()) {
-        auto* empty = cell(m_state->delivered() ? tx("noShiftsYet") : tx("loading"), card,
+        auto* empty = hrPlainLabel(m_state->delivered() ? tx("noShiftsYet") : tx("loading"), card,
                            QStringLiteral("color: palette(mid); font-size: @fontBody; padding: 32px 0;"),
                            QStringLiteral("shiftsEmpty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -126,17 +116,7 @@ void ShiftsTab::render()
     } else {
         card->body()->addWidget(buildRows(card));
     }
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget(scroll);
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
-    holderColumn->addWidget(card);
-    holderColumn->addStretch(1);
-    scroll->setWidget(holder);
-    column->addWidget(scroll, 1);
+    column->addWidget(hrScrolledCard(card, page), 1);
     m_frame->endContent();
 }
 
@@ -158,7 +138,7 @@ QWidget* ShiftsTab::buildRows(QWidget* parent)
         } heads[] = {{"srNo", 60, 0}, {"name", 0, 3}, {"checkIn", 0, 2}, {"checkOut", 0, 2}, {"action", 160, 0}};
         int c = 0;
         for (const auto& head : heads) {
-            grid->addWidget(cell(tx(head.key), box, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;")), row,
+            grid->addWidget(hrPlainLabel(tx(head.key), box, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;")), row,
                             c);
             grid->setColumnStretch(c, head.share);
             if (head.width > 0)
@@ -175,18 +155,8 @@ QWidget* ShiftsTab::buildRows(QWidget* parent)
         divider->setFixedHeight(1);
         divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colours.border.name()));
         grid->addWidget(divider, row++, 0, 1, columns);
-        auto* buttons = new DepotEditDeleteButtons(
-            {.print = {},
-             .edit =
-                 [this, entry] {
-                     QMetaObject::invokeMethod(
-                         this, [this, entry] { startEdit(entry); }, Qt::QueuedConnection);
-                 },
-             .remove =
-                 [this, entry] {
-                     QMetaObject::invokeMethod(
-                         this, [this, entry] { deleteRow(entry); }, Qt::QueuedConnection);
-                 }},
+        auto* buttons = hrRowButtons(
+            this, [this, entry] { startEdit(entry); }, [this, entry] { deleteRow(entry); },
             [this](PermAction action) { return m_rights.can(action); }, box);
         buttons->setObjectName(QStringLiteral("shiftRowActions"));
         const QString bold = QStringLiteral("font-size: @fontBody; font-weight: 700; padding: 8px 0;");
@@ -195,18 +165,18 @@ QWidget* ShiftsTab::buildRows(QWidget* parent)
         const QString out = checkOutShown(entry.checkInMinutes, entry.checkOutMinutes);
         ++position;
         if (m_wide) {
-            grid->addWidget(cell(QString::number(position), box, plain), row, 0);
-            grid->addWidget(cell(entry.name, box, bold, QStringLiteral("shiftNameCell")), row, 1);
-            grid->addWidget(cell(in, box, plain, QStringLiteral("shiftCheckInCell")), row, 2);
-            grid->addWidget(cell(out, box, plain, QStringLiteral("shiftCheckOutCell")), row, 3);
+            grid->addWidget(hrPlainLabel(QString::number(position), box, plain), row, 0);
+            grid->addWidget(hrPlainLabel(entry.name, box, bold, QStringLiteral("shiftNameCell")), row, 1);
+            grid->addWidget(hrPlainLabel(in, box, plain, QStringLiteral("shiftCheckInCell")), row, 2);
+            grid->addWidget(hrPlainLabel(out, box, plain, QStringLiteral("shiftCheckOutCell")), row, 3);
             grid->addWidget(buttons, row, 4);
         } else {
             auto* lines = new QWidget(box);
             auto* stack = new QVBoxLayout(lines);
             stack->setContentsMargins(0, 6, 0, 6);
             stack->setSpacing(2);
-            stack->addWidget(cell(entry.name, lines, bold, QStringLiteral("shiftNameCell")));
-            stack->addWidget(cell(in + QStringLiteral(" \u2013 ") + out, lines, plain, QStringLiteral("shiftTimesCell")));
+            stack->addWidget(hrPlainLabel(entry.name, lines, bold, QStringLiteral("shiftNameCell")));
+            stack->addWidget(hrPlainLabel(in + QStringLiteral(" \u2013 ") + out, lines, plain, QStringLiteral("shiftTimesCell")));
             grid->addWidget(lines, row, 0);
             grid->addWidget(buttons, row, 1);
         }
@@ -357,11 +327,7 @@ void ShiftsTab::deleteRow(const ShiftRow& row)
 {
     const PermissionTest guard = m_rights.deleteGuard();
     const QPointer<ShiftsTab> self(this);
-    QString message = tx("cannotBeUndone");
-    if (row.employeeCount > 0)
-        message += u'\n' + tx("usedByEmployees").replace(QStringLiteral("{count}"), QString::number(row.employeeCount));
-    const bool confirmed = m_env.confirmDeleteSaying ? m_env.confirmDeleteSaying(this, message, guard)
-                                                     : confirmDeleteAction(this, message, tx("deleteThisEntry"), guard);
+    const bool confirmed = hrConfirmDeleteUsed(m_env, this, row.employeeCount, guard);
     if (!self || !confirmed)
         return;
     const QString tenant = m_env.tenant();
