@@ -8,6 +8,7 @@
 #include "domain/accounting/system_cash_account.h"
 #include "domain/depot/depot_service.h"
 #include "domain/documents/document_service.h"
+#include "domain/hr/attendance_service.h"
 #include "domain/hr/employee_service.h"
 #include "domain/hr/leave_service.h"
 #include "domain/hr/overtime_service.h"
@@ -984,6 +985,7 @@ void Generator::staff()
     const QString payslipTypes[] = {QStringLiteral("monthly"), QStringLiteral("daily"), QStringLiteral("hourly")};
     const double salaries[] = {18000, 900, 120};
     std::vector<QString> staffIds;
+    std::vector<QString> staffShifts; // empty for an inactive employee
     for (int e = 0; e < m_options.employees; ++e) {
         m_now = start.addDays(pick(30));
         EmployeeInput in;
@@ -1010,6 +1012,7 @@ void Generator::staff()
         in.bankName = chance(50) ? QStringLiteral("Azizi Bank") : QString();
         in.bankAccountNumber = in.bankName.isEmpty() ? QString() : QStringLiteral("AZ%1").arg(100000 + pick(899999));
         document([&] { staffIds.push_back(EmployeeService(m_db, tenantId, std::nullopt, clock()).create(in)); });
+        staffShifts.push_back(in.status == QLatin1StringView("active") ? in.shiftId : QString());
     }
     const std::tuple<const char*, int, bool> typePlans[] = {{"Annual", 20, true}, {"Sick", 10, true}, {"Unpaid", 0, false},
                                                            {"Maternity", 90, true}, {"Hajj", 30, false}};
@@ -1048,6 +1051,33 @@ void Generator::staff()
                 .create(any(staffIds), day, fixed ? QStringLiteral("fixed") : QStringLiteral("hourly"), hours, rate, amount,
                         chance(20) ? QStringLiteral("Stock count") : QString());
         });
+    }
+    // One sheet a shift and working day (Fridays off) from 1 January 2025, a row for each active
+    // employee of the shift, as the attendance tab saves it.
+    int worked = 0;
+    for (int d = 0; worked < m_options.attendanceDays; ++d) {
+        const QDate date = QDate(2025, 1, 1).addDays(d);
+        if (date.dayOfWeek() == Qt::Friday)
+            continue;
+        ++worked;
+        m_now = QDateTime(date, QTime(17, 30));
+        for (const char* shift : {"shift-1", "shift-2"}) {
+            const QString shiftId = QString::fromLatin1(shift);
+            const int checkIn = shiftId == QLatin1StringView("shift-1") ? 480 : 840;
+            std::vector<AttendanceEntry> entries;
+            for (size_t e = 0; e < staffIds.size(); ++e) {
+                if (staffShifts[e] != shiftId)
+                    continue;
+                const int roll = pick(100);
+                if (roll < 7)
+                    entries.push_back({staffIds[e], QStringLiteral("absent"), std::nullopt, std::nullopt, QString()});
+                else
+                    entries.push_back({staffIds[e], roll < 15 ? QStringLiteral("late") : QStringLiteral("present"),
+                                       checkIn + (roll < 15 ? 5 + pick(40) : 0), checkIn + 540, QString()});
+            }
+            if (!entries.empty())
+                document([&] { AttendanceService(m_db, tenantId, clock()).saveDay(QDateTime(date, QTime(0, 0)), shiftId, entries); });
+        }
     }
     std::swap(m_rng, m_hrRng);
 }
@@ -1192,7 +1222,9 @@ QString generatorFingerprint(const GeneratorOptions& options)
         .arg(options.employees)
         .arg(options.leaveTypes)
         .arg(options.leaveRequests)
-        .arg(options.overtimeEntries);
+        .arg(options.overtimeEntries)
+        // Books made before the attendance rows keep their fingerprint.
+        + (options.attendanceDays > 0 ? QStringLiteral(" attendance=%1").arg(options.attendanceDays) : QString());
 }
 
 OpenedBusiness openGeneratedBusiness(const QString& path, const QString& password, bool encrypted)
@@ -1227,7 +1259,8 @@ GeneratorReport generateBusiness(const GeneratorOptions& options, const std::fun
         throw std::invalid_argument("An encrypted business needs a password");
     if (options.invoices < 0 || options.products < 5 || options.parties < 1)
         throw std::invalid_argument("At least five products and one customer are needed");
-    if (options.employees < 0 || options.leaveTypes < 0 || options.leaveRequests < 0 || options.overtimeEntries < 0)
+    if (options.employees < 0 || options.leaveTypes < 0 || options.leaveRequests < 0 || options.overtimeEntries < 0
+        || options.attendanceDays < 0)
         throw std::invalid_argument("The staff counts cannot be negative");
     GeneratorReport report;
     const QString fingerprint = generatorFingerprint(options);

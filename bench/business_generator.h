@@ -28,6 +28,9 @@ struct GeneratorOptions {
     int leaveTypes = 4;
     int leaveRequests = 120;
     int overtimeEntries = 240;
+    // Working days of attendance from 1 January 2025: one sheet a shift and day, a row for each
+    // active employee of the shift, saved as the attendance tab saves it.
+    int attendanceDays = 0;
 };
 
 struct GeneratorReport {

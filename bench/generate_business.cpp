@@ -1,5 +1,5 @@
 // Builds a realistic business file through the services, for developers and benchmarks:
-//   generate_business --invoices N [--products N] [--parties N] [--seed S] [--plain] --out PATH
+//   generate_business --invoices N [--products N] [--parties N] [--seed S] [--attendance-days N] [--plain] --out PATH
 //   generate_business --book N --dir DIR [--plain]   (the benchmarks' standard book of N invoices)
 // The password is read from KESTROVAN_BENCH_PASSWORD (never from the command line, where other
 // users of the machine could read it, and never printed). A file already made with the same
@@ -21,7 +21,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr,
-                 "usage: generate_business --invoices N [--products N] [--parties N] [--seed S] [--plain] "
+                 "usage: generate_business --invoices N [--products N] [--parties N] [--seed S] [--attendance-days N] [--plain] "
                  "[--group N] --out PATH\n       generate_business --book N --dir DIR [--plain]\n"
                  "(password from KESTROVAN_BENCH_PASSWORD)\n");
     return 2;
@@ -51,6 +51,8 @@ int main(int argc, char** argv)
             options.parties = value().toInt(&ok);
         else if (arg == QStringLiteral("--seed"))
             options.seed = value().toULongLong(&ok);
+        else if (arg == QStringLiteral("--attendance-days"))
+            options.attendanceDays = value().toInt(&ok);
         else if (arg == QStringLiteral("--group"))
             options.documentsPerTransaction = value().toInt(&ok);
         else if (arg == QStringLiteral("--book"))

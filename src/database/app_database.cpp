@@ -428,6 +428,9 @@ void AppDatabase::createIndexes()
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
+    // A shift's attendance sheet reads one day of the tenant's rows, whatever the book's size.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_attendance_records_day ON attendance_records (tenant_id, date, shift_id)"));
     // The employees list: a tenant's live staff by name, a page read along it and counted from it.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0"));

@@ -219,6 +219,33 @@ TEST_F(BusinessGeneratorTest, AGeneratedBusinessKeepsItsBooksInStep)
     EXPECT_GT(withLedger, 10);
 }
 
+TEST_F(BusinessGeneratorTest, AttendanceDaysGiveEachActiveEmployeeOneRowAWorkingDay)
+{
+    GeneratorOptions options = smallBusiness(path(QStringLiteral("attendance.db")));
+    options.invoices = 40;
+    options.attendanceDays = 8; // 1–10 January 2025 less the two Fridays
+    EXPECT_NE(generatorFingerprint(options), generatorFingerprint(smallBusiness(path(QStringLiteral("attendance.db")))));
+    const GeneratorReport report = generateBusiness(options);
+    EXPECT_EQ(report.refused, 0);
+    OpenedBusiness business = openGeneratedBusiness(options.path, password, true);
+    AppDatabase& db = *business.db;
+    const double active = scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM employees WHERE status = 'active' AND is_deleted = 0"));
+    ASSERT_GT(active, 0);
+    EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM attendance_records")), active * 8);
+    EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM (SELECT employee_id, date FROM attendance_records GROUP BY 1, 2 "
+                                          "HAVING COUNT(*) > 1)")),
+              0)
+        << "one row per employee and day";
+    EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT COUNT(DISTINCT date) FROM attendance_records")), 8);
+    EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM attendance_records a JOIN employees e ON e.id = a.employee_id "
+                                          "WHERE e.shift_id <> a.shift_id OR e.status <> 'active'")),
+              0);
+    EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM attendance_records WHERE status IN ('absent', 'leave') AND "
+                                          "(check_in_minutes IS NOT NULL OR check_out_minutes IS NOT NULL)")),
+              0);
+    EXPECT_EQ(scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM sync_records WHERE entity_table = 'attendance_records'")), active * 8);
+}
+
 TEST_F(BusinessGeneratorTest, TheSameSeedGivesTheSameDocumentsAndAnotherSeedOthers)
 {
     const GeneratorOptions first = smallBusiness(path(QStringLiteral("a.db")));

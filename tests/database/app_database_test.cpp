@@ -102,6 +102,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_accounts_list_type"),
                            QStringLiteral("idx_asset_voucher_lines_asset"),
                            QStringLiteral("idx_asset_voucher_lines_voucher"),
+                           QStringLiteral("idx_attendance_records_day"),
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_bank_account_ledger_reference"), QStringLiteral("idx_currency_ledger_entries_kind"),

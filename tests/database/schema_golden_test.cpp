@@ -63,6 +63,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_asset_voucher_lines_asset|CREATE INDEX idx_asset_voucher_lines_asset ON asset_voucher_lines (asset_id, "
         "voucher_id, period_to)",
         "index|idx_asset_voucher_lines_voucher|CREATE INDEX idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)",
+        "index|idx_attendance_records_day|CREATE INDEX idx_attendance_records_day ON attendance_records (tenant_id, date, "
+        "shift_id)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_bank_account_ledger_reference|CREATE INDEX idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)",

@@ -5,6 +5,7 @@
 #include "ui/state/tab_hub_state.h"
 
 #include <QDate>
+#include <QTime>
 
 #include <functional>
 #include <optional>
@@ -21,9 +22,14 @@ struct HrEnvironment : ModuleEnvironment {
     WorkerRun runOnWorker;
     // The question before a delete: depotConfirmDelete unless a test stands in.
     std::function<bool(QWidget* parent, const PermissionTest& guard)> confirmDelete;
+    // The same question with its own message (a row that employees still carry says how many);
+    // confirmDeleteAction titled "deleteThisEntry" unless a test stands in.
+    std::function<bool(QWidget* parent, const QString& message, const PermissionTest& guard)> confirmDeleteSaying;
     // The form's date pickers; the program's dialogs when not given.
     std::function<std::optional<QDate>(QWidget* parent, const QDate& initial, const QDate& first, const QDate& last)> pickDay;
     std::function<std::optional<JalaliDate>(QWidget* parent, JalaliDate initial)> pickSolarDay;
+    // The shifts' time picker: pickTimeOfDay unless a test stands in.
+    std::function<std::optional<QTime>(QWidget* parent, const QTime& initial)> pickTime;
     // The photo picker: pickEmployeePhoto unless a test stands in.
     std::function<void(QWidget* context, std::function<void(std::optional<QString>)> done)> pickPhoto;
 };

@@ -2,9 +2,12 @@
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
+#include "features/hr/attendance_tab.h"
 #include "features/hr/employees_tab.h"
 #include "features/hr/loans_tab.h"
 #include "features/hr/salary_tax_tab.h"
+#include "features/hr/org_names_tab.h"
+#include "features/hr/shifts_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/widgets/permission_guard.h"
@@ -48,8 +51,10 @@ HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
     };
     QList<TabHubItem> items;
     items.append(tab("hrEmployees", [env] { return static_cast<QWidget*>(new EmployeesTab(env)); }));
-    for (const char* key : {"hrDepartments", "hrDesignations", "hrShifts", "hrAttendance"})
-        items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
+    items.append(tab("hrDepartments", [env] { return static_cast<QWidget*>(new DepartmentsTab(env)); }));
+    items.append(tab("hrDesignations", [env] { return static_cast<QWidget*>(new DesignationsTab(env)); }));
+    items.append(tab("hrShifts", [env] { return static_cast<QWidget*>(new ShiftsTab(env)); }));
+    items.append(tab("hrAttendance", [env] { return static_cast<QWidget*>(new AttendanceTab(env)); }));
     items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
     for (const char* key : {"hrOvertime", "hrPayroll", "hrAdvances"})
         items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));

@@ -1,7 +1,7 @@
 // The HR hub and its employees tab as widgets on real encrypted business files: the tabs the
 // rights leave, the list's pages and layouts, the form saving through the service (the row, its
 // outbox record and audit entry) and a refusal keeping the form open with nothing written.
-#include "employees_fixture.h"
+#include "hr_tab_fixture.h"
 
 #include "base/permission_catalogue.h"
 #include "database/business_database.h"
@@ -31,28 +31,11 @@
 
 namespace {
 
-class HrScreensTest : public EmployeesFileTest {
+class HrScreensTest : public HrTabTest {
 protected:
-    void SetUp() override
-    {
-        EmployeesFileTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
-    }
-    void TearDown() override
-    {
-        m_host.reset();
-        EmployeesFileTest::TearDown();
-    }
-
     HrEnvironment env()
     {
-        HrEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.schedulePush = [this] { ++m_pushes; };
-        e.clock = [this] { return now; };
+        HrEnvironment e = baseEnv();
         e.confirmDelete
             = [this](QWidget*, const PermissionTest& guard) { return (!guard || guard(QString(), 'd')) && m_answerYes; };
         return e;
@@ -64,18 +47,6 @@ protected:
         for (const QString& module : modules)
             map.set(module, actions);
         m_rights.setPermissions(map);
-    }
-
-    static void pump()
-    {
-        for (int i = 0; i < 8; ++i)
-            QApplication::processEvents();
-    }
-
-    QString lastNote() const
-    {
-        const auto& notes = m_host->queue().notes();
-        return notes.isEmpty() ? QString() : notes.last().title;
     }
 
     template <class W>
@@ -98,10 +69,6 @@ protected:
         return tab;
     }
 
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    QStringList m_refusals;
-    int m_pushes = 0;
     bool m_answerYes = true;
 };
 

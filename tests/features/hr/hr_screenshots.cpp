@@ -6,11 +6,15 @@
 #include "database/app_database.h"
 #include "domain/hr/employee_service.h"
 #include "features/hr/employee_form_page.h"
+#include "features/hr/attendance_tab.h"
 #include "features/hr/employees_tab.h"
 #include "features/hr/hr_hub_screen.h"
 #include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/hr_controls.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QPushButton>
 
 #include <QApplication>
 #include <QImage>
@@ -143,5 +147,38 @@ int main(int argc, char** argv)
     tab->openEdit(tab->state().result().slice.rows.front());
     settle(700);
     hrShot(QStringLiteral("wide-form-edit"));
+    tab->closeForm();
+    settle(300);
+
+    // The departments, designations, shifts and attendance tabs, pressed through the hub's bar.
+    auto* hub = findVisible<HrHubScreen>(shotWindow, QString());
+    if (!hub)
+        return screenshotsStopped("hr", "the HR hub");
+    const char* tags[] = {"departments", "designations", "shifts", "attendance"};
+    for (int i = 0; i < 4; ++i) {
+        // The bar is laid anew after a press: its buttons are fetched each time.
+        const QList<QToolButton*> buttons = hub->hub()->tabButtons();
+        if (i + 1 >= buttons.size())
+            return screenshotsStopped("hr", "the hub's tab bar");
+        buttons[i + 1]->click();
+        settle(700);
+        hrShot(QStringLiteral("wide-") + QString::fromLatin1(tags[i]));
+    }
+    auto* sheet = findVisible<AttendanceTab>(shotWindow, QString());
+    if (!sheet)
+        return screenshotsStopped("hr", "the attendance tab");
+    sheet->chooseShift(QStringLiteral("s1"));
+    if (!waitFor([sheet] { return !sheet->state().rows().isEmpty(); }))
+        return screenshotsStopped("hr", "the attendance sheet's rows");
+    settle(500);
+    hrShot(QStringLiteral("wide-attendance-sheet"));
+    if (QPushButton* save = sheet->saveButton())
+        save->click();
+    waitFor([sheet] { return !sheet->state().saving() && sheet->state().rows().size() > 0 && !sheet->state().needsAdd(); });
+    settle(600);
+    hrShot(QStringLiteral("wide-attendance-saved"));
+    shotWindow->resize(800, 768);
+    settle(600);
+    hrShot(QStringLiteral("narrow-attendance-saved"));
     return 0;
 }

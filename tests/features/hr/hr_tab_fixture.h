@@ -1,0 +1,64 @@
+#pragma once
+
+#include "employees_fixture.h"
+
+#include "base/permission_catalogue.h"
+#include "features/hr/hr_environment.h"
+#include "session/permission_state.h"
+#include "ui/widgets/notification_host.h"
+
+#include <QApplication>
+
+#include <memory>
+
+// An HR tab's widget test on the employees' business file: every right granted until a test narrows
+// them, refusals and notifications caught, pushes counted, and the environment the tab runs in.
+class HrTabTest : public EmployeesFileTest {
+protected:
+    void SetUp() override
+    {
+        EmployeesFileTest::SetUp();
+        m_host = std::make_unique<NotificationHost>(new QWidget);
+        m_rights.setPermissions(allPermissions());
+        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        EmployeesFileTest::TearDown();
+    }
+
+    HrEnvironment baseEnv()
+    {
+        HrEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.permissions = &m_rights;
+        e.schedulePush = [this] { ++m_pushes; };
+        e.clock = [this] { return now; };
+        return e;
+    }
+
+    void grantOnly(const QString& module, PermActionSet actions)
+    {
+        PermissionMap map;
+        map.set(module, actions);
+        m_rights.setPermissions(map);
+    }
+
+    static void pump()
+    {
+        for (int i = 0; i < 8; ++i)
+            QApplication::processEvents();
+    }
+
+    QString lastNote() const
+    {
+        const auto& notes = m_host->queue().notes();
+        return notes.isEmpty() ? QString() : notes.last().title;
+    }
+
+    PermissionState m_rights;
+    std::unique_ptr<NotificationHost> m_host;
+    QStringList m_refusals;
+    int m_pushes = 0;
+};
