@@ -32,10 +32,20 @@ kestrovan_unity_group(app_tests 0
   tests/app/interface_language_test.cpp)
 kestrovan_unity_group(asset_tests 0
   tests/domain/assets/asset_payload_test.cpp
-  tests/domain/assets/fixed_asset_service_test.cpp)
+  tests/domain/assets/fixed_asset_service_test.cpp
+  tests/domain/assets/depreciation_schedule_test.cpp
+  tests/domain/assets/asset_maintenance_service_test.cpp)
+kestrovan_unity_group(asset_tests 1
+  tests/domain/assets/depreciation_rule_test.cpp
+  tests/domain/assets/asset_voucher_service_test.cpp)
 kestrovan_unity_group(audit_tests 0
+  tests/platform/audit/audit_recorder_test.cpp
   tests/platform/audit/audit_context_test.cpp
   tests/platform/audit/audit_sale_test.cpp)
+kestrovan_unity_group(auto_production_tests 0
+  tests/domain/production/auto_production_post_test.cpp
+  tests/domain/production/auto_production_refusal_test.cpp
+  tests/domain/production/auto_production_remove_test.cpp)
 kestrovan_unity_group(business_list_state 0
   src/features/business_list/account_list_state.cpp
   src/features/business_list/connect_database_state.cpp
@@ -118,17 +128,23 @@ kestrovan_unity_group(core_utils_tests 3
   tests/ui/state/print_words_test.cpp
   tests/ui/state/barcode_scanner_test.cpp)
 kestrovan_unity_group(core_widgets_tests 0
+  tests/ui/widgets/notification_test.cpp
   tests/ui/widgets/list_controls_test.cpp
   tests/ui/widgets/hub_and_delete_test.cpp
   tests/ui/widgets/searchable_pickers_test.cpp
-  tests/ui/widgets/quick_create_dialogs_test.cpp
-  tests/ui/widgets/currency_dialogs_test.cpp
-  tests/ui/widgets/imei_picker_dialog_test.cpp
-  tests/ui/widgets/fiscal_year_filter_bar_test.cpp
-  tests/ui/widgets/list_parts_test.cpp)
+  tests/ui/widgets/phone_widgets_test.cpp
+  tests/ui/widgets/small_controls_test.cpp
+  tests/ui/widgets/print_dialogs_test.cpp
+  tests/ui/widgets/quick_create_dialogs_test.cpp)
 kestrovan_unity_group(core_widgets_tests 1
   tests/ui/widgets/date_widgets_test.cpp
+  tests/ui/widgets/imei_picker_dialog_test.cpp
+  tests/ui/widgets/fiscal_year_filter_bar_test.cpp
   tests/ui/widgets/shortcut_underline_test.cpp)
+kestrovan_unity_group(core_widgets_tests 2
+  tests/ui/widgets/currency_dialogs_test.cpp
+  tests/ui/widgets/list_parts_test.cpp
+  tests/ui/widgets/dialog_fit_test.cpp)
 kestrovan_unity_group(dashboard_gui_tests 0
   tests/features/dashboard/dashboard_screen_test.cpp
   tests/features/dashboard/journal_transactions_tab_test.cpp)
@@ -169,12 +185,15 @@ kestrovan_unity_group(database_tests 1
   tests/database/journal_entry_sides_test.cpp)
 kestrovan_unity_group(database_tests 2
   tests/database/return_day_counts_test.cpp
+  tests/database/product_last_moves_test.cpp
   tests/database/purchase_line_day_totals_test.cpp
   tests/database/sales_kept_totals_test.cpp
   tests/database/sales_day_slice_totals_test.cpp
   tests/database/kept_returns_reads_test.cpp
   tests/database/sales_service_rows_test.cpp
-  tests/database/schema_marks_test.cpp
+  tests/database/schema_marks_test.cpp)
+kestrovan_unity_group(database_tests 3
+  tests/database/sales_line_kept_totals_test.cpp
   tests/database/gathered_log_vfs_test.cpp)
 kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/preferences_test.cpp
@@ -189,7 +208,8 @@ kestrovan_unity_group(depot_state 0
 kestrovan_unity_group(depot_tests 0
   tests/domain/depot/depot_payload_test.cpp
   tests/domain/depot/depot_service_test.cpp
-  tests/domain/depot/depot_refusal_test.cpp)
+  tests/domain/depot/depot_refusal_test.cpp
+  tests/domain/depot/depot_backfill_test.cpp)
 kestrovan_unity_group(depot_ui 0
   src/features/depot/depot_hub_screen.cpp
   src/features/depot/depot_in_tab.cpp
@@ -286,24 +306,46 @@ kestrovan_unity_group(gl_ui 1
   src/features/gl/journal_edit_dialog.cpp)
 kestrovan_unity_group(hr_employees_tests 0
   tests/features/hr/employees_list_test.cpp
-  tests/features/hr/employee_form_state_test.cpp)
+  tests/features/hr/employee_form_state_test.cpp
+  tests/features/hr/attendance_sheet_test.cpp)
 kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/hr_controls_test.cpp
-  tests/features/hr/hr_screens_test.cpp)
+  tests/features/hr/hr_screens_test.cpp
+  tests/features/hr/org_names_tab_test.cpp
+  tests/features/hr/shifts_tab_test.cpp
+  tests/features/hr/attendance_tab_test.cpp)
+kestrovan_unity_group(hr_org_tests 0
+  tests/domain/hr/org_list_services_test.cpp
+  tests/domain/hr/attendance_service_test.cpp)
 kestrovan_unity_group(hr_service_tests 0
   tests/domain/hr/employee_service_test.cpp
   tests/domain/hr/leave_service_test.cpp
   tests/domain/hr/overtime_service_test.cpp
   tests/domain/hr/hr_outbox_test.cpp)
 kestrovan_unity_group(hr_state 0
+  src/features/hr/attendance_queries.cpp
+  src/features/hr/attendance_state.cpp
   src/features/hr/employee_form_state.cpp
   src/features/hr/employees_queries.cpp
-  src/features/hr/employees_state.cpp)
+  src/features/hr/employees_state.cpp
+  src/features/hr/loan_form_state.cpp
+  src/features/hr/loans_state.cpp
+  src/features/hr/org_names_queries.cpp)
+kestrovan_unity_group(hr_state 1
+  src/features/hr/loans_queries.cpp
+  src/features/hr/org_names_state.cpp
+  src/features/hr/salary_tax_queries.cpp
+  src/features/hr/salary_tax_state.cpp
+  src/features/hr/shifts_queries.cpp
+  src/features/hr/shifts_state.cpp)
 kestrovan_unity_group(hr_ui 0
+  src/features/hr/attendance_tab.cpp
   src/features/hr/employee_form_page.cpp
   src/features/hr/employees_tab.cpp
   src/features/hr/hr_hub_screen.cpp
-  src/features/hr/hr_screens.cpp)
+  src/features/hr/hr_screens.cpp
+  src/features/hr/hr_tab_parts.cpp
+  src/features/hr/loan_voucher_print.cpp)
 kestrovan_unity_group(kestrovan_app 0
   src/app/account_list_shell.cpp
   src/app/interface_language.cpp
@@ -423,98 +465,107 @@ kestrovan_unity_group(kestrovan_domain 3
   src/domain/documents/document_service.cpp
   src/domain/hr/employee_service.cpp
   src/domain/hr/hr_exceptions.cpp
-  src/domain/parties/account_coa_linker.cpp)
+  src/domain/hr/org_list_services.cpp)
 kestrovan_unity_group(kestrovan_domain 4
   src/domain/accounting/expense_service.cpp
-  src/domain/assets/asset_voucher_service.cpp
+  src/domain/hr/attendance_service.cpp
+  src/domain/hr/hr_rules.cpp
   src/domain/hr/leave_service.cpp
   src/domain/hr/overtime_service.cpp
   src/domain/parties/account_attachment_service.cpp
-  src/domain/parties/account_group_service.cpp
-  src/domain/parties/quick_create.cpp
-  src/domain/payroll/loan_voucher_data.cpp)
+  src/domain/parties/account_coa_linker.cpp
+  src/domain/parties/account_group_service.cpp)
 kestrovan_unity_group(kestrovan_domain 5
   src/domain/accounting/ledger_line_details.cpp
   src/domain/accounting/ledger_statement_source.cpp
   src/domain/accounting/payment_service.cpp
-  src/domain/hr/hr_rules.cpp
+  src/domain/assets/asset_ledgers.cpp
   src/domain/parties/payment_receipt_service.cpp
   src/domain/parties/refund_money_side.cpp
   src/domain/parties/shareholder_statement.cpp
   src/domain/parties/vendor_refund_service.cpp)
 kestrovan_unity_group(kestrovan_domain 6
   src/domain/accounting/system_cash_account.cpp
-  src/domain/assets/fixed_asset_service.cpp
+  src/domain/assets/asset_maintenance_service.cpp
   src/domain/depot/depot_journals.cpp
   src/domain/depot/depot_service.cpp
   src/domain/parties/balance_adjustment.cpp
   src/domain/parties/credit_limit.cpp
-  src/domain/parties/shareholder_rules.cpp
-  src/domain/parties/shareholder_service.cpp)
+  src/domain/parties/quick_create.cpp
+  src/domain/parties/shareholder_rules.cpp)
 kestrovan_unity_group(kestrovan_domain 7
-  src/domain/parties/customer_refund_service.cpp
+  src/domain/assets/asset_voucher_service.cpp
+  src/domain/parties/shareholder_service.cpp
+  src/domain/payroll/employee_advance_service.cpp
+  src/domain/payroll/hr_loan_service.cpp
+  src/domain/payroll/loan_voucher_data.cpp
+  src/domain/payroll/payment_reversal.cpp
+  src/domain/payroll/payroll_service.cpp
+  src/domain/production/manual_production_service.cpp)
+kestrovan_unity_group(kestrovan_domain 8
+  src/domain/assets/fixed_asset_service.cpp
+  src/domain/parties/party_account_service.cpp
   src/domain/payroll/payroll_rules.cpp
+  src/domain/payroll/salary_tax_service.cpp
   src/domain/production/production_formula_service.cpp
   src/domain/production/production_rules.cpp
   src/domain/reports/ar_ap_balances.cpp
-  src/domain/reports/dashboard_metrics.cpp
-  src/domain/reports/dashboard_rules.cpp
-  src/domain/reports/depot_report.cpp)
-kestrovan_unity_group(kestrovan_domain 8
-  src/domain/parties/party_account_service.cpp
-  src/domain/payroll/employee_advance_service.cpp
-  src/domain/payroll/hr_loan_service.cpp
-  src/domain/payroll/payment_reversal.cpp
-  src/domain/payroll/payroll_service.cpp
-  src/domain/production/manual_production_service.cpp
-  src/domain/reports/expense_report_queries.cpp
-  src/domain/reports/expiry_classification.cpp)
+  src/domain/reports/dashboard_metrics.cpp)
 kestrovan_unity_group(kestrovan_domain 9
-  src/domain/payroll/salary_tax_service.cpp
+  src/domain/parties/customer_refund_service.cpp
+  src/domain/reports/dashboard_rules.cpp
+  src/domain/reports/depot_report.cpp
+  src/domain/reports/expiry_classification.cpp
   src/domain/reports/fiscal_year_range_latch.cpp
-  src/domain/reports/inventory_report_queries.cpp
-  src/domain/reports/ledger_report_tables.cpp
   src/domain/reports/line_share_split.cpp
   src/domain/reports/report_csv.cpp
-  src/domain/reports/report_currency_view.cpp
-  src/domain/reports/report_format.cpp)
+  src/domain/reports/report_currency_view.cpp)
 kestrovan_unity_group(kestrovan_domain 10
-  src/domain/reports/financial_statements.cpp
+  src/domain/production/auto_production_service.cpp
+  src/domain/reports/expense_report_queries.cpp
+  src/domain/reports/report_format.cpp
   src/domain/reports/report_local_day.cpp
   src/domain/reports/report_model.cpp
+  src/domain/reports/report_sql_filter.cpp
   src/domain/reports/sales_line_day_spans.cpp
+  src/domain/reports/sales_report_filtered.cpp)
+kestrovan_unity_group(kestrovan_domain 11
+  src/domain/reports/financial_statements.cpp
+  src/domain/reports/ledger_report_tables.cpp
   src/domain/reports/transaction_history.cpp
   src/domain/settings/feature_flags.cpp
   src/domain/settings/lan_settings.cpp
-  src/domain/settings/language_service.cpp)
-kestrovan_unity_group(kestrovan_domain 11
-  src/domain/reports/report_sql_filter.cpp
-  src/domain/reports/sales_report_filtered.cpp
+  src/domain/settings/language_service.cpp
+  src/domain/settings/module_shortcut_setting.cpp
+  src/domain/settings/reminder_service.cpp)
+kestrovan_unity_group(kestrovan_domain 12
+  src/domain/reports/inventory_report_queries.cpp
   src/domain/reports/sales_report_lines.cpp
   src/domain/reports/sales_report_reads.cpp
   src/domain/reports/sales_report_services.cpp
-  src/domain/settings/module_shortcut_setting.cpp
-  src/domain/settings/reminder_service.cpp
-  src/domain/settings/settings_service.cpp)
-kestrovan_unity_group(kestrovan_domain 12
-  src/domain/reports/sales_report_queries.cpp
+  src/domain/settings/settings_service.cpp
   src/domain/stock/bound_lists.cpp
   src/domain/stock/expiring_products.cpp
+  src/domain/stock/inventory_rules.cpp)
+kestrovan_unity_group(kestrovan_domain 13
+  src/domain/reports/production_report_queries.cpp
+  src/domain/reports/sales_report_queries.cpp
   src/domain/stock/imei_service.cpp
-  src/domain/stock/inventory_rules.cpp
   src/domain/stock/product_import_reader.cpp
   src/domain/stock/product_search.cpp
-  src/domain/stock/product_stock_writeoff.cpp)
-kestrovan_unity_group(kestrovan_domain 13
-  src/domain/reports/statement_queries.cpp
+  src/domain/stock/product_stock_writeoff.cpp
   src/domain/stock/production_units.cpp
-  src/domain/stock/stock_ledger.cpp
+  src/domain/stock/stock_ledger.cpp)
+kestrovan_unity_group(kestrovan_domain 14
+  src/domain/reports/statement_queries.cpp
   src/domain/stock/unit_hierarchy.cpp
   src/domain/trade/invoice_numbers.cpp
   src/domain/trade/purchase_posting.cpp
   src/domain/trade/purchase_return_value.cpp
-  src/domain/trade/sale_additional_service.cpp)
-kestrovan_unity_group(kestrovan_domain 14
+  src/domain/trade/sale_additional_service.cpp
+  src/domain/trade/till_sale_service.cpp
+  src/domain/trade/trade_rules.cpp)
+kestrovan_unity_group(kestrovan_domain 15
   src/domain/stock/inventory_service.cpp
   src/domain/stock/master_data_service.cpp
   src/domain/stock/unit_options.cpp
@@ -522,29 +573,27 @@ kestrovan_unity_group(kestrovan_domain 14
   src/domain/trade/purchase_over_return_exception.cpp
   src/domain/trade/purchase_return_exception.cpp
   src/domain/trade/service_catalog_service.cpp
-  src/domain/trade/till_sale_service.cpp)
-kestrovan_unity_group(kestrovan_domain 15
+  src/domain/users/business_setup_service.cpp)
+kestrovan_unity_group(kestrovan_domain 16
   src/domain/stock/product_import.cpp
-  src/domain/trade/trade_rules.cpp
   src/domain/users/role_exception.cpp
   src/domain/users/role_permissions.cpp)
-kestrovan_unity_group(kestrovan_domain 16
+kestrovan_unity_group(kestrovan_domain 17
   src/domain/stock/product_writes.cpp
   src/domain/stock/stock_adjustment_service.cpp
   src/domain/stock/warehouse_transfer_service.cpp
   src/domain/trade/estimate_service.cpp
   src/domain/trade/purchase_reversal_exception.cpp
-  src/domain/users/business_setup_service.cpp
   src/domain/users/own_credentials.cpp
-  src/domain/users/password_hashing.cpp)
-kestrovan_unity_group(kestrovan_domain 17
+  src/domain/users/password_hashing.cpp
+  src/domain/users/staff_account_service.cpp)
+kestrovan_unity_group(kestrovan_domain 18
   src/domain/trade/purchase_return_service.cpp
   src/domain/trade/purchase_service.cpp
   src/domain/trade/transit_exception.cpp
-  src/domain/users/staff_account_service.cpp
   src/domain/users/staff_actor.cpp
   src/domain/users/staff_restore.cpp)
-kestrovan_unity_group(kestrovan_domain 18
+kestrovan_unity_group(kestrovan_domain 19
   src/domain/trade/sale_return_service.cpp
   src/domain/trade/sale_service.cpp)
 kestrovan_unity_group(kestrovan_platform 0
@@ -1040,6 +1089,7 @@ kestrovan_unity_group(print_tests 1
   tests/print/invoice_a4_test.cpp
   tests/print/invoice_roll_test.cpp)
 kestrovan_unity_group(production_state 0
+  src/features/production/auto_production_state.cpp
   src/features/production/formula_list_state.cpp
   src/features/production/formula_product_typeahead_state.cpp
   src/features/production/formula_queries.cpp
@@ -1047,6 +1097,11 @@ kestrovan_unity_group(production_state 0
   src/features/production/manual_production_form_state.cpp
   src/features/production/manual_production_state.cpp
   src/features/production/production_queries.cpp)
+kestrovan_unity_group(production_tests 0
+  tests/domain/production/production_units_test.cpp
+  tests/domain/production/manual_production_post_test.cpp
+  tests/domain/production/manual_production_reverse_test.cpp
+  tests/domain/production/manual_production_refusal_test.cpp)
 kestrovan_unity_group(production_ui 0
   src/features/production/formula_product_typeahead.cpp
   src/features/production/formula_screen.cpp
@@ -1088,6 +1143,9 @@ kestrovan_unity_group(report_states_tests 0
   tests/ui/state/report_filter_dropdown_state_test.cpp
   tests/ui/state/report_controls_state_test.cpp
   tests/ui/state/report_table_state_test.cpp)
+kestrovan_unity_group(report_tabs_screen_tests 0
+  tests/ui/widgets/report_tabs_screen_test.cpp
+  tests/ui/widgets/paged_report_tab_test.cpp)
 kestrovan_unity_group(report_tests 0
   tests/domain/reports/report_format_test.cpp
   tests/domain/reports/report_sql_filter_test.cpp
@@ -1118,7 +1176,8 @@ kestrovan_unity_group(report_tests 4
   tests/domain/reports/purchase_report_pages_test.cpp)
 kestrovan_unity_group(report_widgets_tests 0
   tests/ui/widgets/report_filter_dropdown_test.cpp
-  tests/ui/widgets/report_controls_test.cpp)
+  tests/ui/widgets/report_controls_test.cpp
+  tests/ui/widgets/report_column_filter_test.cpp)
 kestrovan_unity_group(reports_feature_tests 0
   tests/features/reports/reports_hub_test.cpp
   tests/features/reports/audit_history_screen_test.cpp)
@@ -1127,6 +1186,7 @@ kestrovan_unity_group(reports_state 0
   src/features/reports/audit_reports_state.cpp
   src/features/reports/audit_vocabulary.cpp
   src/features/reports/expense_reports_state.cpp
+  src/features/reports/production_reports_state.cpp
   src/features/reports/report_icon_state.cpp
   src/features/reports/reports_hub_state.cpp
   src/features/reports/statements_state.cpp)
@@ -1135,7 +1195,8 @@ kestrovan_unity_group(reports_tests 0
   tests/features/reports/statement_identities_test.cpp
   tests/features/reports/purchase_reports_state_test.cpp
   tests/features/reports/audit_vocabulary_test.cpp
-  tests/features/reports/audit_reports_state_test.cpp)
+  tests/features/reports/audit_reports_state_test.cpp
+  tests/features/reports/audit_history_state_test.cpp)
 kestrovan_unity_group(reports_ui 0
   src/features/reports/ar_ap_reports_screen.cpp
   src/features/reports/audit_reports_screen.cpp
@@ -1148,15 +1209,18 @@ kestrovan_unity_group(reports_ui 0
 kestrovan_unity_group(reports_ui 1
   src/features/reports/fx_gain_loss_view.cpp
   src/features/reports/ledger_view_frame.cpp
+  src/features/reports/production_reports_screen.cpp
   src/features/reports/profit_loss_view.cpp
   src/features/reports/purchase_reports_screen.cpp
   src/features/reports/reports_screens.cpp
   src/features/reports/sales_reports_screen.cpp
-  src/features/reports/sort_direction_button.cpp
-  src/features/reports/statement_layout_view.cpp)
+  src/features/reports/sort_direction_button.cpp)
 kestrovan_unity_group(reports_ui 2
   src/features/reports/general_ledger_view.cpp
   src/features/reports/statement_frame.cpp)
+kestrovan_unity_group(reports_ui 3
+  src/features/reports/statement_layout_view.cpp
+  src/features/reports/trial_balance_view.cpp)
 kestrovan_unity_group(returns_registers_tests 0
   tests/features/returns/returns_list_test.cpp
   tests/features/returns/new_purchase_return_test.cpp)
@@ -1355,7 +1419,8 @@ kestrovan_unity_group(stock_tests 0
   tests/domain/stock/product_import_test.cpp)
 kestrovan_unity_group(stock_tests 1
   tests/domain/stock/stock_adjustment_test.cpp
-  tests/domain/stock/unit_hierarchy_test.cpp)
+  tests/domain/stock/unit_hierarchy_test.cpp
+  tests/domain/stock/warehouse_transfer_test.cpp)
 kestrovan_unity_group(stock_tests 2
   tests/domain/stock/product_search_test.cpp
   tests/domain/stock/product_import_reader_test.cpp)

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace {
+namespace asset_maintenance_service_test {
 
 struct JournalSeen {
     QString code;
@@ -19,8 +19,6 @@ void PrintTo(const JournalSeen& line, std::ostream* out)
     *out << "(" << line.code.toStdString() << ", " << line.debit << ", " << line.credit << ")";
 }
 using Journal = std::vector<JournalSeen>;
-
-} // namespace
 
 class AssetMaintenanceTest : public AssetTest {
 protected:
@@ -249,3 +247,5 @@ TEST_F(AssetMaintenanceTest, AClosedYearRefusesPostingAndDeletingBeforeAnyWrite)
     EXPECT_THROW(maintenance().remove(draft), ClosedPeriodException);
     EXPECT_EQ(fingerprint(), before);
 }
+
+} // namespace asset_maintenance_service_test

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace {
+namespace depreciation_schedule_test {
 
 // A depreciation voucher as the voucher service leaves it, with one line per asset.
 struct ChargedLine {
@@ -26,8 +26,6 @@ void PrintTo(const ScheduleRowSeen& row, std::ostream* out)
     *out << "(" << row.code.toStdString() << " " << row.amount << " x" << row.months << " "
          << row.from.toString(Qt::ISODate).toStdString() << ".." << row.to.toString(Qt::ISODate).toStdString() << ")";
 }
-
-} // namespace
 
 class AssetScheduleTest : public AssetTest {
 protected:
@@ -236,3 +234,5 @@ TEST_F(AssetScheduleTest, WrittenDownValueAndAPolicyRateChargeInCents)
               (std::vector<ScheduleRowSeen>{{QStringLiteral("FA-00001"), 396.67, 2, QDate(2026, 1, 1), QDate(2026, 2, 28)},
                                             {QStringLiteral("FA-00002"), 10802.47, 2, QDate(2026, 1, 1), QDate(2026, 2, 28)}}));
 }
+
+} // namespace depreciation_schedule_test

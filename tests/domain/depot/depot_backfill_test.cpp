@@ -10,8 +10,6 @@
 
 namespace depot_backfill_test {
 
-namespace {
-
 // One journal line with the tenants of its entry and of its account.
 struct TenantLine {
     QString entryTenant;
@@ -26,8 +24,6 @@ void PrintTo(const TenantLine& line, std::ostream* out)
     *out << "(" << line.entryTenant.toStdString() << " " << line.code.toStdString() << "@" << line.accountTenant.toStdString()
          << " " << line.debit << " " << line.credit << ")";
 }
-
-} // namespace
 
 class DepotBackfillTest : public DepotTest {
 protected:

@@ -2,7 +2,7 @@
 // (code, debit, credit), the damage document and the outbox, one case per rule of the posting.
 #include "auto_production_fixture.h"
 
-namespace {
+namespace auto_production_post_test {
 
 struct AutoPostCase {
     const char* name;
@@ -20,8 +20,6 @@ struct AutoPostCase {
 class AutoProductionPostTest : public AutoProductionTest {};
 
 const char* const damageNote = "Production Date 2026-03-02, Production Receipt # APRD-00001";
-
-} // namespace
 
 TEST_F(AutoProductionPostTest, ARunIsPostedWithItsStockRowsJournalAndDamageDocument)
 {
@@ -282,3 +280,5 @@ TEST_F(AutoProductionPostTest, ThePoolIsTheTenantsAndTwoRunsCannotAbsorbTheSameE
                                     "account_code = '5650'")),
               (std::vector<std::string>{"5650|Expenses Absorbed by Production|expense|credit"}));
 }
+
+} // namespace auto_production_post_test

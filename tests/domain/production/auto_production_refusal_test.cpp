@@ -13,7 +13,7 @@
 
 #include <limits>
 
-namespace {
+namespace auto_production_refusal_test {
 
 // The refusal's message in English, Pashto and Dari, each with that language's texts in force.
 QStringList autoMessagesOf(const std::function<void()>& attempt)
@@ -64,8 +64,6 @@ protected:
 };
 
 const double autoNaN = std::numeric_limits<double>::quiet_NaN();
-
-} // namespace
 
 TEST_F(AutoProductionRefusalTest, ARefusedRunWritesNothingAndSaysWhyInEachLanguage)
 {
@@ -245,3 +243,5 @@ TEST_F(AutoProductionRefusalTest, TheRunIsSentInTheCloudsShapeAndArrivesWholeOnA
     // The other device counts the absorbed expenses in its own pool.
     EXPECT_EQ(expensePoolFigures(other, tenant).used, 10.0);
 }
+
+} // namespace auto_production_refusal_test

@@ -4,7 +4,7 @@
 #include "auto_production_fixture.h"
 #include "base/localization/translate.h"
 
-namespace {
+namespace auto_production_remove_test {
 
 class AutoProductionRemoveTest : public AutoProductionTest {
 protected:
@@ -30,8 +30,6 @@ protected:
         return all;
     }
 };
-
-} // namespace
 
 TEST_F(AutoProductionRemoveTest, ADeletionLeavesEveryLotMovementTotalAndDocumentAsBeforeTheRun)
 {
@@ -165,3 +163,5 @@ TEST_F(AutoProductionRemoveTest, AnotherTenantsRunIsLeftAlone)
     EXPECT_EQ(books(), before);
     EXPECT_EQ(pushes, 0);
 }
+
+} // namespace auto_production_remove_test

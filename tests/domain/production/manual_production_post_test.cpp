@@ -2,7 +2,7 @@
 // journal lines and the damage document, one case per rule of the posting.
 #include "production_fixture.h"
 
-namespace {
+namespace manual_production_post_test {
 
 GoldenLine postDebit(const char* code, double amount)
 {
@@ -43,8 +43,6 @@ protected:
         addDozenProduct(QStringLiteral("nuts"));
     }
 };
-
-} // namespace
 
 TEST_F(ManualProductionPostTest, ARunIsPostedWithItsStockRowsJournalAndDamageDocument)
 {
@@ -259,3 +257,5 @@ TEST_F(ManualProductionPostTest, AnExistingGainAccountKeepsItsNameAndAnotherTena
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, name_en FROM coa_accounts WHERE account_code = '4400'")),
               (std::vector<std::string>{"coa-4400|Gain on Asset Disposal"}));
 }
+
+} // namespace manual_production_post_test

@@ -13,7 +13,7 @@
 
 #include <limits>
 
-namespace {
+namespace manual_production_refusal_test {
 
 const double refusalNaN = std::numeric_limits<double>::quiet_NaN();
 const double refusalInfinity = std::numeric_limits<double>::infinity();
@@ -53,8 +53,6 @@ protected:
     }
     QString smallLot;
 };
-
-} // namespace
 
 TEST_F(ManualProductionRefusalTest, ARefusedRunWritesNothingAndSaysWhyInEachLanguage)
 {
@@ -219,3 +217,5 @@ TEST_F(ManualProductionRefusalTest, TheRunIsSentInTheCloudsShapeAndArrivesWholeO
         EXPECT_TRUE(here == there) << sql.toStdString();
     }
 }
+
+} // namespace manual_production_refusal_test

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace manual_production_reverse_test {
 
 class ManualProductionReverseTest : public ProductionTest {
 protected:
@@ -36,8 +36,6 @@ protected:
         return edit;
     }
 };
-
-} // namespace
 
 TEST_F(ManualProductionReverseTest, AProducedLotUsedBeyondItsToleranceBlocksEditAndDelete)
 {
@@ -268,3 +266,5 @@ TEST_F(ManualProductionReverseTest, AnUnchangedEditWritesNewLinesAndJournalButKe
     EXPECT_EQ(sent.recordId, run);
     EXPECT_GT(outboxSince(mark).size(), 0u);
 }
+
+} // namespace manual_production_reverse_test

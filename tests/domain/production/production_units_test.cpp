@@ -8,7 +8,7 @@
 
 #include <limits>
 
-namespace {
+namespace production_units_test {
 
 Product unitsProduct(std::optional<QString> base, std::optional<QString> second = std::nullopt, double secondFactor = 0,
                      std::optional<QString> third = std::nullopt, double thirdFactor = 0)
@@ -27,8 +27,6 @@ const Product baseOnly = unitsProduct(QStringLiteral("pc"));
 const Product dozens = unitsProduct(QStringLiteral("pc"), QStringLiteral("dz"), 12, QStringLiteral("gr"), 144);
 const Product zeroSecond = unitsProduct(QStringLiteral("pc"), QStringLiteral("box"), 0);
 const double notANumber = std::numeric_limits<double>::quiet_NaN();
-
-} // namespace
 
 TEST(ProductionUnitsTest, TheFactorFallsBackToUnitOneAndEveryDivisionIsGuarded)
 {
@@ -111,3 +109,5 @@ TEST(ProductionUnitsTest, AStoredLineRestoresItsUnitByIdThenFactorAndElseTheLarg
     EXPECT_EQ(productionLineUnitId(dozens, QStringLiteral("dz"), 0), QStringLiteral("gr"));
     EXPECT_EQ(productionLineUnitId(baseOnly, std::nullopt, 0), QStringLiteral("pc"));
 }
+
+} // namespace production_units_test

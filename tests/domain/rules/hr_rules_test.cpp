@@ -8,8 +8,6 @@
 
 namespace hr_rules_test {
 
-namespace {
-
 TEST(HrIds, AttendanceIdsPadMonthAndDayButNotTheYear)
 {
     EXPECT_EQ(attendanceRecordId("e1", QDate(2025, 3, 7)), "att_e1_20250307");
@@ -263,7 +261,5 @@ TEST(StaffLoans, ALoanIsSettledOnceLessThanACentIsOutstanding)
     EXPECT_EQ(storedRepaymentSource(std::nullopt), "manual");
     EXPECT_EQ(storedRepaymentSource(QString("salary")), "salary");
 }
-
-} // namespace
 
 } // namespace hr_rules_test

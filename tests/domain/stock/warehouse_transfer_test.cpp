@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-namespace {
+namespace warehouse_transfer_test {
 
 const QString w1 = QStringLiteral("w1");
 const QString w2 = QStringLiteral("w2");
@@ -246,4 +246,4 @@ TEST_F(WarehouseSaveTest, AFailedSaveWritesNothing)
     EXPECT_EQ(db().warehouses().count(), 1);
 }
 
-} // namespace
+} // namespace warehouse_transfer_test

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace pos_receipt_test {
 
 // The till's receipt, read back from the PDF it prints, on real encrypted business files.
 class PosReceiptTest : public PosTest {
@@ -399,4 +399,4 @@ TEST_F(PosReceiptTest, ASharedReceiptStaysInTheTemporaryFolderUnderASafeName)
     QFile::remove(path);
 }
 
-} // namespace
+} // namespace pos_receipt_test

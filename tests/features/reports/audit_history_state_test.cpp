@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace audit_history_state_test {
 
 const QString kHistoryStateTenant = QStringLiteral("t1");
 
@@ -257,4 +257,4 @@ TEST_F(SignInLoadTest, TheTenantsNewestOfTheRangeToTheEndOfTheToDay)
     EXPECT_FALSE(none.capped);
 }
 
-} // namespace
+} // namespace audit_history_state_test

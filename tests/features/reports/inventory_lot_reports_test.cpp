@@ -13,8 +13,6 @@
 
 namespace inventory_lot_reports_test {
 
-namespace {
-
 const QString kTenant = QStringLiteral("t1");
 const QDateTime kNow(QDate(2025, 6, 15), QTime(12, 0));
 const QDate kToday = kNow.date();
@@ -252,7 +250,5 @@ TEST_F(InventoryLotReportsTest, BothExpiryTabsReadTheLotsOncePerFilterAndDayUnti
     EXPECT_EQ(reportRowTexts(fresh), reportRowTexts(nearExpiryModel(loadExpiryRows(db(), kTenant, {}, kToday), {}, english)));
     EXPECT_EQ(fresh.rows().size() + 1, first.rows().size());
 }
-
-} // namespace
 
 } // namespace inventory_lot_reports_test

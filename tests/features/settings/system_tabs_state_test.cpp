@@ -21,8 +21,6 @@
 
 namespace system_tabs_state_test {
 
-namespace {
-
 using Seed = std::vector<std::pair<QString, std::optional<QString>>>;
 using Saves = QList<std::pair<QString, QString>>;
 
@@ -417,7 +415,5 @@ TEST_F(SystemTabsTest, AWarningIsAskedOnceAndADeclinedOneStoresNothing)
     EXPECT_EQ(savedAll, 1);
     expectStoredWhole({}, {{"costing_method", "lifo"}}, "agreed");
 }
-
-} // namespace
 
 } // namespace system_tabs_state_test

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace audit_recorder_test {
 
 const QString tenantId = QStringLiteral("t1");
 
@@ -651,4 +651,4 @@ TEST_F(AuditStories, AnEntryTheFileRefusesLeavesTheChangeItsOutboxRowAndNoHalfOf
     }
 }
 
-} // namespace
+} // namespace audit_recorder_test

@@ -23,8 +23,6 @@
 
 namespace remote_open_test {
 
-namespace {
-
 // Stands in for the live session of the local-network client: a database of this process.
 class SessionStandIn {
 public:
@@ -262,7 +260,5 @@ TEST_F(RemoteOpenTest, AnEntryWithoutAPortUsesTheHostingPort)
     EXPECT_EQ(seen->port, 54921);
     EXPECT_FALSE(ActiveAccount::remoteConnected());
 }
-
-} // namespace
 
 } // namespace remote_open_test

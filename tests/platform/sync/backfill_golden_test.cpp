@@ -21,7 +21,6 @@ namespace backfill_golden_test {
 // column holds "<column>-<row id>"; a whole number 7 when set, else 0; a real 100.0, else 0.0;
 // a boolean true, else false; every date 2024-03-05 10:30 UTC, which the device's zone (Kabul,
 // +04:30) shows as 15:00.
-namespace {
 
 const QString tenantId = QStringLiteral("tenant-9");
 const qint64 instant = QDateTime(QDate(2024, 3, 5), QTime(10, 30), QTimeZone::utc()).toSecsSinceEpoch();
@@ -806,7 +805,5 @@ TEST_F(BackfillGoldenTest, EveryTableQueuesItsWireFormatForANullRowAndASetRow)
     EXPECT_EQ(payloads(QStringLiteral("users"), QStringLiteral("s1")).size(), 2);
     EXPECT_EQ(payloads(QStringLiteral("users"), QStringLiteral("n1")).size(), 1);
 }
-
-} // namespace
 
 } // namespace backfill_golden_test

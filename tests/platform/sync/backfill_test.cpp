@@ -16,8 +16,6 @@
 
 #include <mutex>
 
-namespace {
-
 const QString tenantId = QStringLiteral("tenant-9");
 const qint64 instant = QDateTime(QDate(2024, 3, 5), QTime(10, 30)).toSecsSinceEpoch();
 
@@ -520,10 +518,6 @@ TEST_F(BackfillTest, AFullResyncQueuesTheGroupsAgainButNotProductsNorVersionedTa
         EXPECT_FALSE(tables.contains(QString::fromLatin1(table))) << table;
 }
 
-} // namespace
-
-namespace {
-
 // 1200 rows of one group reach the outbox in three commits, and every row is there.
 TEST_F(BackfillTest, RowsAreCommittedInBatchesOfAtMostFiveHundred)
 {
@@ -546,13 +540,9 @@ TEST_F(BackfillTest, RowsAreCommittedInBatchesOfAtMostFiveHundred)
     EXPECT_EQ(outboxCommits, 3);
 }
 
-} // namespace
-
 #include "domain/accounting/currency_catalogue.h"
 
 namespace backfill_test {
-
-namespace {
 
 // After the base switches from AFN to USD every group goes out again, products and the
 // versioned tables aside.
@@ -593,10 +583,6 @@ TEST_F(BackfillTest, ABaseCurrencySwitchQueuesTheGroupsAgainThroughTheInstalledB
     EXPECT_TRUE(allMarkersDone());
 }
 
-} // namespace
-
-namespace {
-
 // Children are read for stretches of parents at once; every parent still gets its own, in the
 // order they were written, on both sides of a stretch's end.
 TEST_F(BackfillTest, EveryParentOfALongTableCarriesItsOwnChildrenInWrittenOrder)
@@ -624,7 +610,5 @@ TEST_F(BackfillTest, EveryParentOfALongTableCarriesItsOwnChildrenInWrittenOrder)
         EXPECT_EQ(items[1].toObject().value("product_id").toString(), QStringLiteral("p%1-1").arg(i));
     }
 }
-
-} // namespace
 
 } // namespace backfill_test

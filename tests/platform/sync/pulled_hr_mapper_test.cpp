@@ -2,8 +2,6 @@
 
 namespace pulled_hr_mapper_test {
 
-namespace {
-
 using PulledHrMapperTest = PulledApplyTest;
 
 struct LinesCase {
@@ -539,7 +537,5 @@ TEST_F(PulledHrMapperTest, AProductionEntryReplacesItsLinesWithNewIdsOnEveryAppl
     EXPECT_EQ(value("production_entries", "pe", "production_number"), SqlValue("P-1"));
     EXPECT_EQ(count("production_raw_lines", "production_entry_id = 'pe' AND lot_id = 'l'"), 1);
 }
-
-} // namespace
 
 } // namespace pulled_hr_mapper_test

@@ -8,8 +8,6 @@
 
 namespace report_tab_declaration_test {
 
-namespace {
-
 ReportTabSpec tab(const QString& id, QStringList filters, bool readsPeriod = true, QString right = {})
 {
     ReportTabSpec spec;
@@ -29,8 +27,6 @@ ReportModel oneRow(const QString& text)
     model.addRow({ReportCell::ofText(text)});
     return model;
 }
-
-} // namespace
 
 TEST(ReportTabSpec, RightsThePlaceOfATabAndThePrintHeadingOfAPeriod)
 {

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-namespace {
+namespace dialog_fit_test {
 
 void settle()
 {
@@ -187,4 +187,4 @@ TEST_P(DialogFitTest, AMenuOrPanelOpenedAtTheScreensEdgeStaysOnTheScreen)
 INSTANTIATE_TEST_SUITE_P(Languages, DialogFitTest, ::testing::Values("en", "fa"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-} // namespace
+} // namespace dialog_fit_test

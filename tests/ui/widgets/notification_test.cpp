@@ -13,8 +13,6 @@
 
 namespace notification_test {
 
-namespace {
-
 class NotificationQueueTest : public ::testing::Test {
 protected:
     std::shared_ptr<FakeScheduler::Shared> clock = std::make_shared<FakeScheduler::Shared>();
@@ -47,8 +45,6 @@ protected:
     std::unique_ptr<QWidget> window;
     NotificationHost* host = nullptr;
 };
-
-} // namespace
 
 TEST_F(NotificationQueueTest, AFifthNotificationPushesTheOldestOut)
 {

@@ -21,8 +21,6 @@
 
 namespace paged_report_tab_test {
 
-namespace {
-
 const QString kTenant = QStringLiteral("t1");
 constexpr int kAccounts = 40;
 
@@ -185,8 +183,6 @@ QStringList codes(int from, int to)
         out << codeOf(i);
     return out;
 }
-
-} // namespace
 
 TEST_F(PagedReportTabTest, TheFiguresAndTheFirstPageComeInOneJobAndAnotherPageKeepsItsRowsUntilItsAnswer)
 {

@@ -17,8 +17,6 @@
 
 namespace phone_widgets_test {
 
-namespace {
-
 const CountryPickerColors colors{Qt::black, Qt::gray, Qt::lightGray, Qt::white, QColor::fromRgba(0xFF10B981)};
 
 const PhoneCountry& countryOf(const char* iso)
@@ -49,8 +47,6 @@ void captureMessages(QtMsgType, const QMessageLogContext&, const QString& messag
 {
     captured.append(message);
 }
-
-} // namespace
 
 TEST(CountryCodePicker, ShowsTheDialCodeAndHandsTheChosenCountryToTheOwner)
 {
@@ -110,8 +106,6 @@ TEST(CountryCodePicker, CancelChoosesNothingAndADisabledPickerOpensNothing)
     EXPECT_TRUE(picker.isEnabled()) << "it looks the same while not reacting";
 }
 
-namespace {
-
 class BusinessPhoneGateTest : public BusinessFileTest {
 protected:
     void SetUp() override
@@ -149,8 +143,6 @@ protected:
     int m_pushes = 0;
     std::unique_ptr<BusinessPhoneGate> m_gate;
 };
-
-} // namespace
 
 TEST_F(BusinessPhoneGateTest, AMissingPhoneCoversTheContentUntilAValidNumberIsSaved)
 {

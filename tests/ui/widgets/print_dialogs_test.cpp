@@ -27,8 +27,6 @@
 
 namespace print_dialogs_test {
 
-namespace {
-
 // A one-page document of the asked size that says which language it was made in.
 QByteArray onePagePdf(const PageFormat& format, const QString& language)
 {
@@ -111,8 +109,6 @@ PrintPreviewOptions invoiceOptions()
     options.pageFormats = invoicePageFormats();
     return options;
 }
-
-} // namespace
 
 TEST_F(PrintPreviewTest, RendersAgainWhenTheLanguageOrTheScaleChanges)
 {

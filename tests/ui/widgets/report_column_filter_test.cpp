@@ -11,8 +11,6 @@
 
 namespace report_column_filter_test {
 
-namespace {
-
 const QString key = QStringLiteral("rep_cols_sales_by_product");
 const QStringList columns = {QStringLiteral("Product"), QStringLiteral("Qty"), QStringLiteral("Price"), QStringLiteral("Total")};
 
@@ -136,8 +134,6 @@ TEST_F(ReportColumnFilterOnFile, AFailedSaveKeepsTheChoiceOnScreen)
     EXPECT_EQ(announced.last(), QSet<QString>{QStringLiteral("Qty")});
     EXPECT_EQ(stored(), std::nullopt);
 }
-
-} // namespace
 
 // The columns of a declared tab are learnt after the stored choice is read: the choice then
 // applies to them; with nothing stored the default hidden labels apply, and a stored empty

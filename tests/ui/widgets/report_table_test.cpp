@@ -16,8 +16,6 @@
 
 namespace report_table_test {
 
-namespace {
-
 std::shared_ptr<ReportModel> modelOf(int rows, bool withTotals = true)
 {
     auto model = std::make_shared<ReportModel>();
@@ -243,7 +241,5 @@ TEST(ReportTable, InACompactPageAPageChangeScrollsBackToTheTablesTop)
     EXPECT_TRUE(std::none_of(moves.cbegin(), moves.cend(),
                              [](const QPropertyAnimation* m) { return m->state() == QAbstractAnimation::Running; }));
 }
-
-} // namespace
 
 } // namespace report_table_test

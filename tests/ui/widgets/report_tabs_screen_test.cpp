@@ -26,8 +26,6 @@
 
 namespace report_tabs_screen_test {
 
-namespace {
-
 const QString kTenant = QStringLiteral("t1");
 
 FiscalYear year2025()
@@ -144,8 +142,6 @@ QStringList firstColumn(const ReportTable& table)
         cells << table.shownTexts(row).value(0);
     return cells;
 }
-
-} // namespace
 
 TEST_F(ReportTabsScreenTest, TheLookupsComeFirstThenTheShownTabOnTheWorkingYearWithWhoAndWhen)
 {
@@ -275,8 +271,6 @@ TEST_F(ReportTabsScreenTest, AnEmptyResultDisablesThePrintAndNoWorkingYearLeaves
     EXPECT_FALSE(seen.back().from);
     EXPECT_FALSE(seen.back().to);
 }
-
-namespace {
 
 // A tab whose free-text chip and whose chip of names found among its figures narrow its rows,
 // and whose cells carry every tone.
@@ -424,7 +418,5 @@ TEST(ReportTabKeys, TheDisplayCurrencyIsPartOfTheKeyOfATabThatReadsIt)
     sameCodeOtherRate.currency.rate = 2;
     EXPECT_NE(reportTabKey(tab, base), reportTabKey(tab, sameCodeOtherRate)) << "a new rate shows other amounts";
 }
-
-} // namespace
 
 } // namespace report_tabs_screen_test

@@ -69,8 +69,6 @@ TEST(ShimmerLoading, AnimatesOnlyWhileShownAndFillsAnUnboundedSpace)
     EXPECT_NE(fill->animation()->state(), QAbstractAnimation::Running) << "released when no longer shown";
 }
 
-namespace {
-
 class LogoTest : public TempFolderTest {
 protected:
     void SetUp() override
@@ -94,8 +92,6 @@ protected:
     }
     QString root() const { return path(QString()); }
 };
-
-} // namespace
 
 TEST_F(LogoTest, TheWideLogoFollowsTheWindowWidthAndTheBrightness)
 {
@@ -432,8 +428,6 @@ TEST(ProgressRing, ABusyButtonShowsOneRingInPlaceOfItsLabelAndGivesTheLabelBack)
     EXPECT_EQ(presses, 1);
 }
 
-namespace {
-
 // Where a widget draws its ink, from 0 (left edge) to 1 (right edge): the middle of the columns
 // that differ clearly from the ground at its left edge.
 double inkCentre(QWidget& widget)
@@ -451,8 +445,6 @@ double inkCentre(QWidget& widget)
             }
     return first < 0 ? -1.0 : (first + last) / 2.0 / picture.width();
 }
-
-} // namespace
 
 // In Dari a figure column's heading stood at the left while its figures stood at the right,
 // so each heading read as the next column's; heading and figures now share their side.
