@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
+#include "features/shareholders/sh_page_loading.h"
 #include "features/shareholders/shareholder_controls.h"
 #include "session/permission_checks.h"
 #include "ui/state/list_frame_reader.h"
@@ -45,19 +46,7 @@ ShEntriesList::~ShEntriesList()
 
 void ShEntriesList::load()
 {
-    if (!m_reader)
-        return;
-    m_reader->load(
-        m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadShEntriesPage,
-        [this](ShEntriesPage page) {
-            m_failure.clear();
-            m_state.setResult(std::move(page));
-            render();
-        },
-        [this](const QString& error) {
-            m_failure = error;
-            render();
-        });
+    shLoadListPage(m_reader.get(), m_env.tenant(), m_state, loadShEntriesPage, m_failure, [this] { render(); });
 }
 
 void ShEntriesList::showPage(int page)

@@ -3,6 +3,7 @@
 #include "base/depot_money.h"
 #include "base/localization/translate.h"
 #include "features/shareholders/sh_entries_list.h"
+#include "features/shareholders/sh_page_loading.h"
 #include "features/shareholders/shareholder_controls.h"
 #include "session/background_reader.h"
 #include "session/permission_checks.h"
@@ -42,25 +43,12 @@ ShareholderEntryTab::ShareholderEntryTab(ShareholdersEnvironment env, Shareholde
 {
     const bool investment = kind == ShareholderEntryState::Kind::investment;
     setObjectName(investment ? QStringLiteral("investmentTab") : QStringLiteral("withdrawalTab"));
-    m_numberReader = new BackgroundReader(this);
-    m_balanceReader = new BackgroundReader(this);
-    m_writer = new BackgroundReader(this);
     const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
-    for (BackgroundReader* reader : {m_numberReader, m_balanceReader, m_writer})
-        reader->readFrom(db);
+    shOpenReaders(this, db, {&m_numberReader, &m_balanceReader, &m_writer});
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(16);
-    auto* formHolder = new QWidget(page);
-    m_formLayout = new QVBoxLayout(formHolder);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
+    const auto [page, column] = shScrollPage(this);
+    QWidget* formHolder = nullptr;
+    std::tie(formHolder, m_formLayout) = shHolder(page);
     column->addWidget(new ShCard(kv::t(investment ? QStringLiteral("investment") : QStringLiteral("shareholderWithdrawals")),
                                  investment ? QStringLiteral("🐷") : QStringLiteral("↗"), formHolder, page));
     const QString module = m_state.module();
@@ -70,8 +58,6 @@ ShareholderEntryTab::ShareholderEntryTab(ShareholdersEnvironment env, Shareholde
                            : new ShEntriesList(m_env, m_state.referenceType(), module, {}, {}, page);
     column->addWidget(new ShCard(kv::t(QStringLiteral("recentTransactions")), QStringLiteral("🕘"), m_entries, page));
     column->addStretch();
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
 
     if (db)
         m_listsReader = std::make_unique<ListFrameReader>(
@@ -100,16 +86,11 @@ bool ShareholderEntryTab::may(PermAction action) const
 
 void ShareholderEntryTab::loadLists()
 {
-    if (!m_listsReader)
-        return;
-    m_listsReader->load(
-        m_env.tenant(), 0, [](AppDatabase& db, const QString& tenant, int) { return loadShFormLists(db, tenant); },
-        [this](ShFormLists lists) {
-            m_lists = std::move(lists);
-            renderForm();
-            loadBalance();
-        },
-        [](const QString& error) { AppNotify::error(kv::t(QStringLiteral("error")), error); });
+    shLoadFormLists(m_listsReader.get(), m_env.tenant(), [this](ShFormLists lists) {
+        m_lists = std::move(lists);
+        renderForm();
+        loadBalance();
+    });
 }
 
 void ShareholderEntryTab::loadNumber()

@@ -59,9 +59,13 @@ protected:
             m_forms.append(id.value_or(QStringLiteral("new")) + u'|' + module);
             return false;
         };
-        e.accountPage = [this](const QString& type, const QString& id) -> QWidget* {
+        // The page stands for the account page: its own back button runs the close it was given.
+        e.accountPage = [this](const QString& type, const QString& id, std::function<void()> close) -> QWidget* {
             m_pages.append(type + u'|' + id);
-            return new QLabel(id);
+            auto* back = new QPushButton(id);
+            back->setObjectName(QStringLiteral("backButton"));
+            QObject::connect(back, &QPushButton::clicked, back, [close] { close(); });
+            return back;
         };
         e.printReport = [this](QWidget*, const ReportModel& model, const QString& fileName, const QString&) {
             m_reports.push_back(model);
@@ -220,6 +224,14 @@ TEST_F(ShareholderTabsTest, TheListIsATableFrom760AndCardsBelowWithItsActionsByR
     EXPECT_EQ(m_forms, (QStringList{QStringLiteral("new|shareholders.list"), bashir + QStringLiteral("|shareholders.list")}));
     tab.openAccount(*db().accounts().findByKey(bashir));
     EXPECT_EQ(m_pages, QStringList{QStringLiteral("shareholder|") + bashir});
+    ASSERT_NE(tab.accountPage(), nullptr);
+    // The page's own back button leads back to the list: the tab adds no bar of its own.
+    EXPECT_EQ(tab.findChildren<QPushButton*>(QStringLiteral("backButton")).size(), 1);
+    EXPECT_EQ(tab.findChild<QPushButton*>(QStringLiteral("shBackToList")), nullptr);
+    tab.findChild<QPushButton*>(QStringLiteral("backButton"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return tab.accountPage() == nullptr; }));
+    EXPECT_TRUE(tab.findChild<QFrame*>(QStringLiteral("shHolderRow"))->isVisible());
+    tab.openAccount(*db().accounts().findByKey(bashir));
     ASSERT_NE(tab.accountPage(), nullptr);
     tab.closeAccount();
     EXPECT_EQ(tab.accountPage(), nullptr);
