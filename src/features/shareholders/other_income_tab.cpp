@@ -29,13 +29,6 @@ namespace {
 
 const QString incomeModule = QStringLiteral("sales.otherIncome");
 
-QList<ShDropdown::Item> shItems(const std::vector<Account>& accounts)
-{
-    QList<ShDropdown::Item> items;
-    for (const Account& account : accounts)
-        items.append({account.name, account.id});
-    return items;
-}
 
 } // namespace
 
@@ -165,7 +158,7 @@ void OtherIncomeTab::renderForm()
                                                                                       Qt::QueuedConnection);
                                                         }, m_formBody),
                          true, 230, m_formBody));
-    auto* owner = new ShDropdown(m_form.ownerId, kv::t(QStringLiteral("selectAccount")), shItems(m_lists.shareholders),
+    auto* owner = new ShDropdown(m_form.ownerId, kv::t(QStringLiteral("selectAccount")), shAccountItems(m_lists.shareholders),
                                  [this](std::optional<QString> id) { m_form.ownerId = std::move(id); }, m_formBody);
     owner->setObjectName(QStringLiteral("shOwner"));
     row->add(new ShField(kv::t(QStringLiteral("incomeRelatedOwner")), owner, true, 220, m_formBody));
@@ -180,7 +173,7 @@ void OtherIncomeTab::renderForm()
         m_formBody);
     m_amountField = amount->amount();
     row->add(new ShField(kv::t(QStringLiteral("amount")), amount, true, 220, m_formBody));
-    auto* account = new ShDropdown(m_form.accountId, kv::t(QStringLiteral("selectAccount")), shItems(m_lists.moneyAccounts),
+    auto* account = new ShDropdown(m_form.accountId, kv::t(QStringLiteral("selectAccount")), shAccountItems(m_lists.moneyAccounts),
                                    [this](std::optional<QString> id) {
                                        const bool chosen = id.has_value();
                                        m_form.accountId = std::move(id);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/localization/translate.h"
+#include "features/shareholders/shareholder_controls.h"
 #include "features/shareholders/shareholders_queries.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/widgets/app_notify.h"
@@ -42,4 +43,13 @@ inline void shLoadFormLists(ListFrameReader* reader, const QString& tenant, std:
         tenant, 0, [](AppDatabase& db, const QString& forTenant, int) { return loadShFormLists(db, forTenant); },
         [onLists = std::move(onLists)](ShFormLists lists) { onLists(std::move(lists)); },
         [](const QString& error) { AppNotify::error(kv::t(QStringLiteral("error")), error); });
+}
+
+// The accounts as a dropdown's items: the name shown, the id chosen.
+inline QList<ShDropdown::Item> shAccountItems(const std::vector<Account>& accounts)
+{
+    QList<ShDropdown::Item> items;
+    for (const Account& account : accounts)
+        items.append({account.name, account.id});
+    return items;
 }

@@ -12,7 +12,6 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/layout_clearing.h"
-#include "ui/widgets/searchable_account_dropdown.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,18 +22,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-QList<PickableAccount> shPickable(const std::vector<Account>& accounts)
-{
-    QList<PickableAccount> shown;
-    for (const Account& account : accounts)
-        shown.append(PickableAccount{account.id, account.name, account.phone, account.type});
-    return shown;
-}
-
-} // namespace
 
 ShareholderEntryTab::ShareholderEntryTab(ShareholdersEnvironment env, ShareholderEntryState::Kind kind, QWidget* parent)
     : QWidget(parent)
@@ -147,10 +134,8 @@ void ShareholderEntryTab::renderForm()
     layout->setSpacing(12);
     auto* row = new ShFlowRow(m_form);
 
-    auto* number = new QLineEdit(m_state.number, m_form);
+    auto* number = new ShTextField(m_state.number, QString(), false, false, {}, m_form);
     number->setObjectName(QStringLiteral("shNumber"));
-    number->setEnabled(false);
-    number->setMinimumHeight(38);
     auto* numberField = new ShField(kv::t(investment ? QStringLiteral("reference") : QStringLiteral("receiptNumber"))
                                         + (investment ? QStringLiteral(" #") : QString()),
                                     number, false, 140, m_form);
@@ -167,51 +152,53 @@ void ShareholderEntryTab::renderForm()
         row->add(dateField);
     }
     const int pickerWidth = investment ? 220 : 210;
-    auto* holder = new SearchableAccountDropdown(SearchableAccountDropdownOptions{kv::t(QStringLiteral("selectAccount")), kShAccent},
-                                                 m_form);
+    auto* holder = new ShDropdown(m_state.shareholderId, kv::t(QStringLiteral("selectAccount")), shAccountItems(m_lists.shareholders),
+                                  [this](std::optional<QString> id) {
+                                      m_state.shareholderId = std::move(id);
+                                      loadBalance();
+                                  },
+                                  m_form);
     holder->setObjectName(QStringLiteral("shShareholder"));
-    holder->setAccounts(shPickable(m_lists.shareholders), m_state.shareholderId);
-    holder->setOnChanged([this](std::optional<QString> id) {
-        m_state.shareholderId = std::move(id);
-        QMetaObject::invokeMethod(this, &ShareholderEntryTab::loadBalance, Qt::QueuedConnection);
-    });
     row->add(new ShField(kv::t(QStringLiteral("shareholders")), holder, true, pickerWidth, m_form));
-    auto* money = new SearchableAccountDropdown(SearchableAccountDropdownOptions{kv::t(QStringLiteral("selectAccount")), kShAccent},
-                                                m_form);
+    // The amount comes after the account in the form; the account's choice moves the focus to it.
+    auto amountFocus = std::make_shared<QPointer<QLineEdit>>();
+    auto* money = new ShDropdown(m_state.moneyAccountId, kv::t(QStringLiteral("selectAccount")), shAccountItems(m_lists.moneyAccounts),
+                                 [this, amountFocus](std::optional<QString> id) {
+                                     const bool chosen = id.has_value();
+                                     m_state.moneyAccountId = std::move(id);
+                                     if (chosen && *amountFocus)
+                                         (*amountFocus)->setFocus();
+                                 },
+                                 m_form);
     money->setObjectName(QStringLiteral("shMoneyAccount"));
-    money->setAccounts(shPickable(m_lists.moneyAccounts), m_state.moneyAccountId);
-    auto* amount = new QLineEdit(m_state.amount, m_form);
-    amount->setObjectName(QStringLiteral("shAmount"));
-    amount->setPlaceholderText(QStringLiteral("0.00"));
-    amount->setMinimumHeight(38);
-    amount->setStyleSheet(QStringLiteral("font-family: monospace;"));
-    money->setOnChanged([this, amount](std::optional<QString> id) {
-        const bool chosen = id.has_value();
-        m_state.moneyAccountId = std::move(id);
-        if (chosen)
-            amount->setFocus();
-    });
     row->add(new ShField(kv::t(investment ? QStringLiteral("depositAccount") : QStringLiteral("withdrawalAccount")), money, true,
                          pickerWidth, m_form));
-    connect(amount, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.amount = text; });
     const auto db = [env = m_env] { return env.openDatabase(); };
-    auto* currency = new CurrencyChipPicker(db, m_state.currencyId, [this](std::optional<QString> id) {
+    const auto onCurrency = [this](std::optional<QString> id) {
         m_state.currencyId = std::move(id);
         QMetaObject::invokeMethod(this, &ShareholderEntryTab::loadBalance, Qt::QueuedConnection);
-    }, m_form);
-    currency->setObjectName(QStringLiteral("shCurrency"));
+    };
+    auto detailsFocus = std::make_shared<QPointer<QLineEdit>>();
+    const auto toDetails = [detailsFocus] {
+        if (*detailsFocus)
+            (*detailsFocus)->setFocus();
+    };
+    QLineEdit* amount = nullptr;
     if (investment) {
-        auto* combined = new QWidget(m_form);
-        auto* pair = new QHBoxLayout(combined);
-        pair->setContentsMargins(0, 0, 0, 0);
-        pair->setSpacing(4);
-        pair->addWidget(currency);
-        pair->addWidget(amount, 1);
-        row->add(new ShField(kv::t(QStringLiteral("amount")), combined, true, 320, m_form));
+        auto* combined = new ShAmountCurrencyField(db, m_state.amount, m_state.currencyId, onCurrency,
+                                                   [this](const QString& text) { m_state.amount = text; }, toDetails, m_form);
+        amount = combined->amount();
+        row->add(new ShField(kv::t(QStringLiteral("amount")), combined, true, 220, m_form));
     } else {
+        amount = new ShTextField(m_state.amount, QStringLiteral("0.00"), true, true, toDetails, m_form);
+        amount->setObjectName(QStringLiteral("shAmount"));
+        connect(amount, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.amount = text; });
         row->add(new ShField(kv::t(QStringLiteral("amount")), amount, true, 160, m_form));
+        auto* currency = new CurrencyChipPicker(db, m_state.currencyId, onCurrency, m_form);
+        currency->setObjectName(QStringLiteral("shCurrency"));
         row->add(new ShField(kv::t(QStringLiteral("selectCurrency")), currency, false, 230, m_form));
     }
+    *amountFocus = amount;
     layout->addWidget(row);
     if (!investment && m_balance) {
         auto* balance = new QLabel(kv::t(QStringLiteral("shShareholderBalance"), {{QStringLiteral("amount"), depotMoney(*m_balance)}}),
@@ -221,15 +208,10 @@ void ShareholderEntryTab::renderForm()
         layout->addWidget(balance);
     }
 
-    auto* details = new QLineEdit(m_state.details, m_form);
+    auto* details = new ShTextField(m_state.details, kv::t(QStringLiteral("details")), false, true, [this] { save(); }, m_form);
     details->setObjectName(QStringLiteral("shDetails"));
-    details->setPlaceholderText(kv::t(QStringLiteral("details")));
-    details->setMinimumHeight(38);
     connect(details, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.details = text; });
-    connect(amount, &QLineEdit::returnPressed, details, [details] { details->setFocus(); });
-    connect(details, &QLineEdit::returnPressed, this, [this] {
-        QMetaObject::invokeMethod(this, &ShareholderEntryTab::save, Qt::QueuedConnection);
-    });
+    *detailsFocus = details;
     auto* detailsField = new ShField(kv::t(QStringLiteral("details")), details, false, 10, m_form);
     detailsField->setMinimumWidth(0);
     detailsField->setMaximumWidth(QWIDGETSIZE_MAX);
