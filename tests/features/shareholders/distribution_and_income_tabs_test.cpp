@@ -8,7 +8,7 @@
 #include "features/shareholders/profit_distribution_tab.h"
 #include "features/shareholders/shareholder_controls.h"
 #include "features/shareholders/shareholders_list_tab.h"
-#include "money_fixture.h"
+#include "shareholder_widget_fixture.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
 #include "ui/widgets/list_pager.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-class ShareholderTabsTest : public MoneyTest {
+class ShareholderTabsTest : public ShareholderWidgetTest {
 protected:
     QString ahmad;
     QString bashir;
@@ -28,32 +28,18 @@ protected:
 
     void SetUp() override
     {
-        MoneyTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
-        addCurrency(QStringLiteral("AFN"), 1.0, true);
-        addYear(QStringLiteral("fy-2025"), at(2025, 1, 1, 0), at(2025, 12, 31, 0), false, QStringLiteral("FY 2025"));
+        ShareholderWidgetTest::SetUp();
         ahmad = addParty(QStringLiteral("shareholder"), QStringLiteral("Ahmad  Shah"));
         bashir = addParty(QStringLiteral("shareholder"), QStringLiteral("Bashir"));
         bank = addParty(QStringLiteral("bank"), QStringLiteral("Main"));
     }
-    void TearDown() override
-    {
-        m_host.reset();
-        MoneyTest::TearDown();
-    }
     ShareholdersEnvironment env()
     {
-        ShareholdersEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.clock = [this] { return at(2025, 6, 30); };
+        ShareholdersEnvironment e = baseEnv(at(2025, 6, 30));
         e.confirm = [this](QWidget*, const QString&, const QString& message) {
             m_questions.append(message);
             return m_agree;
         };
-        e.printEntry = [this](QWidget*, const QString& id, const QString& name) { m_printed.append(id + u'|' + name); };
         e.printStatement = [this](QWidget*, const QString& id, const QString& name) { m_printed.append(id + u'|' + name); };
         e.accountForm = [this](QWidget*, const std::optional<QString>& id, const QString& module) {
             m_forms.append(id.value_or(QStringLiteral("new")) + u'|' + module);
@@ -98,7 +84,6 @@ protected:
         row.balance = balance;
         db().currencyRunningBalances().insert(row);
     }
-    qint64 ledgerRows() { return scalarInt(QStringLiteral("SELECT count(*) FROM \"currency_ledger_entries\"")); }
     QStringList texts(QWidget* root, const QString& name)
     {
         QStringList found;
@@ -114,10 +99,6 @@ protected:
         return titles;
     }
 
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    QStringList m_printed;
-    QStringList m_refusals;
     QStringList m_questions;
     QStringList m_forms;
     QStringList m_pages;

@@ -6,7 +6,7 @@
 #include "features/shareholders/shareholder_controls.h"
 #include "features/shareholders/shareholder_entry_tab.h"
 #include "features/shareholders/shareholders_hub_screen.h"
-#include "money_fixture.h"
+#include "shareholder_widget_fixture.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/theme/breakpoints.h"
 #include "domain/parties/shareholder_service.h"
@@ -28,35 +28,21 @@
 
 namespace {
 
-class ShareholdersHubTest : public MoneyTest {
+class ShareholdersHubTest : public ShareholderWidgetTest {
 protected:
     QString ahmad;
     QString bank;
 
     void SetUp() override
     {
-        MoneyTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
-        addCurrency(QStringLiteral("AFN"), 1.0, true);
-        addYear(QStringLiteral("fy-2025"), at(2025, 1, 1, 0), at(2025, 12, 31, 0), false, QStringLiteral("FY 2025"));
+        ShareholderWidgetTest::SetUp();
         ahmad = addParty(QStringLiteral("shareholder"), QStringLiteral("Ahmad"));
         bank = addParty(QStringLiteral("bank"), QStringLiteral("Main"));
     }
-    void TearDown() override
-    {
-        m_host.reset();
-        MoneyTest::TearDown();
-    }
     ShareholdersEnvironment env()
     {
-        ShareholdersEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.clock = [this] { return at(2025, 3, 5); };
+        ShareholdersEnvironment e = baseEnv(at(2025, 3, 5));
         e.confirmDelete = [](QWidget*, const QString&, const QString&, const QString&) { return true; };
-        e.printEntry = [this](QWidget*, const QString& id, const QString& name) { m_printed.append(id + u'|' + name); };
         return e;
     }
     void grant(const std::vector<std::pair<const char*, PermActionSet>>& modules)
@@ -66,7 +52,6 @@ protected:
             map.set(QString::fromLatin1(module), actions);
         m_rights.setPermissions(map);
     }
-    qint64 ledgerRows() { return scalarInt(QStringLiteral("SELECT count(*) FROM \"currency_ledger_entries\"")); }
     QStringList noteTitles() const
     {
         QStringList titles;
@@ -82,10 +67,6 @@ protected:
         tab.state().amount = amount;
     }
 
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    QStringList m_printed;
-    QStringList m_refusals;
 };
 
 TEST_F(ShareholdersHubTest, TabsFollowTheViewRightsInTheirOrder)
