@@ -83,6 +83,15 @@ ScreenBuilder accountMoneyScreen()
 
 } // namespace
 
+AccountDetailScreen::Hooks accountPageHooks(const QVariantMap& arguments)
+{
+    AccountDetailScreen::Hooks hooks;
+    const QVariant close = arguments.value(kAccountPageCloseArgument);
+    if (close.canConvert<std::function<void()>>())
+        hooks.close = close.value<std::function<void()>>();
+    return hooks;
+}
+
 void registerPartiesScreens()
 {
     registerScreen(QStringLiteral("AccountsHubScreen"), partiesScreen<AccountsHubScreen>());
@@ -92,7 +101,8 @@ void registerPartiesScreens()
             const QString module = match.arguments.value(QStringLiteral("module"), QStringLiteral("accounts.ledger")).toString();
             return new AccountDetailScreen(applicationPartiesEnvironment(who),
                                            match.arguments.value(QStringLiteral("entityType")).toString(),
-                                           match.arguments.value(QStringLiteral("id")).toString(), module);
+                                           match.arguments.value(QStringLiteral("id")).toString(), module,
+                                           accountPageHooks(match.arguments));
         }));
     registerScreen(QStringLiteral("AccountGroupsScreen"), partiesScreen<AccountGroupsScreen>());
     registerScreen(QStringLiteral("CustomerPaymentScreen"), accountMoneyScreen<CustomerPaymentScreen>());

@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "domain/reports/report_model.h"
+#include "features/shareholders/sh_page_loading.h"
 #include "features/shareholders/shareholder_controls.h"
 #include "session/background_reader.h"
 #include "session/permission_checks.h"
@@ -28,13 +29,6 @@ namespace {
 
 const QString incomeModule = QStringLiteral("sales.otherIncome");
 
-QList<ShDropdown::Item> shItems(const std::vector<Account>& accounts)
-{
-    QList<ShDropdown::Item> items;
-    for (const Account& account : accounts)
-        items.append({account.name, account.id});
-    return items;
-}
 
 } // namespace
 
@@ -44,34 +38,18 @@ OtherIncomeTab::OtherIncomeTab(ShareholdersEnvironment env, QWidget* parent)
     , m_form(m_env.now())
 {
     setObjectName(QStringLiteral("otherIncomeTab"));
-    m_numberReader = new BackgroundReader(this);
-    m_writer = new BackgroundReader(this);
-    m_printReader = new BackgroundReader(this);
     const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
-    for (BackgroundReader* reader : {m_numberReader, m_writer, m_printReader})
-        reader->readFrom(db);
+    shOpenReaders(this, db, {&m_numberReader, &m_writer, &m_printReader});
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(16);
-    auto* formHolder = new QWidget(page);
-    m_formLayout = new QVBoxLayout(formHolder);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
+    const auto [page, column] = shScrollPage(this);
+    QWidget* formHolder = nullptr;
+    std::tie(formHolder, m_formLayout) = shHolder(page);
     m_formCard = new ShCard(kv::t(QStringLiteral("otherIncome")), QStringLiteral("💵"), formHolder, page);
     column->addWidget(m_formCard);
-    auto* listHolder = new QWidget(page);
-    m_listLayout = new QVBoxLayout(listHolder);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget* listHolder = nullptr;
+    std::tie(listHolder, m_listLayout) = shHolder(page);
     column->addWidget(new ShCard(kv::t(QStringLiteral("recentTransactions")), QStringLiteral("🕘"), listHolder, page));
     column->addStretch();
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
 
     if (db) {
         m_listsReader = std::make_unique<ListFrameReader>(
@@ -116,15 +94,10 @@ void OtherIncomeTab::resizeEvent(QResizeEvent* event)
 
 void OtherIncomeTab::loadLists()
 {
-    if (!m_listsReader)
-        return;
-    m_listsReader->load(
-        m_env.tenant(), 0, [](AppDatabase& db, const QString& tenant, int) { return loadShFormLists(db, tenant); },
-        [this](ShFormLists lists) {
-            m_lists = std::move(lists);
-            renderForm();
-        },
-        [](const QString& error) { AppNotify::error(kv::t(QStringLiteral("error")), error); });
+    shLoadFormLists(m_listsReader.get(), m_env.tenant(), [this](ShFormLists lists) {
+        m_lists = std::move(lists);
+        renderForm();
+    });
 }
 
 void OtherIncomeTab::loadNumber()
@@ -143,19 +116,7 @@ void OtherIncomeTab::loadNumber()
 
 void OtherIncomeTab::loadPage()
 {
-    if (!m_pageReader)
-        return;
-    m_pageReader->load(
-        m_list.filter(m_env.tenant()), m_list.pageToLoad(), loadOtherIncomePage,
-        [this](OtherIncomePage page) {
-            m_failure.clear();
-            m_list.setResult(std::move(page));
-            renderList();
-        },
-        [this](const QString& error) {
-            m_failure = error;
-            renderList();
-        });
+    shLoadListPage(m_pageReader.get(), m_env.tenant(), m_list, loadOtherIncomePage, m_failure, [this] { renderList(); });
 }
 
 void OtherIncomeTab::setCurrencyFilter(std::optional<QString> currencyId)
@@ -197,7 +158,7 @@ void OtherIncomeTab::renderForm()
                                                                                       Qt::QueuedConnection);
                                                         }, m_formBody),
                          true, 230, m_formBody));
-    auto* owner = new ShDropdown(m_form.ownerId, kv::t(QStringLiteral("selectAccount")), shItems(m_lists.shareholders),
+    auto* owner = new ShDropdown(m_form.ownerId, kv::t(QStringLiteral("selectAccount")), shAccountItems(m_lists.shareholders),
                                  [this](std::optional<QString> id) { m_form.ownerId = std::move(id); }, m_formBody);
     owner->setObjectName(QStringLiteral("shOwner"));
     row->add(new ShField(kv::t(QStringLiteral("incomeRelatedOwner")), owner, true, 220, m_formBody));
@@ -212,7 +173,7 @@ void OtherIncomeTab::renderForm()
         m_formBody);
     m_amountField = amount->amount();
     row->add(new ShField(kv::t(QStringLiteral("amount")), amount, true, 220, m_formBody));
-    auto* account = new ShDropdown(m_form.accountId, kv::t(QStringLiteral("selectAccount")), shItems(m_lists.moneyAccounts),
+    auto* account = new ShDropdown(m_form.accountId, kv::t(QStringLiteral("selectAccount")), shAccountItems(m_lists.moneyAccounts),
                                    [this](std::optional<QString> id) {
                                        const bool chosen = id.has_value();
                                        m_form.accountId = std::move(id);
@@ -313,21 +274,10 @@ void OtherIncomeTab::renderList()
     layout->addLayout(bar);
     layout->addSpacing(8);
 
-    const auto muted = [&](const QString& text, const QString& name) {
-        auto* label = new QLabel(text, m_listBody);
-        label->setObjectName(name);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-        return label;
-    };
-    if (!m_failure.isEmpty()) {
-        auto* failed = muted(m_failure, QStringLiteral("shIncomeFailure"));
-        failed->setStyleSheet(QStringLiteral("color: %1;").arg(colours.danger.name()));
-        layout->addWidget(failed);
-    }
+    if (!m_failure.isEmpty())
+        layout->addWidget(shNote(m_failure, QStringLiteral("shIncomeFailure"), colours.danger, m_listBody));
     if (!result || result->slice.total == 0) {
-        layout->addWidget(muted(kv::t(m_list.emptyKey()), QStringLiteral("shIncomeEmpty")));
+        layout->addWidget(shNote(kv::t(m_list.emptyKey()), QStringLiteral("shIncomeEmpty"), colours.muted, m_listBody));
         return;
     }
     const PageSlice<OtherIncomeRow>& slice = result->slice;

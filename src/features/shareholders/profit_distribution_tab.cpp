@@ -25,14 +25,6 @@ namespace {
 
 const QString distributionModule = QStringLiteral("shareholders.profitDistribution");
 
-QLabel* shLine(const QString& text, const QString& name, const QString& sheet, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setStyleSheet(sheet);
-    return label;
-}
-
 } // namespace
 
 ProfitDistributionTab::ProfitDistributionTab(ShareholdersEnvironment env, QWidget* parent)
@@ -41,32 +33,15 @@ ProfitDistributionTab::ProfitDistributionTab(ShareholdersEnvironment env, QWidge
     , m_state(m_env.now())
 {
     setObjectName(QStringLiteral("profitDistributionTab"));
-    m_numberReader = new BackgroundReader(this);
-    m_currencyReader = new BackgroundReader(this);
-    m_figuresReader = new BackgroundReader(this);
-    m_writer = new BackgroundReader(this);
     const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
-    for (BackgroundReader* reader : {m_numberReader, m_currencyReader, m_figuresReader, m_writer})
-        reader->readFrom(db);
+    shOpenReaders(this, db, {&m_numberReader, &m_currencyReader, &m_figuresReader, &m_writer});
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(16);
-    m_formHolder = new QWidget(page);
-    m_formLayout = new QVBoxLayout(m_formHolder);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
+    const auto [page, column] = shScrollPage(this);
+    std::tie(m_formHolder, m_formLayout) = shHolder(page);
     column->addWidget(new ShCard(kv::t(QStringLiteral("profitDistribution")), QStringLiteral("◔"), m_formHolder, page));
     m_entries = new ShEntriesList(m_env, ShareholderReference::distribution, distributionModule, {}, {}, page);
     column->addWidget(new ShCard(kv::t(QStringLiteral("recentTransactions")), QStringLiteral("🕘"), m_entries, page));
     column->addStretch();
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
 
     // The split follows every posting and every change of a rate at once.
     if (db)

@@ -2,9 +2,11 @@
 
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
+#include "features/shareholders/sh_page_loading.h"
 #include "features/shareholders/shareholder_controls.h"
 #include "session/permission_checks.h"
 #include "ui/state/list_frame_reader.h"
+#include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
@@ -14,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,19 +48,14 @@ ShEntriesList::~ShEntriesList()
 
 void ShEntriesList::load()
 {
-    if (!m_reader)
-        return;
-    m_reader->load(
-        m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadShEntriesPage,
-        [this](ShEntriesPage page) {
-            m_failure.clear();
-            m_state.setResult(std::move(page));
-            render();
-        },
-        [this](const QString& error) {
-            m_failure = error;
-            render();
-        });
+    shLoadListPage(m_reader.get(), m_env.tenant(), m_state, loadShEntriesPage, m_failure, [this] { render(); });
+}
+
+void ShEntriesList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if ((width() < breakpoint::narrow) != m_drawnNarrow)
+        QMetaObject::invokeMethod(this, &ShEntriesList::render, Qt::QueuedConnection);
 }
 
 void ShEntriesList::showPage(int page)
@@ -98,6 +96,8 @@ void ShEntriesList::render()
     const bool mayEdit = m_edit && m_env.permissions && can(*m_env.permissions, PermAction::edit, m_module);
     const bool mayDelete = m_remove && m_env.permissions && can(*m_env.permissions, PermAction::delete_, m_module);
     const PageSlice<ShEntryRow>& slice = result->slice;
+    const bool narrow = width() < breakpoint::narrow;
+    m_drawnNarrow = narrow;
     for (int i = 0; i < slice.rows.size(); ++i) {
         const ShEntryRow& row = slice.rows[i];
         auto* line = new QFrame(m_body);
@@ -105,21 +105,22 @@ void ShEntriesList::render()
         const bool odd = (slice.start + i) % 2 == 1;
         line->setStyleSheet(QStringLiteral("#shEntryRow { background: %1; border-bottom: 1px solid %2; }")
                                 .arg((odd ? colours.surfaceAlt : colours.surface).name(), colours.border.name()));
-        auto* grid = new QHBoxLayout(line);
-        grid->setContentsMargins(10, 6, 10, 6);
-        auto* names = new QVBoxLayout;
+        // Narrow: the name with the actions at its end, the description, then the amount and the
+        // date; wide: one line, the name over the description, the figures, the actions.
+        auto* grid = new QHBoxLayout;
+        grid->setContentsMargins(0, 0, 0, 0);
+        auto* lines = new QVBoxLayout(line);
+        lines->setContentsMargins(10, 6, 10, 6);
+        lines->setSpacing(2);
+        lines->addLayout(grid);
         auto* name = new QLabel(row.shareholderName, line);
         name->setObjectName(QStringLiteral("shEntryName"));
         name->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        names->addWidget(name);
         const QString description = row.entry.description.value_or(QString()).trimmed();
         auto* details = new QLabel(description.isEmpty() ? QStringLiteral("—") : description, line);
         details->setObjectName(QStringLiteral("shEntryDescription"));
         details->setWordWrap(true);
         details->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colours.muted.name()));
-        names->addWidget(details);
-        grid->addLayout(names, 1);
-        auto* figures = new QVBoxLayout;
         const bool credit = row.entry.direction == QStringLiteral("credit");
         auto* amount = new QLabel(QStringLiteral("<b style=\"color:%1; font-family:monospace\">%2</b> "
                                                  "<span style=\"background:%3; border-radius:4px\">&nbsp;%4&nbsp;</span>")
@@ -127,14 +128,31 @@ void ShEntriesList::render()
                                            shMoney(row.entry.amount), colours.surfaceAlt.name(), row.currencyCode.toHtmlEscaped()),
                                   line);
         amount->setObjectName(QStringLiteral("shEntryAmount"));
-        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        figures->addWidget(amount);
         auto* date = new QLabel(dualDateText(row.entry.entryDate), line);
         date->setObjectName(QStringLiteral("shEntryDate"));
-        date->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         date->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(colours.muted.name()));
-        figures->addWidget(date);
-        grid->addLayout(figures);
+        if (narrow) {
+            name->setWordWrap(true);
+            name->setMaximumHeight(name->fontMetrics().lineSpacing() * 4);
+            grid->addWidget(name, 1);
+            lines->addWidget(details);
+            auto* figures = new QHBoxLayout;
+            figures->addWidget(amount);
+            figures->addStretch();
+            figures->addWidget(date);
+            lines->addLayout(figures);
+        } else {
+            auto* names = new QVBoxLayout;
+            names->addWidget(name);
+            names->addWidget(details);
+            grid->addLayout(names, 1);
+            auto* figures = new QVBoxLayout;
+            amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            figures->addWidget(amount);
+            date->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            figures->addWidget(date);
+            grid->addLayout(figures);
+        }
         const auto action = [&](const QString& objectName, const QString& glyph, const QString& tip, const QColor& colour) {
             auto* button = new QToolButton(line);
             button->setObjectName(objectName);

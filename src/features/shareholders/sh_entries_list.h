@@ -27,6 +27,9 @@ public:
     // The error of the last read, empty after a success.
     const QString& failure() const { return m_failure; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
 
@@ -39,4 +42,5 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_body = nullptr;
     QString m_failure;
+    bool m_drawnNarrow = false;
 };

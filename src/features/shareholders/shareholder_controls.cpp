@@ -1,5 +1,6 @@
 #include "features/shareholders/shareholder_controls.h"
 
+#include "session/background_reader.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/day_time_pickers.h"
@@ -10,9 +11,59 @@
 #include <QResizeEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+void shOpenReaders(QObject* owner, const std::shared_ptr<AppDatabase>& db, std::initializer_list<BackgroundReader**> readers)
+{
+    for (BackgroundReader** reader : readers) {
+        *reader = new BackgroundReader(owner);
+        (*reader)->readFrom(db);
+    }
+}
+
+ShPage shScrollPage(QWidget* tab)
+{
+    auto* outer = new QVBoxLayout(tab);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(tab);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    ShPage built;
+    built.page = new QWidget;
+    built.column = new QVBoxLayout(built.page);
+    built.column->setContentsMargins(16, 12, 16, 16);
+    built.column->setSpacing(16);
+    scroll->setWidget(built.page);
+    outer->addWidget(scroll);
+    return built;
+}
+
+std::pair<QWidget*, QVBoxLayout*> shHolder(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return {holder, layout};
+}
+
+QLabel* shLine(const QString& text, const QString& name, const QString& sheet, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setStyleSheet(sheet);
+    return label;
+}
+
+QLabel* shNote(const QString& text, const QString& name, const QColor& colour, QWidget* parent)
+{
+    auto* label = shLine(text, name, QStringLiteral("color: %1;").arg(colour.name()), parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
 
 QString shMoney(double amount)
 {

@@ -9,14 +9,17 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <utility>
 
 class AppDatabase;
+class BackgroundReader;
 class CurrencyChipPicker;
 class HijriDateLine;
 class QLabel;
+class QVBoxLayout;
 
 // The small set of controls every shareholder entry tab is built from, in the module's pink.
 inline const QColor kShAccent(0xEC, 0x48, 0x99);
@@ -25,6 +28,22 @@ inline const QColor kShAccent(0xEC, 0x48, 0x99);
 QString shMoney(double amount);
 // The first word of the trimmed name and the rest, trimmed.
 std::pair<QString, QString> splitName(const QString& fullName);
+
+// Background readers owned by a tab, each reading the business it opened.
+void shOpenReaders(QObject* owner, const std::shared_ptr<AppDatabase>& db, std::initializer_list<BackgroundReader**> readers);
+
+// A tab's scrolling page: the column its cards stand in.
+struct ShPage {
+    QWidget* page = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+ShPage shScrollPage(QWidget* tab);
+// A bare widget a card wraps, with the layout its body is drawn into afresh.
+std::pair<QWidget*, QVBoxLayout*> shHolder(QWidget* parent);
+// A label with its own object name and style sheet.
+QLabel* shLine(const QString& text, const QString& name, const QString& sheet, QWidget* parent);
+// A centred, wrapped line in one colour: an empty list's text or a failed read's.
+QLabel* shNote(const QString& text, const QString& name, const QColor& colour, QWidget* parent);
 
 // A full-width panel with an icon and a bold title over its child.
 class ShCard : public QFrame {

@@ -3,6 +3,7 @@
 #include "base/depot_money.h"
 #include "base/localization/translate.h"
 #include "features/shareholders/sh_entries_list.h"
+#include "features/shareholders/sh_page_loading.h"
 #include "features/shareholders/shareholder_controls.h"
 #include "session/background_reader.h"
 #include "session/permission_checks.h"
@@ -11,7 +12,6 @@
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/layout_clearing.h"
-#include "ui/widgets/searchable_account_dropdown.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,18 +23,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QList<PickableAccount> shPickable(const std::vector<Account>& accounts)
-{
-    QList<PickableAccount> shown;
-    for (const Account& account : accounts)
-        shown.append(PickableAccount{account.id, account.name, account.phone, account.type});
-    return shown;
-}
-
-} // namespace
-
 ShareholderEntryTab::ShareholderEntryTab(ShareholdersEnvironment env, ShareholderEntryState::Kind kind, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(env))
@@ -42,25 +30,12 @@ ShareholderEntryTab::ShareholderEntryTab(ShareholdersEnvironment env, Shareholde
 {
     const bool investment = kind == ShareholderEntryState::Kind::investment;
     setObjectName(investment ? QStringLiteral("investmentTab") : QStringLiteral("withdrawalTab"));
-    m_numberReader = new BackgroundReader(this);
-    m_balanceReader = new BackgroundReader(this);
-    m_writer = new BackgroundReader(this);
     const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
-    for (BackgroundReader* reader : {m_numberReader, m_balanceReader, m_writer})
-        reader->readFrom(db);
+    shOpenReaders(this, db, {&m_numberReader, &m_balanceReader, &m_writer});
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(16, 12, 16, 16);
-    column->setSpacing(16);
-    auto* formHolder = new QWidget(page);
-    m_formLayout = new QVBoxLayout(formHolder);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
+    const auto [page, column] = shScrollPage(this);
+    QWidget* formHolder = nullptr;
+    std::tie(formHolder, m_formLayout) = shHolder(page);
     column->addWidget(new ShCard(kv::t(investment ? QStringLiteral("investment") : QStringLiteral("shareholderWithdrawals")),
                                  investment ? QStringLiteral("🐷") : QStringLiteral("↗"), formHolder, page));
     const QString module = m_state.module();
@@ -70,8 +45,6 @@ ShareholderEntryTab::ShareholderEntryTab(ShareholdersEnvironment env, Shareholde
                            : new ShEntriesList(m_env, m_state.referenceType(), module, {}, {}, page);
     column->addWidget(new ShCard(kv::t(QStringLiteral("recentTransactions")), QStringLiteral("🕘"), m_entries, page));
     column->addStretch();
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
 
     if (db)
         m_listsReader = std::make_unique<ListFrameReader>(
@@ -100,16 +73,11 @@ bool ShareholderEntryTab::may(PermAction action) const
 
 void ShareholderEntryTab::loadLists()
 {
-    if (!m_listsReader)
-        return;
-    m_listsReader->load(
-        m_env.tenant(), 0, [](AppDatabase& db, const QString& tenant, int) { return loadShFormLists(db, tenant); },
-        [this](ShFormLists lists) {
-            m_lists = std::move(lists);
-            renderForm();
-            loadBalance();
-        },
-        [](const QString& error) { AppNotify::error(kv::t(QStringLiteral("error")), error); });
+    shLoadFormLists(m_listsReader.get(), m_env.tenant(), [this](ShFormLists lists) {
+        m_lists = std::move(lists);
+        renderForm();
+        loadBalance();
+    });
 }
 
 void ShareholderEntryTab::loadNumber()
@@ -166,10 +134,8 @@ void ShareholderEntryTab::renderForm()
     layout->setSpacing(12);
     auto* row = new ShFlowRow(m_form);
 
-    auto* number = new QLineEdit(m_state.number, m_form);
+    auto* number = new ShTextField(m_state.number, QString(), false, false, {}, m_form);
     number->setObjectName(QStringLiteral("shNumber"));
-    number->setEnabled(false);
-    number->setMinimumHeight(38);
     auto* numberField = new ShField(kv::t(investment ? QStringLiteral("reference") : QStringLiteral("receiptNumber"))
                                         + (investment ? QStringLiteral(" #") : QString()),
                                     number, false, 140, m_form);
@@ -186,51 +152,53 @@ void ShareholderEntryTab::renderForm()
         row->add(dateField);
     }
     const int pickerWidth = investment ? 220 : 210;
-    auto* holder = new SearchableAccountDropdown(SearchableAccountDropdownOptions{kv::t(QStringLiteral("selectAccount")), kShAccent},
-                                                 m_form);
+    auto* holder = new ShDropdown(m_state.shareholderId, kv::t(QStringLiteral("selectAccount")), shAccountItems(m_lists.shareholders),
+                                  [this](std::optional<QString> id) {
+                                      m_state.shareholderId = std::move(id);
+                                      loadBalance();
+                                  },
+                                  m_form);
     holder->setObjectName(QStringLiteral("shShareholder"));
-    holder->setAccounts(shPickable(m_lists.shareholders), m_state.shareholderId);
-    holder->setOnChanged([this](std::optional<QString> id) {
-        m_state.shareholderId = std::move(id);
-        QMetaObject::invokeMethod(this, &ShareholderEntryTab::loadBalance, Qt::QueuedConnection);
-    });
     row->add(new ShField(kv::t(QStringLiteral("shareholders")), holder, true, pickerWidth, m_form));
-    auto* money = new SearchableAccountDropdown(SearchableAccountDropdownOptions{kv::t(QStringLiteral("selectAccount")), kShAccent},
-                                                m_form);
+    // The amount comes after the account in the form; the account's choice moves the focus to it.
+    auto amountFocus = std::make_shared<QPointer<QLineEdit>>();
+    auto* money = new ShDropdown(m_state.moneyAccountId, kv::t(QStringLiteral("selectAccount")), shAccountItems(m_lists.moneyAccounts),
+                                 [this, amountFocus](std::optional<QString> id) {
+                                     const bool chosen = id.has_value();
+                                     m_state.moneyAccountId = std::move(id);
+                                     if (chosen && *amountFocus)
+                                         (*amountFocus)->setFocus();
+                                 },
+                                 m_form);
     money->setObjectName(QStringLiteral("shMoneyAccount"));
-    money->setAccounts(shPickable(m_lists.moneyAccounts), m_state.moneyAccountId);
-    auto* amount = new QLineEdit(m_state.amount, m_form);
-    amount->setObjectName(QStringLiteral("shAmount"));
-    amount->setPlaceholderText(QStringLiteral("0.00"));
-    amount->setMinimumHeight(38);
-    amount->setStyleSheet(QStringLiteral("font-family: monospace;"));
-    money->setOnChanged([this, amount](std::optional<QString> id) {
-        const bool chosen = id.has_value();
-        m_state.moneyAccountId = std::move(id);
-        if (chosen)
-            amount->setFocus();
-    });
     row->add(new ShField(kv::t(investment ? QStringLiteral("depositAccount") : QStringLiteral("withdrawalAccount")), money, true,
                          pickerWidth, m_form));
-    connect(amount, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.amount = text; });
     const auto db = [env = m_env] { return env.openDatabase(); };
-    auto* currency = new CurrencyChipPicker(db, m_state.currencyId, [this](std::optional<QString> id) {
+    const auto onCurrency = [this](std::optional<QString> id) {
         m_state.currencyId = std::move(id);
         QMetaObject::invokeMethod(this, &ShareholderEntryTab::loadBalance, Qt::QueuedConnection);
-    }, m_form);
-    currency->setObjectName(QStringLiteral("shCurrency"));
+    };
+    auto detailsFocus = std::make_shared<QPointer<QLineEdit>>();
+    const auto toDetails = [detailsFocus] {
+        if (*detailsFocus)
+            (*detailsFocus)->setFocus();
+    };
+    QLineEdit* amount = nullptr;
     if (investment) {
-        auto* combined = new QWidget(m_form);
-        auto* pair = new QHBoxLayout(combined);
-        pair->setContentsMargins(0, 0, 0, 0);
-        pair->setSpacing(4);
-        pair->addWidget(currency);
-        pair->addWidget(amount, 1);
-        row->add(new ShField(kv::t(QStringLiteral("amount")), combined, true, 320, m_form));
+        auto* combined = new ShAmountCurrencyField(db, m_state.amount, m_state.currencyId, onCurrency,
+                                                   [this](const QString& text) { m_state.amount = text; }, toDetails, m_form);
+        amount = combined->amount();
+        row->add(new ShField(kv::t(QStringLiteral("amount")), combined, true, 220, m_form));
     } else {
+        amount = new ShTextField(m_state.amount, QStringLiteral("0.00"), true, true, toDetails, m_form);
+        amount->setObjectName(QStringLiteral("shAmount"));
+        connect(amount, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.amount = text; });
         row->add(new ShField(kv::t(QStringLiteral("amount")), amount, true, 160, m_form));
+        auto* currency = new CurrencyChipPicker(db, m_state.currencyId, onCurrency, m_form);
+        currency->setObjectName(QStringLiteral("shCurrency"));
         row->add(new ShField(kv::t(QStringLiteral("selectCurrency")), currency, false, 230, m_form));
     }
+    *amountFocus = amount;
     layout->addWidget(row);
     if (!investment && m_balance) {
         auto* balance = new QLabel(kv::t(QStringLiteral("shShareholderBalance"), {{QStringLiteral("amount"), depotMoney(*m_balance)}}),
@@ -240,15 +208,10 @@ void ShareholderEntryTab::renderForm()
         layout->addWidget(balance);
     }
 
-    auto* details = new QLineEdit(m_state.details, m_form);
+    auto* details = new ShTextField(m_state.details, kv::t(QStringLiteral("details")), false, true, [this] { save(); }, m_form);
     details->setObjectName(QStringLiteral("shDetails"));
-    details->setPlaceholderText(kv::t(QStringLiteral("details")));
-    details->setMinimumHeight(38);
     connect(details, &QLineEdit::textEdited, this, [this](const QString& text) { m_state.details = text; });
-    connect(amount, &QLineEdit::returnPressed, details, [details] { details->setFocus(); });
-    connect(details, &QLineEdit::returnPressed, this, [this] {
-        QMetaObject::invokeMethod(this, &ShareholderEntryTab::save, Qt::QueuedConnection);
-    });
+    *detailsFocus = details;
     auto* detailsField = new ShField(kv::t(QStringLiteral("details")), details, false, 10, m_form);
     detailsField->setMinimumWidth(0);
     detailsField->setMaximumWidth(QWIDGETSIZE_MAX);

@@ -26,8 +26,9 @@ struct ShareholdersEnvironment : ModuleEnvironment {
     // The party-account form on a new shareholder (no id) or an existing one, under the module's
     // rights; true after a save.
     std::function<bool(QWidget* context, const std::optional<QString>& accountId, const QString& module)> accountForm;
-    // The account's own page (type and id), shown in place of the list until it is left.
-    std::function<QWidget*(const QString& type, const QString& accountId)> accountPage;
+    // The account's own page (type and id), shown in place of the list until its back button
+    // runs close.
+    std::function<QWidget*(const QString& type, const QString& accountId, std::function<void()> close)> accountPage;
     // A report of rows through the report preview, the document made off the interface thread.
     std::function<void(QWidget* context, const ReportModel& model, const QString& fileName, const QString& title)> printReport;
 };

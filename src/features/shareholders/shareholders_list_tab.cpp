@@ -1,6 +1,7 @@
 #include "features/shareholders/shareholders_list_tab.h"
 
 #include "base/localization/translate.h"
+#include "features/shareholders/sh_page_loading.h"
 #include "features/shareholders/shareholder_controls.h"
 #include "session/permission_checks.h"
 #include "ui/state/list_frame_reader.h"
@@ -97,19 +98,7 @@ bool ShareholdersListTab::may(PermAction action) const
 
 void ShareholdersListTab::load()
 {
-    if (!m_reader)
-        return;
-    m_reader->load(
-        m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadShHoldersPage,
-        [this](ShHoldersPage page) {
-            m_failure.clear();
-            m_state.setResult(std::move(page));
-            render();
-        },
-        [this](const QString& error) {
-            m_failure = error;
-            render();
-        });
+    shLoadListPage(m_reader.get(), m_env.tenant(), m_state, loadShHoldersPage, m_failure, [this] { render(); });
 }
 
 void ShareholdersListTab::showPage(int page)
@@ -148,24 +137,15 @@ void ShareholdersListTab::openAccount(const Account& account)
     if (!m_env.accountPage)
         return;
     closeAccount();
-    QWidget* detail = m_env.accountPage(account.type, account.id);
+    // The page's own back button leads back here, after its click has returned.
+    const QPointer<ShareholdersListTab> alive(this);
+    QWidget* detail = m_env.accountPage(account.type, account.id, [alive] {
+        if (alive)
+            QMetaObject::invokeMethod(alive, &ShareholdersListTab::closeAccount, Qt::QueuedConnection);
+    });
     if (!detail)
         return;
-    m_page = new QWidget(m_stack);
-    auto* layout = new QVBoxLayout(m_page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* back = new QPushButton(QStringLiteral("← ") + kv::t(QStringLiteral("back")), m_page);
-    back->setObjectName(QStringLiteral("shBackToList"));
-    back->setProperty("variant", QStringLiteral("text"));
-    connect(back, &QPushButton::clicked, this,
-            [this] { QMetaObject::invokeMethod(this, &ShareholdersListTab::closeAccount, Qt::QueuedConnection); });
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(12, 6, 12, 0);
-    bar->addWidget(back);
-    bar->addStretch();
-    layout->addLayout(bar);
-    detail->setParent(m_page);
-    layout->addWidget(detail, 1);
+    m_page = detail;
     m_stack->addWidget(m_page);
     m_stack->setCurrentWidget(m_page);
 }
@@ -266,22 +246,11 @@ void ShareholdersListTab::render()
     }
     layout->addLayout(header);
     layout->addSpacing(10);
-    const auto muted = [&](const QString& text, const QString& name) {
-        auto* label = new QLabel(text, m_body);
-        label->setObjectName(name);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-        return label;
-    };
-    if (!m_failure.isEmpty()) {
-        auto* failed = muted(m_failure, QStringLiteral("shListFailure"));
-        failed->setStyleSheet(QStringLiteral("color: %1;").arg(colours.danger.name()));
-        layout->addWidget(failed);
-    }
+    if (!m_failure.isEmpty())
+        layout->addWidget(shNote(m_failure, QStringLiteral("shListFailure"), colours.danger, m_body));
     const std::optional<ShHoldersPage>& result = m_state.result();
     if (!result || result->slice.total == 0) {
-        layout->addWidget(muted(kv::t(QStringLiteral("noAccountsFound")), QStringLiteral("shListEmpty")));
+        layout->addWidget(shNote(kv::t(QStringLiteral("noAccountsFound")), QStringLiteral("shListEmpty"), colours.muted, m_body));
         layout->addStretch();
         return;
     }

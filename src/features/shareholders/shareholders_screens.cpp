@@ -49,11 +49,14 @@ ShareholdersEnvironment applicationShareholdersEnvironment(const SignedIn& who)
     env.accountForm = [](QWidget* context, const std::optional<QString>& accountId, const QString& module) {
         return openAccountForm(context, QStringLiteral("shareholder"), AccountFormTarget{accountId, module}).has_value();
     };
-    env.accountPage = [](const QString& type, const QString& accountId) -> QWidget* {
+    env.accountPage = [](const QString& type, const QString& accountId, std::function<void()> close) -> QWidget* {
         RouteMatch match;
         match.screen = QStringLiteral("AccountDetailScreen");
-        match.arguments = {{QStringLiteral("entityType"), type}, {QStringLiteral("id"), accountId},
-                           {QStringLiteral("module"), QStringLiteral("shareholders.list")}};
+        // The page's back button runs "close".
+        match.arguments = {{QStringLiteral("entityType"), type},
+                           {QStringLiteral("id"), accountId},
+                           {QStringLiteral("module"), QStringLiteral("shareholders.list")},
+                           {QStringLiteral("close"), QVariant::fromValue(std::move(close))}};
         return buildScreen(match);
     };
     env.printReport = [who](QWidget* context, const ReportModel& model, const QString& fileName, const QString& title) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -451,6 +453,78 @@ TEST_F(ShareholderServiceTest, OtherIncomeIsTheOwnersAndNotSharedAgain)
     const auto split = shareholderSplitFromBalances(service().loadShareholders(), service().loadAllShareholderBalances(),
                                                     service().loadCurrencies());
     EXPECT_TRUE(shareholderSharesForProfit(service().loadShareholders(), split.second, profit.netProfit).empty());
+}
+
+// The period's profit over entries at the edges of days: from the start's second to the end day's
+// last, of the tenant alone, income and expense accounts whatever the case of their type, and
+// other income never counted.
+TEST_F(ShareholderServiceTest, PeriodProfitCountsEveryLineOfThePeriodOnce)
+{
+    for (const auto& [id, type] : {std::pair{"coa-inc", "income"}, {"coa-exp", "Expense"}, {"coa-cash", "asset"}})
+        db().coaAccounts().insert(CoaAccountsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(id),
+                                                               QString::fromLatin1(id), QString::fromLatin1(type)));
+    struct Entry {
+        const char* id;
+        const char* tenant;
+        const char* reference; // nullptr: none
+        QDateTime date;
+        double income;
+        double expense;
+    };
+    const auto when = [](int month, int day, int hour, int minute, int second) {
+        return QDateTime(QDate(2025, month, day), QTime(hour, minute, second));
+    };
+    const QString other = tenant + QStringLiteral("-other");
+    const Entry entries[] = {
+        {"p1", "", "sale", when(6, 1, 0, 0, 0), 100.0, 40.0},
+        {"p2", "", "sale", when(6, 1, 13, 30, 0), 7.25, 0.0},
+        {"p3", "", "other_income", when(6, 15, 9, 0, 0), 500.0, 0.0},
+        {"p4", "", nullptr, when(6, 20, 12, 0, 0), 0.0, 12.5},
+        {"p5", "", "sale", when(6, 30, 23, 59, 59), 3.1, 0.0},
+        {"p6", "", "sale", when(7, 1, 0, 0, 0), 1000.0, 0.0},
+        {"p7", "", "sale", when(5, 31, 23, 59, 59), 2000.0, 0.0},
+        {"p8", "other", "sale", when(6, 10, 12, 0, 0), 9999.0, 0.0},
+        {"p9", "", "other_income", when(6, 1, 0, 0, 0), 0.0, 30.0},
+    };
+    for (const Entry& e : entries) {
+        db().customStatement(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, reference_type, entry_date, created_at) "
+                                            "VALUES (?, ?, ?, ?, ?)"),
+                             {QString::fromLatin1(e.id), *e.tenant ? other : tenant,
+                              e.reference ? SqlValue(QString::fromLatin1(e.reference)) : SqlValue(), e.date.toSecsSinceEpoch(),
+                              e.date.toSecsSinceEpoch()});
+        const QString entry = QString::fromLatin1(e.id);
+        const double cash = e.income - e.expense;
+        const std::tuple<const char*, double, double> lines[] = {
+            {"coa-inc", 0.0, e.income}, {"coa-exp", e.expense, 0.0}, {"coa-cash", std::max(cash, 0.0), std::max(-cash, 0.0)}};
+        int n = 0;
+        for (const auto& [coa, debit, credit] : lines)
+            db().customStatement(QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                                                "VALUES (?, ?, ?, ?, ?)"),
+                                 {entry + QStringLiteral("-%1").arg(n++), entry, QString::fromLatin1(coa), debit, credit});
+    }
+    struct Case {
+        const char* what;
+        QDateTime start;
+        QDateTime end;
+        double revenue;
+        double expenses;
+    };
+    const Case cases[] = {
+        {"June", when(6, 1, 0, 0, 0), when(6, 30, 0, 0, 0), 110.35, 52.5},
+        {"one day, start at its first second", when(6, 1, 0, 0, 0), when(6, 1, 0, 0, 0), 107.25, 40.0},
+        {"a day of other income only", when(6, 15, 0, 0, 0), when(6, 15, 0, 0, 0), 0.0, 0.0},
+        {"the edges on either side", when(5, 31, 0, 0, 0), when(7, 1, 0, 0, 0), 3110.35, 52.5},
+        {"a start inside the first day", when(6, 1, 13, 30, 0), when(6, 30, 0, 0, 0), 10.35, 12.5},
+        {"a start a minute later", when(6, 1, 13, 31, 0), when(6, 30, 0, 0, 0), 3.1, 12.5},
+        {"the last second of a day", when(5, 31, 23, 59, 59), when(5, 31, 0, 0, 0), 2000.0, 0.0},
+        {"start after end", when(6, 30, 0, 0, 0), when(6, 1, 0, 0, 0), 0.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        const PeriodProfit profit = service().profitForPeriod(c.start, c.end);
+        EXPECT_DOUBLE_EQ(profit.revenue, c.revenue) << c.what;
+        EXPECT_DOUBLE_EQ(profit.expenses, c.expenses) << c.what;
+        EXPECT_DOUBLE_EQ(profit.netProfit, std::round((c.revenue - c.expenses) * 100.0) / 100.0) << c.what;
+    }
 }
 
 TEST_F(ShareholderServiceTest, LiveListsFollowTheirTables)

@@ -2,6 +2,7 @@
 #include "domain/users/password_hashing.h"
 #include "features/parties/account_detail_screen.h"
 #include "features/parties/account_password_prompt.h"
+#include "features/parties/parties_screens.h"
 #include "parties_fixture.h"
 #include "support/wait.h"
 
@@ -73,6 +74,28 @@ TEST_F(AccountPageTest, SectionsFollowTheTypeAndTheRights)
     readOnly->toggle(QStringLiteral("is_pinned"));
     EXPECT_EQ(refusals, QStringList{QStringLiteral("accounts.ledger")});
     EXPECT_FALSE(account(QStringLiteral("acc-bank")).isPinned);
+}
+
+// The page opened by name (the shareholders list opens it so) takes its back button's action
+// from what it was opened with; without one, back does nothing and breaks nothing.
+TEST_F(AccountPageTest, ThePageOpenedByNameClosesThroughItsOpener)
+{
+    const QString id = add(QStringLiteral("acc-holder"), QStringLiteral("shareholder"), QStringLiteral("Ahmad"));
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given);
+        int backs = 0;
+        QVariantMap arguments{{QStringLiteral("entityType"), QStringLiteral("shareholder")}, {QStringLiteral("id"), id}};
+        if (given)
+            arguments.insert(kAccountPageCloseArgument, QVariant::fromValue(std::function<void()>([&backs] { ++backs; })));
+        const AccountDetailScreen::Hooks hooks = accountPageHooks(arguments);
+        EXPECT_EQ(static_cast<bool>(hooks.close), given);
+        AccountDetailScreen screen(env(), QStringLiteral("shareholder"), id, QStringLiteral("shareholders.list"), hooks);
+        screen.resize(900, 700);
+        auto* back = screen.findChild<QPushButton*>(QStringLiteral("backButton"));
+        ASSERT_NE(back, nullptr);
+        back->click();
+        EXPECT_EQ(backs, given ? 1 : 0);
+    }
 }
 
 TEST_F(AccountPageTest, TheHeaderShowsTheStoredAccount)

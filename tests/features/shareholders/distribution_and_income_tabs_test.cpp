@@ -8,7 +8,7 @@
 #include "features/shareholders/profit_distribution_tab.h"
 #include "features/shareholders/shareholder_controls.h"
 #include "features/shareholders/shareholders_list_tab.h"
-#include "money_fixture.h"
+#include "shareholder_widget_fixture.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
 #include "ui/widgets/list_pager.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-class ShareholderTabsTest : public MoneyTest {
+class ShareholderTabsTest : public ShareholderWidgetTest {
 protected:
     QString ahmad;
     QString bashir;
@@ -28,40 +28,30 @@ protected:
 
     void SetUp() override
     {
-        MoneyTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
-        addCurrency(QStringLiteral("AFN"), 1.0, true);
-        addYear(QStringLiteral("fy-2025"), at(2025, 1, 1, 0), at(2025, 12, 31, 0), false, QStringLiteral("FY 2025"));
+        ShareholderWidgetTest::SetUp();
         ahmad = addParty(QStringLiteral("shareholder"), QStringLiteral("Ahmad  Shah"));
         bashir = addParty(QStringLiteral("shareholder"), QStringLiteral("Bashir"));
         bank = addParty(QStringLiteral("bank"), QStringLiteral("Main"));
     }
-    void TearDown() override
-    {
-        m_host.reset();
-        MoneyTest::TearDown();
-    }
     ShareholdersEnvironment env()
     {
-        ShareholdersEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.clock = [this] { return at(2025, 6, 30); };
+        ShareholdersEnvironment e = baseEnv(at(2025, 6, 30));
         e.confirm = [this](QWidget*, const QString&, const QString& message) {
             m_questions.append(message);
             return m_agree;
         };
-        e.printEntry = [this](QWidget*, const QString& id, const QString& name) { m_printed.append(id + u'|' + name); };
         e.printStatement = [this](QWidget*, const QString& id, const QString& name) { m_printed.append(id + u'|' + name); };
         e.accountForm = [this](QWidget*, const std::optional<QString>& id, const QString& module) {
             m_forms.append(id.value_or(QStringLiteral("new")) + u'|' + module);
             return false;
         };
-        e.accountPage = [this](const QString& type, const QString& id) -> QWidget* {
+        // The page stands for the account page: its own back button runs the close it was given.
+        e.accountPage = [this](const QString& type, const QString& id, std::function<void()> close) -> QWidget* {
             m_pages.append(type + u'|' + id);
-            return new QLabel(id);
+            auto* back = new QPushButton(id);
+            back->setObjectName(QStringLiteral("backButton"));
+            QObject::connect(back, &QPushButton::clicked, back, [close] { close(); });
+            return back;
         };
         e.printReport = [this](QWidget*, const ReportModel& model, const QString& fileName, const QString&) {
             m_reports.push_back(model);
@@ -94,7 +84,6 @@ protected:
         row.balance = balance;
         db().currencyRunningBalances().insert(row);
     }
-    qint64 ledgerRows() { return scalarInt(QStringLiteral("SELECT count(*) FROM \"currency_ledger_entries\"")); }
     QStringList texts(QWidget* root, const QString& name)
     {
         QStringList found;
@@ -110,10 +99,6 @@ protected:
         return titles;
     }
 
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    QStringList m_printed;
-    QStringList m_refusals;
     QStringList m_questions;
     QStringList m_forms;
     QStringList m_pages;
@@ -220,6 +205,14 @@ TEST_F(ShareholderTabsTest, TheListIsATableFrom760AndCardsBelowWithItsActionsByR
     EXPECT_EQ(m_forms, (QStringList{QStringLiteral("new|shareholders.list"), bashir + QStringLiteral("|shareholders.list")}));
     tab.openAccount(*db().accounts().findByKey(bashir));
     EXPECT_EQ(m_pages, QStringList{QStringLiteral("shareholder|") + bashir});
+    ASSERT_NE(tab.accountPage(), nullptr);
+    // The page's own back button leads back to the list: the tab adds no bar of its own.
+    EXPECT_EQ(tab.findChildren<QPushButton*>(QStringLiteral("backButton")).size(), 1);
+    EXPECT_EQ(tab.findChild<QPushButton*>(QStringLiteral("shBackToList")), nullptr);
+    tab.findChild<QPushButton*>(QStringLiteral("backButton"))->click();
+    ASSERT_TRUE(processEventsUntil([&] { return tab.accountPage() == nullptr; }));
+    EXPECT_TRUE(tab.findChild<QFrame*>(QStringLiteral("shHolderRow"))->isVisible());
+    tab.openAccount(*db().accounts().findByKey(bashir));
     ASSERT_NE(tab.accountPage(), nullptr);
     tab.closeAccount();
     EXPECT_EQ(tab.accountPage(), nullptr);

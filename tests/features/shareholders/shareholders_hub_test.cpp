@@ -6,7 +6,10 @@
 #include "features/shareholders/shareholder_controls.h"
 #include "features/shareholders/shareholder_entry_tab.h"
 #include "features/shareholders/shareholders_hub_screen.h"
-#include "money_fixture.h"
+#include "shareholder_widget_fixture.h"
+#include "ui/widgets/currency_chip_picker.h"
+#include "ui/theme/breakpoints.h"
+#include "domain/parties/shareholder_service.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
 #include "print/pdf_fonts.h"
@@ -15,43 +18,31 @@
 #include "ui/widgets/shareholder_print_preview.h"
 #include "ui/widgets/tab_hub_shell.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <thread>
 
 namespace {
 
-class ShareholdersHubTest : public MoneyTest {
+class ShareholdersHubTest : public ShareholderWidgetTest {
 protected:
     QString ahmad;
     QString bank;
 
     void SetUp() override
     {
-        MoneyTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        m_rights.setRefusalReporter([this](const PermissionRefusal& refusal) { m_refusals.append(refusal.messageKey); });
-        addCurrency(QStringLiteral("AFN"), 1.0, true);
-        addYear(QStringLiteral("fy-2025"), at(2025, 1, 1, 0), at(2025, 12, 31, 0), false, QStringLiteral("FY 2025"));
+        ShareholderWidgetTest::SetUp();
         ahmad = addParty(QStringLiteral("shareholder"), QStringLiteral("Ahmad"));
         bank = addParty(QStringLiteral("bank"), QStringLiteral("Main"));
     }
-    void TearDown() override
-    {
-        m_host.reset();
-        MoneyTest::TearDown();
-    }
     ShareholdersEnvironment env()
     {
-        ShareholdersEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.clock = [this] { return at(2025, 3, 5); };
+        ShareholdersEnvironment e = baseEnv(at(2025, 3, 5));
         e.confirmDelete = [](QWidget*, const QString&, const QString&, const QString&) { return true; };
-        e.printEntry = [this](QWidget*, const QString& id, const QString& name) { m_printed.append(id + u'|' + name); };
         return e;
     }
     void grant(const std::vector<std::pair<const char*, PermActionSet>>& modules)
@@ -61,7 +52,6 @@ protected:
             map.set(QString::fromLatin1(module), actions);
         m_rights.setPermissions(map);
     }
-    qint64 ledgerRows() { return scalarInt(QStringLiteral("SELECT count(*) FROM \"currency_ledger_entries\"")); }
     QStringList noteTitles() const
     {
         QStringList titles;
@@ -77,10 +67,6 @@ protected:
         tab.state().amount = amount;
     }
 
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    QStringList m_printed;
-    QStringList m_refusals;
 };
 
 TEST_F(ShareholdersHubTest, TabsFollowTheViewRightsInTheirOrder)
@@ -191,6 +177,96 @@ TEST_F(ShareholdersHubTest, RefusalsShowTheirWordsAndWriteNothing)
         EXPECT_EQ(noteTitles().last(), kv::t(QString::fromLatin1(c.key))) << c.amount;
         EXPECT_EQ(ledgerRows(), before) << c.amount;
         EXPECT_FALSE(tab.state().saving());
+    }
+}
+
+// The withdrawal as a user fills it: the shareholder and the account from their dropdowns, the
+// account moving on to the amount, Enter to the details and Enter again to save.
+TEST_F(ShareholdersHubTest, AWithdrawalIsFilledWithTheKeyboardThroughTheModulesControls)
+{
+    WithdrawalTab tab(env());
+    tab.resize(1100, 700);
+    tab.show();
+    tab.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.lists().moneyAccounts.empty(); }));
+    EXPECT_EQ(tab.findChild<ShAmountCurrencyField*>(), nullptr) << "the withdrawal's currency stands apart";
+    ASSERT_NE(tab.findChild<CurrencyChipPicker*>(QStringLiteral("shCurrency")), nullptr);
+    ASSERT_NE(qobject_cast<ShTextField*>(tab.findChild<QLineEdit*>(QStringLiteral("shNumber"))), nullptr);
+    EXPECT_FALSE(tab.findChild<QLineEdit*>(QStringLiteral("shNumber"))->isEnabled());
+    auto* holder = tab.findChild<ShDropdown*>(QStringLiteral("shShareholder"));
+    ASSERT_NE(holder, nullptr);
+    holder->choose(ahmad);
+    ASSERT_TRUE(processEventsUntil([&] { return tab.state().shareholderId == ahmad; }));
+    tab.findChild<ShDropdown*>(QStringLiteral("shMoneyAccount"))->choose(bank);
+    ASSERT_TRUE(processEventsUntil([&] { return tab.state().moneyAccountId == bank; }));
+    auto* amount = qobject_cast<ShTextField*>(tab.findChild<QLineEdit*>(QStringLiteral("shAmount")));
+    ASSERT_NE(amount, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return amount->hasFocus(); })) << "the account's choice moves on to the amount";
+    QTest::keyClicks(amount, QStringLiteral("25"));
+    EXPECT_EQ(tab.state().amount, QStringLiteral("25"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    auto* details = tab.findChild<QLineEdit*>(QStringLiteral("shDetails"));
+    ASSERT_TRUE(processEventsUntil([&] { return details->hasFocus(); }));
+    QTest::keyClicks(details, QStringLiteral("rent"));
+    const qint64 before = ledgerRows();
+    QTest::keyClick(details, Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return ledgerRows() == before + 2 && !tab.state().saving(); }));
+    EXPECT_EQ(scalarInt(QStringLiteral("SELECT count(*) FROM \"currency_ledger_entries\" WHERE \"amount\" = 25 AND "
+                                       "\"description\" LIKE '%rent%'")),
+              2);
+
+    // The investment takes its amount and currency in one field.
+    InvestmentTab investment(env());
+    investment.resize(1100, 700);
+    investment.show();
+    ASSERT_TRUE(processEventsUntil([&] { return !investment.lists().moneyAccounts.empty(); }));
+    auto* combined = investment.findChild<ShAmountCurrencyField*>();
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(combined->amount()->objectName(), QStringLiteral("shAmount"));
+}
+
+// The recent entries fold into three lines below the narrow step and stand in one line from it.
+TEST_F(ShareholdersHubTest, TheEntriesListFoldsItsRowsBelowTheNarrowStep)
+{
+    ShareholderService(db(), tenant)
+        .postWithdrawal({.currencyId = std::nullopt,
+                         .date = at(2025, 3, 5),
+                         .details = QStringLiteral("rent"),
+                         .shareholderId = ahmad,
+                         .withdrawalAccount = *db().accounts().findByKey(bank),
+                         .amount = 40.0});
+    struct Case {
+        int width;
+        bool folded;
+    };
+    for (const Case& c : {Case{breakpoint::narrow - 1, true}, Case{breakpoint::narrow, false}, Case{360, true}, Case{900, false}}) {
+        SCOPED_TRACE(c.width);
+        ShEntriesList list(env(), QString(ShareholderReference::withdrawal), QStringLiteral("shareholders.withdrawals"));
+        list.resize(c.width, 400);
+        list.show();
+        // Drawn and laid out: the description stands below the name in either shape.
+        ASSERT_TRUE(processEventsUntil([&] {
+            auto* name = list.findChild<QLabel*>(QStringLiteral("shEntryName"));
+            auto* description = list.findChild<QLabel*>(QStringLiteral("shEntryDescription"));
+            return name && description && name->isVisible() && description->mapTo(&list, QPoint(0, 0)).y() > 0;
+        }));
+        QTest::qWait(30);
+        const auto top = [&](const char* name) {
+            QWidget* part = list.findChild<QLabel*>(QString::fromLatin1(name));
+            return part->mapTo(&list, QPoint(0, 0)).y();
+        };
+        const auto bottom = [&](const char* name) {
+            QWidget* part = list.findChild<QLabel*>(QString::fromLatin1(name));
+            return part->mapTo(&list, QPoint(0, part->height())).y();
+        };
+        // Folded, the amount and date stand below the description; in one line, beside the name.
+        EXPECT_EQ(top("shEntryAmount") >= bottom("shEntryDescription"), c.folded);
+        EXPECT_EQ(top("shEntryDate") >= bottom("shEntryDescription"), c.folded);
+        EXPECT_EQ(top("shEntryAmount") < bottom("shEntryName"), !c.folded);
+        EXPECT_GE(top("shEntryDescription"), bottom("shEntryName"));
+        // The actions stay at the end of the name's line either way.
+        QWidget* print = list.findChild<QToolButton*>(QStringLiteral("shPrintEntry"));
+        EXPECT_LT(print->mapTo(&list, QPoint(0, 0)).y(), bottom("shEntryDescription"));
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QToolButton>
 
@@ -201,6 +202,17 @@ int main(int argc, char** argv)
         return screenshotsStopped("shareholders", "the shareholders list");
     settle(600);
     shot(QStringLiteral("list"));
+    // The owner's own page in the list's place; its own back button leads back to the list.
+    holders->openAccount(*db->accounts().findByKey(holder));
+    settle(800);
+    shot(QStringLiteral("list-account-page"));
+    auto* back = holders->accountPage() ? findVisible<QPushButton>(holders->accountPage(), QStringLiteral("backButton")) : nullptr;
+    if (!back)
+        return screenshotsStopped("shareholders", "the back button of the owner's page");
+    back->click();
+    if (!waitFor([&] { return holders->accountPage() == nullptr; }))
+        return screenshotsStopped("shareholders", "the way back from the owner's page");
+    settle(300);
     if (auto* statement = findVisible<QToolButton>(holders, QStringLiteral("shStatement"))) {
         shootPreviewWhenOpen(QStringLiteral("list-statement"), false);
         statement->click();
