@@ -17,7 +17,7 @@ TEST(BuiltinCatalogue, HoldsTheWholeKeyListInOrderWithItsThreeRepeatedKeys)
     const QStringList& keys = catalogue().keys();
     ASSERT_EQ(keys.size(), 3916);
     EXPECT_EQ(keys.first(), QStringLiteral("deleteInvoice"));
-    EXPECT_EQ(keys.last(), QStringLiteral("payrollAmountsNegative"));
+    EXPECT_EQ(keys.last(), QStringLiteral("payrollDayBasisInvalid"));
 
     QHash<QString, int> seen;
     for (const QString& key : keys)
