@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/hr/employees_tab.h"
+#include "features/hr/payroll_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/widgets/permission_guard.h"
@@ -49,7 +50,9 @@ HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
     for (const char* key : {"hrDepartments", "hrDesignations", "hrShifts", "hrAttendance"})
         items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
     items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
-    for (const char* key : {"hrOvertime", "hrPayroll", "hrAdvances", "hrLoans", "salaryTax"})
+    items.append(tab("hrOvertime", [] { return comingSoon(QStringLiteral("hrOvertime")); }));
+    items.append(tab("hrPayroll", [env] { return static_cast<QWidget*>(new PayrollTab(env)); }));
+    for (const char* key : {"hrAdvances", "hrLoans", "salaryTax"})
         items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
     PermissionState* rights = env.permissions;
     m_hub = new TabHubShell(items, 0, rightsTest(rights), this);
