@@ -1,5 +1,6 @@
 #include "features/hr/payroll_tab.h"
 
+#include "features/hr/hr_list_parts.h"
 #include "base/depot_money.h"
 #include "base/exception_text.h"
 #include "base/log.h"
@@ -36,17 +37,6 @@ namespace {
 QString text(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
-}
-
-QLabel* plainLabel(const QString& shown, QWidget* parent, const QString& sheet, const QString& name = {})
-{
-    auto* label = new QLabel(shown, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(themedSheet(sheet + QStringLiteral(" border: none;")));
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
 }
 
 // What a generation run found, handed from the worker to the interface.
@@ -206,36 +196,19 @@ void PayrollTab::render()
 
     const PageSlice<PayrollListRow>& slice = result.slice;
     if (slice.rows.isEmpty()) {
-        auto* empty = new QWidget(page);
-        empty->setObjectName(QStringLiteral("payrollEmpty"));
-        auto* lines = new QVBoxLayout(empty);
-        lines->setContentsMargins(0, 48, 0, 48);
-        auto* icon = plainLabel(QStringLiteral("\U0001F4B5"), empty, QStringLiteral("font-size: 48px;"));
-        icon->setAlignment(Qt::AlignCenter);
-        auto* words = plainLabel(m_state->delivered() ? kv::t(m_state->emptyKey()) : text("loading"), empty,
-                                 QStringLiteral("color: palette(mid); font-size: @fontBody;"), QStringLiteral("payrollEmptyText"));
-        words->setAlignment(Qt::AlignCenter);
-        lines->addWidget(icon);
-        lines->addWidget(words);
-        column->addWidget(empty);
+        column->addWidget(hrEmptyState(QStringLiteral("\U0001F4B5"), m_state->delivered() ? kv::t(m_state->emptyKey()) : text("loading"),
+                                       QStringLiteral("payrollEmpty"), QStringLiteral("payrollEmptyText"), page));
     } else {
-        auto* scroll = new QScrollArea(page);
-        scroll->setObjectName(QStringLiteral("payrollScroll"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* holder = new QWidget(scroll);
-        auto* holderColumn = new QVBoxLayout(holder);
-        holderColumn->setContentsMargins(0, 0, 0, 0);
-        holderColumn->setSpacing(8);
-        holderColumn->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
-        if (ListPager* pager = ListFrame::pager(slice, [this](int chosen) { setPage(chosen); }, holder)) {
-            pager->setObjectName(QStringLiteral("payrollPager"));
-            holderColumn->addWidget(pager);
-        }
-        holderColumn->addStretch(1);
-        scroll->setWidget(holder);
-        column->addWidget(scroll, 1);
+        column->addWidget(hrListScroll(page, QStringLiteral("payrollScroll"),
+                                       [&](QVBoxLayout* rows, QWidget* holder) {
+                                           rows->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
+                                           if (ListPager* pager = ListFrame::pager(
+                                                   slice, [this](int chosen) { setPage(chosen); }, holder)) {
+                                               pager->setObjectName(QStringLiteral("payrollPager"));
+                                               rows->addWidget(pager);
+                                           }
+                                       }),
+                          1);
     }
     m_frame->endContent();
 }
@@ -262,11 +235,11 @@ QWidget* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
     line->addWidget(new HrAvatar(row.photo, row.employeeName.value_or(QString()), 32, who));
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
-    names->addWidget(plainLabel(PayrollTabState::employeeName(row), who, QStringLiteral("font-size: @fontBody; font-weight: 700;"),
+    names->addWidget(hrPlainLabel(PayrollTabState::employeeName(row), who, QStringLiteral("font-size: @fontBody; font-weight: 700;"),
                                 QStringLiteral("payrollEmployeeName")));
     const QString place = PayrollTabState::placeLine(row);
     if (!place.isEmpty())
-        names->addWidget(plainLabel(place, who, QStringLiteral("color: palette(mid); font-size: @fontCaption;"),
+        names->addWidget(hrPlainLabel(place, who, QStringLiteral("color: palette(mid); font-size: @fontCaption;"),
                                     QStringLiteral("payrollEmployeePlace")));
     line->addLayout(names, 1);
     return who;
@@ -318,7 +291,7 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
                    {"action", 170}};
     int c = 0;
     for (const auto& col : columns) {
-        auto* head = plainLabel(text(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
+        auto* head = hrPlainLabel(text(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
                                 QStringLiteral("payrollHeaderCell"));
         if (col.width > 0) {
             head->setFixedWidth(col.width);
@@ -337,15 +310,15 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
         divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colours.border.name()));
         grid->addWidget(divider, row++, 0, 1, c);
         grid->addWidget(employeeCell(shown, table), row, 0);
-        grid->addWidget(plainLabel(kv::t(payslip.payslipType), table, cellSheet), row, 1);
-        grid->addWidget(plainLabel(periodText(payslip), table, cellSheet, QStringLiteral("payrollPeriodCell")), row, 2);
+        grid->addWidget(hrPlainLabel(kv::t(payslip.payslipType), table, cellSheet), row, 1);
+        grid->addWidget(hrPlainLabel(periodText(payslip), table, cellSheet, QStringLiteral("payrollPeriodCell")), row, 2);
         const double figures[] = {payslip.basicSalary, payslip.earnings, payslip.deductions};
         for (int i = 0; i < 3; ++i) {
-            auto* cell = plainLabel(depotMoney(figures[i]), table, cellSheet);
+            auto* cell = hrPlainLabel(depotMoney(figures[i]), table, cellSheet);
             cell->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
             grid->addWidget(cell, row, 3 + i);
         }
-        auto* net = plainLabel(m_state->netText(payslip), table, cellSheet + QStringLiteral(" font-weight: 700;"),
+        auto* net = hrPlainLabel(m_state->netText(payslip), table, cellSheet + QStringLiteral(" font-weight: 700;"),
                                QStringLiteral("payrollNetCell"));
         net->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         grid->addWidget(net, row, 6);
@@ -387,9 +360,9 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
         };
         for (const auto& [label, value] : facts) {
             auto* fact = new QHBoxLayout;
-            fact->addWidget(plainLabel(label, card, QStringLiteral("color: palette(mid); font-size: @fontSmall;")));
+            fact->addWidget(hrPlainLabel(label, card, QStringLiteral("color: palette(mid); font-size: @fontSmall;")));
             fact->addStretch(1);
-            fact->addWidget(plainLabel(value, card, QStringLiteral("font-size: @fontSmall; font-weight: 600;")));
+            fact->addWidget(hrPlainLabel(value, card, QStringLiteral("font-size: @fontSmall; font-weight: 600;")));
             lines->addLayout(fact);
         }
         auto* actionRow = new QHBoxLayout;
