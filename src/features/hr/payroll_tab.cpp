@@ -256,6 +256,9 @@ QWidget* PayrollTab::rowActions(const PayrollRecord& payslip, QWidget* parent)
     if (payslip.status == PayrollStatus::paid && m_rights.can(PermAction::edit)) {
         auto* unpay = new QPushButton(text("payrollMarkUnpaid"), box);
         unpay->setObjectName(QStringLiteral("payrollMarkUnpaid"));
+        unpay->setFlat(true);
+        unpay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+                                 .arg(QColor::fromRgba(tone::accent).name()));
         connect(unpay, &QPushButton::clicked, this, [this, payslip] {
             QMetaObject::invokeMethod(this, [this, payslip] { markUnpaid(payslip); }, Qt::QueuedConnection);
         });
@@ -264,7 +267,9 @@ QWidget* PayrollTab::rowActions(const PayrollRecord& payslip, QWidget* parent)
     if (m_rights.can(PermAction::delete_)) {
         auto* remove = new QPushButton(text("delete"), box);
         remove->setObjectName(QStringLiteral("payrollDelete"));
-        remove->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgba(tone::danger).name()));
+        remove->setFlat(true);
+        remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+                                  .arg(QColor::fromRgba(tone::danger).name()));
         connect(remove, &QPushButton::clicked, this, [this, payslip] {
             QMetaObject::invokeMethod(this, [this, payslip] { deletePayslip(payslip); }, Qt::QueuedConnection);
         });
@@ -288,7 +293,7 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
         int width;
     } columns[] = {{"attendanceEmployee", 0}, {"type", 90},          {"payrollMonth", 120},     {"basicSalary", 110},
                    {"payrollEarnings", 110},  {"payrollDeductions", 110}, {"payrollNetSalary", 120}, {"status", 96},
-                   {"action", 170}};
+                   {"action", 190}};
     int c = 0;
     for (const auto& col : columns) {
         auto* head = hrPlainLabel(text(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
