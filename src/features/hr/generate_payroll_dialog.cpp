@@ -53,7 +53,7 @@ GeneratePayrollDialog::GeneratePayrollDialog(std::shared_ptr<AppDatabase> db, QS
         slot->setObjectName(QString::fromLatin1(name));
         column->addWidget(new DepotLabeled(text(labelKey), required, slot, this));
     };
-    picker("payrollCalendar", true, m_calendar, "generatePayrollCalendar", [this](const QString& v) { m_state.setCalendar(v); });
+    picker("payrollCalendar", true, m_calendar, "generatePayrollCalendar", [this](const QString& v) { pickCalendar(v); });
     picker("payrollYear", true, m_year, "generatePayrollYear", [this](const QString& v) { m_state.setYear(v.toInt()); });
     picker("payrollMonth", true, m_month, "generatePayrollMonth", [this](const QString& v) { m_state.setMonth(v.toInt()); });
     picker("payrollDayBasis", false, m_basis, "generatePayrollBasis", [this](const QString& v) { m_state.setDayBasis(v); });
@@ -116,6 +116,12 @@ void GeneratePayrollDialog::refresh()
     m_month->set(months, QString::number(m_state.month()));
     m_basis->setLabel([](const QString& item) { return kv::t(GeneratePayrollState::dayBasisLabelKey(item)); });
     m_basis->set(GeneratePayrollState::dayBases(), m_state.dayBasis());
+}
+
+void GeneratePayrollDialog::pickCalendar(const QString& calendar)
+{
+    m_state.setCalendar(calendar);
+    refresh();
 }
 
 void GeneratePayrollDialog::confirm()

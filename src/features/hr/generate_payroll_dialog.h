@@ -28,6 +28,8 @@ public:
     HrSearchSelect* yearPicker() const { return m_year; }
     HrSearchSelect* monthPicker() const { return m_month; }
     HrSearchSelect* basisPicker() const { return m_basis; }
+    // A calendar picked as the calendar picker picks it: year and month go back to today's.
+    void pickCalendar(const QString& calendar);
     // The generate button's action.
     void confirm();
 

@@ -104,7 +104,7 @@ int main(int argc, char** argv)
     if (!dialog)
         return screenshotsStopped("payroll", "the generate dialog");
     if (dari)
-        dialog->state().setCalendar(QStringLiteral("hijri"));
+        dialog->pickCalendar(QStringLiteral("hijri"));
     settle(300);
     saveScreenshot(dialog, shotFolder, shotLanguage, QStringLiteral("payroll"), QStringLiteral("generate-dialog"));
     dialog->confirm();

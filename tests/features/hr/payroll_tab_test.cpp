@@ -4,6 +4,8 @@
 // that hide the actions and the two layouts.
 #include "employees_fixture.h"
 
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "domain/payroll/payroll_rules.h"
 #include "domain/payroll/payroll_service.h"
@@ -11,6 +13,7 @@
 #include "features/hr/payroll_tab.h"
 #include "session/permission_state.h"
 #include "ui/widgets/hr_controls.h"
+#include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
@@ -179,6 +182,55 @@ TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
     auto tab = openTab(1366);
     EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollGenerate")).isEmpty());
     EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete")).isEmpty());
+}
+
+TEST_F(PayrollTabTest, TheGenerateDialogFitsTheLaptopInEachLanguageAndDropsALateRead)
+{
+    for (const char* code : {"en", "ps", "fa"}) {
+        SCOPED_TRACE(code);
+        const QString language = QString::fromLatin1(code);
+        kv::setTranslateHook([language](const QString& key) { return BuiltinCatalogue::instance().ownText(language, key); });
+        // The interface language sets the application's direction, which a dialog window takes.
+        QApplication::setLayoutDirection(language == QLatin1String("en") ? Qt::LeftToRight : Qt::RightToLeft);
+        QWidget window;
+        window.resize(1366, 768);
+        window.show();
+        GeneratePayrollDialog dialog(std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}), tenant, {},
+                                     [] { return QDate(2025, 6, 10); }, {}, &window);
+        dialog.show();
+        pump();
+        EXPECT_LE(dialog.frameGeometry().width(), 1366);
+        EXPECT_LE(dialog.frameGeometry().height(), 768);
+        dialog.pickCalendar(QStringLiteral("hijri"));
+        pump();
+        EXPECT_EQ(dialog.yearPicker()->items().front(), QStringLiteral("1405"));
+        const QString month = dialog.monthPicker()->field()->text();
+        if (language == QLatin1String("en"))
+            EXPECT_EQ(month, QStringLiteral("Jawza 1404"));
+        else
+            EXPECT_EQ(month, QStringLiteral("جوزا ۱۴۰۴"));
+        dialog.pickCalendar(QStringLiteral("gregorian"));
+        EXPECT_EQ(dialog.state().year(), 2025);
+        EXPECT_EQ(dialog.state().month(), 6);
+    }
+    kv::setTranslateHook({});
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+
+    // A stored basis read after the dialog closed changes nothing.
+    savePayrollDayBasis(db(), tenant, QStringLiteral("26"));
+    std::function<void(std::exception_ptr)> lateDone;
+    std::function<void(AppDatabase&)> lateWork;
+    GeneratePayrollDialog dialog(std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}), tenant,
+                                 [&](QObject*, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+                                     lateWork = std::move(work);
+                                     lateDone = std::move(done);
+                                 },
+                                 [] { return QDate(2025, 6, 10); }, {});
+    dialog.reject();
+    ASSERT_TRUE(lateWork && lateDone);
+    lateWork(db());
+    lateDone(nullptr);
+    EXPECT_EQ(dialog.state().dayBasis(), QStringLiteral("30"));
 }
 
 } // namespace
