@@ -162,8 +162,14 @@ TEST_F(PayrollTabTest, APaymentIsTakenBackAndAPayslipDeletedFromTheList)
 TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
 {
     hire(QStringLiteral("Karim Ahmadi"), QStringLiteral("ID-1"));
-    PayrollService(db(), tenant, QStringLiteral("u1"))
-        .generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2));
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    afn.isBase = true;
+    afn.exchangeRate = 1.0;
+    db().currencies().insert(afn);
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+    payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2));
+    payroll.markPaid(db().payrollRecords().select().front().id, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
     const struct {
         int width;
         bool wide;
@@ -175,6 +181,7 @@ TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
         EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)).size(), 1) << l.width;
         EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollGenerate")).size(), 1);
         EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete")).size(), 1);
+        EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).size(), 1);
     }
     PermissionMap viewOnly;
     viewOnly.set(PayrollTab::kModule, {PermAction::view});
@@ -182,6 +189,7 @@ TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
     auto tab = openTab(1366);
     EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollGenerate")).isEmpty());
     EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete")).isEmpty());
+    EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).isEmpty());
 }
 
 TEST_F(PayrollTabTest, TheGenerateDialogFitsTheLaptopInEachLanguageAndDropsALateRead)
