@@ -83,17 +83,20 @@ int main(int argc, char** argv)
     entry->click();
     settle(600);
     shotWindow->resize(1366, 768);
-    auto* hub = findVisible<TabHubShell>(shotWindow, QString());
-    if (!hub)
-        return screenshotsStopped("payroll", "the HR hub");
-    const QList<QToolButton*> buttons = hub->tabButtons();
-    for (int i = 0; i < buttons.size(); ++i)
-        if (buttons[i] && buttons[i]->text().contains(kv::t(QStringLiteral("hrPayroll")))) {
-            hub->select(i);
-            break;
-        }
-    settle(600);
-    auto* tab = findVisible<PayrollTab>(shotWindow, QString());
+    const auto openPayrollTab = []() -> PayrollTab* {
+        auto* hub = findVisible<TabHubShell>(shotWindow, QString());
+        if (!hub)
+            return nullptr;
+        const QList<QToolButton*> buttons = hub->tabButtons();
+        for (int i = 0; i < buttons.size(); ++i)
+            if (buttons[i] && buttons[i]->text().contains(kv::t(QStringLiteral("hrPayroll")))) {
+                hub->select(i);
+                break;
+            }
+        settle(600);
+        return findVisible<PayrollTab>(shotWindow, QString());
+    };
+    PayrollTab* tab = openPayrollTab();
     if (!tab || !waitFor([tab] { return tab->state().delivered(); }))
         return screenshotsStopped("payroll", "the payroll tab");
     payrollShot(QStringLiteral("wide-empty"));
@@ -126,6 +129,20 @@ int main(int argc, char** argv)
     PayrollService(*db, tenant).markPaid(first, till.front(), QDateTime::currentDateTime());
     settle(800);
     payrollShot(QStringLiteral("wide-one-paid"));
+    // The payment as the books show it: the journal book and the cash accounts.
+    for (const char* route : {"journal", "accounts"}) {
+        if (auto* nav = findVisible<QToolButton>(shotWindow, QStringLiteral("nav:/") + QLatin1String(route))) {
+            nav->click();
+            settle(1200);
+            payrollShot(QStringLiteral("books-") + QLatin1String(route));
+        }
+    }
+    findVisible<QToolButton>(shotWindow, QStringLiteral("nav:/hr"))->click();
+    settle(600);
+    tab = openPayrollTab();
+    if (!tab || !waitFor([tab] { return tab->state().delivered(); }))
+        return screenshotsStopped("payroll", "the payroll tab again");
+    settle(600);
     auto* unpay = findVisible<QPushButton>(shotWindow, QStringLiteral("payrollMarkUnpaid"));
     if (!unpay)
         return screenshotsStopped("payroll", "the mark-unpaid button");
