@@ -346,6 +346,21 @@ TEST_F(PayslipPaymentTest, PayingTwiceDoesNothingTheSecondTime)
     EXPECT_EQ(balanceOf(bank), 50000.0);
 }
 
+TEST_F(PayslipPaymentTest, ASecondDeskPayingAPayslipItShowedUnpaidFindsItPaidAndPaysNothing)
+{
+    generateMarch();
+    // The second desk, on its own connection to the same file, still shows the payslip unpaid.
+    auto connection = SqliteExecutor::openEncrypted(filePath(), databaseKeyForPassword(QStringLiteral("secret1")));
+    AppDatabase other(*connection);
+    const PayrollRecord seen = *other.payrollRecords().findByKey(id);
+    ASSERT_EQ(seen.status, QStringLiteral("unpaid"));
+    payroll().markPaid(id, account(cash), day(2026, 4, 2));
+    PayrollService(other, tenant, QStringLiteral("u2")).markPaid(seen.id, account(bank), day(2026, 4, 3));
+    EXPECT_EQ(journal(QStringLiteral("payroll"), id), (std::vector<CodeLine>{{"2050", 30000, 0}, {"1000", 0, 30000}}));
+    EXPECT_EQ(db().payrollRecords().findByKey(id)->paidFromAccountId, std::optional<QString>(cash));
+    EXPECT_EQ(balanceOf(bank), 50000.0);
+}
+
 TEST_F(PayslipPaymentTest, AForeignPayslipClears2050AtItsAccrualRateAndBooksTheDifference)
 {
     auto setRate = [&](double rate) {
