@@ -134,7 +134,7 @@ QString loadPayrollDayBasis(AppDatabase& db)
 
 double employeeTaxAmount(const QString& taxType, double pay, double taxValue)
 {
-    if (taxValue <= 0.0)
+    if (!(taxValue > 0.0))
         return 0.0;
     if (taxType == SalaryTaxType::fixed)
         return taxValue;

@@ -51,7 +51,8 @@ double payrollDailyRate(const QString& dayBasis, const Employee& employee, const
 // "30", "26" or "actual"; anything else stored (or nothing) reads "30".
 QString loadPayrollDayBasis(AppDatabase& db);
 
-// A fixed tax is the month's amount; a percentage (capped at 100) is taken on the pay given.
+// A fixed tax is the month's amount; a percentage (capped at 100) is taken on the pay given; a
+// value of 0, below or not a number gives none. The employee list and form show the same figure.
 double employeeTaxAmount(const QString& taxType, double pay, double taxValue);
 // The employee's tax on the period's basic pay, never above earnings − unpaid leave nor below 0.
 double payrollTaxFor(const Employee& employee, double basicPay, double earnings, double unpaidLeave);

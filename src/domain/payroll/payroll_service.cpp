@@ -60,6 +60,14 @@ double PayrollService::baseRate(const std::optional<QString>& currencyId)
     return currency->exchangeRate;
 }
 
+double PayrollService::accrualRate(const PayrollRecord& payslip)
+{
+    const std::optional<PostedRate> posted = postedRateOf(m_db, payrollAccrualJournalId(payslip.id));
+    if (posted && payslip.currencyId && posted->currencyId == *payslip.currencyId)
+        return posted->rate;
+    return baseRate(payslip.currencyId);
+}
+
 void PayrollService::removeJournal(const QString& journalId)
 {
     removeJournalEntry(m_db, m_tenantId, journalId);

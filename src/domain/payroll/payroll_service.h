@@ -1,7 +1,10 @@
 #pragma once
 
 #include "base/domain_input_error.h"
+#include "database/schema_accounting.h"
 #include "database/schema_hr.h"
+#include "domain/accounting/journal_posting.h"
+#include "domain/hr/hr_rules.h"
 
 #include <QDateTime>
 #include <QString>
@@ -48,6 +51,39 @@ struct PayrollAdjustments {
     double basicPay = 0.0;
 };
 
+// Why generation left a payable employee without a payslip: no day or hour worked in the period
+// (daily and hourly staff), or a payslip of the other calendar already covers some of its days.
+namespace PayrollLeftOutReason {
+inline constexpr QLatin1String noTimeWorked{"payrollLeftOutNoTime"};
+inline constexpr QLatin1String otherCalendar{"payrollLeftOutOtherCalendar"};
+} // namespace PayrollLeftOutReason
+
+struct PayrollLeftOut {
+    QString employeeId;
+    QString name;
+    // A catalogue key of PayrollLeftOutReason.
+    QString reason;
+    bool operator==(const PayrollLeftOut&) const = default;
+};
+
+struct PayrollGeneration {
+    int created = 0;
+    std::vector<PayrollLeftOut> leftOut;
+};
+
+// The payable employees of the period among the given ones: the tenant's, live, "active", joined
+// by its last day and not gone before its first; sorted by name ignoring case.
+std::vector<Employee> employeesForPayroll(const std::vector<Employee>& employees, const PayrollPeriod& period,
+                                          const QString& tenantId);
+
+// Stores "30", "26" or "actual" as the business's day basis, with its outbox record and audit
+// entry; anything else is refused ("payrollDayBasisInvalid") and nothing is written.
+void savePayrollDayBasis(AppDatabase& db, const QString& tenantId, const QString& basis);
+
+// The cash and bank accounts a payslip may be paid from: the tenant's live ones, system accounts
+// first, then cash before bank, then by name ignoring case.
+std::vector<Account> payrollPaymentAccounts(AppDatabase& db, const QString& tenantId);
+
 struct PayrollRecomputed {
     double deduction = 0.0;
     double overtimeAmount = 0.0;
@@ -61,6 +97,22 @@ struct PayrollRecomputed {
 class PayrollService {
 public:
     PayrollService(AppDatabase& db, QString tenantId, std::optional<QString> userId = std::nullopt);
+
+    // The period's payslips of the payable employees among the given ones that have none, each
+    // with its recoveries, its accrual and its "create" record, in one transaction. Refuses a
+    // period whose accruals would fall in a closed year (ClosedPeriodException) before any write.
+    // An employee already paid for the period is skipped; one with no time worked, or whose
+    // payslip of the other calendar covers some of the period's days, is left out and named.
+    PayrollGeneration generate(const std::vector<Employee>& employees, const PayrollPeriod& period);
+    // Pays the whole net of an unpaid payslip from a cash or bank account on the date's day: 2050
+    // cleared at the accrual's rate, the account credited at the day's rate, the difference on
+    // 4300, its ledger, bank-ledger and balance moved. A paid or unknown payslip is left as it
+    // is. Refuses an account that is not the tenant's live cash or bank account
+    // ("payrollAccountNotCashOrBank"), a negative net ("payrollNetNegative") and a closed year.
+    void markPaid(const QString& payslipId, const Account& account, const QDateTime& date);
+    // Takes the payment back (its journal, ledger and bank rows, balances restored), the accrual
+    // kept; refuses a payment dated in a closed year.
+    void markUnpaid(const QString& payslipId);
 
     // Writes, rewrites or removes the payslip's accrual entry from its stored figures: salary
     // expense (5100) against salaries payable (2050), with the loan (1250) and the tax (2060) split
@@ -106,6 +158,12 @@ public:
     std::vector<PayrollRecord> all() const;
 
 private:
+    void postPayment(const PayrollRecord& payslip, const Account& account, const QDateTime& payDate,
+                     const QString& description, double net);
+    // Base units per unit of the payslip's currency as its accrual posted them (the stored rate
+    // while it has none).
+    double accrualRate(const PayrollRecord& payslip);
+    JournalLineWrite accountGlLine(const Account& account, double credit, const QString& description);
     void reversePayment(const QString& payslipId);
     std::unique_ptr<PayrollLoanRecovery> loans();
 

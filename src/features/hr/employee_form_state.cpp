@@ -1,6 +1,7 @@
 #include "features/hr/employee_form_state.h"
 
 #include "domain/hr/hr_rules.h"
+#include "domain/payroll/payroll_rules.h"
 #include "features/hr/employees_state.h"
 
 #include <cmath>
@@ -79,7 +80,7 @@ QString EmployeeFormState::amountText(double value)
 
 double EmployeeFormState::taxPreview() const
 {
-    return employeeTaxShown(taxType, readAmount(salaryText).value_or(0.0), readAmount(taxValueText).value_or(0.0));
+    return employeeTaxAmount(taxType, readAmount(salaryText).value_or(0.0), readAmount(taxValueText).value_or(0.0));
 }
 
 QString EmployeeFormState::taxValueLabelKey() const

@@ -2,18 +2,10 @@
 
 #include "base/depot_money.h"
 #include "domain/hr/hr_rules.h"
+#include "domain/payroll/payroll_rules.h"
 #include "domain/stock/inventory_rules.h"
 
 #include <algorithm>
-
-double employeeTaxShown(const QString& taxType, double salary, double taxValue)
-{
-    if (!(taxValue > 0.0))
-        return 0.0;
-    if (taxType == SalaryTaxType::fixed)
-        return taxValue;
-    return salary * std::min(taxValue, 100.0) / 100.0;
-}
 
 EmployeeLookups::EmployeeLookups(const QList<Department>& departments, const QList<Designation>& designations,
                                  const QList<Shift>& shifts, std::vector<Currency> currencies)
@@ -38,7 +30,7 @@ QString employeeSalaryText(const Employee& employee, const QString& currencyCode
                            const std::function<QString(const QString&)>& translate)
 {
     QString text = depotMoney(employee.salary) + u' ' + currencyCode + QStringLiteral(" / ") + translate(employee.payslipType);
-    const double tax = employeeTaxShown(employee.taxType, employee.salary, employee.taxValue);
+    const double tax = employeeTaxAmount(employee.taxType, employee.salary, employee.taxValue);
     if (tax > 0.0) {
         text += QStringLiteral(" \u00B7 ") + translate(QStringLiteral("tax")) + u' ' + depotMoney(tax);
         if (employee.taxType != SalaryTaxType::fixed)

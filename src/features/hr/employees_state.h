@@ -11,11 +11,6 @@
 #include <functional>
 #include <optional>
 
-// The salary tax an employee's figures give, as the form's preview and the list's salary text
-// show it: 0 for a value of 0 or below, the value itself when fixed, else salary × the
-// percentage (at most 100) / 100, unrounded.
-double employeeTaxShown(const QString& taxType, double salary, double taxValue);
-
 // The names and codes the employee rows show, from the lookups of a page.
 class EmployeeLookups {
 public:

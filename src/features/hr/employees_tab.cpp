@@ -1,5 +1,6 @@
 #include "features/hr/employees_tab.h"
 
+#include "features/hr/hr_list_parts.h"
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -36,18 +37,6 @@ QString hrText(const QString& key)
 QString hrText(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
-}
-
-QLabel* plainLabel(const QString& text, QWidget* parent, const QString& sheet, const QString& name = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(themedSheet(sheet + QStringLiteral(" border: none;")));
-    // Latin data would align by its own direction: the cells read from the layout's side.
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
 }
 
 QString orDash(const QString& text)
@@ -202,38 +191,19 @@ void EmployeesTab::render()
 
     const PageSlice<Employee>& slice = result.slice;
     if (slice.rows.isEmpty()) {
-        auto* empty = new QWidget(page);
-        empty->setObjectName(QStringLiteral("employeesEmpty"));
-        auto* lines = new QVBoxLayout(empty);
-        lines->setContentsMargins(0, 48, 0, 48);
-        auto* icon = plainLabel(QStringLiteral("\U0001F465"), empty, QStringLiteral("font-size: 48px;"));
-        icon->setAlignment(Qt::AlignCenter);
-        auto* text
-            = plainLabel(m_state->delivered() ? hrText(m_state->emptyKey()) : hrText("loading"), empty,
-                         QStringLiteral("color: palette(mid); font-size: @fontBody;"), QStringLiteral("employeesEmptyText"));
-        text->setAlignment(Qt::AlignCenter);
-        lines->addWidget(icon);
-        lines->addWidget(text);
-        column->addWidget(empty);
+        column->addWidget(hrEmptyState(QStringLiteral("\U0001F465"), m_state->delivered() ? hrText(m_state->emptyKey()) : hrText("loading"),
+                                       QStringLiteral("employeesEmpty"), QStringLiteral("employeesEmptyText"), page));
     } else {
-        auto* scroll = new QScrollArea(page);
-        scroll->setObjectName(QStringLiteral("employeesScroll"));
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* holder = new QWidget(scroll);
-        auto* holderColumn = new QVBoxLayout(holder);
-        holderColumn->setContentsMargins(0, 0, 0, 0);
-        holderColumn->setSpacing(8);
-        holderColumn->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
-        if (ListPager* pager = ListFrame::pager(
-                slice, [this](int chosen) { setPage(chosen); }, holder)) {
-            pager->setObjectName(QStringLiteral("employeesPager"));
-            holderColumn->addWidget(pager);
-        }
-        holderColumn->addStretch(1);
-        scroll->setWidget(holder);
-        column->addWidget(scroll, 1);
+        column->addWidget(hrListScroll(page, QStringLiteral("employeesScroll"),
+                                       [&](QVBoxLayout* rows, QWidget* holder) {
+                                           rows->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
+                                           if (ListPager* pager = ListFrame::pager(
+                                                   slice, [this](int chosen) { setPage(chosen); }, holder)) {
+                                               pager->setObjectName(QStringLiteral("employeesPager"));
+                                               rows->addWidget(pager);
+                                           }
+                                       }),
+                          1);
     }
     m_frame->endContent();
 }
@@ -310,7 +280,7 @@ QWidget* EmployeesTab::buildTable(const PageSlice<Employee>& slice, QWidget* par
     int c = 0;
     for (const auto& col : columns) {
         auto* head
-            = plainLabel(hrText(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
+            = hrPlainLabel(hrText(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
                          QStringLiteral("employeesHeaderCell"));
         head->setAlignment(col.width > 0 ? Qt::AlignCenter : (Qt::AlignLeading | Qt::AlignVCenter));
         if (col.width > 0)
@@ -328,7 +298,7 @@ QWidget* EmployeesTab::buildTable(const PageSlice<Employee>& slice, QWidget* par
         divider->setFixedHeight(1);
         divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colours.border.name()));
         grid->addWidget(divider, row++, 0, 1, c);
-        auto* serial = plainLabel(QString::number(slice.start + (row - 1) / 2 + 1), table, cellSheet,
+        auto* serial = hrPlainLabel(QString::number(slice.start + (row - 1) / 2 + 1), table, cellSheet,
                                   QStringLiteral("employeeSerialCell"));
         serial->setAlignment(Qt::AlignCenter);
         grid->addWidget(serial, row, 0);
@@ -340,10 +310,10 @@ QWidget* EmployeesTab::buildTable(const PageSlice<Employee>& slice, QWidget* par
         whoRow->addWidget(new HrAvatar(employee.photo, employee.name, 36, who));
         auto* names = new QVBoxLayout;
         names->setSpacing(0);
-        names->addWidget(plainLabel(employee.name, who, QStringLiteral("font-size: @fontBody; font-weight: 700;"),
+        names->addWidget(hrPlainLabel(employee.name, who, QStringLiteral("font-size: @fontBody; font-weight: 700;"),
                                     QStringLiteral("employeeNameCell")));
         names->addWidget(
-            plainLabel(employee.email.value_or(QString()), who, QStringLiteral("color: palette(mid); font-size: @fontCaption;")));
+            hrPlainLabel(employee.email.value_or(QString()), who, QStringLiteral("color: palette(mid); font-size: @fontCaption;")));
         whoRow->addLayout(names, 1);
         grid->addWidget(who, row, 1);
 
@@ -352,7 +322,7 @@ QWidget* EmployeesTab::buildTable(const PageSlice<Employee>& slice, QWidget* par
         const char* names2[] = {"employeeDepartmentCell", "employeeDesignationCell", "employeeShiftCell", "employeePhoneCell",
                                 "employeeSalaryCell"};
         for (int i = 0; i < 5; ++i) {
-            auto* cell = plainLabel(orDash(texts[i]), table, cellSheet, QString::fromLatin1(names2[i]));
+            auto* cell = hrPlainLabel(orDash(texts[i]), table, cellSheet, QString::fromLatin1(names2[i]));
             cell->setWordWrap(true);
             grid->addWidget(cell, row, 2 + i);
         }
@@ -385,7 +355,7 @@ QWidget* EmployeesTab::buildCards(const PageSlice<Employee>& slice, QWidget* par
         top->addWidget(new HrAvatar(employee.photo, employee.name, 44, card));
         auto* names = new QVBoxLayout;
         names->setSpacing(0);
-        names->addWidget(plainLabel(employee.name, card, QStringLiteral("font-size: @fontBodyLarge; font-weight: 700;"),
+        names->addWidget(hrPlainLabel(employee.name, card, QStringLiteral("font-size: @fontBodyLarge; font-weight: 700;"),
                                     QStringLiteral("employeeCardName")));
         QStringList where;
         for (const QString& part :
@@ -393,7 +363,7 @@ QWidget* EmployeesTab::buildCards(const PageSlice<Employee>& slice, QWidget* par
             if (!part.trimmed().isEmpty())
                 where.append(part);
         if (!where.isEmpty())
-            names->addWidget(plainLabel(where.join(QStringLiteral(" \u00B7 ")), card,
+            names->addWidget(hrPlainLabel(where.join(QStringLiteral(" \u00B7 ")), card,
                                         QStringLiteral("color: palette(mid); font-size: @fontSmall;"),
                                         QStringLiteral("employeeCardPlace")));
         top->addLayout(names, 1);
@@ -406,7 +376,7 @@ QWidget* EmployeesTab::buildCards(const PageSlice<Employee>& slice, QWidget* par
         if (!shift.trimmed().isEmpty())
             facts.append(QStringLiteral("\u23F0 ") + shift);
         facts.append(QStringLiteral("\U0001F4B5 ") + salaryText(employee));
-        auto* factLine = plainLabel(facts.join(QStringLiteral("   ")), card, QStringLiteral("font-size: @fontSmall;"),
+        auto* factLine = hrPlainLabel(facts.join(QStringLiteral("   ")), card, QStringLiteral("font-size: @fontSmall;"),
                                     QStringLiteral("employeeCardFacts"));
         factLine->setWordWrap(true);
         lines->addWidget(factLine);

@@ -5,8 +5,9 @@
 #include "features/hr/attendance_tab.h"
 #include "features/hr/employees_tab.h"
 #include "features/hr/loans_tab.h"
-#include "features/hr/salary_tax_tab.h"
 #include "features/hr/org_names_tab.h"
+#include "features/hr/payroll_tab.h"
+#include "features/hr/salary_tax_tab.h"
 #include "features/hr/shifts_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
@@ -56,8 +57,9 @@ HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
     items.append(tab("hrShifts", [env] { return static_cast<QWidget*>(new ShiftsTab(env)); }));
     items.append(tab("hrAttendance", [env] { return static_cast<QWidget*>(new AttendanceTab(env)); }));
     items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
-    for (const char* key : {"hrOvertime", "hrPayroll", "hrAdvances"})
-        items.append(tab(key, [key] { return comingSoon(QString::fromLatin1(key)); }));
+    items.append(tab("hrOvertime", [] { return comingSoon(QStringLiteral("hrOvertime")); }));
+    items.append(tab("hrPayroll", [env] { return static_cast<QWidget*>(new PayrollTab(env)); }));
+    items.append(tab("hrAdvances", [] { return comingSoon(QStringLiteral("hrAdvances")); }));
     items.append(tab("hrLoans", [env] { return static_cast<QWidget*>(new LoansTab(env)); }));
     items.append(tab("salaryTax", [env] { return static_cast<QWidget*>(new SalaryTaxTab(env)); }));
     PermissionState* rights = env.permissions;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3928;
+const qsizetype entries = 3933;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
@@ -38,7 +38,7 @@ TEST(DefaultTranslations, AnEmptyBusinessGetsOneRowPerListEntryAndLanguage)
     EXPECT_EQ(rows.first(), (TranslationRow{"en", "deleteInvoice", "Delete Invoice"}));
     EXPECT_EQ(rows[entries].languageCode, "ps");
     EXPECT_EQ(rows.last().languageCode, "fa");
-    EXPECT_EQ(rows.last().key, "usedByEmployees");
+    EXPECT_EQ(rows.last().key, "payrollDayBasisInvalid");
 
     int currencyRows = 0;
     for (const TranslationRow& row : rows) {

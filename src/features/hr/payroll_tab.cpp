@@ -1,0 +1,498 @@
+#include "features/hr/payroll_tab.h"
+
+#include "features/hr/hr_list_parts.h"
+#include "base/depot_money.h"
+#include "base/exception_text.h"
+#include "base/log.h"
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "domain/payroll/payroll_rules.h"
+#include "domain/payroll/payroll_service.h"
+#include "features/hr/generate_payroll_dialog.h"
+#include "ui/state/list_frame_reader.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/depot_form.h"
+#include "ui/widgets/hr_controls.h"
+#include "ui/widgets/later_render.h"
+#include "ui/widgets/list_frame.h"
+#include "ui/widgets/list_pager.h"
+#include "ui/widgets/progress_ring.h"
+#include "ui/widgets/responsive_header_bar.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QString text(const char* key)
+{
+    return kv::t(QString::fromLatin1(key));
+}
+
+// What a generation run found, handed from the worker to the interface.
+struct GenerationOutcome {
+    bool nobodyPayable = false;
+    PayrollGeneration made;
+};
+
+QString leftOutText(const std::vector<PayrollLeftOut>& leftOut)
+{
+    QStringList lines;
+    for (const PayrollLeftOut& person : leftOut)
+        lines << person.name + QStringLiteral(": ") + kv::t(person.reason);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+PayrollTab::PayrollTab(HrEnvironment env, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(env))
+    , m_rights(m_env.permissions, kModule)
+    , m_db(m_env.openDatabase())
+    , m_state(std::make_unique<PayrollTabState>())
+{
+    setObjectName(QStringLiteral("payrollTab"));
+    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("payrollSearch"), text("searchEmployees"));
+    m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
+    connect(m_frame->search(), &QLineEdit::textChanged, this, &PayrollTab::setSearch);
+    m_later = new LaterRender(this, [this] { render(); });
+    if (m_db)
+        m_reader = std::make_unique<ListFrameReader>(this, m_db, payrollListTables(), [this] { reload(); });
+    render();
+    reload();
+}
+
+PayrollTab::~PayrollTab()
+{
+    if (m_reader)
+        m_reader->stop();
+}
+
+void PayrollTab::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool wide = event->size().width() >= breakpoint::toolbar;
+    if (wide != m_wide) {
+        m_wide = wide;
+        m_later->request();
+    }
+}
+
+void PayrollTab::reload()
+{
+    if (!m_reader)
+        return;
+    m_reader->load(m_state->filter(m_env.tenant()), m_state->pageToLoad(), loadPayrollPage, [this](PayrollListPage page) {
+        m_state->setResult(std::move(page));
+        m_later->request();
+    });
+}
+
+void PayrollTab::setSearch(const QString& typed)
+{
+    const QString query = typed.trimmed();
+    if (query.toLower() == m_state->search())
+        return;
+    m_state->setSearch(query);
+    reload();
+}
+
+void PayrollTab::setStatusFilter(const QString& status)
+{
+    m_state->setStatusFilter(status);
+    reload();
+    m_later->request();
+}
+
+void PayrollTab::setPeriodFilter(const QString& key)
+{
+    m_state->setPeriodFilter(key);
+    reload();
+    m_later->request();
+}
+
+void PayrollTab::setPage(int page)
+{
+    m_state->setPage(page);
+    reload();
+}
+
+QString PayrollTab::periodText(const PayrollRecord& payslip) const
+{
+    return payrollPeriodLabel(payrollPeriodOf(payslip), isRightToLeft(), [](const QString& key) { return kv::t(key); });
+}
+
+void PayrollTab::render()
+{
+    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("payrollContent"));
+    QWidget* page = column->parentWidget();
+    const PayrollListPage& result = m_state->result();
+
+    auto* status = new HrSearchSelect(
+        {QString(), QStringLiteral("unpaid"), QStringLiteral("paid")}, m_state->statusFilter(),
+        [](const QString& item) {
+            return item.isEmpty() ? text("allStatuses") : item == QLatin1String("paid") ? text("payrollPaid") : text("payrollUnpaid");
+        },
+        [this](const QString& picked) {
+            QMetaObject::invokeMethod(this, [this, picked] { setStatusFilter(picked); }, Qt::QueuedConnection);
+        },
+        text("allStatuses"), page);
+    status->setObjectName(QStringLiteral("payrollStatusFilter"));
+    status->setMinimumWidth(160);
+
+    QStringList periodItems{QString()};
+    QHash<QString, QString> periodLabels;
+    for (const PayrollPeriod& period : result.periods) {
+        periodItems << period.key();
+        periodLabels.insert(period.key(), payrollPeriodLabel(period, isRightToLeft(), [](const QString& key) { return kv::t(key); }));
+    }
+    const QString shownPeriod = periodItems.contains(m_state->periodFilter()) ? m_state->periodFilter() : QString();
+    auto* period = new HrSearchSelect(
+        periodItems, shownPeriod,
+        [periodLabels](const QString& item) { return item.isEmpty() ? text("payrollAllPeriods") : periodLabels.value(item); },
+        [this](const QString& picked) {
+            QMetaObject::invokeMethod(this, [this, picked] { setPeriodFilter(picked); }, Qt::QueuedConnection);
+        },
+        text("payrollAllPeriods"), page);
+    period->setObjectName(QStringLiteral("payrollPeriodFilter"));
+    period->setMinimumWidth(200);
+
+    QList<QWidget*> actions;
+    if (m_rights.can(PermAction::add)) {
+        auto* button = new QPushButton(QStringLiteral("\u002B ") + text("generatePayroll"), page);
+        button->setObjectName(QStringLiteral("payrollGenerate"));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton#payrollGenerate { background: %1; color: %2; border: none; border-radius: 6px; "
+                           "padding: 7px 14px; font-weight: 600; }")
+                .arg(QColor::fromRgba(tone::success).name(), QColor::fromRgba(tone::onAccent).name()));
+        setButtonBusy(button, m_generating, QStringLiteral("\u002B ") + text("generatePayroll"), QColor::fromRgba(tone::onAccent));
+        connect(button, &QPushButton::clicked, this,
+                [this] { QMetaObject::invokeMethod(this, &PayrollTab::openGenerate, Qt::QueuedConnection); });
+        m_generateButton = button;
+        actions.append(button);
+    }
+
+    ListFrameHeader parts;
+    parts.name = QStringLiteral("payrollHeader");
+    parts.title = text("hrPayroll");
+    parts.titleName = QStringLiteral("payrollTitle");
+    parts.count = m_state->delivered() ? std::optional<int>(result.payslipCount) : std::nullopt;
+    parts.countName = QStringLiteral("payrollCount");
+    parts.countMuted = true;
+    parts.filters = {status, period};
+    parts.actions = actions;
+    column->addWidget(m_frame->header(parts, page));
+
+    const PageSlice<PayrollListRow>& slice = result.slice;
+    if (slice.rows.isEmpty()) {
+        column->addWidget(hrEmptyState(QStringLiteral("\U0001F4B5"), m_state->delivered() ? kv::t(m_state->emptyKey()) : text("loading"),
+                                       QStringLiteral("payrollEmpty"), QStringLiteral("payrollEmptyText"), page));
+    } else {
+        column->addWidget(hrListScroll(page, QStringLiteral("payrollScroll"),
+                                       [&](QVBoxLayout* rows, QWidget* holder) {
+                                           rows->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
+                                           if (ListPager* pager = ListFrame::pager(
+                                                   slice, [this](int chosen) { setPage(chosen); }, holder)) {
+                                               pager->setObjectName(QStringLiteral("payrollPager"));
+                                               rows->addWidget(pager);
+                                           }
+                                       }),
+                          1);
+    }
+    m_frame->endContent();
+}
+
+QWidget* PayrollTab::statusChip(const QString& status, QWidget* parent)
+{
+    const bool paid = status == PayrollStatus::paid;
+    auto* chip = new QLabel(paid ? text("payrollPaid") : text("payrollUnpaid"), parent);
+    chip->setObjectName(QStringLiteral("payrollStatusChip"));
+    chip->setTextFormat(Qt::PlainText);
+    chip->setAlignment(Qt::AlignCenter);
+    chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 2px 10px; font-weight: 700; border: none;")
+                            .arg(QColor::fromRgba(tone::onAccent).name(),
+                                 QColor::fromRgba(paid ? tone::success : tone::danger).name()));
+    return chip;
+}
+
+QWidget* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
+{
+    auto* who = new QWidget(parent);
+    auto* line = new QHBoxLayout(who);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->setSpacing(8);
+    line->addWidget(new HrAvatar(row.photo, row.employeeName.value_or(QString()), 32, who));
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addWidget(hrPlainLabel(PayrollTabState::employeeName(row), who, QStringLiteral("font-size: @fontBody; font-weight: 700;"),
+                                QStringLiteral("payrollEmployeeName")));
+    const QString place = PayrollTabState::placeLine(row);
+    if (!place.isEmpty())
+        names->addWidget(hrPlainLabel(place, who, QStringLiteral("color: palette(mid); font-size: @fontCaption;"),
+                                    QStringLiteral("payrollEmployeePlace")));
+    line->addLayout(names, 1);
+    return who;
+}
+
+QWidget* PayrollTab::rowActions(const PayrollRecord& payslip, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("payrollRowActions"));
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(4);
+    // Paying goes through the pay dialog of the payslip's page; the list takes a payment back.
+    if (payslip.status == PayrollStatus::paid && m_rights.can(PermAction::edit)) {
+        auto* unpay = new QPushButton(text("payrollMarkUnpaid"), box);
+        unpay->setObjectName(QStringLiteral("payrollMarkUnpaid"));
+        unpay->setFlat(true);
+        unpay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+                                 .arg(QColor::fromRgba(tone::accent).name()));
+        connect(unpay, &QPushButton::clicked, this, [this, payslip] {
+            QMetaObject::invokeMethod(this, [this, payslip] { markUnpaid(payslip); }, Qt::QueuedConnection);
+        });
+        line->addWidget(unpay);
+    }
+    if (m_rights.can(PermAction::delete_)) {
+        auto* remove = new QPushButton(text("delete"), box);
+        remove->setObjectName(QStringLiteral("payrollDelete"));
+        remove->setFlat(true);
+        remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+                                  .arg(QColor::fromRgba(tone::danger).name()));
+        connect(remove, &QPushButton::clicked, this, [this, payslip] {
+            QMetaObject::invokeMethod(this, [this, payslip] { deletePayslip(payslip); }, Qt::QueuedConnection);
+        });
+        line->addWidget(remove);
+    }
+    return box;
+}
+
+QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* table = new QFrame(parent);
+    table->setObjectName(QStringLiteral("payrollTable"));
+    table->setStyleSheet(QStringLiteral("QFrame#payrollTable { border: 1px solid %1; border-radius: 8px; }").arg(colours.border.name()));
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(0);
+    const struct {
+        const char* key;
+        int width;
+    } columns[] = {{"attendanceEmployee", 0}, {"type", 90},          {"payrollMonth", 120},     {"basicSalary", 110},
+                   {"payrollEarnings", 110},  {"payrollDeductions", 110}, {"payrollNetSalary", 120}, {"status", 96},
+                   {"action", 190}};
+    int c = 0;
+    for (const auto& col : columns) {
+        auto* head = hrPlainLabel(text(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
+                                QStringLiteral("payrollHeaderCell"));
+        if (col.width > 0) {
+            head->setFixedWidth(col.width);
+            grid->setColumnMinimumWidth(c, col.width);
+        }
+        grid->addWidget(head, 0, c);
+        grid->setColumnStretch(c, col.width > 0 ? 0 : 1);
+        ++c;
+    }
+    const QString cellSheet = QStringLiteral("font-size: @fontSmall; padding: 6px 0;");
+    int row = 1;
+    for (const PayrollListRow& shown : slice.rows) {
+        const PayrollRecord& payslip = shown.payslip;
+        auto* divider = new QFrame(table);
+        divider->setFixedHeight(1);
+        divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colours.border.name()));
+        grid->addWidget(divider, row++, 0, 1, c);
+        grid->addWidget(employeeCell(shown, table), row, 0);
+        grid->addWidget(hrPlainLabel(kv::t(payslip.payslipType), table, cellSheet), row, 1);
+        grid->addWidget(hrPlainLabel(periodText(payslip), table, cellSheet, QStringLiteral("payrollPeriodCell")), row, 2);
+        const double figures[] = {payslip.basicSalary, payslip.earnings, payslip.deductions};
+        for (int i = 0; i < 3; ++i) {
+            auto* cell = hrPlainLabel(depotMoney(figures[i]), table, cellSheet);
+            cell->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            grid->addWidget(cell, row, 3 + i);
+        }
+        auto* net = hrPlainLabel(m_state->netText(payslip), table, cellSheet + QStringLiteral(" font-weight: 700;"),
+                               QStringLiteral("payrollNetCell"));
+        net->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        grid->addWidget(net, row, 6);
+        grid->addWidget(statusChip(payslip.status, table), row, 7, Qt::AlignCenter);
+        grid->addWidget(rowActions(payslip, table), row, 8, Qt::AlignCenter);
+        ++row;
+    }
+    return table;
+}
+
+QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("payrollCards"));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    for (const PayrollListRow& shown : slice.rows) {
+        const PayrollRecord& payslip = shown.payslip;
+        auto* card = new QFrame(box);
+        card->setObjectName(QStringLiteral("payrollCard"));
+        card->setStyleSheet(QStringLiteral("QFrame#payrollCard { border: 1px solid %1; border-radius: 8px; background: %2; }")
+                                .arg(colours.border.name(), colours.surface.name()));
+        auto* lines = new QVBoxLayout(card);
+        lines->setContentsMargins(12, 10, 12, 10);
+        lines->setSpacing(6);
+        auto* top = new QHBoxLayout;
+        top->addWidget(employeeCell(shown, card), 1);
+        top->addWidget(statusChip(payslip.status, card), 0, Qt::AlignTop);
+        lines->addLayout(top);
+        const std::pair<QString, QString> facts[] = {
+            {text("payrollMonth") + QStringLiteral(" \u00B7 ") + text("type"),
+             periodText(payslip) + QStringLiteral(" \u00B7 ") + kv::t(payslip.payslipType)},
+            {text("basicSalary"), depotMoney(payslip.basicSalary)},
+            {text("payrollEarnings"), depotMoney(payslip.earnings)},
+            {text("payrollDeductions"), depotMoney(payslip.deductions)},
+            {text("payrollNetSalary"), m_state->netText(payslip)},
+        };
+        for (const auto& [label, value] : facts) {
+            auto* fact = new QHBoxLayout;
+            fact->addWidget(hrPlainLabel(label, card, QStringLiteral("color: palette(mid); font-size: @fontSmall;")));
+            fact->addStretch(1);
+            fact->addWidget(hrPlainLabel(value, card, QStringLiteral("font-size: @fontSmall; font-weight: 600;")));
+            lines->addLayout(fact);
+        }
+        auto* actionRow = new QHBoxLayout;
+        actionRow->addStretch(1);
+        actionRow->addWidget(rowActions(payslip, card));
+        lines->addLayout(actionRow);
+        column->addWidget(card);
+    }
+    return box;
+}
+
+void PayrollTab::openGenerate()
+{
+    if (m_generating || m_dialog || !m_rights.guard(PermAction::add))
+        return;
+    const QPointer<PayrollTab> self(this);
+    auto* dialog = new GeneratePayrollDialog(
+        m_db, m_env.tenant(), m_env.runOnWorker, [env = m_env] { return env.now().date(); },
+        [self](PayrollPeriod period) {
+            if (self)
+                self->generate(period);
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog = dialog;
+    dialog->open();
+}
+
+void PayrollTab::generate(const PayrollPeriod& period)
+{
+    if (m_generating || !m_db)
+        return;
+    m_generating = true;
+    if (m_generateButton)
+        setButtonBusy(m_generateButton, true, QStringLiteral("\u002B ") + text("generatePayroll"), QColor::fromRgba(tone::onAccent));
+    const QString tenant = m_env.tenant();
+    const QString user = m_env.user();
+    auto outcome = std::make_shared<GenerationOutcome>();
+    const QPointer<PayrollTab> self(this);
+    const HrEnvironment env = m_env;
+    runOnWorkerOrLater(
+        m_env.runOnWorker, this, m_db,
+        [tenant, user, period, outcome](AppDatabase& db) {
+            const auto staff = db.employees().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}});
+            if (employeesForPayroll(staff, period, tenant).empty()) {
+                outcome->nobodyPayable = true;
+                return;
+            }
+            outcome->made = PayrollService(db, tenant, user).generate(staff, period);
+        },
+        [self, env, outcome, period](std::exception_ptr error) {
+            if (!error && !outcome->nobodyPayable)
+                env.push();
+            if (!self) {
+                if (error)
+                    logWarning("Payroll", QStringLiteral("[Payroll] generation failed: ") + exceptionText(error));
+                return;
+            }
+            self->m_generating = false;
+            self->m_later->request();
+            if (error) {
+                AppNotify::error(exceptionText(error));
+                return;
+            }
+            if (outcome->nobodyPayable) {
+                AppNotify::error(text("payrollNoEmployees"));
+                return;
+            }
+            if (!outcome->made.leftOut.empty())
+                AppNotify::info(leftOutText(outcome->made.leftOut));
+            if (outcome->made.created == 0) {
+                AppNotify::info(text("payrollAlreadyGenerated"));
+                return;
+            }
+            AppNotify::success(text("payrollGenerated").replace(QStringLiteral("{count}"), QString::number(outcome->made.created)));
+            self->setPeriodFilter(period.key());
+        });
+}
+
+void PayrollTab::markUnpaid(const PayrollRecord& payslip)
+{
+    if (!m_rights.guard(PermAction::edit) || !m_db)
+        return;
+    const QString tenant = m_env.tenant();
+    const QString user = m_env.user();
+    const QString id = payslip.id;
+    const QPointer<PayrollTab> self(this);
+    const HrEnvironment env = m_env;
+    runOnWorkerOrLater(
+        m_env.runOnWorker, this, m_db, [tenant, user, id](AppDatabase& db) { PayrollService(db, tenant, user).markUnpaid(id); },
+        [self, env](std::exception_ptr error) {
+            if (error) {
+                logWarning("Payroll", QStringLiteral("[Payroll] unpaying failed: ") + exceptionText(error));
+                if (self)
+                    AppNotify::error(exceptionText(error));
+                return;
+            }
+            env.push();
+            if (self)
+                AppNotify::success(text("payrollMarkedUnpaid"));
+        });
+}
+
+void PayrollTab::deletePayslip(const PayrollRecord& payslip)
+{
+    const PermissionTest guard = m_rights.deleteGuard();
+    const QPointer<PayrollTab> self(this);
+    const bool confirmed = m_env.confirmDelete ? m_env.confirmDelete(this, guard) : depotConfirmDelete(this, guard);
+    if (!self || !confirmed || !m_db)
+        return;
+    const QString tenant = m_env.tenant();
+    const QString user = m_env.user();
+    const QString id = payslip.id;
+    const HrEnvironment env = m_env;
+    runOnWorkerOrLater(
+        m_env.runOnWorker, this, m_db, [tenant, user, id](AppDatabase& db) { PayrollService(db, tenant, user).remove(id); },
+        [self, env](std::exception_ptr error) {
+            if (error) {
+                logWarning("Payroll", QStringLiteral("[Payroll] deleting failed: ") + exceptionText(error));
+                if (self)
+                    AppNotify::error(exceptionText(error));
+                return;
+            }
+            env.push();
+            if (self)
+                AppNotify::success(text("payrollDeleted"));
+        });
+}

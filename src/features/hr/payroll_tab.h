@@ -1,0 +1,69 @@
+#pragma once
+
+#include "features/hr/generate_payroll_dialog.h"
+#include "features/hr/hr_environment.h"
+#include "features/hr/payroll_tab_state.h"
+#include "ui/widgets/permission_guard.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class LaterRender;
+class ListFrame;
+class ListFrameReader;
+class QPushButton;
+
+// The HR hub's payroll tab: the tenant's payslips, newest month first, filtered by status, month
+// and employee name, 15 a page, as a table from breakpoint::toolbar of width and as cards below
+// it. Generates a month through the generate dialog on the database worker, marks a paid payslip
+// unpaid and deletes one. Runs in the scope of "hr.payroll": its rights decide the actions.
+class PayrollTab : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kModule = QStringLiteral("hr.payroll");
+
+    explicit PayrollTab(HrEnvironment env, QWidget* parent = nullptr);
+    ~PayrollTab() override;
+
+    PayrollTabState& state() { return *m_state; }
+    bool isWide() const { return m_wide; }
+    bool generating() const { return m_generating; }
+    GeneratePayrollDialog* generateDialog() const { return m_dialog.data(); }
+
+    void setSearch(const QString& text);
+    void setStatusFilter(const QString& status);
+    void setPeriodFilter(const QString& key);
+    void setPage(int page);
+    // Opens the generate dialog; the chosen month is generated off the interface thread.
+    void openGenerate();
+    void generate(const PayrollPeriod& period);
+    void markUnpaid(const PayrollRecord& payslip);
+    void deletePayslip(const PayrollRecord& payslip);
+    void reload();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    QWidget* buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent);
+    QWidget* buildCards(const PageSlice<PayrollListRow>& slice, QWidget* parent);
+    QWidget* rowActions(const PayrollRecord& payslip, QWidget* parent);
+    QWidget* statusChip(const QString& status, QWidget* parent);
+    QWidget* employeeCell(const PayrollListRow& row, QWidget* parent);
+    QString periodText(const PayrollRecord& payslip) const;
+
+    HrEnvironment m_env;
+    PermissionGuard m_rights;
+    std::shared_ptr<AppDatabase> m_db;
+    std::unique_ptr<PayrollTabState> m_state;
+    std::unique_ptr<ListFrame> m_frame;
+    std::unique_ptr<ListFrameReader> m_reader;
+    LaterRender* m_later = nullptr;
+    bool m_wide = true;
+    bool m_generating = false;
+    QPointer<QPushButton> m_generateButton;
+    QPointer<GeneratePayrollDialog> m_dialog;
+};

@@ -1,0 +1,244 @@
+// The payroll tab and its generate dialog as widgets on real encrypted business files: the empty
+// list, a month generated through the dialog (the payslips, the saved day basis, the push and
+// the list narrowed to that month), the same month again, taking a payment back, the rights
+// that hide the actions and the two layouts.
+#include "employees_fixture.h"
+
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "domain/payroll/payroll_rules.h"
+#include "domain/payroll/payroll_service.h"
+#include "features/hr/generate_payroll_dialog.h"
+#include "features/hr/payroll_tab.h"
+#include "session/permission_state.h"
+#include "ui/widgets/hr_controls.h"
+#include "ui/widgets/searchable_picker_field.h"
+#include "ui/widgets/notification_host.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class PayrollTabTest : public EmployeesFileTest {
+protected:
+    void SetUp() override
+    {
+        EmployeesFileTest::SetUp();
+        m_host = std::make_unique<NotificationHost>(new QWidget);
+        m_rights.setPermissions(allPermissions());
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        EmployeesFileTest::TearDown();
+    }
+    HrEnvironment env()
+    {
+        HrEnvironment e(SignedIn(QStringLiteral("u1"), tenant));
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.permissions = &m_rights;
+        e.schedulePush = [this] { ++m_pushes; };
+        e.clock = [this] { return now; };
+        e.confirmDelete = [](QWidget*, const PermissionTest& guard) { return !guard || guard(QString(), 'd'); };
+        return e;
+    }
+    static void pump()
+    {
+        for (int i = 0; i < 8; ++i)
+            QApplication::processEvents();
+    }
+    std::unique_ptr<PayrollTab> openTab(int width)
+    {
+        auto tab = std::make_unique<PayrollTab>(env());
+        tab->resize(width, 740);
+        tab->show();
+        EXPECT_TRUE(processEventsUntil([&] { return tab->state().delivered(); }));
+        pump();
+        return tab;
+    }
+    QString lastNote() const
+    {
+        const auto& notes = m_host->queue().notes();
+        return notes.isEmpty() ? QString() : notes.last().title;
+    }
+    template <class W>
+    static QList<W*> visible(QWidget* root, const QString& name)
+    {
+        QList<W*> shown;
+        for (W* w : root->findChildren<W*>(name))
+            if (w->isVisibleTo(root))
+                shown.append(w);
+        return shown;
+    }
+    // Presses generate and confirms the dialog as it opens: the fixture's today, March 2026.
+    void generateThroughDialog(PayrollTab& tab)
+    {
+        auto* button = tab.findChild<QPushButton*>(QStringLiteral("payrollGenerate"));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        ASSERT_TRUE(processEventsUntil([&] { return tab.generateDialog() != nullptr; }));
+        GeneratePayrollDialog* dialog = tab.generateDialog();
+        EXPECT_EQ(dialog->state().period()->key(), QStringLiteral("gregorian_2026_03"));
+        dialog->state().setDayBasis(QStringLiteral("26"));
+        dialog->confirm();
+        ASSERT_TRUE(processEventsUntil([&] { return !tab.generateDialog() && !tab.generating(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return tab.state().delivered() && !tab.state().result().slice.rows.isEmpty(); }));
+        pump();
+    }
+
+    PermissionState m_rights;
+    std::unique_ptr<NotificationHost> m_host;
+    int m_pushes = 0;
+};
+
+TEST_F(PayrollTabTest, AnEmptyPayrollSaysSoAndCountsNone)
+{
+    auto tab = openTab(1366);
+    auto* empty = tab->findChild<QLabel*>(QStringLiteral("payrollEmptyText"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), kv::t(QStringLiteral("payrollNothingYet")));
+    auto* count = tab->findChild<QLabel*>(QStringLiteral("payrollCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->text().contains(QStringLiteral("0"))) << count->text().toStdString();
+}
+
+TEST_F(PayrollTabTest, AMonthIsGeneratedThroughTheDialogAndTheListNarrowsToIt)
+{
+    for (int i = 0; i < 4; ++i)
+        hire(QStringLiteral("Staff %1").arg(i), QStringLiteral("ID-%1").arg(i));
+    auto tab = openTab(1366);
+    generateThroughDialog(*tab);
+
+    EXPECT_EQ(db().payrollRecords().count(Query{}), 4);
+    EXPECT_EQ(loadPayrollDayBasis(db()), QStringLiteral("26"));
+    EXPECT_EQ(m_pushes, 1);
+    EXPECT_EQ(lastNote(), kv::t(QStringLiteral("payrollGenerated")).replace(QStringLiteral("{count}"), QStringLiteral("4")));
+    EXPECT_EQ(tab->state().periodFilter(), QStringLiteral("gregorian_2026_03"));
+    EXPECT_EQ(visible<QLabel>(tab.get(), QStringLiteral("payrollEmployeeName")).size(), 4);
+    EXPECT_EQ(visible<QLabel>(tab.get(), QStringLiteral("payrollNetCell")).front()->text(), QStringLiteral("23,750.00"));
+
+    // The same month again: nothing new, and the filter the user chose stays.
+    tab->setPeriodFilter(QString());
+    pump();
+    generateThroughDialog(*tab);
+    EXPECT_EQ(db().payrollRecords().count(Query{}), 4);
+    EXPECT_EQ(lastNote(), kv::t(QStringLiteral("payrollAlreadyGenerated")));
+    EXPECT_EQ(tab->state().periodFilter(), QString());
+}
+
+TEST_F(PayrollTabTest, APaymentIsTakenBackAndAPayslipDeletedFromTheList)
+{
+    hire(QStringLiteral("Karim Ahmadi"), QStringLiteral("ID-1"));
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    afn.isBase = true;
+    afn.exchangeRate = 1.0;
+    db().currencies().insert(afn);
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+    ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 1);
+    const QString id = db().payrollRecords().select().front().id;
+    payroll.markPaid(id, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
+
+    auto tab = openTab(1366);
+    EXPECT_EQ(visible<QLabel>(tab.get(), QStringLiteral("payrollNetCell")).front()->text(), QStringLiteral("23,750.00 AFN"));
+    auto unpay = visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid"));
+    ASSERT_EQ(unpay.size(), 1);
+    unpay.front()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return db().payrollRecords().findByKey(id)->status == QLatin1String("unpaid"); }));
+    EXPECT_EQ(lastNote(), kv::t(QStringLiteral("payrollMarkedUnpaid")));
+    ASSERT_TRUE(processEventsUntil([&] { return visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).isEmpty(); }));
+
+    auto remove = visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete"));
+    ASSERT_EQ(remove.size(), 1);
+    remove.front()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return db().payrollRecords().count(Query{}) == 0; }));
+    EXPECT_EQ(lastNote(), kv::t(QStringLiteral("payrollDeleted")));
+    EXPECT_EQ(m_pushes, 2);
+}
+
+TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
+{
+    hire(QStringLiteral("Karim Ahmadi"), QStringLiteral("ID-1"));
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    afn.isBase = true;
+    afn.exchangeRate = 1.0;
+    db().currencies().insert(afn);
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+    payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2));
+    payroll.markPaid(db().payrollRecords().select().front().id, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
+    const struct {
+        int width;
+        bool wide;
+        const char* box;
+    } layouts[] = {{1000, true, "payrollTable"}, {999, false, "payrollCards"}};
+    for (const auto& l : layouts) {
+        auto tab = openTab(l.width);
+        EXPECT_EQ(tab->isWide(), l.wide) << l.width;
+        EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)).size(), 1) << l.width;
+        EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollGenerate")).size(), 1);
+        EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete")).size(), 1);
+        EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).size(), 1);
+    }
+    PermissionMap viewOnly;
+    viewOnly.set(PayrollTab::kModule, {PermAction::view});
+    m_rights.setPermissions(viewOnly);
+    auto tab = openTab(1366);
+    EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollGenerate")).isEmpty());
+    EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete")).isEmpty());
+    EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).isEmpty());
+}
+
+TEST_F(PayrollTabTest, TheGenerateDialogFitsTheLaptopInEachLanguageAndDropsALateRead)
+{
+    for (const char* code : {"en", "ps", "fa"}) {
+        SCOPED_TRACE(code);
+        const QString language = QString::fromLatin1(code);
+        kv::setTranslateHook([language](const QString& key) { return BuiltinCatalogue::instance().ownText(language, key); });
+        // The interface language sets the application's direction, which a dialog window takes.
+        QApplication::setLayoutDirection(language == QLatin1String("en") ? Qt::LeftToRight : Qt::RightToLeft);
+        QWidget window;
+        window.resize(1366, 768);
+        window.show();
+        GeneratePayrollDialog dialog(std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}), tenant, {},
+                                     [] { return QDate(2025, 6, 10); }, {}, &window);
+        dialog.show();
+        pump();
+        EXPECT_LE(dialog.frameGeometry().width(), 1366);
+        EXPECT_LE(dialog.frameGeometry().height(), 768);
+        dialog.pickCalendar(QStringLiteral("hijri"));
+        pump();
+        EXPECT_EQ(dialog.yearPicker()->items().front(), QStringLiteral("1405"));
+        const QString month = dialog.monthPicker()->field()->text();
+        if (language == QLatin1String("en"))
+            EXPECT_EQ(month, QStringLiteral("Jawza 1404"));
+        else
+            EXPECT_EQ(month, QStringLiteral("جوزا ۱۴۰۴"));
+        dialog.pickCalendar(QStringLiteral("gregorian"));
+        EXPECT_EQ(dialog.state().year(), 2025);
+        EXPECT_EQ(dialog.state().month(), 6);
+    }
+    kv::setTranslateHook({});
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+
+    // A stored basis read after the dialog closed changes nothing.
+    savePayrollDayBasis(db(), tenant, QStringLiteral("26"));
+    std::function<void(std::exception_ptr)> lateDone;
+    std::function<void(AppDatabase&)> lateWork;
+    GeneratePayrollDialog dialog(std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}), tenant,
+                                 [&](QObject*, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+                                     lateWork = std::move(work);
+                                     lateDone = std::move(done);
+                                 },
+                                 [] { return QDate(2025, 6, 10); }, {});
+    dialog.reject();
+    ASSERT_TRUE(lateWork && lateDone);
+    lateWork(db());
+    lateDone(nullptr);
+    EXPECT_EQ(dialog.state().dayBasis(), QStringLiteral("30"));
+}
+
+} // namespace
