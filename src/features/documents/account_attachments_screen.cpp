@@ -35,20 +35,23 @@ AccountAttachmentsScreen::AccountAttachmentsScreen(DocumentsEnvironment env, QWi
 {
     setObjectName(QStringLiteral("accountAttachmentsScreen"));
     addHeader("accountAttachments", "accountAttachmentsDesc", "addAttachment", [this] { openCreate(); });
-    m_filter = new DocumentsDropdown({}, kAllCategories, [this](const QString& value) { chooseAccount(value); }, QStringLiteral("👤"), this);
+    m_filter = new DocumentsDropdown(
+        {}, kAllCategories, [this](const QString& value) { chooseAccount(value); }, QStringLiteral("👤"), this);
     m_filter->combo()->setObjectName(QStringLiteral("attachmentsAccountFilter"));
-    addFilterBar("searchAttachments", [this](const QString& text) { setSearch(text); }, m_filter);
+    addFilterBar(
+        "searchAttachments", [this](const QString& text) { setSearch(text); }, m_filter);
     filterBar()->field()->setObjectName(QStringLiteral("attachmentsSearch"));
     fillAccountFilter();
     watchList({QStringLiteral("account_attachments"), QStringLiteral("accounts")});
     if (m_db)
-        m_accountsWatch = m_db->watch({QStringLiteral("accounts")},
-                                      [tenant = m_env.tenant()](AppDatabase& db) { return loadAttachableAccounts(db, tenant); },
-                                      [this](std::vector<Account> accounts) {
-                                          m_accounts = std::move(accounts);
-                                          fillAccountFilter();
-                                          m_render->request();
-                                      });
+        m_accountsWatch = m_db->watch(
+            {QStringLiteral("accounts")},
+            [tenant = m_env.tenant()](AppDatabase& db) { return loadAttachableAccounts(db, tenant); },
+            [this](std::vector<Account> accounts) {
+                m_accounts = std::move(accounts);
+                fillAccountFilter();
+                m_render->request();
+            });
     reload();
     render();
 }
@@ -115,26 +118,15 @@ QWidget* AccountAttachmentsScreen::buildTable(QWidget* parent)
 {
     const ThemeColors colours = ThemeColors::of(this);
     const PageSlice<AttachmentListRow>& slice = m_page.slice;
-    DocumentsTableSpec spec;
-    spec.empty = slice.rows.isEmpty();
-    spec.emptySymbol = QStringLiteral("📎");
-    spec.emptyText = attachmentsText(!delivered() ? "loading" : m_page.allCount == 0 ? "noAttachmentsYet" : "noAttachmentsMatchFilters");
-    spec.minWidth = 980;
-    spec.rowCount = int(slice.rows.size());
-    spec.firstRow = slice.start;
-    spec.totalRows = slice.total;
-    spec.page = slice.page;
-    spec.pageCount = slice.pageCount;
-    spec.choosePage = [this](int page) { choosePage(page); };
+    DocumentsTableSpec spec
+        = pagedSpec(slice, QStringLiteral("📎"),
+                    attachmentsText(m_page.allCount == 0 ? "noAttachmentsYet" : "noAttachmentsMatchFilters"), 980);
     spec.header = [](QWidget* head) {
         return QList<DocumentsSized>{DocumentsCell::header(QStringLiteral("#"), head, 56),
-                                        DocumentsCell::header(attachmentsText("date"), head, 110),
-                                        DocumentsCell::header(attachmentsText("account"), head, {}, 3),
-                                        DocumentsCell::header(attachmentsText("file"), head, {}, 3),
-                                        DocumentsCell::header(attachmentsText("preview"), head, 92),
-                                        DocumentsCell::header(attachmentsText("download"), head, 92),
-                                        DocumentsCell::header(attachmentsText("edit"), head, 92),
-                                        DocumentsCell::header(attachmentsText("delete"), head, 92)};
+                                     DocumentsCell::header(attachmentsText("date"), head, 110),
+                                     DocumentsCell::header(attachmentsText("account"), head, {}, 3),
+                                     DocumentsCell::header(attachmentsText("file"), head, {}, 3)}
+        + actionHeaders(head);
     };
     const bool canEdit = m_rights.can(PermAction::edit);
     const bool canDelete = m_rights.can(PermAction::delete_);
@@ -171,22 +163,18 @@ QWidget* AccountAttachmentsScreen::buildTable(QWidget* parent)
         texts->addWidget(size);
         fileRow->addLayout(texts, 1);
         return QList<DocumentsSized>{
-            DocumentsCell::index(index + 1, line),
-            DocumentsCell::text(attachment.createdAt.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")), line, false, 110),
-            DocumentsCell::custom(account, 3),
-            DocumentsCell::custom(file, 3),
-            DocumentsCell::action(new DocumentsIconAction(QStringLiteral("👁"), colours.info, attachmentsText("preview"),
-                                                          [this, attachment] { open(attachment, false); }, line)),
-            DocumentsCell::action(new DocumentsIconAction(QStringLiteral("⤓"), colours.accent, attachmentsText("download"),
-                                                          [this, attachment] { open(attachment, true); }, line)),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("✎"), colours.info, attachmentsText("edit"),
-                canEdit ? std::function<void()>([this, attachment] { openEdit(attachment); }) : std::function<void()>(), line)),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("🗑"), colours.danger, attachmentsText("delete"),
-                canDelete ? std::function<void()>([this, attachment] { deleteAttachment(attachment); }) : std::function<void()>(),
-                line)),
-        };
+                   DocumentsCell::index(index + 1, line),
+                   DocumentsCell::text(attachment.createdAt.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")), line,
+                                       false, 110),
+                   DocumentsCell::custom(account, 3),
+                   DocumentsCell::custom(file, 3),
+               }
+        + fileActions(
+                   line, attachmentsText("preview"), attachmentsText("download"), [this, attachment] { open(attachment, false); },
+                   [this, attachment] { open(attachment, true); },
+                   canEdit ? std::function<void()>([this, attachment] { openEdit(attachment); }) : std::function<void()>(),
+                   canDelete ? std::function<void()>([this, attachment] { deleteAttachment(attachment); })
+                             : std::function<void()>());
     };
     if (canEdit)
         spec.tapRow = [this, rows = slice.rows, start = slice.start](int index) { openEdit(rows[index - start]); };
@@ -200,8 +188,9 @@ DocumentsPanel* AccountAttachmentsScreen::buildPanel(QWidget* parent)
 {
     const ThemeColors colours = ThemeColors::of(this);
     const bool editing = m_state->editing().has_value();
-    auto* panel = new DocumentsPanel(attachmentsText(editing ? "editAttachment" : "newAttachment"), [this] { closePanel(); },
-                                 attachmentsText("saveAttachment"), [this] { save(); }, parent);
+    auto* panel = new DocumentsPanel(
+        attachmentsText(editing ? "editAttachment" : "newAttachment"), [this] { closePanel(); },
+        attachmentsText("saveAttachment"), [this] { save(); }, parent);
     QWidget* inner = panel->content()->parentWidget();
     QVBoxLayout* content = panel->content();
     content->addWidget(new DocumentsFieldLabel(attachmentsText("account"), true, inner));
@@ -239,13 +228,14 @@ DocumentsPanel* AccountAttachmentsScreen::buildPanel(QWidget* parent)
         size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
         content->addWidget(size);
     }
-    auto* pick = new QPushButton(QStringLiteral("📎  ") + attachmentsText(shownName.isEmpty() ? "attachFile" : "replaceFile"), inner);
+    auto* pick
+        = new QPushButton(QStringLiteral("📎  ") + attachmentsText(shownName.isEmpty() ? "attachFile" : "replaceFile"), inner);
     pick->setObjectName(QStringLiteral("attachmentPanelPick"));
     pick->setProperty("variant", QStringLiteral("outlined"));
     connect(pick, &QPushButton::clicked, this, &AccountAttachmentsScreen::pickFile);
     content->addWidget(pick);
-    auto* limit = new QLabel(attachmentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)),
-                             inner);
+    auto* limit = new QLabel(
+        attachmentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)), inner);
     limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
     content->addWidget(limit);
     content->addStretch();
@@ -285,18 +275,8 @@ void AccountAttachmentsScreen::save()
 {
     if (!m_db)
         return;
-    const DocumentsWriteOutcome outcome
-        = m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); });
-    using Kind = DocumentsWriteOutcome::Kind;
-    if (outcome.kind == Kind::busy || outcome.kind == Kind::refused)
-        return;
-    if (outcome.kind == Kind::written) {
-        m_env.push();
-        AppNotify::success(attachmentsText(outcome.updated ? "attachmentUpdated" : "attachmentSaved"));
-    } else {
-        AppNotify::error(outcome.message);
-    }
-    m_render->request();
+    reportSave(m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); }),
+               "attachmentSaved", "attachmentUpdated");
 }
 
 void AccountAttachmentsScreen::deleteAttachment(const AttachmentListRow& row)
@@ -306,17 +286,11 @@ void AccountAttachmentsScreen::deleteAttachment(const AttachmentListRow& row)
     const QPointer<AccountAttachmentsScreen> alive(this);
     const DocumentsWriteOutcome outcome = m_state->remove(*m_db, m_env.tenant(), row.id, [&] {
         const QString message = attachmentsText("deleteAttachmentConfirm").replace(QStringLiteral("{name}"), row.fileName);
-        return m_env.confirm && m_env.confirm(this, message, attachmentsText("deleteAttachment"), m_rights.deleteGuard()) && alive;
+        return m_env.confirm && m_env.confirm(this, message, attachmentsText("deleteAttachment"), m_rights.deleteGuard())
+            && alive;
     });
-    if (!alive || outcome.kind == DocumentsWriteOutcome::Kind::refused)
-        return;
-    if (outcome.kind != DocumentsWriteOutcome::Kind::written) {
-        AppNotify::error(outcome.message);
-        return;
-    }
-    m_env.push();
-    AppNotify::success(attachmentsText("attachmentDeleted"));
-    m_render->request();
+    if (alive)
+        reportDelete(outcome, "attachmentDeleted");
 }
 
 void AccountAttachmentsScreen::open(const AttachmentListRow& row, bool download)

@@ -30,7 +30,7 @@ public:
 
     void setSearch(const QString& text);
     void chooseAccount(const QString& accountId);
-    void choosePage(int page);
+    void choosePage(int page) override;
     void openCreate();
     void openEdit(const AttachmentListRow& row);
     void closePanel();

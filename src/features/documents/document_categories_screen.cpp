@@ -54,17 +54,7 @@ QWidget* DocumentCategoriesScreen::buildTable(QWidget* parent)
 {
     const ThemeColors colours = ThemeColors::of(this);
     const PageSlice<CategoryListRow>& slice = m_page.slice;
-    DocumentsTableSpec spec;
-    spec.empty = slice.rows.isEmpty();
-    spec.emptySymbol = QStringLiteral("📂");
-    spec.emptyText = categoriesText("noCategoriesYet");
-    spec.minWidth = 460;
-    spec.rowCount = int(slice.rows.size());
-    spec.firstRow = slice.start;
-    spec.totalRows = slice.total;
-    spec.page = slice.page;
-    spec.pageCount = slice.pageCount;
-    spec.choosePage = [this](int page) { choosePage(page); };
+    DocumentsTableSpec spec = pagedSpec(slice, QStringLiteral("📂"), categoriesText("noCategoriesYet"), 460);
     spec.header = [](QWidget* head) {
         return QList<DocumentsSized>{DocumentsCell::header(QStringLiteral("#"), head, 56),
                                      DocumentsCell::header(categoriesText("name"), head, {}, 4),
@@ -79,11 +69,12 @@ QWidget* DocumentCategoriesScreen::buildTable(QWidget* parent)
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(6);
         if (canEdit)
-            buttons->addWidget(new DocumentsIconAction(QStringLiteral("✎"), colours.info, categoriesText("edit"),
-                                                       [this, category] { openEdit(category); }, actions));
+            buttons->addWidget(new DocumentsIconAction(
+                QStringLiteral("✎"), colours.info, categoriesText("edit"), [this, category] { openEdit(category); }, actions));
         if (canDelete)
-            buttons->addWidget(new DocumentsIconAction(QStringLiteral("🗑"), colours.danger, categoriesText("delete"),
-                                                       [this, category] { deleteCategory(category); }, actions));
+            buttons->addWidget(new DocumentsIconAction(
+                QStringLiteral("🗑"), colours.danger, categoriesText("delete"), [this, category] { deleteCategory(category); },
+                actions));
         buttons->addStretch();
         return QList<DocumentsSized>{DocumentsCell::index(index + 1, line),
                                      DocumentsCell::text(QStringLiteral("📁 ") + category.name, line, true, {}, 4),
@@ -92,7 +83,8 @@ QWidget* DocumentCategoriesScreen::buildTable(QWidget* parent)
     if (canEdit)
         spec.tapRow = [this, rows = slice.rows, start = slice.start](int index) { openEdit(rows[index - start].category); };
     spec.tinted = [this, &slice](int index) {
-        return m_state->panelOpen() && m_state->editing() && m_state->editing()->id == slice.rows[index - slice.start].category.id;
+        return m_state->panelOpen() && m_state->editing()
+            && m_state->editing()->id == slice.rows[index - slice.start].category.id;
     };
     return new DocumentsTableFrame(spec, parent);
 }
@@ -100,13 +92,15 @@ QWidget* DocumentCategoriesScreen::buildTable(QWidget* parent)
 DocumentsPanel* DocumentCategoriesScreen::buildPanel(QWidget* parent)
 {
     const bool editing = m_state->editing().has_value();
-    auto* panel = new DocumentsPanel(categoriesText(editing ? "editCategory" : "newCategory"), [this] { closePanel(); },
-                                     categoriesText(editing ? "updateCategory" : "createCategory"), [this] { save(); }, parent);
+    auto* panel = new DocumentsPanel(
+        categoriesText(editing ? "editCategory" : "newCategory"), [this] { closePanel(); },
+        categoriesText(editing ? "updateCategory" : "createCategory"), [this] { save(); }, parent);
     QWidget* inner = panel->content()->parentWidget();
     panel->content()->addWidget(new DocumentsFieldLabel(categoriesText("name"), true, inner));
-    auto* name = new DocumentsTextField(m_state->nameText(), categoriesText("egLicensesContracts"), 1,
-                                        [this](const QString& text) { m_state->setNameText(text); },
-                                        [this](const QString&) { QTimer::singleShot(0, this, [this] { save(); }); }, inner);
+    auto* name = new DocumentsTextField(
+        m_state->nameText(), categoriesText("egLicensesContracts"), 1,
+        [this](const QString& text) { m_state->setNameText(text); },
+        [this](const QString&) { QTimer::singleShot(0, this, [this] { save(); }); }, inner);
     name->line()->setObjectName(QStringLiteral("categoryNameField"));
     panel->content()->addWidget(name);
     panel->content()->addStretch();
@@ -137,18 +131,8 @@ void DocumentCategoriesScreen::save()
 {
     if (!m_db)
         return;
-    const DocumentsWriteOutcome outcome
-        = m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); });
-    using Kind = DocumentsWriteOutcome::Kind;
-    if (outcome.kind == Kind::busy || outcome.kind == Kind::refused)
-        return;
-    if (outcome.kind == Kind::written) {
-        m_env.push();
-        AppNotify::success(categoriesText(outcome.updated ? "categoryUpdated" : "categoryCreated"));
-    } else {
-        AppNotify::error(outcome.message);
-    }
-    m_render->request();
+    reportSave(m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); }),
+               "categoryCreated", "categoryUpdated");
 }
 
 void DocumentCategoriesScreen::deleteCategory(const DocumentCategory& category)
@@ -159,13 +143,6 @@ void DocumentCategoriesScreen::deleteCategory(const DocumentCategory& category)
     const DocumentsWriteOutcome outcome = m_state->remove(*m_db, m_env.tenant(), category, [&](const QString& message) {
         return m_env.confirm && m_env.confirm(this, message, categoriesText("deleteCategory"), m_rights.deleteGuard()) && alive;
     });
-    if (!alive || outcome.kind == DocumentsWriteOutcome::Kind::refused)
-        return;
-    if (outcome.kind != DocumentsWriteOutcome::Kind::written) {
-        AppNotify::error(outcome.message);
-        return;
-    }
-    m_env.push();
-    AppNotify::success(categoriesText("categoryDeleted"));
-    m_render->request();
+    if (alive)
+        reportDelete(outcome, "categoryDeleted");
 }

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-
 // The categories tab: the categories by name with how many documents each files, a panel to
 // create or rename one, and the delete that leaves its documents uncategorised.
 class DocumentCategoriesScreen : public DocumentsTab {
@@ -25,7 +24,7 @@ public:
     void closePanel();
     void save();
     void deleteCategory(const DocumentCategory& category);
-    void choosePage(int page);
+    void choosePage(int page) override;
 
 private:
     void reload() override;

@@ -9,17 +9,17 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QStyle>
-#include <QStyleOption>
-#include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 
 namespace {
@@ -159,9 +159,10 @@ DocumentsBadge::DocumentsBadge(const QString& text, const QColor& colour, QWidge
     : QLabel(text, parent)
 {
     setObjectName(QStringLiteral("documentsBadge"));
-    setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 3px 8px; font-size: %3px; font-weight: 600;")
-                      .arg(colour.name(), documentsTint(colour, 0.12))
-                      .arg(fontPx::small));
+    setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 4px; padding: 3px 8px; font-size: %3px; font-weight: 600;")
+            .arg(colour.name(), documentsTint(colour, 0.12))
+            .arg(fontPx::small));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setToolTip(text);
 }
@@ -196,7 +197,9 @@ DocumentsHeaderText::DocumentsHeaderText(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
     setObjectName(QStringLiteral("documentsHeaderText"));
-    setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 600;").arg(ThemeColors::of(parent).muted.name()).arg(fontPx::caption));
+    setStyleSheet(QStringLiteral("color: %1; font-size: %2px; font-weight: 600;")
+                      .arg(ThemeColors::of(parent).muted.name())
+                      .arg(fontPx::caption));
     setToolTip(text);
 }
 
@@ -267,9 +270,10 @@ DocumentsFilterBar::DocumentsFilterBar(const QString& hint, std::function<void(c
     m_field->setPlaceholderText(QStringLiteral("🔍  ") + hint);
     m_field->setClearButtonEnabled(true);
     m_field->setMinimumHeight(42);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; padding: 0 10px; }"
-                                          "QLineEdit:focus { border: 1.4px solid %3; }")
-                               .arg(colours.surface.name(), colours.border.name(), colours.accent.name()));
+    m_field->setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px; padding: 0 10px; }"
+                       "QLineEdit:focus { border: 1.4px solid %3; }")
+            .arg(colours.surface.name(), colours.border.name(), colours.accent.name()));
     // textChanged, not textEdited: the clear button's emptying is reported too, once.
     connect(m_field, &QLineEdit::textChanged, this, [changed = std::move(changed)](const QString& text) {
         if (changed)
@@ -351,7 +355,8 @@ DocumentsTextField::DocumentsTextField(const QString& text, const QString& hint,
         m_box = new QPlainTextEdit(text, this);
         m_box->setPlaceholderText(hint);
         m_box->setTabChangesFocus(true);
-        m_box->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 padding: 5px 8px; } QPlainTextEdit:focus { %2 }").arg(look, focused));
+        m_box->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { %1 padding: 5px 8px; } QPlainTextEdit:focus { %2 }").arg(look, focused));
         m_box->setFixedHeight(m_box->fontMetrics().lineSpacing() * maxLines + 24);
         connect(m_box, &QPlainTextEdit::textChanged, this, [this, edited] {
             if (edited)
@@ -436,8 +441,9 @@ DocumentsSized text(const QString& value, QWidget* parent, bool emphasis, std::o
     label->setWordWrap(maxLines > 1);
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * maxLines + 4);
     label->setToolTip(value.size() > 40 ? value : QString());
-    label->setStyleSheet(emphasis ? QStringLiteral("color: %1; font-size: %2px; font-weight: 500;").arg(colours.text.name()).arg(fontPx::body)
-                                  : QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::small));
+    label->setStyleSheet(
+        emphasis ? QStringLiteral("color: %1; font-size: %2px; font-weight: 500;").arg(colours.text.name()).arg(fontPx::body)
+                 : QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::small));
     return {weight, width, label};
 }
 
@@ -468,7 +474,8 @@ DocumentsTableFrame::DocumentsTableFrame(const DocumentsTableSpec& spec, QWidget
     const ThemeColors colours = ThemeColors::of(parent);
     QFrame* frame = this;
     frame->setObjectName(QStringLiteral("documentsTable"));
-    frame->setStyleSheet(QStringLiteral("#documentsTable { border: 1px solid %1; border-radius: 8px; }").arg(colours.border.name()));
+    frame->setStyleSheet(
+        QStringLiteral("#documentsTable { border: 1px solid %1; border-radius: 8px; }").arg(colours.border.name()));
     auto* outer = new QVBoxLayout(frame);
     outer->setContentsMargins(0, 0, 0, 0);
     if (spec.empty) {
@@ -511,13 +518,13 @@ DocumentsTableFrame::DocumentsTableFrame(const DocumentsTableSpec& spec, QWidget
     rows->addWidget(head);
     for (int i = 0; i < spec.rowCount; ++i) {
         const int index = spec.firstRow + i;
-        auto* row = new DocumentsTapRow(spec.tapRow ? std::function<void()>([tap = spec.tapRow, index] { tap(index); })
-                                                    : std::function<void()>(),
-                                        table);
+        auto* row = new DocumentsTapRow(
+            spec.tapRow ? std::function<void()>([tap = spec.tapRow, index] { tap(index); }) : std::function<void()>(), table);
         row->setObjectName(QStringLiteral("documentsRow"));
         const bool tinted = spec.tinted && spec.tinted(index);
-        row->setStyleSheet(QStringLiteral("#documentsRow { border-bottom: 1px solid %1; background: %2; }")
-                               .arg(colours.border.name(), tinted ? documentsTint(colours.accent, 0.08) : QStringLiteral("transparent")));
+        row->setStyleSheet(
+            QStringLiteral("#documentsRow { border-bottom: 1px solid %1; background: %2; }")
+                .arg(colours.border.name(), tinted ? documentsTint(colours.accent, 0.08) : QStringLiteral("transparent")));
         auto* cells = new QHBoxLayout(row);
         cells->setContentsMargins(0, 8, 0, 8);
         cells->setSpacing(0);

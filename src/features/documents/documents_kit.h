@@ -161,7 +161,7 @@ struct DocumentsSized {
 namespace DocumentsCell {
 DocumentsSized header(const QString& label, QWidget* parent, std::optional<int> width = {}, int weight = 1);
 DocumentsSized text(const QString& text, QWidget* parent, bool emphasis = false, std::optional<int> width = {}, int weight = 1,
-                       int maxLines = 2);
+                    int maxLines = 2);
 DocumentsSized index(int number, QWidget* parent);
 DocumentsSized action(DocumentsIconAction* action);
 DocumentsSized custom(QWidget* content, int weight);
@@ -175,13 +175,13 @@ struct DocumentsTableSpec {
     QString emptySymbol;
     QString emptyText;
     std::function<QList<DocumentsSized>(QWidget* row)> header;
-    int rowCount = 0;     // on this page
-    int firstRow = 0;     // the page's first row over the whole list
-    int totalRows = 0;    // over all pages
+    int rowCount = 0;  // on this page
+    int firstRow = 0;  // the page's first row over the whole list
+    int totalRows = 0; // over all pages
     int page = 0;
     int pageCount = 1;
     std::function<QList<DocumentsSized>(int index, QWidget* row)> row; // index over the whole list
-    std::function<void(int index)> tapRow;                               // none: rows do not react
+    std::function<void(int index)> tapRow;                             // none: rows do not react
     std::function<bool(int index)> tinted;
     std::function<void(int page)> choosePage;
     int minWidth = 0;

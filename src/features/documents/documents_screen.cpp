@@ -60,8 +60,10 @@ QWidget* documentsFileLine(const QString& fileName, const QString& sizeText, std
     texts->addWidget(size);
     row->addLayout(texts, 1);
     if (preview)
-        row->addWidget(new DocumentsIconAction(QStringLiteral("👁"), colours.info, documentsText("preview"), std::move(preview), line));
-    row->addWidget(new DocumentsIconAction(QStringLiteral("✕"), colours.danger, documentsText("remove"), std::move(remove), line));
+        row->addWidget(
+            new DocumentsIconAction(QStringLiteral("👁"), colours.info, documentsText("preview"), std::move(preview), line));
+    row->addWidget(
+        new DocumentsIconAction(QStringLiteral("✕"), colours.danger, documentsText("remove"), std::move(remove), line));
     return line;
 }
 
@@ -73,19 +75,22 @@ DocumentsScreen::DocumentsScreen(DocumentsEnvironment env, QWidget* parent)
 {
     setObjectName(QStringLiteral("documentsScreen"));
     addHeader("documentsTab", "documentsTabDesc", "addNew", [this] { openCreate(); });
-    m_filter = new DocumentsDropdown({}, kAllCategories, [this](const QString& value) { chooseCategory(value); }, QStringLiteral("📁"), this);
+    m_filter = new DocumentsDropdown(
+        {}, kAllCategories, [this](const QString& value) { chooseCategory(value); }, QStringLiteral("📁"), this);
     m_filter->combo()->setObjectName(QStringLiteral("documentsCategoryFilter"));
-    addFilterBar("searchDocuments", [this](const QString& text) { setSearch(text); }, m_filter);
+    addFilterBar(
+        "searchDocuments", [this](const QString& text) { setSearch(text); }, m_filter);
     fillCategoryFilter();
     watchList({QStringLiteral("documents"), QStringLiteral("document_files"), QStringLiteral("document_categories")});
     if (m_db)
-        m_categoriesWatch = m_db->watch({QStringLiteral("document_categories")},
-                                        [tenant = m_env.tenant()](AppDatabase& db) { return loadCategories(db, tenant); },
-                                        [this](std::vector<DocumentCategory> categories) {
-                                            m_categories = std::move(categories);
-                                            fillCategoryFilter();
-                                            m_render->request();
-                                        });
+        m_categoriesWatch = m_db->watch(
+            {QStringLiteral("document_categories")},
+            [tenant = m_env.tenant()](AppDatabase& db) { return loadCategories(db, tenant); },
+            [this](std::vector<DocumentCategory> categories) {
+                m_categories = std::move(categories);
+                fillCategoryFilter();
+                m_render->request();
+            });
     reload();
     render();
 }
@@ -108,7 +113,8 @@ QComboBox* DocumentsScreen::categoryFilter() const
 
 void DocumentsScreen::fillCategoryFilter()
 {
-    QList<DocumentsDropdown::Item> items{{kAllCategories, documentsText("allCategories")}, {kNoCategory, documentsText("uncategorized")}};
+    QList<DocumentsDropdown::Item> items{{kAllCategories, documentsText("allCategories")},
+                                         {kNoCategory, documentsText("uncategorized")}};
     for (const DocumentCategory& category : m_categories)
         items.append({category.id, category.name});
     m_filter->setItems(items, DocumentsScreenState::dropdownValue(m_state->categoryFilter(), m_categories));
@@ -144,27 +150,18 @@ QWidget* DocumentsScreen::buildTable(QWidget* parent)
 {
     const ThemeColors colours = ThemeColors::of(this);
     const PageSlice<DocumentListRow>& slice = m_page.slice;
-    DocumentsTableSpec spec;
-    spec.empty = slice.rows.isEmpty();
-    spec.emptySymbol = QStringLiteral("📄");
-    spec.emptyText = m_page.allCount == 0 ? documentsText("noDocumentsYet") : documentsText("noDocumentsMatchFilters");
-    spec.minWidth = 1040;
-    spec.rowCount = int(slice.rows.size());
-    spec.firstRow = slice.start;
-    spec.totalRows = slice.total;
-    spec.page = slice.page;
-    spec.pageCount = slice.pageCount;
-    spec.choosePage = [this](int page) { choosePage(page); };
+    DocumentsTableSpec spec
+        = pagedSpec(slice, QStringLiteral("📄"),
+                    m_page.allCount == 0 ? documentsText("noDocumentsYet") : documentsText("noDocumentsMatchFilters"), 1040);
     spec.header = [](QWidget* row) {
-        return QList<DocumentsSized>{DocumentsCell::header(QStringLiteral("#"), row, 56),
-                                        DocumentsCell::header(documentsText("date"), row, 110),
-                                        DocumentsCell::header(documentsText("name"), row, {}, 3),
-                                        DocumentsCell::header(documentsText("details"), row, {}, 3),
-                                        DocumentsCell::header(documentsText("category"), row, {}, 2),
-                                        DocumentsCell::header(documentsText("preview"), row, 92),
-                                        DocumentsCell::header(documentsText("download"), row, 92),
-                                        DocumentsCell::header(documentsText("edit"), row, 92),
-                                        DocumentsCell::header(documentsText("delete"), row, 92)};
+        return QList<DocumentsSized>{
+                   DocumentsCell::header(QStringLiteral("#"), row, 56),
+                   DocumentsCell::header(documentsText("date"), row, 110),
+                   DocumentsCell::header(documentsText("name"), row, {}, 3),
+                   DocumentsCell::header(documentsText("details"), row, {}, 3),
+                   DocumentsCell::header(documentsText("category"), row, {}, 2),
+               }
+        + actionHeaders(row);
     };
     const bool canEdit = m_rights.can(PermAction::edit);
     const bool canDelete = m_rights.can(PermAction::delete_);
@@ -182,30 +179,23 @@ QWidget* DocumentsScreen::buildTable(QWidget* parent)
             nameColumn->addWidget(new DocumentsBadge(QStringLiteral("📎 ") + badge, colours.info, name));
         }
         const QString details = document.details.value_or(QString()).trimmed();
-        QWidget* category = document.categoryName.isEmpty()
-            ? DocumentsCell::text(documentsText("uncategorized"), row).content
-            : new DocumentsBadge(document.categoryName, colours.accent, row);
+        QWidget* category = document.categoryName.isEmpty() ? DocumentsCell::text(documentsText("uncategorized"), row).content
+                                                            : new DocumentsBadge(document.categoryName, colours.accent, row);
         const bool hasFiles = !document.files.isEmpty();
         const QString noFiles = documentsText("noFilesAttached");
         return QList<DocumentsSized>{
-            DocumentsCell::index(index + 1, row),
-            DocumentsCell::text(documentsDay(document.createdAt), row, false, 110),
-            DocumentsCell::custom(name, 3),
-            DocumentsCell::text(details.isEmpty() ? QStringLiteral("—") : details, row, false, {}, 3),
-            DocumentsCell::custom(category, 2),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("👁"), colours.info, hasFiles ? documentsText("preview") : noFiles,
-                hasFiles ? std::function<void()>([this, document] { previewDocument(document); }) : std::function<void()>(), row)),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("⤓"), colours.accent, hasFiles ? documentsText("download") : noFiles,
-                hasFiles ? std::function<void()>([this, document] { downloadDocument(document); }) : std::function<void()>(), row)),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("✎"), colours.info, documentsText("edit"),
-                canEdit ? std::function<void()>([this, document] { openEdit(document); }) : std::function<void()>(), row)),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("🗑"), colours.danger, documentsText("delete"),
-                canDelete ? std::function<void()>([this, document] { deleteDocument(document); }) : std::function<void()>(), row)),
-        };
+                   DocumentsCell::index(index + 1, row),
+                   DocumentsCell::text(documentsDay(document.createdAt), row, false, 110),
+                   DocumentsCell::custom(name, 3),
+                   DocumentsCell::text(details.isEmpty() ? QStringLiteral("—") : details, row, false, {}, 3),
+                   DocumentsCell::custom(category, 2),
+               }
+        + fileActions(
+                   row, hasFiles ? documentsText("preview") : noFiles, hasFiles ? documentsText("download") : noFiles,
+                   hasFiles ? std::function<void()>([this, document] { previewDocument(document); }) : std::function<void()>(),
+                   hasFiles ? std::function<void()>([this, document] { downloadDocument(document); }) : std::function<void()>(),
+                   canEdit ? std::function<void()>([this, document] { openEdit(document); }) : std::function<void()>(),
+                   canDelete ? std::function<void()>([this, document] { deleteDocument(document); }) : std::function<void()>());
     };
     if (canEdit)
         // The rows by value: a page read meanwhile replaces the one this table shows.
@@ -219,8 +209,9 @@ QWidget* DocumentsScreen::buildTable(QWidget* parent)
 DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
 {
     const bool editing = m_state->editingId().has_value();
-    auto* panel = new DocumentsPanel(documentsText(editing ? "editDocument" : "addNewDocument"), [this] { closePanel(); },
-                                     documentsText(editing ? "updateDocument" : "saveDocument"), [this] { save(); }, parent);
+    auto* panel = new DocumentsPanel(
+        documentsText(editing ? "editDocument" : "addNewDocument"), [this] { closePanel(); },
+        documentsText(editing ? "updateDocument" : "saveDocument"), [this] { save(); }, parent);
     QVBoxLayout* content = panel->content();
     QWidget* inner = content->parentWidget();
     const ThemeColors colours = ThemeColors::of(this);
@@ -234,9 +225,8 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     if (DocumentsScreenState::dropdownValue(shown, m_categories) == kAllCategories)
         shown = kNoCategory;
     category->setCurrentIndex(std::max(0, category->findData(shown)));
-    connect(category, &QComboBox::activated, this, [this, category](int index) {
-        m_state->setPanelCategory(category->itemData(index).toString());
-    });
+    connect(category, &QComboBox::activated, this,
+            [this, category](int index) { m_state->setPanelCategory(category->itemData(index).toString()); });
     content->addWidget(category);
     if (m_categories.empty()) {
         auto* hint = new QLabel(documentsText("noCategoriesHint"), inner);
@@ -245,12 +235,13 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
         content->addWidget(hint);
     }
     content->addWidget(new DocumentsFieldLabel(documentsText("documentName"), true, inner));
-    auto* details = new DocumentsTextField(m_state->detailsText(), documentsText("optionalDescription"), 3,
-                                           [this](const QString& text) { m_state->setDetailsText(text); }, {}, inner);
+    auto* details = new DocumentsTextField(
+        m_state->detailsText(), documentsText("optionalDescription"), 3,
+        [this](const QString& text) { m_state->setDetailsText(text); }, {}, inner);
     details->box()->setObjectName(QStringLiteral("documentDetailsField"));
-    auto* name = new DocumentsTextField(m_state->nameText(), documentsText("egTradeLicense"), 1,
-                                        [this](const QString& text) { m_state->setNameText(text); },
-                                        [details](const QString&) { details->takeFocus(); }, inner);
+    auto* name = new DocumentsTextField(
+        m_state->nameText(), documentsText("egTradeLicense"), 1, [this](const QString& text) { m_state->setNameText(text); },
+        [details](const QString&) { details->takeFocus(); }, inner);
     name->line()->setObjectName(QStringLiteral("documentNameField"));
     content->addWidget(name);
     content->addWidget(new DocumentsFieldLabel(documentsText("documentDetails"), false, inner));
@@ -258,7 +249,8 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     content->addWidget(new DocumentsFieldLabel(documentsText("attachDocuments"), false, inner));
     auto* box = new QFrame(inner);
     box->setObjectName(QStringLiteral("documentFilesBox"));
-    box->setStyleSheet(QStringLiteral("#documentFilesBox { border: 1px solid %1; border-radius: 6px; }").arg(colours.border.name()));
+    box->setStyleSheet(
+        QStringLiteral("#documentFilesBox { border: 1px solid %1; border-radius: 6px; }").arg(colours.border.name()));
     auto* lines = new QVBoxLayout(box);
     lines->setContentsMargins(4, 4, 4, 4);
     const QList<DocumentFileSummary> kept = m_state->shownKept();
@@ -280,13 +272,13 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     }
     for (int i = 0; i < m_state->pending().size(); ++i) {
         const DocumentsPickedFile& file = m_state->pending()[i];
-        lines->addWidget(documentsFileLine(file.fileName,
-                                           documentSizeText(file.bytes.size()) + QStringLiteral(" · ") + documentsText("pendingSave"), {},
-                                           [this, i] {
-                                               m_state->removePending(i);
-                                               m_render->request();
-                                           },
-                                           box));
+        lines->addWidget(documentsFileLine(
+            file.fileName, documentSizeText(file.bytes.size()) + QStringLiteral(" · ") + documentsText("pendingSave"), {},
+            [this, i] {
+                m_state->removePending(i);
+                m_render->request();
+            },
+            box));
     }
     content->addWidget(box);
     auto* attach = new QPushButton(QStringLiteral("📎  ") + documentsText("attachFile"), inner);
@@ -294,8 +286,8 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     attach->setProperty("variant", QStringLiteral("outlined"));
     connect(attach, &QPushButton::clicked, this, &DocumentsScreen::attachFile);
     content->addWidget(attach);
-    auto* limit = new QLabel(documentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)),
-                             inner);
+    auto* limit = new QLabel(
+        documentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)), inner);
     limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
     content->addWidget(limit);
     content->addStretch();
@@ -339,23 +331,8 @@ void DocumentsScreen::save()
         AppNotify::error(documentsText("noActiveDatabase"));
         return;
     }
-    const DocumentsWriteOutcome outcome
-        = m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); });
-    using Kind = DocumentsWriteOutcome::Kind;
-    switch (outcome.kind) {
-    case Kind::busy:
-    case Kind::refused:
-        return;
-    case Kind::invalid:
-    case Kind::failed:
-        AppNotify::error(outcome.message);
-        break;
-    case Kind::written:
-        m_env.push();
-        AppNotify::success(documentsText(outcome.updated ? "documentUpdated" : "documentSaved"));
-        break;
-    }
-    m_render->request();
+    reportSave(m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); }),
+               "documentSaved", "documentUpdated");
 }
 
 void DocumentsScreen::deleteDocument(const DocumentListRow& row)
@@ -367,15 +344,8 @@ void DocumentsScreen::deleteDocument(const DocumentListRow& row)
         const QString message = documentsText("deleteDocumentConfirm").replace(QStringLiteral("{name}"), row.name);
         return m_env.confirm && m_env.confirm(this, message, documentsText("deleteDocument"), m_rights.deleteGuard()) && alive;
     });
-    if (!alive || outcome.kind == DocumentsWriteOutcome::Kind::refused)
-        return;
-    if (outcome.kind != DocumentsWriteOutcome::Kind::written) {
-        AppNotify::error(outcome.message);
-        return;
-    }
-    m_env.push();
-    AppNotify::success(documentsText("documentDeleted"));
-    m_render->request();
+    if (alive)
+        reportDelete(outcome, "documentDeleted");
 }
 
 std::optional<DocumentFileSummary> DocumentsScreen::chooseFile(const QList<DocumentFileSummary>& files, bool forDownload)
@@ -392,8 +362,8 @@ std::optional<DocumentFileSummary> DocumentsScreen::chooseFile(const QList<Docum
     column->addWidget(title);
     std::optional<DocumentFileSummary> chosen;
     for (const DocumentFileSummary& file : files) {
-        auto* entry = new QPushButton(fileGlyph(file.fileName).symbol + QStringLiteral("  ") + file.fileName + QStringLiteral("  ·  ")
-                                          + documentSizeText(file.bytes),
+        auto* entry = new QPushButton(fileGlyph(file.fileName).symbol + QStringLiteral("  ") + file.fileName
+                                          + QStringLiteral("  ·  ") + documentSizeText(file.bytes),
                                       &dialog);
         entry->setObjectName(QStringLiteral("documentChooseEntry"));
         entry->setStyleSheet(QStringLiteral("text-align: left;"));

@@ -29,7 +29,7 @@ public:
 
     void setSearch(const QString& text);
     void chooseCategory(const QString& category);
-    void choosePage(int page);
+    void choosePage(int page) override;
     void openCreate();
     void openEdit(const DocumentListRow& row);
     void closePanel();

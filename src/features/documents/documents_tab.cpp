@@ -4,8 +4,9 @@
 #include "database/app_database.h"
 #include "features/documents/documents_kit.h"
 #include "ui/theme/theme_colors.h"
-#include "ui/widgets/layout_clearing.h"
+#include "ui/widgets/app_notify.h"
 #include "ui/widgets/later_render.h"
+#include "ui/widgets/layout_clearing.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,4 +117,54 @@ void DocumentsTab::render()
         }
     }
     m_column->addWidget(m_bodyContent, 1);
+}
+
+QList<DocumentsSized> DocumentsTab::actionHeaders(QWidget* head)
+{
+    return {DocumentsCell::header(kv::t(QStringLiteral("preview")), head, 92),
+            DocumentsCell::header(kv::t(QStringLiteral("download")), head, 92),
+            DocumentsCell::header(kv::t(QStringLiteral("edit")), head, 92),
+            DocumentsCell::header(kv::t(QStringLiteral("delete")), head, 92)};
+}
+
+QList<DocumentsSized> DocumentsTab::fileActions(QWidget* row, const QString& previewTip, const QString& downloadTip,
+                                                std::function<void()> preview, std::function<void()> download,
+                                                std::function<void()> edit, std::function<void()> remove)
+{
+    const ThemeColors colours = ThemeColors::of(row);
+    return {
+        DocumentsCell::action(new DocumentsIconAction(QStringLiteral("👁"), colours.info, previewTip, std::move(preview), row)),
+        DocumentsCell::action(
+            new DocumentsIconAction(QStringLiteral("⤓"), colours.accent, downloadTip, std::move(download), row)),
+        DocumentsCell::action(
+            new DocumentsIconAction(QStringLiteral("✎"), colours.info, kv::t(QStringLiteral("edit")), std::move(edit), row)),
+        DocumentsCell::action(new DocumentsIconAction(QStringLiteral("🗑"), colours.danger, kv::t(QStringLiteral("delete")),
+                                                      std::move(remove), row))};
+}
+
+void DocumentsTab::reportSave(const DocumentsWriteOutcome& outcome, const char* savedKey, const char* updatedKey)
+{
+    using Kind = DocumentsWriteOutcome::Kind;
+    if (outcome.kind == Kind::busy || outcome.kind == Kind::refused)
+        return;
+    if (outcome.kind == Kind::written) {
+        m_env.push();
+        AppNotify::success(kv::t(QString::fromLatin1(outcome.updated ? updatedKey : savedKey)));
+    } else {
+        AppNotify::error(outcome.message);
+    }
+    requestRender();
+}
+
+void DocumentsTab::reportDelete(const DocumentsWriteOutcome& outcome, const char* deletedKey)
+{
+    if (outcome.kind == DocumentsWriteOutcome::Kind::refused)
+        return;
+    if (outcome.kind != DocumentsWriteOutcome::Kind::written) {
+        AppNotify::error(outcome.message);
+        return;
+    }
+    m_env.push();
+    AppNotify::success(kv::t(QString::fromLatin1(deletedKey)));
+    requestRender();
 }

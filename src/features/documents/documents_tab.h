@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/documents/documents_environment.h"
+#include "features/documents/documents_kit.h"
 #include "features/documents/documents_state.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/state/permission_guard.h"
@@ -29,6 +30,7 @@ public:
     bool delivered() const { return m_delivered; }
     DocumentsPanel* panel() const { return m_panel; }
     DocumentsFilterBar* filterBar() const { return m_filterBar; }
+    virtual void choosePage(int page) = 0;
 
 protected:
     struct Layout {
@@ -69,6 +71,33 @@ protected:
             });
     }
     void goToPage(ListFrameState& state, DocumentsTablePage& table, int page);
+
+    // A table over one page of the list, its pager choosing the page.
+    template <class Row>
+    DocumentsTableSpec pagedSpec(const PageSlice<Row>& slice, const QString& emptySymbol, const QString& emptyText, int minWidth)
+    {
+        DocumentsTableSpec spec;
+        spec.empty = slice.rows.isEmpty();
+        spec.emptySymbol = emptySymbol;
+        spec.emptyText = emptyText;
+        spec.minWidth = minWidth;
+        spec.rowCount = int(slice.rows.size());
+        spec.firstRow = slice.start;
+        spec.totalRows = slice.total;
+        spec.page = slice.page;
+        spec.pageCount = slice.pageCount;
+        spec.choosePage = [this](int page) { choosePage(page); };
+        return spec;
+    }
+    // The preview, download, edit and delete columns: their headers, and a row's actions, each
+    // drawn disabled without its action.
+    static QList<DocumentsSized> actionHeaders(QWidget* head);
+    static QList<DocumentsSized> fileActions(QWidget* row, const QString& previewTip, const QString& downloadTip,
+                                             std::function<void()> preview, std::function<void()> download,
+                                             std::function<void()> edit, std::function<void()> remove);
+    // A busy or refused write says nothing; otherwise its word and a redraw, the push after a write.
+    void reportSave(const DocumentsWriteOutcome& outcome, const char* savedKey, const char* updatedKey);
+    void reportDelete(const DocumentsWriteOutcome& outcome, const char* deletedKey);
 
     virtual void reload() = 0;
     virtual bool panelShown() const = 0;
