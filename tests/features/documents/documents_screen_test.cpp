@@ -52,9 +52,8 @@ protected:
                 return std::nullopt;
             return toPick.takeFirst();
         };
-        e.previewFile = [this](QWidget*, const QString& dataBase64, const QString& fileName) {
-            previewed << fileName + u' ' + dataBase64;
-        };
+        e.previewFile
+            = [this](QWidget*, const QString& dataBase64, const QString& fileName) { previewed << fileName + u' ' + dataBase64; };
         e.downloadFile = [this](QWidget*, const QString& dataBase64, const QString& fileName) {
             downloaded << fileName + u' ' + dataBase64;
         };
@@ -73,8 +72,7 @@ protected:
     template <class Screen>
     void settle(Screen& screen, int rows)
     {
-        EXPECT_TRUE(processEventsUntil([&] { return screen.page().slice.total == rows; }))
-            << "rows " << rows;
+        EXPECT_TRUE(processEventsUntil([&] { return screen.page().slice.total == rows; })) << "rows " << rows;
         QTest::qWait(20);
     }
     QStringList notes() const
@@ -94,9 +92,10 @@ protected:
     QStringList operations(const QString& table)
     {
         QStringList ops;
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT operation FROM sync_records WHERE entity_table = ? ORDER BY rowid"),
-                                                 {table})
-                                   .rows)
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT operation FROM sync_records WHERE entity_table = ? ORDER BY rowid"),
+                               {table})
+                 .rows)
             ops << row[0].toText();
         return ops;
     }
@@ -115,7 +114,8 @@ protected:
 
 TEST_F(DocumentsScreenTest, ADocumentIsSavedWithTwoFilesPreviewedEditedAndDeleted)
 {
-    const DocumentCategory licences = DocumentService(db(), tenant).saveCategory(std::nullopt, QStringLiteral("Licences"), at(2026, 3, 1));
+    const DocumentCategory licences
+        = DocumentService(db(), tenant).saveCategory(std::nullopt, QStringLiteral("Licences"), at(2026, 3, 1));
     auto screen = open<DocumentsScreen>();
     EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("documentsEmptyText"))->text(), kv::t(QStringLiteral("noDocumentsYet")));
 
@@ -147,7 +147,8 @@ TEST_F(DocumentsScreenTest, ADocumentIsSavedWithTwoFilesPreviewedEditedAndDelete
     QStringList badges;
     for (QLabel* badge : screen->findChildren<QLabel*>(QStringLiteral("documentsBadge")))
         badges << badge->text();
-    EXPECT_TRUE(badges.contains(QStringLiteral("📎 ") + kv::t(QStringLiteral("nFiles")).replace(QStringLiteral("{count}"), QStringLiteral("2"))));
+    EXPECT_TRUE(badges.contains(QStringLiteral("📎 ")
+                                + kv::t(QStringLiteral("nFiles")).replace(QStringLiteral("{count}"), QStringLiteral("2"))));
     EXPECT_EQ(operations(QStringLiteral("documents")), QStringList{QStringLiteral("create")});
     EXPECT_EQ(operations(QStringLiteral("document_files")), (QStringList{QStringLiteral("create"), QStringLiteral("create")}));
 
@@ -204,11 +205,10 @@ TEST_F(DocumentsScreenTest, TheListSearchesFiltersAndPagesInSql)
         int rows;
     };
     const Case cases[] = {
-        {"  lease ", kAllCategories, 1},       // details, trimmed and case-free
-        {"قرارداد", kAllCategories, 4},        // the category's name, in Dari
-        {"", kNoCategory, 13},                 // none, and the gone category
-        {"", contracts.id, 4},
-        {"doc 1", kAllCategories, 7},
+        {"  lease ", kAllCategories, 1}, // details, trimmed and case-free
+        {"قرارداد", kAllCategories, 4},  // the category's name, in Dari
+        {"", kNoCategory, 13},           // none, and the gone category
+        {"", contracts.id, 4},           {"doc 1", kAllCategories, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
@@ -247,9 +247,10 @@ TEST_F(DocumentsScreenTest, ACategoryInUseIsDeletedAfterItsDocumentsMove)
     EXPECT_EQ(counts(), before) << "a declined delete writes nothing";
     answerYes = true;
     screen->deleteCategory(used);
-    EXPECT_EQ(questions.last(), kv::t(QStringLiteral("deleteCategoryInUseConfirm"))
-                                    .replace(QStringLiteral("{name}"), QStringLiteral("Deals"))
-                                    .replace(QStringLiteral("{count}"), QStringLiteral("3")));
+    EXPECT_EQ(questions.last(),
+              kv::t(QStringLiteral("deleteCategoryInUseConfirm"))
+                  .replace(QStringLiteral("{name}"), QStringLiteral("Deals"))
+                  .replace(QStringLiteral("{count}"), QStringLiteral("3")));
     EXPECT_EQ(operations(QStringLiteral("documents")).mid(3),
               (QStringList{QStringLiteral("update"), QStringLiteral("update"), QStringLiteral("update")}));
     EXPECT_EQ(operations(QStringLiteral("document_categories")).last(), QStringLiteral("delete"));
@@ -291,7 +292,8 @@ TEST_F(DocumentsScreenTest, AnAttachmentMovesWithoutItsFileAndADeletedAccountSho
     AccountsCompanion gone;
     gone.isDeleted = true;
     db().accounts().update(gone, QStringLiteral("\"id\" = ?"), {karim});
-    EXPECT_TRUE(processEventsUntil([&] { return screen->findChild<QLabel*>(QStringLiteral("attachmentDeletedAccount")) != nullptr; }));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return screen->findChild<QLabel*>(QStringLiteral("attachmentDeletedAccount")) != nullptr; }));
     screen->open(screen->page().slice.rows.front(), false);
     EXPECT_EQ(previewed, QStringList{QStringLiteral("id.png cG5n")});
 }
@@ -309,4 +311,47 @@ TEST_F(DocumentsScreenTest, TheHubShowsOnlyTheTabsTheUserMayView)
         if (tab->isVisible())
             tabs << tab->text();
     EXPECT_EQ(tabs, (QStringList{kv::t(QStringLiteral("documentsTab")), kv::t(QStringLiteral("accountAttachments"))}));
+}
+
+// Beside the table while both fit, over it when not: 1000 px for documents and attachments,
+// 900 px for categories, whose panel is 320 wide.
+TEST_F(DocumentsScreenTest, AnOpenPanelStandsBesideTheTableOrCoversItWhenNarrow)
+{
+    struct Case {
+        const char* screen;
+        int width;
+        bool covers;
+        int panelWidth;
+    };
+    const Case cases[] = {
+        {"documents", 1126, false, 360}, // 1366 less the open sidebar
+        {"documents", 1039, true, 0},    {"attachments", 1126, false, 360}, {"attachments", 1039, true, 0},
+        {"categories", 940, false, 320}, {"categories", 939, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<DocumentsTab> screen;
+        const QString which = QString::fromLatin1(c.screen);
+        if (which == u"documents") {
+            auto shown = open<DocumentsScreen>(c.width);
+            shown->openCreate();
+            screen = std::move(shown);
+        } else if (which == u"attachments") {
+            auto shown = open<AccountAttachmentsScreen>(c.width);
+            shown->openCreate();
+            screen = std::move(shown);
+        } else {
+            auto shown = open<DocumentCategoriesScreen>(c.width);
+            shown->openCreate();
+            screen = std::move(shown);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return screen->panel() != nullptr; })) << c.screen << ' ' << c.width;
+        QTest::qWait(20);
+        const bool tableShown = screen->findChild<QWidget*>(QStringLiteral("documentsTable")) != nullptr
+            || screen->findChild<QLabel*>(QStringLiteral("documentsEmptyText")) != nullptr;
+        EXPECT_EQ(tableShown, !c.covers) << c.screen << ' ' << c.width;
+        if (c.covers)
+            EXPECT_EQ(screen->panel()->width(), c.width - 40) << c.screen << ' ' << c.width;
+        else
+            EXPECT_EQ(screen->panel()->width(), c.panelWidth) << c.screen << ' ' << c.width;
+    }
 }
