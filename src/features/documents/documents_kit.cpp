@@ -75,10 +75,11 @@ void documentsPlaceSlots(QHBoxLayout* cells, const QList<DocumentsSized>& cellSl
 
 // Draws a one-line label's text cut with an ellipsis to its width less the side padding.
 // False when the whole text fits, for the label to draw itself.
-bool documentsPaintElided(QLabel* label, int padding)
+bool documentsPaintElided(QLabel* label)
 {
     const QString full = label->text();
-    const int room = label->contentsRect().width() - padding;
+    // The style sheet's padding is already outside the contents.
+    const int room = label->contentsRect().width();
     if (label->fontMetrics().horizontalAdvance(full) <= room)
         return false;
     QPainter painter(label);
@@ -86,7 +87,7 @@ bool documentsPaintElided(QLabel* label, int padding)
     option.initFrom(label);
     label->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, label);
     painter.setPen(label->palette().color(QPalette::WindowText));
-    painter.drawText(label->contentsRect().adjusted(padding / 2, 0, -padding / 2, 0), Qt::AlignVCenter | Qt::AlignLeading,
+    painter.drawText(label->contentsRect(), Qt::AlignVCenter | Qt::AlignLeading,
                      label->fontMetrics().elidedText(full, Qt::ElideRight, room));
     return true;
 }
@@ -175,7 +176,7 @@ QSize DocumentsBadge::minimumSizeHint() const
 
 void DocumentsBadge::paintEvent(QPaintEvent* event)
 {
-    if (!documentsPaintElided(this, 16))
+    if (!documentsPaintElided(this))
         QLabel::paintEvent(event);
 }
 
@@ -210,7 +211,7 @@ QSize DocumentsHeaderText::minimumSizeHint() const
 
 void DocumentsHeaderText::paintEvent(QPaintEvent* event)
 {
-    if (!documentsPaintElided(this, 0))
+    if (!documentsPaintElided(this))
         QLabel::paintEvent(event);
 }
 
