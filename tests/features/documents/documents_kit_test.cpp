@@ -224,6 +224,17 @@ TEST(DocumentsKit, AFieldLabelMarksARequiredFieldAndABadgeCutsItsText)
     DocumentsBadge badge(QStringLiteral("A very long category name that cannot fit"), Qt::darkGreen, &host);
     EXPECT_LT(badge.minimumSizeHint().width(), badge.sizeHint().width()) << "a badge may be narrower than its text";
     EXPECT_EQ(badge.toolTip(), badge.text());
+
+    // At its own width a badge draws as a plain label of the same look; narrower, it draws less.
+    for (const auto& [text, cut] : {std::pair{"Licences", 0}, std::pair{"5 files", 0}, std::pair{"Licences and contracts", 60}}) {
+        DocumentsBadge drawn(QString::fromUtf8(text), Qt::darkGreen, &host);
+        QLabel plain(drawn.text(), &host);
+        plain.setStyleSheet(drawn.styleSheet());
+        const QSize size(drawn.sizeHint().width() - cut, drawn.sizeHint().height());
+        drawn.resize(size);
+        plain.resize(size);
+        EXPECT_EQ(drawn.grab().toImage() == plain.grab().toImage(), cut == 0) << text;
+    }
 }
 
 } // namespace
