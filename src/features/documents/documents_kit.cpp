@@ -347,8 +347,12 @@ DocumentsTextField::DocumentsTextField(const QString& text, const QString& hint,
             // The moving-on action: the text to the screen, the focus to the next field.
             connect(m_line, &QLineEdit::returnPressed, this, [this, submitted = std::move(submitted)] {
                 const QString value = m_line->text();
-                if (QWidget* next = m_line->nextInFocusChain(); next && next != m_line)
-                    next->setFocus(Qt::TabFocusReason);
+                // The next field Tab would reach, passing over labels and hidden parts.
+                for (QWidget* next = m_line->nextInFocusChain(); next && next != m_line; next = next->nextInFocusChain())
+                    if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+                        next->setFocus(Qt::TabFocusReason);
+                        break;
+                    }
                 submitted(value);
             });
         column->addWidget(m_line);

@@ -206,7 +206,7 @@ TEST(DocumentsKit, AOneLineFieldSubmitsAndMovesOnWhileABoxOfThreeLinesTakesNewLi
     QTest::keyClicks(name->line(), QStringLiteral("Deed"));
     QTest::keyClick(name->line(), Qt::Key_Return);
     EXPECT_EQ(submitted, QStringList{QStringLiteral("Deed")});
-    EXPECT_FALSE(name->line()->hasFocus()) << "the focus moves on after a submit";
+    EXPECT_TRUE(details->box()->hasFocus()) << "the focus moves on to the next field after a submit";
     QTest::keyClicks(details->box(), QStringLiteral("a"));
     QTest::keyClick(details->box(), Qt::Key_Return);
     QTest::keyClicks(details->box(), QStringLiteral("b"));
