@@ -148,20 +148,7 @@ QWidget* AccountAttachmentsScreen::buildTable(QWidget* parent)
             accountColumn->addWidget(new DocumentsBadge(kv::t(attachment.accountType), colours.info, account));
         }
         auto* file = new QWidget(line);
-        auto* fileRow = new QHBoxLayout(file);
-        fileRow->setContentsMargins(0, 0, 0, 0);
-        const FileGlyph glyph = fileGlyph(attachment.fileName);
-        auto* icon = new QLabel(glyph.symbol, file);
-        icon->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(glyph.colour.name()).arg(fontPx::heading));
-        fileRow->addWidget(icon);
-        auto* texts = new QVBoxLayout;
-        auto* fileName = new QLabel(attachment.fileName, file);
-        fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        texts->addWidget(fileName);
-        auto* size = new QLabel(documentSizeText(attachment.bytes), file);
-        size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-        texts->addWidget(size);
-        fileRow->addLayout(texts, 1);
+        documentsFileTitle(file, attachment.fileName, documentSizeText(attachment.bytes))->setContentsMargins(0, 0, 0, 0);
         return QList<DocumentsSized>{
                    DocumentsCell::index(index + 1, line),
                    DocumentsCell::text(attachment.createdAt.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")), line,
@@ -228,16 +215,8 @@ DocumentsPanel* AccountAttachmentsScreen::buildPanel(QWidget* parent)
         size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
         content->addWidget(size);
     }
-    auto* pick
-        = new QPushButton(QStringLiteral("📎  ") + attachmentsText(shownName.isEmpty() ? "attachFile" : "replaceFile"), inner);
-    pick->setObjectName(QStringLiteral("attachmentPanelPick"));
-    pick->setProperty("variant", QStringLiteral("outlined"));
-    connect(pick, &QPushButton::clicked, this, &AccountAttachmentsScreen::pickFile);
-    content->addWidget(pick);
-    auto* limit = new QLabel(
-        attachmentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)), inner);
-    limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-    content->addWidget(limit);
+    documentsAddPickButton(content, attachmentsText(shownName.isEmpty() ? "attachFile" : "replaceFile"),
+                           QStringLiteral("attachmentPanelPick"), [this] { pickFile(); });
     content->addStretch();
     panel->setSaving(m_state->saving());
     return panel;

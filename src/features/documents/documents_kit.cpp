@@ -1,9 +1,11 @@
 #include "features/documents/documents_kit.h"
 
 #include "base/localization/translate.h"
+#include "domain/documents/document_files.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/theme/typography.h"
+#include "ui/widgets/document_preview/document_file_actions.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/progress_ring.h"
 
@@ -213,6 +215,43 @@ void DocumentsHeaderText::paintEvent(QPaintEvent* event)
 {
     if (!documentsPaintElided(this))
         QLabel::paintEvent(event);
+}
+
+QHBoxLayout* documentsFileTitle(QWidget* holder, const QString& fileName, const QString& sizeText)
+{
+    const ThemeColors colours = ThemeColors::of(holder);
+    auto* row = new QHBoxLayout(holder);
+    const FileGlyph glyph = fileGlyph(fileName);
+    auto* icon = new QLabel(glyph.symbol, holder);
+    icon->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(glyph.colour.name()).arg(fontPx::heading));
+    row->addWidget(icon);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    auto* name = new QLabel(fileName, holder);
+    name->setObjectName(QStringLiteral("documentFileName"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(name);
+    auto* size = new QLabel(sizeText, holder);
+    size->setObjectName(QStringLiteral("documentFileSize"));
+    size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
+    texts->addWidget(size);
+    row->addLayout(texts, 1);
+    return row;
+}
+
+void documentsAddPickButton(QVBoxLayout* content, const QString& label, const QString& objectName, std::function<void()> pick)
+{
+    QWidget* inner = content->parentWidget();
+    auto* button = new QPushButton(QStringLiteral("📎  ") + label, inner);
+    button->setObjectName(objectName);
+    button->setProperty("variant", QStringLiteral("outlined"));
+    QObject::connect(button, &QPushButton::clicked, button, std::move(pick));
+    content->addWidget(button);
+    auto* limit = new QLabel(
+        kv::t(QStringLiteral("maxFileSizeHint")).replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)), inner);
+    limit->setStyleSheet(
+        QStringLiteral("color: %1; font-size: %2px;").arg(ThemeColors::of(inner).muted.name()).arg(fontPx::caption));
+    content->addWidget(limit);
 }
 
 DocumentsDropdown::DocumentsDropdown(QList<Item> items, const QString& value, std::function<void(const QString&)> changed,

@@ -75,6 +75,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// A file's glyph beside its name over its size, laid into holder; the returned row takes more.
+class QHBoxLayout;
+QHBoxLayout* documentsFileTitle(QWidget* holder, const QString& fileName, const QString& sizeText);
+
+// The outlined button that picks a file, with the size limit under it.
+void documentsAddPickButton(QVBoxLayout* content, const QString& label, const QString& objectName, std::function<void()> pick);
+
 // A filter box 42 px high: an optional muted icon before a frameless choice of values.
 class DocumentsDropdown : public QFrame {
     Q_OBJECT

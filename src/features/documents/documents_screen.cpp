@@ -42,23 +42,8 @@ QWidget* documentsFileLine(const QString& fileName, const QString& sizeText, std
     const ThemeColors colours = ThemeColors::of(parent);
     auto* line = new QWidget(parent);
     line->setObjectName(QStringLiteral("documentFileLine"));
-    auto* row = new QHBoxLayout(line);
+    QHBoxLayout* row = documentsFileTitle(line, fileName, sizeText);
     row->setContentsMargins(6, 4, 6, 4);
-    const FileGlyph glyph = fileGlyph(fileName);
-    auto* icon = new QLabel(glyph.symbol, line);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(glyph.colour.name()).arg(fontPx::heading));
-    row->addWidget(icon);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    auto* name = new QLabel(fileName, line);
-    name->setObjectName(QStringLiteral("documentFileName"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(name);
-    auto* size = new QLabel(sizeText, line);
-    size->setObjectName(QStringLiteral("documentFileSize"));
-    size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-    texts->addWidget(size);
-    row->addLayout(texts, 1);
     if (preview)
         row->addWidget(
             new DocumentsIconAction(QStringLiteral("👁"), colours.info, documentsText("preview"), std::move(preview), line));
@@ -281,15 +266,7 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
             box));
     }
     content->addWidget(box);
-    auto* attach = new QPushButton(QStringLiteral("📎  ") + documentsText("attachFile"), inner);
-    attach->setObjectName(QStringLiteral("documentAttachFile"));
-    attach->setProperty("variant", QStringLiteral("outlined"));
-    connect(attach, &QPushButton::clicked, this, &DocumentsScreen::attachFile);
-    content->addWidget(attach);
-    auto* limit = new QLabel(
-        documentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)), inner);
-    limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-    content->addWidget(limit);
+    documentsAddPickButton(content, documentsText("attachFile"), QStringLiteral("documentAttachFile"), [this] { attachFile(); });
     content->addStretch();
     panel->setSaving(m_state->saving());
     return panel;
