@@ -143,6 +143,16 @@ int main(int argc, char** argv)
     shot(QStringLiteral("wide-panel"));
     screen->closePanel();
     settle(300);
+    // A smaller window: the panel covers the table, the table scrolls sideways.
+    window->resize(1024, 768);
+    settle(400);
+    shot(QStringLiteral("narrow-list"));
+    screen->openCreate();
+    settle(600);
+    shot(QStringLiteral("narrow-panel"));
+    screen->closePanel();
+    window->resize(1366, 768);
+    settle(400);
     for (const auto& [name, bytes] : files) {
         DocumentPreviewDialog dialog(name, QString::fromLatin1(bytes.toBase64()), window);
         dialog.show();
