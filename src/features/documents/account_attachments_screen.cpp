@@ -1,5 +1,6 @@
 #include "features/documents/account_attachments_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/documents/document_files.h"
@@ -72,19 +73,20 @@ QComboBox* AccountAttachmentsScreen::accountFilter() const
     return m_filter->combo();
 }
 
-QString AccountAttachmentsScreen::accountName(const QString& id) const
+QString AccountAttachmentsScreen::accountName(const QString& id, const QString& stored) const
 {
+    // The system's own cash account shows its name in the interface language.
     for (const Account& account : m_accounts)
         if (account.id == id)
-            return account.name;
-    return {};
+            return account_names::partyAccount(account.name, account.isSystem);
+    return stored;
 }
 
 void AccountAttachmentsScreen::fillAccountFilter()
 {
     QList<DocumentsDropdown::Item> items{{kAllCategories, attachmentsText("allAccounts")}};
     for (const Account& account : m_accounts)
-        items.append({account.id, account.name});
+        items.append({account.id, accountName(account.id, account.name)});
     m_filter->setItems(items, m_state->accountFilter());
 }
 
@@ -142,7 +144,7 @@ QWidget* AccountAttachmentsScreen::buildTable(QWidget* parent)
             gone->setStyleSheet(QStringLiteral("font-style: italic; color: %1;").arg(colours.muted.name()));
             accountColumn->addWidget(gone);
         } else {
-            auto* name = new QLabel(attachment.accountName, account);
+            auto* name = new QLabel(accountName(attachment.accountId, attachment.accountName), account);
             name->setStyleSheet(QStringLiteral("font-weight: 600;"));
             accountColumn->addWidget(name);
             accountColumn->addWidget(new DocumentsBadge(kv::t(attachment.accountType), colours.info, account));
@@ -190,7 +192,7 @@ DocumentsPanel* AccountAttachmentsScreen::buildPanel(QWidget* parent)
         auto* accounts = new QComboBox(inner);
         accounts->setObjectName(QStringLiteral("attachmentPanelAccount"));
         for (const Account& account : m_accounts)
-            accounts->addItem(account.name, account.id);
+            accounts->addItem(accountName(account.id, account.name), account.id);
         accounts->setCurrentIndex(std::max(0, accounts->findData(m_state->selectedAccount())));
         connect(accounts, &QComboBox::activated, this,
                 [this, accounts](int index) { m_state->selectAccount(accounts->itemData(index).toString()); });

@@ -45,7 +45,7 @@ private:
     QWidget* buildTable(QWidget* parent) override;
     DocumentsPanel* buildPanel(QWidget* parent) override;
     void fillAccountFilter();
-    QString accountName(const QString& id) const;
+    QString accountName(const QString& id, const QString& stored) const;
 
     std::unique_ptr<AttachmentsScreenState> m_state;
     std::shared_ptr<LiveQuery> m_accountsWatch;

@@ -1,15 +1,18 @@
 // The documents hub's tabs driven as the user would on a real business file: the rows and the
 // outbox compared after each action, refusals told in words and writing nothing.
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "domain/accounting/accounting_fixture.h"
 #include "domain/documents/document_service.h"
+#include "domain/parties/account_attachment_service.h"
 #include "features/documents/account_attachments_screen.h"
 #include "features/documents/document_categories_screen.h"
 #include "features/documents/documents_hub_screen.h"
 #include "features/documents/documents_kit.h"
 #include "features/documents/documents_screen.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 #include "support/wait.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -354,4 +357,29 @@ TEST_F(DocumentsScreenTest, AnOpenPanelStandsBesideTheTableOrCoversItWhenNarrow)
         else
             EXPECT_EQ(screen->panel()->width(), c.panelWidth) << c.screen << ' ' << c.width;
     }
+}
+
+// The system's own cash account is named in the interface language, in the row and the filter.
+TEST_F(DocumentsScreenTest, TheSystemsCashAccountIsNamedInTheInterfaceLanguage)
+{
+    useLanguage(QStringLiteral("fa"));
+    const QString cash = addParty(QStringLiteral("cash"), QStringLiteral("Cash"));
+    db().customStatement(QStringLiteral("UPDATE accounts SET is_system = 1 WHERE id = ?"), {cash}, {QStringLiteral("accounts")});
+    AccountAttachmentService(db(), tenant)
+        .add(cash, QStringLiteral("till.png"), QByteArrayLiteral("png"), QDateTime::currentDateTime());
+    const QString shown = account_names::partyAccount(QStringLiteral("Cash"), true);
+    ASSERT_NE(shown, QStringLiteral("Cash")) << "the standard name has a Dari text";
+    {
+        auto screen = open<AccountAttachmentsScreen>();
+        settle(*screen, 1);
+        ASSERT_TRUE(processEventsUntil([&] { return screen->accountFilter()->count() > 1; }));
+        QTest::qWait(40);
+        QStringList labels;
+        for (QLabel* label : screen->findChildren<QLabel*>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(shown)) << labels.join(u'|').toStdString();
+        EXPECT_FALSE(labels.contains(QStringLiteral("Cash")));
+        EXPECT_GE(screen->accountFilter()->findText(shown), 0);
+    }
+    useLanguage(QStringLiteral("en"));
 }
