@@ -1,5 +1,6 @@
 #include "features/documents/account_attachments_screen.h"
 
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/documents/document_files.h"
@@ -10,7 +11,6 @@
 #include "ui/theme/typography.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/document_preview/document_file_actions.h"
-#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/later_render.h"
 
 #include <QComboBox>
@@ -31,52 +31,28 @@ QString attachmentsText(const char* key)
 } // namespace
 
 AccountAttachmentsScreen::AccountAttachmentsScreen(DocumentsEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, kModule)
-    , m_db(m_env.openDatabase())
+    : DocumentsTab(std::move(env), kModule, {1000, 360}, parent)
     , m_state(std::make_unique<AttachmentsScreenState>())
 {
     setObjectName(QStringLiteral("accountAttachmentsScreen"));
-    m_render = new LaterRender(this, [this] { render(); });
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(20, 20, 20, 20);
-    m_column->setSpacing(14);
-    m_column->addWidget(new DocumentsHeader(attachmentsText("accountAttachments"), attachmentsText("accountAttachmentsDesc"),
-                                            attachmentsText("addAttachment"),
-                                            m_rights.can(PermAction::add) ? std::function<void()>([this] { openCreate(); })
-                                                                          : std::function<void()>(),
-                                            this));
-    auto* filters = new QHBoxLayout;
-    filters->setSpacing(12);
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("attachmentsSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍  ") + attachmentsText("searchAttachments"));
-    m_search->setClearButtonEnabled(true);
-    m_search->setMaximumWidth(280);
-    m_search->setMinimumHeight(42);
-    connect(m_search, &QLineEdit::textChanged, this, &AccountAttachmentsScreen::setSearch);
-    filters->addWidget(m_search, 1);
-    m_filter = new QComboBox(this);
-    m_filter->setObjectName(QStringLiteral("attachmentsAccountFilter"));
-    m_filter->setFixedWidth(220);
-    m_filter->setMinimumHeight(42);
-    connect(m_filter, &QComboBox::activated, this, [this](int index) { chooseAccount(m_filter->itemData(index).toString()); });
-    filters->addWidget(m_filter);
-    filters->addStretch();
-    m_column->addLayout(filters);
+    addHeader("accountAttachments", "accountAttachmentsDesc", "addAttachment", [this] { openCreate(); });
+    m_filter = new DocumentsDropdown(
+        {}, kAllCategories, [this](const QString& value) { chooseAccount(value); }, QStringLiteral("👤"), this);
+    m_filter->combo()->setObjectName(QStringLiteral("attachmentsAccountFilter"));
+    addFilterBar(
+        "searchAttachments", [this](const QString& text) { setSearch(text); }, m_filter);
+    filterBar()->field()->setObjectName(QStringLiteral("attachmentsSearch"));
     fillAccountFilter();
-    if (m_db) {
-        m_reader = std::make_unique<ListFrameReader>(
-            this, m_db, QSet<QString>{QStringLiteral("account_attachments"), QStringLiteral("accounts")}, [this] { reload(); });
-        m_accountsWatch = m_db->watch({QStringLiteral("accounts")},
-                                      [tenant = m_env.tenant()](AppDatabase& db) { return loadAttachableAccounts(db, tenant); },
-                                      [this](std::vector<Account> accounts) {
-                                          m_accounts = std::move(accounts);
-                                          fillAccountFilter();
-                                          m_render->request();
-                                      });
-    }
+    watchList({QStringLiteral("account_attachments"), QStringLiteral("accounts")});
+    if (m_db)
+        m_accountsWatch = m_db->watch(
+            {QStringLiteral("accounts")},
+            [tenant = m_env.tenant()](AppDatabase& db) { return loadAttachableAccounts(db, tenant); },
+            [this](std::vector<Account> accounts) {
+                m_accounts = std::move(accounts);
+                fillAccountFilter();
+                m_render->request();
+            });
     reload();
     render();
 }
@@ -84,54 +60,43 @@ AccountAttachmentsScreen::AccountAttachmentsScreen(DocumentsEnvironment env, QWi
 AccountAttachmentsScreen::~AccountAttachmentsScreen()
 {
     m_accountsWatch.reset();
-    if (m_reader)
-        m_reader->stop();
+    stopReading();
 }
 
-QString AccountAttachmentsScreen::accountName(const QString& id) const
+QLineEdit* AccountAttachmentsScreen::searchField() const
 {
+    return filterBar()->field();
+}
+
+QComboBox* AccountAttachmentsScreen::accountFilter() const
+{
+    return m_filter->combo();
+}
+
+QString AccountAttachmentsScreen::accountName(const QString& id, const QString& stored) const
+{
+    // The system's own cash account shows its name in the interface language.
     for (const Account& account : m_accounts)
         if (account.id == id)
-            return account.name;
-    return {};
+            return account_names::partyAccount(account.name, account.isSystem);
+    return stored;
 }
 
 void AccountAttachmentsScreen::fillAccountFilter()
 {
-    const QSignalBlocker quiet(m_filter);
-    m_filter->clear();
-    m_filter->addItem(QStringLiteral("👤  ") + attachmentsText("allAccounts"), kAllCategories);
+    QList<DocumentsDropdown::Item> items{{kAllCategories, attachmentsText("allAccounts")}};
     for (const Account& account : m_accounts)
-        m_filter->addItem(account.name, account.id);
-    m_filter->setCurrentIndex(std::max(0, m_filter->findData(m_state->accountFilter())));
+        items.append({account.id, accountName(account.id, account.name)});
+    m_filter->setItems(items, m_state->accountFilter());
 }
 
 void AccountAttachmentsScreen::reload()
 {
-    if (!m_reader)
-        return;
     AttachmentsFilter filter;
     filter.tenantId = m_env.tenant();
     filter.search = m_state->search();
     filter.accountId = m_state->accountFilter();
-    m_reader->load(
-        filter, m_state->pageToLoad(), loadAttachmentsPage,
-        [this](AttachmentsPage page) {
-            m_loadError.clear();
-            m_delivered = true;
-            if (m_state->tablePage().configure(page.slice.total) && page.slice.page != 0) {
-                m_state->setPage(0);
-                reload();
-                return;
-            }
-            m_state->setPage(page.slice.page);
-            m_page = std::move(page);
-            m_render->request();
-        },
-        [this](const QString& error) {
-            m_loadError = error;
-            m_render->request();
-        });
+    loadPage(*m_state, m_state->tablePage(), filter, loadAttachmentsPage, m_page);
 }
 
 void AccountAttachmentsScreen::setSearch(const QString& text)
@@ -148,174 +113,115 @@ void AccountAttachmentsScreen::chooseAccount(const QString& accountId)
 
 void AccountAttachmentsScreen::choosePage(int page)
 {
-    m_state->setPage(page);
-    m_state->tablePage().setPage(page);
-    reload();
+    goToPage(*m_state, m_state->tablePage(), page);
 }
 
-void AccountAttachmentsScreen::render()
+QWidget* AccountAttachmentsScreen::buildTable(QWidget* parent)
 {
-    if (m_bodyContent)
-        retireWidget(m_column, m_bodyContent);
-    m_panel = nullptr;
-    m_bodyContent = new QWidget(this);
-    auto* row = new QHBoxLayout(m_bodyContent);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
     const ThemeColors colours = ThemeColors::of(this);
-    const bool cover = m_state->panelOpen() && width() - 40 < 1000;
-    if (!cover) {
-        auto* holder = new QVBoxLayout;
-        if (!m_loadError.isEmpty()) {
-            auto* failure = new QLabel(m_loadError, m_bodyContent);
-            failure->setWordWrap(true);
-            failure->setStyleSheet(themedSheet(QStringLiteral("color: @danger; padding: 24px;")));
-            holder->addWidget(failure);
+    const PageSlice<AttachmentListRow>& slice = m_page.slice;
+    DocumentsTableSpec spec
+        = pagedSpec(slice, QStringLiteral("📎"),
+                    attachmentsText(m_page.allCount == 0 ? "noAttachmentsYet" : "noAttachmentsMatchFilters"), 980);
+    spec.header = [](QWidget* head) {
+        return QList<DocumentsSized>{DocumentsCell::header(QStringLiteral("#"), head, 56),
+                                     DocumentsCell::header(attachmentsText("date"), head, 110),
+                                     DocumentsCell::header(attachmentsText("account"), head, {}, 3),
+                                     DocumentsCell::header(attachmentsText("file"), head, {}, 3)}
+        + actionHeaders(head);
+    };
+    const bool canEdit = m_rights.can(PermAction::edit);
+    const bool canDelete = m_rights.can(PermAction::delete_);
+    spec.row = [this, colours, canEdit, canDelete, &slice](int index, QWidget* line) {
+        const AttachmentListRow attachment = slice.rows[index - slice.start];
+        auto* account = new QWidget(line);
+        auto* accountColumn = new QVBoxLayout(account);
+        accountColumn->setContentsMargins(0, 0, 0, 0);
+        accountColumn->setSpacing(3);
+        if (attachment.accountName.isEmpty()) {
+            auto* gone = new QLabel(attachmentsText("deletedAccount"), account);
+            gone->setObjectName(QStringLiteral("attachmentDeletedAccount"));
+            gone->setStyleSheet(QStringLiteral("font-style: italic; color: %1;").arg(colours.muted.name()));
+            accountColumn->addWidget(gone);
         } else {
-            const PageSlice<AttachmentListRow>& slice = m_page.slice;
-            DocumentsTableSpec spec;
-            spec.empty = slice.rows.isEmpty();
-            spec.emptySymbol = QStringLiteral("📎");
-            spec.emptyText = attachmentsText(!m_delivered ? "loading" : m_page.allCount == 0 ? "noAttachmentsYet" : "noAttachmentsMatchFilters");
-            spec.minWidth = 980;
-            spec.rowCount = int(slice.rows.size());
-            spec.firstRow = slice.start;
-            spec.totalRows = slice.total;
-            spec.page = slice.page;
-            spec.pageCount = slice.pageCount;
-            spec.choosePage = [this](int page) { choosePage(page); };
-            spec.header = [](QWidget* head) {
-                return QList<DocumentsCellSlot>{DocumentsCell::header(QStringLiteral("#"), head, 56),
-                                                DocumentsCell::header(attachmentsText("date"), head, 110),
-                                                DocumentsCell::header(attachmentsText("account"), head, {}, 3),
-                                                DocumentsCell::header(attachmentsText("file"), head, {}, 3),
-                                                DocumentsCell::header(attachmentsText("preview"), head, 92),
-                                                DocumentsCell::header(attachmentsText("download"), head, 92),
-                                                DocumentsCell::header(attachmentsText("edit"), head, 92),
-                                                DocumentsCell::header(attachmentsText("delete"), head, 92)};
-            };
-            const bool canEdit = m_rights.can(PermAction::edit);
-            const bool canDelete = m_rights.can(PermAction::delete_);
-            spec.row = [this, colours, canEdit, canDelete, &slice](int index, QWidget* line) {
-                const AttachmentListRow attachment = slice.rows[index - slice.start];
-                auto* account = new QWidget(line);
-                auto* accountColumn = new QVBoxLayout(account);
-                accountColumn->setContentsMargins(0, 0, 0, 0);
-                accountColumn->setSpacing(3);
-                if (attachment.accountName.isEmpty()) {
-                    auto* gone = new QLabel(attachmentsText("deletedAccount"), account);
-                    gone->setObjectName(QStringLiteral("attachmentDeletedAccount"));
-                    gone->setStyleSheet(QStringLiteral("font-style: italic; color: %1;").arg(colours.muted.name()));
-                    accountColumn->addWidget(gone);
-                } else {
-                    auto* name = new QLabel(attachment.accountName, account);
-                    name->setStyleSheet(QStringLiteral("font-weight: 600;"));
-                    accountColumn->addWidget(name);
-                    accountColumn->addWidget(documentsBadge(kv::t(attachment.accountType), colours.info, account));
-                }
-                auto* file = new QWidget(line);
-                auto* fileRow = new QHBoxLayout(file);
-                fileRow->setContentsMargins(0, 0, 0, 0);
-                const FileGlyph glyph = fileGlyph(attachment.fileName);
-                auto* icon = new QLabel(glyph.symbol, file);
-                icon->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(glyph.colour.name()).arg(fontPx::heading));
-                fileRow->addWidget(icon);
-                auto* texts = new QVBoxLayout;
-                auto* fileName = new QLabel(attachment.fileName, file);
-                fileName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-                texts->addWidget(fileName);
-                auto* size = new QLabel(documentSizeText(attachment.bytes), file);
-                size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-                texts->addWidget(size);
-                fileRow->addLayout(texts, 1);
-                return QList<DocumentsCellSlot>{
-                    DocumentsCell::index(index + 1, line),
-                    DocumentsCell::text(attachment.createdAt.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")), line, false, 110),
-                    DocumentsCell::custom(account, 3),
-                    DocumentsCell::custom(file, 3),
-                    DocumentsCell::action(new DocumentsIconAction(QStringLiteral("👁"), colours.info, attachmentsText("preview"),
-                                                                  [this, attachment] { open(attachment, false); }, line)),
-                    DocumentsCell::action(new DocumentsIconAction(QStringLiteral("⤓"), colours.accent, attachmentsText("download"),
-                                                                  [this, attachment] { open(attachment, true); }, line)),
-                    DocumentsCell::action(new DocumentsIconAction(
-                        QStringLiteral("✎"), colours.info, attachmentsText("edit"),
-                        canEdit ? std::function<void()>([this, attachment] { openEdit(attachment); }) : std::function<void()>(), line)),
-                    DocumentsCell::action(new DocumentsIconAction(
-                        QStringLiteral("🗑"), colours.danger, attachmentsText("delete"),
-                        canDelete ? std::function<void()>([this, attachment] { deleteAttachment(attachment); }) : std::function<void()>(),
-                        line)),
-                };
-            };
-            if (canEdit)
-                spec.tapRow = [this, rows = slice.rows, start = slice.start](int index) { openEdit(rows[index - start]); };
-            spec.tinted = [this, &slice](int index) {
-                return m_state->panelOpen() && m_state->editing() && m_state->editing()->id == slice.rows[index - slice.start].id;
-            };
-            holder->addWidget(documentsTableFrame(spec, m_bodyContent));
+            auto* name = new QLabel(accountName(attachment.accountId, attachment.accountName), account);
+            name->setStyleSheet(QStringLiteral("font-weight: 600;"));
+            accountColumn->addWidget(name);
+            accountColumn->addWidget(new DocumentsBadge(kv::t(attachment.accountType), colours.info, account));
         }
-        holder->addStretch();
-        row->addLayout(holder, 1);
+        auto* file = new QWidget(line);
+        documentsFileTitle(file, attachment.fileName, documentSizeText(attachment.bytes))->setContentsMargins(0, 0, 0, 0);
+        return QList<DocumentsSized>{
+                   DocumentsCell::index(index + 1, line),
+                   DocumentsCell::text(attachment.createdAt.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd")), line,
+                                       false, 110),
+                   DocumentsCell::custom(account, 3),
+                   DocumentsCell::custom(file, 3),
+               }
+        + fileActions(
+                   line, attachmentsText("preview"), attachmentsText("download"), [this, attachment] { open(attachment, false); },
+                   [this, attachment] { open(attachment, true); },
+                   canEdit ? std::function<void()>([this, attachment] { openEdit(attachment); }) : std::function<void()>(),
+                   canDelete ? std::function<void()>([this, attachment] { deleteAttachment(attachment); })
+                             : std::function<void()>());
+    };
+    if (canEdit)
+        spec.tapRow = [this, rows = slice.rows, start = slice.start](int index) { openEdit(rows[index - start]); };
+    spec.tinted = [this, &slice](int index) {
+        return m_state->panelOpen() && m_state->editing() && m_state->editing()->id == slice.rows[index - slice.start].id;
+    };
+    return new DocumentsTableFrame(spec, parent);
+}
+
+DocumentsPanel* AccountAttachmentsScreen::buildPanel(QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    const bool editing = m_state->editing().has_value();
+    auto* panel = new DocumentsPanel(
+        attachmentsText(editing ? "editAttachment" : "newAttachment"), [this] { closePanel(); },
+        attachmentsText("saveAttachment"), [this] { save(); }, parent);
+    QWidget* inner = panel->content()->parentWidget();
+    QVBoxLayout* content = panel->content();
+    content->addWidget(new DocumentsFieldLabel(attachmentsText("account"), true, inner));
+    if (m_accounts.empty()) {
+        auto* none = new QLabel(attachmentsText("noAccountsYet"), inner);
+        none->setObjectName(QStringLiteral("noAccountsYet"));
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        content->addWidget(none);
+    } else {
+        auto* accounts = new QComboBox(inner);
+        accounts->setObjectName(QStringLiteral("attachmentPanelAccount"));
+        for (const Account& account : m_accounts)
+            accounts->addItem(accountName(account.id, account.name), account.id);
+        accounts->setCurrentIndex(std::max(0, accounts->findData(m_state->selectedAccount())));
+        connect(accounts, &QComboBox::activated, this,
+                [this, accounts](int index) { m_state->selectAccount(accounts->itemData(index).toString()); });
+        content->addWidget(accounts);
     }
-    if (m_state->panelOpen()) {
-        const bool editing = m_state->editing().has_value();
-        m_panel = new DocumentsPanel(attachmentsText(editing ? "editAttachment" : "newAttachment"), [this] { closePanel(); },
-                                     attachmentsText("saveAttachment"), [this] { save(); }, m_bodyContent);
-        QWidget* inner = m_panel->content()->parentWidget();
-        QVBoxLayout* content = m_panel->content();
-        content->addWidget(documentsFieldLabel(attachmentsText("account"), true, inner));
-        if (m_accounts.empty()) {
-            auto* none = new QLabel(attachmentsText("noAccountsYet"), inner);
-            none->setObjectName(QStringLiteral("noAccountsYet"));
-            none->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-            content->addWidget(none);
-        } else {
-            auto* accounts = new QComboBox(inner);
-            accounts->setObjectName(QStringLiteral("attachmentPanelAccount"));
-            for (const Account& account : m_accounts)
-                accounts->addItem(account.name, account.id);
-            accounts->setCurrentIndex(std::max(0, accounts->findData(m_state->selectedAccount())));
-            connect(accounts, &QComboBox::activated, this,
-                    [this, accounts](int index) { m_state->selectAccount(accounts->itemData(index).toString()); });
-            content->addWidget(accounts);
-        }
-        content->addWidget(documentsFieldLabel(attachmentsText("file"), true, inner));
-        QString shownName;
-        QString shownSize;
-        if (m_state->picked()) {
-            shownName = m_state->picked()->fileName;
-            shownSize = documentSizeText(m_state->picked()->bytes.size()) + QStringLiteral(" · ") + attachmentsText("pendingSave");
-        } else if (m_state->editing()) {
-            shownName = m_state->editing()->fileName;
-            shownSize = documentSizeText(m_state->editing()->bytes);
-        }
-        if (!shownName.isEmpty()) {
-            auto* picked = new QLabel(fileGlyph(shownName).symbol + QStringLiteral("  ") + shownName, inner);
-            picked->setObjectName(QStringLiteral("attachmentPanelFile"));
-            content->addWidget(picked);
-            auto* size = new QLabel(shownSize, inner);
-            size->setObjectName(QStringLiteral("attachmentPanelSize"));
-            size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-            content->addWidget(size);
-        }
-        auto* pick = new QPushButton(QStringLiteral("📎  ") + attachmentsText(shownName.isEmpty() ? "attachFile" : "replaceFile"), inner);
-        pick->setObjectName(QStringLiteral("attachmentPanelPick"));
-        pick->setProperty("variant", QStringLiteral("outlined"));
-        connect(pick, &QPushButton::clicked, this, &AccountAttachmentsScreen::pickFile);
-        content->addWidget(pick);
-        auto* limit = new QLabel(attachmentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)),
-                                 inner);
-        limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-        content->addWidget(limit);
-        content->addStretch();
-        m_panel->setSaving(m_state->saving());
-        if (cover)
-            row->addWidget(m_panel, 1);
-        else {
-            m_panel->setFixedWidth(360);
-            row->addWidget(m_panel);
-        }
+    content->addWidget(new DocumentsFieldLabel(attachmentsText("file"), true, inner));
+    QString shownName;
+    QString shownSize;
+    if (m_state->picked()) {
+        shownName = m_state->picked()->fileName;
+        shownSize = documentSizeText(m_state->picked()->bytes.size()) + QStringLiteral(" · ") + attachmentsText("pendingSave");
+    } else if (m_state->editing()) {
+        shownName = m_state->editing()->fileName;
+        shownSize = documentSizeText(m_state->editing()->bytes);
     }
-    m_column->addWidget(m_bodyContent, 1);
+    if (!shownName.isEmpty()) {
+        auto* picked = new QLabel(fileGlyph(shownName).symbol + QStringLiteral("  ") + shownName, inner);
+        picked->setObjectName(QStringLiteral("attachmentPanelFile"));
+        content->addWidget(picked);
+        auto* size = new QLabel(shownSize, inner);
+        size->setObjectName(QStringLiteral("attachmentPanelSize"));
+        size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
+        content->addWidget(size);
+    }
+    documentsAddPickButton(content, attachmentsText(shownName.isEmpty() ? "attachFile" : "replaceFile"),
+                           QStringLiteral("attachmentPanelPick"), [this] { pickFile(); });
+    content->addStretch();
+    panel->setSaving(m_state->saving());
+    return panel;
 }
 
 void AccountAttachmentsScreen::openCreate()
@@ -350,18 +256,8 @@ void AccountAttachmentsScreen::save()
 {
     if (!m_db)
         return;
-    const DocumentsWriteOutcome outcome
-        = m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); });
-    using Kind = DocumentsWriteOutcome::Kind;
-    if (outcome.kind == Kind::busy || outcome.kind == Kind::refused)
-        return;
-    if (outcome.kind == Kind::written) {
-        m_env.push();
-        AppNotify::success(attachmentsText(outcome.updated ? "attachmentUpdated" : "attachmentSaved"));
-    } else {
-        AppNotify::error(outcome.message);
-    }
-    m_render->request();
+    reportSave(m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); }),
+               "attachmentSaved", "attachmentUpdated");
 }
 
 void AccountAttachmentsScreen::deleteAttachment(const AttachmentListRow& row)
@@ -371,17 +267,11 @@ void AccountAttachmentsScreen::deleteAttachment(const AttachmentListRow& row)
     const QPointer<AccountAttachmentsScreen> alive(this);
     const DocumentsWriteOutcome outcome = m_state->remove(*m_db, m_env.tenant(), row.id, [&] {
         const QString message = attachmentsText("deleteAttachmentConfirm").replace(QStringLiteral("{name}"), row.fileName);
-        return m_env.confirm && m_env.confirm(this, message, attachmentsText("deleteAttachment"), m_rights.deleteGuard()) && alive;
+        return m_env.confirm && m_env.confirm(this, message, attachmentsText("deleteAttachment"), m_rights.deleteGuard())
+            && alive;
     });
-    if (!alive || outcome.kind == DocumentsWriteOutcome::Kind::refused)
-        return;
-    if (outcome.kind != DocumentsWriteOutcome::Kind::written) {
-        AppNotify::error(outcome.message);
-        return;
-    }
-    m_env.push();
-    AppNotify::success(attachmentsText("attachmentDeleted"));
-    m_render->request();
+    if (alive)
+        reportDelete(outcome, "attachmentDeleted");
 }
 
 void AccountAttachmentsScreen::open(const AttachmentListRow& row, bool download)

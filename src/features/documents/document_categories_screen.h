@@ -1,22 +1,14 @@
 #pragma once
 
-#include "features/documents/documents_environment.h"
 #include "features/documents/documents_queries.h"
 #include "features/documents/documents_state.h"
-#include "ui/state/permission_guard.h"
-
-#include <QWidget>
+#include "features/documents/documents_tab.h"
 
 #include <memory>
 
-class DocumentsPanel;
-class LaterRender;
-class ListFrameReader;
-class QVBoxLayout;
-
 // The categories tab: the categories by name with how many documents each files, a panel to
 // create or rename one, and the delete that leaves its documents uncategorised.
-class DocumentCategoriesScreen : public QWidget {
+class DocumentCategoriesScreen : public DocumentsTab {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("documents.categories");
@@ -26,30 +18,20 @@ public:
 
     CategoriesScreenState& state() { return *m_state; }
     const CategoriesPage& page() const { return m_page; }
-    bool delivered() const { return m_delivered; }
-    DocumentsPanel* panel() const { return m_panel; }
 
     void openCreate();
     void openEdit(const DocumentCategory& category);
     void closePanel();
     void save();
     void deleteCategory(const DocumentCategory& category);
-    void choosePage(int page);
+    void choosePage(int page) override;
 
 private:
-    void reload();
-    void render();
+    void reload() override;
+    bool panelShown() const override { return m_state->panelOpen(); }
+    QWidget* buildTable(QWidget* parent) override;
+    DocumentsPanel* buildPanel(QWidget* parent) override;
 
-    DocumentsEnvironment m_env;
-    PermissionGuard m_rights;
-    std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<CategoriesScreenState> m_state;
-    std::unique_ptr<ListFrameReader> m_reader;
     CategoriesPage m_page;
-    bool m_delivered = false;
-    QString m_loadError;
-    LaterRender* m_render = nullptr;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_bodyContent = nullptr;
-    DocumentsPanel* m_panel = nullptr;
 };

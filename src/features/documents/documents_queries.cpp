@@ -26,19 +26,21 @@ DocumentsPage loadDocumentsPage(AppDatabase& db, const DocumentsFilter& filter, 
         where.add(QStringLiteral("(instr(fold_search(d.name), ?) > 0 OR instr(fold_search(coalesce(d.details, '')), ?) > 0"
                                  " OR instr(fold_search(coalesce(c.name, '')), ?) > 0)"),
                   {needle, needle, needle});
-    const int total = int(db.customSelect(QStringLiteral("SELECT count(*)") + from + QStringLiteral(" WHERE ") + where.sql, where.args)
-                              .scalar()
-                              .toInt());
+    const int total
+        = int(db.customSelect(QStringLiteral("SELECT count(*)") + from + QStringLiteral(" WHERE ") + where.sql, where.args)
+                  .scalar()
+                  .toInt());
     result.slice = listPageWindow<DocumentListRow>(total, page);
     if (total == 0)
         return result;
     SqlArgs args = where.args;
     args.push_back(result.slice.pageSize);
     args.push_back(result.slice.start);
-    const SqlResult rows = db.customSelect(
-        QStringLiteral("SELECT d.id, d.name, d.details, d.category_id, coalesce(c.name, ''), d.created_at") + from
-            + QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" ORDER BY d.created_at DESC, d.rowid DESC LIMIT ? OFFSET ?"),
-        args);
+    const SqlResult rows
+        = db.customSelect(QStringLiteral("SELECT d.id, d.name, d.details, d.category_id, coalesce(c.name, ''), d.created_at")
+                              + from + QStringLiteral(" WHERE ") + where.sql
+                              + QStringLiteral(" ORDER BY d.created_at DESC, d.rowid DESC LIMIT ? OFFSET ?"),
+                          args);
     QHash<QString, qsizetype> at;
     QStringList marks;
     SqlArgs ids{filter.tenantId};
@@ -58,11 +60,11 @@ DocumentsPage loadDocumentsPage(AppDatabase& db, const DocumentsFilter& filter, 
         ids.push_back(row.id);
     }
     // The page's files by name, type and text length only: the contents stay in the file.
-    const SqlResult files = db.customSelect(
-        QStringLiteral("SELECT document_id, id, file_name, mime_type, %1 FROM document_files"
-                       " WHERE tenant_id = ? AND document_id IN (%2) ORDER BY created_at, rowid")
-            .arg(storedFileSizeColumns(QStringLiteral("data_base64")), marks.join(u',')),
-        ids);
+    const SqlResult files
+        = db.customSelect(QStringLiteral("SELECT document_id, id, file_name, mime_type, %1 FROM document_files"
+                                         " WHERE tenant_id = ? AND document_id IN (%2) ORDER BY created_at, rowid")
+                              .arg(storedFileSizeColumns(QStringLiteral("data_base64")), marks.join(u',')),
+                          ids);
     for (const auto& f : files.rows) {
         const auto found = at.constFind(f[0].toText());
         if (found != at.cend())
@@ -75,8 +77,10 @@ DocumentsPage loadDocumentsPage(AppDatabase& db, const DocumentsFilter& filter, 
 CategoriesPage loadCategoriesPage(AppDatabase& db, const CategoriesFilter& filter, int page)
 {
     CategoriesPage result;
-    const int total = int(
-        db.customSelect(QStringLiteral("SELECT count(*) FROM document_categories WHERE tenant_id = ?"), {filter.tenantId}).scalar().toInt());
+    const int total
+        = int(db.customSelect(QStringLiteral("SELECT count(*) FROM document_categories WHERE tenant_id = ?"), {filter.tenantId})
+                  .scalar()
+                  .toInt());
     result.slice = listPageWindow<CategoryListRow>(total, page);
     if (total == 0)
         return result;
@@ -86,10 +90,11 @@ CategoriesPage loadCategoriesPage(AppDatabase& db, const CategoriesFilter& filte
                                                                  .limit = result.slice.pageSize,
                                                                  .offset = result.slice.start});
     for (const DocumentCategory& category : categories) {
-        const int filed = int(db.customSelect(QStringLiteral("SELECT count(*) FROM documents WHERE tenant_id = ? AND category_id = ?"),
-                                              {filter.tenantId, category.id})
-                                  .scalar()
-                                  .toInt());
+        const int filed
+            = int(db.customSelect(QStringLiteral("SELECT count(*) FROM documents WHERE tenant_id = ? AND category_id = ?"),
+                                  {filter.tenantId, category.id})
+                      .scalar()
+                      .toInt());
         result.slice.rows.append({category, filed});
     }
     return result;
@@ -117,8 +122,10 @@ AttachmentsPage loadAttachmentsPage(AppDatabase& db, const AttachmentsFilter& fi
 {
     AttachmentsPage result;
     AccountAttachmentService service(db, filter.tenantId);
-    result.allCount = int(
-        db.customSelect(QStringLiteral("SELECT count(*) FROM account_attachments WHERE tenant_id = ?"), {filter.tenantId}).scalar().toInt());
+    result.allCount
+        = int(db.customSelect(QStringLiteral("SELECT count(*) FROM account_attachments WHERE tenant_id = ?"), {filter.tenantId})
+                  .scalar()
+                  .toInt());
     AttachmentListPage read = service.page(filter.accountId, filter.search, page);
     result.slice = listPageWindow<AttachmentListRow>(read.total, page);
     if (result.slice.page != page)

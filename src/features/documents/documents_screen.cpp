@@ -10,7 +10,6 @@
 #include "ui/theme/typography.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/document_preview/document_file_actions.h"
-#include "ui/widgets/layout_clearing.h"
 #include "ui/widgets/later_render.h"
 
 #include <QComboBox>
@@ -43,82 +42,40 @@ QWidget* documentsFileLine(const QString& fileName, const QString& sizeText, std
     const ThemeColors colours = ThemeColors::of(parent);
     auto* line = new QWidget(parent);
     line->setObjectName(QStringLiteral("documentFileLine"));
-    auto* row = new QHBoxLayout(line);
+    QHBoxLayout* row = documentsFileTitle(line, fileName, sizeText);
     row->setContentsMargins(6, 4, 6, 4);
-    const FileGlyph glyph = fileGlyph(fileName);
-    auto* icon = new QLabel(glyph.symbol, line);
-    icon->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(glyph.colour.name()).arg(fontPx::heading));
-    row->addWidget(icon);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(0);
-    auto* name = new QLabel(fileName, line);
-    name->setObjectName(QStringLiteral("documentFileName"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    texts->addWidget(name);
-    auto* size = new QLabel(sizeText, line);
-    size->setObjectName(QStringLiteral("documentFileSize"));
-    size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-    texts->addWidget(size);
-    row->addLayout(texts, 1);
     if (preview)
-        row->addWidget(new DocumentsIconAction(QStringLiteral("👁"), colours.info, documentsText("preview"), std::move(preview), line));
-    row->addWidget(new DocumentsIconAction(QStringLiteral("✕"), colours.danger, documentsText("remove"), std::move(remove), line));
+        row->addWidget(
+            new DocumentsIconAction(QStringLiteral("👁"), colours.info, documentsText("preview"), std::move(preview), line));
+    row->addWidget(
+        new DocumentsIconAction(QStringLiteral("✕"), colours.danger, documentsText("remove"), std::move(remove), line));
     return line;
 }
 
 } // namespace
 
 DocumentsScreen::DocumentsScreen(DocumentsEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, kModule)
-    , m_db(m_env.openDatabase())
+    : DocumentsTab(std::move(env), kModule, {1000, 360}, parent)
     , m_state(std::make_unique<DocumentsScreenState>())
 {
     setObjectName(QStringLiteral("documentsScreen"));
-    m_render = new LaterRender(this, [this] { render(); });
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(14);
-    column->addWidget(new DocumentsHeader(documentsText("documentsTab"), documentsText("documentsTabDesc"),
-                                          documentsText("addNew"),
-                                          m_rights.can(PermAction::add) ? std::function<void()>([this] { openCreate(); })
-                                                                        : std::function<void()>(),
-                                          this));
-    auto* filters = new QHBoxLayout;
-    filters->setSpacing(12);
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("documentsSearch"));
-    m_search->setPlaceholderText(QStringLiteral("🔍  ") + documentsText("searchDocuments"));
-    m_search->setClearButtonEnabled(true);
-    m_search->setMaximumWidth(280);
-    m_search->setMinimumHeight(42);
-    connect(m_search, &QLineEdit::textChanged, this, &DocumentsScreen::setSearch);
-    filters->addWidget(m_search, 1);
-    m_filter = new QComboBox(this);
-    m_filter->setObjectName(QStringLiteral("documentsCategoryFilter"));
-    m_filter->setFixedWidth(220);
-    m_filter->setMinimumHeight(42);
-    connect(m_filter, &QComboBox::activated, this, [this](int index) { chooseCategory(m_filter->itemData(index).toString()); });
-    filters->addWidget(m_filter);
-    filters->addStretch();
-    column->addLayout(filters);
-    m_body = new QHBoxLayout;
-    m_body->setSpacing(20);
-    column->addLayout(m_body, 1);
+    addHeader("documentsTab", "documentsTabDesc", "addNew", [this] { openCreate(); });
+    m_filter = new DocumentsDropdown(
+        {}, kAllCategories, [this](const QString& value) { chooseCategory(value); }, QStringLiteral("📁"), this);
+    m_filter->combo()->setObjectName(QStringLiteral("documentsCategoryFilter"));
+    addFilterBar(
+        "searchDocuments", [this](const QString& text) { setSearch(text); }, m_filter);
     fillCategoryFilter();
-    if (m_db) {
-        m_reader = std::make_unique<ListFrameReader>(
-            this, m_db, QSet<QString>{QStringLiteral("documents"), QStringLiteral("document_files"), QStringLiteral("document_categories")},
-            [this] { reload(); });
-        m_categoriesWatch = m_db->watch({QStringLiteral("document_categories")},
-                                        [tenant = m_env.tenant()](AppDatabase& db) { return loadCategories(db, tenant); },
-                                        [this](std::vector<DocumentCategory> categories) {
-                                            m_categories = std::move(categories);
-                                            fillCategoryFilter();
-                                            m_render->request();
-                                        });
-    }
+    watchList({QStringLiteral("documents"), QStringLiteral("document_files"), QStringLiteral("document_categories")});
+    if (m_db)
+        m_categoriesWatch = m_db->watch(
+            {QStringLiteral("document_categories")},
+            [tenant = m_env.tenant()](AppDatabase& db) { return loadCategories(db, tenant); },
+            [this](std::vector<DocumentCategory> categories) {
+                m_categories = std::move(categories);
+                fillCategoryFilter();
+                m_render->request();
+            });
     reload();
     render();
 }
@@ -126,48 +83,35 @@ DocumentsScreen::DocumentsScreen(DocumentsEnvironment env, QWidget* parent)
 DocumentsScreen::~DocumentsScreen()
 {
     m_categoriesWatch.reset();
-    if (m_reader)
-        m_reader->stop();
+    stopReading();
+}
+
+QLineEdit* DocumentsScreen::searchField() const
+{
+    return filterBar()->field();
+}
+
+QComboBox* DocumentsScreen::categoryFilter() const
+{
+    return m_filter->combo();
 }
 
 void DocumentsScreen::fillCategoryFilter()
 {
-    const QSignalBlocker quiet(m_filter);
-    m_filter->clear();
-    m_filter->addItem(QStringLiteral("📁  ") + documentsText("allCategories"), kAllCategories);
-    m_filter->addItem(documentsText("uncategorized"), kNoCategory);
+    QList<DocumentsDropdown::Item> items{{kAllCategories, documentsText("allCategories")},
+                                         {kNoCategory, documentsText("uncategorized")}};
     for (const DocumentCategory& category : m_categories)
-        m_filter->addItem(category.name, category.id);
-    m_filter->setCurrentIndex(std::max(0, m_filter->findData(DocumentsScreenState::dropdownValue(m_state->categoryFilter(), m_categories))));
+        items.append({category.id, category.name});
+    m_filter->setItems(items, DocumentsScreenState::dropdownValue(m_state->categoryFilter(), m_categories));
 }
 
 void DocumentsScreen::reload()
 {
-    if (!m_reader)
-        return;
     DocumentsFilter filter;
     filter.tenantId = m_env.tenant();
     filter.search = m_state->search();
     filter.category = m_state->categoryFilter();
-    m_reader->load(
-        filter, m_state->pageToLoad(), loadDocumentsPage,
-        [this](DocumentsPage page) {
-            m_loadError.clear();
-            m_delivered = true;
-            // A changed row count sends the frame back to its first page.
-            if (m_state->tablePage().configure(page.slice.total) && page.slice.page != 0) {
-                m_state->setPage(0);
-                reload();
-                return;
-            }
-            m_state->setPage(page.slice.page);
-            m_page = std::move(page);
-            m_render->request();
-        },
-        [this](const QString& error) {
-            m_loadError = error;
-            m_render->request();
-        });
+    loadPage(*m_state, m_state->tablePage(), filter, loadDocumentsPage, m_page);
 }
 
 void DocumentsScreen::setSearch(const QString& text)
@@ -184,87 +128,25 @@ void DocumentsScreen::chooseCategory(const QString& category)
 
 void DocumentsScreen::choosePage(int page)
 {
-    m_state->setPage(page);
-    m_state->tablePage().setPage(page);
-    reload();
-}
-
-void DocumentsScreen::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    // The panel covers the table below 1000 px: the body is laid out again across that width.
-    if ((event->size().width() < 1040) != (m_lastWidth < 1040))
-        m_render->request();
-    m_lastWidth = event->size().width();
-}
-
-void DocumentsScreen::render()
-{
-    if (m_bodyContent)
-        retireWidget(m_body, m_bodyContent);
-    m_panel = nullptr;
-    m_bodyContent = new QWidget(this);
-    auto* row = new QHBoxLayout(m_bodyContent);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(20);
-    const bool cover = m_state->panelOpen() && width() - 40 < 1000;
-    if (!cover) {
-        QWidget* table = nullptr;
-        if (!m_loadError.isEmpty()) {
-            auto* failure = new QLabel(m_loadError, m_bodyContent);
-            failure->setObjectName(QStringLiteral("documentsLoadError"));
-            failure->setWordWrap(true);
-            failure->setStyleSheet(themedSheet(QStringLiteral("color: @danger; padding: 24px;")));
-            table = failure;
-        } else if (!m_delivered) {
-            auto* loading = new QLabel(documentsText("loading"), m_bodyContent);
-            loading->setAlignment(Qt::AlignCenter);
-            table = loading;
-        } else {
-            table = buildTable(m_bodyContent);
-        }
-        auto* holder = new QVBoxLayout;
-        holder->addWidget(table);
-        holder->addStretch();
-        row->addLayout(holder, 1);
-    }
-    if (m_state->panelOpen()) {
-        m_panel = buildPanel(m_bodyContent);
-        if (cover)
-            row->addWidget(m_panel, 1);
-        else {
-            m_panel->setFixedWidth(360);
-            row->addWidget(m_panel);
-        }
-    }
-    m_body->addWidget(m_bodyContent, 1);
+    goToPage(*m_state, m_state->tablePage(), page);
 }
 
 QWidget* DocumentsScreen::buildTable(QWidget* parent)
 {
     const ThemeColors colours = ThemeColors::of(this);
     const PageSlice<DocumentListRow>& slice = m_page.slice;
-    DocumentsTableSpec spec;
-    spec.empty = slice.rows.isEmpty();
-    spec.emptySymbol = QStringLiteral("📄");
-    spec.emptyText = m_page.allCount == 0 ? documentsText("noDocumentsYet") : documentsText("noDocumentsMatchFilters");
-    spec.minWidth = 1040;
-    spec.rowCount = int(slice.rows.size());
-    spec.firstRow = slice.start;
-    spec.totalRows = slice.total;
-    spec.page = slice.page;
-    spec.pageCount = slice.pageCount;
-    spec.choosePage = [this](int page) { choosePage(page); };
+    DocumentsTableSpec spec
+        = pagedSpec(slice, QStringLiteral("📄"),
+                    m_page.allCount == 0 ? documentsText("noDocumentsYet") : documentsText("noDocumentsMatchFilters"), 1040);
     spec.header = [](QWidget* row) {
-        return QList<DocumentsCellSlot>{DocumentsCell::header(QStringLiteral("#"), row, 56),
-                                        DocumentsCell::header(documentsText("date"), row, 110),
-                                        DocumentsCell::header(documentsText("name"), row, {}, 3),
-                                        DocumentsCell::header(documentsText("details"), row, {}, 3),
-                                        DocumentsCell::header(documentsText("category"), row, {}, 2),
-                                        DocumentsCell::header(documentsText("preview"), row, 92),
-                                        DocumentsCell::header(documentsText("download"), row, 92),
-                                        DocumentsCell::header(documentsText("edit"), row, 92),
-                                        DocumentsCell::header(documentsText("delete"), row, 92)};
+        return QList<DocumentsSized>{
+                   DocumentsCell::header(QStringLiteral("#"), row, 56),
+                   DocumentsCell::header(documentsText("date"), row, 110),
+                   DocumentsCell::header(documentsText("name"), row, {}, 3),
+                   DocumentsCell::header(documentsText("details"), row, {}, 3),
+                   DocumentsCell::header(documentsText("category"), row, {}, 2),
+               }
+        + actionHeaders(row);
     };
     const bool canEdit = m_rights.can(PermAction::edit);
     const bool canDelete = m_rights.can(PermAction::delete_);
@@ -279,33 +161,26 @@ QWidget* DocumentsScreen::buildTable(QWidget* parent)
             const QString badge = document.files.size() == 1
                 ? document.files.front().fileName
                 : documentsText("nFiles").replace(QStringLiteral("{count}"), QString::number(document.files.size()));
-            nameColumn->addWidget(documentsBadge(QStringLiteral("📎 ") + badge, colours.info, name));
+            nameColumn->addWidget(new DocumentsBadge(QStringLiteral("📎 ") + badge, colours.info, name));
         }
         const QString details = document.details.value_or(QString()).trimmed();
-        QWidget* category = document.categoryName.isEmpty()
-            ? DocumentsCell::text(documentsText("uncategorized"), row).content
-            : documentsBadge(document.categoryName, colours.accent, row);
+        QWidget* category = document.categoryName.isEmpty() ? DocumentsCell::text(documentsText("uncategorized"), row).content
+                                                            : new DocumentsBadge(document.categoryName, colours.accent, row);
         const bool hasFiles = !document.files.isEmpty();
         const QString noFiles = documentsText("noFilesAttached");
-        return QList<DocumentsCellSlot>{
-            DocumentsCell::index(index + 1, row),
-            DocumentsCell::text(documentsDay(document.createdAt), row, false, 110),
-            DocumentsCell::custom(name, 3),
-            DocumentsCell::text(details.isEmpty() ? QStringLiteral("—") : details, row, false, {}, 3),
-            DocumentsCell::custom(category, 2),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("👁"), colours.info, hasFiles ? documentsText("preview") : noFiles,
-                hasFiles ? std::function<void()>([this, document] { previewDocument(document); }) : std::function<void()>(), row)),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("⤓"), colours.accent, hasFiles ? documentsText("download") : noFiles,
-                hasFiles ? std::function<void()>([this, document] { downloadDocument(document); }) : std::function<void()>(), row)),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("✎"), colours.info, documentsText("edit"),
-                canEdit ? std::function<void()>([this, document] { openEdit(document); }) : std::function<void()>(), row)),
-            DocumentsCell::action(new DocumentsIconAction(
-                QStringLiteral("🗑"), colours.danger, documentsText("delete"),
-                canDelete ? std::function<void()>([this, document] { deleteDocument(document); }) : std::function<void()>(), row)),
-        };
+        return QList<DocumentsSized>{
+                   DocumentsCell::index(index + 1, row),
+                   DocumentsCell::text(documentsDay(document.createdAt), row, false, 110),
+                   DocumentsCell::custom(name, 3),
+                   DocumentsCell::text(details.isEmpty() ? QStringLiteral("—") : details, row, false, {}, 3),
+                   DocumentsCell::custom(category, 2),
+               }
+        + fileActions(
+                   row, hasFiles ? documentsText("preview") : noFiles, hasFiles ? documentsText("download") : noFiles,
+                   hasFiles ? std::function<void()>([this, document] { previewDocument(document); }) : std::function<void()>(),
+                   hasFiles ? std::function<void()>([this, document] { downloadDocument(document); }) : std::function<void()>(),
+                   canEdit ? std::function<void()>([this, document] { openEdit(document); }) : std::function<void()>(),
+                   canDelete ? std::function<void()>([this, document] { deleteDocument(document); }) : std::function<void()>());
     };
     if (canEdit)
         // The rows by value: a page read meanwhile replaces the one this table shows.
@@ -313,18 +188,19 @@ QWidget* DocumentsScreen::buildTable(QWidget* parent)
     spec.tinted = [this, &slice](int index) {
         return m_state->panelOpen() && m_state->editingId() == slice.rows[index - slice.start].id;
     };
-    return documentsTableFrame(spec, parent);
+    return new DocumentsTableFrame(spec, parent);
 }
 
 DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
 {
     const bool editing = m_state->editingId().has_value();
-    auto* panel = new DocumentsPanel(documentsText(editing ? "editDocument" : "addNewDocument"), [this] { closePanel(); },
-                                     documentsText(editing ? "updateDocument" : "saveDocument"), [this] { save(); }, parent);
+    auto* panel = new DocumentsPanel(
+        documentsText(editing ? "editDocument" : "addNewDocument"), [this] { closePanel(); },
+        documentsText(editing ? "updateDocument" : "saveDocument"), [this] { save(); }, parent);
     QVBoxLayout* content = panel->content();
     QWidget* inner = content->parentWidget();
     const ThemeColors colours = ThemeColors::of(this);
-    content->addWidget(documentsFieldLabel(documentsText("category"), false, inner));
+    content->addWidget(new DocumentsFieldLabel(documentsText("category"), false, inner));
     auto* category = new QComboBox(inner);
     category->setObjectName(QStringLiteral("documentPanelCategory"));
     category->addItem(documentsText("uncategorized"), kNoCategory);
@@ -334,9 +210,8 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     if (DocumentsScreenState::dropdownValue(shown, m_categories) == kAllCategories)
         shown = kNoCategory;
     category->setCurrentIndex(std::max(0, category->findData(shown)));
-    connect(category, &QComboBox::activated, this, [this, category](int index) {
-        m_state->setPanelCategory(category->itemData(index).toString());
-    });
+    connect(category, &QComboBox::activated, this,
+            [this, category](int index) { m_state->setPanelCategory(category->itemData(index).toString()); });
     content->addWidget(category);
     if (m_categories.empty()) {
         auto* hint = new QLabel(documentsText("noCategoriesHint"), inner);
@@ -344,24 +219,23 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
         hint->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
         content->addWidget(hint);
     }
-    content->addWidget(documentsFieldLabel(documentsText("documentName"), true, inner));
-    auto* name = new QLineEdit(m_state->nameText(), inner);
-    name->setObjectName(QStringLiteral("documentNameField"));
-    name->setPlaceholderText(documentsText("egTradeLicense"));
-    connect(name, &QLineEdit::textEdited, this, [this](const QString& text) { m_state->setNameText(text); });
+    content->addWidget(new DocumentsFieldLabel(documentsText("documentName"), true, inner));
+    auto* details = new DocumentsTextField(
+        m_state->detailsText(), documentsText("optionalDescription"), 3,
+        [this](const QString& text) { m_state->setDetailsText(text); }, {}, inner);
+    details->box()->setObjectName(QStringLiteral("documentDetailsField"));
+    auto* name = new DocumentsTextField(
+        m_state->nameText(), documentsText("egTradeLicense"), 1, [this](const QString& text) { m_state->setNameText(text); },
+        [details](const QString&) { details->takeFocus(); }, inner);
+    name->line()->setObjectName(QStringLiteral("documentNameField"));
     content->addWidget(name);
-    content->addWidget(documentsFieldLabel(documentsText("documentDetails"), false, inner));
-    auto* details = new QPlainTextEdit(m_state->detailsText(), inner);
-    details->setObjectName(QStringLiteral("documentDetailsField"));
-    details->setPlaceholderText(documentsText("optionalDescription"));
-    details->setFixedHeight(details->fontMetrics().lineSpacing() * 3 + 16);
-    connect(details, &QPlainTextEdit::textChanged, this, [this, details] { m_state->setDetailsText(details->toPlainText()); });
-    connect(name, &QLineEdit::returnPressed, details, [details] { details->setFocus(); });
+    content->addWidget(new DocumentsFieldLabel(documentsText("documentDetails"), false, inner));
     content->addWidget(details);
-    content->addWidget(documentsFieldLabel(documentsText("attachDocuments"), false, inner));
+    content->addWidget(new DocumentsFieldLabel(documentsText("attachDocuments"), false, inner));
     auto* box = new QFrame(inner);
     box->setObjectName(QStringLiteral("documentFilesBox"));
-    box->setStyleSheet(QStringLiteral("#documentFilesBox { border: 1px solid %1; border-radius: 6px; }").arg(colours.border.name()));
+    box->setStyleSheet(
+        QStringLiteral("#documentFilesBox { border: 1px solid %1; border-radius: 6px; }").arg(colours.border.name()));
     auto* lines = new QVBoxLayout(box);
     lines->setContentsMargins(4, 4, 4, 4);
     const QList<DocumentFileSummary> kept = m_state->shownKept();
@@ -383,24 +257,16 @@ DocumentsPanel* DocumentsScreen::buildPanel(QWidget* parent)
     }
     for (int i = 0; i < m_state->pending().size(); ++i) {
         const DocumentsPickedFile& file = m_state->pending()[i];
-        lines->addWidget(documentsFileLine(file.fileName,
-                                           documentSizeText(file.bytes.size()) + QStringLiteral(" · ") + documentsText("pendingSave"), {},
-                                           [this, i] {
-                                               m_state->removePending(i);
-                                               m_render->request();
-                                           },
-                                           box));
+        lines->addWidget(documentsFileLine(
+            file.fileName, documentSizeText(file.bytes.size()) + QStringLiteral(" · ") + documentsText("pendingSave"), {},
+            [this, i] {
+                m_state->removePending(i);
+                m_render->request();
+            },
+            box));
     }
     content->addWidget(box);
-    auto* attach = new QPushButton(QStringLiteral("📎  ") + documentsText("attachFile"), inner);
-    attach->setObjectName(QStringLiteral("documentAttachFile"));
-    attach->setProperty("variant", QStringLiteral("outlined"));
-    connect(attach, &QPushButton::clicked, this, &DocumentsScreen::attachFile);
-    content->addWidget(attach);
-    auto* limit = new QLabel(documentsText("maxFileSizeHint").replace(QStringLiteral("{size}"), documentSizeText(kMaxAttachmentBytes)),
-                             inner);
-    limit->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
-    content->addWidget(limit);
+    documentsAddPickButton(content, documentsText("attachFile"), QStringLiteral("documentAttachFile"), [this] { attachFile(); });
     content->addStretch();
     panel->setSaving(m_state->saving());
     return panel;
@@ -442,23 +308,8 @@ void DocumentsScreen::save()
         AppNotify::error(documentsText("noActiveDatabase"));
         return;
     }
-    const DocumentsWriteOutcome outcome
-        = m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); });
-    using Kind = DocumentsWriteOutcome::Kind;
-    switch (outcome.kind) {
-    case Kind::busy:
-    case Kind::refused:
-        return;
-    case Kind::invalid:
-    case Kind::failed:
-        AppNotify::error(outcome.message);
-        break;
-    case Kind::written:
-        m_env.push();
-        AppNotify::success(documentsText(outcome.updated ? "documentUpdated" : "documentSaved"));
-        break;
-    }
-    m_render->request();
+    reportSave(m_state->save(*m_db, m_env.tenant(), m_env.now(), [this](PermAction action) { return m_rights.guard(action); }),
+               "documentSaved", "documentUpdated");
 }
 
 void DocumentsScreen::deleteDocument(const DocumentListRow& row)
@@ -470,15 +321,8 @@ void DocumentsScreen::deleteDocument(const DocumentListRow& row)
         const QString message = documentsText("deleteDocumentConfirm").replace(QStringLiteral("{name}"), row.name);
         return m_env.confirm && m_env.confirm(this, message, documentsText("deleteDocument"), m_rights.deleteGuard()) && alive;
     });
-    if (!alive || outcome.kind == DocumentsWriteOutcome::Kind::refused)
-        return;
-    if (outcome.kind != DocumentsWriteOutcome::Kind::written) {
-        AppNotify::error(outcome.message);
-        return;
-    }
-    m_env.push();
-    AppNotify::success(documentsText("documentDeleted"));
-    m_render->request();
+    if (alive)
+        reportDelete(outcome, "documentDeleted");
 }
 
 std::optional<DocumentFileSummary> DocumentsScreen::chooseFile(const QList<DocumentFileSummary>& files, bool forDownload)
@@ -495,8 +339,8 @@ std::optional<DocumentFileSummary> DocumentsScreen::chooseFile(const QList<Docum
     column->addWidget(title);
     std::optional<DocumentFileSummary> chosen;
     for (const DocumentFileSummary& file : files) {
-        auto* entry = new QPushButton(fileGlyph(file.fileName).symbol + QStringLiteral("  ") + file.fileName + QStringLiteral("  ·  ")
-                                          + documentSizeText(file.bytes),
+        auto* entry = new QPushButton(fileGlyph(file.fileName).symbol + QStringLiteral("  ") + file.fileName
+                                          + QStringLiteral("  ·  ") + documentSizeText(file.bytes),
                                       &dialog);
         entry->setObjectName(QStringLiteral("documentChooseEntry"));
         entry->setStyleSheet(QStringLiteral("text-align: left;"));

@@ -42,8 +42,8 @@ QString DocumentsScreenState::dropdownValue(const QString& choice, const std::ve
 {
     if (choice == kAllCategories || choice == kNoCategory)
         return choice;
-    const bool listed
-        = std::any_of(categories.begin(), categories.end(), [&](const DocumentCategory& category) { return category.id == choice; });
+    const bool listed = std::any_of(categories.begin(), categories.end(),
+                                    [&](const DocumentCategory& category) { return category.id == choice; });
     return listed ? choice : kAllCategories;
 }
 

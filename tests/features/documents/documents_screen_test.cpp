@@ -1,15 +1,18 @@
 // The documents hub's tabs driven as the user would on a real business file: the rows and the
 // outbox compared after each action, refusals told in words and writing nothing.
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "domain/accounting/accounting_fixture.h"
 #include "domain/documents/document_service.h"
+#include "domain/parties/account_attachment_service.h"
 #include "features/documents/account_attachments_screen.h"
 #include "features/documents/document_categories_screen.h"
 #include "features/documents/documents_hub_screen.h"
 #include "features/documents/documents_kit.h"
 #include "features/documents/documents_screen.h"
 #include "session/permission_state.h"
+#include "support/screenshot_language.h"
 #include "support/wait.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -52,9 +55,8 @@ protected:
                 return std::nullopt;
             return toPick.takeFirst();
         };
-        e.previewFile = [this](QWidget*, const QString& dataBase64, const QString& fileName) {
-            previewed << fileName + u' ' + dataBase64;
-        };
+        e.previewFile
+            = [this](QWidget*, const QString& dataBase64, const QString& fileName) { previewed << fileName + u' ' + dataBase64; };
         e.downloadFile = [this](QWidget*, const QString& dataBase64, const QString& fileName) {
             downloaded << fileName + u' ' + dataBase64;
         };
@@ -73,8 +75,7 @@ protected:
     template <class Screen>
     void settle(Screen& screen, int rows)
     {
-        EXPECT_TRUE(processEventsUntil([&] { return screen.page().slice.total == rows; }))
-            << "rows " << rows;
+        EXPECT_TRUE(processEventsUntil([&] { return screen.page().slice.total == rows; })) << "rows " << rows;
         QTest::qWait(20);
     }
     QStringList notes() const
@@ -94,9 +95,10 @@ protected:
     QStringList operations(const QString& table)
     {
         QStringList ops;
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT operation FROM sync_records WHERE entity_table = ? ORDER BY rowid"),
-                                                 {table})
-                                   .rows)
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT operation FROM sync_records WHERE entity_table = ? ORDER BY rowid"),
+                               {table})
+                 .rows)
             ops << row[0].toText();
         return ops;
     }
@@ -115,7 +117,8 @@ protected:
 
 TEST_F(DocumentsScreenTest, ADocumentIsSavedWithTwoFilesPreviewedEditedAndDeleted)
 {
-    const DocumentCategory licences = DocumentService(db(), tenant).saveCategory(std::nullopt, QStringLiteral("Licences"), at(2026, 3, 1));
+    const DocumentCategory licences
+        = DocumentService(db(), tenant).saveCategory(std::nullopt, QStringLiteral("Licences"), at(2026, 3, 1));
     auto screen = open<DocumentsScreen>();
     EXPECT_EQ(screen->findChild<QLabel*>(QStringLiteral("documentsEmptyText"))->text(), kv::t(QStringLiteral("noDocumentsYet")));
 
@@ -147,7 +150,8 @@ TEST_F(DocumentsScreenTest, ADocumentIsSavedWithTwoFilesPreviewedEditedAndDelete
     QStringList badges;
     for (QLabel* badge : screen->findChildren<QLabel*>(QStringLiteral("documentsBadge")))
         badges << badge->text();
-    EXPECT_TRUE(badges.contains(QStringLiteral("📎 ") + kv::t(QStringLiteral("nFiles")).replace(QStringLiteral("{count}"), QStringLiteral("2"))));
+    EXPECT_TRUE(badges.contains(QStringLiteral("📎 ")
+                                + kv::t(QStringLiteral("nFiles")).replace(QStringLiteral("{count}"), QStringLiteral("2"))));
     EXPECT_EQ(operations(QStringLiteral("documents")), QStringList{QStringLiteral("create")});
     EXPECT_EQ(operations(QStringLiteral("document_files")), (QStringList{QStringLiteral("create"), QStringLiteral("create")}));
 
@@ -204,11 +208,10 @@ TEST_F(DocumentsScreenTest, TheListSearchesFiltersAndPagesInSql)
         int rows;
     };
     const Case cases[] = {
-        {"  lease ", kAllCategories, 1},       // details, trimmed and case-free
-        {"قرارداد", kAllCategories, 4},        // the category's name, in Dari
-        {"", kNoCategory, 13},                 // none, and the gone category
-        {"", contracts.id, 4},
-        {"doc 1", kAllCategories, 7},
+        {"  lease ", kAllCategories, 1}, // details, trimmed and case-free
+        {"قرارداد", kAllCategories, 4},  // the category's name, in Dari
+        {"", kNoCategory, 13},           // none, and the gone category
+        {"", contracts.id, 4},           {"doc 1", kAllCategories, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
@@ -247,9 +250,10 @@ TEST_F(DocumentsScreenTest, ACategoryInUseIsDeletedAfterItsDocumentsMove)
     EXPECT_EQ(counts(), before) << "a declined delete writes nothing";
     answerYes = true;
     screen->deleteCategory(used);
-    EXPECT_EQ(questions.last(), kv::t(QStringLiteral("deleteCategoryInUseConfirm"))
-                                    .replace(QStringLiteral("{name}"), QStringLiteral("Deals"))
-                                    .replace(QStringLiteral("{count}"), QStringLiteral("3")));
+    EXPECT_EQ(questions.last(),
+              kv::t(QStringLiteral("deleteCategoryInUseConfirm"))
+                  .replace(QStringLiteral("{name}"), QStringLiteral("Deals"))
+                  .replace(QStringLiteral("{count}"), QStringLiteral("3")));
     EXPECT_EQ(operations(QStringLiteral("documents")).mid(3),
               (QStringList{QStringLiteral("update"), QStringLiteral("update"), QStringLiteral("update")}));
     EXPECT_EQ(operations(QStringLiteral("document_categories")).last(), QStringLiteral("delete"));
@@ -291,7 +295,8 @@ TEST_F(DocumentsScreenTest, AnAttachmentMovesWithoutItsFileAndADeletedAccountSho
     AccountsCompanion gone;
     gone.isDeleted = true;
     db().accounts().update(gone, QStringLiteral("\"id\" = ?"), {karim});
-    EXPECT_TRUE(processEventsUntil([&] { return screen->findChild<QLabel*>(QStringLiteral("attachmentDeletedAccount")) != nullptr; }));
+    EXPECT_TRUE(
+        processEventsUntil([&] { return screen->findChild<QLabel*>(QStringLiteral("attachmentDeletedAccount")) != nullptr; }));
     screen->open(screen->page().slice.rows.front(), false);
     EXPECT_EQ(previewed, QStringList{QStringLiteral("id.png cG5n")});
 }
@@ -309,4 +314,72 @@ TEST_F(DocumentsScreenTest, TheHubShowsOnlyTheTabsTheUserMayView)
         if (tab->isVisible())
             tabs << tab->text();
     EXPECT_EQ(tabs, (QStringList{kv::t(QStringLiteral("documentsTab")), kv::t(QStringLiteral("accountAttachments"))}));
+}
+
+// Beside the table while both fit, over it when not: 1000 px for documents and attachments,
+// 900 px for categories, whose panel is 320 wide.
+TEST_F(DocumentsScreenTest, AnOpenPanelStandsBesideTheTableOrCoversItWhenNarrow)
+{
+    struct Case {
+        const char* screen;
+        int width;
+        bool covers;
+        int panelWidth;
+    };
+    const Case cases[] = {
+        {"documents", 1126, false, 360}, // 1366 less the open sidebar
+        {"documents", 1039, true, 0},    {"attachments", 1126, false, 360}, {"attachments", 1039, true, 0},
+        {"categories", 940, false, 320}, {"categories", 939, true, 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<DocumentsTab> screen;
+        const QString which = QString::fromLatin1(c.screen);
+        if (which == u"documents") {
+            auto shown = open<DocumentsScreen>(c.width);
+            shown->openCreate();
+            screen = std::move(shown);
+        } else if (which == u"attachments") {
+            auto shown = open<AccountAttachmentsScreen>(c.width);
+            shown->openCreate();
+            screen = std::move(shown);
+        } else {
+            auto shown = open<DocumentCategoriesScreen>(c.width);
+            shown->openCreate();
+            screen = std::move(shown);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return screen->panel() != nullptr; })) << c.screen << ' ' << c.width;
+        QTest::qWait(20);
+        const bool tableShown = screen->findChild<QWidget*>(QStringLiteral("documentsTable")) != nullptr
+            || screen->findChild<QLabel*>(QStringLiteral("documentsEmptyText")) != nullptr;
+        EXPECT_EQ(tableShown, !c.covers) << c.screen << ' ' << c.width;
+        if (c.covers)
+            EXPECT_EQ(screen->panel()->width(), c.width - 40) << c.screen << ' ' << c.width;
+        else
+            EXPECT_EQ(screen->panel()->width(), c.panelWidth) << c.screen << ' ' << c.width;
+    }
+}
+
+// The system's own cash account is named in the interface language, in the row and the filter.
+TEST_F(DocumentsScreenTest, TheSystemsCashAccountIsNamedInTheInterfaceLanguage)
+{
+    useLanguage(QStringLiteral("fa"));
+    const QString cash = addParty(QStringLiteral("cash"), QStringLiteral("Cash"));
+    db().customStatement(QStringLiteral("UPDATE accounts SET is_system = 1 WHERE id = ?"), {cash}, {QStringLiteral("accounts")});
+    AccountAttachmentService(db(), tenant)
+        .add(cash, QStringLiteral("till.png"), QByteArrayLiteral("png"), QDateTime::currentDateTime());
+    const QString shown = account_names::partyAccount(QStringLiteral("Cash"), true);
+    ASSERT_NE(shown, QStringLiteral("Cash")) << "the standard name has a Dari text";
+    {
+        auto screen = open<AccountAttachmentsScreen>();
+        settle(*screen, 1);
+        ASSERT_TRUE(processEventsUntil([&] { return screen->accountFilter()->count() > 1; }));
+        QTest::qWait(40);
+        QStringList labels;
+        for (QLabel* label : screen->findChildren<QLabel*>())
+            labels << label->text();
+        EXPECT_TRUE(labels.contains(shown)) << labels.join(u'|').toStdString();
+        EXPECT_FALSE(labels.contains(QStringLiteral("Cash")));
+        EXPECT_GE(screen->accountFilter()->findText(shown), 0);
+    }
+    useLanguage(QStringLiteral("en"));
 }

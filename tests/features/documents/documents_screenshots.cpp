@@ -6,6 +6,8 @@
 #include "domain/documents/document_service.h"
 #include "domain/parties/account_attachment_service.h"
 #include "features/documents/documents_screen.h"
+#include "features/parties/account_attachments_dialog.h"
+#include "features/parties/accounts_ledger_screen.h"
 #include "platform/documents/preview_fixtures.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/document_preview/document_file_actions.h"
@@ -17,6 +19,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -79,7 +83,9 @@ int main(int argc, char** argv)
 
     const std::shared_ptr<AppDatabase> db = dbProvider().get();
     const QString tenant
-        = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1")).scalar().toText();
+        = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1"))
+              .scalar()
+              .toText();
     const bool dari = language != u"en";
     DocumentService documents(*db, tenant);
     const QDateTime now = QDateTime::currentDateTime();
@@ -88,15 +94,17 @@ int main(int argc, char** argv)
     documents.saveCategory(std::nullopt, dari ? QStringLiteral("قراردادها") : QStringLiteral("Contracts"), now);
     const QByteArray csv = dari ? QStringLiteral("جنس,تعداد,قیمت\nبوره,12,1,250.00\nآرد,4,900\n").toUtf8()
                                 : QByteArrayLiteral("Item,Qty,Price\nSugar,12,\"1,250.00\"\nFlour,4,900\n");
-    const QByteArray xlsx = xlsxOf(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Month</t></is></c>"
-                                                  "<c r=\"B1\" t=\"inlineStr\"><is><t>Sales</t></is></c></row>"
-                                                  "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>March</t></is></c><c r=\"B2\"><v>125000</v></c></row>"));
-    const QByteArray docx = docxOf(QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Shop lease</w:t></w:r></w:p>"
-                                                  "<w:p><w:r><w:t>The shop at Mandawi is let for one year.</w:t></w:r></w:p>"
-                                                  "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>Rent</w:t></w:r></w:p></w:tc>"
-                                                  "<w:tc><w:p><w:r><w:t>Due</w:t></w:r></w:p></w:tc></w:tr>"
-                                                  "<w:tr><w:tc><w:p><w:r><w:t>12,000</w:t></w:r></w:p></w:tc>"
-                                                  "<w:tc><w:p><w:r><w:t>1st</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"));
+    const QByteArray xlsx = xlsxOf(
+        QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Month</t></is></c>"
+                       "<c r=\"B1\" t=\"inlineStr\"><is><t>Sales</t></is></c></row>"
+                       "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>March</t></is></c><c r=\"B2\"><v>125000</v></c></row>"));
+    const QByteArray docx
+        = docxOf(QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>Shop lease</w:t></w:r></w:p>"
+                                "<w:p><w:r><w:t>The shop at Mandawi is let for one year.</w:t></w:r></w:p>"
+                                "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>Rent</w:t></w:r></w:p></w:tc>"
+                                "<w:tc><w:p><w:r><w:t>Due</w:t></w:r></w:p></w:tc></w:tr>"
+                                "<w:tr><w:tc><w:p><w:r><w:t>12,000</w:t></w:r></w:p></w:tc>"
+                                "<w:tc><w:p><w:r><w:t>1st</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"));
     const QList<std::pair<QString, QByteArray>> files{{QStringLiteral("shop.png"), shotsPicture()},
                                                       {QStringLiteral("licence.pdf"), shotsPdf()},
                                                       {QStringLiteral("prices.csv"), csv},
@@ -114,7 +122,8 @@ int main(int argc, char** argv)
             draft.newFiles.append({files[i % 5].first, files[i % 5].second});
         documents.saveDocument(draft, now.addSecs(i));
     }
-    const QString customer = db->customSelect(QStringLiteral("SELECT id FROM accounts WHERE tenant_id = ? LIMIT 1"), {tenant}).scalar().toText();
+    const QString customer
+        = db->customSelect(QStringLiteral("SELECT id FROM accounts WHERE tenant_id = ? LIMIT 1"), {tenant}).scalar().toText();
     if (!customer.isEmpty())
         AccountAttachmentService(*db, tenant).add(customer, QStringLiteral("id-card.png"), shotsPicture(), now);
 
@@ -134,12 +143,23 @@ int main(int argc, char** argv)
     shot(QStringLiteral("wide-panel"));
     screen->closePanel();
     settle(300);
+    // A smaller window: the panel covers the table, the table scrolls sideways.
+    window->resize(1024, 768);
+    settle(400);
+    shot(QStringLiteral("narrow-list"));
+    screen->openCreate();
+    settle(600);
+    shot(QStringLiteral("narrow-panel"));
+    screen->closePanel();
+    window->resize(1366, 768);
+    settle(400);
     for (const auto& [name, bytes] : files) {
         DocumentPreviewDialog dialog(name, QString::fromLatin1(bytes.toBase64()), window);
         dialog.show();
         waitFor([&dialog] { return dialog.body()->shown() != DocumentPreviewBody::Shown::loading; }, 5000);
         settle(800);
-        const QString file = QDir(folder).filePath(language + QStringLiteral("-documents-preview-") + name + QStringLiteral(".png"));
+        const QString file
+            = QDir(folder).filePath(language + QStringLiteral("-documents-preview-") + name + QStringLiteral(".png"));
         dialog.grab().save(file);
         std::printf("%s\n", qPrintable(file));
         if (name.endsWith(QStringLiteral(".pdf"))) {
@@ -169,5 +189,48 @@ int main(int argc, char** argv)
         settle(800);
         shot(QStringLiteral("wide-attachments"));
     }
+    if (customer.isEmpty())
+        return 0;
+    // The account page's attachments, from the sidebar: the dialog, then its file in the preview.
+    auto* accounts = findVisible<QToolButton>(window, QStringLiteral("nav:/accounts"));
+    if (!accounts)
+        return screenshotsStopped("documents", "the sidebar's accounts entry");
+    accounts->click();
+    settle(800);
+    auto* ledger = findVisible<AccountsLedgerScreen>(window, QString());
+    if (!ledger)
+        return screenshotsStopped("documents", "the accounts list");
+    for (const Account& account : db->accounts().select(Query{.where = QStringLiteral("\"id\" = ?"), .args = {customer}}))
+        ledger->openAccount(account);
+    settle(800);
+    auto* attachments = ledger->accountPageShown()
+        ? ledger->accountPageShown()->findChild<QPushButton*>(QStringLiteral("attachmentsButton"))
+        : nullptr;
+    if (!attachments)
+        return screenshotsStopped("documents", "the account page's attachments button");
+    shot(QStringLiteral("account-page"));
+    const QString attachmentId = AccountAttachmentService(*db, tenant).list(customer).front().id;
+    const std::optional<AccountAttachment> stored = AccountAttachmentService(*db, tenant).withContent(attachmentId);
+    QTimer::singleShot(900, [&] {
+        auto* dialog = qobject_cast<AccountAttachmentsDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const QString file = QDir(folder).filePath(language + QStringLiteral("-documents-account-attachments.png"));
+        dialog->grab().save(file);
+        std::printf("%s\n", qPrintable(file));
+        QTimer::singleShot(1500, [dialog] {
+            if (QWidget* preview = QApplication::activeModalWidget(); preview && preview != dialog) {
+                const QString shown = QDir(folder).filePath(language + QStringLiteral("-documents-account-preview.png"));
+                preview->grab().save(shown);
+                std::printf("%s\n", qPrintable(shown));
+                preview->close();
+            }
+            QTimer::singleShot(300, dialog, [dialog] { dialog->reject(); });
+        });
+        if (stored)
+            dialog->previewAttachment(*stored);
+    });
+    attachments->click();
+    settle(300);
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "../../platform/documents/preview_fixtures.h"
 #include "domain/documents/document_files.h"
 #include "platform/documents/open_copies.h"
 #include "support/huge_png.h"
@@ -9,7 +10,6 @@
 #include "ui/widgets/document_preview/document_preview_dialog.h"
 #include "ui/widgets/document_preview/document_viewers.h"
 #include "ui/widgets/notification_host.h"
-#include "../../platform/documents/preview_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +19,12 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
-#include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -180,23 +180,20 @@ TEST(DocumentPreviewRules, DialogGridAndPageMeasures)
         QSize dialog;
     };
     const Window windows[] = {
-        {{599, 800}, true, {599, 800}},
-        {{600, 800}, false, {552, 720}},
-        {{2000, 1000}, false, {1100, 900}},
-        {{800, 400}, false, {752, 352}},
-        {{1366, 768}, false, {1100, 691}},
+        {{599, 800}, true, {599, 800}},  {{600, 800}, false, {552, 720}},   {{2000, 1000}, false, {1100, 900}},
+        {{800, 400}, false, {752, 352}}, {{1366, 768}, false, {1100, 691}},
     };
     for (const Window& w : windows) {
         const PreviewDialogGeometry geometry = previewDialogGeometry(w.window);
         EXPECT_EQ(geometry.fullScreen, w.fullScreen) << w.window.width();
         EXPECT_EQ(geometry.size, w.dialog) << w.window.width() << "x" << w.window.height();
     }
-    const std::pair<int, const char*> letters[] = {{1, "A"},   {3, "C"},   {26, "Z"},  {27, "AA"},
-                                                   {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
+    const std::pair<int, const char*> letters[]
+        = {{1, "A"}, {3, "C"}, {26, "Z"}, {27, "AA"}, {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
     for (const auto& [n, text] : letters)
         EXPECT_EQ(sheetColumnLetters(n), QString::fromLatin1(text)) << n;
-    const std::pair<const char*, bool> numbers[] = {{"1,234.50", true}, {"-7", true},  {"12 kg", false},
-                                                    {"", false},        {"0.5", true}, {",", false}};
+    const std::pair<const char*, bool> numbers[]
+        = {{"1,234.50", true}, {"-7", true}, {"12 kg", false}, {"", false}, {"0.5", true}, {",", false}};
     for (const auto& [text, numeric] : numbers)
         EXPECT_EQ(isNumericSheetCell(QString::fromUtf8(text)), numeric) << text;
     EXPECT_FALSE(sheetCellHasTooltip(QString(18, u'x')));
@@ -227,6 +224,21 @@ TEST(DocumentPreviewRules, TablePageGoesBackWhenTheRowCountChanges)
     page.configure(0);
     EXPECT_EQ(page.pageCount(), 1);
     EXPECT_EQ(page.rowsOnPage(), 0);
+}
+
+// Opened from a small dialog over the program's window, the preview is sized by that window.
+TEST_F(DocumentPreviewTest, ThePreviewIsSizedByTheProgramsWindowNotTheDialogItIsOpenedFrom)
+{
+    QWidget program;
+    program.resize(1366, 768);
+    QDialog attachments(&program);
+    attachments.resize(420, 360);
+    for (QWidget* parent : {static_cast<QWidget*>(&program), static_cast<QWidget*>(&attachments)}) {
+        DocumentPreviewDialog dialog(QStringLiteral("notes.txt"), QString::fromLatin1(QByteArrayLiteral("hello").toBase64()),
+                                     parent);
+        EXPECT_FALSE(dialog.windowState() & Qt::WindowFullScreen) << parent->width();
+        EXPECT_EQ(dialog.size(), QSize(1100, 691)) << parent->width();
+    }
 }
 
 TEST_F(DocumentPreviewTest, EachKindGetsItsViewAndOnlySheetsAndWordFilesAreParsed)
@@ -266,7 +278,8 @@ TEST_F(DocumentPreviewTest, EachKindGetsItsViewAndOnlySheetsAndWordFilesAreParse
             EXPECT_EQ(header->size(), QSize(40, 40));
             EXPECT_FALSE(header->toolTip().isEmpty());
         }
-        const bool message = c.shown == DocumentPreviewBody::Shown::unsupported || c.shown == DocumentPreviewBody::Shown::unreadable;
+        const bool message
+            = c.shown == DocumentPreviewBody::Shown::unsupported || c.shown == DocumentPreviewBody::Shown::unreadable;
         EXPECT_EQ(bool(dialog->findChild<QPushButton*>(QStringLiteral("messageOpenWithApp"))), message);
     }
     auto unsupported = preview(QStringLiteral("archive.zip"), QByteArrayLiteral("x"));
@@ -516,8 +529,9 @@ TEST_F(DocumentPreviewTest, FailuresToDecodeOrWriteSayWhyInTheUsersLanguage)
     ASSERT_TRUE(QDir().mkpath(savePath));
     text->headerButton(QStringLiteral("download"))->click();
     EXPECT_TRUE(handler->opened.isEmpty());
-    EXPECT_EQ(noteTitles(), (QStringList{kv::t(QStringLiteral("storedFileDamaged")), kv::t(QStringLiteral("fileNotWritten")),
-                                         kv::t(QStringLiteral("fileNotWritten"))}));
+    EXPECT_EQ(noteTitles(),
+              (QStringList{kv::t(QStringLiteral("storedFileDamaged")), kv::t(QStringLiteral("fileNotWritten")),
+                           kv::t(QStringLiteral("fileNotWritten"))}));
     EXPECT_EQ(noteTitles().value(1), QStringLiteral("فایل نوشته نشد"));
     EXPECT_EQ(QDir(path(QString())).entryList({QStringLiteral("taken*")}, QDir::Files | QDir::Hidden), QStringList())
         << "no half file beside the chosen path";
@@ -565,7 +579,8 @@ TEST_F(DocumentPreviewTest, ThePickerRefusesAFileOverFiveMebibytes)
     EXPECT_EQ(exact->bytes.size(), kMaxAttachmentBytes);
     EXPECT_EQ(fileGlyph(exact->fileName).colour, QColor::fromRgba(hue::blue500));
     EXPECT_EQ(fileGlyph(QStringLiteral("notes")).colour, QColor::fromRgba(tone::warning));
-    EXPECT_EQ(filters.value(0), QStringLiteral("Files (*.jpg *.jpeg *.png *.webp *.gif *.pdf *.doc *.docx *.xls *.xlsx *.txt *.csv)"));
+    EXPECT_EQ(filters.value(0),
+              QStringLiteral("Files (*.jpg *.jpeg *.png *.webp *.gif *.pdf *.doc *.docx *.xls *.xlsx *.txt *.csv)"));
 
     pickPath = fileOf(QStringLiteral("big.pdf"), kMaxAttachmentBytes + 1);
     EXPECT_FALSE(pickDocumentFile(host.get()));

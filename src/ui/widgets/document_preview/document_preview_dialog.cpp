@@ -135,12 +135,14 @@ DocumentPreviewBody::DocumentPreviewBody(QString fileName, QString dataBase64, i
     m_layout->setContentsMargins(0, 0, 0, 0);
     // A row from another device past the limit is shown by its size only, never decoded.
     if (isStoredFileTooLarge(dataBase64)) {
-        show(Shown::tooLarge, message(QStringLiteral("⚠"), QStringLiteral("fileTooLarge"), QStringLiteral("couldNotReadFileHint")));
+        show(Shown::tooLarge,
+             message(QStringLiteral("⚠"), QStringLiteral("fileTooLarge"), QStringLiteral("couldNotReadFileHint")));
         return;
     }
     m_bytes = decodeAttachmentData(dataBase64);
     if (!m_bytes) {
-        show(Shown::unreadable, message(QStringLiteral("⚠"), QStringLiteral("couldNotReadFile"), QStringLiteral("couldNotReadFileHint")));
+        show(Shown::unreadable,
+             message(QStringLiteral("⚠"), QStringLiteral("couldNotReadFile"), QStringLiteral("couldNotReadFileHint")));
         return;
     }
     switch (m_kind) {
@@ -158,12 +160,12 @@ DocumentPreviewBody::DocumentPreviewBody(QString fileName, QString dataBase64, i
     case PreviewKind::spreadsheet:
     case PreviewKind::word:
         show(Shown::loading, loading());
-        m_parseStarted = startDocumentPreviewParse(this, m_fileName, *m_bytes,
-                                                   [this](DocumentPreviewParse parsed) { showParsed(parsed); });
+        m_parseStarted
+            = startDocumentPreviewParse(this, m_fileName, *m_bytes, [this](DocumentPreviewParse parsed) { showParsed(parsed); });
         return;
     case PreviewKind::unsupported:
-        show(Shown::unsupported, message(QStringLiteral("🚫"), QStringLiteral("previewNotAvailable"),
-                                         QStringLiteral("previewNotAvailableHint")));
+        show(Shown::unsupported,
+             message(QStringLiteral("🚫"), QStringLiteral("previewNotAvailable"), QStringLiteral("previewNotAvailableHint")));
         return;
     }
 }
@@ -191,7 +193,8 @@ void DocumentPreviewBody::showImage()
 {
     const std::optional<QImage> image = decodePreviewImage(*m_bytes);
     if (!image) {
-        show(Shown::unreadable, message(QStringLiteral("⚠"), QStringLiteral("couldNotReadFile"), QStringLiteral("couldNotReadFileHint")));
+        show(Shown::unreadable,
+             message(QStringLiteral("⚠"), QStringLiteral("couldNotReadFile"), QStringLiteral("couldNotReadFileHint")));
         return;
     }
     show(Shown::image, new PreviewImageView(*image, this));
@@ -205,7 +208,8 @@ void DocumentPreviewBody::showPdf()
     m_pdf = new QPdfDocument(this);
     m_pdf->load(m_pdfBuffer);
     if (m_pdf->status() != QPdfDocument::Status::Ready || m_pdf->pageCount() == 0) {
-        show(Shown::unreadable, message(QStringLiteral("⚠"), QStringLiteral("couldNotReadFile"), QStringLiteral("couldNotReadFileHint")));
+        show(Shown::unreadable,
+             message(QStringLiteral("⚠"), QStringLiteral("couldNotReadFile"), QStringLiteral("couldNotReadFileHint")));
         return;
     }
     auto* holder = new QWidget(this);
@@ -249,7 +253,8 @@ void DocumentPreviewBody::printPdf()
 void DocumentPreviewBody::showParsed(const DocumentPreviewParse& parsed)
 {
     if (parsed.unreadable) {
-        show(Shown::unreadable, message(QStringLiteral("⚠"), QStringLiteral("couldNotReadFile"), QStringLiteral("couldNotReadFileHint")));
+        show(Shown::unreadable,
+             message(QStringLiteral("⚠"), QStringLiteral("couldNotReadFile"), QStringLiteral("couldNotReadFileHint")));
         return;
     }
     if (parsed.kind == PreviewKind::word)
@@ -377,7 +382,12 @@ DocumentPreviewDialog::DocumentPreviewDialog(const QString& fileName, const QStr
     divider->setFixedHeight(1);
     divider->setStyleSheet(QStringLiteral("background: %1;").arg(colours.border.name()));
     column->addWidget(divider);
-    const QSize window = parent && parent->window() ? parent->window()->size() : QSize(1366, 768);
+    // Sized by the program's window, not by a dialog it is opened from (the account page's
+    // attachments dialog would make it a small full-screen one).
+    QWidget* outer = parent ? parent->window() : nullptr;
+    while (outer && outer->parentWidget())
+        outer = outer->parentWidget()->window();
+    const QSize window = outer ? outer->size() : QSize(1366, 768);
     m_body = new DocumentPreviewBody(fileName, dataBase64, window.width(), this);
     connect(m_body, &DocumentPreviewBody::openWithAppRequested, this, &DocumentPreviewDialog::openWithApp);
     connect(m_body, &DocumentPreviewBody::downloadRequested, this, &DocumentPreviewDialog::download);
