@@ -233,7 +233,8 @@ kestrovan_unity_group(documents_ui 0
   src/features/documents/documents_hub_screen.cpp
   src/features/documents/documents_kit.cpp
   src/features/documents/documents_screen.cpp
-  src/features/documents/documents_screens.cpp)
+  src/features/documents/documents_screens.cpp
+  src/features/documents/documents_tab.cpp)
 kestrovan_unity_group(estimate_gui_tests 0
   tests/features/sales/estimate_state_test.cpp
   tests/features/sales/estimate_screen_test.cpp
@@ -307,13 +308,18 @@ kestrovan_unity_group(gl_ui 1
 kestrovan_unity_group(hr_employees_tests 0
   tests/features/hr/employees_list_test.cpp
   tests/features/hr/employee_form_state_test.cpp
-  tests/features/hr/attendance_sheet_test.cpp)
+  tests/features/hr/attendance_sheet_test.cpp
+  tests/features/hr/loans_test.cpp
+  tests/features/hr/generate_payroll_state_test.cpp)
 kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/hr_controls_test.cpp
   tests/features/hr/hr_screens_test.cpp
   tests/features/hr/org_names_tab_test.cpp
   tests/features/hr/shifts_tab_test.cpp
-  tests/features/hr/attendance_tab_test.cpp)
+  tests/features/hr/attendance_tab_test.cpp
+  tests/features/hr/loans_screens_test.cpp
+  tests/features/hr/salary_tax_tab_test.cpp
+  tests/features/hr/payroll_tab_test.cpp)
 kestrovan_unity_group(hr_org_tests 0
   tests/domain/hr/org_list_services_test.cpp
   tests/domain/hr/attendance_service_test.cpp)
@@ -328,21 +334,24 @@ kestrovan_unity_group(hr_state 0
   src/features/hr/employee_form_state.cpp
   src/features/hr/employees_queries.cpp
   src/features/hr/employees_state.cpp
+  src/features/hr/generate_payroll_state.cpp
   src/features/hr/loan_form_state.cpp
-  src/features/hr/loans_state.cpp
-  src/features/hr/org_names_queries.cpp)
+  src/features/hr/loans_state.cpp)
 kestrovan_unity_group(hr_state 1
   src/features/hr/loans_queries.cpp
+  src/features/hr/org_names_queries.cpp
   src/features/hr/org_names_state.cpp
+  src/features/hr/payroll_queries.cpp
+  src/features/hr/payroll_tab_state.cpp
   src/features/hr/salary_tax_queries.cpp
   src/features/hr/salary_tax_state.cpp
-  src/features/hr/shifts_queries.cpp
-  src/features/hr/shifts_state.cpp)
+  src/features/hr/shifts_queries.cpp)
 kestrovan_unity_group(hr_ui 0
   src/features/hr/attendance_tab.cpp
   src/features/hr/employee_form_page.cpp
   src/features/hr/employees_tab.cpp
   src/features/hr/hr_hub_screen.cpp
+  src/features/hr/hr_list_parts.cpp
   src/features/hr/hr_screens.cpp
   src/features/hr/hr_tab_parts.cpp
   src/features/hr/loan_voucher_print.cpp)
@@ -500,13 +509,13 @@ kestrovan_unity_group(kestrovan_domain 7
   src/domain/payroll/hr_loan_service.cpp
   src/domain/payroll/loan_voucher_data.cpp
   src/domain/payroll/payment_reversal.cpp
-  src/domain/payroll/payroll_service.cpp
+  src/domain/payroll/payroll_generation.cpp
   src/domain/production/manual_production_service.cpp)
 kestrovan_unity_group(kestrovan_domain 8
   src/domain/assets/fixed_asset_service.cpp
   src/domain/parties/party_account_service.cpp
   src/domain/payroll/payroll_rules.cpp
-  src/domain/payroll/salary_tax_service.cpp
+  src/domain/payroll/payroll_service.cpp
   src/domain/production/production_formula_service.cpp
   src/domain/production/production_rules.cpp
   src/domain/reports/ar_ap_balances.cpp
@@ -521,78 +530,78 @@ kestrovan_unity_group(kestrovan_domain 9
   src/domain/reports/report_csv.cpp
   src/domain/reports/report_currency_view.cpp)
 kestrovan_unity_group(kestrovan_domain 10
-  src/domain/production/auto_production_service.cpp
+  src/domain/payroll/salary_tax_service.cpp
   src/domain/reports/expense_report_queries.cpp
+  src/domain/reports/inventory_report_queries.cpp
+  src/domain/reports/ledger_report_tables.cpp
   src/domain/reports/report_format.cpp
   src/domain/reports/report_local_day.cpp
   src/domain/reports/report_model.cpp
-  src/domain/reports/report_sql_filter.cpp
-  src/domain/reports/sales_line_day_spans.cpp
-  src/domain/reports/sales_report_filtered.cpp)
+  src/domain/reports/report_sql_filter.cpp)
 kestrovan_unity_group(kestrovan_domain 11
-  src/domain/reports/financial_statements.cpp
-  src/domain/reports/ledger_report_tables.cpp
-  src/domain/reports/transaction_history.cpp
-  src/domain/settings/feature_flags.cpp
-  src/domain/settings/lan_settings.cpp
-  src/domain/settings/language_service.cpp
-  src/domain/settings/module_shortcut_setting.cpp
-  src/domain/settings/reminder_service.cpp)
-kestrovan_unity_group(kestrovan_domain 12
-  src/domain/reports/inventory_report_queries.cpp
+  src/domain/production/auto_production_service.cpp
+  src/domain/reports/production_report_queries.cpp
+  src/domain/reports/sales_line_day_spans.cpp
+  src/domain/reports/sales_report_filtered.cpp
   src/domain/reports/sales_report_lines.cpp
   src/domain/reports/sales_report_reads.cpp
-  src/domain/reports/sales_report_services.cpp
+  src/domain/settings/feature_flags.cpp
+  src/domain/settings/lan_settings.cpp)
+kestrovan_unity_group(kestrovan_domain 12
+  src/domain/reports/financial_statements.cpp
+  src/domain/reports/transaction_history.cpp
+  src/domain/settings/language_service.cpp
+  src/domain/settings/module_shortcut_setting.cpp
+  src/domain/settings/reminder_service.cpp
   src/domain/settings/settings_service.cpp
   src/domain/stock/bound_lists.cpp
-  src/domain/stock/expiring_products.cpp
-  src/domain/stock/inventory_rules.cpp)
+  src/domain/stock/expiring_products.cpp)
 kestrovan_unity_group(kestrovan_domain 13
-  src/domain/reports/production_report_queries.cpp
   src/domain/reports/sales_report_queries.cpp
-  src/domain/stock/imei_service.cpp
+  src/domain/reports/sales_report_services.cpp
+  src/domain/stock/inventory_rules.cpp
+  src/domain/stock/master_data_service.cpp
   src/domain/stock/product_import_reader.cpp
   src/domain/stock/product_search.cpp
-  src/domain/stock/product_stock_writeoff.cpp
-  src/domain/stock/production_units.cpp
-  src/domain/stock/stock_ledger.cpp)
+  src/domain/stock/product_writes.cpp
+  src/domain/stock/production_units.cpp)
 kestrovan_unity_group(kestrovan_domain 14
   src/domain/reports/statement_queries.cpp
+  src/domain/stock/product_stock_writeoff.cpp
+  src/domain/stock/stock_ledger.cpp
   src/domain/stock/unit_hierarchy.cpp
   src/domain/trade/invoice_numbers.cpp
   src/domain/trade/purchase_posting.cpp
   src/domain/trade/purchase_return_value.cpp
-  src/domain/trade/sale_additional_service.cpp
-  src/domain/trade/till_sale_service.cpp
-  src/domain/trade/trade_rules.cpp)
+  src/domain/trade/sale_additional_service.cpp)
 kestrovan_unity_group(kestrovan_domain 15
+  src/domain/stock/imei_service.cpp
+  src/domain/trade/till_sale_service.cpp
+  src/domain/trade/trade_rules.cpp
+  src/domain/users/own_credentials.cpp
+  src/domain/users/password_hashing.cpp
+  src/domain/users/role_exception.cpp
+  src/domain/users/role_permissions.cpp
+  src/domain/users/staff_account_service.cpp)
+kestrovan_unity_group(kestrovan_domain 16
   src/domain/stock/inventory_service.cpp
-  src/domain/stock/master_data_service.cpp
   src/domain/stock/unit_options.cpp
   src/domain/stock/warehouse_service.cpp
   src/domain/trade/purchase_over_return_exception.cpp
   src/domain/trade/purchase_return_exception.cpp
   src/domain/trade/service_catalog_service.cpp
-  src/domain/users/business_setup_service.cpp)
-kestrovan_unity_group(kestrovan_domain 16
-  src/domain/stock/product_import.cpp
-  src/domain/users/role_exception.cpp
-  src/domain/users/role_permissions.cpp)
+  src/domain/users/business_setup_service.cpp
+  src/domain/users/staff_actor.cpp)
 kestrovan_unity_group(kestrovan_domain 17
-  src/domain/stock/product_writes.cpp
   src/domain/stock/stock_adjustment_service.cpp
   src/domain/stock/warehouse_transfer_service.cpp
   src/domain/trade/estimate_service.cpp
   src/domain/trade/purchase_reversal_exception.cpp
-  src/domain/users/own_credentials.cpp
-  src/domain/users/password_hashing.cpp
-  src/domain/users/staff_account_service.cpp)
+  src/domain/users/staff_restore.cpp)
 kestrovan_unity_group(kestrovan_domain 18
   src/domain/trade/purchase_return_service.cpp
   src/domain/trade/purchase_service.cpp
-  src/domain/trade/transit_exception.cpp
-  src/domain/users/staff_actor.cpp
-  src/domain/users/staff_restore.cpp)
+  src/domain/trade/transit_exception.cpp)
 kestrovan_unity_group(kestrovan_domain 19
   src/domain/trade/sale_return_service.cpp
   src/domain/trade/sale_service.cpp)
@@ -1037,6 +1046,9 @@ kestrovan_unity_group(party_money_tests 0
 kestrovan_unity_group(payroll_money_tests 0
   tests/domain/payroll/hr_loan_service_test.cpp
   tests/domain/payroll/salary_tax_service_test.cpp)
+kestrovan_unity_group(payroll_tests 0
+  tests/domain/payroll/payroll_accrual_test.cpp
+  tests/domain/payroll/payroll_generation_test.cpp)
 kestrovan_unity_group(permissions_tests 0
   tests/session/permissions/permission_catalogue_test.cpp
   tests/session/permissions/password_hashing_test.cpp

@@ -11,17 +11,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-QLabel* hrPlainLabel(const QString& text, QWidget* parent, const QString& sheet, const QString& name)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    label->setStyleSheet(themedSheet(sheet + QStringLiteral(" border: none;")));
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    return label;
-}
-
 DepotEditDeleteButtons* hrRowButtons(QObject* owner, std::function<void()> edit, std::function<void()> remove,
                                      const std::function<bool(PermAction)>& can, QWidget* parent)
 {

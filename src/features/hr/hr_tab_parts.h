@@ -2,6 +2,7 @@
 
 #include "base/perm_action.h"
 #include "features/hr/hr_environment.h"
+#include "features/hr/hr_list_parts.h"
 
 #include <QString>
 
@@ -15,8 +16,6 @@ class QWidget;
 
 // Pieces the short HR lists (departments, designations, shifts) and the attendance sheet share.
 
-// A plain-text label aligned to the layout's side, themed; named when a name is given.
-QLabel* hrPlainLabel(const QString& text, QWidget* parent, const QString& sheet, const QString& name = {});
 
 // A row's edit and delete buttons, each run on a later turn of the owner's loop (never inside the
 // button's own signal), shown as the rights allow.
