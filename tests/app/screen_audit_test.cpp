@@ -1394,9 +1394,16 @@ protected:
         qstrncpy(controlWalkStep, step.constData(), sizeof(controlWalkStep));
         switch (control.act) {
         case Act::click:
-        case Act::tap:
-            QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+        case Act::tap: {
+            // Press and release apart: a press may open a menu whose loop runs a render that
+            // deletes the button before the release would reach it.
+            const QPointer<QWidget> alive(widget);
+            const QPoint centre = widget->rect().center();
+            QTest::mousePress(widget, Qt::LeftButton, {}, centre);
+            if (alive)
+                QTest::mouseRelease(alive, Qt::LeftButton, {}, centre);
             break;
+        }
         case Act::tab: {
             auto* bar = static_cast<QTabBar*>(widget);
             if (control.tab < bar->count())
