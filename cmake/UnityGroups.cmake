@@ -420,6 +420,7 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/sales_day_slice_totals.cpp
   src/database/schema_marks.cpp)
 kestrovan_unity_group(kestrovan_database 2
+  src/database/auto_production_day_counts.cpp
   src/database/data_wipe.cpp
   src/database/depot_journal_gaps.cpp
   src/database/expense_list_sums.cpp

@@ -5,6 +5,7 @@
 #include "database/document_number_indexes.h"
 #include "database/search_pieces.h"
 #include "database/expense_journal_lines.h"
+#include "database/auto_production_day_counts.h"
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
 #include "database/estimate_day_totals.h"
@@ -141,6 +142,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureProductSearchPieces(db, rebuild);
     ensureExpenseJournalLines(db, rebuild);
     ensureExpenseListSums(db, rebuild);
+    ensureAutoProductionDayCounts(db, rebuild);
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);

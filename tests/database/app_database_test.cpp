@@ -36,7 +36,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas' and manual production runs' counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas' and manual production runs' counts, the automatic runs' day counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
     ASSERT_EQ(tables.rows.size(), registry.size() + 63);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
@@ -56,7 +56,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("account_list_counts"), QStringLiteral("imei_search_pieces"),
                            QStringLiteral("imei_search_runs"), QStringLiteral("product_search_pieces"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
-                           QStringLiteral("expense_day_counts"), QStringLiteral("general_ledger_lines"),
+                           QStringLiteral("expense_day_counts"), QStringLiteral("auto_production_day_counts"),
+                           QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),
                            QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals"),
                            QStringLiteral("journal_entry_sides"), QStringLiteral("journal_side_days"),
@@ -105,6 +106,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_attendance_records_day"),
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
+                           QStringLiteral("idx_auto_production_list_date"),
+                           QStringLiteral("idx_auto_production_list_number"),
                            QStringLiteral("idx_bank_account_ledger_reference"), QStringLiteral("idx_currency_ledger_entries_kind"),
                            QStringLiteral("idx_currency_ledger_entries_kind_currency"),
                            QStringLiteral("idx_currency_ledger_entries_kind_date"),

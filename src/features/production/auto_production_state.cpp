@@ -1,5 +1,6 @@
 #include "features/production/auto_production_state.h"
 
+#include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/production/production_rules.h"
 #include "domain/reports/report_format.h"
@@ -381,4 +382,53 @@ AutomaticProductionState::PostStart AutomaticProductionState::beginPost() const
     request.expensesUse = typed(_expensesUseCtrl);
     start.request = std::move(request);
     return start;
+}
+
+QString AutomaticProductionState::sortPrefKey()
+{
+    return QStringLiteral("sort_asc_") + kStateClass;
+}
+
+void AutomaticProductionState::applySortPref(const std::optional<QString>& stored)
+{
+    if (stored)
+        setSortAsc(*stored == QLatin1String("1"));
+}
+
+QString AutomaticProductionState::toggledSortPref()
+{
+    toggleSort();
+    return sortAsc() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+AutoProductionFilter AutomaticProductionState::registerFilter(const QString& tenantId) const
+{
+    return AutoProductionFilter{tenantId, rangeFrom(), rangeTo(), chip(), sortAsc()};
+}
+
+void AutomaticProductionState::setRegisterPage(AutoProductionPage page)
+{
+    m_page = std::move(page);
+    m_delivered = true;
+    m_pageError.clear();
+    setPage(m_page.slice.page);
+}
+
+QString AutomaticProductionState::qtyText(double value)
+{
+    const double rounded = std::round(value);
+    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 0);
+}
+
+QString AutomaticProductionState::amountText(double value)
+{
+    const double rounded = std::round(value * 100.0) / 100.0;
+    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 2);
+}
+
+QString AutomaticProductionState::rangeLabel() const
+{
+    if (!hasWholeRange())
+        return kv::t(QStringLiteral("dateRange"));
+    return fmtDate(*rangeFrom()) + QStringLiteral(" \u2013 ") + fmtDate(*rangeTo());
 }

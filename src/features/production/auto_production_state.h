@@ -6,6 +6,8 @@
 #include "domain/accounting/expense_pool_figures.h"
 #include "domain/production/auto_production_service.h"
 #include "domain/stock/unit_options.h"
+#include "features/production/production_queries.h"
+#include "ui/state/list_frame_state.h"
 
 #include <QHash>
 #include <QList>
@@ -73,8 +75,36 @@ struct AutoFormulaJob {
 // with the totals the form shows and the request the post sends. Reads run elsewhere: each
 // call that needs one answers a job with a ticket; an answer carrying an older ticket than the
 // newest job of its kind is dropped, so the last choice and the last refresh win.
-class AutomaticProductionState {
+class AutomaticProductionState : public ListFrameState {
 public:
+    // The register's half: the range and the order of the frame, the currency as its chip.
+    static inline const QString kStateClass = QStringLiteral("_AutomaticProductionScreenState");
+    // "sort_asc_" and the state's class: "1" ascending, anything else descending; descending
+    // when nothing is stored.
+    static QString sortPrefKey();
+    void applySortPref(const std::optional<QString>& stored);
+    // Flips the order; answers the value to store.
+    QString toggledSortPref();
+
+    AutoProductionFilter registerFilter(const QString& tenantId) const;
+    void setRegisterPage(AutoProductionPage page);
+    void registerFailed(const QString& error) { m_pageError = error; }
+    const QString& registerError() const { return m_pageError; }
+    bool delivered() const { return m_delivered; }
+    const AutoProductionPage& registerPage() const { return m_page; }
+
+    // The reference load: a failed first load keeps the spinner's place for the error and its
+    // retry; a failed later one keeps what was shown.
+    void referenceFailed(const QString& error) { m_loadError = error; }
+    void retryStarted() { m_loadError.clear(); }
+    const QString& loadError() const { return m_loadError; }
+
+    // Texts of a row: quantities without decimals and amounts with two, halves away from zero.
+    static QString qtyText(double value);
+    static QString amountText(double value);
+    // The date range button's label: both ends, or "dateRange" when the range is not whole.
+    QString rangeLabel() const;
+
     // The main product's draft and each raw material's.
     struct RawDraft {
         RawDraft(Product product, bool isPrimary, std::vector<Warehouse> warehouses, double formulaCost,
@@ -184,6 +214,10 @@ private:
     const Product* productById(const QString& id) const;
 
     QString m_proposedNumber;
+    QString m_pageError;
+    QString m_loadError;
+    AutoProductionPage m_page;
+    bool m_delivered = false;
     int m_formulaTicket = 0;
     int m_previewTicket = 0;
 };

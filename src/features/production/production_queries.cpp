@@ -1,8 +1,10 @@
 #include "features/production/production_queries.h"
 
 #include "database/app_database.h"
+#include "database/auto_production_day_counts.h"
 #include "database/row_counts.h"
 #include "domain/production/manual_production_service.h"
+#include "domain/stock/production_units.h"
 #include "ui/state/list_frame_state.h"
 
 ProductionReference loadProductionReference(AppDatabase& db, const QString& tenantId)
@@ -70,4 +72,124 @@ ManualRunLines loadManualRunLines(AppDatabase& db, const QString& tenantId, cons
 {
     ManualProductionService service(db, tenantId, std::nullopt);
     return ManualRunLines{service.rawLinesOf(runId), service.outputLinesOf(runId)};
+}
+
+namespace {
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(u',');
+}
+
+} // namespace
+
+AutoProductionPage loadAutoProductionPage(AppDatabase& db, const AutoProductionFilter& filter, int page)
+{
+    AutoProductionPage result;
+    // A run without a currency was entered in the base one, so choosing the base takes it in.
+    QStringList currencyKeys;
+    if (filter.currencyId) {
+        currencyKeys.append(*filter.currencyId);
+        const auto chosen = db.currencies().findByKey(*filter.currencyId);
+        if (chosen && chosen->isBase)
+            currencyKeys.append(QString());
+    }
+    const std::optional<qint64> from
+        = filter.from ? std::optional<qint64>(filter.from->toSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> to = filter.to ? std::optional<qint64>(filter.to->toSecsSinceEpoch()) : std::nullopt;
+    const int total = int(autoProductionRunCount(db, filter.tenantId, from, to, currencyKeys));
+    result.slice = listPageWindow<AutoProductionRow>(total, page);
+    if (total == 0)
+        return result;
+
+    ListWhere where(QStringLiteral("e.tenant_id = ?"), {filter.tenantId});
+    if (from)
+        where.add(QStringLiteral("e.entry_date >= ?"), {*from});
+    if (to)
+        where.add(QStringLiteral("e.entry_date <= ?"), {*to});
+    if (!currencyKeys.isEmpty()) {
+        SqlArgs keys;
+        for (const QString& key : currencyKeys)
+            keys.push_back(key);
+        where.add(QStringLiteral("coalesce(e.currency_id, '') IN (%1)").arg(placeholders(currencyKeys.size())), keys);
+    }
+    const QString direction = filter.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
+    SqlArgs args = where.args;
+    args.push_back(result.slice.pageSize);
+    args.push_back(result.slice.start);
+    const auto rows = db.customSelect(
+        QStringLiteral("SELECT e.id, COALESCE(c.code, CASE WHEN e.currency_id IS NULL THEN (SELECT b.code FROM currencies b "
+                       "WHERE b.is_base = 1 ORDER BY b.rowid LIMIT 1) END, ''), r.id, r.name, p.name_en "
+                       "FROM auto_production_entries e LEFT JOIN currencies c ON c.id = e.currency_id "
+                       "LEFT JOIN production_raw_relations r ON r.id = e.relation_id AND r.tenant_id = e.tenant_id AND r.is_deleted = 0 "
+                       "LEFT JOIN products p ON p.id = r.primary_product_id AND p.tenant_id = e.tenant_id AND p.is_deleted = 0 "
+                       "WHERE %1 ORDER BY lower(e.production_number) %2, e.rowid %2 LIMIT ? OFFSET ?")
+            .arg(where.sql, direction),
+        args);
+    QStringList order;
+    SqlArgs ids;
+    QHash<QString, AutoProductionRow> byId;
+    const QString none = QStringLiteral("\u2014");
+    for (const auto& row : rows.rows) {
+        AutoProductionRow line;
+        const QString id = row[0].toText();
+        line.currencyCode = row[1].isNull() ? QString() : row[1].toText();
+        if (row[2].isNull())
+            line.itemName = none;
+        else if (!row[3].isNull() && !row[3].toText().isEmpty())
+            line.itemName = row[3].toText();
+        else
+            line.itemName = row[4].isNull() ? none : row[4].toText();
+        order.append(id);
+        ids.push_back(id);
+        byId.insert(id, line);
+    }
+    if (order.isEmpty())
+        return result;
+    for (AutoProductionEntry& entry : db.autoProductionEntries().select(
+             Query{.where = QStringLiteral("id IN (%1)").arg(placeholders(order.size())), .args = ids}))
+        byId[entry.id].entry = std::move(entry);
+
+    // The page's lines in one read, summed per run, product and unit factor.
+    const QString marks = placeholders(order.size());
+    SqlArgs lineArgs = ids;
+    for (const SqlValue& id : ids)
+        lineArgs.push_back(id);
+    const auto lines = db.customSelect(
+        QStringLiteral("SELECT auto_production_entry_id, product_id, unit_factor, sum(qty), sum(qty_damage) "
+                       "FROM auto_production_output_lines WHERE auto_production_entry_id IN (%1) GROUP BY 1, 2, 3 "
+                       "UNION ALL SELECT auto_production_entry_id, product_id, unit_factor, 0, sum(qty_damage) "
+                       "FROM auto_production_raw_lines WHERE auto_production_entry_id IN (%1) GROUP BY 1, 2, 3")
+            .arg(marks),
+        lineArgs);
+    QStringList productIds;
+    for (const auto& line : lines.rows)
+        productIds.append(line[1].toText());
+    productIds.removeDuplicates();
+    QHash<QString, Product> products;
+    if (!productIds.isEmpty()) {
+        SqlArgs productArgs{filter.tenantId};
+        for (const QString& id : productIds)
+            productArgs.push_back(id);
+        for (Product& product : db.products().select(
+                 Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0 AND id IN (%1)").arg(placeholders(productIds.size())),
+                       .args = productArgs}))
+            products.insert(product.id, std::move(product));
+    }
+    for (const auto& line : lines.rows) {
+        auto it = byId.find(line[0].toText());
+        if (it == byId.end())
+            continue;
+        it->producedQty += line[3].toReal();
+        const double damage = line[4].toReal();
+        // A product that is gone counts in base units.
+        const auto product = products.constFind(line[1].toText());
+        it->damageQty += product == products.cend() ? damage : productionUnitOneQty(*product, line[2].toReal(), damage);
+    }
+    for (const QString& id : order)
+        result.slice.rows.append(byId.value(id));
+    return result;
 }

@@ -5,6 +5,7 @@
 #include "database/schema_inventory.h"
 #include "database/schema_production.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 
@@ -53,3 +54,32 @@ struct ManualRunLines {
     std::vector<ProductionOutputLine> output;
 };
 ManualRunLines loadManualRunLines(AppDatabase& db, const QString& tenantId, const QString& runId);
+
+// The automatic register's read: the tenant's runs in a date range (either end may be open),
+// of one currency or all, in the lower-cased order of their numbers.
+struct AutoProductionFilter {
+    QString tenantId;
+    std::optional<QDateTime> from;
+    std::optional<QDateTime> to;
+    std::optional<QString> currencyId;
+    bool ascending = false;
+};
+
+// One run of the register: its formula's item ("—" for a formula that is gone, its main
+// product's name when it has no name), its currency's code (the base's for none) and the
+// quantities of its lines: produced in base units as stored, damaged in each line's unit.
+struct AutoProductionRow {
+    AutoProductionEntry entry;
+    QString itemName;
+    QString currencyCode;
+    double producedQty = 0.0;
+    double damageQty = 0.0;
+};
+
+struct AutoProductionPage {
+    PageSlice<AutoProductionRow> slice; // total = the runs passing the filter
+};
+
+// One page of the filtered runs, filters, order and limit in SQL, the count from the kept
+// day counts and the page's quantities in one grouped read of its lines.
+AutoProductionPage loadAutoProductionPage(AppDatabase& db, const AutoProductionFilter& filter, int page);

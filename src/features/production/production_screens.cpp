@@ -1,6 +1,7 @@
 #include "features/production/production_screens.h"
 
 #include "database/sync_push.h"
+#include "features/production/auto_production_screen.h"
 #include "features/production/manual_production_screen.h"
 #include "features/production/production_hub_screen.h"
 #include "print/production_voucher_pdf.h"
@@ -50,6 +51,9 @@ void registerProductionScreens()
 {
     registerScreen(QStringLiteral("ProductionHubScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
                        return new ProductionHubScreen(applicationProductionEnvironment(who));
+                   }));
+    registerScreen(QStringLiteral("AutomaticProductionScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       return new AutomaticProductionScreen(applicationProductionEnvironment(who));
                    }));
     registerScreen(QStringLiteral("ManualProductionScreen"), signedInScreen([](const RouteMatch&, const SignedIn& who) -> QWidget* {
                        return new ManualProductionScreen(applicationProductionEnvironment(who));

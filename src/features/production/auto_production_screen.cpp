@@ -1,0 +1,381 @@
+#include "features/production/auto_production_screen.h"
+
+#include "base/exception_text.h"
+#include "base/localization/translate.h"
+#include "base/solar_hijri.h"
+#include "database/app_database.h"
+#include "domain/production/auto_production_service.h"
+#include "features/production/production_labels.h"
+#include "session/background_reader.h"
+#include "session/business_worker_job.h"
+#include "ui/state/list_frame_reader.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/confirm_delete.h"
+#include "ui/widgets/date_range_dialog.h"
+#include "ui/widgets/later_render.h"
+#include "ui/widgets/list_frame.h"
+#include "ui/widgets/list_pager.h"
+#include "ui/widgets/progress_ring.h"
+#include "ui/widgets/responsive_header_bar.h"
+#include "ui/widgets/sort_order_button.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kAutoMargin = 20;
+
+enum AutoColumn { colNumber, colDate, colItem, colCurrency, colProduced, colDamage, colCost, colExpense, colReal, colActions, colCount };
+
+} // namespace
+
+AutomaticProductionScreen::AutomaticProductionScreen(ProductionEnvironment env, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(env))
+    , m_rights(m_env.permissions, kModule)
+    , m_db(m_env.openDatabase())
+    , m_state(std::make_unique<AutomaticProductionState>())
+{
+    setObjectName(QStringLiteral("autoProductionScreen"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* host = new QWidget(this);
+    host->setObjectName(QStringLiteral("autoProductionHost"));
+    outer->addWidget(host);
+    m_frame = std::make_unique<ListFrame>(host, QStringLiteral("autoProductionSearch"), QString());
+    m_frame->listLayout()->setContentsMargins(kAutoMargin, kAutoMargin, kAutoMargin, kAutoMargin);
+    m_later = new LaterRender(this, [this] { render(); });
+
+    m_referenceReader = new BackgroundReader(this);
+    m_prefReader = new BackgroundReader(this);
+    for (BackgroundReader* reader : {m_referenceReader, m_prefReader})
+        reader->readFrom(m_db);
+    if (m_db)
+        m_reader = std::make_unique<ListFrameReader>(
+            this, m_db,
+            QSet<QString>{QStringLiteral("auto_production_entries"), QStringLiteral("auto_production_raw_lines"),
+                          QStringLiteral("auto_production_output_lines"), QStringLiteral("production_raw_relations"),
+                          QStringLiteral("products")},
+            [this] { reload(); });
+    render();
+    // After the first frame: the reference data and the stored order, side by side.
+    QTimer::singleShot(0, this, [this] {
+        loadReference();
+        m_prefReader->start([](AppDatabase& db) { return db.getPref(AutomaticProductionState::sortPrefKey()); },
+                            [this](std::optional<QString> stored) {
+                                const bool before = m_state->sortAsc();
+                                m_state->applySortPref(stored);
+                                if (m_state->sortAsc() != before)
+                                    reload();
+                            },
+                            // A failed read leaves the descending order.
+                            [](const QString&) {});
+        reload();
+    });
+}
+
+AutomaticProductionScreen::~AutomaticProductionScreen()
+{
+    if (m_reader)
+        m_reader->stop();
+}
+
+void AutomaticProductionScreen::loadReference()
+{
+    if (!m_db) {
+        m_state->referenceFailed(QStringLiteral("No active database. Please select an account."));
+        m_later->request();
+        return;
+    }
+    m_state->retryStarted();
+    m_referenceReader->start(
+        [tenant = m_env.tenant()](AppDatabase& db) { return loadAutoProductionReference(db, tenant); },
+        [this](AutoProductionReference reference) {
+            m_state->applyReference(reference);
+            m_state->_loading = false;
+            m_later->request();
+        },
+        [this](const QString& error) {
+            m_state->referenceFailed(error);
+            // A later load that fails keeps what is shown and says why.
+            if (!m_state->_loading)
+                AppNotify::error(kv::t(QStringLiteral("productionLoadFailed")), AppNotify::withoutExceptionPrefix(error));
+            m_later->request();
+        });
+}
+
+void AutomaticProductionScreen::reload()
+{
+    if (!m_reader)
+        return;
+    m_reader->load(
+        m_state->registerFilter(m_env.tenant()), m_state->pageToLoad(), loadAutoProductionPage,
+        [this](AutoProductionPage page) {
+            m_state->setRegisterPage(std::move(page));
+            m_later->request();
+        },
+        [this](const QString& error) {
+            m_state->registerFailed(error);
+            m_later->request();
+        });
+}
+
+void AutomaticProductionScreen::setPage(int page)
+{
+    m_state->setPage(page);
+    reload();
+}
+
+void AutomaticProductionScreen::toggleSort()
+{
+    const QString stored = m_state->toggledSortPref();
+    reload();
+    m_later->request();
+    // The write is not waited for.
+    runWrite([stored](AppDatabase& db) { db.setPref(AutomaticProductionState::sortPrefKey(), stored); },
+             [](std::exception_ptr) {});
+}
+
+void AutomaticProductionScreen::setRange(std::optional<QDateTime> from, std::optional<QDateTime> to)
+{
+    m_state->setRange(std::move(from), std::move(to));
+    reload();
+    m_later->request();
+}
+
+void AutomaticProductionScreen::setCurrencyFilter(std::optional<QString> currencyId)
+{
+    if (currencyId && currencyId->isEmpty())
+        currencyId.reset();
+    m_state->chooseChip(std::move(currencyId));
+    reload();
+    m_later->request();
+}
+
+void AutomaticProductionScreen::pickRange()
+{
+    const QPointer<AutomaticProductionScreen> self(this);
+    const std::optional<DateRangeResult> picked = showAppDateRangeDialog(this, m_state->rangeFrom(), m_state->rangeTo());
+    // A cancelled dialog changes nothing; "allTimes" answers neither end.
+    if (self && picked)
+        setRange(picked->from, picked->to);
+}
+
+void AutomaticProductionScreen::runWrite(std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done)
+{
+    runOnWorkerOrLater(m_env.runOnWorker, this, m_db, std::move(work), std::move(done));
+}
+
+void AutomaticProductionScreen::deleteEntry(const AutoProductionEntry& entry)
+{
+    if (!m_rights.guard(PermAction::delete_))
+        return;
+    const PermissionTest guard = m_rights.deleteGuard();
+    const bool confirmed = m_env.confirmDelete ? m_env.confirmDelete(this, guard)
+                                               : confirmDeleteAction(this, kv::t(QStringLiteral("confirmDeleteProduction")),
+                                                                     kv::t(QStringLiteral("confirmDelete")), guard);
+    if (!confirmed)
+        return;
+    const QPointer<AutomaticProductionScreen> self(this);
+    runWrite(
+        [tenant = m_env.tenant(), user = m_env.user(), id = entry.id, clock = m_env.clock,
+         push = m_env.schedulePush](AppDatabase& db) {
+            AutoProductionService(db, tenant, user, clock ? AutoProductionService::Clock(clock) : AutoProductionService::Clock{},
+                                  push)
+                .remove(id);
+        },
+        [self](std::exception_ptr failure) {
+            if (failure) {
+                AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(exceptionText(failure)));
+                return;
+            }
+            if (!self)
+                return;
+            self->loadReference();
+            self->reload();
+        });
+}
+
+void AutomaticProductionScreen::render()
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("autoProductionContent"));
+    QWidget* page = column->parentWidget();
+    if (m_state->_loading) {
+        auto* box = new QWidget(page);
+        box->setObjectName(QStringLiteral("autoProductionLoading"));
+        auto* inside = new QVBoxLayout(box);
+        inside->addStretch(1);
+        if (m_state->loadError().isEmpty()) {
+            inside->addWidget(new ProgressRing(24, colours.accent, 2.4, box), 0, Qt::AlignHCenter);
+        } else {
+            auto* error = productionLabel(kv::t(QStringLiteral("productionLoadFailed")) + QStringLiteral("\n")
+                                              + AppNotify::withoutExceptionPrefix(m_state->loadError()),
+                                          box, QStringLiteral("color: @danger; font-size: @fontBody;"),
+                                          QStringLiteral("autoProductionLoadError"));
+            error->setAlignment(Qt::AlignCenter);
+            error->setWordWrap(true);
+            inside->addWidget(error);
+            auto* retry = new QPushButton(productionText("retry"), box);
+            retry->setObjectName(QStringLiteral("autoProductionRetry"));
+            connect(retry, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { loadReference(); }); });
+            inside->addWidget(retry, 0, Qt::AlignHCenter);
+        }
+        inside->addStretch(1);
+        column->addWidget(box, 1);
+        m_frame->endContent();
+        return;
+    }
+
+    ListFrameHeader parts;
+    parts.name = QStringLiteral("autoProductionHeader");
+    parts.title = productionText("productionListing");
+    parts.titleName = QStringLiteral("autoProductionTitle");
+    parts.count = m_state->delivered() ? m_state->registerPage().slice.total : 0;
+    parts.countName = QStringLiteral("autoProductionCount");
+    parts.countMuted = true;
+    parts.search = false;
+    parts.filters.append(listFilters(page));
+    auto* sort = new SortOrderButton(
+        m_state->sortAsc(), [this] { QTimer::singleShot(0, this, [this] { toggleSort(); }); }, tone::accent, 32,
+        QStringLiteral("A-Z"), QStringLiteral("Z-A"), page);
+    sort->setObjectName(QStringLiteral("autoProductionSort"));
+    parts.actions.append(sort);
+    column->addWidget(m_frame->header(parts, page));
+
+    if (!m_state->registerError().isEmpty()) {
+        auto* error = productionLabel(kv::t(QStringLiteral("productionLoadFailed")) + QStringLiteral(": ")
+                                          + AppNotify::withoutExceptionPrefix(m_state->registerError()),
+                                      page, QStringLiteral("color: @danger; font-size: @fontSmall;"),
+                                      QStringLiteral("autoProductionPageError"));
+        error->setWordWrap(true);
+        column->addWidget(error);
+    }
+
+    const PageSlice<AutoProductionRow>& slice = m_state->registerPage().slice;
+    if (slice.rows.isEmpty()) {
+        auto* none = productionLabel(productionText("noProductionEntries"), page,
+                                     QStringLiteral("color: @muted; font-size: @fontBody; padding: 32px 0;"),
+                                     QStringLiteral("autoProductionEmpty"));
+        none->setAlignment(Qt::AlignCenter);
+        column->addWidget(none);
+        column->addStretch(1);
+    } else {
+        column->addWidget(entriesTable(m_state->registerPage(), page), 1);
+        if (ListPager* pager = ListFrame::pager(slice, [this](int chosen) { setPage(chosen); }, page)) {
+            pager->setObjectName(QStringLiteral("autoProductionPager"));
+            column->addWidget(pager);
+        }
+    }
+    m_frame->endContent();
+}
+
+QWidget* AutomaticProductionScreen::listFilters(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("autoProductionFilters"));
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* range = new QPushButton(m_state->rangeLabel(), box);
+    range->setObjectName(QStringLiteral("autoProductionRange"));
+    range->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    range->setProperty("active", m_state->hasRange());
+    const ThemeColors colours = ThemeColors::of(this);
+    range->setStyleSheet(m_state->hasRange()
+                             ? QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; "
+                                              "padding: 5px 10px; }")
+                                   .arg(colours.text.name(), colours.background.name())
+                             : QStringLiteral("QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; "
+                                              "padding: 5px 10px; }")
+                                   .arg(colours.surface.name(), colours.muted.name(), colours.border.name()));
+    connect(range, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { pickRange(); }); });
+    row->addWidget(range);
+    if (m_state->hasRange()) {
+        auto* clear = new QToolButton(box);
+        clear->setObjectName(QStringLiteral("autoProductionRangeClear"));
+        clear->setText(QStringLiteral("\u00D7"));
+        clear->setAutoRaise(true);
+        clear->setStyleSheet(QStringLiteral("QToolButton { color: %1; }").arg(colours.muted.name()));
+        connect(clear, &QToolButton::clicked, this,
+                [this] { QTimer::singleShot(0, this, [this] { setRange(std::nullopt, std::nullopt); }); });
+        row->addWidget(clear);
+    }
+    auto* currency = new QComboBox(box);
+    currency->setObjectName(QStringLiteral("autoProductionCurrency"));
+    currency->addItem(productionText("currency") + QStringLiteral(": ") + productionText("all"), QString());
+    for (const Currency& item : m_state->_currencies)
+        currency->addItem(item.code, item.id);
+    const int chosen = m_state->chip() ? currency->findData(*m_state->chip()) : 0;
+    currency->setCurrentIndex(std::max(0, chosen));
+    connect(currency, &QComboBox::activated, this, [this, currency](int index) {
+        const QString id = currency->itemData(index).toString();
+        QTimer::singleShot(0, this, [this, id] { setCurrencyFilter(id); });
+    });
+    row->addWidget(currency);
+    return box;
+}
+
+QWidget* AutomaticProductionScreen::entriesTable(const AutoProductionPage& result, QWidget* parent)
+{
+    auto* table = new QTableWidget(int(result.slice.rows.size()), colCount, parent);
+    table->setObjectName(QStringLiteral("autoProductionTable"));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->verticalHeader()->hide();
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->setHorizontalHeaderLabels({QStringLiteral("#"), productionText("date"), productionText("item"), productionText("currency"),
+                                      productionText("proQty"), productionText("damage"), productionText("totalCost"),
+                                      productionText("totalExpense"), productionText("totalRealCost"), productionText("actions")});
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(colItem, QHeaderView::Stretch);
+    const auto cell = [table](int row, int column, const QString& text, bool numeric, bool bold = false) {
+        auto* item = new QTableWidgetItem(text);
+        if (numeric)
+            item->setTextAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        if (bold) {
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
+        table->setItem(row, column, item);
+    };
+    for (int i = 0; i < result.slice.rows.size(); ++i) {
+        const AutoProductionRow& row = result.slice.rows[i];
+        cell(i, colNumber, QString::number(result.slice.start + i + 1), false);
+        cell(i, colDate, dualDateText(row.entry.entryDate), false);
+        cell(i, colItem, row.itemName, false);
+        cell(i, colCurrency, row.currencyCode, false);
+        cell(i, colProduced, AutomaticProductionState::qtyText(row.producedQty), true);
+        cell(i, colDamage, AutomaticProductionState::qtyText(row.damageQty), true);
+        cell(i, colCost, AutomaticProductionState::amountText(row.entry.totalRawCost), true);
+        cell(i, colExpense, AutomaticProductionState::amountText(row.entry.systemExpenses), true);
+        cell(i, colReal, AutomaticProductionState::amountText(row.entry.totalRealCost), true, true);
+        table->item(i, colNumber)->setData(Qt::UserRole, row.entry.id);
+        if (m_rights.can(PermAction::delete_)) {
+            auto* remove = new QToolButton(table);
+            remove->setObjectName(QStringLiteral("autoProductionDelete"));
+            remove->setToolTip(productionText("delete"));
+            remove->setAccessibleName(productionText("delete"));
+            remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+            remove->setAutoRaise(true);
+            const AutoProductionEntry entry = row.entry;
+            connect(remove, &QToolButton::clicked, this,
+                    [this, entry] { QTimer::singleShot(0, this, [this, entry] { deleteEntry(entry); }); });
+            table->setCellWidget(i, colActions, remove);
+        }
+    }
+    table->resizeColumnsToContents();
+    table->horizontalHeader()->setSectionResizeMode(colItem, QHeaderView::Stretch);
+    return table;
+}

@@ -1,0 +1,309 @@
+// The automatic production register's state on real encrypted business files: the page read in
+// SQL with its filters, its kept count and the quantities of its lines, the stored order and
+// the texts of a row. One table per rule, a case per row.
+#include "database/auto_production_day_counts.h"
+#include "domain/production/production_fixture.h"
+#include "features/production/auto_production_state.h"
+
+namespace {
+
+class AutoProductionRegisterTest : public ProductionTest {
+protected:
+    int m_runs = 0;
+    const QDateTime m_day = QDateTime(QDate(2024, 3, 7), QTime(10, 0));
+
+    QString addRun(const QString& number, const QDateTime& date, std::optional<QString> currency = std::nullopt,
+                   const QString& relation = QStringLiteral("f-bread"), const QString& tenantId = {})
+    {
+        const QString id = QStringLiteral("arun-%1").arg(++m_runs);
+        auto row = AutoProductionEntriesCompanion::insert(id, tenantId.isEmpty() ? tenant : tenantId, relation, number);
+        row.currencyId = currency;
+        row.entryDate = date;
+        row.totalRawCost = 10.005;
+        row.systemExpenses = 2;
+        row.totalRealCost = 12.004;
+        db().autoProductionEntries().insert(row);
+        return id;
+    }
+    void addFormula(const QString& id, const QString& name, const QString& primary, bool deleted = false)
+    {
+        auto row = ProductionRawRelationsCompanion::insert(id, tenant, primary);
+        row.name = name;
+        row.isDeleted = deleted;
+        db().productionRawRelations().insert(row);
+    }
+    void addCurrency(const QString& id, const QString& code, bool base)
+    {
+        auto row = CurrenciesCompanion::insert(id, tenant, code, code, code);
+        row.isBase = base;
+        db().currencies().insert(row);
+    }
+    void addOutput(const QString& run, const QString& product, double qty, double damage, double factor)
+    {
+        auto row = AutoProductionOutputLinesCompanion::insert(AppDatabase::newId(), run, product, w1, qty, 0, 0);
+        row.qtyDamage = damage;
+        row.unitFactor = factor;
+        db().autoProductionOutputLines().insert(row);
+    }
+    void addRaw(const QString& run, const QString& product, double damage, double factor)
+    {
+        auto row = AutoProductionRawLinesCompanion::insert(AppDatabase::newId(), run, product, w1, 1, 0, 0);
+        row.qtyDamage = damage;
+        row.unitFactor = factor;
+        db().autoProductionRawLines().insert(row);
+    }
+    AutoProductionPage read(AutoProductionFilter filter, int index = 0)
+    {
+        filter.tenantId = tenant;
+        return loadAutoProductionPage(db(), filter, index);
+    }
+    static QStringList numbersOf(const AutoProductionPage& page)
+    {
+        QStringList numbers;
+        for (const AutoProductionRow& row : page.slice.rows)
+            numbers.append(row.entry.productionNumber);
+        return numbers;
+    }
+};
+
+} // namespace
+
+TEST_F(AutoProductionRegisterTest, RunsStandInTheLowerCasedTextOrderOfTheirNumbers)
+{
+    struct Case {
+        const char* name;
+        QStringList stored;
+        bool ascending;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"no runs", {}, false, {}},
+        {"descending by default", {QStringLiteral("APRD-00001"), QStringLiteral("APRD-00003"), QStringLiteral("APRD-00002")}, false,
+         {QStringLiteral("APRD-00003"), QStringLiteral("APRD-00002"), QStringLiteral("APRD-00001")}},
+        {"case does not count", {QStringLiteral("aprd-00002"), QStringLiteral("APRD-00001"), QStringLiteral("APRD-00003")}, true,
+         {QStringLiteral("APRD-00001"), QStringLiteral("aprd-00002"), QStringLiteral("APRD-00003")}},
+        {"a six-digit counter sorts by its characters", {QStringLiteral("APRD-99999"), QStringLiteral("APRD-100000")}, true,
+         {QStringLiteral("APRD-100000"), QStringLiteral("APRD-99999")}},
+        {"a millisecond number after the counters beginning with 0",
+         {QStringLiteral("APRD-1767000000000"), QStringLiteral("APRD-00042"), QStringLiteral("APRD-09999")}, true,
+         {QStringLiteral("APRD-00042"), QStringLiteral("APRD-09999"), QStringLiteral("APRD-1767000000000")}},
+        {"a repeated number stands next to its twin", {QStringLiteral("APRD-00002"), QStringLiteral("APRD-00001"), QStringLiteral("APRD-00002")},
+         false, {QStringLiteral("APRD-00002"), QStringLiteral("APRD-00002"), QStringLiteral("APRD-00001")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        for (const QString& number : c.stored)
+            addRun(number, m_day);
+        const AutoProductionPage page = read(AutoProductionFilter{.ascending = c.ascending});
+        EXPECT_EQ(numbersOf(page), c.shown);
+        EXPECT_EQ(page.slice.total, c.shown.size());
+    }
+}
+
+TEST_F(AutoProductionRegisterTest, PagesHoldFifteenRunsAndTheCountIsTheFilteredOnes)
+{
+    for (int i = 1; i <= 17; ++i)
+        addRun(QStringLiteral("APRD-%1").arg(i, 5, 10, QLatin1Char('0')), m_day);
+    addRun(QStringLiteral("APRD-99999"), m_day, std::nullopt, QStringLiteral("f-bread"), QStringLiteral("other-tenant"));
+    const AutoProductionPage first = read({.ascending = true});
+    EXPECT_EQ(first.slice.total, 17) << "another tenant's run is not counted";
+    EXPECT_EQ(first.slice.rows.size(), 15);
+    EXPECT_EQ(first.slice.pageCount, 2);
+    const AutoProductionPage second = read({.ascending = true}, 1);
+    EXPECT_EQ(numbersOf(second), (QStringList{QStringLiteral("APRD-00016"), QStringLiteral("APRD-00017")}));
+    EXPECT_EQ(read({.ascending = true}, 9).slice.page, 1) << "a page beyond the last is the last";
+}
+
+TEST_F(AutoProductionRegisterTest, TheRangeAndTheCurrencyFilterRowsAndCountAlike)
+{
+    addCurrency(QStringLiteral("c-afn"), QStringLiteral("AFN"), true);
+    addCurrency(QStringLiteral("c-usd"), QStringLiteral("USD"), false);
+    const QDate day = m_day.date();
+    addRun(QStringLiteral("A-1"), QDateTime(day, QTime(0, 0)));
+    addRun(QStringLiteral("A-2"), QDateTime(day, QTime(23, 59, 59)), QStringLiteral("c-afn"));
+    addRun(QStringLiteral("A-3"), QDateTime(day.addDays(-1), QTime(23, 59, 59)), QStringLiteral("c-usd"));
+    addRun(QStringLiteral("A-4"), QDateTime(day.addDays(1), QTime(0, 0)), QStringLiteral("c-usd"));
+    addRun(QStringLiteral("A-5"), QDateTime(day.addDays(-40), QTime(8, 0)));
+    const QDateTime start(day, QTime(0, 0));
+    const QDateTime end(day, QTime(23, 59, 59));
+    struct Case {
+        const char* name;
+        std::optional<QDateTime> from;
+        std::optional<QDateTime> to;
+        std::optional<QString> currency;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"all times, all currencies", {}, {}, {},
+         {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("A-3"), QStringLiteral("A-4"), QStringLiteral("A-5")}},
+        {"one day from 00:00:00 to 23:59:59", start, end, {}, {QStringLiteral("A-1"), QStringLiteral("A-2")}},
+        {"a start alone", start, {}, {}, {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("A-4")}},
+        {"an end alone", {}, end, {}, {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("A-3"), QStringLiteral("A-5")}},
+        {"a range of many days with parts of days at both ends", QDateTime(day.addDays(-1), QTime(12, 0)),
+         QDateTime(day.addDays(1), QTime(6, 0)), {}, {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("A-3"), QStringLiteral("A-4")}},
+        {"the base currency takes runs without one", {}, {}, QStringLiteral("c-afn"),
+         {QStringLiteral("A-1"), QStringLiteral("A-2"), QStringLiteral("A-5")}},
+        {"another currency leaves them out", {}, {}, QStringLiteral("c-usd"), {QStringLiteral("A-3"), QStringLiteral("A-4")}},
+        {"a currency and a day", start, end, QStringLiteral("c-usd"), {}},
+        {"an unknown currency", {}, {}, QStringLiteral("c-gone"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AutoProductionPage page = read({.from = c.from, .to = c.to, .currencyId = c.currency, .ascending = true});
+        EXPECT_EQ(numbersOf(page), c.shown);
+        EXPECT_EQ(page.slice.total, c.shown.size());
+    }
+}
+
+TEST_F(AutoProductionRegisterTest, TheKeptCountFollowsEveryChangeOfTheRuns)
+{
+    const QString first = addRun(QStringLiteral("A-1"), m_day, QStringLiteral("c-usd"));
+    addRun(QStringLiteral("A-2"), m_day);
+    const qint64 dayStart = QDateTime(m_day.date(), QTime(0, 0)).toSecsSinceEpoch();
+    const auto count = [&](const QStringList& keys) { return autoProductionRunCount(db(), tenant, dayStart, dayStart + 86399, keys); };
+    EXPECT_EQ(count({}), 2);
+    db().executor().execute(QStringLiteral("UPDATE auto_production_entries SET entry_date = entry_date + 86400 WHERE id = ?"), {first});
+    EXPECT_EQ(count({}), 1) << "a run moved to the next day";
+    db().executor().execute(QStringLiteral("UPDATE auto_production_entries SET entry_date = entry_date - 86400, currency_id = NULL WHERE id = ?"),
+                            {first});
+    EXPECT_EQ(count({QString()}), 2) << "both without a currency now";
+    db().executor().execute(QStringLiteral("DELETE FROM auto_production_entries WHERE id = ?"), {first});
+    EXPECT_EQ(count({}), 1);
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM auto_production_day_counts WHERE n <= 0")).rows[0][0].toInt(), 0)
+        << "an emptied bucket goes";
+    ensureAutoProductionDayCounts(db(), true);
+    EXPECT_EQ(count({}), 1) << "a recount gives the same";
+}
+
+TEST_F(AutoProductionRegisterTest, ARowNamesItsItemAndItsCurrency)
+{
+    addProduct(QStringLiteral("gone-main"), 1, 2);
+    db().executor().execute(QStringLiteral("UPDATE products SET is_deleted = 1 WHERE id = 'gone-main'"));
+    addFormula(QStringLiteral("f-named"), QStringLiteral("Bread loaf"), bread);
+    addFormula(QStringLiteral("f-empty"), QString(), bread);
+    addFormula(QStringLiteral("f-deleted"), QStringLiteral("Old"), bread, true);
+    addFormula(QStringLiteral("f-main-gone"), QString(), QStringLiteral("gone-main"));
+    struct Case {
+        const char* name;
+        QString relation;
+        std::optional<QString> currency;
+        bool baseExists;
+        QString item;
+        QString code;
+    };
+    const Case cases[] = {
+        {"a named formula, the base currency for none", QStringLiteral("f-named"), {}, true, QStringLiteral("Bread loaf"), QStringLiteral("AFN")},
+        {"an empty name: the main product's", QStringLiteral("f-empty"), QStringLiteral("c-usd"), true, QStringLiteral("Product bread"),
+         QStringLiteral("USD")},
+        {"a deleted formula", QStringLiteral("f-deleted"), {}, true, QStringLiteral("\u2014"), QStringLiteral("AFN")},
+        {"a formula never there", QStringLiteral("f-nowhere"), {}, true, QStringLiteral("\u2014"), QStringLiteral("AFN")},
+        {"a deleted main product", QStringLiteral("f-main-gone"), {}, true, QStringLiteral("\u2014"), QStringLiteral("AFN")},
+        {"no base currency", QStringLiteral("f-named"), {}, false, QStringLiteral("Bread loaf"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().executor().execute(QStringLiteral("DELETE FROM auto_production_entries"));
+        db().executor().execute(QStringLiteral("DELETE FROM currencies"));
+        addCurrency(QStringLiteral("c-afn"), QStringLiteral("AFN"), c.baseExists);
+        addCurrency(QStringLiteral("c-usd"), QStringLiteral("USD"), false);
+        addRun(QStringLiteral("A-1"), m_day, c.currency, c.relation);
+        const AutoProductionPage page = read({});
+        ASSERT_EQ(page.slice.rows.size(), 1);
+        EXPECT_EQ(page.slice.rows[0].itemName, c.item);
+        EXPECT_EQ(page.slice.rows[0].currencyCode, c.code);
+    }
+}
+
+TEST_F(AutoProductionRegisterTest, QuantitiesComeWithThePageInEachLinesUnit)
+{
+    addDozenProduct(QStringLiteral("nuts")); // unit one: the gross of 144
+    struct Line {
+        bool output;
+        QString product;
+        double qty;
+        double damage;
+        double factor;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        QString produced;
+        QString damage;
+    };
+    const Case cases[] = {
+        {"no lines", {}, QStringLiteral("0"), QStringLiteral("0")},
+        {"2.5 shows as 3", {{true, bread, 2.5, 0, 0}}, QStringLiteral("3"), QStringLiteral("0")},
+        {"2.4 shows as 2", {{true, bread, 2.4, 0, 0}}, QStringLiteral("2"), QStringLiteral("0")},
+        {"every output adds as stored, whatever its unit", {{true, bread, 1, 0, 0}, {true, QStringLiteral("nuts"), 144, 0, 12}},
+         QStringLiteral("145"), QStringLiteral("0")},
+        {"damage of factor 0 in the product's unit one", {{false, QStringLiteral("nuts"), 0, 288, 0}}, QStringLiteral("0"),
+         QStringLiteral("2")},
+        {"damage in the line's own unit", {{false, QStringLiteral("nuts"), 0, 24, 12}, {true, QStringLiteral("nuts"), 12, 36, 12}},
+         QStringLiteral("12"), QStringLiteral("5")},
+        {"a product gone counts in base units", {{false, QStringLiteral("vanished"), 0, 24, 12}}, QStringLiteral("0"),
+         QStringLiteral("24")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().executor().execute(QStringLiteral("DELETE FROM auto_production_entries"));
+        const QString run = addRun(QStringLiteral("A-1"), m_day);
+        // A neighbour on the same page whose lines must not mix in.
+        const QString other = addRun(QStringLiteral("A-0"), m_day);
+        addOutput(other, bread, 1000, 1000, 0);
+        for (const Line& line : c.lines) {
+            if (line.output)
+                addOutput(run, line.product, line.qty, line.damage, line.factor);
+            else
+                addRaw(run, line.product, line.damage, line.factor);
+        }
+        const AutoProductionPage page = read({});
+        ASSERT_EQ(numbersOf(page), (QStringList{QStringLiteral("A-1"), QStringLiteral("A-0")}));
+        EXPECT_EQ(AutomaticProductionState::qtyText(page.slice.rows[0].producedQty), c.produced);
+        EXPECT_EQ(AutomaticProductionState::qtyText(page.slice.rows[0].damageQty), c.damage);
+    }
+}
+
+TEST_F(AutoProductionRegisterTest, TheStoredOrderAndTheFilterTheScreenAsksFor)
+{
+    EXPECT_EQ(AutomaticProductionState::sortPrefKey(), QStringLiteral("sort_asc__AutomaticProductionScreenState"));
+    struct Case {
+        const char* name;
+        std::optional<QString> stored;
+        bool ascending;
+        QString toggled;
+    };
+    const Case cases[] = {
+        {"nothing stored: descending", {}, false, QStringLiteral("1")},
+        {"1: ascending", QStringLiteral("1"), true, QStringLiteral("0")},
+        {"0: descending", QStringLiteral("0"), false, QStringLiteral("1")},
+        {"anything else: descending", QStringLiteral("yes"), false, QStringLiteral("1")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AutomaticProductionState state;
+        state.applySortPref(c.stored);
+        EXPECT_EQ(state.sortAsc(), c.ascending);
+        EXPECT_EQ(state.registerFilter(tenant).ascending, c.ascending);
+        EXPECT_EQ(state.toggledSortPref(), c.toggled);
+        EXPECT_EQ(state.sortAsc(), !c.ascending);
+    }
+    AutomaticProductionState state;
+    EXPECT_EQ(state.rangeLabel(), QStringLiteral("Date Range"));
+    state.setRange(QDateTime(QDate(2024, 3, 7), QTime(0, 0)), QDateTime(QDate(2024, 3, 9), QTime(23, 59, 59)));
+    state.chooseChip(QStringLiteral("c-usd"));
+    EXPECT_EQ(state.rangeLabel(), QStringLiteral("07/03/2024 \u2013 09/03/2024"));
+    const AutoProductionFilter filter = state.registerFilter(tenant);
+    EXPECT_EQ(filter.tenantId, tenant);
+    EXPECT_EQ(filter.from, QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+    EXPECT_EQ(filter.currencyId, QStringLiteral("c-usd"));
+    state.setRange(std::nullopt, std::nullopt);
+    EXPECT_EQ(state.rangeLabel(), QStringLiteral("Date Range")) << "all times clear the label";
+}
+
+TEST_F(AutoProductionRegisterTest, AmountsShowTwoDecimalsRoundedAwayFromZero)
+{
+    const std::pair<double, const char*> cases[] = {{10.005, "10.01"}, {12.004, "12.00"}, {-0.001, "0.00"}, {-2.345, "-2.35"}, {0, "0.00"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(AutomaticProductionState::amountText(value), QString::fromLatin1(text)) << value;
+}

@@ -1,0 +1,174 @@
+// The automatic production register as a widget on real encrypted business files, offscreen:
+// the empty register, runs posted through the service with their quantities, the currency
+// filter, the delete button by right and a deletion that takes the run away.
+#include "base/permission_catalogue.h"
+#include "domain/production/auto_production_fixture.h"
+#include "features/production/auto_production_screen.h"
+#include "session/permission_state.h"
+#include "support/wait.h"
+#include "ui/widgets/notification_host.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace {
+
+class AutoProductionScreenTest : public AutoProductionTest {
+protected:
+    PermissionState m_rights;
+    std::unique_ptr<NotificationHost> m_host;
+    int m_questions = 0;
+
+    void SetUp() override
+    {
+        AutoProductionTest::SetUp();
+        m_host = std::make_unique<NotificationHost>(new QWidget);
+        m_rights.setPermissions(allPermissions());
+        relationId = formula();
+        receive(flour, w1, 100, 2, 1);
+        receive(sugar, w1, 100, 1, 1);
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        AutoProductionTest::TearDown();
+    }
+    ProductionEnvironment env()
+    {
+        ProductionEnvironment e(SignedIn(user, tenant));
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.permissions = &m_rights;
+        e.clock = clock;
+        e.runOnWorker
+            = [this](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+                  std::exception_ptr error;
+                  try {
+                      work(db());
+                  } catch (...) {
+                      error = std::current_exception();
+                  }
+                  QMetaObject::invokeMethod(receiver, [done, error] { done(error); }, Qt::QueuedConnection);
+              };
+        e.confirmDelete = [this](QWidget*, const PermissionTest& guard) {
+            ++m_questions;
+            return !guard || guard(QString(), 'd');
+        };
+        return e;
+    }
+    std::unique_ptr<AutomaticProductionScreen> open()
+    {
+        auto screen = std::make_unique<AutomaticProductionScreen>(env());
+        screen->resize(1100, 720);
+        screen->show();
+        return screen;
+    }
+    void waitForRows(AutomaticProductionScreen& screen, int total)
+    {
+        EXPECT_TRUE(processEventsUntil([&] {
+            return !screen.state()._loading && screen.state().delivered() && screen.state().registerPage().slice.total == total;
+        })) << "runs " << total;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    QString postOne(const QString& number, std::optional<QString> currency = std::nullopt)
+    {
+        AutoRunRequest request = run({raw(flour, 4, 1), raw(sugar, 2)}, out(bread, 10, 0, 2), {out(cake, 3, 30)}, number);
+        request.currencyId = currency;
+        return autoService().post(request).id;
+    }
+    static QStringList column(QTableWidget* table, int index)
+    {
+        QStringList texts;
+        for (int row = 0; row < table->rowCount(); ++row)
+            texts.append(table->item(row, index)->text());
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(AutoProductionScreenTest, WithoutRunsTheRegisterSaysSoAndCountsNone)
+{
+    auto screen = open();
+    waitForRows(*screen, 0);
+    auto* count = screen->findChild<QLabel*>(QStringLiteral("autoProductionCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_TRUE(count->text().contains(QStringLiteral("(0)"))) << count->text().toStdString();
+    auto* empty = screen->findChild<QLabel*>(QStringLiteral("autoProductionEmpty"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), QStringLiteral("No production entries yet"));
+    EXPECT_EQ(screen->findChild<QTableWidget*>(QStringLiteral("autoProductionTable")), nullptr);
+}
+
+TEST_F(AutoProductionScreenTest, PostedRunsShowTheirQuantitiesAndTheCurrencyChoiceFiltersThem)
+{
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("c-afn"), tenant, QStringLiteral("AFN"), QStringLiteral("AFN"), QStringLiteral("Afghani"));
+    afn.isBase = true;
+    db().currencies().insert(afn);
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("c-usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("Dollar"));
+    usd.exchangeRate = 1.0;
+    db().currencies().insert(usd);
+    postOne(QStringLiteral("APRD-00001"));
+    postOne(QStringLiteral("APRD-00002"), QStringLiteral("c-usd"));
+    auto screen = open();
+    waitForRows(*screen, 2);
+    auto* table = screen->findChild<QTableWidget*>(QStringLiteral("autoProductionTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(column(table, 2), (QStringList{QStringLiteral("Bread"), QStringLiteral("Bread")}));
+    EXPECT_EQ(column(table, 3), (QStringList{QStringLiteral("USD"), QStringLiteral("AFN")})) << "descending: the second run first";
+    EXPECT_EQ(column(table, 4), (QStringList{QStringLiteral("13"), QStringLiteral("13")})) << "bread and cake as stored";
+    EXPECT_EQ(column(table, 5), (QStringList{QStringLiteral("3"), QStringLiteral("3")})) << "raw and output damage";
+
+    struct Case {
+        const char* name;
+        QString currency;
+        int total;
+    };
+    const Case cases[] = {{"dollars alone", QStringLiteral("c-usd"), 1}, {"the base takes the run without one", QStringLiteral("c-afn"), 1},
+                          {"all again", QString(), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* currency = screen->findChild<QComboBox*>(QStringLiteral("autoProductionCurrency"));
+        ASSERT_NE(currency, nullptr);
+        const int index = currency->findData(c.currency);
+        ASSERT_GE(index, 0);
+        currency->setCurrentIndex(index);
+        emit currency->activated(index);
+        waitForRows(*screen, c.total);
+        auto* shown = screen->findChild<QComboBox*>(QStringLiteral("autoProductionCurrency"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->currentData().toString(), c.currency) << "the choice stays shown";
+    }
+}
+
+TEST_F(AutoProductionScreenTest, TheDeleteButtonFollowsTheRightAndTakesTheRunAway)
+{
+    postOne(QStringLiteral("APRD-00001"));
+    struct Case {
+        const char* name;
+        bool mayDelete;
+    };
+    for (const Case& c : {Case{"without the right", false}, Case{"with it", true}}) {
+        SCOPED_TRACE(c.name);
+        PermissionMap rights;
+        if (c.mayDelete)
+            rights.set(QStringLiteral("production.auto"), {PermAction::view, PermAction::delete_});
+        else
+            rights.set(QStringLiteral("production.auto"), {PermAction::view, PermAction::add, PermAction::edit});
+        m_rights.setPermissions(rights);
+        auto screen = open();
+        waitForRows(*screen, 1);
+        const auto buttons = screen->findChildren<QToolButton*>(QStringLiteral("autoProductionDelete"));
+        ASSERT_EQ(buttons.size(), c.mayDelete ? 1 : 0);
+        if (!c.mayDelete)
+            continue;
+        buttons.first()->click();
+        waitForRows(*screen, 0);
+        EXPECT_EQ(m_questions, 1);
+        EXPECT_EQ(db().autoProductionEntries().select(Query{}).size(), 0u);
+        EXPECT_GE(pushes, 1);
+    }
+}
