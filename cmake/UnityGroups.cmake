@@ -422,21 +422,20 @@ kestrovan_unity_group(kestrovan_database 1
 kestrovan_unity_group(kestrovan_database 2
   src/database/auto_production_day_counts.cpp
   src/database/data_wipe.cpp
-  src/database/depot_journal_gaps.cpp
-  src/database/expense_list_sums.cpp
-  src/database/row_counts.cpp
-  src/database/sales_line_kept_totals.cpp
   src/database/search_candidates.cpp
   src/database/sql_value.cpp
+  src/database/sqlcipher_setup.cpp
+  src/database/sqlite_executor.cpp
   src/database/sync_queue.cpp)
 kestrovan_unity_group(kestrovan_database 3
-  src/database/estimate_day_totals.cpp
+  src/database/depot_journal_gaps.cpp
+  src/database/expense_list_sums.cpp
   src/database/row_change_log.cpp
-  src/database/sqlcipher_setup.cpp
-  src/database/sqlite_executor.cpp)
+  src/database/sales_line_kept_totals.cpp
+  src/database/trigger_kept_table.cpp)
 kestrovan_unity_group(kestrovan_database 4
   src/database/expense_journal_lines.cpp
-  src/database/trigger_kept_table.cpp)
+  src/database/row_counts.cpp)
 kestrovan_unity_group(kestrovan_database 5
   src/database/ledger_day_totals.cpp
   src/database/table.cpp)
@@ -1108,14 +1107,14 @@ kestrovan_unity_group(production_state 0
   src/features/production/formula_queries.cpp
   src/features/production/formula_state.cpp
   src/features/production/manual_production_form_state.cpp
-  src/features/production/manual_production_state.cpp
-  src/features/production/production_queries.cpp)
+  src/features/production/manual_production_state.cpp)
 kestrovan_unity_group(production_tests 0
   tests/domain/production/production_units_test.cpp
   tests/domain/production/manual_production_post_test.cpp
   tests/domain/production/manual_production_reverse_test.cpp
   tests/domain/production/manual_production_refusal_test.cpp)
 kestrovan_unity_group(production_ui 0
+  src/features/production/auto_production_screen.cpp
   src/features/production/formula_product_typeahead.cpp
   src/features/production/formula_screen.cpp
   src/features/production/manual_production_form.cpp

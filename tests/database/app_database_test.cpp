@@ -37,7 +37,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas' and manual production runs' counts, the automatic runs' day counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 63);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 64);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
