@@ -39,13 +39,14 @@ VoucherSaveBar::VoucherSaveBar(bool saving, std::function<void()> onDraft, std::
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);
-    m_draft = new QPushButton(kv::t(QStringLiteral("saveDraft")), this);
+    m_draft = new QPushButton(kv::t(QStringLiteral("saveDraft")).replace(u'&', QStringLiteral("&&")), this);
     m_draft->setObjectName(QStringLiteral("voucherSaveDraft"));
     m_draft->setEnabled(!saving && bool(onDraft));
     if (onDraft)
         connect(m_draft, &QPushButton::clicked, this, [onDraft = std::move(onDraft)] { onDraft(); });
     row->addWidget(m_draft);
-    const QString postLabel = kv::t(QStringLiteral("savePost"));
+    // "&" in a translation is a letter to show, not a shortcut mark.
+    const QString postLabel = kv::t(QStringLiteral("savePost")).replace(u'&', QStringLiteral("&&"));
     m_post = new QPushButton(postLabel, this);
     m_post->setObjectName(QStringLiteral("voucherSavePost"));
     m_post->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }"
