@@ -9,6 +9,7 @@
 #include "features/business_list/connect_database_screen.h"
 #include "features/catalogue/catalogue_screens.h"
 #include "features/dashboard/dashboard_screens.h"
+#include "features/assets/assets_screens.h"
 #include "features/depot/depot_screens.h"
 #include "features/documents/documents_screens.h"
 #include "features/expenses/expenses_screens.h"
@@ -118,7 +119,7 @@ WorkspaceApp::WorkspaceApp(Hooks hooks, QWidget* parent)
            registerPartiesScreens(),
            registerDashboardScreens({&openConnectPage, [] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }}),
            registerExpensesScreens(), registerHrScreens(), registerServicesScreens(), registerDepotScreens(&fillReportEnvironment), registerFormulaScreens(),
-           registerProductionScreens(), registerDocumentsScreens(), registerShareholdersScreens(),
+           registerProductionScreens(), registerDocumentsScreens(), registerShareholdersScreens(), registerAssetsScreens(),
            registerSettingsScreens([] { QTimer::singleShot(0, qApp, &WorkspaceApp::signOutToAccountList); }),
            installAccountFormOpener(&openNewAccountForm),
            installSalesInvoicePdfBuilder([](const QString& customerName, const SalesInvoice& invoice, const QString& languageCode,

@@ -26,3 +26,8 @@ QString depotQty(double quantity)
         return QString::number(quantity == 0 ? 0.0 : quantity, 'f', 0);
     return QString::number(quantity, 'f', 2);
 }
+
+QString voucherMoney(const QString& symbol, double amount)
+{
+    return (symbol + depotMoney(amount)).trimmed();
+}

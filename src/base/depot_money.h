@@ -10,3 +10,7 @@ QString depotMoney(double amount);
 // A quantity as the depot's screens show it: a whole number without decimals, else two
 // decimals; no grouping and no unit. Not a number or infinite: "—".
 QString depotQty(double quantity);
+
+// An amount on the fixed-asset screens: the currency symbol written directly before
+// depotMoney of the amount; with no symbol the number alone.
+QString voucherMoney(const QString& symbol, double amount);

@@ -10,6 +10,8 @@
 #include "base/localization/translate.h"
 #include "business_generator.h"
 #include "domain/trade/invoice_numbers.h"
+#include "domain/assets/asset_voucher_service.h"
+#include "domain/assets/fixed_asset_service.h"
 #include "domain/production/manual_production_service.h"
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/production/manual_production_screen.h"
@@ -138,6 +140,7 @@ public:
         generateBusiness(options);
         path = options.path;
         addManualRun();
+        addFixedAssets();
     }
     QString path;
 
@@ -166,6 +169,58 @@ private:
         run.outputLines.push_back(
             ManualRunOutputLine{made.front().id, lots.front().warehouseId, std::nullopt, std::nullopt, 1.0, 1.0, 0.0, 100.0, 0.0});
         ManualProductionService(db, opened.tenantId, std::nullopt).post(run);
+    }
+
+    // A category with two assets and a draft of each voucher kind, so each voucher tab is looked
+    // at with a row: the acquisition of both, a month's depreciation of the desk, the sale of the
+    // counter.
+    void addFixedAssets()
+    {
+        OpenedBusiness opened = openGeneratedBusiness(path, businessPassword, true);
+        AppDatabase& db = *opened.db;
+        const auto cash = db.coaAccounts().select(Query{.where = QStringLiteral("\"account_code\" = '1000'"), .limit = 1});
+        if (cash.empty())
+            return;
+        FixedAssetService register_(db, opened.tenantId);
+        AssetCategoryInput category;
+        category.code = QStringLiteral("FURN");
+        category.nameEn = QStringLiteral("Furniture");
+        category.depreciationMethod = QStringLiteral("straight_line");
+        category.usefulLifeMonths = 60;
+        const QString categoryId = register_.createCategory(category);
+        const QDateTime bought = QDateTime::currentDateTime().addMonths(-3);
+        std::vector<FixedAsset> assets;
+        for (const auto& [name, cost] : {std::pair{QStringLiteral("Office desk"), 25000.0}, std::pair{QStringLiteral("Shop counter"), 12000.0}}) {
+            FixedAssetInput asset;
+            asset.name = name;
+            asset.categoryId = categoryId;
+            asset.acquisitionDate = bought;
+            asset.putToUseDate = bought;
+            asset.originalCost = cost;
+            asset.depreciationMethod = QStringLiteral("straight_line");
+            asset.usefulLifeMonths = 60;
+            const QString id = register_.registerAsset(asset);
+            assets.push_back(*db.fixedAssets().selectOne(Query{.where = QStringLiteral("\"id\" = ?"), .args = {id}}));
+        }
+        AssetVoucherService vouchers(db, opened.tenantId);
+        AssetVoucherInput acquisition;
+        acquisition.counterAccountId = cash.front().id;
+        acquisition.voucherDate = bought;
+        acquisition.lines = {{25000.0, assets[0].id, std::nullopt}, {12000.0, assets[1].id, std::nullopt}};
+        vouchers.saveAcquisition(acquisition);
+        const QDate month(bought.date().year(), bought.date().month(), 1);
+        DepreciationScheduleRow due;
+        due.asset = assets[0];
+        due.amount = 416.67;
+        due.months = 1;
+        due.periodFrom = QDateTime(month, QTime(0, 0));
+        due.periodTo = QDateTime(month.addMonths(1).addDays(-1), QTime(0, 0));
+        vouchers.saveDepreciation(due.periodTo, {due}, QString(), due.periodFrom, due.periodTo, false);
+        AssetVoucherInput disposal;
+        disposal.counterAccountId = cash.front().id;
+        disposal.voucherDate = QDateTime::currentDateTime();
+        disposal.lines = {{9000.0, assets[1].id, QStringLiteral("sale")}};
+        vouchers.saveDisposal(disposal);
     }
 
     QTemporaryDir m_dir;

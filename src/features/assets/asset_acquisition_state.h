@@ -1,0 +1,97 @@
+#pragma once
+
+#include "database/schema_fixed_assets.h"
+#include "domain/assets/asset_voucher_service.h"
+#include "features/assets/assets_queries.h"
+#include "ui/state/list_frame_state.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The status tag's text key: "voucherPosted" for a posted voucher, "voucherDraft" for any other.
+QString voucherStatusKey(const QString& status);
+
+// An asset as its picker shows it: code " - " name.
+QString assetLabel(const FixedAsset& asset);
+// The picker's rule: the label, lower-cased, holds the query (already lower-cased).
+bool assetMatches(const FixedAsset& asset, const QString& query);
+
+// A typed amount: the trimmed text read as a number; empty counts as 0; none when it is not a
+// finite number, so a mistyped amount is refused rather than saved as 0.
+std::optional<double> typedAmount(const QString& text);
+
+// The list of the vouchers of one type, a page of fifteen with the count.
+class AssetVoucherListState : public ListFrameState {
+public:
+    explicit AssetVoucherListState(QString voucherType)
+        : m_voucherType(std::move(voucherType))
+    {
+    }
+    AssetVoucherFilter filter(const QString& tenantId) const { return {tenantId, m_voucherType}; }
+    void setResult(AssetVoucherPage page)
+    {
+        setPage(page.slice.page);
+        m_result = std::move(page);
+    }
+    const std::optional<AssetVoucherPage>& result() const { return m_result; }
+
+private:
+    QString m_voucherType;
+    std::optional<AssetVoucherPage> m_result;
+};
+
+class AssetAcquisitionState : public AssetVoucherListState {
+public:
+    AssetAcquisitionState()
+        : AssetVoucherListState(QStringLiteral("acquisition"))
+    {
+    }
+};
+
+// The acquisition form as values: the header's choices and the lines, each an asset (none until
+// chosen) and its amount as typed. There is always at least one line.
+class AcquisitionForm {
+public:
+    struct Line {
+        std::optional<QString> assetId;
+        QString amount = QStringLiteral("0");
+    };
+
+    std::optional<QString> editingId;
+    QString voucherNo;
+    QDateTime voucherDate;
+    std::optional<QString> paymentLedgerId;
+    std::optional<QString> supplierId;
+    std::optional<QString> currencyId;
+    std::optional<QString> locationId;
+    QString narration;
+
+    AcquisitionForm() { m_lines.push_back(Line{}); }
+
+    // A new voucher numbered voucherNo, dated now, with one empty line.
+    void startNew(const QString& number, const QDateTime& now);
+    // A stored draft: its header and its lines in the voucher's currency (a base amount divided
+    // by the voucher's rate when that is above 0), so saving again stores the same amounts.
+    void startEdit(const AssetVoucher& voucher, const std::vector<AssetVoucherLine>& lines);
+
+    const std::vector<Line>& lines() const { return m_lines; }
+    void addLine() { m_lines.push_back(Line{}); }
+    void removeLine(int index);
+    void setAmount(int index, const QString& text);
+    // The line takes the asset; an amount of 0, empty or not a number becomes the asset's cost.
+    void chooseAsset(int index, const FixedAsset& asset);
+
+    // Every line's amount, lines without an asset too; a line not a number counts 0.
+    double total() const;
+
+    // What the service receives: the lines with an asset, in order. Refuses an amount that is not
+    // a number ("voucherAmountInvalid") and an asset on two lines ("voucherAssetTwice").
+    std::vector<AssetVoucherLineInput> inputLines() const;
+    AssetVoucherInput input(bool post) const;
+
+private:
+    std::vector<Line> m_lines;
+};

@@ -1,0 +1,471 @@
+#include "features/assets/asset_acquisition_tab.h"
+
+#include "base/depot_money.h"
+#include "base/exception_text.h"
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "domain/assets/asset_exceptions.h"
+#include "domain/assets/fixed_asset_service.h"
+#include "domain/reports/report_format.h"
+#include "features/assets/asset_voucher_widgets.h"
+#include "session/currency_state.h"
+#include "session/permission_checks.h"
+#include "session/permission_state.h"
+#include "ui/state/list_frame_reader.h"
+#include "ui/state/permission_guard.h"
+#include "ui/widgets/responsive_header_bar.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/theme_colors.h"
+#include "ui/widgets/app_notify.h"
+#include "ui/widgets/depot_form.h"
+#include "ui/widgets/list_frame.h"
+#include "ui/widgets/list_pager.h"
+#include "ui/widgets/searchable_picker_field.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString acquisition = QStringLiteral("acquisition");
+
+QString refusalText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DomainInputError& refusal) {
+        return refusal.message();
+    } catch (...) {
+        return exceptionText(error);
+    }
+}
+
+} // namespace
+
+AssetAcquisitionTab::AssetAcquisitionTab(AssetsEnvironment env, QWidget* parent)
+    : QWidget(parent)
+    , m_env(std::move(env))
+{
+    setObjectName(QStringLiteral("assetAcquisitionTab"));
+    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("assetAcquisitionSearch"), kv::t(QStringLiteral("search")));
+    if (auto db = m_env.openDatabase())
+        m_reader = std::make_unique<ListFrameReader>(
+            this, db,
+            QSet<QString>{QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")},
+            [this] { QMetaObject::invokeMethod(this, &AssetAcquisitionTab::load, Qt::QueuedConnection); });
+    if (m_env.permissions)
+        connect(m_env.permissions, &PermissionState::changed, this, &AssetAcquisitionTab::render);
+    render();
+    load();
+    readChoices({});
+}
+
+AssetAcquisitionTab::~AssetAcquisitionTab()
+{
+    if (m_reader)
+        m_reader->stop();
+}
+
+bool AssetAcquisitionTab::may(PermAction action) const
+{
+    return m_env.permissions && can(*m_env.permissions, action, kModule);
+}
+
+void AssetAcquisitionTab::showFailure(const std::exception_ptr& error)
+{
+    AppNotify::error(refusalText(error));
+}
+
+void AssetAcquisitionTab::load()
+{
+    if (!m_reader)
+        return;
+    m_reader->load(
+        m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
+        [this](AssetVoucherPage page) {
+            m_failure.clear();
+            m_state.setResult(std::move(page));
+            if (!m_formOpen)
+                render();
+        },
+        [this](const QString& error) {
+            m_failure = error;
+            if (!m_formOpen)
+                render();
+        });
+}
+
+void AssetAcquisitionTab::readChoices(std::function<void()> then)
+{
+    if (!m_reader)
+        return;
+    const QString tenant = m_env.tenant();
+    m_reader->reader().start(
+        [tenant](AppDatabase& db) {
+            Choices read;
+            read.assets = FixedAssetService(db, tenant).assets();
+            read.ledgers = db.coaAccounts().select(Query{.where = QStringLiteral("\"account_type\" IN ('asset', 'liability')"),
+                                                         .orderBy = QStringLiteral("\"account_code\"")});
+            try {
+                read.symbol = baseCurrencySymbol(db, tenant);
+            } catch (const std::exception&) {
+                read.symbol.clear();
+            }
+            return read;
+        },
+        [this, then = std::move(then)](Choices read) {
+            m_choices = std::move(read);
+            if (then)
+                then();
+            else if (!m_formOpen)
+                render();
+        },
+        [](const QString& error) { AppNotify::error(error); });
+}
+
+void AssetAcquisitionTab::render()
+{
+    if (m_formOpen)
+        renderForm();
+    else
+        renderList();
+}
+
+void AssetAcquisitionTab::renderList()
+{
+    QVBoxLayout* layout = m_frame->beginContent(QStringLiteral("assetAcquisitionList"));
+    QWidget* content = layout->parentWidget();
+    const auto& result = m_state.result();
+    ListFrameHeader parts;
+    parts.name = QStringLiteral("assetAcquisitionHeader");
+    parts.title = kv::t(QStringLiteral("assetAcquisitionVoucher"));
+    parts.titleName = QStringLiteral("assetAcquisitionTitle");
+    parts.count = result ? result->slice.total : 0;
+    parts.countName = QStringLiteral("assetAcquisitionCount");
+    parts.search = false;
+    if (may(PermAction::add)) {
+        auto* add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("add")), content);
+        add->setObjectName(QStringLiteral("assetAcquisitionAdd"));
+        add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }")
+                               .arg(cssHex(tone::accent), cssHex(tone::onAccent)));
+        connect(add, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(this, &AssetAcquisitionTab::openNew, Qt::QueuedConnection); });
+        parts.actions.append(add);
+    }
+    layout->addWidget(m_frame->header(parts, content));
+    const ThemeColors colours = ThemeColors::of(this);
+    if (!m_failure.isEmpty()) {
+        auto* failed = new QLabel(m_failure, content);
+        failed->setWordWrap(true);
+        layout->addWidget(failed);
+    }
+    if (!result || result->slice.rows.isEmpty()) {
+        auto* none = new QLabel(kv::t(QStringLiteral("noVouchersYet")), content);
+        none->setObjectName(QStringLiteral("assetAcquisitionEmpty"));
+        none->setAlignment(Qt::AlignCenter);
+        none->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        layout->addWidget(none, 1);
+        m_frame->endContent();
+        return;
+    }
+    auto* rows = new QWidget(content);
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    for (const AssetVoucher& voucher : result->slice.rows) {
+        auto* block = new QFrame(rows);
+        block->setObjectName(QStringLiteral("assetVoucherRow"));
+        auto* line = new QHBoxLayout(block);
+        auto* texts = new QVBoxLayout;
+        auto* first = new QHBoxLayout;
+        auto* number = new QLabel(voucher.voucherNo, block);
+        QFont bold = number->font();
+        bold.setBold(true);
+        number->setFont(bold);
+        first->addWidget(number);
+        first->addWidget(voucherStatusTag(voucher.status, block));
+        first->addStretch(1);
+        texts->addLayout(first);
+        auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ")
+                                      + voucherMoney(m_choices.symbol, voucher.totalAmount),
+                                  block);
+        second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        texts->addWidget(second);
+        line->addLayout(texts, 1);
+        DepotEditDeleteButtons::Actions actions;
+        if (voucher.status != QLatin1String("posted"))
+            actions.edit = [this, voucher] { QMetaObject::invokeMethod(this, [this, voucher] { openEdit(voucher); }, Qt::QueuedConnection); };
+        actions.remove = [this, voucher] { QMetaObject::invokeMethod(this, [this, voucher] { removeVoucher(voucher); }, Qt::QueuedConnection); };
+        line->addWidget(new DepotEditDeleteButtons(actions, [this](PermAction action) { return may(action); }, block));
+        rowsLayout->addWidget(block);
+    }
+    rowsLayout->addStretch(1);
+    layout->addWidget(rows, 1);
+    if (ListPager* pager = ListFrame::pager(result->slice, [this](int page) {
+            m_state.setPage(page);
+            load();
+        }, content))
+        layout->addWidget(pager);
+    m_frame->endContent();
+}
+
+void AssetAcquisitionTab::openNew()
+{
+    if (!m_reader)
+        return;
+    QString number;
+    try {
+        number = AssetVoucherService(*m_reader->database(), m_env.tenant()).nextVoucherNo(acquisition);
+    } catch (...) {
+        showFailure(std::current_exception());
+        return;
+    }
+    readChoices([this, number] {
+        m_form.startNew(number, m_env.now());
+        m_formOpen = true;
+        render();
+    });
+}
+
+void AssetAcquisitionTab::openEdit(const AssetVoucher& voucher)
+{
+    if (!m_reader)
+        return;
+    std::vector<AssetVoucherLine> lines;
+    try {
+        lines = AssetVoucherService(*m_reader->database(), m_env.tenant()).linesOf(voucher.id);
+    } catch (...) {
+        showFailure(std::current_exception());
+        return;
+    }
+    readChoices([this, voucher, lines] {
+        m_form.startEdit(voucher, lines);
+        m_formOpen = true;
+        render();
+    });
+}
+
+void AssetAcquisitionTab::closeForm()
+{
+    m_formOpen = false;
+    m_frame->showList();
+    render();
+}
+
+void AssetAcquisitionTab::renderForm()
+{
+    const bool busy = m_saving;
+    QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("assetAcquisitionForm"), kv::t(QStringLiteral("assetAcquisitionVoucher")),
+                                             [this] {
+                                                 if (!m_saving)
+                                                     QMetaObject::invokeMethod(this, &AssetAcquisitionTab::closeForm, Qt::QueuedConnection);
+                                             });
+    QWidget* host = m_frame->formPage();
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* hint = new QLabel(kv::t(QStringLiteral("acquisitionHint")), host);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+    page->addWidget(hint);
+
+    auto* fields = new QHBoxLayout;
+    auto* date = new QDateEdit(m_form.voucherDate.date(), host);
+    date->setObjectName(QStringLiteral("acquisitionDate"));
+    date->setCalendarPopup(true);
+    connect(date, &QDateEdit::dateChanged, this, [this](QDate chosen) {
+        if (chosen.isValid())
+            m_form.voucherDate = QDateTime(chosen, m_form.voucherDate.time());
+    });
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false, date, host), 1);
+    auto* number = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("AA-000001"), .enabled = false}, host);
+    number->setObjectName(QStringLiteral("acquisitionNumber"));
+    number->setText(m_form.voucherNo);
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("voucherNo")), false, number, host), 1);
+    SearchablePickerOptions ledgerOptions;
+    ledgerOptions.labelOf = [this](int i) {
+        const CoaAccount& a = m_choices.ledgers[size_t(i)];
+        return a.accountCode + QStringLiteral(" - ") + a.nameEn;
+    };
+    ledgerOptions.titleOf = ledgerOptions.labelOf;
+    ledgerOptions.matches = [this](int i, const QString& query) {
+        const CoaAccount& a = m_choices.ledgers[size_t(i)];
+        return (a.accountCode + QStringLiteral(" - ") + a.nameEn).toLower().contains(query);
+    };
+    ledgerOptions.hintText = kv::t(QStringLiteral("paymentLedger"));
+    ledgerOptions.emptyText = kv::t(QStringLiteral("noResults"));
+    auto* ledger = new SearchablePickerField(ledgerOptions, host);
+    ledger->setObjectName(QStringLiteral("acquisitionLedger"));
+    std::optional<int> ledgerIndex;
+    for (size_t i = 0; i < m_choices.ledgers.size(); ++i)
+        if (m_form.paymentLedgerId == m_choices.ledgers[i].id)
+            ledgerIndex = int(i);
+    ledger->setItems(int(m_choices.ledgers.size()), ledgerIndex);
+    ledger->setOnSelected([this, ledger](int i) {
+        m_form.paymentLedgerId = m_choices.ledgers[size_t(i)].id;
+        ledger->setValue(i);
+    });
+    ledger->setOnCleared([this] { m_form.paymentLedgerId.reset(); });
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("paymentLedger")), false, ledger, host), 1);
+    page->addLayout(fields);
+
+    // The lines: asset, amount, remove.
+    auto* total = new QLabel(host);
+    total->setObjectName(QStringLiteral("acquisitionTotal"));
+    QFont bold = total->font();
+    bold.setBold(true);
+    total->setFont(bold);
+    auto showTotal = [this, total] {
+        total->setText(kv::t(QStringLiteral("total")) + QStringLiteral(": ") + voucherMoney(m_choices.symbol, m_form.total()));
+    };
+    auto* heads = new QHBoxLayout;
+    heads->addWidget(new QLabel(kv::t(QStringLiteral("asset")), host), 3);
+    auto* amountHead = new QLabel(kv::t(QStringLiteral("amount")), host);
+    amountHead->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    heads->addWidget(amountHead, 2);
+    heads->addSpacing(32);
+    page->addLayout(heads);
+    // Registered assets are offered; a line keeping another asset shows it, read-only, so what
+    // is saved is what is seen.
+    std::vector<int> selectable;
+    for (size_t i = 0; i < m_choices.assets.size(); ++i)
+        if (m_choices.assets[i].status == QLatin1String("registered"))
+            selectable.push_back(int(i));
+    for (int index = 0; index < int(m_form.lines().size()); ++index) {
+        const AcquisitionForm::Line& line = m_form.lines()[size_t(index)];
+        auto* row = new QHBoxLayout;
+        const FixedAsset* kept = nullptr;
+        for (const FixedAsset& asset : m_choices.assets)
+            if (line.assetId == asset.id)
+                kept = &asset;
+        if (kept && kept->status != QLatin1String("registered")) {
+            auto* shown = new QLabel(assetLabel(*kept) + QStringLiteral(" (") + kv::t(QStringLiteral("assetStatus") + kept->status.left(1).toUpper() + kept->status.mid(1)) + QStringLiteral(")"), host);
+            shown->setObjectName(QStringLiteral("acquisitionKeptAsset"));
+            row->addWidget(shown, 3);
+        } else {
+            SearchablePickerOptions options;
+            options.labelOf = [this, selectable](int i) { return assetLabel(m_choices.assets[size_t(selectable[size_t(i)])]); };
+            options.titleOf = options.labelOf;
+            options.matches = [this, selectable](int i, const QString& query) {
+                return assetMatches(m_choices.assets[size_t(selectable[size_t(i)])], query);
+            };
+            options.hintText = kv::t(QStringLiteral("asset"));
+            options.emptyText = kv::t(QStringLiteral("noResults"));
+            auto* picker = new SearchablePickerField(options, host);
+            picker->setObjectName(QStringLiteral("acquisitionAsset"));
+            std::optional<int> chosen;
+            for (size_t i = 0; i < selectable.size(); ++i)
+                if (line.assetId == m_choices.assets[size_t(selectable[i])].id)
+                    chosen = int(i);
+            picker->setItems(int(selectable.size()), chosen);
+            picker->setOnSelected([this, selectable, index](int i) {
+                const FixedAsset asset = m_choices.assets[size_t(selectable[size_t(i)])];
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, index, asset] {
+                        m_form.chooseAsset(index, asset);
+                        render();
+                    },
+                    Qt::QueuedConnection);
+            });
+            row->addWidget(picker, 3);
+        }
+        auto* amount = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("0"), .numeric = true}, host);
+        amount->setObjectName(QStringLiteral("acquisitionAmount"));
+        amount->setText(line.amount);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(amount, &QLineEdit::textEdited, this, [this, index, showTotal](const QString& text) {
+            m_form.setAmount(index, text);
+            showTotal();
+        });
+        row->addWidget(amount, 2);
+        auto* remove = new QToolButton(host);
+        remove->setObjectName(QStringLiteral("acquisitionRemoveLine"));
+        remove->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+        remove->setEnabled(!busy);
+        connect(remove, &QToolButton::clicked, this, [this, index] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, index] {
+                    m_form.removeLine(index);
+                    render();
+                },
+                Qt::QueuedConnection);
+        });
+        row->addWidget(remove);
+        page->addLayout(row);
+    }
+    auto* foot = new QHBoxLayout;
+    auto* addLine = new QPushButton(kv::t(QStringLiteral("addLine")), host);
+    addLine->setObjectName(QStringLiteral("acquisitionAddLine"));
+    addLine->setEnabled(!busy);
+    connect(addLine, &QPushButton::clicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_form.addLine();
+                render();
+            },
+            Qt::QueuedConnection);
+    });
+    foot->addWidget(addLine);
+    foot->addStretch(1);
+    foot->addWidget(total);
+    showTotal();
+    page->addLayout(foot);
+    auto* narration = new DepotTextField(DepotTextField::Options{.hint = kv::t(QStringLiteral("narration"))}, host);
+    narration->setObjectName(QStringLiteral("acquisitionNarration"));
+    narration->setText(m_form.narration);
+    connect(narration, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.narration = text; });
+    page->addWidget(new DepotLabeled(kv::t(QStringLiteral("narration")), false, narration, host));
+    page->addWidget(new VoucherSaveBar(busy, [this] { save(false); }, [this] { save(true); }, host));
+    page->addStretch(1);
+    m_frame->showFormPage();
+}
+
+void AssetAcquisitionTab::save(bool post)
+{
+    if (m_saving || !m_reader)
+        return;
+    const PermAction action = m_form.editingId ? PermAction::edit : PermAction::add;
+    if (!m_env.permissions || !guardPermission(*m_env.permissions, action, kModule))
+        return;
+    try {
+        const AssetVoucherInput input = m_form.input(post);
+        m_saving = true;
+        const QString id = AssetVoucherService(*m_reader->database(), m_env.tenant()).saveAcquisition(input);
+        m_saving = false;
+        // A draft saved is the draft this form edits from now on.
+        m_form.editingId = id;
+        m_env.push();
+        AppNotify::success(kv::t(post ? QStringLiteral("voucherPostedMsg") : QStringLiteral("voucherSaved")));
+        QMetaObject::invokeMethod(this, &AssetAcquisitionTab::closeForm, Qt::QueuedConnection);
+        readChoices({});
+    } catch (...) {
+        m_saving = false;
+        showFailure(std::current_exception());
+    }
+}
+
+void AssetAcquisitionTab::removeVoucher(const AssetVoucher& voucher)
+{
+    if (!m_reader)
+        return;
+    const PermissionTest guard = [this](const QString&, char letter) {
+        return m_env.permissions && guardPermission(*m_env.permissions, permActionOfLetter(letter), kModule);
+    };
+    if (!m_env.confirmDelete || !m_env.confirmDelete(this, guard))
+        return;
+    try {
+        AssetVoucherService(*m_reader->database(), m_env.tenant()).remove(voucher.id);
+        m_env.push();
+        AppNotify::success(kv::t(QStringLiteral("voucherDeleted")));
+        load();
+    } catch (...) {
+        showFailure(std::current_exception());
+    }
+}

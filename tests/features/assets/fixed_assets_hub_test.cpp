@@ -1,0 +1,145 @@
+// The fixed-assets hub and its acquisition tab as widgets on a real business file.
+#include "asset_fixture.h"
+#include "base/localization/translate.h"
+#include "base/permission_catalogue.h"
+#include "features/assets/asset_acquisition_tab.h"
+#include "features/assets/fixed_assets_hub_screen.h"
+#include "session/permission_state.h"
+#include "ui/widgets/depot_form.h"
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class FixedAssetsHubTest : public AssetTest {
+protected:
+    void SetUp() override
+    {
+        AssetTest::SetUp();
+        m_host = std::make_unique<NotificationHost>(new QWidget);
+        m_rights.setPermissions(allPermissions());
+        addCurrency(QStringLiteral("AFN"), 1.0, true);
+        cash = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant,
+                                     QStringLiteral("asset"))
+                   .id;
+        db().fixedAssetCategories().insert(
+            FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant, QStringLiteral("EQ"), QStringLiteral("Equipment")));
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        AssetTest::TearDown();
+    }
+    AssetsEnvironment env()
+    {
+        AssetsEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
+        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
+        e.permissions = &m_rights;
+        e.clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); };
+        e.confirmDelete = [](QWidget*, const PermissionTest&) { return true; };
+        return e;
+    }
+    void grant(const std::vector<std::pair<const char*, PermActionSet>>& modules)
+    {
+        PermissionMap map;
+        for (const auto& [module, actions] : modules)
+            map.set(QString::fromLatin1(module), actions);
+        m_rights.setPermissions(map);
+    }
+    QStringList errorTitles() const
+    {
+        QStringList titles;
+        for (const auto& note : m_host->queue().notes())
+            titles << note.title;
+        return titles;
+    }
+    qint64 rows(const char* table) { return scalarInt(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table))); }
+
+    QString cash;
+    PermissionState m_rights;
+    std::unique_ptr<NotificationHost> m_host;
+};
+
+} // namespace
+
+TEST_F(FixedAssetsHubTest, OnlyTheTabsTheUserMayViewAreShown)
+{
+    const PermActionSet view{PermAction::view};
+    const struct {
+        const char* what;
+        std::vector<std::pair<const char*, PermActionSet>> modules;
+        QStringList labels;
+    } cases[] = {
+        {"disposal alone", {{"fixedAssets.disposal", view}}, {kv::t(QStringLiteral("assetDisposal"))}},
+        {"acquisition and depreciation",
+         {{"fixedAssets.depreciation", view}, {"fixedAssets.acquisition", view}},
+         {kv::t(QStringLiteral("assetAcquisition")), kv::t(QStringLiteral("assetDepreciation"))}},
+        {"add without view", {{"fixedAssets.acquisition", PermActionSet{PermAction::add}}}, {}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        grant(c.modules);
+        FixedAssetsHubScreen hub(env());
+        hub.resize(1100, 700);
+        hub.show();
+        QStringList shown;
+        for (QToolButton* button : hub.hub()->tabButtons())
+            shown << button->text();
+        EXPECT_EQ(shown, c.labels) << c.what;
+        EXPECT_EQ(hub.hub()->currentBody() == nullptr, c.labels.isEmpty()) << c.what;
+    }
+}
+
+TEST_F(FixedAssetsHubTest, TheListOffersEditOnDraftsOnlyAndAddOnlyWithTheRight)
+{
+    const QString desk = service().registerAsset(assetInput(QStringLiteral("FA-00001"), 25000.0));
+    const QString chair = service().registerAsset(assetInput(QStringLiteral("FA-00002"), 800.0));
+    vouchers().saveAcquisition({.counterAccountId = cash, .voucherDate = at(2026, 2, 1), .lines = {{25000.0, desk, std::nullopt}}, .post = true});
+    vouchers().saveAcquisition({.voucherDate = at(2026, 2, 2), .lines = {{800.0, chair, std::nullopt}}});
+    const struct {
+        const char* what;
+        PermActionSet rights;
+        bool add;
+        int edits;
+    } cases[] = {
+        {"every right", PermActionSet{PermAction::view, PermAction::add, PermAction::edit, PermAction::delete_}, true, 1},
+        {"view alone", PermActionSet{PermAction::view}, false, 0},
+    };
+    for (const auto& c : cases) {
+        grant({{"fixedAssets.acquisition", c.rights}});
+        AssetAcquisitionTab tab(env());
+        tab.resize(1100, 700);
+        tab.show();
+        ASSERT_TRUE(processEventsUntil([&] { return tab.state().result().has_value(); })) << c.what;
+        processEventsFor(50);
+        EXPECT_EQ(tab.state().result()->slice.total, 2) << c.what;
+        EXPECT_EQ(tab.findChild<QPushButton*>(QStringLiteral("assetAcquisitionAdd")) != nullptr, c.add) << c.what;
+        int edits = 0;
+        for (auto* buttons : tab.findChildren<DepotEditDeleteButtons*>())
+            if (buttons->editButton() && buttons->editButton()->isVisibleTo(&tab))
+                ++edits;
+        EXPECT_EQ(edits, c.edits) << c.what;
+    }
+}
+
+TEST_F(FixedAssetsHubTest, AFormWithoutAnAssetIsRefusedAndWritesNothing)
+{
+    service().registerAsset(assetInput(QStringLiteral("FA-00001"), 25000.0));
+    AssetAcquisitionTab tab(env());
+    tab.resize(1100, 700);
+    tab.show();
+    tab.openNew();
+    ASSERT_TRUE(processEventsUntil([&] { return tab.formOpen(); }));
+    EXPECT_EQ(tab.form().voucherNo, QStringLiteral("AA-000001"));
+    const qint64 vouchersBefore = rows("asset_vouchers");
+    const qint64 outboxBefore = outboxCount();
+    tab.save(true);
+    EXPECT_EQ(rows("asset_vouchers"), vouchersBefore);
+    EXPECT_EQ(outboxCount(), outboxBefore);
+    EXPECT_TRUE(tab.formOpen());
+    EXPECT_FALSE(tab.saving());
+    EXPECT_TRUE(errorTitles().contains(kv::t(QStringLiteral("voucherNeedsALine")))) << errorTitles().join(u'|').toStdString();
+}
