@@ -38,6 +38,14 @@ kestrovan_unity_group(asset_tests 0
 kestrovan_unity_group(asset_tests 1
   tests/domain/assets/depreciation_rule_test.cpp
   tests/domain/assets/asset_voucher_service_test.cpp)
+kestrovan_unity_group(assets_state 0
+  src/features/assets/asset_acquisition_state.cpp
+  src/features/assets/assets_queries.cpp)
+kestrovan_unity_group(assets_ui 0
+  src/features/assets/asset_acquisition_tab.cpp
+  src/features/assets/asset_voucher_widgets.cpp
+  src/features/assets/assets_screens.cpp
+  src/features/assets/fixed_assets_hub_screen.cpp)
 kestrovan_unity_group(audit_tests 0
   tests/platform/audit/audit_recorder_test.cpp
   tests/platform/audit/audit_context_test.cpp
