@@ -1,5 +1,7 @@
 #include "domain/payroll/payroll_rules.h"
 
+#include "domain/accounting/accounting_rules.h"
+
 #include "base/money.h"
 #include "base/solar_hijri.h"
 #include "database/pos_settings_store.h"
@@ -224,7 +226,7 @@ double payrollTaxCredit(const PayrollRecord& payslip)
 
 QString payrollAccrualJournalId(const QString& payslipId)
 {
-    return QStringLiteral("je_payroll_accrual_") + payslipId;
+    return payrollAccrualJournalEntryId(payslipId);
 }
 
 QDateTime payrollAccrualDate(const PayrollRecord& payslip)

@@ -1,5 +1,7 @@
 #include "domain/payroll/salary_tax_service.h"
 
+#include "domain/payroll/payment_reversal.h"
+
 #include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
@@ -93,22 +95,6 @@ JournalLineRecord accountGlLine(AppDatabase& db, const Account& account, double 
     return {bank ? QStringLiteral("1100") : QStringLiteral("1000"), credit, 0.0,
             bank ? QStringLiteral("Bank") : QStringLiteral("Cash"), QString(LedgerDirection::debit),
             QString(ChartAccountType::asset)};
-}
-
-// Takes back everything a cash payment posted: its ledger rows (their running balances and the
-// account's balance), its bank-ledger rows and its journal entries, each change queued. The
-// payroll upkeep has the same step for payslip payments; the two are one rule.
-void reverseCashPaymentPostings(AppDatabase& db, const QString& tenantId, const QString& referenceId,
-                                const QString& referenceType)
-{
-    reverseLedgerRowsOf(db, tenantId, referenceType, referenceId);
-    for (const BankAccountLedgerData& row : db.bankAccountLedger().select(
-             Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"reference_type\" = ? AND \"reference_id\" = ?"),
-                   .args = {tenantId, referenceType, referenceId}})) {
-        queueSyncRecord(db, QStringLiteral("delete"), syncKeyPayload(row.id), row.id, QStringLiteral("bank_account_ledger"), tenantId);
-        db.bankAccountLedger().deleteByKey(row.id);
-    }
-    removeJournalEntriesOf(db, tenantId, referenceType, referenceId);
 }
 
 } // namespace
