@@ -1107,7 +1107,10 @@ kestrovan_unity_group(print_tests 0
 kestrovan_unity_group(print_tests 1
   tests/print/thermal_print_test.cpp
   tests/print/invoice_a4_test.cpp
-  tests/print/invoice_roll_test.cpp)
+  tests/print/invoice_roll_test.cpp
+  tests/print/report_pdf_test.cpp
+  tests/print/production_voucher_pdf_test.cpp
+  tests/print/shareholder_print_test.cpp)
 kestrovan_unity_group(production_state 0
   src/features/production/auto_production_state.cpp
   src/features/production/formula_list_state.cpp
@@ -1159,6 +1162,10 @@ kestrovan_unity_group(purchases_ui 0
 kestrovan_unity_group(purchases_ui 1
   src/features/purchases/purchases_screen.cpp
   src/features/purchases/purchases_screens.cpp)
+kestrovan_unity_group(report_screens_tests 0
+  tests/features/reports/ar_ap_reports_screen_test.cpp
+  tests/features/reports/report_cost_visibility_test.cpp
+  tests/features/reports/expense_reports_screen_test.cpp)
 kestrovan_unity_group(report_states_tests 0
   tests/ui/state/report_filter_dropdown_state_test.cpp
   tests/ui/state/report_controls_state_test.cpp
