@@ -276,7 +276,28 @@ double contrast(QRgb a, QRgb b)
 // What a button draws, read from its picture: a label that does not stand out from the
 // button's own background, and an icon drawn far from its label. Only the band through the
 // middle is read, where rounded corners do not reach.
-QStringList buttonDrawingProblems(QAbstractButton* button, QWidget* window)
+// The window's picture, drawn once for all its buttons: a grab lays out the whole window first,
+// so one grab a button cost the audit most of its time.
+class WindowPicture {
+public:
+    explicit WindowPicture(QWidget* window) : m_window(window) {}
+    QImage of(QWidget* part)
+    {
+        if (m_whole.isNull())
+            m_whole = m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = m_whole.devicePixelRatio();
+        const QRect area(part->mapTo(m_window, QPoint(0, 0)), part->size());
+        QImage picture = m_whole.copy(QRect((area.topLeft() * ratio), (area.size() * ratio)));
+        picture.setDevicePixelRatio(ratio);
+        return picture;
+    }
+
+private:
+    QWidget* m_window;
+    QImage m_whole;
+};
+
+QStringList buttonDrawingProblems(QAbstractButton* button, WindowPicture& windowPicture)
 {
     QStringList problems;
     // As it shows in the window, over what lies behind it; a button scrolled partly out of
@@ -284,9 +305,7 @@ QStringList buttonDrawingProblems(QAbstractButton* button, QWidget* window)
     if (button->text().trimmed().isEmpty() || button->width() < 12 || button->height() < 12
         || button->visibleRegion().boundingRect() != button->rect())
         return problems;
-    const QImage picture = window->grab(QRect(button->mapTo(window, QPoint(0, 0)), button->size()))
-                               .toImage()
-                               .convertToFormat(QImage::Format_RGB32);
+    const QImage picture = windowPicture.of(button);
     const int scale = std::max(1, qRound(picture.devicePixelRatio()));
     const int left = 3 * scale;
     const int right = picture.width() - 3 * scale;
@@ -308,10 +327,16 @@ QStringList buttonDrawingProblems(QAbstractButton* button, QWidget* window)
         }
     double strongest = 1.0;
     std::vector<int> marked;
+    // A button's picture holds few colours: each one's contrast is worked out once.
+    QHash<QRgb, double> contrasts;
     for (int x = left; x < right; ++x) {
         bool ink = false;
         for (int y = top; y < bottom; ++y) {
-            const double c = contrast(picture.pixel(x, y), background);
+            const QRgb colour = picture.pixel(x, y);
+            auto known = contrasts.constFind(colour);
+            if (known == contrasts.cend())
+                known = contrasts.insert(colour, contrast(colour, background));
+            const double c = known.value();
             strongest = std::max(strongest, c);
             ink = ink || c > 1.3;
         }
@@ -333,6 +358,43 @@ QStringList buttonDrawingProblems(QAbstractButton* button, QWidget* window)
                             .arg(button->text());
     }
     return problems;
+}
+
+QStringList buttonDrawingProblems(QAbstractButton* button, QWidget* window)
+{
+    WindowPicture picture(window);
+    return buttonDrawingProblems(button, picture);
+}
+
+// The widgets the window shows, in the order findChildren gives them: a hidden widget's branch
+// is only looked through for a window of its own (a dialog, a popup), which shows whatever its
+// parent does. The pages a hub keeps behind its current tab make up most of a window.
+QList<QWidget*> shownWidgets(QWidget* window)
+{
+    QList<QWidget*> found;
+    const std::function<void(QObject*, bool)> walk = [&](QObject* parent, bool shownBranch) {
+        for (QObject* child : parent->children()) {
+            if (!child->isWidgetType())
+                continue;
+            auto* widget = static_cast<QWidget*>(child);
+            const bool shown = widget->isWindow() ? widget->isVisible() : shownBranch && widget->isVisibleTo(window);
+            if (shown)
+                found.append(widget);
+            walk(widget, shown);
+        }
+    };
+    walk(window, true);
+    return found;
+}
+
+template <typename Kind>
+QList<Kind*> ofKind(const QList<QWidget*>& widgets)
+{
+    QList<Kind*> found;
+    for (QWidget* widget : widgets)
+        if (auto* match = qobject_cast<Kind*>(widget))
+            found.append(match);
+    return found;
 }
 
 // What is wrong with the window as it stands: its width, unlabeled buttons, characters its
@@ -358,13 +420,15 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
                             .arg(describe(widget), QString::number(uint(cp), 16).toUpper(), text));
         }
     };
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    WindowPicture picture(window);
+    const QList<QWidget*> shown = shownWidgets(window);
+    for (QAbstractButton* button : ofKind<QAbstractButton>(shown)) {
         if (!shownIn(button, window) || partOfQtControl(button))
             continue;
         const QString text = button->text().trimmed();
         if (text.isEmpty() && button->toolTip().trimmed().isEmpty() && button->accessibleName().trimmed().isEmpty())
             problem(QStringLiteral("%1 has no text, tooltip or accessible name").arg(describe(button)));
-        problems << buttonDrawingProblems(button, window);
+        problems << buttonDrawingProblems(button, picture);
         // A push button (a toggle of a pair too) shows its whole label: wider text is cut at its edges.
         if (auto* push = qobject_cast<QPushButton*>(button); push && !text.isEmpty() && !Qt::mightBeRichText(text)) {
             // The room inside its frame and padding, as its style draws it.
@@ -389,7 +453,7 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
     // source, in English on purpose, whatever the interface language.
     static const QSet<QString> translationSource{QStringLiteral("translationKey"), QStringLiteral("translationReference"),
                                                  QStringLiteral("translationField")};
-    for (QLabel* label : window->findChildren<QLabel*>()) {
+    for (QLabel* label : ofKind<QLabel>(shown)) {
         if (!shownIn(label, window))
             continue;
         const QString text = plainText(label->text());
@@ -397,24 +461,24 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
         if (!translationSource.contains(label->objectName()))
             shownTexts << text;
     }
-    for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+    for (QLineEdit* field : ofKind<QLineEdit>(shown)) {
         if (!shownIn(field, window) || qobject_cast<QComboBox*>(field->parentWidget()))
             continue;
         checkGlyphs(field, field->placeholderText());
         if (!translationSource.contains(field->objectName()))
             shownTexts << field->placeholderText();
     }
-    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+    for (QComboBox* box : ofKind<QComboBox>(shown)) {
         if (shownIn(box, window))
             shownTexts << box->currentText();
     }
-    for (QTabBar* bar : window->findChildren<QTabBar*>()) {
+    for (QTabBar* bar : ofKind<QTabBar>(shown)) {
         if (shownIn(bar, window))
             for (int i = 0; i < bar->count(); ++i)
                 shownTexts << bar->tabText(i);
     }
     // Each cell of an entry grid's first line stands under its own heading, in either direction.
-    for (EntryLineGrid* grid : window->findChildren<EntryLineGrid*>()) {
+    for (EntryLineGrid* grid : ofKind<EntryLineGrid>(shown)) {
         if (!shownIn(grid, window) || !grid->header() || !grid->numberLabel(0))
             continue;
         const auto shownParts = [](QWidget* holder) {
@@ -443,7 +507,7 @@ QStringList auditWindow(QWidget* window, bool latinWords, const QSet<QString>& t
             }
         }
     }
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+    for (QAbstractItemView* view : ofKind<QAbstractItemView>(shown)) {
         if (!shownIn(view, window) || !view->model())
             continue;
         const QAbstractItemModel* model = view->model();

@@ -66,7 +66,7 @@ std::vector<Envelope> readPage(const QJsonArray& changes)
 } // namespace
 
 int SyncNotifier::applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
-                               const PulledApplyOptions& options)
+                               const PulledApplyOptions& options, const std::function<void()>& withPage)
 {
     // A row stored without a tenant would belong to no one on this device.
     if (tenantId.isEmpty())
@@ -89,6 +89,8 @@ int SyncNotifier::applyChanges(AppDatabase& db, const QJsonArray& changes, const
                              + exceptionText(std::current_exception()));
             }
         }
+        if (withPage)
+            withPage();
     });
     return skipped;
 }

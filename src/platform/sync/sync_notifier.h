@@ -99,8 +99,11 @@ public:
     // worker's). A change that fails is undone alone, logged without its payload and skipped.
     // Raises, writing nothing, for an empty tenant id or a malformed envelope. Answers how many
     // changes were skipped.
+    // withPage runs last inside the same transaction (the worker stores its cursor there), so
+    // the caller need not wrap this in a transaction of its own: each change's savepoint then
+    // sits directly under the page's, and undoing one reads only what that change wrote.
     static int applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
-                            const PulledApplyOptions& options = {});
+                            const PulledApplyOptions& options = {}, const std::function<void()>& withPage = {});
 
     // One change; raises when it cannot be applied (the caller undoes its writes).
     static void _applyOne(AppDatabase& db, const QString& table, const QString& operation, const QJsonObject& payload,

@@ -158,12 +158,7 @@ std::optional<SyncWorker::PulledPage> SyncWorker::fetchPage(const QString& devic
 
 void SyncWorker::applyPage(const QJsonArray& changes, const QString& tenantId, const std::function<void()>& withPage)
 {
-    int skipped = 0;
-    m_db->transaction([&] {
-        skipped = SyncNotifier::applyChanges(*m_db, changes, tenantId, m_applyOptions);
-        if (withPage)
-            withPage();
-    });
+    const int skipped = SyncNotifier::applyChanges(*m_db, changes, tenantId, m_applyOptions, withPage);
     if (skipped > 0)
         logWarning("Sync", QStringLiteral("%1 of %2 pulled changes were skipped").arg(skipped).arg(changes.size()));
 }
