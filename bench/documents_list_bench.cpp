@@ -89,6 +89,23 @@ void documentsFirstPageWithCount(benchmark::State& state)
 }
 BENCHMARK(documentsFirstPageWithCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The first page of one category, and of the uncategorised, each with its count.
+void documentsFirstPageFiltered(benchmark::State& state, const QString& category)
+{
+    DocumentsBook& b = documentsBook();
+    DocumentsFilter filter = benchFilter();
+    filter.category = category;
+    int listed = 0;
+    for (auto _ : state) {
+        const DocumentsPage page = loadDocumentsPage(*b.file->db, filter, 0);
+        listed = page.slice.total;
+        benchmark::DoNotOptimize(page);
+    }
+    state.counters["listed"] = double(listed);
+}
+BENCHMARK_CAPTURE(documentsFirstPageFiltered, oneCategory, QStringLiteral("cat-1"))->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(documentsFirstPageFiltered, uncategorised, kNoCategory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 // Pages the connection fetched, from its cache or the file, since the last call.
 qint64 pagesFetched(sqlite3* handle)
 {

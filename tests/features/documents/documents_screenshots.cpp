@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
@@ -178,8 +179,16 @@ int main(int argc, char** argv)
     if (auto* add = findVisible<QPushButton>(window, QStringLiteral("documentsAdd")))
         add->click();
     settle(500);
+    // Typed through the input method, as a Dari keyboard layout sends its letters.
+    const QString savedName = dari ? QStringLiteral("جواز تجارتی ۲۰۲۶") : QStringLiteral("Trade licence 2026");
+    const auto type = [](QWidget* field, const QString& text) {
+        field->setFocus();
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(field, &typed);
+    };
     if (auto* name = findVisible<QLineEdit>(window, QStringLiteral("documentNameField")))
-        QTest::keyClicks(name, dari ? QStringLiteral("جواز تجارتی") : QStringLiteral("Trade licence 2026"));
+        type(name, savedName);
     for (int i = 0; i < 2; ++i) {
         if (auto* attach = findVisible<QPushButton>(window, QStringLiteral("documentAttachFile")))
             attach->click();
@@ -190,9 +199,15 @@ int main(int argc, char** argv)
         save->click();
     if (!waitFor([screen] { return screen->page().slice.total == 18; }))
         return screenshotsStopped("documents", "the saved document");
+    // Found again through the search field.
+    if (auto* search = findVisible<QLineEdit>(window, QStringLiteral("documentsSearch")))
+        type(search, savedName);
+    if (!waitFor([screen] { return screen->page().slice.total == 1; }))
+        return screenshotsStopped("documents", "the search for the saved document");
     settle(600);
     shot(QStringLiteral("saved-two-files"));
-    std::printf("saved a document with %lld files\n", static_cast<long long>(screen->page().slice.rows.front().files.size()));
+    std::printf("saved \"%s\" with %lld files\n", qPrintable(screen->page().slice.rows.front().name),
+                static_cast<long long>(screen->page().slice.rows.front().files.size()));
     int chooserEntry = 0;
     QTimer answer;
     driveModals(answer, 300, [&](QWidget* modal) {
@@ -231,6 +246,10 @@ int main(int argc, char** argv)
     }
     answer.stop();
     setDocumentFileDialogs({});
+    if (auto* search = findVisible<QLineEdit>(window, QStringLiteral("documentsSearch")))
+        search->clear();
+    if (!waitFor([screen] { return screen->page().slice.total == 18; }))
+        return screenshotsStopped("documents", "the whole list again");
     const DocumentListRow withFiles = screen->page().slice.rows.front();
     screen->openEdit(withFiles);
     settle(600);
