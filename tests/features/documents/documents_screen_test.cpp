@@ -678,3 +678,108 @@ TEST_F(DocumentsScreenTest, DeletingACategoryClosesThePanelOnlyWhenItShowsThatCa
 }
 
 } // namespace documents_screen_test
+
+namespace documents_screen_test {
+
+// A write the database refuses leaves every row as it was, says so in the user's language under a
+// title of its own, ends the saving and keeps the panel with what was typed; once the database
+// takes it, a second press right after the first writes nothing more and says nothing.
+TEST_F(DocumentsScreenTest, AFailedWriteKeepsThePanelAndSaysWhyAndASecondPressWritesNothing)
+{
+    useLanguage(QStringLiteral("fa"));
+    ASSERT_NE(kv::t(QStringLiteral("couldNotSave")), QStringLiteral("Could not save"));
+    const QString zia = addParty(QStringLiteral("customer"), QStringLiteral("Zia"));
+    struct Case {
+        const char* tab;
+        const char* table;
+        std::function<std::unique_ptr<DocumentsTab>()> fill; // opens the tab with its panel filled
+        std::function<void(DocumentsTab&)> save;
+        std::function<bool(DocumentsTab&)> panelKept; // open, saving ended, its content still there
+        const char* savedKey;
+    };
+    const Case cases[] = {
+        {"documents", "document_files",
+         [&]() -> std::unique_ptr<DocumentsTab> {
+             auto screen = open<DocumentsScreen>();
+             screen->openCreate();
+             screen->state().setNameText(QStringLiteral("سند فروشگاه"));
+             toPick = {{QStringLiteral("a.pdf"), QByteArrayLiteral("a")}, {QStringLiteral("b.pdf"), QByteArrayLiteral("b")}};
+             screen->attachFile();
+             screen->attachFile();
+             return screen;
+         },
+         [](DocumentsTab& tab) { static_cast<DocumentsScreen&>(tab).save(); },
+         [](DocumentsTab& tab) {
+             const DocumentsScreenState& state = static_cast<DocumentsScreen&>(tab).state();
+             return state.panelOpen() && !state.saving() && state.nameText() == QStringLiteral("سند فروشگاه")
+                 && state.pending().size() == 2;
+         },
+         "documentSaved"},
+        {"categories", "document_categories",
+         [&]() -> std::unique_ptr<DocumentsTab> {
+             auto screen = open<DocumentCategoriesScreen>();
+             screen->openCreate();
+             screen->state().setNameText(QStringLiteral("قراردادها"));
+             return screen;
+         },
+         [](DocumentsTab& tab) { static_cast<DocumentCategoriesScreen&>(tab).save(); },
+         [](DocumentsTab& tab) {
+             const CategoriesScreenState& state = static_cast<DocumentCategoriesScreen&>(tab).state();
+             return state.panelOpen() && !state.saving() && state.nameText() == QStringLiteral("قراردادها");
+         },
+         "categoryCreated"},
+        {"attachments", "account_attachments",
+         [&]() -> std::unique_ptr<DocumentsTab> {
+             auto screen = open<AccountAttachmentsScreen>();
+             EXPECT_TRUE(processEventsUntil([&] { return screen->accountFilter()->count() == 2; }));
+             screen->openCreate();
+             toPick = {{QStringLiteral("id.png"), QByteArrayLiteral("png")}};
+             screen->pickFile();
+             return screen;
+         },
+         [](DocumentsTab& tab) { static_cast<AccountAttachmentsScreen&>(tab).save(); },
+         [&](DocumentsTab& tab) {
+             const AttachmentsScreenState& state = static_cast<AccountAttachmentsScreen&>(tab).state();
+             return state.panelOpen() && !state.saving() && state.picked() && state.selectedAccount() == zia;
+         },
+         "attachmentSaved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const QString table = QString::fromLatin1(c.table);
+        db().customStatement(QStringLiteral("CREATE TRIGGER refuse_write BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                                 .arg(table));
+        std::unique_ptr<DocumentsTab> screen = c.fill();
+        const QList<qint64> before = counts();
+        const int pushed = pushes;
+        c.save(*screen);
+        EXPECT_EQ(counts(), before);
+        EXPECT_EQ(pushes, pushed) << "nothing written, nothing pushed";
+        EXPECT_EQ(notes().last(), kv::t(QStringLiteral("couldNotSave")));
+        EXPECT_TRUE(m_host->queue().notes().last().message.value_or(QString()).contains(QStringLiteral("disk full")))
+            << "the database's words as the detail";
+        EXPECT_TRUE(c.panelKept(*screen));
+
+        db().customStatement(QStringLiteral("DROP TRIGGER refuse_write"));
+        c.save(*screen);
+        EXPECT_EQ(notes().last(), kv::t(QString::fromLatin1(c.savedKey)));
+        const QList<qint64> saved = counts();
+        c.save(*screen); // the second press, before the panel is drawn again
+        EXPECT_EQ(counts(), saved);
+        EXPECT_EQ(notes().last(), kv::t(QString::fromLatin1(c.savedKey))) << "no refusal for a panel already saved";
+    }
+
+    // A delete the database refuses keeps the document and its files.
+    auto screen = open<DocumentsScreen>();
+    settle(*screen, 1);
+    db().customStatement(
+        QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON documents BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    const QList<qint64> before = counts();
+    screen->deleteDocument(screen->page().slice.rows.front());
+    EXPECT_EQ(counts(), before);
+    EXPECT_EQ(notes().last(), kv::t(QStringLiteral("couldNotDelete")));
+    EXPECT_NE(notes().last(), QStringLiteral("Could not delete"));
+    useLanguage(QStringLiteral("en"));
+}
+
+} // namespace documents_screen_test
