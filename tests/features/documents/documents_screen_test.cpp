@@ -334,7 +334,8 @@ TEST_F(DocumentsScreenTest, AnOpenPanelStandsBesideTheTableOrCoversItWhenNarrow)
     };
     const Case cases[] = {
         {"documents", 1126, false, 360}, // 1366 less the open sidebar
-        {"documents", 1039, true, 0},    {"attachments", 1126, false, 360}, {"attachments", 1039, true, 0},
+        {"documents", 1040, false, 360}, {"documents", 1039, true, 0},    {"attachments", 1126, false, 360},
+        {"attachments", 1040, false, 360}, {"attachments", 1039, true, 0}, // the area is 40 narrower than the tab
         {"categories", 940, false, 320}, {"categories", 939, true, 0},
     };
     for (const Case& c : cases) {
