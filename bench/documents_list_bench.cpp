@@ -10,6 +10,7 @@
 // Also the preview of a 2,000-row sheet: from the parse's result to the grid showing its first
 // rows, and one step of scrolling; the parse itself runs on its own worker and is not timed here.
 #include "bench_business.h"
+#include "domain/documents/document_files.h"
 #include "features/documents/documents_queries.h"
 #include "platform/documents/document_types.h"
 #include "ui/widgets/document_preview/document_viewers.h"
@@ -19,6 +20,8 @@
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -86,18 +89,71 @@ void documentsFirstPageWithCount(benchmark::State& state)
 }
 BENCHMARK(documentsFirstPageWithCount)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// A rename of one document, then the read its change causes.
+// The first page of one category, and of the uncategorised, each with its count.
+void documentsFirstPageFiltered(benchmark::State& state, const QString& category)
+{
+    DocumentsBook& b = documentsBook();
+    DocumentsFilter filter = benchFilter();
+    filter.category = category;
+    int listed = 0;
+    for (auto _ : state) {
+        const DocumentsPage page = loadDocumentsPage(*b.file->db, filter, 0);
+        listed = page.slice.total;
+        benchmark::DoNotOptimize(page);
+    }
+    state.counters["listed"] = double(listed);
+}
+BENCHMARK_CAPTURE(documentsFirstPageFiltered, oneCategory, QStringLiteral("cat-1"))->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(documentsFirstPageFiltered, uncategorised, kNoCategory)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Pages the connection fetched, from its cache or the file, since the last call.
+qint64 pagesFetched(sqlite3* handle)
+{
+    qint64 pages = 0;
+    for (const int counter : {SQLITE_DBSTATUS_CACHE_HIT, SQLITE_DBSTATUS_CACHE_MISS}) {
+        int current = 0;
+        int highest = 0;
+        sqlite3_db_status(handle, counter, &current, &highest, 1);
+        pages += current;
+    }
+    return pages;
+}
+
+// A rename of one document, then the read its change causes. Its pages are set beside those a
+// read of the same page's stored contents fetches: the read holds no file content when it
+// fetches far fewer pages than that.
 void documentsReadAfterOneRowChanged(benchmark::State& state)
 {
     DocumentsBook& b = documentsBook();
+    sqlite3* handle = b.file->connection->handle();
     int round = 0;
+    qint64 pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
         b.file->db->customStatement(QStringLiteral("UPDATE documents SET name = ? WHERE id = 'doc-00000003'"),
                                     {QStringLiteral("Renamed %1").arg(++round)});
+        pagesFetched(handle);
         state.ResumeTiming();
         benchmark::DoNotOptimize(loadDocumentsPage(*b.file->db, benchFilter(), 0));
+        state.PauseTiming();
+        pages += pagesFetched(handle);
+        state.ResumeTiming();
     }
+    // The same page's file rows read two ways: as the list reads them, and with their contents.
+    const DocumentsPage page = loadDocumentsPage(*b.file->db, benchFilter(), 0);
+    QStringList ids;
+    for (const DocumentListRow& row : page.slice.rows)
+        ids << QStringLiteral("'%1'").arg(row.id);
+    const auto pagesOf = [&](const QString& columns) {
+        pagesFetched(handle);
+        b.file->db->customSelect(QStringLiteral("SELECT id, file_name, mime_type, %1 FROM document_files "
+                                                "WHERE tenant_id = 't1' AND document_id IN (%2) ORDER BY created_at, rowid")
+                                     .arg(columns, ids.join(u',')));
+        return double(pagesFetched(handle));
+    };
+    state.counters["pagesPerRead"] = double(pages) / double(std::max<qint64>(1, state.iterations()));
+    state.counters["filePagesAsListed"] = pagesOf(storedFileSizeColumns(QStringLiteral("data_base64")));
+    state.counters["filePagesWithContents"] = pagesOf(QStringLiteral("data_base64"));
     state.counters["fileRows"] = double(b.files);
 }
 BENCHMARK(documentsReadAfterOneRowChanged)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -179,7 +179,7 @@ DocumentsPanel* AccountAttachmentsScreen::buildPanel(QWidget* parent)
     const bool editing = m_state->editing().has_value();
     auto* panel = new DocumentsPanel(
         attachmentsText(editing ? "editAttachment" : "newAttachment"), [this] { closePanel(); },
-        attachmentsText("saveAttachment"), [this] { save(); }, parent);
+        attachmentsText(editing ? "updateAttachment" : "saveAttachment"), [this] { save(); }, parent);
     QWidget* inner = panel->content()->parentWidget();
     QVBoxLayout* content = panel->content();
     content->addWidget(new DocumentsFieldLabel(attachmentsText("account"), true, inner));
@@ -198,7 +198,8 @@ DocumentsPanel* AccountAttachmentsScreen::buildPanel(QWidget* parent)
                 [this, accounts](int index) { m_state->selectAccount(accounts->itemData(index).toString()); });
         content->addWidget(accounts);
     }
-    content->addWidget(new DocumentsFieldLabel(attachmentsText("file"), true, inner));
+    // A stored attachment already has its file: a new one is optional when editing.
+    content->addWidget(new DocumentsFieldLabel(attachmentsText("file"), !editing, inner));
     QString shownName;
     QString shownSize;
     if (m_state->picked()) {

@@ -6,6 +6,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/theme/typography.h"
 #include "ui/widgets/document_preview/document_file_actions.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/progress_ring.h"
 
@@ -227,11 +228,12 @@ QHBoxLayout* documentsFileTitle(QWidget* holder, const QString& fileName, const 
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    auto* name = new QLabel(fileName, holder);
+    // Elided labels stand at the start edge of a right-to-left screen even with a Latin name.
+    auto* name = new ElidedLabel(fileName, holder);
     name->setObjectName(QStringLiteral("documentFileName"));
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(name);
-    auto* size = new QLabel(sizeText, holder);
+    auto* size = new ElidedLabel(sizeText, holder);
     size->setObjectName(QStringLiteral("documentFileSize"));
     size->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colours.muted.name()).arg(fontPx::caption));
     texts->addWidget(size);
@@ -481,7 +483,12 @@ DocumentsSized header(const QString& label, QWidget* parent, std::optional<int> 
 DocumentsSized text(const QString& value, QWidget* parent, bool emphasis, std::optional<int> width, int weight, int maxLines)
 {
     const ThemeColors colours = ThemeColors::of(parent);
-    auto* label = new QLabel(value, parent);
+    // One line: an elided label, at the start edge whatever the text's script.
+    QLabel* label = maxLines > 1 ? new QLabel(value, parent) : new ElidedLabel(value, parent);
+    if (maxLines > 1)
+        // A wrapped label aligns by its text's script: held to the screen's start edge instead.
+        label->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute
+                            | (parent->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     label->setWordWrap(maxLines > 1);
     label->setMaximumHeight(label->fontMetrics().lineSpacing() * maxLines + 4);
     label->setToolTip(value.size() > 40 ? value : QString());

@@ -26,10 +26,17 @@ DocumentsPage loadDocumentsPage(AppDatabase& db, const DocumentsFilter& filter, 
         where.add(QStringLiteral("(instr(fold_search(d.name), ?) > 0 OR instr(fold_search(coalesce(d.details, '')), ?) > 0"
                                  " OR instr(fold_search(coalesce(c.name, '')), ?) > 0)"),
                   {needle, needle, needle});
-    const int total
-        = int(db.customSelect(QStringLiteral("SELECT count(*)") + from + QStringLiteral(" WHERE ") + where.sql, where.args)
-                  .scalar()
-                  .toInt());
+    // Unfiltered, the list is every document: its count is the one just read, not a second scan.
+    // The join to the categories costs a look-up a document: counted only when a filter names them.
+    const bool filtered = filter.category != kAllCategories || !needle.isEmpty();
+    const bool byCategoryRow = filter.category == kNoCategory || !needle.isEmpty();
+    const int total = filtered ? int(db.customSelect(QStringLiteral("SELECT count(*)")
+                                                         + (byCategoryRow ? from : QStringLiteral(" FROM documents d"))
+                                                         + QStringLiteral(" WHERE ") + where.sql,
+                                                     where.args)
+                                         .scalar()
+                                         .toInt())
+                               : result.allCount;
     result.slice = listPageWindow<DocumentListRow>(total, page);
     if (total == 0)
         return result;

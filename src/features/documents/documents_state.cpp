@@ -106,7 +106,8 @@ DocumentsWriteOutcome DocumentsScreenState::save(AppDatabase& db, const QString&
                                                  const DocumentsGuard& guard)
 {
     const bool creating = !m_editingId.has_value();
-    if (m_saving)
+    // A second press lands after the first save closed the panel: nothing is left to save.
+    if (m_saving || !m_panelOpen)
         return {DocumentsWriteOutcome::Kind::busy, {}, false};
     if (!guard(creating ? PermAction::add : PermAction::edit))
         return {DocumentsWriteOutcome::Kind::refused, {}, false};
@@ -170,7 +171,8 @@ DocumentsWriteOutcome CategoriesScreenState::save(AppDatabase& db, const QString
                                                   const DocumentsGuard& guard)
 {
     const bool creating = !m_editing.has_value();
-    if (m_saving)
+    // A second press lands after the first save closed the panel: nothing is left to save.
+    if (m_saving || !m_panelOpen)
         return {DocumentsWriteOutcome::Kind::busy, {}, false};
     if (!guard(creating ? PermAction::add : PermAction::edit))
         return {DocumentsWriteOutcome::Kind::refused, {}, false};
@@ -239,7 +241,8 @@ DocumentsWriteOutcome AttachmentsScreenState::save(AppDatabase& db, const QStrin
                                                    const DocumentsGuard& guard)
 {
     const bool creating = !m_editing.has_value();
-    if (m_saving)
+    // A second press lands after the first save closed the panel: nothing is left to save.
+    if (m_saving || !m_panelOpen)
         return {DocumentsWriteOutcome::Kind::busy, {}, false};
     if (!guard(creating ? PermAction::add : PermAction::edit))
         return {DocumentsWriteOutcome::Kind::refused, {}, false};

@@ -150,6 +150,9 @@ void DocumentsTab::reportSave(const DocumentsWriteOutcome& outcome, const char* 
     if (outcome.kind == Kind::written) {
         m_env.push();
         AppNotify::success(kv::t(QString::fromLatin1(outcome.updated ? updatedKey : savedKey)));
+    } else if (outcome.kind == Kind::failed) {
+        // The database's own words are a detail under a title the user can read.
+        AppNotify::error(kv::t(QStringLiteral("couldNotSave")), outcome.message);
     } else {
         AppNotify::error(outcome.message);
     }
@@ -160,6 +163,10 @@ void DocumentsTab::reportDelete(const DocumentsWriteOutcome& outcome, const char
 {
     if (outcome.kind == DocumentsWriteOutcome::Kind::refused)
         return;
+    if (outcome.kind == DocumentsWriteOutcome::Kind::failed) {
+        AppNotify::error(kv::t(QStringLiteral("couldNotDelete")), outcome.message);
+        return;
+    }
     if (outcome.kind != DocumentsWriteOutcome::Kind::written) {
         AppNotify::error(outcome.message);
         return;

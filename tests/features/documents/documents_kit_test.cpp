@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -238,3 +239,56 @@ TEST(DocumentsKit, AFieldLabelMarksARequiredFieldAndABadgeCutsItsText)
 }
 
 } // namespace
+
+namespace documents_kit_test {
+
+// The columns of a widget's picture where something other than its background is drawn.
+std::pair<int, int> inkColumns(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    int first = image.width();
+    int last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// A Latin file name or text on a right-to-left screen stands at the right, the start edge there,
+// in a one-line cell, a wrapped one and a file's title alike.
+TEST(DocumentsKit, ALatinTextStandsAtTheStartEdgeOfARightToLeftScreen)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QWidget host;
+        host.setLayoutDirection(direction);
+        host.resize(600, 200);
+        auto* column = new QVBoxLayout(&host);
+        auto* file = new QWidget(&host);
+        documentsFileTitle(file, QStringLiteral("lease.docx"), QStringLiteral("435 B"));
+        column->addWidget(file);
+        column->addWidget(DocumentsCell::text(QStringLiteral("2026-12-29"), &host, false, {}, 1, 1).content);
+        column->addWidget(DocumentsCell::text(QStringLiteral("Shop lease"), &host).content);
+        host.show();
+        QApplication::processEvents();
+        QList<QLabel*> labels{file->findChild<QLabel*>(QStringLiteral("documentFileName"))};
+        for (QLabel* label : host.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            labels << label;
+        ASSERT_EQ(labels.size(), 3);
+        for (QLabel* label : labels) {
+            SCOPED_TRACE(label->text().toStdString() + (direction == Qt::RightToLeft ? " rtl" : " ltr"));
+            ASSERT_GT(label->width(), 200);
+            const auto [first, last] = inkColumns(label);
+            ASSERT_GE(last, first) << "drawn";
+            if (direction == Qt::RightToLeft)
+                EXPECT_GT(first, label->width() / 2);
+            else
+                EXPECT_LT(last, label->width() / 2);
+        }
+    }
+}
+
+} // namespace documents_kit_test

@@ -5,6 +5,7 @@
 #include "database/app_database.h"
 #include "domain/documents/document_service.h"
 #include "domain/parties/account_attachment_service.h"
+#include "features/documents/documents_kit.h"
 #include "features/documents/documents_screen.h"
 #include "features/parties/account_attachments_dialog.h"
 #include "features/parties/accounts_ledger_screen.h"
@@ -15,11 +16,15 @@
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -65,6 +70,22 @@ QByteArray shotsPdf()
     }
     painter.end();
     return bytes;
+}
+
+// Runs step every interval with the window that is modal then, while timer lives: the dialogs
+// the user would answer come and go inside the steps' clicks.
+void driveModals(QTimer& timer, int interval, std::function<void(QWidget* modal)> step)
+{
+    timer.setInterval(interval);
+    QObject::connect(&timer, &QTimer::timeout, [step = std::move(step)] { step(QApplication::activeModalWidget()); });
+    timer.start();
+}
+
+// The preview dialog when it is modal and its file is drawn, else none.
+DocumentPreviewDialog* drawnPreview(QWidget* modal)
+{
+    auto* preview = qobject_cast<DocumentPreviewDialog*>(modal);
+    return preview && preview->body()->shown() != DocumentPreviewBody::Shown::loading ? preview : nullptr;
 }
 
 } // namespace
@@ -124,8 +145,10 @@ int main(int argc, char** argv)
     }
     const QString customer
         = db->customSelect(QStringLiteral("SELECT id FROM accounts WHERE tenant_id = ? LIMIT 1"), {tenant}).scalar().toText();
+    // The account's files: one of each kind the preview shows.
     if (!customer.isEmpty())
-        AccountAttachmentService(*db, tenant).add(customer, QStringLiteral("id-card.png"), shotsPicture(), now);
+        for (int i = 0; i < files.size(); ++i)
+            AccountAttachmentService(*db, tenant).add(customer, files[i].first, files[i].second, now.addSecs(i));
 
     auto* entry = findVisible<QToolButton>(window, QStringLiteral("nav:/documents"));
     if (!entry)
@@ -137,6 +160,96 @@ int main(int argc, char** argv)
     window->resize(1366, 768);
     settle(600);
     shot(QStringLiteral("wide-list"));
+
+    // A document saved with two files through the panel, as the user does: the header's add
+    // button, the name typed, two files picked from disk, save; then one file previewed and the
+    // other downloaded from its row, each through the chooser.
+    QStringList onDisk;
+    for (const int f : {1, 2}) {
+        const QString path = QDir(folder).filePath(language + QStringLiteral("-picked-") + files[f].first);
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(files[f].second);
+        onDisk << path;
+    }
+    setDocumentFileDialogs({[&onDisk](QWidget*, const QString&) { return onDisk.isEmpty() ? QString() : onDisk.takeFirst(); },
+                            [](QWidget*, const QString& suggested, const QString&) {
+                                return QDir(folder).filePath(language + QStringLiteral("-downloaded-") + suggested);
+                            }});
+    if (auto* add = findVisible<QPushButton>(window, QStringLiteral("documentsAdd")))
+        add->click();
+    settle(500);
+    // Typed through the input method, as a Dari keyboard layout sends its letters.
+    const QString savedName = dari ? QStringLiteral("جواز تجارتی ۲۰۲۶") : QStringLiteral("Trade licence 2026");
+    const auto type = [](QWidget* field, const QString& text) {
+        field->setFocus();
+        QInputMethodEvent typed;
+        typed.setCommitString(text);
+        QApplication::sendEvent(field, &typed);
+    };
+    if (auto* name = findVisible<QLineEdit>(window, QStringLiteral("documentNameField")))
+        type(name, savedName);
+    for (int i = 0; i < 2; ++i) {
+        if (auto* attach = findVisible<QPushButton>(window, QStringLiteral("documentAttachFile")))
+            attach->click();
+        settle(300);
+    }
+    shot(QStringLiteral("panel-two-files"));
+    if (auto* save = findVisible<QPushButton>(window, QStringLiteral("documentsPanelSave")))
+        save->click();
+    if (!waitFor([screen] { return screen->page().slice.total == 18; }))
+        return screenshotsStopped("documents", "the saved document");
+    // Found again through the search field.
+    if (auto* search = findVisible<QLineEdit>(window, QStringLiteral("documentsSearch")))
+        type(search, savedName);
+    if (!waitFor([screen] { return screen->page().slice.total == 1; }))
+        return screenshotsStopped("documents", "the search for the saved document");
+    settle(600);
+    shot(QStringLiteral("saved-two-files"));
+    std::printf("saved \"%s\" with %lld files\n", qPrintable(screen->page().slice.rows.front().name),
+                static_cast<long long>(screen->page().slice.rows.front().files.size()));
+    int chooserEntry = 0;
+    QTimer answer;
+    driveModals(answer, 300, [&](QWidget* modal) {
+        if (auto* preview = drawnPreview(modal)) {
+            const QString file = QDir(folder).filePath(language + QStringLiteral("-documents-row-preview.png"));
+            preview->grab().save(file);
+            std::printf("%s\n", qPrintable(file));
+            preview->close();
+        } else if (modal && modal->objectName() == u"documentChooseFile") {
+            const QString file = QDir(folder).filePath(language + QStringLiteral("-documents-chooser-")
+                                                       + QString::number(chooserEntry) + QStringLiteral(".png"));
+            modal->grab().save(file);
+            const QList<QPushButton*> entries = modal->findChildren<QPushButton*>(QStringLiteral("documentChooseEntry"));
+            if (chooserEntry < entries.size())
+                QTimer::singleShot(0, entries[chooserEntry], &QPushButton::click);
+        }
+    });
+    // The row's preview and download actions, the first and second icon of the newest row.
+    const auto rowAction = [&](int which) -> DocumentsIconAction* {
+        const QList<QWidget*> rows = screen->findChildren<QWidget*>(QStringLiteral("documentsRow"));
+        if (rows.isEmpty())
+            return nullptr;
+        const QList<DocumentsIconAction*> actions = rows.front()->findChildren<DocumentsIconAction*>();
+        return which < actions.size() ? actions[which] : nullptr;
+    };
+    if (DocumentsIconAction* preview = rowAction(0)) {
+        chooserEntry = 0;
+        QTest::mouseClick(preview, Qt::LeftButton);
+        settle(300);
+    }
+    if (DocumentsIconAction* download = rowAction(1)) {
+        chooserEntry = 1;
+        QTest::mouseClick(download, Qt::LeftButton);
+        settle(300);
+        std::printf("downloaded %s\n", qPrintable(QDir(folder).filePath(language + QStringLiteral("-downloaded-") + files[2].first)));
+    }
+    answer.stop();
+    setDocumentFileDialogs({});
+    if (auto* search = findVisible<QLineEdit>(window, QStringLiteral("documentsSearch")))
+        search->clear();
+    if (!waitFor([screen] { return screen->page().slice.total == 18; }))
+        return screenshotsStopped("documents", "the whole list again");
     const DocumentListRow withFiles = screen->page().slice.rows.front();
     screen->openEdit(withFiles);
     settle(600);
@@ -209,26 +322,59 @@ int main(int argc, char** argv)
     if (!attachments)
         return screenshotsStopped("documents", "the account page's attachments button");
     shot(QStringLiteral("account-page"));
-    const QString attachmentId = AccountAttachmentService(*db, tenant).list(customer).front().id;
-    const std::optional<AccountAttachment> stored = AccountAttachmentService(*db, tenant).withContent(attachmentId);
-    QTimer::singleShot(900, [&] {
-        auto* dialog = qobject_cast<AccountAttachmentsDialog*>(QApplication::activeModalWidget());
+    // Driven as the user does once the attachments dialog is up: each file's name pressed in turn,
+    // its preview pictured (the PDF also printed to a file, the sheet saved through the header's
+    // download button) and closed, then the dialog closed.
+    int next = 0;
+    bool dialogShot = false;
+    QTimer driver;
+    driveModals(driver, 400, [&](QWidget* modal) {
+        if (auto* preview = drawnPreview(modal)) {
+            const QString name = preview->property("shotName").toString();
+            if (name.isEmpty()) {
+                preview->setProperty("shotName", QStringLiteral("seen"));
+                return; // one more beat for the view to draw
+            }
+            const QString shown = QDir(folder).filePath(language + QStringLiteral("-documents-account-preview-")
+                                                        + QString::number(next) + QStringLiteral(".png"));
+            preview->grab().save(shown);
+            std::printf("%s\n", qPrintable(shown));
+            if (preview->body()->shown() == DocumentPreviewBody::Shown::pdf) {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(QDir(folder).filePath(language + QStringLiteral("-account-printed.pdf")));
+                const QString error = preview->body()->printPdfTo(printer);
+                std::printf("printed %s %s\n", qPrintable(printer.outputFileName()), qPrintable(error));
+            }
+            if (preview->body()->shown() == DocumentPreviewBody::Shown::spreadsheet) {
+                setDocumentFileDialogs({{}, [](QWidget*, const QString&, const QString&) {
+                                            return QDir(folder).filePath(language + QStringLiteral("-account-saved"));
+                                        }});
+                preview->headerButton(QStringLiteral("download"))->click();
+                setDocumentFileDialogs({});
+                std::printf("saved from the account page into %s\n", qPrintable(folder));
+            }
+            preview->close();
+            return;
+        }
+        auto* dialog = qobject_cast<AccountAttachmentsDialog*>(modal);
         if (!dialog)
             return;
-        const QString file = QDir(folder).filePath(language + QStringLiteral("-documents-account-attachments.png"));
-        dialog->grab().save(file);
-        std::printf("%s\n", qPrintable(file));
-        QTimer::singleShot(1500, [dialog] {
-            if (QWidget* preview = QApplication::activeModalWidget(); preview && preview != dialog) {
-                const QString shown = QDir(folder).filePath(language + QStringLiteral("-documents-account-preview.png"));
-                preview->grab().save(shown);
-                std::printf("%s\n", qPrintable(shown));
-                preview->close();
-            }
-            QTimer::singleShot(300, dialog, [dialog] { dialog->reject(); });
-        });
-        if (stored)
-            dialog->previewAttachment(*stored);
+        if (!dialogShot) {
+            dialogShot = true;
+            const QString file = QDir(folder).filePath(language + QStringLiteral("-documents-account-attachments.png"));
+            dialog->grab().save(file);
+            std::printf("%s\n", qPrintable(file));
+            return;
+        }
+        const QList<QPushButton*> names = dialog->findChildren<QPushButton*>(QStringLiteral("attachmentName"));
+        if (next >= names.size()) {
+            driver.stop();
+            dialog->reject();
+            return;
+        }
+        // Pressed after this beat returns: the preview's own loop must not run inside the timer.
+        QTimer::singleShot(0, names[next++], &QPushButton::click);
     });
     attachments->click();
     settle(300);

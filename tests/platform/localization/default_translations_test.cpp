@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3933;
+const qsizetype entries = 3934;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
