@@ -141,9 +141,19 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_lines_account|CREATE INDEX idx_journal_lines_account ON journal_lines (coa_account_id)",
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
+        "index|idx_leave_requests_count|CREATE INDEX idx_leave_requests_count ON leave_requests (tenant_id, status) WHERE "
+        "is_deleted = 0",
         "index|idx_leave_requests_employee|CREATE INDEX idx_leave_requests_employee ON leave_requests (employee_id, from_date)",
+        "index|idx_leave_requests_list|CREATE INDEX idx_leave_requests_list ON leave_requests (tenant_id, from_date DESC, id) "
+        "WHERE is_deleted = 0",
+        "index|idx_leave_requests_list_status|CREATE INDEX idx_leave_requests_list_status ON leave_requests (tenant_id, status, "
+        "from_date DESC, id) WHERE is_deleted = 0",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
+        "index|idx_overtime_entries_count|CREATE INDEX idx_overtime_entries_count ON overtime_entries (tenant_id) WHERE "
+        "is_deleted = 0",
         "index|idx_overtime_entries_employee|CREATE INDEX idx_overtime_entries_employee ON overtime_entries (employee_id, date)",
+        "index|idx_overtime_entries_list|CREATE INDEX idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) "
+        "WHERE is_deleted = 0",
         "index|idx_payroll_records_employee|CREATE INDEX idx_payroll_records_employee ON payroll_records (employee_id, status)",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
