@@ -5,7 +5,9 @@
 #include "ui/state/list_frame_reader.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "features/hr/hr_list_parts.h"
 #include "ui/widgets/depot_form.h"
+#include "ui/widgets/hr_controls.h"
 #include "ui/widgets/later_render.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
@@ -16,6 +18,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -178,6 +181,8 @@ QFrame* HrListTab::newTable(const QString& name, const QList<Column>& columns, Q
     for (const Column& column : columns) {
         auto* head = cell(kv::t(QString::fromLatin1(column.key)), name + QStringLiteral("Head"), table, true);
         head->setMinimumHeight(34);
+        if (column.centred)
+            head->setAlignment(Qt::AlignCenter);
         if (column.width > 0)
             head->setFixedWidth(column.width);
         grid->addWidget(head, 0, c, column.centred ? Qt::AlignCenter : Qt::Alignment());
@@ -250,23 +255,72 @@ void HrListTab::placeList(QVBoxLayout* column, const QString& title, std::option
         column->addStretch(1);
         return;
     }
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(name + QStringLiteral("Scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* holder = new QWidget(scroll);
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(0, 0, 0, 0);
-    holderColumn->setSpacing(8);
-    rows->setParent(holder);
-    holderColumn->addWidget(rows);
-    if (pager) {
-        pager->setParent(holder);
-        pager->setObjectName(name + QStringLiteral("Pager"));
-        holderColumn->addWidget(pager);
-    }
-    holderColumn->addStretch(1);
-    scroll->setWidget(holder);
+    QScrollArea* scroll = hrListScroll(page, name + QStringLiteral("Scroll"), [&](QVBoxLayout* holderColumn, QWidget* holder) {
+        rows->setParent(holder);
+        holderColumn->addWidget(rows);
+        if (pager) {
+            pager->setParent(holder);
+            pager->setObjectName(name + QStringLiteral("Pager"));
+            holderColumn->addWidget(pager);
+        }
+    });
     column->addWidget(scroll, 1);
+}
+
+void HrListTab::deleteRow(QAbstractButton* pressed, std::function<void(AppDatabase&)> work, const QString& doneKey)
+{
+    if (m_busy)
+        return;
+    const QPointer<HrListTab> self(this);
+    const bool confirmed = confirmDelete();
+    if (!self || !confirmed)
+        return;
+    runWrite(pressed, std::move(work), [doneKey] { AppNotify::success(kv::t(doneKey)); });
+}
+
+void HrListTab::leaveForm(const std::function<void()>& clearForm)
+{
+    if (m_busy)
+        return;
+    clearForm();
+    m_frame->showList();
+    reload();
+}
+
+DepotEditDeleteButtons* HrListTab::editDeleteButtons(std::function<void()> edit, std::function<void(QAbstractButton*)> remove,
+                                                     const QString& name, QWidget* parent)
+{
+    auto slot = std::make_shared<QPointer<QAbstractButton>>();
+    auto* buttons = new DepotEditDeleteButtons(
+        {.edit = [this, edit = std::move(edit)] { later(edit); },
+         .remove = [this, remove = std::move(remove), slot] { later([remove, slot] { remove(slot->data()); }); }},
+        [this](PermAction action) { return m_rights.can(action); }, parent);
+    *slot = static_cast<QAbstractButton*>(buttons->deleteButton());
+    buttons->setObjectName(name);
+    return buttons;
+}
+
+void HrListTab::fillEmployeePicker(HrSearchSelect* picker, const QList<Employee>& employees, const std::optional<QString>& chosen)
+{
+    if (!picker)
+        return;
+    QStringList ids;
+    QHash<QString, QString> names;
+    for (const Employee& row : employees) {
+        ids << row.id;
+        names.insert(row.id, row.name);
+    }
+    picker->setLabel([names](const QString& id) { return names.value(id); });
+    picker->set(ids, chosen && ids.contains(*chosen) ? chosen : std::nullopt);
+}
+
+QLabel* HrListTab::addInTabFirst(const QString& tabKey, const QString& name, const QColor& colour, QWidget* parent) const
+{
+    auto* label = new QLabel(kv::t(QStringLiteral("addInTabFirst")).replace(QStringLiteral("{tab}"), kv::t(tabKey)), parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setMinimumHeight(38);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return label;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/schema_hr.h"
 #include "features/hr/hr_environment.h"
 #include "ui/state/permission_guard.h"
 
@@ -13,6 +14,8 @@
 #include <optional>
 
 class AppDatabase;
+class DepotEditDeleteButtons;
+class HrSearchSelect;
 class LaterRender;
 class ListFrame;
 class ListFrameReader;
@@ -61,6 +64,20 @@ protected:
                   std::function<void(std::exception_ptr)> failed = {});
     // depotConfirmDelete (or the environment's stand-in), the delete right checked first.
     bool confirmDelete();
+    // A row's delete: unless a write runs, asked first, then run as runWrite does; the notice of
+    // doneKey on success.
+    void deleteRow(QAbstractButton* pressed, std::function<void(AppDatabase&)> work, const QString& doneKey);
+    // Back to the list unless a write runs: the state's form cleared, the page read again.
+    void leaveForm(const std::function<void()>& clearForm);
+    // A row's edit and delete buttons as the rights allow, each run on a later turn; the delete
+    // gets its own button to show waiting.
+    DepotEditDeleteButtons* editDeleteButtons(std::function<void()> edit, std::function<void(QAbstractButton*)> remove,
+                                              const QString& name, QWidget* parent);
+    // The picker's items: the live employees by name; a chosen one no longer among them shows
+    // an empty picker while the form keeps the id.
+    static void fillEmployeePicker(HrSearchSelect* picker, const QList<Employee>& employees, const std::optional<QString>& chosen);
+    // "addInTabFirst" naming the tab, in the colour, in place of a picker with nothing to pick.
+    QLabel* addInTabFirst(const QString& tabKey, const QString& name, const QColor& colour, QWidget* parent) const;
 
     // A muted, centred text in place of the rows.
     QLabel* emptyText(const QString& text, const QString& name, QWidget* parent) const;

@@ -45,17 +45,6 @@ QColor statusColour(const QString& status)
     return QColor::fromRgba(hue::amber500);
 }
 
-QLabel* missingText(const QString& tabKey, const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(text("addInTabFirst").replace(QStringLiteral("{tab}"), kv::t(tabKey)), parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setMinimumHeight(38);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(parent).danger.name()));
-    return label;
-}
-
 } // namespace
 
 LeaveRequestsTab::LeaveRequestsTab(HrEnvironment env, QWidget* parent)
@@ -141,12 +130,9 @@ QWidget* LeaveRequestsTab::rowActions(const LeaveRequest& request, QWidget* pare
         statusButton("leaveApprove", QStringLiteral("\u2713"), statusColour(QStringLiteral("approved")), QStringLiteral("approved"));
     if (shown.reject)
         statusButton("leaveReject", QStringLiteral("\u2715"), statusColour(QStringLiteral("rejected")), QStringLiteral("rejected"));
-    auto slot = std::make_shared<QPointer<QAbstractButton>>();
-    auto* editDelete = new DepotEditDeleteButtons(
-        {.edit = [this, request] { later([this, request] { startEdit(request); }); },
-         .remove = [this, request, slot] { later([this, request, slot] { deleteRequest(request, slot->data()); }); }},
-        [this](PermAction action) { return m_rights.can(action); }, box);
-    *slot = static_cast<QAbstractButton*>(editDelete->deleteButton());
+    auto* editDelete = editDeleteButtons([this, request] { startEdit(request); },
+                                         [this, request](QAbstractButton* pressed) { deleteRequest(request, pressed); },
+                                         QStringLiteral("leaveEditDelete"), box);
     row->addWidget(editDelete);
     return box;
 }
@@ -214,17 +200,7 @@ void LeaveRequestsTab::refreshPickers()
     if (!m_state->formOpen())
         return;
     const LeaveRequestForm& form = m_state->form();
-    if (m_employee) {
-        QStringList ids;
-        QHash<QString, QString> names;
-        for (const Employee& row : m_state->result().employees) {
-            ids << row.id;
-            names.insert(row.id, row.name);
-        }
-        m_employee->setLabel([names](const QString& id) { return names.value(id); });
-        // A chosen employee no longer live shows an empty picker; the form keeps the id.
-        m_employee->set(ids, form.employeeId && ids.contains(*form.employeeId) ? form.employeeId : std::nullopt);
-    }
+    fillEmployeePicker(m_employee, m_state->result().employees, form.employeeId);
     if (m_type) {
         QStringList ids;
         QHash<QString, QString> names;
@@ -259,7 +235,7 @@ void LeaveRequestsTab::showForm(LeaveRequestForm values)
 
     QWidget* employee = nullptr;
     if (m_state->result().employees.isEmpty()) {
-        employee = missingText(QStringLiteral("hrEmployees"), QStringLiteral("leaveNoEmployees"), card);
+        employee = addInTabFirst(QStringLiteral("hrEmployees"), QStringLiteral("leaveNoEmployees"), ThemeColors::of(this).danger, card);
     } else {
         m_employee = new HrSearchSelect({}, std::nullopt, {}, [this](const QString& id) { chooseEmployee(id); },
                                         text("attendanceEmployee"), card);
@@ -268,7 +244,7 @@ void LeaveRequestsTab::showForm(LeaveRequestForm values)
     }
     QWidget* type = nullptr;
     if (m_state->offeredTypes().isEmpty()) {
-        type = missingText(QStringLiteral("leaveTypes"), QStringLiteral("leaveNoTypes"), card);
+        type = addInTabFirst(QStringLiteral("leaveTypes"), QStringLiteral("leaveNoTypes"), ThemeColors::of(this).danger, card);
     } else {
         m_type = new HrSearchSelect({}, std::nullopt, {}, [this](const QString& id) { chooseType(id); }, text("leaveType"), card);
         m_type->setObjectName(QStringLiteral("leaveTypePicker"));
@@ -322,11 +298,7 @@ void LeaveRequestsTab::startEdit(const LeaveRequest& request)
 
 void LeaveRequestsTab::closeForm()
 {
-    if (busy())
-        return;
-    m_state->closeForm();
-    m_frame->showList();
-    reload();
+    leaveForm([this] { m_state->closeForm(); });
 }
 
 void LeaveRequestsTab::chooseEmployee(const QString& id)
@@ -403,15 +375,7 @@ void LeaveRequestsTab::setStatus(const LeaveRequest& request, const QString& sta
 
 void LeaveRequestsTab::deleteRequest(const LeaveRequest& request, QAbstractButton* pressed)
 {
-    if (busy())
-        return;
-    const QPointer<LeaveRequestsTab> self(this);
-    const bool confirmed = confirmDelete();
-    if (!self || !confirmed)
-        return;
-    const HrEnvironment env = m_env;
-    const QString id = request.id;
-    runWrite(
-        pressed, [env, id](AppDatabase& db) { LeaveService(db, env.tenant(), env.user(), env.clock).deleteRequest(id); },
-        [] { AppNotify::success(text("leaveDeleted")); });
+    deleteRow(
+        pressed, [env = m_env, id = request.id](AppDatabase& db) { LeaveService(db, env.tenant(), env.user(), env.clock).deleteRequest(id); },
+        QStringLiteral("leaveDeleted"));
 }

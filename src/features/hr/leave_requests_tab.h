@@ -7,6 +7,7 @@
 #include "ui/widgets/hr_controls.h"
 #include "ui/widgets/hr_date_field.h"
 
+#include <QLabel>
 #include <QPointer>
 
 class QPushButton;

@@ -65,15 +65,8 @@ QLabel* LeaveTypesTab::paidTag(bool paid, QWidget* parent) const
 
 QWidget* LeaveTypesTab::rowButtons(const LeaveType& type, QWidget* parent)
 {
-    // The delete button is handed to the write, which shows it waiting.
-    auto slot = std::make_shared<QPointer<QAbstractButton>>();
-    auto* actions = new DepotEditDeleteButtons(
-        {.edit = [this, type] { later([this, type] { startEdit(type); }); },
-         .remove = [this, type, slot] { later([this, type, slot] { deleteType(type, slot->data()); }); }},
-        [this](PermAction action) { return m_rights.can(action); }, parent);
-    *slot = actions->deleteButton();
-    actions->setObjectName(QStringLiteral("leaveTypeRowActions"));
-    return actions;
+    return editDeleteButtons([this, type] { startEdit(type); }, [this, type](QAbstractButton* pressed) { deleteType(type, pressed); },
+                             QStringLiteral("leaveTypeRowActions"), parent);
 }
 
 void LeaveTypesTab::render()
@@ -196,11 +189,7 @@ void LeaveTypesTab::startEdit(const LeaveType& type)
 
 void LeaveTypesTab::closeForm()
 {
-    if (busy())
-        return;
-    m_state->closeForm();
-    m_frame->showList();
-    reload();
+    leaveForm([this] { m_state->closeForm(); });
 }
 
 void LeaveTypesTab::save()
@@ -238,16 +227,7 @@ void LeaveTypesTab::save()
 
 void LeaveTypesTab::deleteType(const LeaveType& type, QAbstractButton* pressed)
 {
-    if (busy())
-        return;
-    const QPointer<LeaveTypesTab> self(this);
-    const bool confirmed = confirmDelete();
-    if (!self || !confirmed)
-        return;
-    const HrEnvironment env = m_env;
-    const QString id = type.id;
-    runWrite(
-        pressed,
-        [env, id](AppDatabase& db) { LeaveService(db, env.tenant(), env.user(), env.clock).deleteType(id); },
-        [] { AppNotify::success(text("leaveTypeDeleted")); });
+    deleteRow(
+        pressed, [env = m_env, id = type.id](AppDatabase& db) { LeaveService(db, env.tenant(), env.user(), env.clock).deleteType(id); },
+        QStringLiteral("leaveTypeDeleted"));
 }

@@ -89,14 +89,9 @@ void OvertimeTab::render()
 
 QWidget* OvertimeTab::rowButtons(const OvertimeEntry& entry, QWidget* parent)
 {
-    auto slot = std::make_shared<QPointer<QAbstractButton>>();
-    auto* actions = new DepotEditDeleteButtons(
-        {.edit = [this, entry] { later([this, entry] { startEdit(entry); }); },
-         .remove = [this, entry, slot] { later([this, entry, slot] { deleteEntry(entry, slot->data()); }); }},
-        [this](PermAction action) { return m_rights.can(action); }, parent);
-    *slot = static_cast<QAbstractButton*>(actions->deleteButton());
-    actions->setObjectName(QStringLiteral("overtimeRowActions"));
-    return actions;
+    return editDeleteButtons([this, entry] { startEdit(entry); },
+                             [this, entry](QAbstractButton* pressed) { deleteEntry(entry, pressed); },
+                             QStringLiteral("overtimeRowActions"), parent);
 }
 
 QWidget* OvertimeTab::buildTable(const PageSlice<OvertimeEntry>& slice, QWidget* parent)
@@ -164,18 +159,8 @@ QWidget* OvertimeTab::buildBlocks(const PageSlice<OvertimeEntry>& slice, QWidget
 
 void OvertimeTab::refreshEmployees()
 {
-    if (!m_state->formOpen() || !m_employee)
-        return;
-    QStringList ids;
-    QHash<QString, QString> names;
-    for (const Employee& row : m_state->result().employees) {
-        ids << row.id;
-        names.insert(row.id, row.name);
-    }
-    m_employee->setLabel([names](const QString& id) { return names.value(id); });
-    const std::optional<QString>& chosen = m_state->form().employeeId;
-    // An employee no longer live shows an empty picker; the form keeps the id.
-    m_employee->set(ids, chosen && ids.contains(*chosen) ? chosen : std::nullopt);
+    if (m_state->formOpen())
+        fillEmployeePicker(m_employee, m_state->result().employees, m_state->form().employeeId);
 }
 
 DepotTextField* OvertimeTab::numberField(const QString& name, QString OvertimeForm::*field, QWidget* parent)
@@ -222,13 +207,8 @@ void OvertimeTab::showForm(OvertimeForm values)
 
     QWidget* employee = nullptr;
     if (m_state->result().employees.isEmpty()) {
-        auto* none = new QLabel(text("addInTabFirst").replace(QStringLiteral("{tab}"), text("hrEmployees")), card);
-        none->setObjectName(QStringLiteral("overtimeNoEmployees"));
-        none->setTextFormat(Qt::PlainText);
-        none->setWordWrap(true);
-        none->setMinimumHeight(38);
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).warning.name()));
-        employee = none;
+        employee = addInTabFirst(QStringLiteral("hrEmployees"), QStringLiteral("overtimeNoEmployees"), ThemeColors::of(this).warning,
+                                 card);
     } else {
         m_employee = new HrSearchSelect({}, std::nullopt, {}, [this](const QString& id) { chooseEmployee(id); },
                                         text("attendanceEmployee"), card);
@@ -274,13 +254,14 @@ void OvertimeTab::showForm(OvertimeForm values)
     auto* box = new QFrame(card);
     box->setObjectName(QStringLiteral("overtimePreviewBox"));
     const ThemeColors colours = ThemeColors::of(this);
-    box->setStyleSheet(QStringLiteral("QFrame#overtimePreviewBox { background: %1; border-radius: 8px; }")
-                           .arg(colours.accentTint.name(QColor::HexArgb)));
+    box->setStyleSheet(QStringLiteral("QFrame#overtimePreviewBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
+                           .arg(colours.surfaceAlt.name(), colours.border.name()));
     auto* boxRow = new QHBoxLayout(box);
     boxRow->setContentsMargins(12, 8, 12, 8);
     boxRow->addWidget(cell(text("overtimeAmount"), QStringLiteral("overtimePreviewCaption"), box));
     boxRow->addStretch(1);
-    m_preview = cell(QString(), QStringLiteral("overtimePreview"), box, true);
+    m_preview = cell(QString(), QStringLiteral("overtimePreview"), box);
+    m_preview->setStyleSheet(QStringLiteral("font-weight: 700; color: %1; border: none;").arg(colours.accent.name()));
     boxRow->addWidget(m_preview);
     card->content()->addWidget(box);
 
@@ -307,11 +288,7 @@ void OvertimeTab::startEdit(const OvertimeEntry& entry)
 
 void OvertimeTab::closeForm()
 {
-    if (busy())
-        return;
-    m_state->closeForm();
-    m_frame->showList();
-    reload();
+    leaveForm([this] { m_state->closeForm(); });
 }
 
 void OvertimeTab::chooseEmployee(const QString& id)
@@ -323,6 +300,8 @@ void OvertimeTab::chooseMode(const QString& mode)
 {
     // The typed numbers stay in their fields; only the mode decides which count.
     m_state->form().mode = mode;
+    if (m_mode)
+        m_mode->set(m_mode->items(), mode);
     follow();
 }
 
@@ -361,15 +340,7 @@ void OvertimeTab::save()
 
 void OvertimeTab::deleteEntry(const OvertimeEntry& entry, QAbstractButton* pressed)
 {
-    if (busy())
-        return;
-    const QPointer<OvertimeTab> self(this);
-    const bool confirmed = confirmDelete();
-    if (!self || !confirmed)
-        return;
-    const HrEnvironment env = m_env;
-    const QString id = entry.id;
-    runWrite(
-        pressed, [env, id](AppDatabase& db) { OvertimeService(db, env.tenant(), env.user(), env.clock).remove(id); },
-        [] { AppNotify::success(text("overtimeDeleted")); });
+    deleteRow(
+        pressed, [env = m_env, id = entry.id](AppDatabase& db) { OvertimeService(db, env.tenant(), env.user(), env.clock).remove(id); },
+        QStringLiteral("overtimeDeleted"));
 }

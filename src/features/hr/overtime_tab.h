@@ -6,6 +6,7 @@
 #include "ui/widgets/hr_controls.h"
 #include "ui/widgets/hr_date_field.h"
 
+#include <QLabel>
 #include <QPointer>
 
 // The HR hub's overtime tab: the tenant's live overtime entries, latest day first, 15 a page, as
