@@ -181,6 +181,8 @@ QFrame* HrListTab::newTable(const QString& name, const QList<Column>& columns, Q
     for (const Column& column : columns) {
         auto* head = cell(kv::t(QString::fromLatin1(column.key)), name + QStringLiteral("Head"), table, true);
         head->setMinimumHeight(34);
+        // A long heading (Pashto's hours, say) breaks onto a second line in its fixed width.
+        head->setWordWrap(true);
         if (column.centred)
             head->setAlignment(Qt::AlignCenter);
         if (column.width > 0)

@@ -516,6 +516,48 @@ TEST_F(LeaveTabsTest, AFailingDeleteIsShownAndTheRowKept)
     EXPECT_EQ(leave().requestById(id)->status, QStringLiteral("pending"));
 }
 
+TEST_F(LeaveTabsTest, WhileAStatusChangeRunsADeleteOrASaveDoesNothing)
+{
+    const QString karim = hire(QStringLiteral("Karim"), QStringLiteral("K-1"));
+    const QString id = leave().createRequest(karim, addType(QStringLiteral("Sick")), day(2026, 8, 1), day(2026, 8, 3),
+                                             QStringLiteral("pending"), QString());
+    auto tab = open<LeaveRequestsTab>();
+    const LeaveRequest shown = tab->state().result().slice.rows.front();
+    QPushButton* approve = visible<QPushButton>(tab.get(), QStringLiteral("leaveApprove")).front();
+    tab->setStatus(shown, QStringLiteral("approved"), approve);
+    ASSERT_TRUE(tab->busy());
+    EXPECT_NE(buttonBusyRing(approve), nullptr) << "the pressed button shows its ring";
+    tab->deleteRequest(shown);
+    tab->setStatus(shown, QStringLiteral("rejected"));
+    EXPECT_EQ(m_asked, 0) << "no question is asked while a write runs";
+    settle(*tab);
+    const auto stored = leave().requestById(id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, QStringLiteral("approved"));
+    EXPECT_FALSE(stored->isDeleted);
+    EXPECT_EQ(m_pushes, 1);
+}
+
+TEST_F(LeaveTabsTest, ATabClosedWhileItsSaveRunsIsNotTouchedAndTheSaveIsPushed)
+{
+    const QString karim = hire(QStringLiteral("Karim"), QStringLiteral("K-1"));
+    auto tab = open<OvertimeTab>();
+    tab->openNew();
+    tab->chooseEmployee(karim);
+    type(tab->hoursField(), QStringLiteral("2"));
+    type(tab->rateField(), QStringLiteral("100"));
+    clearNotes();
+    tab->save();
+    ASSERT_TRUE(tab->busy());
+    tab.reset();
+    QTest::qWait(50);
+    pump();
+    ASSERT_EQ(overtime().entries().size(), 1u);
+    EXPECT_EQ(overtime().entries().front().amount, 200.0);
+    EXPECT_EQ(m_pushes, 1);
+    EXPECT_EQ(lastNote(), QString()) << "no notice for a tab that is gone";
+}
+
 // --- overtime ------------------------------------------------------------------------------
 
 TEST_F(LeaveTabsTest, SixteenEntriesPageAndDeletingOnTheSecondFallsBack)
