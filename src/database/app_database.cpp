@@ -137,6 +137,8 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, serviceInvoiceStatusCounts(), rebuild);
     ensureRowCounts(db, formulaStatusCounts(), rebuild);
     ensureRowCounts(db, productionEntryCounts(), rebuild);
+    ensureRowCounts(db, leaveRequestStatusCounts(), rebuild);
+    ensureRowCounts(db, overtimeEntryCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
@@ -447,6 +449,14 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_overtime_entries_employee ON overtime_entries (employee_id, date)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_employee ON leave_requests (employee_id, from_date)"));
+    // The leave requests and overtime tabs: a tenant's live rows, latest day first, a page read
+    // along the index (by status too for the requests' filter); their totals are kept counts.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_list ON leave_requests (tenant_id, "
+                                      "from_date DESC, id) WHERE is_deleted = 0"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_list_status ON leave_requests (tenant_id, "
+                                      "status, from_date DESC, id) WHERE is_deleted = 0"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) WHERE is_deleted = 0"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_employee ON payroll_records (employee_id, status)"));
     executor().execute(QStringLiteral(

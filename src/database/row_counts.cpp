@@ -72,6 +72,22 @@ const RowCounts& productStatusCounts()
     return counts;
 }
 
+const RowCounts& leaveRequestStatusCounts()
+{
+    static const RowCounts counts{QStringLiteral("leave_request_status_counts"),
+                                  QStringLiteral("leave_requests"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted"), QStringLiteral("status")}};
+    return counts;
+}
+
+const RowCounts& overtimeEntryCounts()
+{
+    static const RowCounts counts{QStringLiteral("overtime_entry_counts"),
+                                  QStringLiteral("overtime_entries"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted")}};
+    return counts;
+}
+
 const RowCounts& serviceStatusCounts()
 {
     static const RowCounts counts{QStringLiteral("service_status_counts"),

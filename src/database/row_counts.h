@@ -31,6 +31,10 @@ const RowCounts& serviceInvoiceStatusCounts();
 const RowCounts& formulaStatusCounts();
 // The manual production runs per tenant: the manual production register's total.
 const RowCounts& productionEntryCounts();
+// The leave requests per tenant, deletion and status: the leave requests list's total, by status too.
+const RowCounts& leaveRequestStatusCounts();
+// The overtime entries per tenant and deletion: the overtime list's total.
+const RowCounts& overtimeEntryCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

@@ -638,6 +638,9 @@ protected:
             // The staff and the names of their departments, designations and shifts.
             QStringLiteral("SELECT name FROM employees UNION SELECT name FROM departments UNION SELECT name FROM designations "
                            "UNION SELECT name FROM shifts"),
+            // The leave types typed with their descriptions, and the notes of leave and overtime.
+            QStringLiteral("SELECT name || ' ' || coalesce(description, '') FROM leave_types UNION SELECT coalesce(note, '') "
+                           "FROM leave_requests UNION SELECT coalesce(description, '') FROM overtime_entries"),
             // The documents' numbers: their prefixes are the business's own settings.
             QStringLiteral("SELECT invoice_number FROM sales_invoices UNION SELECT invoice_number FROM purchase_invoices"),
             // An adjustment's number ends the description of its journal entry, cut short in a narrow column.

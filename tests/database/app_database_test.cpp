@@ -36,8 +36,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas' and manual production runs' counts, the automatic runs' day counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 64);
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 66);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -52,7 +52,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("product_imeis_search_idx"), QStringLiteral("product_imeis_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
-                           QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"), QStringLiteral("service_invoice_status_counts"), QStringLiteral("production_formula_status_counts"), QStringLiteral("production_entry_counts"),
+                           QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"), QStringLiteral("service_invoice_status_counts"), QStringLiteral("production_formula_status_counts"), QStringLiteral("production_entry_counts"), QStringLiteral("leave_request_status_counts"), QStringLiteral("overtime_entry_counts"),
                            QStringLiteral("account_list_counts"), QStringLiteral("imei_search_pieces"),
                            QStringLiteral("imei_search_runs"), QStringLiteral("product_search_pieces"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
@@ -144,8 +144,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_entry_sides_order"),
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry_amounts"),
-                           QStringLiteral("idx_leave_requests_employee"), QStringLiteral("idx_login_activities_time"),
-                           QStringLiteral("idx_overtime_entries_employee"), QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_product_imeis_list"),
+                           QStringLiteral("idx_leave_requests_employee"), QStringLiteral("idx_leave_requests_list"),
+                           QStringLiteral("idx_leave_requests_list_status"), QStringLiteral("idx_login_activities_time"),
+                           QStringLiteral("idx_overtime_entries_employee"), QStringLiteral("idx_overtime_entries_list"),
+                           QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),
                            QStringLiteral("idx_product_imeis_product"),
                            QStringLiteral("idx_product_imeis_reference"),

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              160); // the registry, four search indexes, three running totals, ten counts, the automatic runs' day counts, the short-search pieces of serial numbers and products, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the products' last purchase and sale dates, the schema marks
+              162); // the registry, four search indexes, three running totals, twelve counts, the automatic runs' day counts, the short-search pieces of serial numbers and products, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the products' last purchase and sale dates, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -142,8 +142,14 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
         "index|idx_leave_requests_employee|CREATE INDEX idx_leave_requests_employee ON leave_requests (employee_id, from_date)",
+        "index|idx_leave_requests_list|CREATE INDEX idx_leave_requests_list ON leave_requests (tenant_id, from_date DESC, id) "
+        "WHERE is_deleted = 0",
+        "index|idx_leave_requests_list_status|CREATE INDEX idx_leave_requests_list_status ON leave_requests (tenant_id, status, "
+        "from_date DESC, id) WHERE is_deleted = 0",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
         "index|idx_overtime_entries_employee|CREATE INDEX idx_overtime_entries_employee ON overtime_entries (employee_id, date)",
+        "index|idx_overtime_entries_list|CREATE INDEX idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) "
+        "WHERE is_deleted = 0",
         "index|idx_payroll_records_employee|CREATE INDEX idx_payroll_records_employee ON payroll_records (employee_id, status)",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
@@ -339,9 +345,13 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "NULL, debit_account TEXT NOT NULL, credit_account TEXT NOT NULL, entries INTEGER NOT NULL DEFAULT "
         "0, folds INTEGER NOT NULL DEFAULT 0, shown_debit REAL NOT NULL DEFAULT 0.0, shown_credit REAL NOT "
         "NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, debit_account, credit_account))",
+        "table|leave_request_status_counts|CREATE TABLE leave_request_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT "
+        "NOT NULL, status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, status))",
         "table|ledger_day_totals|CREATE TABLE ledger_day_totals (tenant_id TEXT NOT NULL, coa_account_id TEXT NOT NULL, "
         "day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL DEFAULT 0.0, line_count INTEGER NOT NULL "
         "DEFAULT 0, PRIMARY KEY (tenant_id, coa_account_id, day))",
+        "table|overtime_entry_counts|CREATE TABLE overtime_entry_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT NULL, "
+        "n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
         "table|party_ledger_day_totals|CREATE TABLE party_ledger_day_totals (tenant_id TEXT NOT NULL, entity_type TEXT NOT NULL, "
         "entity_id TEXT NOT NULL, currency_id TEXT NOT NULL, day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, "
         "credit REAL NOT NULL DEFAULT 0.0, row_count INTEGER NOT NULL DEFAULT 0, "
@@ -569,12 +579,18 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|journal_side_days_delete|journal_entry_sides",
         "trigger|journal_side_days_insert|journal_entry_sides",
         "trigger|journal_side_days_update|journal_entry_sides",
+        "trigger|leave_request_status_counts_delete|leave_requests",
+        "trigger|leave_request_status_counts_insert|leave_requests",
+        "trigger|leave_request_status_counts_update|leave_requests",
         "trigger|ledger_day_totals_entry_delete|journal_entries",
         "trigger|ledger_day_totals_entry_insert|journal_entries",
         "trigger|ledger_day_totals_entry_update|journal_entries",
         "trigger|ledger_day_totals_line_delete|journal_lines",
         "trigger|ledger_day_totals_line_insert|journal_lines",
         "trigger|ledger_day_totals_line_update|journal_lines",
+        "trigger|overtime_entry_counts_delete|overtime_entries",
+        "trigger|overtime_entry_counts_insert|overtime_entries",
+        "trigger|overtime_entry_counts_update|overtime_entries",
         "trigger|party_ledger_day_totals_delete|currency_ledger_entries",
         "trigger|party_ledger_day_totals_insert|currency_ledger_entries",
         "trigger|party_ledger_day_totals_update|currency_ledger_entries",

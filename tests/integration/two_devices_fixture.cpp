@@ -172,6 +172,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("product_status_counts"),
         QStringLiteral("service_status_counts"),
         QStringLiteral("depot_item_status_counts"),
+        QStringLiteral("leave_request_status_counts"),
+        QStringLiteral("overtime_entry_counts"),
         QStringLiteral("service_invoice_status_counts"),
         QStringLiteral("production_formula_status_counts"),
         QStringLiteral("production_entry_counts"),

@@ -4,8 +4,11 @@
 #include "base/permission_catalogue.h"
 #include "features/hr/attendance_tab.h"
 #include "features/hr/employees_tab.h"
+#include "features/hr/leave_requests_tab.h"
+#include "features/hr/leave_types_tab.h"
 #include "features/hr/loans_tab.h"
 #include "features/hr/org_names_tab.h"
+#include "features/hr/overtime_tab.h"
 #include "features/hr/payroll_tab.h"
 #include "features/hr/salary_tax_tab.h"
 #include "features/hr/shifts_tab.h"
@@ -57,7 +60,7 @@ HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
     items.append(tab("hrShifts", [env] { return static_cast<QWidget*>(new ShiftsTab(env)); }));
     items.append(tab("hrAttendance", [env] { return static_cast<QWidget*>(new AttendanceTab(env)); }));
     items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
-    items.append(tab("hrOvertime", [] { return comingSoon(QStringLiteral("hrOvertime")); }));
+    items.append(tab("hrOvertime", [env] { return static_cast<QWidget*>(new OvertimeTab(env)); }));
     items.append(tab("hrPayroll", [env] { return static_cast<QWidget*>(new PayrollTab(env)); }));
     items.append(tab("hrAdvances", [] { return comingSoon(QStringLiteral("hrAdvances")); }));
     items.append(tab("hrLoans", [env] { return static_cast<QWidget*>(new LoansTab(env)); }));
@@ -78,9 +81,10 @@ LeaveHubScreen::LeaveHubScreen(HrEnvironment env, QWidget* parent)
     // The hub shows no tab without a module: both name the leave tab's, which let the user in.
     const std::optional<QString> leave = hrTabModule(QStringLiteral("hrLeave"));
     QList<TabHubItem> items;
-    for (const char* key : {"leaveRequests", "leaveTypes"})
-        items.append(TabHubItem{QIcon(), kv::t(QString::fromLatin1(key)), [key] { return comingSoon(QString::fromLatin1(key)); },
-                                leave, 'v'});
+    items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("leaveRequests")),
+                            [env] { return static_cast<QWidget*>(new LeaveRequestsTab(env)); }, leave, 'v'});
+    items.append(TabHubItem{QIcon(), kv::t(QStringLiteral("leaveTypes")),
+                            [env] { return static_cast<QWidget*>(new LeaveTypesTab(env)); }, leave, 'v'});
     m_hub = new TabHubShell(items, 0, rightsTest(env.permissions), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
