@@ -455,8 +455,14 @@ void AppDatabase::createIndexes()
     // department filter and options.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_list ON employee_advances "
                                       "(tenant_id, is_deleted, advance_date, created_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_department ON employee_advances "
+                                      "(tenant_id, is_deleted, department_id, advance_date, created_at)"));
+    // An advance's previous due sums the employee's earlier advances and their recoveries: both
+    // read from the index alone, without a page of the table each.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_due ON employee_advances "
+                                      "(tenant_id, employee_id, is_deleted, advance_date, created_at, amount)"));
     executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_employee_advances_department ON employee_advances (department_id)"));
+        "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_amount ON employee_advance_recoveries (advance_id, amount)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)"));
     executor().execute(QStringLiteral(

@@ -12,10 +12,12 @@ QString dash()
 }
 
 // The employee's live advances before the one named, in the list's order, less what payslips
-// recovered of them: what was still owed just before it.
+// recovered of them: what was still owed just before it. Read along the employee's own advances:
+// the planner would otherwise walk the tenant's whole list by date.
 const char* const previousDueSql
     = "SELECT COALESCE(SUM(p.amount - COALESCE((SELECT SUM(r.amount) FROM employee_advance_recoveries r "
-      "WHERE r.advance_id = p.id), 0)), 0) FROM employee_advances me JOIN employee_advances p "
+      "WHERE r.advance_id = p.id), 0)), 0) FROM employee_advances me JOIN employee_advances p INDEXED BY "
+      "idx_employee_advances_due "
       "ON p.tenant_id = me.tenant_id AND p.employee_id = me.employee_id AND p.is_deleted = 0 "
       "AND (p.advance_date < me.advance_date OR (p.advance_date = me.advance_date AND (p.created_at < me.created_at "
       "OR (p.created_at = me.created_at AND p.rowid < me.rowid)))) WHERE me.id = ?";
@@ -34,7 +36,7 @@ AdvanceListPage loadAdvancePage(AppDatabase& db, const AdvanceListFilter& filter
     ListWhere where(QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0"), {filter.tenantId});
     result.advanceCount = static_cast<int>(db.employeeAdvances().count(Query{.where = where.sql, .args = where.args}));
     for (const auto& row : db.customSelect(QStringLiteral("SELECT e.id, e.name FROM employees e WHERE EXISTS (SELECT 1 FROM "
-                                                          "employee_advances a WHERE a.tenant_id = ? AND a.employee_id = e.id AND "
+                                                          "employee_advances a INDEXED BY idx_employee_advances_employee WHERE a.tenant_id = ? AND a.employee_id = e.id AND "
                                                           "a.is_deleted = 0) ORDER BY e.name COLLATE NOCASE, e.id"),
                                            {filter.tenantId})
                               .rows)

@@ -442,10 +442,16 @@ QWidget* PayrollPayDialog::staleNotice(const PayrollPendingFigures& figures, QWi
 
 void PayrollPayDialog::render()
 {
+    // Shown at once rather than on the layout's later turn, so that the size below counts them.
     clearLayout(m_summary);
-    m_summary->addWidget(summaryCard(this));
-    if (const std::optional<PayrollPendingFigures> figures = m_state.notice())
-        m_summary->addWidget(staleNotice(*figures, this));
+    QWidget* card = summaryCard(this);
+    m_summary->addWidget(card);
+    card->show();
+    if (const std::optional<PayrollPendingFigures> figures = m_state.notice()) {
+        QWidget* notice = staleNotice(*figures, this);
+        m_summary->addWidget(notice);
+        notice->show();
+    }
 
     const std::vector<Account>& accounts = m_state.accounts();
     const std::optional<Account> chosen = m_state.selectedAccount();
@@ -473,12 +479,17 @@ void PayrollPayDialog::render()
                                      QStringLiteral("color: palette(mid); font-size: @fontSmall;"), QStringLiteral("payrollPayAccountBalance")));
         line->addStretch(1);
         m_tags->addWidget(row);
+        row->show();
     }
 
     m_closed->setText(m_state.closedText().value_or(QString()));
     m_closed->setVisible(m_state.closedText().has_value());
     m_pay->setEnabled(m_state.canPay());
-    adjustSize();
+    // The notice and the tags come and go: the height follows what is shown, never below what
+    // the lines need (a word-wrapped layout's own minimum is lower than that).
+    const int needed = sizeHint().height();
+    setMinimumHeight(needed);
+    resize(width(), needed);
 }
 
 PayrollPayDialog* showPayrollPayDialog(QWidget* screen, const HrEnvironment& env, PayrollPayRequest request,

@@ -416,9 +416,14 @@ TEST_F(PayDialogTest, TheDialogFitsTheLaptopInEachLanguage)
         EXPECT_LE(dialog.frameGeometry().width(), 1366);
         EXPECT_LE(dialog.frameGeometry().height(), 768);
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
-            if (!label->isVisibleTo(&dialog) || label->wordWrap() || label->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
+            if (!label->isVisibleTo(&dialog) || label->text().isEmpty())
                 continue;
-            EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+            // Cut neither across nor from above and below (Dari script stands taller).
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+            EXPECT_GE(label->height(), needed) << label->text().toStdString();
+            if (!label->wordWrap() && label->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
+                EXPECT_GE(label->width(), label->minimumSizeHint().width()) << label->text().toStdString();
+            }
         }
         for (const char* key : {"payrollPayTitle", "payrollPendingAdjustments", "payrollPaidWhole", "payrollPayNow"})
             EXPECT_FALSE(BuiltinCatalogue::instance().ownText(language, QString::fromLatin1(key)).isEmpty()) << key;
