@@ -422,6 +422,7 @@ void AdvancesTab::buildForm()
             ids, form.employeeId, [names](const QString& id) { return names.value(id); },
             [this](const QString& id) { later(this, [this, id] { pickEmployee(id); }); }, text("selectEmployee"), card);
         pick->setObjectName(QStringLiteral("advanceFormEmployee"));
+        m_employeePick = pick;
         field("selectEmployee", true, pick);
     }
     m_department = hrPlainLabel(QString(), card, QString(), QStringLiteral("advanceFormDepartment"));
@@ -451,6 +452,7 @@ void AdvancesTab::buildForm()
             ids, form.accountId, [labels](const QString& id) { return labels.value(id); },
             [this](const QString& id) { later(this, [this, id] { pickAccount(id); }); }, text("paymentAccount"), card);
         pick->setObjectName(QStringLiteral("advanceFormAccount"));
+        m_accountPick = pick;
         field("paymentAccount", true, pick);
     }
     auto* notes = new QLineEdit(form.notes, card);
@@ -495,6 +497,11 @@ void AdvancesTab::refreshForm()
         m_total->setText((symbol + u' ' + depotMoney(m_state->totalDue())).trimmed());
     if (m_saveButton)
         m_saveButton->setEnabled(!m_saving);
+    // The pickers show what the form holds.
+    if (m_employeePick)
+        m_employeePick->set(m_employeePick->items(), form.employeeId);
+    if (m_accountPick)
+        m_accountPick->set(m_accountPick->items(), form.accountId);
 }
 
 void AdvancesTab::closeForm()
@@ -528,6 +535,7 @@ void AdvancesTab::pickEmployee(const QString& employeeId)
 void AdvancesTab::pickAccount(const QString& accountId)
 {
     m_state->form().accountId = accountId;
+    refreshForm();
 }
 
 void AdvancesTab::setAmountText(const QString& typed)

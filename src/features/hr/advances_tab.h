@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class HrSearchSelect;
 class LaterRender;
 class ListFrame;
 class ListFrameReader;
@@ -73,6 +74,8 @@ private:
     bool m_saving = false;
     bool m_formReady = false;
     AdvanceFormLookups m_lookups;
+    QPointer<HrSearchSelect> m_employeePick;
+    QPointer<HrSearchSelect> m_accountPick;
     QPointer<QLabel> m_department;
     QPointer<QLabel> m_previousDue;
     QPointer<QLabel> m_total;

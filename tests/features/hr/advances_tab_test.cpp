@@ -9,6 +9,8 @@
 #include "domain/payroll/employee_advance_service.h"
 #include "features/hr/advances_tab.h"
 #include "support/wait.h"
+#include "ui/widgets/hr_controls.h"
+#include "ui/widgets/searchable_picker_field.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +204,9 @@ TEST_F(AdvancesTabTest, PickingAnotherEmployeeShowsThatEmployeesWholeDue)
     tab->setAmountText(QStringLiteral("50"));
     EXPECT_EQ(shownText(tab.get(), "advanceFormTotal"), QStringLiteral("AFN 750.00"));
     EXPECT_EQ(shownText(tab.get(), "advanceFormDepartment"), QStringLiteral("Stores"));
+    auto pickers = visible<HrSearchSelect>(tab.get(), QStringLiteral("advanceFormEmployee"));
+    ASSERT_EQ(pickers.size(), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return pickers.front()->field()->text() == QStringLiteral("Zahra Noori"); }));
 }
 
 TEST_F(AdvancesTabTest, RefusalsKeepTheFormFilledAndWriteNothing)
