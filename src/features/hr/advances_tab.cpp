@@ -222,9 +222,9 @@ QWidget* AdvancesTab::buildTable(const PageSlice<AdvanceRow>& slice, QWidget* pa
         const char* key;
         int width;
         int share;
-    } columns[] = {{"srNo", 50, 0},         {"date", 100, 0},      {"advanceNo", 110, 0},       {"attendanceEmployee", 0, 3},
-                   {"department", 0, 2},    {"previousAdvance", 110, 0}, {"newAdvance", 110, 0}, {"totalAdvanceDue", 120, 0},
-                   {"paidAccount", 0, 2},   {"paidBy", 80, 0},     {"status", 120, 0},          {"action", 0, 0}};
+    } columns[] = {{"srNo", 40, 0},       {"date", 100, 0},           {"advanceNo", 96, 0},   {"attendanceEmployee", 0, 3},
+                   {"department", 0, 2},  {"previousAdvance", 90, 0}, {"newAdvance", 90, 0},  {"totalAdvanceDue", 100, 0},
+                   {"paidAccount", 0, 2}, {"paidBy", 64, 0},          {"status", 100, 0},     {"action", 0, 0}};
     int c = 0;
     for (const auto& col : columns) {
         auto* head = hrPlainLabel(text(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
@@ -263,7 +263,8 @@ QWidget* AdvancesTab::buildTable(const PageSlice<AdvanceRow>& slice, QWidget* pa
         int column = 0;
         for (const auto& cell : cells) {
             auto* label = hrPlainLabel(cell.value, table, cellSheet + QString::fromLatin1(cell.extra), QString::fromLatin1(cell.name));
-            if (column == 3 || column == 4 || column == 8)
+            // The dual date, names and accounts wrap rather than push the actions off the page.
+            if (column == 1 || column == 3 || column == 4 || column == 8)
                 label->setWordWrap(true);
             grid->addWidget(label, line, column++);
         }

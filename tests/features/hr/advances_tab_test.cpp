@@ -5,6 +5,7 @@
 #include "hr_tab_fixture.h"
 
 #include "base/domain_exceptions.h"
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "domain/payroll/employee_advance_service.h"
 #include "features/hr/advances_tab.h"
@@ -160,6 +161,17 @@ TEST_F(AdvancesTabTest, SixteenAdvancesGiveTwoPagesAndTheSecondShowsRowSixteen)
         EXPECT_DOUBLE_EQ(rows[i].previousDue, all[std::size_t(i)].previousDue) << i;
         EXPECT_DOUBLE_EQ(rows[i].totalDue, all[std::size_t(i)].totalDue) << i;
     }
+    // The widest table fits the laptop beside the open sidebar, its actions included, in each language.
+    for (const char* code : {"en", "ps", "fa"}) {
+        const QString language = QString::fromLatin1(code);
+        kv::setTranslateHook([language](const QString& key) { return BuiltinCatalogue::instance().ownText(language, key); });
+        auto laptop = openTab(1366 - 184);
+        auto tables = visible<QWidget>(laptop.get(), QStringLiteral("advancesTable"));
+        ASSERT_EQ(tables.size(), 1) << code;
+        EXPECT_LE(tables.front()->minimumSizeHint().width(), 1366 - 184 - 32) << code;
+        EXPECT_LE(tables.front()->geometry().right(), laptop->width()) << code;
+    }
+    kv::setTranslateHook({});
     // Cards below 1000 px.
     auto narrow = openTab(999);
     EXPECT_FALSE(narrow->isWide());
