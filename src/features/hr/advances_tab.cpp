@@ -542,6 +542,8 @@ void AdvancesTab::pickAccount(const QString& accountId)
 void AdvancesTab::setAmountText(const QString& typed)
 {
     m_state->form().amountText = typed;
+    if (m_amount && m_amount->text() != typed)
+        m_amount->setText(typed);
     refreshForm();
 }
 
