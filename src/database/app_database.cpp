@@ -461,6 +461,18 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_employee ON payroll_records (employee_id, status)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
+    // The advances list: a tenant's live advances newest first, a page read along it; its
+    // department filter and options.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_list ON employee_advances "
+                                      "(tenant_id, is_deleted, advance_date, created_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_department ON employee_advances "
+                                      "(tenant_id, is_deleted, department_id, advance_date, created_at)"));
+    // An advance's previous due sums the employee's earlier advances and their recoveries: both
+    // read from the index alone, without a page of the table each.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_due ON employee_advances "
+                                      "(tenant_id, employee_id, is_deleted, advance_date, created_at, amount)"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_amount ON employee_advance_recoveries (advance_id, amount)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)"));
     executor().execute(QStringLiteral(

@@ -96,8 +96,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_document_files_document|CREATE INDEX idx_document_files_document ON document_files (document_id, created_at)",
         "index|idx_documents_list|CREATE INDEX idx_documents_list ON documents (tenant_id, created_at)",
         "index|idx_employee_advance_recoveries_advance|CREATE INDEX idx_employee_advance_recoveries_advance ON employee_advance_recoveries (advance_id)",
+        "index|idx_employee_advance_recoveries_amount|CREATE INDEX idx_employee_advance_recoveries_amount ON employee_advance_recoveries (advance_id, amount)",
         "index|idx_employee_advance_recoveries_payslip|CREATE INDEX idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)",
+        "index|idx_employee_advances_department|CREATE INDEX idx_employee_advances_department ON employee_advances (tenant_id, "
+        "is_deleted, department_id, advance_date, created_at)",
+        "index|idx_employee_advances_due|CREATE INDEX idx_employee_advances_due ON employee_advances (tenant_id, employee_id, "
+        "is_deleted, advance_date, created_at, amount)",
         "index|idx_employee_advances_employee|CREATE INDEX idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)",
+        "index|idx_employee_advances_list|CREATE INDEX idx_employee_advances_list ON employee_advances (tenant_id, is_deleted, "
+        "advance_date, created_at)",
         "index|idx_employees_list|CREATE INDEX idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0",
         "index|idx_employees_list_department|CREATE INDEX idx_employees_list_department ON employees (tenant_id, department_id, "
         "name, id) WHERE is_deleted = 0",

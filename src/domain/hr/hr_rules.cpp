@@ -186,7 +186,9 @@ double loanOutstanding(double amount, const QList<double>& repaidAmounts)
 
 QString loanStatusFor(double outstanding)
 {
-    return outstanding < 0.01 ? QString(LoanStatus::settled) : QString(LoanStatus::active);
+    // 1,000 − 999.99 leaves 0.00999… in binary: that is a cent still owed, so the cent is compared
+    // with the same hair of tolerance money rounding uses.
+    return outstanding < 0.01 - 1e-9 ? QString(LoanStatus::settled) : QString(LoanStatus::active);
 }
 
 double loanRepaymentBaseAmount(double amount, std::optional<double> exchangeRateAtLoan)

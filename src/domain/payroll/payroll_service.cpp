@@ -267,13 +267,6 @@ PayrollLoanRecoveryFactory& loanRecoveryFactory()
 const QString payrollTable = QStringLiteral("payroll_records");
 const QString paymentReferenceType = QStringLiteral("payroll");
 
-// The unpaid-leave part of the stored deductions, as the accrual counts it: what the recoveries
-// do not explain (unpaid leave and corrections).
-double storedUnpaidLeave(const PayrollRecord& payslip)
-{
-    return payslip.deductions
-        - std::min(payslip.advanceRecovered + payslip.loanDeduction + payslip.taxDeduction, payslip.deductions);
-}
 
 // The first moment of the day after the period, for reads of rows dated inside it.
 QDateTime dayAfter(const QDateTime& periodEnd)
@@ -329,7 +322,7 @@ std::optional<PayrollAdjustments> PayrollService::pendingAdjustments(const QStri
                                   static_cast<int>(payslip->overtimeMinutes),
                                   payslip->overtimeAmount,
                                   static_cast<int>(payslip->unpaidLeaveDays),
-                                  storedUnpaidLeave(*payslip),
+                                  payrollStoredUnpaidLeave(*payslip),
                                   payslip->basicSalary};
     const PayrollPeriod period = payrollPeriodOf(*payslip);
     const QDateTime after = dayAfter(period.periodEnd);
@@ -539,4 +532,10 @@ std::shared_ptr<LiveQuery> PayrollService::watchAll(std::function<void(std::vect
     return m_db.watch(
         {payrollTable}, [query = tenantPayslips(m_tenantId)](AppDatabase& db) { return db.payrollRecords().select(query); },
         std::move(onResult));
+}
+
+double payrollStoredUnpaidLeave(const PayrollRecord& payslip)
+{
+    return payslip.deductions
+        - std::min(payslip.advanceRecovered + payslip.loanDeduction + payslip.taxDeduction, payslip.deductions);
 }

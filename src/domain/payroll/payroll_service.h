@@ -84,6 +84,10 @@ void savePayrollDayBasis(AppDatabase& db, const QString& tenantId, const QString
 // first, then cash before bank, then by name ignoring case.
 std::vector<Account> payrollPaymentAccounts(AppDatabase& db, const QString& tenantId);
 
+// The unpaid-leave part of the stored deductions, as the accrual and the recalculation count it:
+// what the tax, advance and loan recoveries do not explain (unpaid leave and corrections).
+double payrollStoredUnpaidLeave(const PayrollRecord& payslip);
+
 struct PayrollRecomputed {
     double deduction = 0.0;
     double overtimeAmount = 0.0;

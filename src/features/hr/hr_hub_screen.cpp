@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
+#include "features/hr/advances_tab.h"
 #include "features/hr/attendance_tab.h"
 #include "features/hr/employees_tab.h"
 #include "features/hr/leave_requests_tab.h"
@@ -62,7 +63,7 @@ HrHubScreen::HrHubScreen(HrEnvironment env, QWidget* parent)
     items.append(tab("hrLeave", [env] { return static_cast<QWidget*>(new LeaveHubScreen(env)); }));
     items.append(tab("hrOvertime", [env] { return static_cast<QWidget*>(new OvertimeTab(env)); }));
     items.append(tab("hrPayroll", [env] { return static_cast<QWidget*>(new PayrollTab(env)); }));
-    items.append(tab("hrAdvances", [] { return comingSoon(QStringLiteral("hrAdvances")); }));
+    items.append(tab("hrAdvances", [env] { return static_cast<QWidget*>(new AdvancesTab(env)); }));
     items.append(tab("hrLoans", [env] { return static_cast<QWidget*>(new LoansTab(env)); }));
     items.append(tab("salaryTax", [env] { return static_cast<QWidget*>(new SalaryTaxTab(env)); }));
     PermissionState* rights = env.permissions;

@@ -9,6 +9,7 @@
 #include "domain/payroll/payroll_rules.h"
 #include "domain/payroll/payroll_service.h"
 #include "features/hr/generate_payroll_dialog.h"
+#include "features/hr/payroll_pay_dialog.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/palette.h"
@@ -245,14 +246,25 @@ QWidget* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
     return who;
 }
 
-QWidget* PayrollTab::rowActions(const PayrollRecord& payslip, QWidget* parent)
+QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
 {
+    const PayrollRecord& payslip = row.payslip;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("payrollRowActions"));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(4);
-    // Paying goes through the pay dialog of the payslip's page; the list takes a payment back.
+    if (payslip.status != PayrollStatus::paid && m_rights.can(PermAction::edit)) {
+        auto* pay = new QPushButton(text("payrollMarkPaid"), box);
+        pay->setObjectName(QStringLiteral("payrollMarkPaid"));
+        pay->setFlat(true);
+        pay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+                               .arg(QColor::fromRgba(tone::accent).name()));
+        connect(pay, &QPushButton::clicked, this, [this, row] {
+            QMetaObject::invokeMethod(this, [this, row] { openPay(row); }, Qt::QueuedConnection);
+        });
+        line->addWidget(pay);
+    }
     if (payslip.status == PayrollStatus::paid && m_rights.can(PermAction::edit)) {
         auto* unpay = new QPushButton(text("payrollMarkUnpaid"), box);
         unpay->setObjectName(QStringLiteral("payrollMarkUnpaid"));
@@ -328,7 +340,7 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
         net->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         grid->addWidget(net, row, 6);
         grid->addWidget(statusChip(payslip.status, table), row, 7, Qt::AlignCenter);
-        grid->addWidget(rowActions(payslip, table), row, 8, Qt::AlignCenter);
+        grid->addWidget(rowActions(shown, table), row, 8, Qt::AlignCenter);
         ++row;
     }
     return table;
@@ -372,7 +384,7 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
         }
         auto* actionRow = new QHBoxLayout;
         actionRow->addStretch(1);
-        actionRow->addWidget(rowActions(payslip, card));
+        actionRow->addWidget(rowActions(shown, card));
         lines->addLayout(actionRow);
         column->addWidget(card);
     }
@@ -444,6 +456,45 @@ void PayrollTab::generate(const PayrollPeriod& period)
             }
             AppNotify::success(text("payrollGenerated").replace(QStringLiteral("{count}"), QString::number(outcome->made.created)));
             self->setPeriodFilter(period.key());
+        });
+}
+
+void PayrollTab::openPay(const PayrollListRow& row)
+{
+    if (m_payDialog || !m_rights.guard(PermAction::edit) || !m_db)
+        return;
+    PayrollPayRequest request{m_state->currencyCode(row.payslip.currencyId), PayrollTabState::employeeName(row),
+                              periodText(row.payslip), row.payslip};
+    const QPointer<PayrollTab> self(this);
+    const QString id = row.payslip.id;
+    m_payDialog = showPayrollPayDialog(this, m_env, std::move(request), [self, id](std::optional<PayrollPayDialogState::Choice> choice) {
+        // A cancelled dialog posts nothing and says nothing.
+        if (self && choice)
+            self->markPaid(id, *choice);
+    });
+}
+
+void PayrollTab::markPaid(const QString& payslipId, const PayrollPayDialogState::Choice& choice)
+{
+    if (payslipId.isEmpty() || !m_db)
+        return;
+    const QString tenant = m_env.tenant();
+    const QString user = m_env.user();
+    const QPointer<PayrollTab> self(this);
+    const HrEnvironment env = m_env;
+    runOnWorkerOrLater(
+        m_env.runOnWorker, this, m_db,
+        [tenant, user, payslipId, choice](AppDatabase& db) { PayrollService(db, tenant, user).markPaid(payslipId, choice.account, choice.date); },
+        [self, env](std::exception_ptr error) {
+            if (error) {
+                logWarning("Payroll", QStringLiteral("paying failed: ") + exceptionText(error));
+                if (self)
+                    AppNotify::error(exceptionText(error));
+                return;
+            }
+            env.push();
+            if (self)
+                AppNotify::success(text("payrollMarkedPaid"));
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "features/hr/generate_payroll_dialog.h"
 #include "features/hr/hr_environment.h"
+#include "features/hr/payroll_pay_dialog.h"
 #include "features/hr/payroll_tab_state.h"
 #include "ui/widgets/permission_guard.h"
 
@@ -17,8 +18,9 @@ class QPushButton;
 
 // The HR hub's payroll tab: the tenant's payslips, newest month first, filtered by status, month
 // and employee name, 15 a page, as a table from breakpoint::toolbar of width and as cards below
-// it. Generates a month through the generate dialog on the database worker, marks a paid payslip
-// unpaid and deletes one. Runs in the scope of "hr.payroll": its rights decide the actions.
+// it. Generates a month through the generate dialog on the database worker, pays an unpaid
+// payslip through the pay dialog, marks a paid one unpaid and deletes one. Runs in the scope of
+// "hr.payroll": its rights decide the actions.
 class PayrollTab : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +41,10 @@ public:
     // Opens the generate dialog; the chosen month is generated off the interface thread.
     void openGenerate();
     void generate(const PayrollPeriod& period);
+    // Opens the pay dialog for an unpaid payslip; its choice is paid on the database worker.
+    void openPay(const PayrollListRow& row);
+    PayrollPayDialog* payDialog() const { return m_payDialog.data(); }
+    void markPaid(const QString& payslipId, const PayrollPayDialogState::Choice& choice);
     void markUnpaid(const PayrollRecord& payslip);
     void deletePayslip(const PayrollRecord& payslip);
     void reload();
@@ -50,7 +56,7 @@ private:
     void render();
     QWidget* buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent);
     QWidget* buildCards(const PageSlice<PayrollListRow>& slice, QWidget* parent);
-    QWidget* rowActions(const PayrollRecord& payslip, QWidget* parent);
+    QWidget* rowActions(const PayrollListRow& row, QWidget* parent);
     QWidget* statusChip(const QString& status, QWidget* parent);
     QWidget* employeeCell(const PayrollListRow& row, QWidget* parent);
     QString periodText(const PayrollRecord& payslip) const;
@@ -66,4 +72,5 @@ private:
     bool m_generating = false;
     QPointer<QPushButton> m_generateButton;
     QPointer<GeneratePayrollDialog> m_dialog;
+    QPointer<PayrollPayDialog> m_payDialog;
 };

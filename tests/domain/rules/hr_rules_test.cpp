@@ -251,6 +251,9 @@ TEST(StaffLoans, ALoanIsSettledOnceLessThanACentIsOutstanding)
         {"600 and 399.98 leave 0.02 and stay active", {600, 399.98}, "active"},
         {"repayments above the amount leave 0", {700, 400}, "settled"},
         {"no repayment leaves it active", {}, "active"},
+        {"600 and 399.99 leave a cent in binary dust and stay active", {600, 399.99}, "active"},
+        {"999.99 in one leaves a cent and stays active", {999.99}, "active"},
+        {"1000.004 repaid settles", {1000.004}, "settled"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(loanStatusFor(loanOutstanding(1000, c.repayments)), c.status) << c.name;

@@ -1,18 +1,23 @@
 // Opens a new business, signs in, reaches "/hr" from the sidebar, opens the payroll tab and
 // saves pictures of it empty, of the generate dialog, of the month generated (wide and narrow),
-// of one payslip paid and of it taken back through the list, in one language.
+// of the pay dialog, of one payslip paid through it and taken back through the list, and of the
+// advances tab with an advance paid through its form and deleted, in one language.
 // Usage: payroll_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/hr/employee_service.h"
 #include "domain/payroll/payroll_service.h"
 #include "features/hr/generate_payroll_dialog.h"
+#include "features/hr/advances_tab.h"
+#include "features/hr/payroll_pay_dialog.h"
 #include "features/hr/payroll_tab.h"
 #include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -121,12 +126,26 @@ int main(int argc, char** argv)
     }
     shotWindow->resize(1366, 768);
 
-    // The pay dialog belongs to the payslip page: the payment is made as it would make it.
-    const auto till = db->accounts().select(Query{.where = QStringLiteral("\"type\" = 'cash' AND \"tenant_id\" = ?"), .args = {tenant}, .limit = 1});
-    const QString first = tab->state().result().slice.rows.front().payslip.id;
+    // One payslip paid as a user pays it: its pay button, the dialog, an account, pay now.
+    const auto till = db->accounts().select(Query{.where = QStringLiteral("\"type\" = 'cash' AND \"tenant_id\" = ? AND \"is_deleted\" = 0"),
+                                                  .args = {tenant}, .limit = 1});
     if (till.empty())
         return screenshotsStopped("payroll", "the till");
-    PayrollService(*db, tenant).markPaid(first, till.front(), QDateTime::currentDateTime());
+    auto* pay = findVisible<QPushButton>(shotWindow, QStringLiteral("payrollMarkPaid"));
+    if (!pay)
+        return screenshotsStopped("payroll", "the mark-paid button");
+    pay->click();
+    if (!waitFor([tab] { return tab->payDialog() && tab->payDialog()->settled(); }))
+        return screenshotsStopped("payroll", "the pay dialog");
+    PayrollPayDialog* payDialog = tab->payDialog();
+    payDialog->pickAccount(till.front().id);
+    settle(500);
+    saveScreenshot(payDialog, shotFolder, shotLanguage, QStringLiteral("payroll"), QStringLiteral("pay-dialog"));
+    payDialog->payNow();
+    const QString first = tab->state().result().slice.rows.front().payslip.id;
+    if (!waitFor([&] { return db->payrollRecords().count(Query{.where = QStringLiteral("\"status\" = 'paid'")}) == 1; }))
+        return screenshotsStopped("payroll", "the payment");
+    Q_UNUSED(first);
     settle(800);
     payrollShot(QStringLiteral("wide-one-paid"));
     // The payment as the books show it: the journal book and the cash accounts.
@@ -149,5 +168,45 @@ int main(int argc, char** argv)
     unpay->click();
     settle(900);
     payrollShot(QStringLiteral("wide-unpaid-again"));
+
+    // The advances tab: one advance paid from the till through its form, then deleted.
+    auto* hub = findVisible<TabHubShell>(shotWindow, QString());
+    const QList<QToolButton*> buttons = hub ? hub->tabButtons() : QList<QToolButton*>{};
+    for (int i = 0; i < buttons.size(); ++i)
+        if (buttons[i] && buttons[i]->text().contains(kv::t(QStringLiteral("hrAdvances")))) {
+            hub->select(i);
+            break;
+        }
+    settle(600);
+    AdvancesTab* advances = findVisible<AdvancesTab>(shotWindow, QString());
+    if (!advances || !waitFor([advances] { return advances->state().delivered(); }))
+        return screenshotsStopped("payroll", "the advances tab");
+    payrollShot(QStringLiteral("advances-empty"));
+    advances->openNew();
+    if (!waitFor([advances] { return advances->formReady(); }))
+        return screenshotsStopped("payroll", "the advance form");
+    const auto staff = db->employees().select(Query{.orderBy = QStringLiteral("\"name\""), .limit = 1});
+    advances->pickEmployee(staff.front().id);
+    advances->pickAccount(till.front().id);
+    advances->setAmountText(QStringLiteral("1,500"));
+    settle(600);
+    payrollShot(QStringLiteral("advance-form"));
+    advances->save();
+    if (!waitFor([advances] { return !advances->state().formOpen() && advances->state().result().slice.total == 1; }))
+        return screenshotsStopped("payroll", "the advance saved");
+    settle(600);
+    payrollShot(QStringLiteral("advances-one"));
+    // The delete question is answered yes once it shows, after its picture.
+    QTimer::singleShot(700, [] {
+        if (auto* ask = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            saveScreenshot(ask, shotFolder, shotLanguage, QStringLiteral("payroll"), QStringLiteral("advance-delete-question"));
+            ask->accept();
+        }
+    });
+    advances->deleteAdvance(advances->state().result().slice.rows.front());
+    if (!waitFor([advances] { return advances->state().result().slice.total == 0; }))
+        return screenshotsStopped("payroll", "the advance deleted");
+    settle(600);
+    payrollShot(QStringLiteral("advances-deleted"));
     return 0;
 }

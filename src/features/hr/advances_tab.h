@@ -1,0 +1,85 @@
+#pragma once
+
+#include "features/hr/advances_state.h"
+#include "features/hr/hr_environment.h"
+#include "ui/state/permission_guard.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class HrSearchSelect;
+class LaterRender;
+class ListFrame;
+class ListFrameReader;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The HR hub's salary advances tab: the tenant's advances newest first with each employee's
+// previous and total due and whether salary took it back, filtered by employee and department,
+// 15 a page, as a table from 1000 px and as cards below; the entry form on the frame's form page
+// pays a new advance or corrects one through EmployeeAdvanceService on the database worker.
+// Runs in the scope of "hr.advances".
+class AdvancesTab : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString kModule = QStringLiteral("hr.advances");
+    static constexpr int kTableWidth = 1000;
+
+    explicit AdvancesTab(HrEnvironment env, QWidget* parent = nullptr);
+    ~AdvancesTab() override;
+
+    AdvancesState& state() { return *m_state; }
+    bool isWide() const { return m_wide; }
+    bool saving() const { return m_saving; }
+    bool formReady() const { return m_formReady; }
+
+    void setEmployeeFilter(const QString& employeeId);
+    void setDepartmentFilter(const QString& departmentId);
+    void setPage(int page);
+    void openNew();
+    void openEdit(const AdvanceRow& row);
+    void closeForm();
+    void pickEmployee(const QString& employeeId);
+    void pickAccount(const QString& accountId);
+    void setAmountText(const QString& typed);
+    void save();
+    void deleteAdvance(const AdvanceRow& row);
+    void reload();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void render();
+    void showForm(AdvanceFormValues values);
+    void buildForm();
+    void refreshForm();
+    QWidget* buildTable(const PageSlice<AdvanceRow>& slice, QWidget* parent);
+    QWidget* buildCards(const PageSlice<AdvanceRow>& slice, QWidget* parent);
+    QWidget* rowActions(const AdvanceRow& row, QWidget* parent);
+    QWidget* statusChip(AdvanceStatus status, QWidget* parent);
+    QString currencySymbol() const;
+
+    HrEnvironment m_env;
+    PermissionGuard m_rights;
+    std::shared_ptr<AppDatabase> m_db;
+    std::unique_ptr<AdvancesState> m_state;
+    std::unique_ptr<ListFrame> m_frame;
+    std::unique_ptr<ListFrameReader> m_reader;
+    LaterRender* m_later = nullptr;
+    bool m_wide = true;
+    bool m_saving = false;
+    bool m_formReady = false;
+    AdvanceFormLookups m_lookups;
+    QPointer<HrSearchSelect> m_employeePick;
+    QPointer<HrSearchSelect> m_accountPick;
+    QPointer<QLabel> m_department;
+    QPointer<QLabel> m_previousDue;
+    QPointer<QLabel> m_total;
+    QPointer<QLabel> m_currency;
+    QPointer<QLineEdit> m_amount;
+    QPointer<QPushButton> m_saveButton;
+};
