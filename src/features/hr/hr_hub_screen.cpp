@@ -16,19 +16,11 @@
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/widgets/permission_guard.h"
-#include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QVBoxLayout>
 
 namespace {
-
-QWidget* comingSoon(const QString& titleKey)
-{
-    auto* page = new ReportComingSoon(kv::t(titleKey) + u'\n' + kv::t(QStringLiteral("comingSoonBadge")));
-    page->setObjectName(QStringLiteral("hrComingSoon"));
-    return page;
-}
 
 PermissionTest rightsTest(PermissionState* rights)
 {
