@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3934;
+const qsizetype entries = 3935;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
@@ -38,7 +38,7 @@ TEST(DefaultTranslations, AnEmptyBusinessGetsOneRowPerListEntryAndLanguage)
     EXPECT_EQ(rows.first(), (TranslationRow{"en", "deleteInvoice", "Delete Invoice"}));
     EXPECT_EQ(rows[entries].languageCode, "ps");
     EXPECT_EQ(rows.last().languageCode, "fa");
-    EXPECT_EQ(rows.last().key, "payrollDayBasisInvalid");
+    EXPECT_EQ(rows.last().key, "payrollPaidWhole");
 
     int currencyRows = 0;
     for (const TranslationRow& row : rows) {
