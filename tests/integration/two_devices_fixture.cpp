@@ -203,7 +203,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("products_search_data"),
         QStringLiteral("products_search_docsize"),
         QStringLiteral("products_search_idx"),
-        // The substring indexes of the serial-number and warehouse searches, kept by triggers.
+        // The substring indexes of the serial-number, warehouse and service invoice searches, kept
+        // by triggers.
         QStringLiteral("product_imeis_search"),
         QStringLiteral("product_imeis_search_config"),
         QStringLiteral("product_imeis_search_data"),
@@ -214,6 +215,11 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("warehouses_search_data"),
         QStringLiteral("warehouses_search_docsize"),
         QStringLiteral("warehouses_search_idx"),
+        QStringLiteral("service_invoices_search"),
+        QStringLiteral("service_invoices_search_config"),
+        QStringLiteral("service_invoices_search_data"),
+        QStringLiteral("service_invoices_search_docsize"),
+        QStringLiteral("service_invoices_search_idx"),
         // The interface's languages and their texts, installed with the program.
         QStringLiteral("languages"),
         QStringLiteral("translations"),
