@@ -140,6 +140,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
+    ensureServiceInvoiceSearchPieces(db, rebuild);
     ensureExpenseJournalLines(db, rebuild);
     ensureExpenseListSums(db, rebuild);
     ensureAutoProductionDayCounts(db, rebuild);

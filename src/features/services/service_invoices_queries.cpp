@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "database/row_counts.h"
 #include "database/search_candidates.h"
+#include "database/search_pieces.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QStringList>
@@ -13,38 +14,74 @@
 namespace {
 
 const QString kCustomerOfTenant = QStringLiteral("SELECT id FROM accounts WHERE tenant_id = ? AND type = 'customer'");
+const QString kNamedCustomers = kCustomerOfTenant + QStringLiteral(" AND instr(fold_search(name), ?) > 0");
+// The invoices of the tenant's customers whose name holds the text (args: tenant, tenant, text).
+const QString kNamedInvoices
+    = QStringLiteral("SELECT rowid FROM service_invoices WHERE tenant_id = ? AND customer_id IN (") + kNamedCustomers + u')';
 const QString kNumberIndex = QStringLiteral("service_invoices_search");
-// More invoices than this holding a searched text are read in the list's order instead: each
-// candidate costs a look-up of its row.
-constexpr int kFewCandidates = 20000;
 
-ListWhere serviceInvoicesWhere(AppDatabase& db, const ServiceInvoicesFilter& filter)
-{
-    const QString needle = foldForSearch(filter.search);
-    const QString namedCustomers = kCustomerOfTenant + QStringLiteral(" AND instr(fold_search(name), ?) > 0");
-    const QString namedInvoices
-        = QStringLiteral("SELECT rowid FROM service_invoices WHERE tenant_id = ? AND customer_id IN (") + namedCustomers + u')';
-    // Where few numbers and few named customers' invoices hold the text, they are the candidates
-    // (the test below still decides each) and are read by row id: the unary plus keeps the
-    // engine from walking the tenant's whole date index instead.
+// How a search is read: the candidates by row id (the number index's and the named customers'
+// invoices, or the named customers' alone), or along the list's order with its count kept.
+struct SearchPlan {
     std::optional<QString> phrase;
-    if (!needle.isEmpty()) {
-        phrase = fewCandidatesPhrase(db, kNumberIndex, needle, kFewCandidates);
-        if (phrase
-            && db.customSelect(QStringLiteral("SELECT count(*) FROM (") + namedInvoices + QStringLiteral(" LIMIT ?)"),
-                               {filter.tenantId, filter.tenantId, needle, qint64(kFewCandidates) + 1})
-                    .scalar()
-                    .toInt()
-                > kFewCandidates)
-            phrase.reset();
+    bool namedOnly = false;
+    std::optional<int> keptTotal;
+};
+
+SearchPlan planSearch(AppDatabase& db, const ServiceInvoicesFilter& filter, const QString& needle, int few)
+{
+    SearchPlan plan;
+    if (needle.isEmpty())
+        return plan;
+    const bool fewNamed = db.customSelect(QStringLiteral("SELECT count(*) FROM (") + kNamedInvoices + QStringLiteral(" LIMIT ?)"),
+                                          {filter.tenantId, filter.tenantId, needle, qint64(few) + 1})
+                              .scalar()
+                              .toInt()
+        <= few;
+    if (!fewNamed)
+        return plan;
+    plan.phrase = fewCandidatesPhrase(db, kNumberIndex, needle, few);
+    if (plan.phrase)
+        return plan;
+    // Too short or too broad for the index: the numbers holding it are counted from their kept
+    // pieces, and the named customers' invoices whose number does not hold it are added. A range
+    // of days is not kept: it is counted from its rows.
+    const std::optional<QString> piece = searchPieceOf(needle, kServiceInvoicePieceLength);
+    if (!piece || filter.from || filter.to)
+        return plan;
+    QString numbers
+        = QStringLiteral("SELECT IFNULL(SUM(n), 0) FROM %1 WHERE tenant_id = ? AND piece = ?").arg(kServiceInvoiceSearchPieces);
+    SqlArgs numberArgs{filter.tenantId, *piece};
+    QString others = QStringLiteral("SELECT count(*) FROM service_invoices WHERE rowid IN (") + kNamedInvoices
+        + QStringLiteral(") AND is_deleted = 0 AND instr(fold_search(invoice_number), ?) = 0");
+    SqlArgs otherArgs{filter.tenantId, filter.tenantId, needle, needle};
+    if (filter.status) {
+        numbers += QStringLiteral(" AND payment_status = ?");
+        numberArgs.emplace_back(*filter.status);
+        others += QStringLiteral(" AND payment_status = ?");
+        otherArgs.emplace_back(*filter.status);
     }
-    ListWhere where(phrase ? QStringLiteral("+tenant_id = ? AND is_deleted = 0")
-                           : QStringLiteral("tenant_id = ? AND is_deleted = 0"),
+    const qint64 held = db.customSelect(numbers, numberArgs).scalar().toInt();
+    plan.keptTotal = int(held + db.customSelect(others, otherArgs).scalar().toInt());
+    // No number holds it: the named customers' invoices are the candidates.
+    plan.namedOnly = held == 0;
+    return plan;
+}
+
+ListWhere serviceInvoicesWhere(const ServiceInvoicesFilter& filter, const QString& needle, const SearchPlan& plan)
+{
+    // Candidates are read by row id: the unary plus keeps the engine from walking the tenant's
+    // whole date index instead. The test below still decides each.
+    const bool byRowId = plan.phrase || plan.namedOnly;
+    ListWhere where(byRowId ? QStringLiteral("+tenant_id = ? AND is_deleted = 0")
+                            : QStringLiteral("tenant_id = ? AND is_deleted = 0"),
                     {filter.tenantId});
-    if (phrase)
+    if (plan.phrase)
         where.add(QStringLiteral("rowid IN (SELECT rowid FROM ") + kNumberIndex + QStringLiteral(" WHERE ") + kNumberIndex
-                      + QStringLiteral(" MATCH ? UNION ALL ") + namedInvoices + u')',
-                  {*phrase, filter.tenantId, filter.tenantId, needle});
+                      + QStringLiteral(" MATCH ? UNION ALL ") + kNamedInvoices + u')',
+                  {*plan.phrase, filter.tenantId, filter.tenantId, needle});
+    else if (plan.namedOnly)
+        where.add(QStringLiteral("rowid IN (") + kNamedInvoices + u')', {filter.tenantId, filter.tenantId, needle});
     if (filter.status)
         where.add(QStringLiteral("payment_status = ?"), {*filter.status});
     if (filter.from) {
@@ -58,7 +95,7 @@ ListWhere serviceInvoicesWhere(AppDatabase& db, const ServiceInvoicesFilter& fil
     if (!needle.isEmpty()) {
         // instr() takes the text as typed, blanks and wildcards included; a walk-in invoice has
         // no name to find, and the "Walk-in" label is not searched.
-        where.add(QStringLiteral("(instr(fold_search(invoice_number), ?) > 0 OR customer_id IN (") + namedCustomers
+        where.add(QStringLiteral("(instr(fold_search(invoice_number), ?) > 0 OR customer_id IN (") + kNamedCustomers
                       + QStringLiteral("))"),
                   {needle, filter.tenantId, needle});
     }
@@ -76,12 +113,22 @@ int countWhere(AppDatabase& db, const ListWhere& where)
 
 ServiceInvoicesPage loadServiceInvoicesPage(AppDatabase& db, const ServiceInvoicesFilter& filter, int page)
 {
+    return loadServiceInvoicesPageWithin(db, filter, page, kServiceInvoiceFewCandidates);
+}
+
+ServiceInvoicesPage loadServiceInvoicesPageWithin(AppDatabase& db, const ServiceInvoicesFilter& filter, int page,
+                                                  int fewCandidates)
+{
     ServiceInvoicesPage result;
-    const ListWhere where = serviceInvoicesWhere(db, filter);
+    const QString needle = foldForSearch(filter.search);
+    const SearchPlan plan = planSearch(db, filter, needle, fewCandidates);
+    const ListWhere where = serviceInvoicesWhere(filter, needle, plan);
     // The kept counts answer the tenant's total and a status's without reading the invoices.
     result.allCount = int(countedRows(db, serviceInvoiceStatusCounts(), {filter.tenantId, QStringLiteral("0")}, {}));
     int total = result.allCount;
-    if (filter.from || filter.to || !filter.search.isEmpty())
+    if (plan.keptTotal)
+        total = *plan.keptTotal;
+    else if (filter.from || filter.to || !needle.isEmpty())
         total = countWhere(db, where);
     else if (filter.status)
         total = int(countedRows(db, serviceInvoiceStatusCounts(), {filter.tenantId, QStringLiteral("0"), *filter.status}, {}));
