@@ -185,9 +185,9 @@ const QString kServiceInvoicePiecesCreate = QStringLiteral(
 
 QString serviceInvoicePiecesOf(const QString& row)
 {
-    return QStringLiteral("SELECT value AS piece FROM json_each(search_pieces(fold_search(%1.invoice_number))) UNION ALL "
-                          "SELECT value FROM json_each(search_runs(fold_search(%1.invoice_number)))")
-        .arg(row);
+    return QStringLiteral("SELECT value AS piece FROM json_each(search_pieces_upto(%2, fold_search(%1.invoice_number)))")
+        .arg(row)
+        .arg(kServiceInvoicePieceLength);
 }
 
 QString addServiceInvoice(const QString& row)

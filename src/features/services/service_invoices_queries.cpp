@@ -43,9 +43,10 @@ SearchPlan planSearch(AppDatabase& db, const ServiceInvoicesFilter& filter, cons
     plan.phrase = fewCandidatesPhrase(db, kNumberIndex, needle, few);
     if (plan.phrase)
         return plan;
-    // Too short or too broad for the index: the numbers holding it are counted from their kept
-    // pieces, and the named customers' invoices whose number does not hold it are added. A range
-    // of days is not kept: it is counted from its rows.
+    // Too short or too broad for the index (up to five letters, a prefix every number shares):
+    // the numbers holding it are counted from their kept pieces, and the named customers'
+    // invoices whose number does not hold it are added. A range of days is not kept: it is
+    // counted from its rows.
     const std::optional<QString> piece = searchPieceOf(needle, kServiceInvoicePieceLength);
     if (!piece || filter.from || filter.to)
         return plan;

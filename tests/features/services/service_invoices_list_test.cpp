@@ -158,8 +158,9 @@ TEST_F(ServiceInvoicesListTest, ASearchFindsWhatATestOfEveryRowFindsHoweverManyH
             "CASE WHEN i % 3 = 0 THEN 'paid' ELSE 'unpaid' END, ? + (i % 1500) * 600, i % 41 = 0, ? + i, ? + i FROM n"),
         {tenant, ali, sara, otherAli, start, start, start});
     const QHash<QString, QString> names{{ali, QStringLiteral("ali karimi")}, {sara, QStringLiteral("sara")}};
-    const char* const searches[] = {"srv", "SRV-00", "0012", "12",  "1",      "ali",      "karimi 0", "ALI K", "sara",
-                                    "ra",  "-006",   "x",    "SRX", "000062", "srv-0061", "i k",      "6",     " "};
+    const char* const searches[]
+        = {"srv", "SRV-00", "0012",   "12",       "1",   "ali", "karimi 0", "ALI K", "sara",  "ra",   "-006",
+           "x",   "SRX",    "000062", "srv-0061", "i k", "6",   " ",        "srv-",  "srv-0", "RX-00"};
     const auto compareEverySearch = [&](const char* stage) {
         const std::vector<ServiceInvoice> live
             = db().serviceInvoices().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0"),
