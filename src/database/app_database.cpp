@@ -809,6 +809,15 @@ void AppDatabase::createProductSearchIndex()
     // keystroke otherwise folded and tested every number (263 ms).
     createSearchIndex(QStringLiteral("service_invoices"), QStringLiteral("service_invoices_search"),
                       {QStringLiteral("invoice_number")}, true);
+    // Each save adds a small piece of index; merging those into the big ones on every save cost a
+    // book of a million invoices about eighteen more pages written a save. They are merged once
+    // sixteen wait instead. Written only when it is not so already.
+    if (customSelect(QStringLiteral("SELECT count(*) FROM service_invoices_search_config WHERE k = 'automerge' AND v = 0"))
+            .scalar()
+            .toInt()
+        == 0)
+        executor().execute(
+            QStringLiteral("INSERT INTO service_invoices_search (service_invoices_search, rank) VALUES ('automerge', 0)"));
 }
 
 void AppDatabase::createSearchIndex(const QString& table, const QString& index, const QStringList& searched, bool folded)
