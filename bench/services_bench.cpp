@@ -14,7 +14,9 @@
 //
 // serviceInvoicesPage/<kind>: the service invoices list's page with its counts over
 // KESTROVAN_BENCH_SERVICE_INVOICES invoices (default 1000000) written straight into the table, as
-// the list's reader runs it on the worker: the first page, a status, a month, a search, the last page.
+// the list's reader runs it on the worker: the first page, a status, a month, a customer's name, the
+// last page, a part of a number, a text every number holds, a text of two letters, a text ten
+// thousand numbers hold.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
@@ -271,6 +273,18 @@ void serviceInvoicesPage(benchmark::State& state)
     case 4:
         page = 1 << 20; // clamped to the last page
         break;
+    case 5:
+        filter.search = QStringLiteral("4512"); // part of a number: a few dozen invoices
+        break;
+    case 6:
+        filter.search = QStringLiteral("srv-"); // every number holds it
+        break;
+    case 7:
+        filter.search = QStringLiteral("45"); // too short for the number index
+        break;
+    case 8:
+        filter.search = QStringLiteral("srv-00"); // the first ten thousand numbers
+        break;
     default:
         break;
     }
@@ -282,7 +296,10 @@ void serviceInvoicesPage(benchmark::State& state)
     }
     state.counters["invoices"] = total;
 }
-BENCHMARK(serviceInvoicesPage)->ArgName("first0_status1_month2_search3_last4")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(serviceInvoicesPage)
+    ->ArgName("first0_status1_month2_name3_last4_digits5_broad6_short7_tenthousand8")
+    ->DenseRange(0, 8)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -142,6 +142,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
+    ensureServiceInvoiceSearchPieces(db, rebuild);
     ensureExpenseJournalLines(db, rebuild);
     ensureExpenseListSums(db, rebuild);
     ensureAutoProductionDayCounts(db, rebuild);
@@ -673,6 +674,9 @@ void AppDatabase::createIndexes()
     // without these each read went through every service invoice and built a look-up of the lines.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_service_invoices_day ON service_invoices (tenant_id, invoice_date)"));
+    // A search by a customer's name reads that customer's invoices, not every invoice of the tenant.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_service_invoices_customer ON service_invoices (tenant_id, customer_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_service_invoice_items_invoice ON service_invoice_items (invoice_id)"));
     // The service catalogue's page walks its name order from here.
@@ -823,6 +827,19 @@ void AppDatabase::createProductSearchIndex()
     // keystroke otherwise folded and tested every name (0.97 s).
     createSearchIndex(QStringLiteral("warehouses"), QStringLiteral("warehouses_search"),
                       {QStringLiteral("name_en"), QStringLiteral("name_ar")}, true);
+    // The service invoices list's search by number, measured over a million invoices: a
+    // keystroke otherwise folded and tested every number (263 ms).
+    createSearchIndex(QStringLiteral("service_invoices"), QStringLiteral("service_invoices_search"),
+                      {QStringLiteral("invoice_number")}, true);
+    // Each save adds a small piece of index; merging those into the big ones on every save cost a
+    // book of a million invoices about eighteen more pages written a save. They are merged once
+    // sixteen wait instead. Written only when it is not so already.
+    if (customSelect(QStringLiteral("SELECT count(*) FROM service_invoices_search_config WHERE k = 'automerge' AND v = 0"))
+            .scalar()
+            .toInt()
+        == 0)
+        executor().execute(
+            QStringLiteral("INSERT INTO service_invoices_search (service_invoices_search, rank) VALUES ('automerge', 0)"));
 }
 
 void AppDatabase::createSearchIndex(const QString& table, const QString& index, const QStringList& searched, bool folded)

@@ -179,6 +179,32 @@ QString removeProduct(const QString& row)
         .arg(row, productPiecesOf(row));
 }
 
+const QString kServiceInvoicePiecesCreate = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS service_invoice_search_pieces (tenant_id TEXT NOT NULL, piece TEXT NOT NULL, payment_status "
+    "TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, piece, payment_status)) WITHOUT ROWID");
+
+QString serviceInvoicePiecesOf(const QString& row)
+{
+    return QStringLiteral("SELECT value AS piece FROM json_each(search_pieces_upto(%2, fold_search(%1.invoice_number)))")
+        .arg(row)
+        .arg(kServiceInvoicePieceLength);
+}
+
+QString addServiceInvoice(const QString& row)
+{
+    return QStringLiteral("INSERT INTO service_invoice_search_pieces (tenant_id, piece, payment_status, n) SELECT "
+                          "%1.tenant_id, piece, %1.payment_status, 1 FROM (%2) WHERE %1.is_deleted = 0 ON CONFLICT "
+                          "(tenant_id, piece, payment_status) DO UPDATE SET n = n + 1;")
+        .arg(row, serviceInvoicePiecesOf(row));
+}
+
+QString removeServiceInvoice(const QString& row)
+{
+    return QStringLiteral("UPDATE service_invoice_search_pieces SET n = n - 1 WHERE %1.is_deleted = 0 AND tenant_id = "
+                          "%1.tenant_id AND payment_status = %1.payment_status AND piece IN (%2);")
+        .arg(row, serviceInvoicePiecesOf(row));
+}
+
 std::vector<KeptTrigger> triggersOf(const QString& name, const QString& table, const QString& watched,
                                     QString (*add)(const QString&), QString (*remove)(const QString&))
 {
@@ -342,5 +368,31 @@ void ensureProductSearchPieces(AppDatabase& db, bool rebuild)
                                                "VALUES (?, ?, ?, ?, ?)")});
          },
          QStringLiteral("the products' search pieces were incomplete and were counted again")},
+        rebuild);
+}
+
+void ensureServiceInvoiceSearchPieces(AppDatabase& db, bool rebuild)
+{
+    ensureTriggerKeptTable(
+        db,
+        {kServiceInvoiceSearchPieces, kServiceInvoicePiecesCreate,
+         triggersOf(kServiceInvoiceSearchPieces, QStringLiteral("service_invoices"),
+                    QStringLiteral("tenant_id, invoice_number, payment_status, is_deleted"), addServiceInvoice,
+                    removeServiceInvoice),
+         [](AppDatabase& database) {
+             database.executor().execute(QStringLiteral("DELETE FROM service_invoice_search_pieces"));
+             recount(database,
+                     {QStringLiteral("service_invoices"),
+                      QStringLiteral("is_deleted = 0"),
+                      {QStringLiteral("tenant_id"), QStringLiteral("payment_status")},
+                      {QStringLiteral("fold_search(invoice_number)")},
+                      QString(),
+                      false,
+                      QStringLiteral("INSERT INTO service_invoice_search_pieces (tenant_id, payment_status, piece, "
+                                     "n) VALUES (?, ?, ?, ?)"),
+                      1,
+                      kServiceInvoicePieceLength});
+         },
+         QStringLiteral("the service invoices' search pieces were incomplete and were counted again")},
         rebuild);
 }

@@ -38,7 +38,15 @@ inline const QString kImeiSearchRuns = QStringLiteral("imei_search_runs");
 // pieces only their second name holds (generic 1), per tenant, activity and piece.
 inline const QString kProductSearchPieces = QStringLiteral("product_search_pieces");
 
+// The live service invoices' pieces of one to five letters of their numbers, as fold_search
+// folds a number and then as the pieces fold, per tenant, piece and payment status: a search of
+// the invoice list too short or too broad for the number index (a prefix every number shares)
+// is counted from them. As SQL, search_pieces_upto(longest, text, ...) gives such pieces.
+inline const QString kServiceInvoiceSearchPieces = QStringLiteral("service_invoice_search_pieces");
+inline constexpr int kServiceInvoicePieceLength = 5;
+
 // Create the tables and their triggers where missing (the serial numbers' runs with their
 // pieces). When any was missing, or when rebuild is set, the pieces are counted again.
 void ensureImeiSearchPieces(AppDatabase& db, bool rebuild);
 void ensureProductSearchPieces(AppDatabase& db, bool rebuild);
+void ensureServiceInvoiceSearchPieces(AppDatabase& db, bool rebuild);

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -159,6 +160,23 @@ void searchPiecesFunction(sqlite3_context* context, int count, sqlite3_value** v
     sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
 }
 
+// search_pieces_upto(longest, text, ...): the texts' pieces of one to longest letters (1 to 8), as
+// search_pieces folds them, as a JSON array.
+void searchPiecesUpToFunction(sqlite3_context* context, int count, sqlite3_value** values)
+{
+    if (count < 1) {
+        sqlite3_result_error(context, "search_pieces_upto needs a length", -1);
+        return;
+    }
+    const int longest = std::clamp(sqlite3_value_int(values[0]), 1, 8);
+    QStringList texts;
+    for (int i = 1; i < count; ++i)
+        if (sqlite3_value_type(values[i]) != SQLITE_NULL)
+            texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[i])), sqlite3_value_bytes(values[i]));
+    const QByteArray json = searchPiecesJson(texts, longest, 1);
+    sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+}
+
 std::unique_ptr<SqliteExecutor> openHandle(const QString& path, bool readOnly = false)
 {
     installCipherProvider();
@@ -180,6 +198,8 @@ std::unique_ptr<SqliteExecutor> openHandle(const QString& path, bool readOnly = 
     for (const auto& [name, runs] : {std::pair{"search_pieces", 0}, std::pair{"search_runs", kImeiPieceLength}})
         sqlite3_create_function_v2(handle, name, -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    reinterpret_cast<void*>(qintptr(runs)), &searchPiecesFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "search_pieces_upto", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               &searchPiecesUpToFunction, nullptr, nullptr, nullptr);
     return std::make_unique<SqliteExecutor>(handle);
 }
 

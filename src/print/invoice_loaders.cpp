@@ -148,10 +148,17 @@ InvoiceLineExtras loadInvoiceLineExtras(AppDatabase& db, const QList<std::option
 
 QString loadInvoiceUserName(const InvoicePrintRef& ref, const std::optional<QString>& userId)
 {
-    const std::optional<QString> id = userId ? userId : ref.userId;
+    if (!userId && !ref.userId)
+        return {};
+    return loadInvoiceUserName(ref.database(), userId, ref.userId);
+}
+
+QString loadInvoiceUserName(AppDatabase& db, const std::optional<QString>& userId, const std::optional<QString>& signedInUserId)
+{
+    const std::optional<QString> id = userId ? userId : signedInUserId;
     if (!id)
         return {};
-    const std::optional<User> user = ref.database().users().findByKey(*id);
+    const std::optional<User> user = db.users().findByKey(*id);
     return user ? shownUserName(user->name) : QString();
 }
 

@@ -50,6 +50,8 @@ InvoiceLineExtras loadInvoiceLineExtras(AppDatabase& db, const QList<std::option
 
 // The name printed as "User": the given user's, else the signed-in user's; empty without one.
 QString loadInvoiceUserName(const InvoicePrintRef& ref, const std::optional<QString>& userId);
+// The same read from db, with the signed-in user given: for a read off the interface thread.
+QString loadInvoiceUserName(AppDatabase& db, const std::optional<QString>& userId, const std::optional<QString>& signedInUserId);
 
 struct PreviousBalanceRequest {
     std::optional<QDateTime> cutOff;   // rows at or after it are left out

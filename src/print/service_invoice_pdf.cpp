@@ -7,18 +7,16 @@
 
 #include <QHash>
 
-InvoiceDocInput serviceInvoiceDocInput(const QString& customerName, const ServiceInvoice& invoice, const QString& languageCode,
-                                       const PageFormat& format, const InvoicePrintRef& ref, bool showDecimals)
+InvoiceDocInput readServiceInvoiceDoc(AppDatabase& db, const QString& customerName, const ServiceInvoice& invoice,
+                                      const QString& tenantId, const std::optional<QString>& signedInUserId)
 {
-    AppDatabase& db = ref.database();
-    const QString tenant = ref.tenantId.isEmpty() ? invoice.tenantId : ref.tenantId;
+    const QString tenant = tenantId.isEmpty() ? invoice.tenantId : tenantId;
     const std::vector<ServiceInvoiceItem> items = ServiceInvoiceService(db, tenant).itemsOf(invoice.id);
     QHash<QString, QString> unitNames;
     for (const Unit& unit : db.units().select())
         unitNames.insert(unit.id, unit.nameEn);
 
     InvoiceDocInput input;
-    input.ref = ref;
     fillInvoiceParty(db, input,
                      {invoice.customerId, QStringLiteral("customer"), invoice.createdAt, invoice.currencyId, invoice.id, tenant});
     for (const ServiceInvoiceItem& item : items) {
@@ -35,16 +33,30 @@ InvoiceDocInput serviceInvoiceDocInput(const QString& customerName, const Servic
         input.lines.append(line);
     }
     fillInvoiceFigures(input, invoice);
-    input.languageCode = languageCode;
-    input.pageFormat = format;
     input.partyLabel = QStringLiteral("Customer");
     input.partyLabelKey = QStringLiteral("customer");
     input.partyName = customerName;
     input.title = QStringLiteral("Service Invoice");
     input.titleKey = QStringLiteral("serviceInvoice");
-    input.userName = loadInvoiceUserName(ref, invoice.soldByUserId);
-    input.showDecimals = showDecimals;
+    input.userName = loadInvoiceUserName(db, invoice.soldByUserId, signedInUserId);
     return input;
+}
+
+InvoiceDocInput serviceInvoiceDocFor(InvoiceDocInput read, const InvoicePrintRef& ref, const QString& languageCode,
+                                     const PageFormat& format, bool showDecimals)
+{
+    read.ref = ref;
+    read.languageCode = languageCode;
+    read.pageFormat = format;
+    read.showDecimals = showDecimals;
+    return read;
+}
+
+InvoiceDocInput serviceInvoiceDocInput(const QString& customerName, const ServiceInvoice& invoice, const QString& languageCode,
+                                       const PageFormat& format, const InvoicePrintRef& ref, bool showDecimals)
+{
+    return serviceInvoiceDocFor(readServiceInvoiceDoc(ref.database(), customerName, invoice, ref.tenantId, ref.userId), ref,
+                                languageCode, format, showDecimals);
 }
 
 QByteArray buildServiceInvoicePdf(const QString& customerName, const ServiceInvoice& invoice, const QString& languageCode,

@@ -36,8 +36,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 66);
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number, warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a journal and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 71);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -48,13 +48,15 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("accounts_search_idx"), QStringLiteral("accounts_search_config"),
                            QStringLiteral("warehouses_search"), QStringLiteral("warehouses_search_data"),
                            QStringLiteral("warehouses_search_idx"), QStringLiteral("warehouses_search_config"),
+                           QStringLiteral("service_invoices_search"), QStringLiteral("service_invoices_search_data"),
+                           QStringLiteral("service_invoices_search_idx"), QStringLiteral("service_invoices_search_config"),
                            QStringLiteral("product_imeis_search"), QStringLiteral("product_imeis_search_data"),
                            QStringLiteral("product_imeis_search_idx"), QStringLiteral("product_imeis_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
                            QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"), QStringLiteral("service_invoice_status_counts"), QStringLiteral("production_formula_status_counts"), QStringLiteral("production_entry_counts"), QStringLiteral("leave_request_status_counts"), QStringLiteral("overtime_entry_counts"),
                            QStringLiteral("account_list_counts"), QStringLiteral("imei_search_pieces"),
-                           QStringLiteral("imei_search_runs"), QStringLiteral("product_search_pieces"),
+                           QStringLiteral("imei_search_runs"), QStringLiteral("product_search_pieces"), QStringLiteral("service_invoice_search_pieces"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"), QStringLiteral("auto_production_day_counts"),
                            QStringLiteral("general_ledger_lines"),
@@ -205,7 +207,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_sales_returns_sequence"),
                            QStringLiteral("idx_sales_service_rows_order"),
                            QStringLiteral("idx_service_invoice_items_invoice"),
-                           QStringLiteral("idx_service_invoices_day"), QStringLiteral("idx_service_invoices_sequence"),
+                           QStringLiteral("idx_service_invoices_customer"), QStringLiteral("idx_service_invoices_day"), QStringLiteral("idx_service_invoices_sequence"),
                            QStringLiteral("idx_services_list_name"),
                            QStringLiteral("idx_stock_adjustments_day"),
                            QStringLiteral("idx_stock_movements_day"),

@@ -22,9 +22,9 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     ASSERT_EQ(golden.size(), 96);
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
-                                           "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', "
+                                           "('ledger_day_totals', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
                                            "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
-                                           "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' ORDER BY rowid"));
+                                           "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
         QString expected = golden[i];
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              162); // the registry, four search indexes, three running totals, twelve counts, the automatic runs' day counts, the short-search pieces of serial numbers and products, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the products' last purchase and sale dates, the schema marks
+              167); // the registry, five search indexes, three running totals, twelve counts, the automatic runs' day counts, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the products' last purchase and sale dates, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -270,6 +270,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "invoice_date DESC, sale_invoice_id, sort_order, service_id, customer_id, vendor_id, currency_id)",
         "index|idx_service_invoice_items_invoice|CREATE INDEX idx_service_invoice_items_invoice ON service_invoice_items "
         "(invoice_id)",
+        "index|idx_service_invoices_customer|CREATE INDEX idx_service_invoices_customer ON service_invoices (tenant_id, "
+        "customer_id)",
         "index|idx_service_invoices_day|CREATE INDEX idx_service_invoices_day ON service_invoices (tenant_id, invoice_date)",
         R"(index|idx_service_invoices_sequence|CREATE INDEX "idx_service_invoices_sequence" ON "service_invoices" ("tenant_id", )"
         R"((CASE WHEN length("invoice_number") - length(rtrim("invoice_number", '0123456789')) BETWEEN 1 AND 18 THEN )"
@@ -495,8 +497,17 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "vendor_id TEXT, description TEXT, unit_name TEXT, qty REAL, cost REAL, sale_price REAL, owed_cost REAL, "
         "owed_currency_id TEXT, sort_order INTEGER, PRIMARY KEY (sale_invoice_id, service_id)) WITHOUT ROWID",
         "table|schema_marks|CREATE TABLE schema_marks (part TEXT NOT NULL PRIMARY KEY, fingerprint TEXT NOT NULL)",
+        "table|service_invoice_search_pieces|CREATE TABLE service_invoice_search_pieces (tenant_id TEXT NOT NULL, piece TEXT NOT "
+        "NULL, payment_status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, piece, payment_status)) "
+        "WITHOUT ROWID",
         "table|service_invoice_status_counts|CREATE TABLE service_invoice_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT "
         "NOT NULL, payment_status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted, payment_status))",
+        "table|service_invoices_search|CREATE VIRTUAL TABLE service_invoices_search USING fts5(invoice_number, content = "
+        "'service_invoices_search_text', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0)",
+        "table|service_invoices_search_config|CREATE TABLE 'service_invoices_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
+        "table|service_invoices_search_data|CREATE TABLE 'service_invoices_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
+        "table|service_invoices_search_idx|CREATE TABLE 'service_invoices_search_idx'(segid, term, pgno, PRIMARY KEY(segid, "
+        "term)) WITHOUT ROWID",
         "table|service_status_counts|CREATE TABLE service_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT NULL, "
         "n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
         "table|stock_month_totals|CREATE TABLE stock_month_totals (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
@@ -798,9 +809,15 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|sales_service_rows_service_delete|sale_additional_services",
         "trigger|sales_service_rows_service_insert|sale_additional_services",
         "trigger|sales_service_rows_service_update|sale_additional_services",
+        "trigger|service_invoice_search_pieces_delete|service_invoices",
+        "trigger|service_invoice_search_pieces_insert|service_invoices",
+        "trigger|service_invoice_search_pieces_update|service_invoices",
         "trigger|service_invoice_status_counts_delete|service_invoices",
         "trigger|service_invoice_status_counts_insert|service_invoices",
         "trigger|service_invoice_status_counts_update|service_invoices",
+        "trigger|service_invoices_search_delete|service_invoices",
+        "trigger|service_invoices_search_insert|service_invoices",
+        "trigger|service_invoices_search_update|service_invoices",
         "trigger|service_status_counts_delete|services",
         "trigger|service_status_counts_insert|services",
         "trigger|service_status_counts_update|services",
@@ -810,6 +827,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|warehouses_search_delete|warehouses",
         "trigger|warehouses_search_insert|warehouses",
         "trigger|warehouses_search_update|warehouses",
+        "view|service_invoices_search_text|CREATE VIEW service_invoices_search_text AS SELECT rowid AS rowid, "
+        "fold_search(invoice_number) AS invoice_number FROM service_invoices",
         "view|warehouses_search_text|CREATE VIEW warehouses_search_text AS SELECT rowid AS rowid, fold_search(name_en) AS name_en, "
         "fold_search(name_ar) AS name_ar FROM warehouses",
     };

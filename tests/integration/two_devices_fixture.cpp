@@ -181,6 +181,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("imei_search_pieces"),
         QStringLiteral("imei_search_runs"),
         QStringLiteral("product_search_pieces"),
+        QStringLiteral("service_invoice_search_pieces"),
         QStringLiteral("sales_product_totals"),
         QStringLiteral("sales_customer_totals"),
         QStringLiteral("sales_day_slice_totals"),
@@ -205,7 +206,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("products_search_data"),
         QStringLiteral("products_search_docsize"),
         QStringLiteral("products_search_idx"),
-        // The substring indexes of the serial-number and warehouse searches, kept by triggers.
+        // The substring indexes of the serial-number, warehouse and service invoice searches, kept
+        // by triggers.
         QStringLiteral("product_imeis_search"),
         QStringLiteral("product_imeis_search_config"),
         QStringLiteral("product_imeis_search_data"),
@@ -216,6 +218,11 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("warehouses_search_data"),
         QStringLiteral("warehouses_search_docsize"),
         QStringLiteral("warehouses_search_idx"),
+        QStringLiteral("service_invoices_search"),
+        QStringLiteral("service_invoices_search_config"),
+        QStringLiteral("service_invoices_search_data"),
+        QStringLiteral("service_invoices_search_docsize"),
+        QStringLiteral("service_invoices_search_idx"),
         // The interface's languages and their texts, installed with the program.
         QStringLiteral("languages"),
         QStringLiteral("translations"),

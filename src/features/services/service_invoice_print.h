@@ -10,14 +10,16 @@
 
 class QWidget;
 
-// The print preview's parts of a stored service invoice: the document is read where prepare
-// runs and written by its job on the preview's worker; build makes it whole for a share.
-InvoicePrintPreview serviceInvoicePrintPreview(const QString& customerName, const ServiceInvoice& invoice,
+// The print preview's parts of a stored service invoice read beforehand (readServiceInvoiceDoc):
+// the document is laid out where prepare runs, from the read alone, and written by its job on the
+// preview's worker; build makes it whole for a share. ref gives the database the builder reads
+// its print settings from, and the texts.
+InvoicePrintPreview serviceInvoicePrintPreview(const InvoiceDocInput& read, const QString& invoiceNumber,
                                                std::function<InvoicePrintRef()> ref, bool showDecimals);
 
-// Opens the print preview of the stored service invoice over context (A4, A5, Letter and the
-// 80 mm roll, with the "printDecimals" chip, which renders again without touching the setting)
-// and returns when it closes; nothing when context is gone once the setting is read.
-// customerName is what the list shows: the translated "walkIn", the name, or "—".
+// Reads the stored service invoice's rows on the business's worker, then opens its print preview
+// over context (A4, A5, Letter and the 80 mm roll, with the "printDecimals" chip, which renders
+// again without touching the setting); nothing when context is gone by then, and a failed read
+// shows its text. customerName is what the list shows: the translated "walkIn", the name, or "—".
 void printServiceInvoice(QWidget* context, const QString& customerName, const ServiceInvoice& invoice,
                          std::function<InvoicePrintRef()> ref);

@@ -29,6 +29,14 @@ struct ServiceInvoicesPage {
     QHash<QString, QString> customerNames;
 };
 
+// A search's candidates (the invoices whose number the number index names, and the named
+// customers' invoices) are read by row id while each kind is at most this many; beyond, the
+// page is read along the list's order.
+inline constexpr int kServiceInvoiceFewCandidates = 20000;
+
 // One page, clamped to the pages there are, with the filters, the order, the limit and both
-// counts in SQL.
+// counts in SQL; a search the number index cannot answer is counted from the numbers' kept pieces.
 ServiceInvoicesPage loadServiceInvoicesPage(AppDatabase& db, const ServiceInvoicesFilter& filter, int page);
+// The same with another limit of candidates.
+ServiceInvoicesPage loadServiceInvoicesPageWithin(AppDatabase& db, const ServiceInvoicesFilter& filter, int page,
+                                                  int fewCandidates);

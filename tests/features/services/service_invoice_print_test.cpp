@@ -142,21 +142,28 @@ TEST_F(ServiceInvoicePrintTest, AUnitThatIsGonePrintsNoneAndDariReadsRightToLeft
 
 TEST_F(ServiceInvoicePrintTest, TheShownDocumentIsReadBeforeAndWrittenOnAWorkerWithTheChipsFlag)
 {
+    // The rows are read once, before the preview opens (on the business's worker in the program);
+    // neither the preview's build nor its prepare reads them again.
+    const InvoiceDocInput read = readServiceInvoiceDoc(db(), QStringLiteral("Ali Karimi"), invoiceRow(owed), tenant, seller);
+    EXPECT_EQ(read.userName, QStringLiteral("Sami"));
+    ASSERT_TRUE(read.previousBalance);
     const InvoicePrintPreview preview = serviceInvoicePrintPreview(
-        QStringLiteral("Ali Karimi"), invoiceRow(owed), [this] { return printRef(); }, true);
+        read, invoiceRow(owed).invoiceNumber, [this] { return printRef(); }, true);
     ASSERT_TRUE(preview.prepare) << "the preview makes its document off the interface thread";
     EXPECT_EQ(preview.fileName, QStringLiteral("Service_SRV-000002.pdf"));
     const PageFormat roll = invoicePreviewOptions(preview.showDecimals).pageFormats.back().second;
     for (const PageFormat& format : {a4PageFormat(), roll}) {
         SCOPED_TRACE(format.width);
+        // The items, the customer and the seller gone after the read still print.
+        db().customStatement(QStringLiteral("SAVEPOINT gone"));
+        db().customStatement(QStringLiteral("DELETE FROM service_invoice_items"));
+        db().customStatement(QStringLiteral("UPDATE accounts SET phone = NULL, address = NULL"));
+        db().customStatement(QStringLiteral("DELETE FROM users"));
         *preview.showDecimals = true;
         const QString whole = PdfReadBack(preview.build(format, QStringLiteral("en"))).compactTextOfAll();
         const std::function<QByteArray()> job = preview.prepare(format, QStringLiteral("en"));
         *preview.showDecimals = false;
         const std::function<QByteArray()> jobWithout = preview.prepare(format, QStringLiteral("en"));
-        // The jobs read nothing of the file: the items gone after the prepare still print.
-        db().customStatement(QStringLiteral("SAVEPOINT gone"));
-        db().customStatement(QStringLiteral("DELETE FROM service_invoice_items"));
         QByteArray bytes, bytesWithout;
         std::thread worker([&] {
             bytes = job();
@@ -171,6 +178,9 @@ TEST_F(ServiceInvoicePrintTest, TheShownDocumentIsReadBeforeAndWrittenOnAWorkerW
         EXPECT_EQ(made.compactTextOfAll(), whole) << "the worker's document is the one a share makes";
         EXPECT_TRUE(whole.contains(QStringLiteral("Fitting")));
         EXPECT_TRUE(whole.contains(QStringLiteral("115.50")));
+        EXPECT_EQ(whole.contains(QStringLiteral("0799555111")), format.width == a4PageFormat().width)
+            << "the contact read before prints on A4; the roll prints no phone";
+        EXPECT_TRUE(whole.contains(QStringLiteral("Sami")));
         const QString without = PdfReadBack(bytesWithout).compactTextOfAll();
         EXPECT_FALSE(without.contains(QStringLiteral("115.50"))) << "the chip's flag reaches the prepared document";
         EXPECT_TRUE(without.contains(QStringLiteral("Fitting")));

@@ -1,8 +1,14 @@
 // The service invoices list without a window, on real business files: its filters against each
 // other, the day bounds, the search as typed, the pages and their empty texts, the delete.
+#include "database/search_pieces.h"
+#include "features/services/service_invoices_queries.h"
 #include "features/services/service_invoices_state.h"
 #include "service_invoices_fixture.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace service_invoices_list_test {
@@ -27,16 +33,17 @@ protected:
 
 TEST_F(ServiceInvoicesListTest, FiltersNarrowEachOtherAndTheSearchIsTakenAsTyped)
 {
-    storedInvoice(QStringLiteral("100"), ali, on(3, 23, 59, 59));  // SRV-000001, paid
-    storedInvoice(QStringLiteral("40"), ali, on(4, 0, 0, 0));      // SRV-000002, partial
-    storedInvoice(QStringLiteral("100"), std::nullopt, on(4, 9));  // SRV-000003, walk-in, paid
-    storedInvoice(QStringLiteral("0"), sara, on(5, 9));            // SRV-000004, unpaid
+    storedInvoice(QStringLiteral("100"), ali, on(3, 23, 59, 59)); // SRV-000001, paid
+    storedInvoice(QStringLiteral("40"), ali, on(4, 0, 0, 0));     // SRV-000002, partial
+    storedInvoice(QStringLiteral("100"), std::nullopt, on(4, 9)); // SRV-000003, walk-in, paid
+    storedInvoice(QStringLiteral("0"), sara, on(5, 9));           // SRV-000004, unpaid
     // Another business's invoice for its own "Ali Karimi" stays out of this list and its searches.
     auto otherBase = CurrenciesCompanion::insert(QStringLiteral("cur-b-AFN"), QStringLiteral("tenant-b"), QStringLiteral("AFN"),
                                                  QStringLiteral("AFN"), QStringLiteral("AFN"));
     otherBase.isBase = true;
     db().currencies().insert(otherBase);
-    const QString otherAli = addParty(QStringLiteral("customer"), QStringLiteral("Ali Karimi B"), 0.0, {}, QStringLiteral("tenant-b"));
+    const QString otherAli
+        = addParty(QStringLiteral("customer"), QStringLiteral("Ali Karimi B"), 0.0, {}, QStringLiteral("tenant-b"));
     storedInvoice(QStringLiteral("0"), otherAli, on(4, 10), std::nullopt, 100, QStringLiteral("tenant-b"));
     struct Case {
         const char* name;
@@ -114,8 +121,9 @@ TEST_F(ServiceInvoicesListTest, EveryPageFollowsTheListsOrderFromEitherEnd)
     for (int i = 0; i < 37; ++i)
         storedInvoice(QStringLiteral("100"), i % 2 ? ali : sara, on(1 + i / 3, 10));
     std::vector<QString> expected;
-    for (const ServiceInvoice& row : db().serviceInvoices().select(
-             Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}, .orderBy = QStringLiteral("invoice_date DESC, created_at DESC, rowid DESC")}))
+    for (const ServiceInvoice& row : db().serviceInvoices().select(Query{.where = QStringLiteral("tenant_id = ?"),
+                                     .args = {tenant},
+                                     .orderBy = QStringLiteral("invoice_date DESC, created_at DESC, rowid DESC")}))
         expected.push_back(row.invoiceNumber);
     std::vector<QString> paged;
     ServiceInvoicesScreenState state;
@@ -127,6 +135,75 @@ TEST_F(ServiceInvoicesListTest, EveryPageFollowsTheListsOrderFromEitherEnd)
     }
     EXPECT_EQ(paged, expected);
     EXPECT_EQ(state.result().slice.rows.size(), 7);
+}
+
+TEST_F(ServiceInvoicesListTest, ASearchFindsWhatATestOfEveryRowFindsHoweverManyHoldTheText)
+{
+    // More invoices than the number index is asked for (the limit lowered to 200 as well as the
+    // program's): a rare text is read from the index and the named customers' invoices, a short
+    // or broad one is counted from the numbers' kept pieces and read in the list's order. Each
+    // must give what testing every row gives, first and last page, with the other business's
+    // rows and customers left out, after inserts, status changes, deletions, new numbers and a
+    // recount of the pieces.
+    const QString otherAli
+        = addParty(QStringLiteral("customer"), QStringLiteral("Ali Karimi B"), 0.0, {}, QStringLiteral("tenant-b"));
+    const qint64 start = on(1, 8).toSecsSinceEpoch();
+    db().customStatement(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6200) "
+            "INSERT INTO service_invoices (id, tenant_id, customer_id, invoice_number, total, payment_status, "
+            "invoice_date, is_deleted, created_at, updated_at) "
+            "SELECT printf('bulk-%05d', i), CASE WHEN i % 97 = 0 THEN 'tenant-b' ELSE ? END, "
+            "CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN ? WHEN 2 THEN ? ELSE ? END, printf('SRV-%06d', i), 100, "
+            "CASE WHEN i % 3 = 0 THEN 'paid' ELSE 'unpaid' END, ? + (i % 1500) * 600, i % 41 = 0, ? + i, ? + i FROM n"),
+        {tenant, ali, sara, otherAli, start, start, start});
+    const QHash<QString, QString> names{{ali, QStringLiteral("ali karimi")}, {sara, QStringLiteral("sara")}};
+    const char* const searches[]
+        = {"srv", "SRV-00", "0012",   "12",       "1",   "ali", "karimi 0", "ALI K", "sara",  "ra",   "-006",
+           "x",   "SRX",    "000062", "srv-0061", "i k", "6",   " ",        "srv-",  "srv-0", "RX-00"};
+    const auto compareEverySearch = [&](const char* stage) {
+        const std::vector<ServiceInvoice> live
+            = db().serviceInvoices().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0"),
+                                                  .args = {tenant},
+                                                  .orderBy = QStringLiteral("invoice_date DESC, created_at DESC, rowid DESC")});
+        for (const int few : {kServiceInvoiceFewCandidates, 200}) {
+            for (const char* search : searches) {
+                for (const std::optional<QString>& status :
+                     {std::optional<QString>(), std::optional<QString>(QStringLiteral("paid"))}) {
+                    SCOPED_TRACE(std::string(stage) + ", " + std::to_string(few) + ": \"" + search + "\""
+                                 + (status ? " paid" : ""));
+                    std::vector<QString> expected;
+                    const QString needle = QString::fromUtf8(search).toLower();
+                    for (const ServiceInvoice& row : live) {
+                        const bool found = row.invoiceNumber.toLower().contains(needle)
+                            || (row.customerId && names.value(*row.customerId).contains(needle));
+                        if (found && (!status || row.paymentStatus == *status))
+                            expected.push_back(row.invoiceNumber);
+                    }
+                    const ServiceInvoicesFilter filter{tenant, status, std::nullopt, std::nullopt, QString::fromUtf8(search)};
+                    for (const int page : {0, 1 << 20}) {
+                        const ServiceInvoicesPage read = loadServiceInvoicesPageWithin(db(), filter, page, few);
+                        ASSERT_EQ(read.slice.total, int(expected.size()));
+                        std::vector<QString> shown;
+                        for (const ServiceInvoice& row : read.slice.rows)
+                            shown.push_back(row.invoiceNumber);
+                        const auto from = expected.begin() + std::min<std::ptrdiff_t>(read.slice.start, expected.size());
+                        EXPECT_EQ(shown, std::vector<QString>(from, from + std::min<std::ptrdiff_t>(15, expected.end() - from)));
+                    }
+                }
+            }
+        }
+    };
+    compareEverySearch("inserted");
+    db().customStatement(QStringLiteral("UPDATE service_invoices SET payment_status = 'paid' WHERE rowid % 5 = 0"));
+    db().customStatement(QStringLiteral("UPDATE service_invoices SET is_deleted = 1 - is_deleted WHERE rowid % 7 = 0"));
+    db().customStatement(
+        QStringLiteral("UPDATE service_invoices SET invoice_number = 'SRX-' || substr(invoice_number, 5) WHERE rowid % 11 = 0"));
+    db().customStatement(QStringLiteral("DELETE FROM service_invoices WHERE rowid % 13 = 0"));
+    compareEverySearch("changed");
+    db().customStatement(QStringLiteral("DELETE FROM service_invoice_search_pieces"));
+    ensureServiceInvoiceSearchPieces(db(), true);
+    compareEverySearch("counted again");
 }
 
 TEST_F(ServiceInvoicesListTest, TheEmptyTextsTheTableWidthAndTheStatusColours)

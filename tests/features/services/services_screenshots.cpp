@@ -9,11 +9,11 @@
 #include "domain/accounting/currency_catalogue.h"
 #include "domain/trade/service_catalog_service.h"
 #include "features/services/service_invoice_create_view.h"
-#include "print/pdf_fonts.h"
 #include "features/services/service_invoices_screen.h"
 #include "features/services/service_line_grid.h"
 #include "features/services/services_hub_screen.h"
 #include "features/services/services_screen.h"
+#include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/depot_form.h"
@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -98,7 +99,9 @@ int main(int argc, char** argv)
 
     const std::shared_ptr<AppDatabase> db = dbProvider().get();
     const QString tenant
-        = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1")).scalar().toText();
+        = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1"))
+              .scalar()
+              .toText();
     const bool dari = language != u"en";
     // A second currency, so the form can show a rate's worth in the base currency.
     if (db->currencies().count() < 2) {
@@ -110,12 +113,14 @@ int main(int argc, char** argv)
         saveCurrency(*db, tenant, euro);
     }
     ServiceCatalogService catalog(*db, tenant);
-    const QStringList names = dari ? QStringList{QStringLiteral("ترمیم موتر"), QStringLiteral("انتقال"), QStringLiteral("ساعت کار"),
-                                                 QStringLiteral("شستشو"), QStringLiteral("نصب")}
-                                   : QStringList{QStringLiteral("Car repair"), QStringLiteral("Delivery"), QStringLiteral("Hour of labour"),
-                                                 QStringLiteral("Wash"), QStringLiteral("Fitting")};
+    const QStringList names = dari
+        ? QStringList{QStringLiteral("ترمیم موتر"), QStringLiteral("انتقال"), QStringLiteral("ساعت کار"), QStringLiteral("شستشو"),
+                      QStringLiteral("نصب")}
+        : QStringList{QStringLiteral("Car repair"), QStringLiteral("Delivery"), QStringLiteral("Hour of labour"),
+                      QStringLiteral("Wash"), QStringLiteral("Fitting")};
     for (int i = 0; i < 18; ++i)
-        catalog.save(std::nullopt, names[i % names.size()] + QStringLiteral(" %1").arg(i + 1), std::nullopt, std::nullopt, 150.0 + i * 37.5);
+        catalog.save(std::nullopt, names[i % names.size()] + QStringLiteral(" %1").arg(i + 1), std::nullopt, std::nullopt,
+                     150.0 + i * 37.5);
 
     auto* entry = findVisible<QToolButton>(window, QStringLiteral("nav:/sales"));
     if (!entry)
@@ -225,6 +230,27 @@ int main(int argc, char** argv)
     }
     window->resize(1366, 768);
     settle(600);
+    // A search typed as a user types it: a part of the number, then a text nothing holds.
+    struct Typed {
+        const char* text;
+        const char* tag;
+        bool found;
+    };
+    for (const Typed& typed : {Typed{"0001", "found", true}, Typed{"zzz", "none", false}}) {
+        invoices->registerSearch()->clear();
+        QTest::keyClicks(invoices->registerSearch(), QString::fromLatin1(typed.text));
+        if (!waitFor([invoices, typed] {
+                return invoices->state().delivered() && invoices->state().search() == QString::fromLatin1(typed.text)
+                    && (invoices->state().result().slice.total > 0) == typed.found;
+            }))
+            return screenshotsStopped("services", "the searched list");
+        settle(400);
+        shot(QStringLiteral("wide-invoices-search-") + QString::fromLatin1(typed.tag));
+    }
+    invoices->registerSearch()->clear();
+    if (!waitFor([invoices] { return invoices->state().delivered() && invoices->state().result().slice.total > 0; }))
+        return screenshotsStopped("services", "the list after the search");
+    settle(400);
     auto* print = findVisible<QToolButton>(invoices, QStringLiteral("depotPrint"));
     if (!print)
         return screenshotsStopped("services", "the invoice's print button");
