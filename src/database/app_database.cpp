@@ -15,6 +15,7 @@
 #include "database/purchase_line_day_totals.h"
 #include "database/product_last_moves.h"
 #include "database/return_day_counts.h"
+#include "database/depot_day_sums.h"
 #include "database/depot_journal_gaps.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_service_rows.h"
@@ -159,6 +160,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureSalesLineKeptTotals(db, rebuild);
     ensureSalesServiceRows(db, rebuild);
     ensureDepotJournalGaps(db, rebuild);
+    ensureDepotDaySums(db, rebuild);
     ensureProductLastMoves(db, rebuild);
 }
 
@@ -364,6 +366,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
         || table.sqlName == QLatin1String("journal_entries"))
         dropDepotJournalGapsTriggers(*this);
+    if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
+        || table.sqlName == QLatin1String("currency_ledger_entries"))
+        dropDepotDaySumsTriggers(*this);
     if (table.sqlName == QLatin1String("purchase_invoices") || table.sqlName == QLatin1String("purchase_invoice_items")
         || table.sqlName == QLatin1String("products"))
         dropPurchaseLineDayTotalsTriggers(*this);

@@ -235,11 +235,10 @@ DepotService::StockOutValue DepotService::stockOutValue(const QString& itemId, d
     // Costs typed in several currencies have no one currency to be told in: the expense is
     // kept in the base currency.
     QSet<QString> currencies;
-    for (const auto& row : m_db.customSelect(QStringLiteral("SELECT DISTINCT \"currency_id\" FROM \"depot_stock_ins\" "
-                                                            "WHERE \"item_id\" = ? AND \"tenant_id\" = ?"),
-                                             {itemId, m_tenantId})
-                               .rows) {
-        const std::optional<QString> id = row[0].isNull() ? std::nullopt : std::optional<QString>(row[0].toText());
+    for (const DepotItemSums& sums : depotItemSumsBetween(m_db, m_tenantId, std::nullopt, std::nullopt, itemId)) {
+        if (sums.inCount == 0)
+            continue;
+        const std::optional<QString> id = sums.currencyId.isEmpty() ? std::nullopt : std::optional<QString>(sums.currencyId);
         const Currency currency = resolveCurrency(m_db, m_tenantId, id);
         currencies.insert(countsAsBase(m_db, m_tenantId, currency) ? QString() : currency.id);
     }
@@ -258,15 +257,8 @@ QString DepotService::saveStockOut(const DepotStockOutEntry& entry)
     return m_db.transaction([&] {
         if (entry.itemId.trimmed().isEmpty() || entry.expenseTypeId.trimmed().isEmpty() || !isPositiveNumber(entry.qty))
             throw DomainInputError(QStringLiteral("fillAllMandatoryFields"));
-        QList<DepotReceipt> received;
-        for (const DepotStockIn& stockIn : m_db.depotStockIns().select(
-                 Query{.where = QStringLiteral("\"item_id\" = ? AND \"tenant_id\" = ?"), .args = {entry.itemId, m_tenantId}}))
-            received.append({stockIn.qty, stockIn.cost});
-        QList<double> issued;
-        for (const DepotStockOut& stockOut : m_db.depotStockOuts().select(
-                 Query{.where = QStringLiteral("\"item_id\" = ? AND \"tenant_id\" = ?"), .args = {entry.itemId, m_tenantId}}))
-            issued.append(stockOut.qty);
-        const double onHand = depotOnHand(received, issued);
+        // Read inside the save's transaction: two quick saves cannot issue more than is held.
+        const double onHand = depotItemOnHand(m_db, m_tenantId, entry.itemId);
         if (!depotIssueAllowed(entry.qty, onHand))
             throw DomainInputError(QStringLiteral("onlyQtyAvailableForItem"),
                                    {DomainInputError::number(QStringLiteral("qty"), std::max(onHand, 0.0))});
