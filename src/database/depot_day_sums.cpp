@@ -26,8 +26,9 @@ QString mergeTail()
 // Σ base amounts of a stock in's ledger rows in its own tenant (`row` names the stock in).
 QString postedOf(const QString& row)
 {
+    // Only the reference index may serve: the tenant's or the type's would walk every depot row.
     return QStringLiteral("(SELECT total(l.base_amount) FROM currency_ledger_entries l WHERE l.reference_id = %1.id "
-                          "AND l.reference_type = 'depot_in' AND l.tenant_id = %1.tenant_id)")
+                          "AND +l.reference_type = 'depot_in' AND +l.tenant_id = %1.tenant_id)")
         .arg(row);
 }
 
@@ -74,7 +75,7 @@ QString ledgerStep(const QString& row, const QString& change, const QString& exc
     return QStringLiteral("INSERT INTO depot_day_sums ") + kColumns
         + QStringLiteral(" SELECT s.tenant_id, %1, s.item_id, coalesce(s.currency_id, ''), 0, 0.0, 0.0, %2 - %3, %4 - %5, 0, 0.0 "
                          "FROM (SELECT t.tenant_id, t.entry_date, t.item_id, t.currency_id, t.qty * t.cost AS raw, "
-                         "%6 - (%7) AS a FROM depot_stock_ins t WHERE t.id = %8.reference_id AND t.tenant_id = %8.tenant_id) s "
+                         "%6 - (%7) AS a FROM depot_stock_ins t WHERE t.id = %8.reference_id AND +t.tenant_id = %8.tenant_id) s "
                          "WHERE %9")
               .arg(keptUtcDay(QStringLiteral("s.entry_date")), baseWhenPosted(after), baseWhenPosted(before),
                    rawWhenUnposted(after, QStringLiteral("s.raw")), rawWhenUnposted(before, QStringLiteral("s.raw")),
