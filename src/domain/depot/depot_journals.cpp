@@ -162,23 +162,33 @@ double depotSumsBaseValue(AppDatabase& db, const QString& tenantId, const DepotI
     return sums.inBase + roundMoney(sums.inUnposted * rate);
 }
 
-double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QString& itemId)
+double depotAvgBaseCostOf(AppDatabase& db, const QString& tenantId, const QList<DepotItemSums>& itemSums)
 {
     double quantity = 0.0;
     double value = 0.0;
-    for (const DepotItemSums& sums : depotItemSumsBetween(db, tenantId, std::nullopt, std::nullopt, itemId)) {
+    for (const DepotItemSums& sums : itemSums) {
         quantity += sums.inQty;
         value += depotSumsBaseValue(db, tenantId, sums);
     }
     return quantity > depotQuantityTolerance ? value / quantity : 0.0;
 }
 
-double depotItemOnHand(AppDatabase& db, const QString& tenantId, const QString& itemId)
+double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QString& itemId)
+{
+    return depotAvgBaseCostOf(db, tenantId, depotItemSumsBetween(db, tenantId, std::nullopt, std::nullopt, itemId));
+}
+
+double depotOnHandOf(const QList<DepotItemSums>& itemSums)
 {
     double onHand = 0.0;
-    for (const DepotItemSums& sums : depotItemSumsBetween(db, tenantId, std::nullopt, std::nullopt, itemId))
+    for (const DepotItemSums& sums : itemSums)
         onHand += sums.inQty - sums.outQty;
     return onHand;
+}
+
+double depotItemOnHand(AppDatabase& db, const QString& tenantId, const QString& itemId)
+{
+    return depotOnHandOf(depotItemSumsBetween(db, tenantId, std::nullopt, std::nullopt, itemId));
 }
 
 int backfillDepotJournals(AppDatabase& db)

@@ -56,8 +56,12 @@ double depotSumsBaseValue(AppDatabase& db, const QString& tenantId, const DepotI
 // Read from the kept quarter-hour sums, so an item of a million stock ins costs a few rows.
 double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QString& itemId);
 
+// The same over sums already read (depotItemSumsBetween of every date, one item).
+double depotAvgBaseCostOf(AppDatabase& db, const QString& tenantId, const QList<DepotItemSums>& itemSums);
+
 // What the depot holds of the item now: Σ in − Σ out over every date, from the kept quarter-hour sums.
 double depotItemOnHand(AppDatabase& db, const QString& tenantId, const QString& itemId);
+double depotOnHandOf(const QList<DepotItemSums>& itemSums);
 
 // Opening repair: posts the journal of every depot record that has none, each in the record's
 // own tenant, all in one transaction. Writes journals only. Answers the journals written.

@@ -219,10 +219,10 @@ void DepotService::deleteStockIn(const QString& stockInId)
     });
 }
 
-DepotService::StockOutValue DepotService::stockOutValue(const QString& itemId, double qty)
+DepotService::StockOutValue DepotService::stockOutValue(const QString& itemId, double qty, const QList<DepotItemSums>& itemSums)
 {
     StockOutValue value;
-    value.baseAmount = roundMoney(qty * depotItemAvgBaseCost(m_db, m_tenantId, itemId));
+    value.baseAmount = roundMoney(qty * depotAvgBaseCostOf(m_db, m_tenantId, itemSums));
     value.amount = value.baseAmount;
 
     const auto item
@@ -235,7 +235,7 @@ DepotService::StockOutValue DepotService::stockOutValue(const QString& itemId, d
     // Costs typed in several currencies have no one currency to be told in: the expense is
     // kept in the base currency.
     QSet<QString> currencies;
-    for (const DepotItemSums& sums : depotItemSumsBetween(m_db, m_tenantId, std::nullopt, std::nullopt, itemId)) {
+    for (const DepotItemSums& sums : itemSums) {
         if (sums.inCount == 0)
             continue;
         const std::optional<QString> id = sums.currencyId.isEmpty() ? std::nullopt : std::optional<QString>(sums.currencyId);
@@ -258,12 +258,13 @@ QString DepotService::saveStockOut(const DepotStockOutEntry& entry)
         if (entry.itemId.trimmed().isEmpty() || entry.expenseTypeId.trimmed().isEmpty() || !isPositiveNumber(entry.qty))
             throw DomainInputError(QStringLiteral("fillAllMandatoryFields"));
         // Read inside the save's transaction: two quick saves cannot issue more than is held.
-        const double onHand = depotItemOnHand(m_db, m_tenantId, entry.itemId);
+        const QList<DepotItemSums> held = depotItemSumsBetween(m_db, m_tenantId, std::nullopt, std::nullopt, entry.itemId);
+        const double onHand = depotOnHandOf(held);
         if (!depotIssueAllowed(entry.qty, onHand))
             throw DomainInputError(QStringLiteral("onlyQtyAvailableForItem"),
                                    {DomainInputError::number(QStringLiteral("qty"), std::max(onHand, 0.0))});
         assertPeriodOpen(m_db, m_tenantId, entry.entryDate);
-        const StockOutValue value = stockOutValue(entry.itemId, entry.qty);
+        const StockOutValue value = stockOutValue(entry.itemId, entry.qty, held);
 
         const QString id = AppDatabase::newId();
         auto values = DepotStockOutsCompanion::insert(id, m_tenantId, entry.entryDate, entry.itemId, entry.qty, entry.expenseTypeId);
