@@ -15,7 +15,7 @@
 #include "database/purchase_line_day_totals.h"
 #include "database/product_last_moves.h"
 #include "database/return_day_counts.h"
-#include "database/depot_slot_sums.h"
+#include "database/depot_day_sums.h"
 #include "database/depot_journal_gaps.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_service_rows.h"
@@ -160,7 +160,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureSalesLineKeptTotals(db, rebuild);
     ensureSalesServiceRows(db, rebuild);
     ensureDepotJournalGaps(db, rebuild);
-    ensureDepotSlotSums(db, rebuild);
+    ensureDepotDaySums(db, rebuild);
     ensureProductLastMoves(db, rebuild);
 }
 
@@ -368,7 +368,7 @@ void AppDatabase::rebuildTable(const TableInfo& table)
         dropDepotJournalGapsTriggers(*this);
     if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
         || table.sqlName == QLatin1String("currency_ledger_entries"))
-        dropDepotSlotSumsTriggers(*this);
+        dropDepotDaySumsTriggers(*this);
     if (table.sqlName == QLatin1String("purchase_invoices") || table.sqlName == QLatin1String("purchase_invoice_items")
         || table.sqlName == QLatin1String("products"))
         dropPurchaseLineDayTotalsTriggers(*this);
@@ -681,9 +681,9 @@ void AppDatabase::createIndexes()
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));
     // The depot's stock-in and stock-out tabs read a page of a year's rows newest first (the
-    // index walks to it in the list's own order, never sorting the year), and a period's rows
-    // cut at a quarter hour are summed by item from the index alone. Their counts, totals and the
-    // report come from the kept quarter-hour sums. An issue checks what the depot holds of its item.
+    // index walks to it in the list's own order, never sorting the year), and the rows of a day
+    // a period cuts are summed by item from the index alone. Their counts, totals and the report
+    // come from the kept day sums. An issue checks what the depot holds of its item.
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_ins_day"));
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_outs_day"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_list ON depot_stock_ins "

@@ -36,7 +36,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas' and manual production runs' counts, the automatic runs' day counts, the serial-number and warehouse search indexes, the depot records without a journal, the depot's quarter-hour sums and what the open checked of the schema.
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas' and manual production runs' counts, the automatic runs' day counts, the serial-number and warehouse search indexes, the depot records without a journal, the depot's day sums and what the open checked of the schema.
     ASSERT_EQ(tables.rows.size(), registry.size() + 65);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
@@ -73,7 +73,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("sales_currency_totals"),
                            QStringLiteral("sales_line_pairs"), QStringLiteral("sales_line_totals"),
                            QStringLiteral("sales_invoice_figures"), QStringLiteral("sales_service_rows"),
-                           QStringLiteral("depot_journal_gaps"), QStringLiteral("depot_slot_sums"),
+                           QStringLiteral("depot_journal_gaps"), QStringLiteral("depot_day_sums"),
                            QStringLiteral("product_last_moves"),
                            QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {

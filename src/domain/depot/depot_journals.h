@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/depot_slot_sums.h"
+#include "database/depot_day_sums.h"
 #include "database/schema_accounting.h"
 #include "database/schema_inventory.h"
 
@@ -53,13 +53,13 @@ QHash<QString, double> depotStockInBaseValues(AppDatabase& db, const std::vector
 double depotSumsBaseValue(AppDatabase& db, const QString& tenantId, const DepotItemSums& sums);
 
 // The item's average cost per unit in base currency over all its stock ins; 0 without quantity.
-// Read from the kept quarter-hour sums, so an item of a million stock ins costs a few rows.
+// Read from the kept day sums, so an item of a million stock ins costs a few rows.
 double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QString& itemId);
 
 // The same over sums already read (depotItemSumsBetween of every date, one item).
 double depotAvgBaseCostOf(AppDatabase& db, const QString& tenantId, const QList<DepotItemSums>& itemSums);
 
-// What the depot holds of the item now: Σ in − Σ out over every date, from the kept quarter-hour sums.
+// What the depot holds of the item now: Σ in − Σ out over every date, from the kept day sums.
 double depotItemOnHand(AppDatabase& db, const QString& tenantId, const QString& itemId);
 double depotOnHandOf(const QList<DepotItemSums>& itemSums);
 

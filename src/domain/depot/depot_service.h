@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/depot_slot_sums.h"
+#include "database/depot_day_sums.h"
 #include "database/schema_accounting.h"
 #include "database/schema_inventory.h"
 

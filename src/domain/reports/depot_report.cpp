@@ -2,7 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
-#include "database/depot_slot_sums.h"
+#include "database/depot_day_sums.h"
 
 #include <QHash>
 #include <QJsonArray>

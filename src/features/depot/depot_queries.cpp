@@ -2,7 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
-#include "database/depot_slot_sums.h"
+#include "database/depot_day_sums.h"
 #include "database/row_counts.h"
 #include "ui/state/list_frame_state.h"
 
@@ -58,7 +58,7 @@ QString depotIdList(const QStringList& ids, SqlArgs& args)
     return marks.join(u',');
 }
 
-// The year's counts and totals from the kept slot sums.
+// The year's counts and totals from the kept day sums.
 QList<DepotItemSums> depotYearSums(AppDatabase& db, const DepotMovesFilter& filter)
 {
     switch (filter.year.kind) {
@@ -69,7 +69,8 @@ QList<DepotItemSums> depotYearSums(AppDatabase& db, const DepotMovesFilter& filt
     case FiscalYearWindow::Kind::range:
         break;
     }
-    return depotItemSumsBetween(db, filter.tenantId, filter.year.fromSecs, filter.year.toSecs);
+    return depotItemSumsBetween(db, filter.tenantId, filter.year.fromSecs, filter.year.toSecs, std::nullopt,
+                                DepotSumsDetail::counts);
 }
 
 } // namespace
@@ -82,7 +83,7 @@ QList<DepotItemChoice> loadDepotItemChoices(AppDatabase& db, const QString& tena
                                                    .orderBy = QStringLiteral("name, rowid")});
     if (rows.empty())
         return items;
-    // Σ in − Σ out per item from the kept slot sums: a few rows a quarter hour at most, not every depot row.
+    // Σ in − Σ out per item from the kept day sums: a few rows a day, not every depot row.
     QHash<QString, double> available;
     for (const DepotItemSums& sums : depotItemSumsBetween(db, tenantId, std::nullopt, std::nullopt))
         available[sums.itemId] += sums.inQty - sums.outQty;

@@ -1,7 +1,7 @@
-// The depot's kept quarter-hour sums: after every kind of write (the service's saves, edits and deletes,
+// The depot's kept day sums: after every kind of write (the service's saves, edits and deletes,
 // ledger rows pulled, changed or removed behind it, another tenant's rows) they equal the sums
-// taken again from the rows; the reader joins whole kept quarter hours with the rows of cut ones.
-#include "database/depot_slot_sums.h"
+// taken again from the rows; the reader joins whole kept days with the rows of cut ones.
+#include "database/depot_day_sums.h"
 #include "depot_fixture.h"
 
 #include <QStringList>
@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-namespace depot_slot_sums_test {
+namespace depot_day_sums_test {
 
-class DepotSlotSumsTest : public DepotTest {
+class DepotDaySumsTest : public DepotTest {
 protected:
     // The live buckets, figures to the micro-unit so a sum taken in another order compares equal.
     std::vector<std::string> keptRows()
     {
         std::vector<std::string> rows;
         for (const auto& row : db().customSelect(QStringLiteral(
-                                                     "SELECT tenant_id, slot, item_id, currency_id, in_count, printf('%.6f', in_qty), "
+                                                     "SELECT tenant_id, day, item_id, currency_id, in_count, printf('%.6f', in_qty), "
                                                      "printf('%.6f', in_total), printf('%.6f', in_base), printf('%.6f', in_unposted), "
-                                                     "out_count, printf('%.6f', out_qty) FROM depot_slot_sums "
+                                                     "out_count, printf('%.6f', out_qty) FROM depot_day_sums "
                                                      "WHERE in_count <> 0 OR out_count <> 0 ORDER BY 1, 2, 3, 4"))
                                    .rows) {
             QStringList cells;
@@ -34,7 +34,7 @@ protected:
 
     std::vector<std::string> recounted()
     {
-        db().transaction([&] { ensureDepotSlotSums(db(), true); });
+        db().transaction([&] { ensureDepotDaySums(db(), true); });
         return keptRows();
     }
 
@@ -48,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(DepotSlotSumsTest, KeptSumsEqualARecountAfterEveryKindOfWrite)
+TEST_F(DepotDaySumsTest, KeptSumsEqualARecountAfterEveryKindOfWrite)
 {
     struct Case {
         const char* name;
@@ -118,7 +118,7 @@ TEST_F(DepotSlotSumsTest, KeptSumsEqualARecountAfterEveryKindOfWrite)
     }
 }
 
-TEST_F(DepotSlotSumsTest, PostedStockInsCountAtTheirLedgerValueAndTheOthersRaw)
+TEST_F(DepotDaySumsTest, PostedStockInsCountAtTheirLedgerValueAndTheOthersRaw)
 {
     const QString item = addItem(QStringLiteral("Paper"));
     // 4 × 25 USD posted at 0.5: base 50. A pulled one without a ledger row: 6 × 2 raw.
@@ -136,7 +136,7 @@ TEST_F(DepotSlotSumsTest, PostedStockInsCountAtTheirLedgerValueAndTheOthersRaw)
     EXPECT_DOUBLE_EQ(depotItemAvgBaseCost(db(), tenant, item), 6.2);
 }
 
-TEST_F(DepotSlotSumsTest, CutQuarterHoursAreReadFromTheRowsAndWholeOnesFromTheSums)
+TEST_F(DepotDaySumsTest, CutDaysAreReadFromTheRowsAndWholeOnesFromTheSums)
 {
     const QString item = addItem(QStringLiteral("Paper"));
     const auto instant = [](int day, int hour, int minute) { return QDateTime(QDate(2025, 3, day), QTime(hour, minute), Qt::UTC); };
@@ -157,7 +157,7 @@ TEST_F(DepotSlotSumsTest, CutQuarterHoursAreReadFromTheRowsAndWholeOnesFromTheSu
     };
     const std::vector<Window> windows{
         {"every date", std::nullopt, std::nullopt, 101 + 113 + 123 + 201 + 213 + 223 + 301 + 313 + 323, 9},
-        {"inside one quarter hour", secs(2, 13, 5), secs(2, 13, 12), 213, 1},
+        {"inside one day", secs(2, 13, 5), secs(2, 13, 12), 213, 1},
         {"cut at both ends", secs(1, 13, 5), secs(3, 13, 5), 113 + 123 + 201 + 213 + 223 + 301, 6},
         {"both ends on a row", secs(2, 13, 10), secs(2, 23, 50), 213 + 223, 2},
         {"open start, cut end", std::nullopt, secs(2, 13, 12), 101 + 113 + 123 + 201 + 213, 5},
@@ -165,17 +165,26 @@ TEST_F(DepotSlotSumsTest, CutQuarterHoursAreReadFromTheRowsAndWholeOnesFromTheSu
         {"whole days exactly", secs(2, 0, 0), secs(3, 0, 0) - 1, 201 + 213 + 223, 3},
         {"from after to", secs(3, 0, 0), secs(2, 0, 0), 0, 0},
     };
-    for (const Window& w : windows) {
-        SCOPED_TRACE(w.name);
-        double qty = 0;
-        qint64 count = 0;
-        for (const DepotItemSums& sums : depotItemSumsBetween(db(), tenant, w.from, w.to)) {
-            qty += sums.inQty;
-            count += sums.inCount;
+    for (const DepotSumsDetail detail : {DepotSumsDetail::values, DepotSumsDetail::counts})
+        for (const Window& w : windows) {
+            SCOPED_TRACE(std::string(w.name) + (detail == DepotSumsDetail::counts ? " (counts)" : " (values)"));
+            double qty = 0;
+            double total = 0;
+            double base = 0;
+            qint64 count = 0;
+            for (const DepotItemSums& sums : depotItemSumsBetween(db(), tenant, w.from, w.to, std::nullopt, detail)) {
+                qty += sums.inQty;
+                total += sums.inTotal;
+                base += sums.inBase;
+                count += sums.inCount;
+            }
+            EXPECT_DOUBLE_EQ(qty, w.qty);
+            EXPECT_DOUBLE_EQ(total, w.qty) << "a cost of 1 a unit";
+            EXPECT_EQ(count, w.count);
+            if (detail == DepotSumsDetail::values) {
+                EXPECT_DOUBLE_EQ(base, w.qty) << "posted in the base currency";
+            }
         }
-        EXPECT_DOUBLE_EQ(qty, w.qty);
-        EXPECT_EQ(count, w.count);
-    }
 }
 
-} // namespace depot_slot_sums_test
+} // namespace depot_day_sums_test

@@ -1,6 +1,7 @@
-#include "database/depot_slot_sums.h"
+#include "database/depot_day_sums.h"
 
 #include "database/app_database.h"
+#include "database/ledger_day_totals.h"
 #include "database/trigger_kept_table.h"
 
 #include <limits>
@@ -12,25 +13,25 @@ namespace {
 // The statements below are fixed text: only this file's names are put in.
 
 const QString kColumns = QStringLiteral(
-    "(tenant_id, slot, item_id, currency_id, in_count, in_qty, in_total, in_base, in_unposted, out_count, out_qty)");
+    "(tenant_id, day, item_id, currency_id, in_count, in_qty, in_total, in_base, in_unposted, out_count, out_qty)");
 
-// A quarter of an hour: every time zone's midnight falls on one, so a fiscal year's bounds cut
-// no slot and the lists read kept rows only.
-constexpr qint64 kSlotSeconds = 900;
+// Whole UTC days: a fiscal year's bounds in a zone off UTC cut its first and last day, whose
+// rows are read from the depot tables (a short range of the list index).
+constexpr qint64 kDaySeconds = 86400;
 
-QString slotOf(const QString& column)
+QString dayOf(const QString& column)
 {
-    return QStringLiteral("(CAST(%1 AS INTEGER) / 900 - (CAST(%1 AS INTEGER) % 900 < 0))").arg(column);
+    return keptUtcDay(column);
 }
 
-qint64 slotFloor(qint64 secs)
+qint64 dayFloor(qint64 secs)
 {
-    return secs / kSlotSeconds - (secs % kSlotSeconds < 0 ? 1 : 0);
+    return ledgerDayOf(secs);
 }
 
 QString mergeTail()
 {
-    return QStringLiteral(" ON CONFLICT (tenant_id, slot, item_id, currency_id) DO UPDATE SET ")
+    return QStringLiteral(" ON CONFLICT (tenant_id, day, item_id, currency_id) DO UPDATE SET ")
         + keptSumsMerge(QStringLiteral("in_count"), {QStringLiteral("in_qty"), QStringLiteral("in_total"), QStringLiteral("in_base"),
                                                     QStringLiteral("in_unposted")})
         + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("out_count"), {QStringLiteral("out_qty")}) + u';';
@@ -61,10 +62,10 @@ QString stockInRow(const QString& row, int sign)
 {
     const QString s = QString::number(sign);
     const QString raw = QStringLiteral("(%1.qty * %1.cost)").arg(row);
-    return QStringLiteral("INSERT INTO depot_slot_sums ") + kColumns
+    return QStringLiteral("INSERT INTO depot_day_sums ") + kColumns
         + QStringLiteral(" SELECT %1.tenant_id, %2, %1.item_id, coalesce(%1.currency_id, ''), %3, %3 * %1.qty, "
                          "%3 * round(%1.qty * %1.cost, 2), %3 * %4, %3 * %5, 0, 0.0 FROM (SELECT %6 AS v) p WHERE 1")
-              .arg(row, slotOf(row + QStringLiteral(".entry_date")), s, baseWhenPosted(QStringLiteral("p.v")),
+              .arg(row, dayOf(row + QStringLiteral(".entry_date")), s, baseWhenPosted(QStringLiteral("p.v")),
                    rawWhenUnposted(QStringLiteral("p.v"), raw), postedOf(row))
         + mergeTail();
 }
@@ -72,9 +73,9 @@ QString stockInRow(const QString& row, int sign)
 QString stockOutRow(const QString& row, int sign)
 {
     const QString s = QString::number(sign);
-    return QStringLiteral("INSERT INTO depot_slot_sums ") + kColumns
+    return QStringLiteral("INSERT INTO depot_day_sums ") + kColumns
         + QStringLiteral(" VALUES (%1.tenant_id, %2, %1.item_id, '', 0, 0.0, 0.0, 0.0, 0.0, %3, %3 * %1.qty)")
-              .arg(row, slotOf(row + QStringLiteral(".entry_date")), s)
+              .arg(row, dayOf(row + QStringLiteral(".entry_date")), s)
         + mergeTail();
 }
 
@@ -85,12 +86,12 @@ QString ledgerStep(const QString& row, const QString& change, const QString& exc
 {
     const QString after = QStringLiteral("s.a");
     const QString before = QStringLiteral("(s.a - (%1))").arg(change);
-    return QStringLiteral("INSERT INTO depot_slot_sums ") + kColumns
+    return QStringLiteral("INSERT INTO depot_day_sums ") + kColumns
         + QStringLiteral(" SELECT s.tenant_id, %1, s.item_id, coalesce(s.currency_id, ''), 0, 0.0, 0.0, %2 - %3, %4 - %5, 0, 0.0 "
                          "FROM (SELECT t.tenant_id, t.entry_date, t.item_id, t.currency_id, t.qty * t.cost AS raw, "
                          "%6 - (%7) AS a FROM depot_stock_ins t WHERE t.id = %8.reference_id AND +t.tenant_id = %8.tenant_id) s "
                          "WHERE %9")
-              .arg(slotOf(QStringLiteral("s.entry_date")), baseWhenPosted(after), baseWhenPosted(before),
+              .arg(dayOf(QStringLiteral("s.entry_date")), baseWhenPosted(after), baseWhenPosted(before),
                    rawWhenUnposted(after, QStringLiteral("s.raw")), rawWhenUnposted(before, QStringLiteral("s.raw")),
                    postedOf(QStringLiteral("t")), exclude, row, condition)
         + mergeTail();
@@ -101,20 +102,20 @@ QString isDepotIn(const QString& row)
     return QStringLiteral("%1.reference_type = 'depot_in'").arg(row);
 }
 
-std::vector<KeptTrigger> depotSlotSumsTriggers()
+std::vector<KeptTrigger> depotDaySumsTriggers()
 {
     std::vector<KeptTrigger> triggers;
-    addKeptRowTriggers(triggers, QStringLiteral("depot_slot_sums_in"), QStringLiteral("depot_stock_ins"),
+    addKeptRowTriggers(triggers, QStringLiteral("depot_day_sums_in"), QStringLiteral("depot_stock_ins"),
                        QStringLiteral("id, tenant_id, entry_date, item_id, currency_id, qty, cost"), stockInRow);
-    addKeptRowTriggers(triggers, QStringLiteral("depot_slot_sums_out"), QStringLiteral("depot_stock_outs"),
+    addKeptRowTriggers(triggers, QStringLiteral("depot_day_sums_out"), QStringLiteral("depot_stock_outs"),
                        QStringLiteral("tenant_id, entry_date, item_id, qty"), stockOutRow);
     const QString newBase = QStringLiteral("coalesce(NEW.base_amount, 0.0)");
     const QString oldBase = QStringLiteral("coalesce(OLD.base_amount, 0.0)");
     // Only the depot's ledger rows run a statement: a sale's costs the condition alone.
-    triggers.push_back({QStringLiteral("depot_slot_sums_ledger_insert"), QStringLiteral("AFTER INSERT ON currency_ledger_entries"),
+    triggers.push_back({QStringLiteral("depot_day_sums_ledger_insert"), QStringLiteral("AFTER INSERT ON currency_ledger_entries"),
                         ledgerStep(QStringLiteral("NEW"), newBase, QStringLiteral("0.0"), QStringLiteral("1")),
                         isDepotIn(QStringLiteral("NEW"))});
-    triggers.push_back({QStringLiteral("depot_slot_sums_ledger_delete"), QStringLiteral("AFTER DELETE ON currency_ledger_entries"),
+    triggers.push_back({QStringLiteral("depot_day_sums_ledger_delete"), QStringLiteral("AFTER DELETE ON currency_ledger_entries"),
                         ledgerStep(QStringLiteral("OLD"), QStringLiteral("-") + oldBase, QStringLiteral("0.0"), QStringLiteral("1")),
                         isDepotIn(QStringLiteral("OLD"))});
     // The old row leaves first (while the new one, when it names the same stock in, is not yet
@@ -123,7 +124,7 @@ std::vector<KeptTrigger> depotSlotSumsTriggers()
         = QStringLiteral("CASE WHEN NEW.reference_type = 'depot_in' AND NEW.reference_id IS OLD.reference_id "
                          "AND NEW.tenant_id IS OLD.tenant_id THEN %1 ELSE 0.0 END")
               .arg(newBase);
-    triggers.push_back({QStringLiteral("depot_slot_sums_ledger_update"),
+    triggers.push_back({QStringLiteral("depot_day_sums_ledger_update"),
                         QStringLiteral("AFTER UPDATE OF tenant_id, reference_type, reference_id, base_amount ON currency_ledger_entries"),
                         ledgerStep(QStringLiteral("OLD"), QStringLiteral("-") + oldBase, newOfSameStockIn, isDepotIn(QStringLiteral("OLD")))
                             + u' ' + ledgerStep(QStringLiteral("NEW"), newBase, QStringLiteral("0.0"), isDepotIn(QStringLiteral("NEW"))),
@@ -138,33 +139,33 @@ QString stockInFigures(const QString& posted, const QString& raw)
         .arg(baseWhenPosted(posted), rawWhenUnposted(posted, raw));
 }
 
-void recountDepotSlotSums(AppDatabase& db)
+void recountDepotDaySums(AppDatabase& db)
 {
-    db.executor().execute(QStringLiteral("DELETE FROM depot_slot_sums"));
-    db.executor().execute(QStringLiteral("INSERT INTO depot_slot_sums ") + kColumns
+    db.executor().execute(QStringLiteral("DELETE FROM depot_day_sums"));
+    db.executor().execute(QStringLiteral("INSERT INTO depot_day_sums ") + kColumns
                           + QStringLiteral(" SELECT tenant_id, %1, item_id, coalesce(currency_id, ''), %2, 0, 0.0 FROM "
                                            "(SELECT s.*, %3 AS p FROM depot_stock_ins s) WHERE 1 GROUP BY 1, 2, 3, 4")
-                                .arg(slotOf(QStringLiteral("entry_date")),
+                                .arg(dayOf(QStringLiteral("entry_date")),
                                      stockInFigures(QStringLiteral("p"), QStringLiteral("qty * cost")), postedOf(QStringLiteral("s"))));
-    db.executor().execute(QStringLiteral("INSERT INTO depot_slot_sums ") + kColumns
+    db.executor().execute(QStringLiteral("INSERT INTO depot_day_sums ") + kColumns
                           + QStringLiteral(" SELECT tenant_id, %1, item_id, '', 0, 0.0, 0.0, 0.0, 0.0, count(*), total(qty) "
                                            "FROM depot_stock_outs WHERE 1 GROUP BY 1, 2, 3")
-                                .arg(slotOf(QStringLiteral("entry_date")))
+                                .arg(dayOf(QStringLiteral("entry_date")))
                           + mergeTail());
 }
 
 const TriggerKeptTable& definition()
 {
     static const TriggerKeptTable table{
-        kDepotSlotSumsTable,
-        QStringLiteral("CREATE TABLE IF NOT EXISTS depot_slot_sums (tenant_id TEXT NOT NULL, slot INTEGER NOT NULL, "
+        kDepotDaySumsTable,
+        QStringLiteral("CREATE TABLE IF NOT EXISTS depot_day_sums (tenant_id TEXT NOT NULL, day INTEGER NOT NULL, "
                        "item_id TEXT NOT NULL, currency_id TEXT NOT NULL, in_count INTEGER NOT NULL DEFAULT 0, "
                        "in_qty REAL NOT NULL DEFAULT 0.0, in_total REAL NOT NULL DEFAULT 0.0, in_base REAL NOT NULL DEFAULT 0.0, "
                        "in_unposted REAL NOT NULL DEFAULT 0.0, out_count INTEGER NOT NULL DEFAULT 0, "
-                       "out_qty REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, slot, item_id, currency_id)) WITHOUT ROWID"),
-        depotSlotSumsTriggers(),
-        recountDepotSlotSums,
-        QStringLiteral("the depot's sums were incomplete and were taken again"),
+                       "out_qty REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, day, item_id, currency_id)) WITHOUT ROWID"),
+        depotDaySumsTriggers(),
+        recountDepotDaySums,
+        QStringLiteral("the depot's day sums were incomplete and were taken again"),
     };
     return table;
 }
@@ -194,25 +195,26 @@ void addSums(std::map<SumsKey, DepotItemSums>& into, const SqlResult& rows, bool
 } // namespace
 
 QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenantId, std::optional<qint64> from,
-                                          std::optional<qint64> to, const std::optional<QString>& itemId)
+                                          std::optional<qint64> to, const std::optional<QString>& itemId, DepotSumsDetail detail)
 {
     std::map<SumsKey, DepotItemSums> sums;
     if (from && to && *from > *to)
         return {};
     const QString itemTest = itemId ? QStringLiteral(" AND item_id = ?") : QString();
-    // The rows of a part of a slot, read from the depot tables.
+    // The rows of a part of a day, read from the depot tables.
     const auto direct = [&](qint64 first, qint64 last) {
         SqlArgs args{tenantId, first, last};
         if (itemId)
             args.push_back(*itemId);
-        addSums(sums,
-                db.customSelect(QStringLiteral("SELECT item_id, coalesce(currency_id, ''), %1 FROM (SELECT s.*, %2 AS p "
-                                               "FROM depot_stock_ins s WHERE tenant_id = ? AND entry_date BETWEEN ? AND ?%3) "
-                                               "GROUP BY 1, 2")
-                                    .arg(stockInFigures(QStringLiteral("p"), QStringLiteral("qty * cost")),
-                                         postedOf(QStringLiteral("s")), itemTest),
-                                args),
-                true);
+        // Counts and totals only: from the list index alone, no ledger row looked up.
+        const QString figures = detail == DepotSumsDetail::values
+            ? QStringLiteral("SELECT item_id, coalesce(currency_id, ''), %1 FROM (SELECT s.item_id, s.currency_id, s.qty, s.cost, "
+                             "%2 AS p FROM depot_stock_ins s WHERE tenant_id = ? AND entry_date BETWEEN ? AND ?%3) GROUP BY 1, 2")
+                  .arg(stockInFigures(QStringLiteral("p"), QStringLiteral("qty * cost")), postedOf(QStringLiteral("s")), itemTest)
+            : QStringLiteral("SELECT item_id, coalesce(currency_id, ''), count(*), total(qty), total(round(qty * cost, 2)), 0.0, 0.0 "
+                             "FROM depot_stock_ins WHERE tenant_id = ? AND entry_date BETWEEN ? AND ?%1 GROUP BY 1, 2")
+                  .arg(itemTest);
+        addSums(sums, db.customSelect(figures, args), true);
         addSums(sums,
                 db.customSelect(QStringLiteral("SELECT item_id, '', count(*), total(qty) FROM depot_stock_outs "
                                                "WHERE tenant_id = ? AND entry_date BETWEEN ? AND ?%1 GROUP BY 1")
@@ -222,9 +224,9 @@ QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenant
     };
     constexpr qint64 earliest = std::numeric_limits<qint64>::min();
     constexpr qint64 latest = std::numeric_limits<qint64>::max();
-    // The slots wholly inside from..to; what lies outside them is read from the rows.
-    const qint64 first = from ? slotFloor(*from) + (*from == slotFloor(*from) * kSlotSeconds ? 0 : 1) : earliest;
-    const qint64 last = to ? slotFloor(*to + 1) - 1 : latest;
+    // The days wholly inside from..to; what lies outside them is read from the rows.
+    const qint64 first = from ? dayFloor(*from) + (*from == dayFloor(*from) * kDaySeconds ? 0 : 1) : earliest;
+    const qint64 last = to ? dayFloor(*to + 1) - 1 : latest;
     if (first > last) {
         direct(from.value_or(earliest), to.value_or(latest));
     } else {
@@ -233,8 +235,8 @@ QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenant
             args.push_back(*itemId);
         const SqlResult kept = db.customSelect(
             QStringLiteral("SELECT item_id, currency_id, total(in_count), total(in_qty), total(in_total), total(in_base), "
-                           "total(in_unposted), total(out_count), total(out_qty) FROM depot_slot_sums "
-                           "WHERE tenant_id = ? AND slot BETWEEN ? AND ?%1 GROUP BY 1, 2")
+                           "total(in_unposted), total(out_count), total(out_qty) FROM depot_day_sums "
+                           "WHERE tenant_id = ? AND day BETWEEN ? AND ?%1 GROUP BY 1, 2")
                 .arg(itemTest),
             args);
         for (const auto& row : kept.rows) {
@@ -252,10 +254,10 @@ QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenant
             item.outCount += qint64(row[7].toReal());
             item.outQty += row[8].toReal();
         }
-        if (from && *from < first * kSlotSeconds)
-            direct(*from, first * kSlotSeconds - 1);
-        if (to && *to >= (last + 1) * kSlotSeconds)
-            direct((last + 1) * kSlotSeconds, *to);
+        if (from && *from < first * kDaySeconds)
+            direct(*from, first * kDaySeconds - 1);
+        if (to && *to >= (last + 1) * kDaySeconds)
+            direct((last + 1) * kDaySeconds, *to);
     }
     QList<DepotItemSums> out;
     out.reserve(qsizetype(sums.size()));
@@ -264,12 +266,12 @@ QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenant
     return out;
 }
 
-void ensureDepotSlotSums(AppDatabase& db, bool rebuild)
+void ensureDepotDaySums(AppDatabase& db, bool rebuild)
 {
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
-void dropDepotSlotSumsTriggers(AppDatabase& db)
+void dropDepotDaySumsTriggers(AppDatabase& db)
 {
     dropKeptTriggers(db, definition());
 }
