@@ -1,5 +1,5 @@
 // The depot on a big book: a stock-in save (row, outbox, supplier ledger and balance, journal
-// and audit, one transaction) timed one at a time, p50 and p99 of wall and CPU time with the
+// and audit, one transaction) and a stock-out save (row, expense, journal) timed one at a time, p50 and p99 of wall and CPU time with the
 // statements it ran, on
 // generated books of several sizes; the opening repair of 10^4 depot records without journals;
 // the repair at an opening where nothing is missing; and the program's cold opening of such a
@@ -149,6 +149,37 @@ void stockInSave(benchmark::State& state, DepotBookSize size)
         PostingCounters counters(book->opened.connection->handle());
         for (auto _ : state)
             counters.time(state, [&] { benchmark::DoNotOptimize(depot.saveStockIn(entry)); });
+        counters.report(state);
+    }
+    state.counters["stock_ins"] = static_cast<double>(db.depotStockIns().count());
+    state.SetLabel(benchLoadAverage());
+}
+
+// A stock out of the item the most stock ins name (its average cost and what the depot holds
+// are read inside the save), timed as the stock-in save is.
+void stockOutSave(benchmark::State& state, DepotBookSize size)
+{
+    const auto book = openBook(size);
+    AppDatabase& db = *book->opened.db;
+    DepotService depot(db, book->opened.tenantId);
+    const QString item = db.customSelect(QStringLiteral("SELECT item_id FROM depot_stock_ins GROUP BY item_id "
+                                                        "ORDER BY count(*) DESC LIMIT 1"))
+                             .scalar()
+                             .toText();
+    const QString type = db.customSelect(QStringLiteral("SELECT id FROM expense_types WHERE tenant_id = ? AND is_active = 1 "
+                                                        "ORDER BY rowid LIMIT 1"),
+                                         {book->opened.tenantId})
+                             .scalar()
+                             .toText();
+    const DepotStockOutEntry entry{.entryDate = QDateTime(QDate(2026, 12, 30), QTime(11, 0)),
+                                   .itemId = item,
+                                   .qty = 0.001,
+                                   .expenseTypeId = type.isEmpty() ? QStringLiteral("exp-type-1") : type};
+    depot.saveStockOut(entry); // the first of a run finds its accounts made
+    {
+        PostingCounters counters(book->opened.connection->handle());
+        for (auto _ : state)
+            counters.time(state, [&] { benchmark::DoNotOptimize(depot.saveStockOut(entry)); });
         counters.report(state);
     }
     state.counters["stock_ins"] = static_cast<double>(db.depotStockIns().count());
@@ -310,6 +341,10 @@ int main(int argc, char** argv)
     for (const DepotBookSize& size : bookSizes()) {
         const std::string& book = size.name;
         benchmark::RegisterBenchmark(("BM_DepotStockInSave/" + book).c_str(), stockInSave, size)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(qEnvironmentVariable("KESTROVAN_BENCH_SAVES").isEmpty() ? 500 : saves);
+        benchmark::RegisterBenchmark(("BM_DepotStockOutSave/" + book).c_str(), stockOutSave, size)
             ->Unit(benchmark::kMicrosecond)
             ->UseManualTime()
             ->Iterations(qEnvironmentVariable("KESTROVAN_BENCH_SAVES").isEmpty() ? 500 : saves);

@@ -96,13 +96,16 @@ std::unique_ptr<DepotScreensBook> openScreensBook()
     return book;
 }
 
-// The working year as the bars and the period chip take it: the copies' last 365 days (the first
-// copy keeps the template's date, the others go back from it).
+// The working year as the bars and the period chip take it: the copies' last 365 local calendar
+// days, from the first day's midnight to the last second of the last (the first copy keeps the
+// template's date, the others go back from it).
 FiscalYearWindow depotBenchYear(AppDatabase& db)
 {
     const qint64 last
         = db.customSelect(QStringLiteral("SELECT entry_date FROM depot_stock_ins WHERE id = 'bsi-00000000'")).scalar().toInt();
-    return FiscalYearWindow{FiscalYearWindow::Kind::range, last - 365 * 86400, last};
+    const QDate lastDay = QDateTime::fromSecsSinceEpoch(last).date();
+    return FiscalYearWindow{FiscalYearWindow::Kind::range, lastDay.addDays(-364).startOfDay().toSecsSinceEpoch(),
+                            lastDay.addDays(1).startOfDay().toSecsSinceEpoch() - 1};
 }
 
 template <class Read>

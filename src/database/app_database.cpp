@@ -15,6 +15,7 @@
 #include "database/purchase_line_day_totals.h"
 #include "database/product_last_moves.h"
 #include "database/return_day_counts.h"
+#include "database/depot_day_sums.h"
 #include "database/depot_journal_gaps.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_service_rows.h"
@@ -162,6 +163,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureSalesLineKeptTotals(db, rebuild);
     ensureSalesServiceRows(db, rebuild);
     ensureDepotJournalGaps(db, rebuild);
+    ensureDepotDaySums(db, rebuild);
     ensureProductLastMoves(db, rebuild);
 }
 
@@ -367,6 +369,9 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
         || table.sqlName == QLatin1String("journal_entries"))
         dropDepotJournalGapsTriggers(*this);
+    if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
+        || table.sqlName == QLatin1String("currency_ledger_entries"))
+        dropDepotDaySumsTriggers(*this);
     if (table.sqlName == QLatin1String("purchase_invoices") || table.sqlName == QLatin1String("purchase_invoice_items")
         || table.sqlName == QLatin1String("products"))
         dropPurchaseLineDayTotalsTriggers(*this);
@@ -701,13 +706,16 @@ void AppDatabase::createIndexes()
     // The depot's items list walks its live items in name order.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));
-    // The depot's stock-in and stock-out tabs read a year's rows newest first with its totals, the
-    // report sums a period by item, and an issue checks what the depot holds of its item: each
-    // from a short range of an index that carries the figures, never the rows themselves.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_day ON depot_stock_ins "
-                                      "(tenant_id, entry_date, item_id, qty, cost)"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_depot_stock_outs_day ON depot_stock_outs (tenant_id, entry_date, item_id, qty)"));
+    // The depot's stock-in and stock-out tabs read a page of a year's rows newest first (the
+    // index walks to it in the list's own order, never sorting the year), and the rows of a day
+    // a period cuts are summed by item from the index alone. Their counts, totals and the report
+    // come from the kept day sums. An issue checks what the depot holds of its item.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_ins_day"));
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_outs_day"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_list ON depot_stock_ins "
+                                      "(tenant_id, entry_date, created_at, item_id, currency_id, qty, cost)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_outs_list ON depot_stock_outs "
+                                      "(tenant_id, entry_date, created_at, item_id, qty)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_item ON depot_stock_ins (tenant_id, item_id, qty)"));
     executor().execute(

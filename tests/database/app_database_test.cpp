@@ -36,8 +36,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number, warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a journal and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 71);
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number, warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a journal, the depot's day sums and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 72);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -75,7 +75,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("sales_currency_totals"),
                            QStringLiteral("sales_line_pairs"), QStringLiteral("sales_line_totals"),
                            QStringLiteral("sales_invoice_figures"), QStringLiteral("sales_service_rows"),
-                           QStringLiteral("depot_journal_gaps"), QStringLiteral("product_last_moves"),
+                           QStringLiteral("depot_journal_gaps"), QStringLiteral("depot_day_sums"),
+                           QStringLiteral("product_last_moves"),
                            QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
@@ -117,9 +118,9 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_currency_ledger_entries_reference"),
                            QStringLiteral("idx_currency_ledger_entries_statement"),
                            QStringLiteral("idx_currency_running_balances_party"),
-                           QStringLiteral("idx_depot_items_list_name"), QStringLiteral("idx_depot_stock_ins_day"),
-                           QStringLiteral("idx_depot_stock_ins_item"), QStringLiteral("idx_depot_stock_outs_day"),
-                           QStringLiteral("idx_depot_stock_outs_item"), QStringLiteral("idx_document_files_document"),
+                           QStringLiteral("idx_depot_items_list_name"), QStringLiteral("idx_depot_stock_ins_item"),
+                           QStringLiteral("idx_depot_stock_ins_list"), QStringLiteral("idx_depot_stock_outs_item"),
+                           QStringLiteral("idx_depot_stock_outs_list"), QStringLiteral("idx_document_files_document"),
                            QStringLiteral("idx_documents_list"), QStringLiteral("idx_employee_advance_recoveries_advance"),
                            QStringLiteral("idx_employee_advance_recoveries_amount"),
                            QStringLiteral("idx_employee_advance_recoveries_payslip"), QStringLiteral("idx_employee_advances_department"),

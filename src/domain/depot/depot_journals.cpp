@@ -152,18 +152,43 @@ QHash<QString, double> depotStockInBaseValues(AppDatabase& db, const std::vector
     return values;
 }
 
-double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QString& itemId)
+double depotSumsBaseValue(AppDatabase& db, const QString& tenantId, const DepotItemSums& sums)
 {
-    const auto stockIns = db.depotStockIns().select(
-        Query{.where = QStringLiteral("\"item_id\" = ? AND \"tenant_id\" = ?"), .args = {itemId, tenantId}});
-    const QHash<QString, double> values = depotStockInBaseValues(db, stockIns);
+    if (sums.inUnposted == 0.0)
+        return sums.inBase;
+    const Currency currency
+        = resolveCurrency(db, tenantId, sums.currencyId.isEmpty() ? std::nullopt : std::optional<QString>(sums.currencyId));
+    const double rate = countsAsBase(db, tenantId, currency) ? 1.0 : postingRate(currency);
+    return sums.inBase + roundMoney(sums.inUnposted * rate);
+}
+
+double depotAvgBaseCostOf(AppDatabase& db, const QString& tenantId, const QList<DepotItemSums>& itemSums)
+{
     double quantity = 0.0;
     double value = 0.0;
-    for (const DepotStockIn& stockIn : stockIns) {
-        quantity += stockIn.qty;
-        value += values.value(stockIn.id);
+    for (const DepotItemSums& sums : itemSums) {
+        quantity += sums.inQty;
+        value += depotSumsBaseValue(db, tenantId, sums);
     }
     return quantity > depotQuantityTolerance ? value / quantity : 0.0;
+}
+
+double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QString& itemId)
+{
+    return depotAvgBaseCostOf(db, tenantId, depotItemSumsBetween(db, tenantId, std::nullopt, std::nullopt, itemId));
+}
+
+double depotOnHandOf(const QList<DepotItemSums>& itemSums)
+{
+    double onHand = 0.0;
+    for (const DepotItemSums& sums : itemSums)
+        onHand += sums.inQty - sums.outQty;
+    return onHand;
+}
+
+double depotItemOnHand(AppDatabase& db, const QString& tenantId, const QString& itemId)
+{
+    return depotOnHandOf(depotItemSumsBetween(db, tenantId, std::nullopt, std::nullopt, itemId));
 }
 
 int backfillDepotJournals(AppDatabase& db)

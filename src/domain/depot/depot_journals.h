@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/depot_day_sums.h"
 #include "database/schema_accounting.h"
 #include "database/schema_inventory.h"
 
@@ -46,8 +47,21 @@ void removeDepotJournal(AppDatabase& db, const QString& tenantId, const QString&
 // currency cannot be found). Every given stock in has an entry.
 QHash<QString, double> depotStockInBaseValues(AppDatabase& db, const std::vector<DepotStockIn>& stockIns);
 
+// The base value of stock ins summed in one currency: what their ledger rows fixed, and the
+// rest (never posted) at that currency's rate now, to the cent once (CurrencyResolutionException
+// when that currency cannot be found).
+double depotSumsBaseValue(AppDatabase& db, const QString& tenantId, const DepotItemSums& sums);
+
 // The item's average cost per unit in base currency over all its stock ins; 0 without quantity.
+// Read from the kept day sums, so an item of a million stock ins costs a few rows.
 double depotItemAvgBaseCost(AppDatabase& db, const QString& tenantId, const QString& itemId);
+
+// The same over sums already read (depotItemSumsBetween of every date, one item).
+double depotAvgBaseCostOf(AppDatabase& db, const QString& tenantId, const QList<DepotItemSums>& itemSums);
+
+// What the depot holds of the item now: Σ in − Σ out over every date, from the kept day sums.
+double depotItemOnHand(AppDatabase& db, const QString& tenantId, const QString& itemId);
+double depotOnHandOf(const QList<DepotItemSums>& itemSums);
 
 // Opening repair: posts the journal of every depot record that has none, each in the record's
 // own tenant, all in one transaction. Writes journals only. Answers the journals written.

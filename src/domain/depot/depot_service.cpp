@@ -219,10 +219,10 @@ void DepotService::deleteStockIn(const QString& stockInId)
     });
 }
 
-DepotService::StockOutValue DepotService::stockOutValue(const QString& itemId, double qty)
+DepotService::StockOutValue DepotService::stockOutValue(const QString& itemId, double qty, const QList<DepotItemSums>& itemSums)
 {
     StockOutValue value;
-    value.baseAmount = roundMoney(qty * depotItemAvgBaseCost(m_db, m_tenantId, itemId));
+    value.baseAmount = roundMoney(qty * depotAvgBaseCostOf(m_db, m_tenantId, itemSums));
     value.amount = value.baseAmount;
 
     const auto item
@@ -235,11 +235,10 @@ DepotService::StockOutValue DepotService::stockOutValue(const QString& itemId, d
     // Costs typed in several currencies have no one currency to be told in: the expense is
     // kept in the base currency.
     QSet<QString> currencies;
-    for (const auto& row : m_db.customSelect(QStringLiteral("SELECT DISTINCT \"currency_id\" FROM \"depot_stock_ins\" "
-                                                            "WHERE \"item_id\" = ? AND \"tenant_id\" = ?"),
-                                             {itemId, m_tenantId})
-                               .rows) {
-        const std::optional<QString> id = row[0].isNull() ? std::nullopt : std::optional<QString>(row[0].toText());
+    for (const DepotItemSums& sums : itemSums) {
+        if (sums.inCount == 0)
+            continue;
+        const std::optional<QString> id = sums.currencyId.isEmpty() ? std::nullopt : std::optional<QString>(sums.currencyId);
         const Currency currency = resolveCurrency(m_db, m_tenantId, id);
         currencies.insert(countsAsBase(m_db, m_tenantId, currency) ? QString() : currency.id);
     }
@@ -258,20 +257,14 @@ QString DepotService::saveStockOut(const DepotStockOutEntry& entry)
     return m_db.transaction([&] {
         if (entry.itemId.trimmed().isEmpty() || entry.expenseTypeId.trimmed().isEmpty() || !isPositiveNumber(entry.qty))
             throw DomainInputError(QStringLiteral("fillAllMandatoryFields"));
-        QList<DepotReceipt> received;
-        for (const DepotStockIn& stockIn : m_db.depotStockIns().select(
-                 Query{.where = QStringLiteral("\"item_id\" = ? AND \"tenant_id\" = ?"), .args = {entry.itemId, m_tenantId}}))
-            received.append({stockIn.qty, stockIn.cost});
-        QList<double> issued;
-        for (const DepotStockOut& stockOut : m_db.depotStockOuts().select(
-                 Query{.where = QStringLiteral("\"item_id\" = ? AND \"tenant_id\" = ?"), .args = {entry.itemId, m_tenantId}}))
-            issued.append(stockOut.qty);
-        const double onHand = depotOnHand(received, issued);
+        // Read inside the save's transaction: two quick saves cannot issue more than is held.
+        const QList<DepotItemSums> held = depotItemSumsBetween(m_db, m_tenantId, std::nullopt, std::nullopt, entry.itemId);
+        const double onHand = depotOnHandOf(held);
         if (!depotIssueAllowed(entry.qty, onHand))
             throw DomainInputError(QStringLiteral("onlyQtyAvailableForItem"),
                                    {DomainInputError::number(QStringLiteral("qty"), std::max(onHand, 0.0))});
         assertPeriodOpen(m_db, m_tenantId, entry.entryDate);
-        const StockOutValue value = stockOutValue(entry.itemId, entry.qty);
+        const StockOutValue value = stockOutValue(entry.itemId, entry.qty, held);
 
         const QString id = AppDatabase::newId();
         auto values = DepotStockOutsCompanion::insert(id, m_tenantId, entry.entryDate, entry.itemId, entry.qty, entry.expenseTypeId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/depot_day_sums.h"
 #include "database/schema_accounting.h"
 #include "database/schema_inventory.h"
 
@@ -91,7 +92,8 @@ public:
         double amount = 0.0; // in currencyId
         std::optional<QString> currencyId;
     };
-    StockOutValue stockOutValue(const QString& itemId, double qty);
+    // itemSums: the item's kept sums over every date, read once by the save.
+    StockOutValue stockOutValue(const QString& itemId, double qty, const QList<DepotItemSums>& itemSums);
 
 private:
     std::optional<DepotStockIn> stockInOf(const QString& stockInId);

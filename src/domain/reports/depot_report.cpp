@@ -2,6 +2,11 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/depot_day_sums.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 QList<DepotReportLine> depotReportAggregate(const QList<DepotReportSums>& sums)
 {
@@ -46,42 +51,53 @@ DepotReportTotals depotReportTotals(const QList<DepotReportLine>& lines)
 QList<DepotReportSums> loadDepotReportSums(AppDatabase& db, const QString& tenantId, const std::optional<QDateTime>& from,
                                            const std::optional<QDateTime>& to)
 {
-    // The period's test, bound; either end may be open.
-    QString period;
-    SqlArgs periodArgs;
-    if (from) {
-        period += QStringLiteral(" AND entry_date >= ?");
-        periodArgs.push_back(from->toSecsSinceEpoch());
+    // The period's sums per item and currency from the kept day sums (the parts of a day at
+    // either end from the rows), each currency's never-posted stock ins at its rate now.
+    const auto secs = [](const std::optional<QDateTime>& at) {
+        return at ? std::optional<qint64>(at->toSecsSinceEpoch()) : std::nullopt;
+    };
+    const QList<DepotItemSums> period = depotItemSumsBetween(db, tenantId, secs(from), secs(to));
+    // A read writes nothing: the rate is the row's own (1 for the base or no currency), not the
+    // posting's look-up, which may repair the base flag.
+    QJsonArray currencyIds;
+    for (const DepotItemSums& sums : period)
+        if (sums.inUnposted != 0.0 && !sums.currencyId.isEmpty())
+            currencyIds.append(sums.currencyId);
+    QHash<QString, double> rateOf;
+    if (!currencyIds.isEmpty())
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT id, CASE WHEN is_base = 1 THEN 1.0 ELSE exchange_rate END "
+                                                              "FROM currencies WHERE id IN (SELECT value FROM json_each(?))"),
+                                               {QString::fromUtf8(QJsonDocument(currencyIds).toJson(QJsonDocument::Compact))})
+                                   .rows)
+            rateOf.insert(row[0].toText(), row[1].toReal());
+    QHash<QString, DepotReportSums> byItem;
+    QJsonArray ids;
+    for (const DepotItemSums& sums : period) {
+        auto found = byItem.find(sums.itemId);
+        if (found == byItem.end()) {
+            found = byItem.insert(sums.itemId, DepotReportSums{.itemId = sums.itemId});
+            ids.append(sums.itemId);
+        }
+        found->inQty += sums.inQty;
+        found->inBaseValue += sums.inBase;
+        if (sums.inUnposted != 0.0)
+            found->inBaseValue += roundMoney(sums.inUnposted * rateOf.value(sums.currencyId, 1.0));
+        found->outQty += sums.outQty;
     }
-    if (to) {
-        period += QStringLiteral(" AND entry_date <= ?");
-        periodArgs.push_back(to->toSecsSinceEpoch());
+    QList<DepotReportSums> out;
+    if (byItem.isEmpty())
+        return out;
+    // The moved items that are live in the tenant, in name order; the ids bound as one list.
+    const SqlResult items = db.customSelect(
+        QStringLiteral("SELECT id, name, unit, currency_id FROM depot_items WHERE tenant_id = ? AND is_deleted = 0 "
+                       "AND id IN (SELECT value FROM json_each(?)) ORDER BY name, rowid"),
+        {tenantId, QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact))});
+    for (const auto& row : items.rows) {
+        DepotReportSums sums = byItem.value(row[0].toText());
+        sums.name = row[1].toText();
+        sums.unit = row[2].toText();
+        sums.currencyId = row[3].isNull() ? std::nullopt : std::optional<QString>(row[3].toText());
+        out.append(sums);
     }
-    SqlArgs args{tenantId};
-    for (const SqlValue& value : periodArgs)
-        args.push_back(value);
-    args.push_back(tenantId);
-    for (const SqlValue& value : periodArgs)
-        args.push_back(value);
-    args.push_back(tenantId);
-    // Per stock in, the base amounts of its ledger rows, else qty x cost at its currency's rate.
-    const QString sql = QStringLiteral(
-        "WITH ins AS (SELECT s.item_id AS item_id, SUM(s.qty) AS qty, SUM(COALESCE("
-        "  (SELECT NULLIF(SUM(l.base_amount), 0) FROM currency_ledger_entries l "
-        "   WHERE l.reference_id = s.id AND l.reference_type = 'depot_in' AND l.tenant_id = s.tenant_id), "
-        "  ROUND(s.qty * s.cost * COALESCE((SELECT CASE WHEN c.is_base = 1 THEN 1.0 ELSE c.exchange_rate END "
-        "   FROM currencies c WHERE c.id = s.currency_id), 1.0), 2))) AS value "
-        "  FROM depot_stock_ins s WHERE s.tenant_id = ?%1 GROUP BY s.item_id), "
-        "outs AS (SELECT item_id, SUM(qty) AS qty FROM depot_stock_outs WHERE tenant_id = ?%1 GROUP BY item_id) "
-        "SELECT i.id, i.name, i.unit, i.currency_id, COALESCE(ins.qty, 0), COALESCE(ins.value, 0), COALESCE(outs.qty, 0) "
-        "FROM depot_items i LEFT JOIN ins ON ins.item_id = i.id LEFT JOIN outs ON outs.item_id = i.id "
-        "WHERE i.tenant_id = ? AND i.is_deleted = 0 AND (ins.item_id IS NOT NULL OR outs.item_id IS NOT NULL) "
-        "ORDER BY i.name, i.rowid")
-                            .arg(period);
-    QList<DepotReportSums> sums;
-    for (const auto& row : db.customSelect(sql, args).rows)
-        sums.append(DepotReportSums{row[0].toText(), row[1].toText(), row[2].toText(),
-                                    row[3].isNull() ? std::nullopt : std::optional<QString>(row[3].toText()), row[4].toReal(),
-                                    row[5].toReal(), row[6].toReal()});
-    return sums;
+    return out;
 }

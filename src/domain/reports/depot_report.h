@@ -53,7 +53,8 @@ QList<DepotReportLine> depotReportAggregate(const QList<DepotReportSums>& sums);
 DepotReportTotals depotReportTotals(const QList<DepotReportLine>& lines);
 
 // One grouped read of the tenant's live items that moved in the period (either end open), in
-// name order. A stock in counts at the base amount its posting fixed, else at its currency's
-// rate now; a stock out by its quantity.
+// name order, from the kept day sums. A stock in counts at the base amount its posting fixed,
+// else at its currency's rate now (rounded to the cent once per item and currency); a stock out
+// by its quantity.
 QList<DepotReportSums> loadDepotReportSums(AppDatabase& db, const QString& tenantId, const std::optional<QDateTime>& from,
                                            const std::optional<QDateTime>& to);

@@ -1,6 +1,8 @@
 #include "features/depot/depot_queries.h"
 
+#include "base/money.h"
 #include "database/app_database.h"
+#include "database/depot_day_sums.h"
 #include "database/row_counts.h"
 #include "ui/state/list_frame_state.h"
 
@@ -56,6 +58,21 @@ QString depotIdList(const QStringList& ids, SqlArgs& args)
     return marks.join(u',');
 }
 
+// The year's counts and totals from the kept day sums.
+QList<DepotItemSums> depotYearSums(AppDatabase& db, const DepotMovesFilter& filter)
+{
+    switch (filter.year.kind) {
+    case FiscalYearWindow::Kind::everything:
+        return depotItemSumsBetween(db, filter.tenantId, std::nullopt, std::nullopt);
+    case FiscalYearWindow::Kind::nothing:
+        return {};
+    case FiscalYearWindow::Kind::range:
+        break;
+    }
+    return depotItemSumsBetween(db, filter.tenantId, filter.year.fromSecs, filter.year.toSecs, std::nullopt,
+                                DepotSumsDetail::counts);
+}
+
 } // namespace
 
 QList<DepotItemChoice> loadDepotItemChoices(AppDatabase& db, const QString& tenantId)
@@ -66,45 +83,29 @@ QList<DepotItemChoice> loadDepotItemChoices(AppDatabase& db, const QString& tena
                                                    .orderBy = QStringLiteral("name, rowid")});
     if (rows.empty())
         return items;
-    // Σ in − Σ out per live item in one grouped read over the item indexes.
-    const SqlResult held = db.customSelect(
-        QStringLiteral("SELECT i.id, "
-                       "(SELECT COALESCE(SUM(s.qty), 0) FROM depot_stock_ins s WHERE s.tenant_id = i.tenant_id AND s.item_id = i.id) "
-                       "- (SELECT COALESCE(SUM(o.qty), 0) FROM depot_stock_outs o WHERE o.tenant_id = i.tenant_id AND o.item_id = i.id) "
-                       "FROM depot_items i WHERE i.tenant_id = ? AND i.is_deleted = 0"),
-        {tenantId});
+    // Σ in − Σ out per item from the kept day sums: a few rows a day, not every depot row.
     QHash<QString, double> available;
-    for (const auto& row : held.rows)
-        available.insert(row[0].toText(), row[1].toReal());
+    for (const DepotItemSums& sums : depotItemSumsBetween(db, tenantId, std::nullopt, std::nullopt))
+        available[sums.itemId] += sums.inQty - sums.outQty;
     items.reserve(qsizetype(rows.size()));
     for (const DepotItem& item : rows)
         items.append(DepotItemChoice{item, available.value(item.id)});
     return items;
 }
 
-double depotItemAvailable(AppDatabase& db, const QString& tenantId, const QString& itemId)
-{
-    const SqlResult held = db.customSelect(
-        QStringLiteral("SELECT (SELECT COALESCE(SUM(qty), 0) FROM depot_stock_ins WHERE tenant_id = ? AND item_id = ?) "
-                       "- (SELECT COALESCE(SUM(qty), 0) FROM depot_stock_outs WHERE tenant_id = ? AND item_id = ?)"),
-        {tenantId, itemId, tenantId, itemId});
-    return held.rows.empty() ? 0.0 : held.rows.front()[0].toReal();
-}
-
 DepotInPage loadDepotInPage(AppDatabase& db, const DepotMovesFilter& filter, int page)
 {
     DepotInPage result;
     const ListWhere where = depotYearWhere(filter, QString());
-    const SqlResult sums = db.customSelect(
-        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(qty), 0), COALESCE(SUM(ROUND(qty * cost, 2)), 0) FROM depot_stock_ins WHERE ")
-            + where.sql,
-        where.args);
-    const int total = sums.rows.empty() ? 0 : int(sums.rows.front()[0].toInt());
-    result.slice = listPageWindow<DepotInLine>(total, page);
-    if (!sums.rows.empty()) {
-        result.qtyTotal = sums.rows.front()[1].toReal();
-        result.moneyTotal = sums.rows.front()[2].toReal();
+    qint64 count = 0;
+    for (const DepotItemSums& sums : depotYearSums(db, filter)) {
+        count += sums.inCount;
+        result.qtyTotal += sums.inQty;
+        result.moneyTotal += sums.inTotal;
     }
+    result.moneyTotal = roundMoney(result.moneyTotal);
+    const int total = int(count);
+    result.slice = listPageWindow<DepotInLine>(total, page);
     if (total > 0) {
         const auto rows = db.depotStockIns().select(Query{.where = where.sql,
                                                           .args = where.args,
@@ -143,12 +144,13 @@ DepotOutPage loadDepotOutPage(AppDatabase& db, const DepotMovesFilter& filter, i
 {
     DepotOutPage result;
     const ListWhere where = depotYearWhere(filter, QString());
-    const SqlResult sums = db.customSelect(
-        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(qty), 0) FROM depot_stock_outs WHERE ") + where.sql, where.args);
-    const int total = sums.rows.empty() ? 0 : int(sums.rows.front()[0].toInt());
+    qint64 count = 0;
+    for (const DepotItemSums& sums : depotYearSums(db, filter)) {
+        count += sums.outCount;
+        result.qtyTotal += sums.outQty;
+    }
+    const int total = int(count);
     result.slice = listPageWindow<DepotOutLine>(total, page);
-    if (!sums.rows.empty())
-        result.qtyTotal = sums.rows.front()[1].toReal();
     if (total > 0) {
         const auto rows = db.depotStockOuts().select(Query{.where = where.sql,
                                                            .args = where.args,

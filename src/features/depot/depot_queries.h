@@ -81,5 +81,3 @@ DepotInPage loadDepotInPage(AppDatabase& db, const DepotMovesFilter& filter, int
 DepotOutPage loadDepotOutPage(AppDatabase& db, const DepotMovesFilter& filter, int page);
 // The tenant's live items in name order with what the depot holds of each, in one grouped read.
 QList<DepotItemChoice> loadDepotItemChoices(AppDatabase& db, const QString& tenantId);
-// What the depot holds of one item now.
-double depotItemAvailable(AppDatabase& db, const QString& tenantId, const QString& itemId);

@@ -207,6 +207,32 @@ TEST_F(DepotReportPdfTest, SixtyLinesContinueWithTheHeaderRepeated)
     EXPECT_FALSE(pdf.compactText(0).contains(QStringLiteral("61Total")));
 }
 
+// The tab's own print over a real file: a business without a name prints the program's name,
+// and every column is printed (the screen's column choice never reaches the print).
+TEST_F(DepotReportTest, TheTabsPrintNamesTheProgramWithoutABusinessNameAndPrintsEveryColumn)
+{
+    const QString paper = addItem(QStringLiteral("Paper"));
+    stockInAt(paper, 10, 12, at(2025, 2, 1));
+    db().customStatement(QStringLiteral("DELETE FROM pos_settings WHERE setting_key = 'business_name'"));
+    const ReportTabSpec tab = depotReportTabSpec([this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); });
+    ASSERT_TRUE(tab.print);
+    const auto model = std::make_shared<const ReportModel>(depotReportModel(db(), period()));
+    ReportPrintRequest request;
+    request.languageCode = QStringLiteral("en");
+    request.format = a4PageFormat();
+    request.now = at(2025, 6, 1);
+    request.held = model;
+    const PdfReadBack pdf(tab.print(request)());
+    ASSERT_TRUE(pdf.ready());
+    const QString text = pdf.compactText(0);
+    EXPECT_EQ(missingInOrder(text, {QStringLiteral("Kestrovan"), QStringLiteral("ITEM"), QStringLiteral("UNIT"),
+                                    QStringLiteral("CURRENCY"), QStringLiteral("COST"), QStringLiteral("INQUANTITY"),
+                                    QStringLiteral("OUTQUANTITY"), QStringLiteral("AVAILABLE"), QStringLiteral("Paper"),
+                                    QStringLiteral("12.00"), QStringLiteral("10(120.00)")}),
+              QString())
+        << text.toStdString();
+}
+
 // The tab inside the hub, on the report frame, over a real file.
 class DepotReportTabTest : public DepotReportTest {
 protected:

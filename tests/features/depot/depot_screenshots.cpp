@@ -114,7 +114,15 @@ int main(int argc, char** argv)
     if (!entry)
         return screenshotsStopped("depot", "the sidebar's production entry");
     entry->click();
-    settle(600);
+    settle(1500);
+    // The production hub opens on its first tab; the depot is one of its tabs.
+    if (auto* production = findVisible<TabHubShell>(shotWindow, QString()); production && !findVisible<DepotHubScreen>(shotWindow, QString()))
+        for (QToolButton* button : production->tabButtons())
+            if (button->text() == kv::t(QStringLiteral("depot"))) {
+                button->click();
+                settle(1500);
+                break;
+            }
     auto* depotHub = findVisible<DepotHubScreen>(shotWindow, QString());
     if (!depotHub)
         return screenshotsStopped("depot", "the production hub's depot tab");
