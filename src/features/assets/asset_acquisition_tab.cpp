@@ -8,6 +8,8 @@
 #include "domain/assets/fixed_asset_service.h"
 #include "domain/reports/report_format.h"
 #include "features/assets/asset_voucher_widgets.h"
+#include "base/log.h"
+#include "session/background_reader.h"
 #include "session/currency_state.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
@@ -37,70 +39,21 @@ namespace {
 
 const QString acquisition = QStringLiteral("acquisition");
 
-QString refusalText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const DomainInputError& refusal) {
-        return refusal.message();
-    } catch (...) {
-        return exceptionText(error);
-    }
-}
-
 } // namespace
 
 AssetAcquisitionTab::AssetAcquisitionTab(AssetsEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
+    : AssetTabBase(std::move(env), kModule, QStringLiteral("assetAcquisitionTab"),
+                   {QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")}, parent)
 {
-    setObjectName(QStringLiteral("assetAcquisitionTab"));
-    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("assetAcquisitionSearch"), kv::t(QStringLiteral("search")));
-    if (auto db = m_env.openDatabase())
-        m_reader = std::make_unique<ListFrameReader>(
-            this, db,
-            QSet<QString>{QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")},
-            [this] { QMetaObject::invokeMethod(this, &AssetAcquisitionTab::load, Qt::QueuedConnection); });
-    if (m_env.permissions)
-        connect(m_env.permissions, &PermissionState::changed, this, &AssetAcquisitionTab::render);
     render();
     load();
     readChoices({});
 }
 
-AssetAcquisitionTab::~AssetAcquisitionTab()
-{
-    if (m_reader)
-        m_reader->stop();
-}
-
-bool AssetAcquisitionTab::may(PermAction action) const
-{
-    return m_env.permissions && can(*m_env.permissions, action, kModule);
-}
-
-void AssetAcquisitionTab::showFailure(const std::exception_ptr& error)
-{
-    AppNotify::error(refusalText(error));
-}
-
 void AssetAcquisitionTab::load()
 {
-    if (!m_reader)
-        return;
-    m_reader->load(
-        m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
-        [this](AssetVoucherPage page) {
-            m_failure.clear();
-            m_state.setResult(std::move(page));
-            if (!m_formOpen)
-                render();
-        },
-        [this](const QString& error) {
-            m_failure = error;
-            if (!m_formOpen)
-                render();
-        });
+    loadList(m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
+             [this](AssetVoucherPage page) { m_state.setResult(std::move(page)); });
 }
 
 void AssetAcquisitionTab::readChoices(std::function<void()> then)
@@ -108,7 +61,9 @@ void AssetAcquisitionTab::readChoices(std::function<void()> then)
     if (!m_reader)
         return;
     const QString tenant = m_env.tenant();
-    m_reader->reader().start(
+    // Not the list's reader: a page asked for meanwhile would not be delivered.
+    BackgroundReader* side = assetSideReader(this, m_reader->database());
+    side->start(
         [tenant](AppDatabase& db) {
             Choices read;
             read.assets = FixedAssetService(db, tenant).assets();
@@ -121,14 +76,19 @@ void AssetAcquisitionTab::readChoices(std::function<void()> then)
             }
             return read;
         },
-        [this, then = std::move(then)](Choices read) {
+        [this, side, then = std::move(then)](Choices read) {
+            side->deleteLater();
             m_choices = std::move(read);
             if (then)
                 then();
             else if (!m_formOpen)
                 render();
         },
-        [](const QString& error) { AppNotify::error(error); });
+        [side](const QString& error) {
+            side->deleteLater();
+            logDebug("Assets", error);
+            AppNotify::error(error);
+        });
 }
 
 void AssetAcquisitionTab::render()
@@ -141,8 +101,6 @@ void AssetAcquisitionTab::render()
 
 void AssetAcquisitionTab::renderList()
 {
-    QVBoxLayout* layout = m_frame->beginContent(QStringLiteral("assetAcquisitionList"));
-    QWidget* content = layout->parentWidget();
     const auto& result = m_state.result();
     ListFrameHeader parts;
     parts.name = QStringLiteral("assetAcquisitionHeader");
@@ -150,31 +108,19 @@ void AssetAcquisitionTab::renderList()
     parts.titleName = QStringLiteral("assetAcquisitionTitle");
     parts.count = result ? result->slice.total : 0;
     parts.countName = QStringLiteral("assetAcquisitionCount");
-    parts.search = false;
+    QPushButton* add = nullptr;
     if (may(PermAction::add)) {
-        auto* add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("add")), content);
+        add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("add")));
         add->setObjectName(QStringLiteral("assetAcquisitionAdd"));
         add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }")
                                .arg(cssHex(tone::accent), cssHex(tone::onAccent)));
-        connect(add, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(this, &AssetAcquisitionTab::openNew, Qt::QueuedConnection); });
-        parts.actions.append(add);
+        connect(add, &QPushButton::clicked, this, [this] { later([this] { openNew(); }); });
     }
-    layout->addWidget(m_frame->header(parts, content));
+    QVBoxLayout* layout = beginList(QStringLiteral("assetAcquisitionList"), parts, add);
+    QWidget* content = layout->parentWidget();
     const ThemeColors colours = ThemeColors::of(this);
-    if (!m_failure.isEmpty()) {
-        auto* failed = new QLabel(m_failure, content);
-        failed->setWordWrap(true);
-        layout->addWidget(failed);
-    }
-    if (!result || result->slice.rows.isEmpty()) {
-        auto* none = new QLabel(kv::t(QStringLiteral("noVouchersYet")), content);
-        none->setObjectName(QStringLiteral("assetAcquisitionEmpty"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-        layout->addWidget(none, 1);
-        m_frame->endContent();
-        return;
-    }
+    if (!result || result->slice.rows.isEmpty())
+        return endEmptyList(layout, QStringLiteral("noVouchersYet"), QStringLiteral("assetAcquisitionEmpty"));
     auto* rows = new QWidget(content);
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -200,32 +146,22 @@ void AssetAcquisitionTab::renderList()
         line->addLayout(texts, 1);
         DepotEditDeleteButtons::Actions actions;
         if (voucher.status != QLatin1String("posted"))
-            actions.edit = [this, voucher] { QMetaObject::invokeMethod(this, [this, voucher] { openEdit(voucher); }, Qt::QueuedConnection); };
-        actions.remove = [this, voucher] { QMetaObject::invokeMethod(this, [this, voucher] { removeVoucher(voucher); }, Qt::QueuedConnection); };
+            actions.edit = [this, voucher] { later([this, voucher] { openEdit(voucher); }); };
+        actions.remove = [this, voucher] { later([this, voucher] { removeVoucher(voucher); }); };
         line->addWidget(new DepotEditDeleteButtons(actions, [this](PermAction action) { return may(action); }, block));
         rowsLayout->addWidget(block);
     }
-    rowsLayout->addStretch(1);
-    layout->addWidget(rows, 1);
-    if (ListPager* pager = ListFrame::pager(result->slice, [this](int page) {
-            m_state.setPage(page);
-            load();
-        }, content))
-        layout->addWidget(pager);
-    m_frame->endContent();
+    endList(layout, rows, result->slice, [this](int page) {
+        m_state.setPage(page);
+        load();
+    });
 }
 
 void AssetAcquisitionTab::openNew()
 {
-    if (!m_reader)
-        return;
     QString number;
-    try {
-        number = AssetVoucherService(*m_reader->database(), m_env.tenant()).nextVoucherNo(acquisition);
-    } catch (...) {
-        showFailure(std::current_exception());
+    if (!attempt([this, &number](AppDatabase& db) { number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(acquisition); }))
         return;
-    }
     readChoices([this, number] {
         m_form.startNew(number, m_env.now());
         m_formOpen = true;
@@ -235,15 +171,9 @@ void AssetAcquisitionTab::openNew()
 
 void AssetAcquisitionTab::openEdit(const AssetVoucher& voucher)
 {
-    if (!m_reader)
-        return;
     std::vector<AssetVoucherLine> lines;
-    try {
-        lines = AssetVoucherService(*m_reader->database(), m_env.tenant()).linesOf(voucher.id);
-    } catch (...) {
-        showFailure(std::current_exception());
+    if (!attempt([this, &voucher, &lines](AppDatabase& db) { lines = AssetVoucherService(db, m_env.tenant()).linesOf(voucher.id); }))
         return;
-    }
     readChoices([this, voucher, lines] {
         m_form.startEdit(voucher, lines);
         m_formOpen = true;
@@ -253,9 +183,8 @@ void AssetAcquisitionTab::openEdit(const AssetVoucher& voucher)
 
 void AssetAcquisitionTab::closeForm()
 {
-    m_formOpen = false;
-    m_frame->showList();
-    render();
+    if (!m_saving)
+        showListPage();
 }
 
 void AssetAcquisitionTab::renderForm()
@@ -264,7 +193,7 @@ void AssetAcquisitionTab::renderForm()
     QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("assetAcquisitionForm"), kv::t(QStringLiteral("assetAcquisitionVoucher")),
                                              [this] {
                                                  if (!m_saving)
-                                                     QMetaObject::invokeMethod(this, &AssetAcquisitionTab::closeForm, Qt::QueuedConnection);
+                                                     later([this] { closeForm(); });
                                              });
     QWidget* host = m_frame->formPage();
     const ThemeColors colours = ThemeColors::of(this);
@@ -429,43 +358,28 @@ void AssetAcquisitionTab::renderForm()
 
 void AssetAcquisitionTab::save(bool post)
 {
-    if (m_saving || !m_reader)
+    if (m_saving || !m_formOpen || !guard(m_form.editingId ? PermAction::edit : PermAction::add))
         return;
-    const PermAction action = m_form.editingId ? PermAction::edit : PermAction::add;
-    if (!m_env.permissions || !guardPermission(*m_env.permissions, action, kModule))
-        return;
-    try {
+    m_saving = true;
+    QString id;
+    const bool saved = attempt([this, post, &id](AppDatabase& db) {
         const AssetVoucherInput input = m_form.input(post);
-        m_saving = true;
-        const QString id = AssetVoucherService(*m_reader->database(), m_env.tenant()).saveAcquisition(input);
-        m_saving = false;
-        // A draft saved is the draft this form edits from now on.
-        m_form.editingId = id;
-        m_env.push();
-        AppNotify::success(kv::t(post ? QStringLiteral("voucherPostedMsg") : QStringLiteral("voucherSaved")));
-        QMetaObject::invokeMethod(this, &AssetAcquisitionTab::closeForm, Qt::QueuedConnection);
-        readChoices({});
-    } catch (...) {
-        m_saving = false;
-        showFailure(std::current_exception());
-    }
+        id = AssetVoucherService(db, m_env.tenant()).saveAcquisition(input);
+    });
+    m_saving = false;
+    if (!saved)
+        return;
+    // A draft saved is the draft this form edits from now on.
+    m_form.editingId = id;
+    m_form.markOpened();
+    m_env.push();
+    AppNotify::success(kv::t(post ? QStringLiteral("voucherPostedMsg") : QStringLiteral("voucherSaved")));
+    later([this] { closeForm(); });
+    readChoices({});
 }
 
 void AssetAcquisitionTab::removeVoucher(const AssetVoucher& voucher)
 {
-    if (!m_reader)
-        return;
-    const PermissionTest guard = [this](const QString&, char letter) {
-        return m_env.permissions && guardPermission(*m_env.permissions, permActionOfLetter(letter), kModule);
-    };
-    if (!m_env.confirmDelete || !m_env.confirmDelete(this, guard))
-        return;
-    try {
-        AssetVoucherService(*m_reader->database(), m_env.tenant()).remove(voucher.id);
-        m_env.push();
-        AppNotify::success(kv::t(QStringLiteral("voucherDeleted")));
-        load();
-    } catch (...) {
-        showFailure(std::current_exception());
-    }
+    deleteRow([this, &voucher](AppDatabase& db) { AssetVoucherService(db, m_env.tenant()).remove(voucher.id); },
+              QStringLiteral("voucherDeleted"));
 }
