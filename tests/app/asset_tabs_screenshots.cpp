@@ -128,6 +128,13 @@ int main(int argc, char** argv)
         std::printf("category %s %s %s %lld %.2f\n", qPrintable(c.code), qPrintable(c.nameEn), qPrintable(c.depreciationMethod),
                     static_cast<long long>(c.usefulLifeMonths), c.salvagePercent);
     saveScreenshot(window, folder, language, screen, QStringLiteral("9-register-edited"));
+    // The acquisition form with its supplier, currency and place.
+    hub->select(2);
+    settle(1200);
+    if (press(window, QStringLiteral("assetAcquisitionAdd")))
+        saveScreenshot(window, folder, language, screen, QStringLiteral("9b-acquisition-form"));
+    hub->select(0);
+    settle(800);
     // Narrow: the lists become lines.
     window->resize(900, 768);
     settle(1200);

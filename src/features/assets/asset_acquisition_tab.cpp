@@ -19,12 +19,13 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/depot_form.h"
+#include "ui/widgets/hr_date_field.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/searchable_picker_field.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,8 +68,15 @@ void AssetAcquisitionTab::readChoices(std::function<void()> then)
         [tenant](AppDatabase& db) {
             Choices read;
             read.assets = FixedAssetService(db, tenant).assets();
-            read.ledgers = db.coaAccounts().select(Query{.where = QStringLiteral("\"account_type\" IN ('asset', 'liability')"),
-                                                         .orderBy = QStringLiteral("\"account_code\"")});
+            read.ledgers = db.coaAccounts().select(
+                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_type\" IN ('asset', 'liability')"),
+                      .args = {tenant},
+                      .orderBy = QStringLiteral("\"account_code\"")});
+            read.suppliers = db.accounts().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0 AND type = 'vendor'"),
+                                                        .args = {tenant},
+                                                        .orderBy = QStringLiteral("name, rowid")});
+            read.warehouses = db.warehouses().select(
+                Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}, .orderBy = QStringLiteral("\"name_en\", rowid")});
             try {
                 read.symbol = baseCurrencySymbol(db, tenant);
             } catch (const std::exception&) {
@@ -203,13 +211,14 @@ void AssetAcquisitionTab::renderForm()
     page->addWidget(hint);
 
     auto* fields = new QHBoxLayout;
-    auto* date = new QDateEdit(m_form.voucherDate.date(), host);
+    auto* date = new HrDateField(
+        m_form.voucherDate,
+        [this](const std::optional<QDateTime>& chosen) {
+            if (chosen)
+                m_form.voucherDate = QDateTime(chosen->date(), m_form.voucherDate.time());
+        },
+        host);
     date->setObjectName(QStringLiteral("acquisitionDate"));
-    date->setCalendarPopup(true);
-    connect(date, &QDateEdit::dateChanged, this, [this](QDate chosen) {
-        if (chosen.isValid())
-            m_form.voucherDate = QDateTime(chosen, m_form.voucherDate.time());
-    });
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false, date, host), 1);
     auto* number = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("AA-000001"), .enabled = false}, host);
     number->setObjectName(QStringLiteral("acquisitionNumber"));
@@ -241,6 +250,29 @@ void AssetAcquisitionTab::renderForm()
     ledger->setOnCleared([this] { m_form.paymentLedgerId.reset(); });
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("paymentLedger")), false, ledger, host), 1);
     page->addLayout(fields);
+    // The supplier, the voucher's currency and where the assets stand.
+    auto* more = new QHBoxLayout;
+    std::vector<AssetNamedChoice> suppliers;
+    for (const Account& supplier : m_choices.suppliers)
+        suppliers.push_back({supplier.id, supplier.name});
+    more->addWidget(new DepotLabeled(kv::t(QStringLiteral("supplier")), false,
+                                     assetNamePicker(QStringLiteral("acquisitionSupplier"), kv::t(QStringLiteral("supplier")),
+                                                     std::move(suppliers), &m_form.supplierId, host),
+                                     host),
+                    1);
+    auto* currency = new CurrencyChipPicker(
+        m_env.database, m_form.currencyId, [this](std::optional<QString> chosen) { m_form.currencyId = std::move(chosen); }, host);
+    currency->setObjectName(QStringLiteral("acquisitionCurrency"));
+    more->addWidget(new DepotLabeled(kv::t(QStringLiteral("currency")), false, currency, host), 1);
+    std::vector<AssetNamedChoice> places;
+    for (const Warehouse& warehouse : m_choices.warehouses)
+        places.push_back({warehouse.id, warehouse.nameEn});
+    more->addWidget(new DepotLabeled(kv::t(QStringLiteral("location")), false,
+                                     assetNamePicker(QStringLiteral("acquisitionLocation"), kv::t(QStringLiteral("location")),
+                                                     std::move(places), &m_form.locationId, host),
+                                     host),
+                    1);
+    page->addLayout(more);
 
     // The lines: asset, amount, remove.
     auto* total = new QLabel(host);

@@ -22,6 +22,7 @@ public:
 
     const AssetAcquisitionState& state() const { return m_state; }
     const AcquisitionForm& form() const { return m_form; }
+    AcquisitionForm& editForm() { return m_form; }
 
     void openNew();
     void openEdit(const AssetVoucher& voucher);
@@ -32,8 +33,11 @@ public:
     struct Choices {
         std::vector<FixedAsset> assets;
         std::vector<CoaAccount> ledgers;
+        std::vector<Account> suppliers;
+        std::vector<Warehouse> warehouses;
         QString symbol;
     };
+    const Choices& choices() const { return m_choices; }
 
 private:
     void load() override;

@@ -376,53 +376,22 @@ void AssetListTab::renderForm()
     if (m_form.showsRate())
         items.append({labelled("wdvRatePercent", textField(QStringLiteral("assetRateField"), QStringLiteral("0"), true, &m_form.wdvRate)), 1});
 
-    SearchablePickerOptions places;
-    places.labelOf = [this](int i) { return m_choices.warehouses[size_t(i)].nameEn; };
-    places.titleOf = places.labelOf;
-    places.matches = [this](int i, const QString& query) {
-        return m_choices.warehouses[size_t(i)].nameEn.toLower().contains(query.trimmed().toLower());
-    };
-    places.hintText = kv::t(QStringLiteral("location"));
-    places.emptyText = kv::t(QStringLiteral("noResults"));
-    auto* location = new SearchablePickerField(places, card);
-    location->setObjectName(QStringLiteral("assetLocationPicker"));
-    std::optional<int> place;
-    for (size_t i = 0; i < m_choices.warehouses.size(); ++i)
-        if (m_form.locationId == m_choices.warehouses[i].id)
-            place = int(i);
-    location->setItems(int(m_choices.warehouses.size()), place);
-    location->setOnSelected([this, location](int i) {
-        m_form.locationId = m_choices.warehouses[size_t(i)].id;
-        location->setValue(i);
-    });
+    std::vector<AssetNamedChoice> places;
+    for (const Warehouse& warehouse : m_choices.warehouses)
+        places.push_back({warehouse.id, warehouse.nameEn});
+    auto* location = assetNamePicker(QStringLiteral("assetLocationPicker"), kv::t(QStringLiteral("location")), std::move(places),
+                                     &m_form.locationId, card);
     items.append({labelled("location", location), 1});
 
     if (m_kept.custodian && m_kept.custodian->deleted && m_form.custodianId == m_kept.custodian->id) {
         items.append({labelled("custodian", keptChoice(QStringLiteral("assetKeptCustodian"), m_kept.custodian->name, card)), 1});
     } else {
-        auto offered = std::make_shared<std::vector<AssetCustodian>>();
+        std::vector<AssetNamedChoice> people;
         for (const AssetCustodian& custodian : m_choices.custodians)
             if (!custodian.deleted)
-                offered->push_back(custodian);
-        SearchablePickerOptions people;
-        people.labelOf = [offered](int i) { return (*offered)[size_t(i)].name; };
-        people.titleOf = people.labelOf;
-        people.matches = [offered](int i, const QString& query) {
-            return (*offered)[size_t(i)].name.toLower().contains(query.trimmed().toLower());
-        };
-        people.hintText = kv::t(QStringLiteral("custodian"));
-        people.emptyText = kv::t(QStringLiteral("noResults"));
-        auto* custodian = new SearchablePickerField(people, card);
-        custodian->setObjectName(QStringLiteral("assetCustodianPicker"));
-        std::optional<int> person;
-        for (size_t i = 0; i < offered->size(); ++i)
-            if (m_form.custodianId == (*offered)[i].id)
-                person = int(i);
-        custodian->setItems(int(offered->size()), person);
-        custodian->setOnSelected([this, offered, custodian](int i) {
-            m_form.custodianId = (*offered)[size_t(i)].id;
-            custodian->setValue(i);
-        });
+                people.push_back({custodian.id, custodian.name});
+        auto* custodian = assetNamePicker(QStringLiteral("assetCustodianPicker"), kv::t(QStringLiteral("custodian")), std::move(people),
+                                          &m_form.custodianId, card);
         items.append({labelled("custodian", custodian), 1});
     }
     items.append({labelled("serialNo", textField(QStringLiteral("assetSerialField"), kv::t(QStringLiteral("serialNo")), false, &m_form.serialNo)), 1});

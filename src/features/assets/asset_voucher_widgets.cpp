@@ -5,6 +5,7 @@
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "session/background_reader.h"
+#include "ui/widgets/searchable_picker_field.h"
 #include "features/assets/asset_acquisition_state.h"
 #include "features/assets/asset_register_state.h"
 #include "ui/theme/typography.h"
@@ -171,4 +172,30 @@ BackgroundReader* assetSideReader(QObject* owner, const std::shared_ptr<AppDatab
     auto* reader = new BackgroundReader(owner);
     reader->readFrom(db, BackgroundReader::WithoutWorker::inPlace);
     return reader;
+}
+
+SearchablePickerField* assetNamePicker(const QString& objectName, const QString& hint, std::vector<AssetNamedChoice> items,
+                                       std::optional<QString>* chosen, QWidget* parent)
+{
+    auto offered = std::make_shared<std::vector<AssetNamedChoice>>(std::move(items));
+    SearchablePickerOptions options;
+    options.labelOf = [offered](int i) { return (*offered)[size_t(i)].name; };
+    options.titleOf = options.labelOf;
+    options.matches = [offered](int i, const QString& query) {
+        return (*offered)[size_t(i)].name.toLower().contains(query.trimmed().toLower());
+    };
+    options.hintText = hint;
+    options.emptyText = kv::t(QStringLiteral("noResults"));
+    auto* picker = new SearchablePickerField(options, parent);
+    picker->setObjectName(objectName);
+    std::optional<int> selected;
+    for (size_t i = 0; i < offered->size(); ++i)
+        if (*chosen == (*offered)[i].id)
+            selected = int(i);
+    picker->setItems(int(offered->size()), selected);
+    picker->setOnSelected([offered, chosen, picker](int i) {
+        *chosen = (*offered)[size_t(i)].id;
+        picker->setValue(i);
+    });
+    return picker;
 }

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <exception>
 #include <vector>
 
 class AppDatabase;
+class SearchablePickerField;
 class BackgroundReader;
 class QColor;
 
@@ -66,3 +68,12 @@ QWidget* assetTable(const std::vector<AssetColumn>& columns, const std::vector<s
 // A reader for a tab's side reads (its pickers, its ledgers), apart from the list's own reader,
 // which delivers only its newest request; the caller lets it go once it has answered.
 BackgroundReader* assetSideReader(QObject* owner, const std::shared_ptr<AppDatabase>& db);
+
+// A pick among named rows (id, name): the field reads the name, any part of it finds the row,
+// and a choice is stored in chosen. An id not among them leaves the field empty.
+struct AssetNamedChoice {
+    QString id;
+    QString name;
+};
+SearchablePickerField* assetNamePicker(const QString& objectName, const QString& hint, std::vector<AssetNamedChoice> items,
+                                       std::optional<QString>* chosen, QWidget* parent);
