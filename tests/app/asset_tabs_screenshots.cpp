@@ -131,8 +131,37 @@ int main(int argc, char** argv)
     // The acquisition form with its supplier, currency and place.
     hub->select(2);
     settle(1200);
-    if (press(window, QStringLiteral("assetAcquisitionAdd")))
+    if (press(window, QStringLiteral("assetAcquisitionAdd"))) {
+        const auto pick = [&](const char* name, const QString& typed) {
+            auto* picker = findVisible<SearchablePickerField>(window, QString::fromLatin1(name));
+            if (!picker)
+                return;
+            picker->setFocus();
+            QTest::keyClicks(picker, typed);
+            settle(300);
+            QTest::keyClick(picker, Qt::Key_Down);
+            QTest::keyClick(picker, Qt::Key_Return);
+            settle(800);
+        };
+        pick("acquisitionAsset", QStringLiteral("van"));
+        pick("acquisitionLedger", QStringLiteral("1000"));
         saveScreenshot(window, folder, language, screen, QStringLiteral("9b-acquisition-form"));
+        press(window, QStringLiteral("voucherSavePost"));
+        saveScreenshot(window, folder, language, screen, QStringLiteral("9c-acquisition-posted"));
+    }
+    // The month's depreciation loaded and posted.
+    hub->select(4);
+    settle(1200);
+    if (press(window, QStringLiteral("assetDepreciationAdd"))) {
+        press(window, QStringLiteral("depreciationLoad"));
+        settle(1000);
+        saveScreenshot(window, folder, language, screen, QStringLiteral("9d-depreciation-loaded"));
+        press(window, QStringLiteral("voucherSavePost"));
+        saveScreenshot(window, folder, language, screen, QStringLiteral("9e-depreciation-posted"));
+        for (const AssetVoucher& voucher : dbProvider().get()->assetVouchers().select(Query{}))
+            std::printf("voucher %s %s %s %.2f\n", qPrintable(voucher.voucherNo), qPrintable(voucher.voucherType),
+                        qPrintable(voucher.status), voucher.totalAmount);
+    }
     hub->select(0);
     settle(800);
     // Narrow: the lists become lines.

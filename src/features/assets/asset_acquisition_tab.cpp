@@ -9,7 +9,6 @@
 #include "domain/reports/report_format.h"
 #include "features/assets/asset_voucher_widgets.h"
 #include "base/log.h"
-#include "session/background_reader.h"
 #include "session/currency_state.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
@@ -59,12 +58,8 @@ void AssetAcquisitionTab::load()
 
 void AssetAcquisitionTab::readChoices(std::function<void()> then)
 {
-    if (!m_reader)
-        return;
     const QString tenant = m_env.tenant();
-    // Not the list's reader: a page asked for meanwhile would not be delivered.
-    BackgroundReader* side = assetSideReader(this, m_reader->database());
-    side->start(
+    readAside(
         [tenant](AppDatabase& db) {
             Choices read;
             read.assets = FixedAssetService(db, tenant).assets();
@@ -84,18 +79,12 @@ void AssetAcquisitionTab::readChoices(std::function<void()> then)
             }
             return read;
         },
-        [this, side, then = std::move(then)](Choices read) {
-            side->deleteLater();
+        [this, then = std::move(then)](Choices read) {
             m_choices = std::move(read);
             if (then)
                 then();
             else if (!m_formOpen)
                 render();
-        },
-        [side](const QString& error) {
-            side->deleteLater();
-            logDebug("Assets", error);
-            AppNotify::error(error);
         });
 }
 
@@ -109,60 +98,12 @@ void AssetAcquisitionTab::render()
 
 void AssetAcquisitionTab::renderList()
 {
-    const auto& result = m_state.result();
-    ListFrameHeader parts;
-    parts.name = QStringLiteral("assetAcquisitionHeader");
-    parts.title = kv::t(QStringLiteral("assetAcquisitionVoucher"));
-    parts.titleName = QStringLiteral("assetAcquisitionTitle");
-    parts.count = result ? result->slice.total : 0;
-    parts.countName = QStringLiteral("assetAcquisitionCount");
-    QPushButton* add = nullptr;
-    if (may(PermAction::add)) {
-        add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("add")));
-        add->setObjectName(QStringLiteral("assetAcquisitionAdd"));
-        add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }")
-                               .arg(cssHex(tone::accent), cssHex(tone::onAccent)));
-        connect(add, &QPushButton::clicked, this, [this] { later([this] { openNew(); }); });
-    }
-    QVBoxLayout* layout = beginList(QStringLiteral("assetAcquisitionList"), parts, add);
-    QWidget* content = layout->parentWidget();
-    const ThemeColors colours = ThemeColors::of(this);
-    if (!result || result->slice.rows.isEmpty())
-        return endEmptyList(layout, QStringLiteral("noVouchersYet"), QStringLiteral("assetAcquisitionEmpty"));
-    auto* rows = new QWidget(content);
-    auto* rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    for (const AssetVoucher& voucher : result->slice.rows) {
-        auto* block = new QFrame(rows);
-        block->setObjectName(QStringLiteral("assetVoucherRow"));
-        auto* line = new QHBoxLayout(block);
-        auto* texts = new QVBoxLayout;
-        auto* first = new QHBoxLayout;
-        auto* number = new QLabel(voucher.voucherNo, block);
-        QFont bold = number->font();
-        bold.setBold(true);
-        number->setFont(bold);
-        first->addWidget(number);
-        first->addWidget(voucherStatusTag(voucher.status, block));
-        first->addStretch(1);
-        texts->addLayout(first);
-        auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ")
-                                      + voucherMoney(m_choices.symbol, voucher.totalAmount),
-                                  block);
-        second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-        texts->addWidget(second);
-        line->addLayout(texts, 1);
-        DepotEditDeleteButtons::Actions actions;
-        if (voucher.status != QLatin1String("posted"))
-            actions.edit = [this, voucher] { later([this, voucher] { openEdit(voucher); }); };
-        actions.remove = [this, voucher] { later([this, voucher] { removeVoucher(voucher); }); };
-        line->addWidget(new DepotEditDeleteButtons(actions, [this](PermAction action) { return may(action); }, block));
-        rowsLayout->addWidget(block);
-    }
-    endList(layout, rows, result->slice, [this](int page) {
-        m_state.setPage(page);
-        load();
-    });
+    renderVoucherList(m_state, {.prefix = QStringLiteral("assetAcquisition"),
+                                .titleKey = QStringLiteral("assetAcquisitionVoucher"),
+                                .symbol = m_choices.symbol,
+                                .add = [this] { openNew(); },
+                                .edit = [this](const AssetVoucher& voucher) { openEdit(voucher); },
+                                .remove = [this](const AssetVoucher& voucher) { removeVoucher(voucher); }});
 }
 
 void AssetAcquisitionTab::openNew()

@@ -8,7 +8,6 @@
 #include "domain/assets/asset_exceptions.h"
 #include "domain/assets/fixed_asset_service.h"
 #include "features/assets/asset_voucher_widgets.h"
-#include "session/background_reader.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/list_frame_reader.h"
@@ -76,11 +75,8 @@ void AssetCategoriesTab::load()
 
 void AssetCategoriesTab::loadLedgers()
 {
-    if (!m_reader)
-        return;
-    BackgroundReader* side = assetSideReader(this, m_reader->database());
     const QString tenant = m_env.tenant();
-    side->start(
+    readAside(
         [tenant](AppDatabase& db) {
             LedgerRead read;
             try {
@@ -91,8 +87,7 @@ void AssetCategoriesTab::loadLedgers()
             read.accounts = chartOf(db, tenant);
             return read;
         },
-        [this, side](LedgerRead read) {
-            side->deleteLater();
+        [this](LedgerRead read) {
             m_accounts = std::move(read.accounts);
             m_ledgersRead = true;
             if (read.standard) {
@@ -104,11 +99,6 @@ void AssetCategoriesTab::loadLedgers()
                 AppNotify::error(read.failure);
             }
             render();
-        },
-        [this, side](const QString& error) {
-            side->deleteLater();
-            logDebug("Assets", error);
-            AppNotify::error(error);
         });
 }
 

@@ -9,7 +9,6 @@
 #include "domain/assets/fixed_asset_service.h"
 #include "features/assets/asset_categories_state.h"
 #include "features/assets/asset_voucher_widgets.h"
-#include "session/background_reader.h"
 #include "session/currency_state.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
@@ -79,11 +78,8 @@ void AssetListTab::load()
 
 void AssetListTab::readChoices()
 {
-    if (!m_reader)
-        return;
-    BackgroundReader* side = assetSideReader(this, m_reader->database());
     const QString tenant = m_env.tenant();
-    side->start(
+    readAside(
         [tenant](AppDatabase& db) {
             Choices read;
             read.categories = FixedAssetService(db, tenant).categories();
@@ -98,16 +94,10 @@ void AssetListTab::readChoices()
             }
             return read;
         },
-        [this, side](Choices read) {
-            side->deleteLater();
+        [this](Choices read) {
             m_choices = std::move(read);
             m_choicesRead = true;
             render();
-        },
-        [this, side](const QString& error) {
-            side->deleteLater();
-            logDebug("Assets", error);
-            AppNotify::error(error);
         });
 }
 

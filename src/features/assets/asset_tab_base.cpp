@@ -1,20 +1,27 @@
 #include "features/assets/asset_tab_base.h"
 
 #include "base/localization/translate.h"
+#include "base/depot_money.h"
 #include "base/log.h"
+#include "domain/reports/report_format.h"
 #include "features/assets/asset_voucher_widgets.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/permission_guard.h"
 #include "ui/theme/breakpoints.h"
+#include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/depot_form.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/unsaved_input.h"
 
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -72,6 +79,12 @@ void AssetTabBase::resizeEvent(QResizeEvent* event)
     // The list is drawn afresh; its old controls leave on a later turn.
     if (!m_formOpen)
         render();
+}
+
+void AssetTabBase::asideFailed(const QString& error)
+{
+    logDebug("Assets", error);
+    AppNotify::error(error);
 }
 
 void AssetTabBase::listFailed(const QString& error)
@@ -178,4 +191,60 @@ void AssetTabBase::deleteRow(const std::function<void(AppDatabase&)>& remove, co
         return;
     m_env.push();
     AppNotify::success(kv::t(doneKey));
+}
+
+void AssetTabBase::renderVoucherList(AssetVoucherListState& state, const VoucherListParts& parts)
+{
+    const auto& result = state.result();
+    ListFrameHeader head;
+    head.name = parts.prefix + QStringLiteral("Header");
+    head.title = kv::t(parts.titleKey);
+    head.titleName = parts.prefix + QStringLiteral("Title");
+    head.count = result ? result->slice.total : 0;
+    head.countName = parts.prefix + QStringLiteral("Count");
+    QPushButton* add = nullptr;
+    if (may(PermAction::add)) {
+        add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("add")));
+        add->setObjectName(parts.prefix + QStringLiteral("Add"));
+        add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }")
+                               .arg(cssHex(tone::accent), cssHex(tone::onAccent)));
+        connect(add, &QPushButton::clicked, this, [this, open = parts.add] { later(open); });
+    }
+    QVBoxLayout* layout = beginList(parts.prefix + QStringLiteral("List"), head, add);
+    QWidget* content = layout->parentWidget();
+    const ThemeColors colours = ThemeColors::of(this);
+    if (!result || result->slice.rows.isEmpty())
+        return endEmptyList(layout, QStringLiteral("noVouchersYet"), parts.prefix + QStringLiteral("Empty"));
+    auto* rows = new QWidget(content);
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    for (const AssetVoucher& voucher : result->slice.rows) {
+        auto* block = new QFrame(rows);
+        block->setObjectName(QStringLiteral("assetVoucherRow"));
+        auto* line = new QHBoxLayout(block);
+        auto* texts = new QVBoxLayout;
+        auto* first = new QHBoxLayout;
+        auto* number = new QLabel(voucher.voucherNo, block);
+        QFont bold = number->font();
+        bold.setBold(true);
+        number->setFont(bold);
+        first->addWidget(number);
+        first->addWidget(voucherStatusTag(voucher.status, block));
+        first->addStretch(1);
+        texts->addLayout(first);
+        auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ") + voucherMoney(parts.symbol, voucher.totalAmount), block);
+        second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        texts->addWidget(second);
+        line->addLayout(texts, 1);
+        DepotEditDeleteButtons::Actions actions;
+        if (voucher.status != QLatin1String("posted") && parts.edit)
+            actions.edit = [this, voucher, edit = parts.edit] { later([voucher, edit] { edit(voucher); }); };
+        actions.remove = [this, voucher, remove = parts.remove] { later([voucher, remove] { remove(voucher); }); };
+        line->addWidget(new DepotEditDeleteButtons(actions, [this](PermAction action) { return may(action); }, block));
+        rowsLayout->addWidget(block);
+    }
+    endList(layout, rows, result->slice, [this, &state](int page) {
+        state.setPage(page);
+        load();
+    });
 }

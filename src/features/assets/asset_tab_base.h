@@ -2,7 +2,9 @@
 
 #include "base/page_slice.h"
 #include "base/perm_action.h"
+#include "features/assets/asset_acquisition_state.h"
 #include "features/assets/assets_environment.h"
+#include "session/background_reader.h"
 #include "ui/state/list_frame_reader.h"
 
 #include <QPushButton>
@@ -73,6 +75,18 @@ protected:
         placeRows(layout, rows, slice.needsPager() ? listPager(slice.page, slice.pageCount, slice.total, std::move(onPage), layout) : nullptr);
     }
 
+    // A voucher tab's list: number, status, date and total, with edit on drafts and delete;
+    // names start with prefix ("assetAcquisition": "assetAcquisitionAdd", "…Empty").
+    struct VoucherListParts {
+        QString prefix;
+        QString titleKey;
+        QString symbol;
+        std::function<void()> add;
+        std::function<void(const AssetVoucher&)> edit;
+        std::function<void(const AssetVoucher&)> remove;
+    };
+    void renderVoucherList(AssetVoucherListState& state, const VoucherListParts& parts);
+
     // Shows the list page again (the form page goes) and draws it.
     void showListPage();
     // A save or a delete: runs on the tab's database; its refusal or failure is shown and logged.
@@ -87,6 +101,28 @@ protected:
     // A row's delete after the question, then the push and the notice doneKey.
     void deleteRow(const std::function<void(AppDatabase&)>& remove, const QString& doneKey);
 
+    // A read beside the list's own (its reader delivers only its newest request) off the
+    // interface thread: onResult takes the value; a failure is logged and shown, then onError.
+    template <class Compute, class OnResult>
+    void readAside(Compute compute, OnResult onResult, std::function<void()> onError = {})
+    {
+        if (!m_reader)
+            return;
+        auto* side = new BackgroundReader(this);
+        side->readFrom(m_reader->database(), BackgroundReader::WithoutWorker::inPlace);
+        side->start(std::move(compute),
+                    [side, onResult = std::move(onResult)](auto value) mutable {
+                        side->deleteLater();
+                        onResult(std::move(value));
+                    },
+                    [this, side, onError = std::move(onError)](const QString& error) {
+                        side->deleteLater();
+                        asideFailed(error);
+                        if (onError)
+                            onError();
+                    });
+    }
+
     // Runs on a later turn, after the handler that asked has returned.
     void later(std::function<void()> step);
 
@@ -100,6 +136,7 @@ protected:
 
 private:
     void listFailed(const QString& error);
+    void asideFailed(const QString& error);
     void placeRows(QVBoxLayout* layout, QWidget* rows, QWidget* pager);
     QWidget* listPager(int page, int pageCount, int total, std::function<void(int)> onPage, QVBoxLayout* layout);
 

@@ -4,7 +4,6 @@
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
-#include "session/background_reader.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "features/assets/asset_acquisition_state.h"
 #include "features/assets/asset_register_state.h"
@@ -165,13 +164,6 @@ QWidget* assetTable(const std::vector<AssetColumn>& columns, const std::vector<s
         }
     }
     return table;
-}
-
-BackgroundReader* assetSideReader(QObject* owner, const std::shared_ptr<AppDatabase>& db)
-{
-    auto* reader = new BackgroundReader(owner);
-    reader->readFrom(db, BackgroundReader::WithoutWorker::inPlace);
-    return reader;
 }
 
 SearchablePickerField* assetNamePicker(const QString& objectName, const QString& hint, std::vector<AssetNamedChoice> items,

@@ -10,7 +10,6 @@
 
 class AppDatabase;
 class SearchablePickerField;
-class BackgroundReader;
 class QColor;
 
 class QLabel;
@@ -64,10 +63,6 @@ struct AssetColumn {
 // A bordered table with its heading row on the alternate surface; each row holds one widget a
 // column, which the table takes.
 QWidget* assetTable(const std::vector<AssetColumn>& columns, const std::vector<std::vector<QWidget*>>& rows, QWidget* parent);
-
-// A reader for a tab's side reads (its pickers, its ledgers), apart from the list's own reader,
-// which delivers only its newest request; the caller lets it go once it has answered.
-BackgroundReader* assetSideReader(QObject* owner, const std::shared_ptr<AppDatabase>& db);
 
 // A pick among named rows (id, name): the field reads the name, any part of it finds the row,
 // and a choice is stored in chosen. An id not among them leaves the field empty.

@@ -4,6 +4,7 @@
 #include "base/permission_catalogue.h"
 #include "features/assets/asset_acquisition_tab.h"
 #include "features/assets/asset_categories_tab.h"
+#include "features/assets/asset_depreciation_tab.h"
 #include "features/assets/asset_list_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
@@ -47,7 +48,8 @@ FixedAssetsHubScreen::FixedAssetsHubScreen(AssetsEnvironment env, QWidget* paren
         {"assetAcquisition", "assetAcquisitionDesc", QStyle::SP_FileDialogNewFolder,
          [env] { return static_cast<QWidget*>(new AssetAcquisitionTab(env)); }},
         {"assetMaintenance", "assetMaintenanceDesc", QStyle::SP_BrowserReload, comingSoon("assetMaintenanceDesc")},
-        {"assetDepreciation", "assetDepreciationDesc", QStyle::SP_ArrowDown, comingSoon("assetDepreciationDesc")},
+        {"assetDepreciation", "assetDepreciationDesc", QStyle::SP_ArrowDown,
+         [env] { return static_cast<QWidget*>(new AssetDepreciationTab(env)); }},
         {"assetDisposal", "assetDisposalDesc", QStyle::SP_TrashIcon, comingSoon("assetDisposalDesc")},
     };
     QList<TabHubItem> items;

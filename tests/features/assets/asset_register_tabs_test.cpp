@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/assets/asset_categories_tab.h"
+#include "features/assets/asset_depreciation_tab.h"
 #include "features/assets/asset_list_tab.h"
 #include "session/currency_state.h"
 #include "session/permission_state.h"
@@ -30,12 +31,12 @@ protected:
         m_host.reset();
         AssetTest::TearDown();
     }
-    AssetsEnvironment env()
+    AssetsEnvironment env(QDateTime now = QDateTime(QDate(2026, 3, 5), QTime(10, 0)))
     {
         AssetsEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
         e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
         e.permissions = &m_rights;
-        e.clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); };
+        e.clock = [now] { return now; };
         e.confirmDelete = [](QWidget*, const PermissionTest&) { return true; };
         e.schedulePush = [this] { ++pushes; };
         return e;
@@ -82,6 +83,18 @@ protected:
         row.depreciationMethod = method;
         db().fixedAssetCategories().insert(row);
         return id;
+    }
+
+    // A new depreciation voucher on screen with the month's schedule read.
+    bool loadedSchedule(AssetDepreciationTab& tab)
+    {
+        show(tab);
+        tab.openNew();
+        tab.loadSchedule();
+        if (!processEventsUntil([&] { return tab.form().schedule().has_value(); }))
+            return false;
+        processEventsFor(20);
+        return true;
     }
 
     int pushes = 0;
@@ -357,6 +370,79 @@ TEST_F(AssetRegisterTabsTest, BothListsFitANarrowWindowAsLines)
     assets.resize(1100, 700);
     processEventsFor(30);
     EXPECT_NE(shown<QWidget>(assets, "assetTable"), nullptr);
+}
+
+TEST_F(AssetRegisterTabsTest, ANewDepreciationVoucherCoversTheMonthAndRefusesAPeriodEndingBeforeItStarts)
+{
+    const struct {
+        QDate today;
+        int lastDay;
+    } months[] = {{QDate(2026, 2, 14), 28}, {QDate(2028, 2, 1), 29}, {QDate(2026, 4, 30), 30}, {QDate(2026, 3, 5), 31}};
+    for (const auto& c : months) {
+        AssetDepreciationTab tab(env(QDateTime(c.today, QTime(9, 0))));
+        show(tab);
+        tab.openNew();
+        EXPECT_EQ(tab.form().from, QDate(c.today.year(), c.today.month(), 1)) << c.lastDay;
+        EXPECT_EQ(tab.form().to, QDate(c.today.year(), c.today.month(), c.lastDay)) << c.lastDay;
+        EXPECT_EQ(tab.form().voucherNo, QStringLiteral("DV-000001"));
+    }
+    AssetDepreciationTab tab(env());
+    show(tab);
+    tab.openNew();
+    tab.editForm().to = tab.form().from.addDays(-1);
+    tab.loadSchedule();
+    EXPECT_FALSE(tab.loadingSchedule());
+    EXPECT_FALSE(tab.form().schedule().has_value());
+    EXPECT_TRUE(titles(AppNoteType::error).contains(kv::t(QStringLiteral("periodToBeforeFrom"))));
+}
+
+TEST_F(AssetRegisterTabsTest, NothingLeftToChargeShowsOnlyTheTotalAndOffersNoSave)
+{
+    AssetDepreciationTab tab(env());
+    ASSERT_TRUE(loadedSchedule(tab));
+    EXPECT_TRUE(tab.form().schedule()->empty());
+    EXPECT_EQ(tab.form().total(), 0.0);
+    EXPECT_NE(shown<QLabel>(tab, "depreciationNothing"), nullptr);
+    EXPECT_TRUE(shownText(tab, "depreciationTotal").endsWith(QStringLiteral("0.00"))) << shownText(tab, "depreciationTotal").toStdString();
+    int enabledSaves = 0;
+    for (auto* button : tab.findChildren<QPushButton*>())
+        if (button->isVisibleTo(&tab) && button->isEnabled()
+            && (button->objectName() == QLatin1String("voucherSaveDraft") || button->objectName() == QLatin1String("voucherSavePost")))
+            ++enabledSaves;
+    EXPECT_EQ(enabledSaves, 0);
+    const auto before = counts();
+    tab.save(true);
+    EXPECT_EQ(counts(), before);
+}
+
+TEST_F(AssetRegisterTabsTest, AThreeMonthScheduleIsPostedWithItsJournalAndTheAssetsCharge)
+{
+    db().fixedAssetCategories().insert(
+        FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant, QStringLiteral("EQ"), QStringLiteral("Equipment")));
+    FixedAssetInput van = assetInput(QStringLiteral("FA-00001"), 12000.0);
+    van.acquisitionDate = at(2026, 1, 10);
+    van.putToUseDate = at(2026, 1, 10);
+    const QString id = service().registerAsset(van);
+    setAssetState(id, QStringLiteral("active"));
+    AssetDepreciationTab tab(env());
+    ASSERT_TRUE(loadedSchedule(tab));
+    ASSERT_EQ(tab.form().schedule()->size(), 1u);
+    const DepreciationScheduleRow row = tab.form().schedule()->front();
+    EXPECT_EQ(row.months, 3);
+    EXPECT_EQ(row.amount, 600.0);
+    EXPECT_TRUE(shownText(tab, "depreciationRowPeriod").endsWith(QStringLiteral("(3)"))) << shownText(tab, "depreciationRowPeriod").toStdString();
+    const qint64 entries = rows("journal_entries");
+    tab.save(true);
+    EXPECT_FALSE(tab.formOpen()) << titles(AppNoteType::error).join(u'|').toStdString();
+    const auto saved = db().assetVouchers().select(Query{.where = QStringLiteral("voucher_type = 'depreciation'")});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].status, QStringLiteral("posted"));
+    EXPECT_EQ(saved[0].totalAmount, 600.0);
+    EXPECT_EQ(saved[0].periodFrom, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(saved[0].periodTo, QDateTime(QDate(2026, 3, 31), QTime(0, 0)));
+    EXPECT_EQ(rows("journal_entries"), entries + 1);
+    EXPECT_EQ(db().fixedAssets().findByKey(id)->accumulatedDepreciation, 600.0);
+    EXPECT_TRUE(titles(AppNoteType::success).contains(kv::t(QStringLiteral("voucherPostedMsg"))));
 }
 
 } // namespace asset_register_tabs_test

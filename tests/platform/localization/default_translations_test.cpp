@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3937;
+const qsizetype entries = 3938;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
