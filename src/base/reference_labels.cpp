@@ -44,6 +44,11 @@ const QHash<QString, JournalLabel>& journalLabels()
         {QStringLiteral("payroll_accrual"), {"refTypePayrollAccrual", "Payroll Accrual"}},
         {QStringLiteral("payroll"), {"refTypePayroll", "Salary Payment"}},
         {QStringLiteral("employee_advance"), {"refTypeEmployeeAdvance", "Employee Advance"}},
+        {QStringLiteral("asset_acquisition"), {"assetAcquisition", "Asset Acquisition"}},
+        {QStringLiteral("asset_depreciation"), {"assetDepreciation", "Asset Depreciation"}},
+        {QStringLiteral("asset_disposal"), {"assetDisposal", "Asset Disposal"}},
+        {QStringLiteral("asset_maintenance"), {"assetMaintenance", "Asset Maintenance"}},
+        {QStringLiteral("asset_maintenance_reversal"), {"refTypeAssetMaintenanceReversal", "Asset Maintenance Reversal"}},
         {QStringLiteral("stock_adjustment"), {"stockRef_stock_adjustment", "Stock Adjustment"}},
         {QStringLiteral("stock_adjustment_cancel"), {"stockRef_stock_adjustment_cancel", "Adjustment Reversal"}},
     };

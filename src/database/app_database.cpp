@@ -556,6 +556,15 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)"));
+    // The register's and the categories' first pages and counts, read from these alone in the
+    // lists' order (measured over 10^6 assets and 10^5 categories).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_register ON fixed_assets "
+                                      "(tenant_id, acquisition_date, code) WHERE is_deleted = 0"));
+    // The register's count reads the narrowest index of the live assets.
+    executor().execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_asset_categories_list ON fixed_asset_categories "
+                                      "(tenant_id, code) WHERE is_deleted = 0"));
     // A period's purchase invoices with every figure the purchase summary and the by-supplier
     // tab sum, read from the index alone; and a product's purchase lines, which the kept line
     // sums move when the product's category changes and the product filters read.

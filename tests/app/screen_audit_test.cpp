@@ -207,6 +207,8 @@ private:
         acquisition.counterAccountId = cash.front().id;
         acquisition.voucherDate = bought;
         acquisition.lines = {{25000.0, assets[0].id, std::nullopt}, {12000.0, assets[1].id, std::nullopt}};
+        // Posted: the ledgers the audit walks then hold the vouchers' journal rows.
+        acquisition.post = true;
         vouchers.saveAcquisition(acquisition);
         const QDate month(bought.date().year(), bought.date().month(), 1);
         DepreciationScheduleRow due;
@@ -215,7 +217,7 @@ private:
         due.months = 1;
         due.periodFrom = QDateTime(month, QTime(0, 0));
         due.periodTo = QDateTime(month.addMonths(1).addDays(-1), QTime(0, 0));
-        vouchers.saveDepreciation(due.periodTo, {due}, QString(), due.periodFrom, due.periodTo, false);
+        vouchers.saveDepreciation(due.periodTo, {due}, QString(), due.periodFrom, due.periodTo, true);
         AssetVoucherInput disposal;
         disposal.counterAccountId = cash.front().id;
         disposal.voucherDate = QDateTime::currentDateTime();
@@ -645,6 +647,8 @@ protected:
             QStringLiteral("SELECT invoice_number FROM sales_invoices UNION SELECT invoice_number FROM purchase_invoices"),
             // An adjustment's number ends the description of its journal entry, cut short in a narrow column.
             QStringLiteral("SELECT adjustment_no FROM stock_adjustments"),
+            // The fixed assets' names and their categories' codes and names.
+            QStringLiteral("SELECT name FROM fixed_assets UNION SELECT code || ' ' || name_en FROM fixed_asset_categories"),
             // The operating system a device reported when it signed in.
             QStringLiteral("SELECT coalesce(os, '') FROM login_activities"),
         };

@@ -117,7 +117,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, entry_date, coa_account_id, expense_type_id, amount, line_order)",
         "index|idx_expenses_list_date|CREATE INDEX idx_expenses_list_date ON expenses (tenant_id, expense_date)",
         "index|idx_expenses_list_type|CREATE INDEX idx_expenses_list_type ON expenses (tenant_id, expense_type_id, expense_date)",
+        "index|idx_fixed_asset_categories_list|CREATE INDEX idx_fixed_asset_categories_list ON fixed_asset_categories "
+        "(tenant_id, code) WHERE is_deleted = 0",
         "index|idx_fixed_assets_code|CREATE INDEX idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)",
+        "index|idx_fixed_assets_live|CREATE INDEX idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0",
+        "index|idx_fixed_assets_register|CREATE INDEX idx_fixed_assets_register ON fixed_assets "
+        "(tenant_id, acquisition_date, code) WHERE is_deleted = 0",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
         "index|idx_hr_loan_repayments_loan|CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",

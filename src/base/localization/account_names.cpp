@@ -91,6 +91,8 @@ constexpr MadePhrase madePhrases[] = {
     {QLatin1String("journalExpense"), QLatin1String("Expense")},
     {QLatin1String("journalSale"), QLatin1String("Sale")},
     {QLatin1String("journalPurchase"), QLatin1String("Purchase")},
+    {QLatin1String("journalGainOnAssetDisposal"), QLatin1String("Gain on Asset Disposal")},
+    {QLatin1String("journalLossOnAssetDisposal"), QLatin1String("Loss on Asset Disposal")},
     {QLatin1String("journalPayroll"), QLatin1String("Payroll")},
     {QLatin1String("journalAdvance"), QLatin1String("Advance")},
 };

@@ -118,6 +118,11 @@ const FixedLabel moduleLabels[] = {
     {"payroll_accrual", "refTypePayrollAccrual", "Payroll Accrual"},
     {"payroll", "refTypePayroll", "Salary Payment"},
     {"employee_advance", "refTypeEmployeeAdvance", "Employee Advance"},
+    {"asset_acquisition", "assetAcquisition", "Asset Acquisition"},
+    {"asset_depreciation", "assetDepreciation", "Asset Depreciation"},
+    {"asset_disposal", "assetDisposal", "Asset Disposal"},
+    {"asset_maintenance", "assetMaintenance", "Asset Maintenance"},
+    {"asset_maintenance_reversal", "refTypeAssetMaintenanceReversal", "Asset Maintenance Reversal"},
 };
 
 QString catalogueTextOr(const LedgerTranslate& translate, const QString& key, const QString& english)

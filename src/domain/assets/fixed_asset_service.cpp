@@ -34,8 +34,10 @@ struct CheckedCategory {
     QString name;
 };
 
-// In the order the form reads; the first misfit is the one reported.
-CheckedCategory checkedCategory(const AssetCategoryInput& input)
+// In the order the form reads; the first misfit is the one reported. A method the stored row
+// already has (a value older files or other devices hold) is kept as it is; only a new choice
+// must be one of the three.
+CheckedCategory checkedCategory(const AssetCategoryInput& input, const std::optional<QString>& storedMethod = std::nullopt)
 {
     const QString name = input.nameEn.trimmed();
     const QString code = input.code.trimmed().toUpper();
@@ -45,7 +47,7 @@ CheckedCategory checkedCategory(const AssetCategoryInput& input)
     if (code.isEmpty())
         throw AssetCategoryValidationException(QStringLiteral("assetCategoryCodeRequired"));
     if (method != CategoryDepreciationMethod::straightLine && method != CategoryDepreciationMethod::decliningBalance
-        && method != CategoryDepreciationMethod::none)
+        && method != CategoryDepreciationMethod::none && method != storedMethod)
         throw AssetCategoryValidationException(QStringLiteral("assetMethodInvalid"));
     if (method != CategoryDepreciationMethod::none && (input.usefulLifeMonths < 1 || input.usefulLifeMonths > 1200))
         throw AssetCategoryValidationException(QStringLiteral("assetUsefulLifeInvalid"));
@@ -169,10 +171,13 @@ QString FixedAssetService::createCategory(const AssetCategoryInput& input)
 
 void FixedAssetService::updateCategory(const QString& id, const AssetCategoryInput& input)
 {
-    const CheckedCategory checked = checkedCategory(input);
     m_db.transaction([&] {
-        if (!categoryOf(id))
+        const std::optional<FixedAssetCategory> stored = categoryOf(id);
+        if (!stored) {
+            checkedCategory(input);
             return;
+        }
+        const CheckedCategory checked = checkedCategory(input, stored->depreciationMethod);
         assertCategoryUnique(checked.code, checked.name, id);
         FixedAssetCategoriesCompanion row;
         writeCategoryPolicy(row, input, checked);

@@ -2,6 +2,7 @@
 
 #include "base/depot_money.h"
 #include "domain/assets/asset_exceptions.h"
+#include "features/assets/asset_categories_state.h"
 
 #include <QSet>
 
@@ -24,14 +25,7 @@ bool assetMatches(const FixedAsset& asset, const QString& query)
 
 std::optional<double> typedAmount(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = trimmed.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return typedNumber(text, 0.0);
 }
 
 void AcquisitionForm::startNew(const QString& number, const QDateTime& now)
@@ -45,6 +39,7 @@ void AcquisitionForm::startNew(const QString& number, const QDateTime& now)
     locationId.reset();
     narration.clear();
     m_lines = {Line{}};
+    markOpened();
 }
 
 void AcquisitionForm::startEdit(const AssetVoucher& voucher, const std::vector<AssetVoucherLine>& lines)
@@ -64,6 +59,7 @@ void AcquisitionForm::startEdit(const AssetVoucher& voucher, const std::vector<A
     }
     if (m_lines.empty())
         m_lines.push_back(Line{});
+    markOpened();
 }
 
 void AcquisitionForm::removeLine(int index)
@@ -130,4 +126,13 @@ AssetVoucherInput AcquisitionForm::input(bool post) const
     in.post = post;
     in.vendorAccountId = supplierId;
     return in;
+}
+
+QStringList AcquisitionForm::snapshot() const
+{
+    QStringList parts{voucherDate.toString(Qt::ISODate), paymentLedgerId.value_or(QString()), supplierId.value_or(QString()),
+                      currencyId.value_or(QString()), locationId.value_or(QString()), narration};
+    for (const Line& line : m_lines)
+        parts << line.assetId.value_or(QString()) << line.amount;
+    return parts;
 }

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -69,7 +70,11 @@ public:
     std::optional<QString> locationId;
     QString narration;
 
-    AcquisitionForm() { m_lines.push_back(Line{}); }
+    AcquisitionForm()
+    {
+        m_lines.push_back(Line{});
+        markOpened();
+    }
 
     // A new voucher numbered voucherNo, dated now, with one empty line.
     void startNew(const QString& number, const QDateTime& now);
@@ -91,7 +96,13 @@ public:
     // a number ("voucherAmountInvalid") and an asset on two lines ("voucherAssetTwice").
     std::vector<AssetVoucherLineInput> inputLines() const;
     AssetVoucherInput input(bool post) const;
+    // Whether the form differs from how it was opened or last saved.
+    bool changed() const { return snapshot() != m_opened; }
+    void markOpened() { m_opened = snapshot(); }
 
 private:
+    QStringList snapshot() const;
+
     std::vector<Line> m_lines;
+    QStringList m_opened;
 };

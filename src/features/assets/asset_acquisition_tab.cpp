@@ -8,6 +8,7 @@
 #include "domain/assets/fixed_asset_service.h"
 #include "domain/reports/report_format.h"
 #include "features/assets/asset_voucher_widgets.h"
+#include "base/log.h"
 #include "session/currency_state.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
@@ -17,12 +18,13 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/currency_chip_picker.h"
 #include "ui/widgets/depot_form.h"
+#include "ui/widgets/hr_date_field.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/searchable_picker_field.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,83 +39,39 @@ namespace {
 
 const QString acquisition = QStringLiteral("acquisition");
 
-QString refusalText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const DomainInputError& refusal) {
-        return refusal.message();
-    } catch (...) {
-        return exceptionText(error);
-    }
-}
-
 } // namespace
 
 AssetAcquisitionTab::AssetAcquisitionTab(AssetsEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
+    : AssetTabBase(std::move(env), kModule, QStringLiteral("assetAcquisitionTab"),
+                   {QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")}, parent)
 {
-    setObjectName(QStringLiteral("assetAcquisitionTab"));
-    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("assetAcquisitionSearch"), kv::t(QStringLiteral("search")));
-    if (auto db = m_env.openDatabase())
-        m_reader = std::make_unique<ListFrameReader>(
-            this, db,
-            QSet<QString>{QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")},
-            [this] { QMetaObject::invokeMethod(this, &AssetAcquisitionTab::load, Qt::QueuedConnection); });
-    if (m_env.permissions)
-        connect(m_env.permissions, &PermissionState::changed, this, &AssetAcquisitionTab::render);
     render();
     load();
     readChoices({});
 }
 
-AssetAcquisitionTab::~AssetAcquisitionTab()
-{
-    if (m_reader)
-        m_reader->stop();
-}
-
-bool AssetAcquisitionTab::may(PermAction action) const
-{
-    return m_env.permissions && can(*m_env.permissions, action, kModule);
-}
-
-void AssetAcquisitionTab::showFailure(const std::exception_ptr& error)
-{
-    AppNotify::error(refusalText(error));
-}
-
 void AssetAcquisitionTab::load()
 {
-    if (!m_reader)
-        return;
-    m_reader->load(
-        m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
-        [this](AssetVoucherPage page) {
-            m_failure.clear();
-            m_state.setResult(std::move(page));
-            if (!m_formOpen)
-                render();
-        },
-        [this](const QString& error) {
-            m_failure = error;
-            if (!m_formOpen)
-                render();
-        });
+    loadList(m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
+             [this](AssetVoucherPage page) { m_state.setResult(std::move(page)); });
 }
 
 void AssetAcquisitionTab::readChoices(std::function<void()> then)
 {
-    if (!m_reader)
-        return;
     const QString tenant = m_env.tenant();
-    m_reader->reader().start(
+    readAside(
         [tenant](AppDatabase& db) {
             Choices read;
             read.assets = FixedAssetService(db, tenant).assets();
-            read.ledgers = db.coaAccounts().select(Query{.where = QStringLiteral("\"account_type\" IN ('asset', 'liability')"),
-                                                         .orderBy = QStringLiteral("\"account_code\"")});
+            read.ledgers = db.coaAccounts().select(
+                Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_type\" IN ('asset', 'liability')"),
+                      .args = {tenant},
+                      .orderBy = QStringLiteral("\"account_code\"")});
+            read.suppliers = db.accounts().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0 AND type = 'vendor'"),
+                                                        .args = {tenant},
+                                                        .orderBy = QStringLiteral("name, rowid")});
+            read.warehouses = db.warehouses().select(
+                Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}, .orderBy = QStringLiteral("\"name_en\", rowid")});
             try {
                 read.symbol = baseCurrencySymbol(db, tenant);
             } catch (const std::exception&) {
@@ -127,8 +85,7 @@ void AssetAcquisitionTab::readChoices(std::function<void()> then)
                 then();
             else if (!m_formOpen)
                 render();
-        },
-        [](const QString& error) { AppNotify::error(error); });
+        });
 }
 
 void AssetAcquisitionTab::render()
@@ -141,91 +98,19 @@ void AssetAcquisitionTab::render()
 
 void AssetAcquisitionTab::renderList()
 {
-    QVBoxLayout* layout = m_frame->beginContent(QStringLiteral("assetAcquisitionList"));
-    QWidget* content = layout->parentWidget();
-    const auto& result = m_state.result();
-    ListFrameHeader parts;
-    parts.name = QStringLiteral("assetAcquisitionHeader");
-    parts.title = kv::t(QStringLiteral("assetAcquisitionVoucher"));
-    parts.titleName = QStringLiteral("assetAcquisitionTitle");
-    parts.count = result ? result->slice.total : 0;
-    parts.countName = QStringLiteral("assetAcquisitionCount");
-    parts.search = false;
-    if (may(PermAction::add)) {
-        auto* add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("add")), content);
-        add->setObjectName(QStringLiteral("assetAcquisitionAdd"));
-        add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }")
-                               .arg(cssHex(tone::accent), cssHex(tone::onAccent)));
-        connect(add, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(this, &AssetAcquisitionTab::openNew, Qt::QueuedConnection); });
-        parts.actions.append(add);
-    }
-    layout->addWidget(m_frame->header(parts, content));
-    const ThemeColors colours = ThemeColors::of(this);
-    if (!m_failure.isEmpty()) {
-        auto* failed = new QLabel(m_failure, content);
-        failed->setWordWrap(true);
-        layout->addWidget(failed);
-    }
-    if (!result || result->slice.rows.isEmpty()) {
-        auto* none = new QLabel(kv::t(QStringLiteral("noVouchersYet")), content);
-        none->setObjectName(QStringLiteral("assetAcquisitionEmpty"));
-        none->setAlignment(Qt::AlignCenter);
-        none->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-        layout->addWidget(none, 1);
-        m_frame->endContent();
-        return;
-    }
-    auto* rows = new QWidget(content);
-    auto* rowsLayout = new QVBoxLayout(rows);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    for (const AssetVoucher& voucher : result->slice.rows) {
-        auto* block = new QFrame(rows);
-        block->setObjectName(QStringLiteral("assetVoucherRow"));
-        auto* line = new QHBoxLayout(block);
-        auto* texts = new QVBoxLayout;
-        auto* first = new QHBoxLayout;
-        auto* number = new QLabel(voucher.voucherNo, block);
-        QFont bold = number->font();
-        bold.setBold(true);
-        number->setFont(bold);
-        first->addWidget(number);
-        first->addWidget(voucherStatusTag(voucher.status, block));
-        first->addStretch(1);
-        texts->addLayout(first);
-        auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ")
-                                      + voucherMoney(m_choices.symbol, voucher.totalAmount),
-                                  block);
-        second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-        texts->addWidget(second);
-        line->addLayout(texts, 1);
-        DepotEditDeleteButtons::Actions actions;
-        if (voucher.status != QLatin1String("posted"))
-            actions.edit = [this, voucher] { QMetaObject::invokeMethod(this, [this, voucher] { openEdit(voucher); }, Qt::QueuedConnection); };
-        actions.remove = [this, voucher] { QMetaObject::invokeMethod(this, [this, voucher] { removeVoucher(voucher); }, Qt::QueuedConnection); };
-        line->addWidget(new DepotEditDeleteButtons(actions, [this](PermAction action) { return may(action); }, block));
-        rowsLayout->addWidget(block);
-    }
-    rowsLayout->addStretch(1);
-    layout->addWidget(rows, 1);
-    if (ListPager* pager = ListFrame::pager(result->slice, [this](int page) {
-            m_state.setPage(page);
-            load();
-        }, content))
-        layout->addWidget(pager);
-    m_frame->endContent();
+    renderVoucherList(m_state, {.prefix = QStringLiteral("assetAcquisition"),
+                                .titleKey = QStringLiteral("assetAcquisitionVoucher"),
+                                .symbol = m_choices.symbol,
+                                .add = [this] { openNew(); },
+                                .edit = [this](const AssetVoucher& voucher) { openEdit(voucher); },
+                                .remove = [this](const AssetVoucher& voucher) { removeVoucher(voucher); }});
 }
 
 void AssetAcquisitionTab::openNew()
 {
-    if (!m_reader)
-        return;
     QString number;
-    try {
-        number = AssetVoucherService(*m_reader->database(), m_env.tenant()).nextVoucherNo(acquisition);
-    } catch (...) {
-        showFailure(std::current_exception());
+    if (!attempt([this, &number](AppDatabase& db) { number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(acquisition); }))
         return;
-    }
     readChoices([this, number] {
         m_form.startNew(number, m_env.now());
         m_formOpen = true;
@@ -235,15 +120,9 @@ void AssetAcquisitionTab::openNew()
 
 void AssetAcquisitionTab::openEdit(const AssetVoucher& voucher)
 {
-    if (!m_reader)
-        return;
     std::vector<AssetVoucherLine> lines;
-    try {
-        lines = AssetVoucherService(*m_reader->database(), m_env.tenant()).linesOf(voucher.id);
-    } catch (...) {
-        showFailure(std::current_exception());
+    if (!attempt([this, &voucher, &lines](AppDatabase& db) { lines = AssetVoucherService(db, m_env.tenant()).linesOf(voucher.id); }))
         return;
-    }
     readChoices([this, voucher, lines] {
         m_form.startEdit(voucher, lines);
         m_formOpen = true;
@@ -253,9 +132,8 @@ void AssetAcquisitionTab::openEdit(const AssetVoucher& voucher)
 
 void AssetAcquisitionTab::closeForm()
 {
-    m_formOpen = false;
-    m_frame->showList();
-    render();
+    if (!m_saving)
+        showListPage();
 }
 
 void AssetAcquisitionTab::renderForm()
@@ -264,7 +142,7 @@ void AssetAcquisitionTab::renderForm()
     QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("assetAcquisitionForm"), kv::t(QStringLiteral("assetAcquisitionVoucher")),
                                              [this] {
                                                  if (!m_saving)
-                                                     QMetaObject::invokeMethod(this, &AssetAcquisitionTab::closeForm, Qt::QueuedConnection);
+                                                     later([this] { closeForm(); });
                                              });
     QWidget* host = m_frame->formPage();
     const ThemeColors colours = ThemeColors::of(this);
@@ -274,13 +152,14 @@ void AssetAcquisitionTab::renderForm()
     page->addWidget(hint);
 
     auto* fields = new QHBoxLayout;
-    auto* date = new QDateEdit(m_form.voucherDate.date(), host);
+    auto* date = new HrDateField(
+        m_form.voucherDate,
+        [this](const std::optional<QDateTime>& chosen) {
+            if (chosen)
+                m_form.voucherDate = QDateTime(chosen->date(), m_form.voucherDate.time());
+        },
+        host);
     date->setObjectName(QStringLiteral("acquisitionDate"));
-    date->setCalendarPopup(true);
-    connect(date, &QDateEdit::dateChanged, this, [this](QDate chosen) {
-        if (chosen.isValid())
-            m_form.voucherDate = QDateTime(chosen, m_form.voucherDate.time());
-    });
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false, date, host), 1);
     auto* number = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("AA-000001"), .enabled = false}, host);
     number->setObjectName(QStringLiteral("acquisitionNumber"));
@@ -312,6 +191,29 @@ void AssetAcquisitionTab::renderForm()
     ledger->setOnCleared([this] { m_form.paymentLedgerId.reset(); });
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("paymentLedger")), false, ledger, host), 1);
     page->addLayout(fields);
+    // The supplier, the voucher's currency and where the assets stand.
+    auto* more = new QHBoxLayout;
+    std::vector<AssetNamedChoice> suppliers;
+    for (const Account& supplier : m_choices.suppliers)
+        suppliers.push_back({supplier.id, supplier.name});
+    more->addWidget(new DepotLabeled(kv::t(QStringLiteral("supplier")), false,
+                                     assetNamePicker(QStringLiteral("acquisitionSupplier"), kv::t(QStringLiteral("supplier")),
+                                                     std::move(suppliers), &m_form.supplierId, host),
+                                     host),
+                    1);
+    auto* currency = new CurrencyChipPicker(
+        m_env.database, m_form.currencyId, [this](std::optional<QString> chosen) { m_form.currencyId = std::move(chosen); }, host);
+    currency->setObjectName(QStringLiteral("acquisitionCurrency"));
+    more->addWidget(new DepotLabeled(kv::t(QStringLiteral("currency")), false, currency, host), 1);
+    std::vector<AssetNamedChoice> places;
+    for (const Warehouse& warehouse : m_choices.warehouses)
+        places.push_back({warehouse.id, warehouse.nameEn});
+    more->addWidget(new DepotLabeled(kv::t(QStringLiteral("location")), false,
+                                     assetNamePicker(QStringLiteral("acquisitionLocation"), kv::t(QStringLiteral("location")),
+                                                     std::move(places), &m_form.locationId, host),
+                                     host),
+                    1);
+    page->addLayout(more);
 
     // The lines: asset, amount, remove.
     auto* total = new QLabel(host);
@@ -429,43 +331,28 @@ void AssetAcquisitionTab::renderForm()
 
 void AssetAcquisitionTab::save(bool post)
 {
-    if (m_saving || !m_reader)
+    if (m_saving || !m_formOpen || !guard(m_form.editingId ? PermAction::edit : PermAction::add))
         return;
-    const PermAction action = m_form.editingId ? PermAction::edit : PermAction::add;
-    if (!m_env.permissions || !guardPermission(*m_env.permissions, action, kModule))
-        return;
-    try {
+    m_saving = true;
+    QString id;
+    const bool saved = attempt([this, post, &id](AppDatabase& db) {
         const AssetVoucherInput input = m_form.input(post);
-        m_saving = true;
-        const QString id = AssetVoucherService(*m_reader->database(), m_env.tenant()).saveAcquisition(input);
-        m_saving = false;
-        // A draft saved is the draft this form edits from now on.
-        m_form.editingId = id;
-        m_env.push();
-        AppNotify::success(kv::t(post ? QStringLiteral("voucherPostedMsg") : QStringLiteral("voucherSaved")));
-        QMetaObject::invokeMethod(this, &AssetAcquisitionTab::closeForm, Qt::QueuedConnection);
-        readChoices({});
-    } catch (...) {
-        m_saving = false;
-        showFailure(std::current_exception());
-    }
+        id = AssetVoucherService(db, m_env.tenant()).saveAcquisition(input);
+    });
+    m_saving = false;
+    if (!saved)
+        return;
+    // A draft saved is the draft this form edits from now on.
+    m_form.editingId = id;
+    m_form.markOpened();
+    m_env.push();
+    AppNotify::success(kv::t(post ? QStringLiteral("voucherPostedMsg") : QStringLiteral("voucherSaved")));
+    later([this] { closeForm(); });
+    readChoices({});
 }
 
 void AssetAcquisitionTab::removeVoucher(const AssetVoucher& voucher)
 {
-    if (!m_reader)
-        return;
-    const PermissionTest guard = [this](const QString&, char letter) {
-        return m_env.permissions && guardPermission(*m_env.permissions, permActionOfLetter(letter), kModule);
-    };
-    if (!m_env.confirmDelete || !m_env.confirmDelete(this, guard))
-        return;
-    try {
-        AssetVoucherService(*m_reader->database(), m_env.tenant()).remove(voucher.id);
-        m_env.push();
-        AppNotify::success(kv::t(QStringLiteral("voucherDeleted")));
-        load();
-    } catch (...) {
-        showFailure(std::current_exception());
-    }
+    deleteRow([this, &voucher](AppDatabase& db) { AssetVoucherService(db, m_env.tenant()).remove(voucher.id); },
+              QStringLiteral("voucherDeleted"));
 }

@@ -1,11 +1,19 @@
 #include "features/assets/asset_voucher_widgets.h"
 
+#include "base/domain_input_error.h"
+#include "base/exception_text.h"
 #include "base/localization/translate.h"
+#include "base/log.h"
+#include "ui/widgets/searchable_picker_field.h"
 #include "features/assets/asset_acquisition_state.h"
+#include "features/assets/asset_register_state.h"
+#include "ui/theme/typography.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/progress_ring.h"
 
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -60,15 +68,126 @@ VoucherSaveBar::VoucherSaveBar(bool saving, std::function<void()> onDraft, std::
     m_post->setEnabled(!saving && mayPost);
 }
 
-QLabel* voucherStatusTag(const QString& status, QWidget* parent)
+QLabel* assetPill(const QString& text, const QColor& colour, QWidget* parent)
 {
-    const QString key = voucherStatusKey(status);
-    auto* tag = new QLabel(kv::t(key), parent);
-    tag->setObjectName(QStringLiteral("voucherStatusTag"));
-    const QColor colour = key == QLatin1String("voucherPosted") ? QColor::fromRgba(tone::accent) : ThemeColors::of(parent).muted;
+    auto* tag = new QLabel(text, parent);
     QColor fill = colour;
     fill.setAlphaF(0.12);
     tag->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 9px; padding: 1px 8px; font-weight: bold; }")
                            .arg(colour.name(QColor::HexRgb), fill.name(QColor::HexArgb)));
+    tag->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return tag;
+}
+
+QLabel* voucherStatusTag(const QString& status, QWidget* parent)
+{
+    const QString key = voucherStatusKey(status);
+    const QColor colour = key == QLatin1String("voucherPosted") ? QColor::fromRgba(tone::accent) : ThemeColors::of(parent).muted;
+    QLabel* tag = assetPill(kv::t(key), colour, parent);
+    tag->setObjectName(QStringLiteral("voucherStatusTag"));
+    return tag;
+}
+
+QLabel* assetStatusTag(const QString& status, QWidget* parent)
+{
+    const QString key = assetStatusKey(status);
+    QColor colour = ThemeColors::of(parent).muted;
+    if (key == QLatin1String("assetStatusActive"))
+        colour = QColor::fromRgba(tone::success);
+    else if (key == QLatin1String("assetStatusDisposed"))
+        colour = QColor::fromRgba(tone::danger);
+    QLabel* tag = assetPill(kv::t(key), colour, parent);
+    tag->setObjectName(QStringLiteral("assetStatusTag"));
+    return tag;
+}
+
+QString assetFailureText(const std::exception_ptr& error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DomainInputError& refusal) {
+        text = refusal.message();
+    } catch (...) {
+        text = exceptionText(error);
+    }
+    logDebug("Assets", text);
+    return text;
+}
+
+QWidget* assetTable(const std::vector<AssetColumn>& columns, const std::vector<std::vector<QWidget*>>& rows, QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(parent);
+    auto* table = new QFrame(parent);
+    table->setObjectName(QStringLiteral("assetTable"));
+    table->setStyleSheet(QStringLiteral("#assetTable { border: 1px solid %1; } #assetTableHead { background: %2; }"
+                                        " .assetCell { border-bottom: 1px solid %1; }")
+                             .arg(colours.border.name(), colours.surfaceAlt.name()));
+    auto* grid = new QGridLayout(table);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    auto* head = new QWidget(table);
+    head->setObjectName(QStringLiteral("assetTableHead"));
+    head->setAttribute(Qt::WA_StyledBackground);
+    grid->addWidget(head, 0, 0, 1, int(columns.size()));
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const AssetColumn& column = columns[size_t(c)];
+        auto* label = new QLabel(kv::t(column.headerKey), table);
+        QFont bold = label->font();
+        bold.setBold(true);
+        bold.setPixelSize(fontPx::small);
+        label->setFont(bold);
+        label->setAlignment(column.alignment | Qt::AlignVCenter);
+        label->setContentsMargins(8, 8, 8, 8);
+        grid->addWidget(label, 0, c);
+        if (column.width > 0) {
+            grid->setColumnMinimumWidth(c, column.width);
+            grid->setColumnStretch(c, 0);
+        } else {
+            grid->setColumnStretch(c, column.weight);
+        }
+    }
+    for (int r = 0; r < int(rows.size()); ++r) {
+        for (int c = 0; c < int(rows[size_t(r)].size()) && c < int(columns.size()); ++c) {
+            QWidget* cell = rows[size_t(r)][size_t(c)];
+            auto* holder = new QWidget(table);
+            holder->setProperty("class", QStringLiteral("assetCell"));
+            holder->setAttribute(Qt::WA_StyledBackground);
+            auto* box = new QHBoxLayout(holder);
+            box->setContentsMargins(8, 6, 8, 6);
+            cell->setParent(holder);
+            box->addWidget(cell, 0, columns[size_t(c)].alignment | Qt::AlignVCenter);
+            if (columns[size_t(c)].width > 0)
+                holder->setFixedWidth(columns[size_t(c)].width);
+            grid->addWidget(holder, r + 1, c);
+        }
+    }
+    return table;
+}
+
+SearchablePickerField* assetNamePicker(const QString& objectName, const QString& hint, std::vector<AssetNamedChoice> items,
+                                       std::optional<QString>* chosen, QWidget* parent)
+{
+    auto offered = std::make_shared<std::vector<AssetNamedChoice>>(std::move(items));
+    SearchablePickerOptions options;
+    options.labelOf = [offered](int i) { return (*offered)[size_t(i)].name; };
+    options.titleOf = options.labelOf;
+    options.matches = [offered](int i, const QString& query) {
+        return (*offered)[size_t(i)].name.toLower().contains(query.trimmed().toLower());
+    };
+    options.hintText = hint;
+    options.emptyText = kv::t(QStringLiteral("noResults"));
+    auto* picker = new SearchablePickerField(options, parent);
+    picker->setObjectName(objectName);
+    std::optional<int> selected;
+    for (size_t i = 0; i < offered->size(); ++i)
+        if (*chosen == (*offered)[i].id)
+            selected = int(i);
+    picker->setItems(int(offered->size()), selected);
+    picker->setOnSelected([offered, chosen, picker](int i) {
+        *chosen = (*offered)[size_t(i)].id;
+        picker->setValue(i);
+    });
+    return picker;
 }

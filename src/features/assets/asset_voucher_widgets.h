@@ -3,6 +3,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <exception>
+#include <vector>
+
+class AppDatabase;
+class SearchablePickerField;
+class QColor;
 
 class QLabel;
 class QPushButton;
@@ -35,3 +43,32 @@ private:
 
 // The status as a pill: "voucherPosted" in the accent, anything else "voucherDraft" muted.
 QLabel* voucherStatusTag(const QString& status, QWidget* parent);
+
+// A status as a pill: its text bold in its colour on the colour at 12%.
+QLabel* assetPill(const QString& text, const QColor& colour, QWidget* parent);
+// The register's status: "active" green, "disposed" red, any other "registered" muted.
+QLabel* assetStatusTag(const QString& status, QWidget* parent);
+
+// The text of a failure: a refusal's own in the user's language, else the failure's text; it is
+// logged under "Assets".
+QString assetFailureText(const std::exception_ptr& error);
+
+// A column of the fixed-asset lists' wide table: a fixed width, or 0 to share the room by weight.
+struct AssetColumn {
+    QString headerKey;
+    int width = 0;
+    int weight = 1;
+    Qt::Alignment alignment = Qt::AlignLeading;
+};
+// A bordered table with its heading row on the alternate surface; each row holds one widget a
+// column, which the table takes.
+QWidget* assetTable(const std::vector<AssetColumn>& columns, const std::vector<std::vector<QWidget*>>& rows, QWidget* parent);
+
+// A pick among named rows (id, name): the field reads the name, any part of it finds the row,
+// and a choice is stored in chosen. An id not among them leaves the field empty.
+struct AssetNamedChoice {
+    QString id;
+    QString name;
+};
+SearchablePickerField* assetNamePicker(const QString& objectName, const QString& hint, std::vector<AssetNamedChoice> items,
+                                       std::optional<QString>* chosen, QWidget* parent);

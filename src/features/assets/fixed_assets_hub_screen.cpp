@@ -3,6 +3,9 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/assets/asset_acquisition_tab.h"
+#include "features/assets/asset_categories_tab.h"
+#include "features/assets/asset_depreciation_tab.h"
+#include "features/assets/asset_list_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/permission_guard.h"
@@ -39,12 +42,14 @@ FixedAssetsHubScreen::FixedAssetsHubScreen(AssetsEnvironment env, QWidget* paren
         return [description] { return static_cast<QWidget*>(new ReportComingSoon(kv::t(QString::fromLatin1(description)))); };
     };
     const std::vector<Tab> tabs{
-        {"assetList", "assetListDesc", QStyle::SP_FileDialogListView, comingSoon("assetListDesc")},
-        {"assetCategories", "assetCategoriesDesc", QStyle::SP_DirIcon, comingSoon("assetCategoriesDesc")},
+        {"assetList", "assetListDesc", QStyle::SP_FileDialogListView, [env] { return static_cast<QWidget*>(new AssetListTab(env)); }},
+        {"assetCategories", "assetCategoriesDesc", QStyle::SP_DirIcon,
+         [env] { return static_cast<QWidget*>(new AssetCategoriesTab(env)); }},
         {"assetAcquisition", "assetAcquisitionDesc", QStyle::SP_FileDialogNewFolder,
          [env] { return static_cast<QWidget*>(new AssetAcquisitionTab(env)); }},
         {"assetMaintenance", "assetMaintenanceDesc", QStyle::SP_BrowserReload, comingSoon("assetMaintenanceDesc")},
-        {"assetDepreciation", "assetDepreciationDesc", QStyle::SP_ArrowDown, comingSoon("assetDepreciationDesc")},
+        {"assetDepreciation", "assetDepreciationDesc", QStyle::SP_ArrowDown,
+         [env] { return static_cast<QWidget*>(new AssetDepreciationTab(env)); }},
         {"assetDisposal", "assetDisposalDesc", QStyle::SP_TrashIcon, comingSoon("assetDisposalDesc")},
     };
     QList<TabHubItem> items;

@@ -279,6 +279,9 @@ TEST(LedgerTexts, ModuleLabels)
                                                       {QStringLiteral("refTypeManual"), QStringLiteral("Manual")}});
     const LedgerTranslate bare = translateWith({});
     const LedgerTranslate advance = translateWith({{QStringLiteral("refTypeEmployeeAdvance"), QStringLiteral("پیشکی کارمند")}});
+    const LedgerTranslate asset = translateWith({{QStringLiteral("assetAcquisition"), QStringLiteral("تملک دارایی")},
+                                                 {QStringLiteral("assetDepreciation"), QStringLiteral("استهلاک دارایی")},
+                                                 {QStringLiteral("refTypeAssetMaintenanceReversal"), QStringLiteral("برگشت ترمیم دارایی")}});
     struct Case {
         const char* name;
         const LedgerTranslate* translate;
@@ -300,6 +303,10 @@ TEST(LedgerTexts, ModuleLabels)
         {"a salary advance", &advance, QStringLiteral("employee_advance"), QStringLiteral("پیشکی کارمند")},
         {"a salary advance without a translation", &bare, QStringLiteral("employee_advance"), QStringLiteral("Employee Advance")},
         {"a salary payment", &bare, QStringLiteral("payroll"), QStringLiteral("Salary Payment")},
+        {"an asset acquisition", &asset, QStringLiteral("asset_acquisition"), QStringLiteral("تملک دارایی")},
+        {"an asset depreciation", &asset, QStringLiteral("asset_depreciation"), QStringLiteral("استهلاک دارایی")},
+        {"an asset disposal without a translation", &bare, QStringLiteral("asset_disposal"), QStringLiteral("Asset Disposal")},
+        {"a maintenance taken back", &asset, QStringLiteral("asset_maintenance_reversal"), QStringLiteral("برگشت ترمیم دارایی")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ledgerModuleLabelFor(*c.translate, c.type), c.expected) << c.name;

@@ -160,6 +160,48 @@ TEST_F(AssetTest, EditingACategoryTestsClashesWithTheOthersOnly)
     (void)tools;
 }
 
+TEST_F(AssetTest, AStoredMethodOutsideTheThreeIsKeptButNotNewlyChosen)
+{
+    // Older files and other devices hold "written_down_value" on categories.
+    const QString held = service().createCategory(categoryInput(QStringLiteral("OLD"), QStringLiteral("Older")));
+    FixedAssetCategoriesCompanion older;
+    older.depreciationMethod = QStringLiteral("written_down_value");
+    db().fixedAssetCategories().update(older, QStringLiteral("\"id\" = ?"), {held});
+    const QString plain = service().createCategory(categoryInput(QStringLiteral("PLN"), QStringLiteral("Plain")));
+    const struct {
+        const char* what;
+        QString id;
+        QString method;
+        QString key;
+    } cases[] = {
+        {"saved unchanged", held, QStringLiteral("written_down_value"), {}},
+        {"newly chosen on another", plain, QStringLiteral("written_down_value"), QStringLiteral("assetMethodInvalid")},
+        {"a value nobody holds", held, QStringLiteral("sum_of_digits"), QStringLiteral("assetMethodInvalid")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto stored = db().fixedAssetCategories().findByKey(c.id);
+        const qint64 outbox = outboxCount();
+        AssetCategoryInput input = categoryInput(stored->code, stored->nameEn, c.method, 48);
+        QString key;
+        try {
+            service().updateCategory(c.id, input);
+        } catch (const DomainInputError& refused) {
+            key = refused.key();
+        }
+        EXPECT_EQ(key, c.key);
+        const auto row = db().fixedAssetCategories().findByKey(c.id);
+        if (c.key.isEmpty()) {
+            EXPECT_EQ(row->depreciationMethod, c.method);
+            EXPECT_EQ(row->usefulLifeMonths, 48);
+            EXPECT_EQ(outboxSince(outbox).size(), 1u);
+        } else {
+            EXPECT_EQ(*row, *stored);
+            EXPECT_EQ(outboxCount(), outbox);
+        }
+    }
+}
+
 TEST_F(AssetTest, DeletingACategoryMarksItAndFreesItsCodeAndName)
 {
     const QString vehicles = service().createCategory(categoryInput(QStringLiteral("VEH"), QStringLiteral("Vehicles")));

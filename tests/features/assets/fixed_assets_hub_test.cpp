@@ -7,7 +7,9 @@
 #include "session/permission_state.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/notification_host.h"
+#include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/tab_hub_shell.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QPushButton>
 #include <QToolButton>
@@ -142,4 +144,43 @@ TEST_F(FixedAssetsHubTest, AFormWithoutAnAssetIsRefusedAndWritesNothing)
     EXPECT_TRUE(tab.formOpen());
     EXPECT_FALSE(tab.saving());
     EXPECT_TRUE(errorTitles().contains(kv::t(QStringLiteral("voucherNeedsALine")))) << errorTitles().join(u'|').toStdString();
+}
+
+TEST_F(FixedAssetsHubTest, AnAcquisitionKeepsItsSupplierCurrencyAndPlaceAndAsksBeforeClosing)
+{
+    const QString desk = service().registerAsset(assetInput(QStringLiteral("FA-00001"), 25000.0));
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("vend-1"), tenant, QStringLiteral("vendor"), QStringLiteral("Herat Traders")));
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("vend-2"), otherTenant, QStringLiteral("vendor"), QStringLiteral("Not ours")));
+    db().warehouses().insert(WarehousesCompanion::insert(QStringLiteral("wh-1"), tenant, QStringLiteral("Main shop")));
+    const QString usd = addCurrency(QStringLiteral("USD"), 70.0, false);
+    AssetAcquisitionTab tab(env());
+    tab.resize(1100, 700);
+    tab.show();
+    tab.openNew();
+    ASSERT_TRUE(processEventsUntil([&] { return tab.formOpen(); }));
+    processEventsFor(20);
+    // Only the tenant's own suppliers are offered.
+    ASSERT_NE(tab.findChild<SearchablePickerField*>(QStringLiteral("acquisitionSupplier")), nullptr);
+    QStringList offered;
+    for (const Account& supplier : tab.choices().suppliers)
+        offered << supplier.name;
+    EXPECT_EQ(offered, QStringList{QStringLiteral("Herat Traders")});
+    EXPECT_FALSE(anyUnsavedInput());
+    AcquisitionForm& form = tab.editForm();
+    form.chooseAsset(0, *service().asset(desk));
+    form.setAmount(0, QStringLiteral("100"));
+    form.supplierId = QStringLiteral("vend-1");
+    form.currencyId = usd;
+    form.locationId = QStringLiteral("wh-1");
+    EXPECT_TRUE(anyUnsavedInput());
+    tab.save(false);
+    ASSERT_TRUE(processEventsUntil([&] { return !tab.formOpen(); })) << errorTitles().join(u'|').toStdString();
+    const auto saved = db().assetVouchers().select(Query{});
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].vendorAccountId, QStringLiteral("vend-1"));
+    EXPECT_EQ(saved[0].currencyId, usd);
+    EXPECT_EQ(saved[0].locationId, QStringLiteral("wh-1"));
+    EXPECT_EQ(saved[0].exchangeRate, 70.0);
+    EXPECT_EQ(vouchers().linesOf(saved[0].id).front().amount, 7000.0);
+    EXPECT_FALSE(anyUnsavedInput());
 }

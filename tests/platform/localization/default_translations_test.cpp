@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3935;
+const qsizetype entries = 3940;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

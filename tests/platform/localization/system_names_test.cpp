@@ -103,6 +103,8 @@ TEST_F(SystemNamesTest, JournalDescriptionsThePostingsWroteShowInTheLanguageAndT
         {"a payslip's accrual", "Payroll: Karim Ahmadi", "معاش: Karim Ahmadi"},
         {"a salary advance", "Advance: Karim Ahmadi", "پیشکی: Karim Ahmadi"},
         {"a user's words about advances", "Advance rent", "Advance rent"},
+        {"a disposal's gain", "Gain on Asset Disposal", "مفاد واگذاری دارایی"},
+        {"a disposal's loss", "Loss on Asset Disposal", "ضرر واگذاری دارایی"},
     };
     speak(QStringLiteral("fa"));
     for (const Case& c : cases)

@@ -28,6 +28,11 @@ TEST(JournalRefTypeLabel, TranslatedKeysAndFallbackWords)
         {QStringLiteral("manual_adjustment"), "<refTypeManualAdjustment>"},
         {QStringLiteral("stock_adjustment"), "<stockRef_stock_adjustment>"},
         {QStringLiteral("stock_adjustment_cancel"), "<stockRef_stock_adjustment_cancel>"},
+        {QStringLiteral("asset_acquisition"), "<assetAcquisition>"},
+        {QStringLiteral("asset_depreciation"), "<assetDepreciation>"},
+        {QStringLiteral("asset_disposal"), "<assetDisposal>"},
+        {QStringLiteral("asset_maintenance"), "<assetMaintenance>"},
+        {QStringLiteral("asset_maintenance_reversal"), "<refTypeAssetMaintenanceReversal>"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(journalRefTypeLabelFor(keyed, c.type), QString::fromUtf8(c.label)) << c.label;

@@ -1,0 +1,175 @@
+// A new business opened from the business list as a user would, then, from the sidebar, the
+// fixed assets: a category made from a preset on the categories tab, an asset registered under
+// it on the register tab, refused once with a cost of letters, then edited and saved; each step
+// on a wide and a narrow window. Saves the pictures into the folder given first (default
+// /tmp/shots-asset-tabs) in the language given second (en, ps, fa) and prints what it saw.
+#include "database/app_database.h"
+#include "features/assets/asset_categories_tab.h"
+#include "features/assets/asset_list_tab.h"
+#include "support/signed_in_program.h"
+#include "ui/widgets/depot_form.h"
+#include "ui/widgets/notification_host.h"
+#include "ui/widgets/searchable_picker_field.h"
+#include "ui/widgets/tab_hub_shell.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+void typeInto(QWidget* window, const QString& name, const QString& text)
+{
+    auto* field = findVisible<QLineEdit>(window, name);
+    if (!field)
+        return;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    settle(200);
+}
+
+bool press(QWidget* window, const QString& name)
+{
+    auto* button = findVisible<QAbstractButton>(window, name);
+    if (!button)
+        return false;
+    button->click();
+    settle(800);
+    return true;
+}
+
+bool pressSave(QWidget* window, const QString& barName)
+{
+    auto* bar = findVisible<DepotSaveCancel>(window, barName);
+    if (!bar)
+        return false;
+    bar->saveButton()->click();
+    settle(1000);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shots-asset-tabs");
+    const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("en");
+    QDir().mkpath(folder);
+    const char* failed = nullptr;
+    auto opened = openSignedInProgram(language, failed);
+    if (!opened)
+        return screenshotsStopped("asset tabs", failed);
+    QWidget* window = opened->window;
+    const QString screen = QStringLiteral("asset-tabs");
+    auto* entry = findVisible<QToolButton>(window, QStringLiteral("nav:/fixed-assets"));
+    if (!entry)
+        return screenshotsStopped("asset tabs", "the sidebar's fixed-assets entry");
+    entry->click();
+    settle(1500);
+    auto* hub = findVisible<TabHubShell>(window, QStringLiteral("tabHubShell"));
+    if (!hub)
+        return screenshotsStopped("asset tabs", "the fixed-assets hub");
+    saveScreenshot(window, folder, language, screen, QStringLiteral("1-register-empty"));
+    hub->select(1);
+    settle(1500);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("2-categories-empty"));
+    if (!press(window, QStringLiteral("assetCategoriesAdd")))
+        return screenshotsStopped("asset tabs", "the categories' add button");
+    saveScreenshot(window, folder, language, screen, QStringLiteral("3-category-form"));
+    if (!press(window, QStringLiteral("assetPresetVEH")))
+        return screenshotsStopped("asset tabs", "the vehicles preset");
+    saveScreenshot(window, folder, language, screen, QStringLiteral("4-category-preset"));
+    if (!pressSave(window, QStringLiteral("assetCategorySaveBar")))
+        return screenshotsStopped("asset tabs", "the category's save");
+    saveScreenshot(window, folder, language, screen, QStringLiteral("5-categories-saved"));
+
+    hub->select(0);
+    settle(1500);
+    if (!press(window, QStringLiteral("assetRegisterAdd")))
+        return screenshotsStopped("asset tabs", "the register's add button");
+    typeInto(window, QStringLiteral("assetNameField"), QStringLiteral("Delivery van"));
+    auto* category = findVisible<SearchablePickerField>(window, QStringLiteral("assetCategoryPicker"));
+    if (!category)
+        return screenshotsStopped("asset tabs", "the category picker");
+    category->setFocus();
+    QTest::keyClicks(category, QStringLiteral("veh"));
+    settle(300);
+    QTest::keyClick(category, Qt::Key_Down);
+    QTest::keyClick(category, Qt::Key_Return);
+    settle(800);
+    typeInto(window, QStringLiteral("assetCostField"), QStringLiteral("abc"));
+    if (!pressSave(window, QStringLiteral("assetSaveBar")))
+        return screenshotsStopped("asset tabs", "the asset's save");
+    saveScreenshot(window, folder, language, screen, QStringLiteral("6-asset-refused"));
+    typeInto(window, QStringLiteral("assetCostField"), QStringLiteral("50000"));
+    saveScreenshot(window, folder, language, screen, QStringLiteral("7-asset-preview"));
+    pressSave(window, QStringLiteral("assetSaveBar"));
+    saveScreenshot(window, folder, language, screen, QStringLiteral("8-register-saved"));
+    DepotEditDeleteButtons* buttons = nullptr;
+    for (auto* shown : window->findChildren<DepotEditDeleteButtons*>())
+        if (shown->isVisible())
+            buttons = shown;
+    if (!buttons || !buttons->editButton())
+        return screenshotsStopped("asset tabs", "the asset's edit button");
+    buttons->editButton()->click();
+    settle(1000);
+    typeInto(window, QStringLiteral("assetSerialField"), QStringLiteral("VAN-2291"));
+    pressSave(window, QStringLiteral("assetSaveBar"));
+    const auto db = dbProvider().get();
+    for (const FixedAsset& asset : db->fixedAssets().select(Query{}))
+        std::printf("asset %s %s cost %.2f salvage %.2f serial %s status %s\n", qPrintable(asset.code), qPrintable(asset.name),
+                    asset.originalCost, asset.salvageValue, qPrintable(asset.serialNo.value_or(QString())), qPrintable(asset.status));
+    for (const FixedAssetCategory& c : db->fixedAssetCategories().select(Query{}))
+        std::printf("category %s %s %s %lld %.2f\n", qPrintable(c.code), qPrintable(c.nameEn), qPrintable(c.depreciationMethod),
+                    static_cast<long long>(c.usefulLifeMonths), c.salvagePercent);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("9-register-edited"));
+    // The acquisition form with its supplier, currency and place.
+    hub->select(2);
+    settle(1200);
+    if (press(window, QStringLiteral("assetAcquisitionAdd"))) {
+        const auto pick = [&](const char* name, const QString& typed) {
+            auto* picker = findVisible<SearchablePickerField>(window, QString::fromLatin1(name));
+            if (!picker)
+                return;
+            picker->setFocus();
+            QTest::keyClicks(picker, typed);
+            settle(300);
+            QTest::keyClick(picker, Qt::Key_Down);
+            QTest::keyClick(picker, Qt::Key_Return);
+            settle(800);
+        };
+        pick("acquisitionAsset", QStringLiteral("van"));
+        pick("acquisitionLedger", QStringLiteral("1000"));
+        saveScreenshot(window, folder, language, screen, QStringLiteral("9b-acquisition-form"));
+        press(window, QStringLiteral("voucherSavePost"));
+        saveScreenshot(window, folder, language, screen, QStringLiteral("9c-acquisition-posted"));
+    }
+    // The month's depreciation loaded and posted.
+    hub->select(4);
+    settle(1200);
+    if (press(window, QStringLiteral("assetDepreciationAdd"))) {
+        press(window, QStringLiteral("depreciationLoad"));
+        settle(1000);
+        saveScreenshot(window, folder, language, screen, QStringLiteral("9d-depreciation-loaded"));
+        press(window, QStringLiteral("voucherSavePost"));
+        saveScreenshot(window, folder, language, screen, QStringLiteral("9e-depreciation-posted"));
+        for (const AssetVoucher& voucher : dbProvider().get()->assetVouchers().select(Query{}))
+            std::printf("voucher %s %s %s %.2f\n", qPrintable(voucher.voucherNo), qPrintable(voucher.voucherType),
+                        qPrintable(voucher.status), voucher.totalAmount);
+    }
+    hub->select(0);
+    settle(800);
+    // Narrow: the lists become lines.
+    window->resize(900, 768);
+    settle(1200);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("10-register-narrow"));
+    hub->select(1);
+    settle(1200);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("11-categories-narrow"));
+    return 0;
+}
