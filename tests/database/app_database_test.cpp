@@ -37,7 +37,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas' and manual production runs' counts, the automatic runs' day counts, the serial-number and warehouse search indexes, the depot records without a journal and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 64);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 66);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -50,7 +50,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("warehouses_search_idx"), QStringLiteral("warehouses_search_config"),
                            QStringLiteral("product_imeis_search"), QStringLiteral("product_imeis_search_data"),
                            QStringLiteral("product_imeis_search_idx"), QStringLiteral("product_imeis_search_config"),
-                           QStringLiteral("ledger_day_totals"), QStringLiteral("party_ledger_day_totals"),
+                           QStringLiteral("ledger_day_totals"), QStringLiteral("profit_day_sums"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
                            QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"), QStringLiteral("service_invoice_status_counts"), QStringLiteral("production_formula_status_counts"), QStringLiteral("production_entry_counts"),
                            QStringLiteral("account_list_counts"), QStringLiteral("imei_search_pieces"),
@@ -74,7 +74,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("sales_line_pairs"), QStringLiteral("sales_line_totals"),
                            QStringLiteral("sales_invoice_figures"), QStringLiteral("sales_service_rows"),
                            QStringLiteral("depot_journal_gaps"), QStringLiteral("product_last_moves"),
-                           QStringLiteral("schema_marks")}));
+                           QStringLiteral("audit_secret_changes"), QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;
