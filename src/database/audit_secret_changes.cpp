@@ -9,10 +9,14 @@
 namespace {
 
 // The statements below are fixed text: only the placeholders of this file are replaced.
+// A note already there is left alone by a condition, not by OR IGNORE: the conflict rule of the
+// statement that fires the trigger overrides the trigger's own, and a pulled user's upsert
+// failed on a note left from before.
 QString note(const QString& table, const QString& column, const QString& valueColumn)
 {
-    return QStringLiteral("INSERT OR IGNORE INTO audit_secret_changes (entity_table, record_id, field) "
-                          "SELECT '%1', NEW.id, '%2' WHERE OLD.%3 IS NOT NEW.%3;")
+    return QStringLiteral("INSERT INTO audit_secret_changes (entity_table, record_id, field) "
+                          "SELECT '%1', NEW.id, '%2' WHERE OLD.%3 IS NOT NEW.%3 AND NOT EXISTS (SELECT 1 FROM "
+                          "audit_secret_changes WHERE entity_table = '%1' AND record_id = NEW.id AND field = '%2');")
         .arg(table, column, valueColumn);
 }
 

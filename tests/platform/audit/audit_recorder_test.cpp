@@ -319,6 +319,21 @@ TEST_F(AuditStories, ASecretWrittenOverIsAChangeAndItsTextIsKeptNowhere)
           later, user({{QStringLiteral("phone"), "0700"}})},
          {made,
           R"(update|[{"f":"phone","o":null,"n":"0700"},{"f":"pin_hash","o":"••••","n":"••••"}]|phone: — → 0700; pin_hash: •••• → ••••|Karim)"}},
+        {"a pulled copy written over a note left behind is taken, and told with the next entry",
+         {later,
+          [this](AuditTrailTest& t) {
+              t.save(QStringLiteral("update"), QStringLiteral("users"), QStringLiteral("usr1"),
+                     {{QStringLiteral("pin_hash"), "pbkdf2:1:bb:pin-two"}}, false);
+              // As the pull writes a row it holds: an upsert, whose conflict rule a trigger's own
+              // OR IGNORE does not survive.
+              db().customStatement(QStringLiteral("INSERT INTO users (id, tenant_id, name, password_hash, pin_hash) VALUES "
+                                                  "('usr1', 't1', 'Karim', 'pbkdf2:1:aa:secret-two', 'pbkdf2:1:bb:pin-three') "
+                                                  "ON CONFLICT(id) DO UPDATE SET password_hash = excluded.password_hash, "
+                                                  "pin_hash = excluded.pin_hash"));
+          },
+          later, user({{QStringLiteral("phone"), "0700"}})},
+         {made,
+          R"(update|[{"f":"password_hash","o":"••••","n":"••••"},{"f":"phone","o":null,"n":"0700"},{"f":"pin_hash","o":"••••","n":"••••"}]|password_hash: •••• → ••••; phone: — → 0700; pin_hash: •••• → ••••|Karim)"}},
         {"another setting's value is no secret",
          {[](AuditTrailTest& t) {
              t.save(QStringLiteral("create"), QStringLiteral("pos_settings"), QStringLiteral("s2"),
@@ -355,7 +370,7 @@ TEST_F(AuditStories, ASecretWrittenOverIsAChangeAndItsTextIsKeptNowhere)
                       QStringLiteral("SELECT group_concat(payload, '|') FROM sync_records WHERE entity_table = 'audit_logs'"))
                   .scalar()
                   .toText();
-        for (const char* secret : {"secret-one", "secret-two", "pin-one", "pin-two", "pbkdf2"})
+        for (const char* secret : {"secret-one", "secret-two", "pin-one", "pin-two", "pin-three", "pbkdf2"})
             EXPECT_FALSE(written.contains(QString::fromLatin1(secret))) << secret;
     }
 }
