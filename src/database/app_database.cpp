@@ -23,6 +23,7 @@
 #include "database/sales_kept_totals.h"
 #include "database/sales_line_kept_totals.h"
 #include "database/ledger_day_totals.h"
+#include "database/audit_secret_changes.h"
 #include "database/party_ledger_day_totals.h"
 #include "database/row_counts.h"
 #include "database/schema_marks.h"
@@ -130,6 +131,7 @@ QString AppDatabase::newId()
 void ensureKeptTables(AppDatabase& db, bool rebuild)
 {
     ensureLedgerDayTotals(db, rebuild);
+    ensureProfitDaySums(db, rebuild);
     ensurePartyLedgerDayTotals(db, rebuild);
     ensureRowCounts(db, imeiStatusCounts(), rebuild);
     ensureRowCounts(db, productStatusCounts(), rebuild);
@@ -165,6 +167,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureDepotJournalGaps(db, rebuild);
     ensureDepotDaySums(db, rebuild);
     ensureProductLastMoves(db, rebuild);
+    ensureAuditSecretChanges(db, rebuild);
 }
 
 void AppDatabase::migrate()
@@ -347,6 +350,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     const QString temporary = table.sqlName + QStringLiteral("__rebuild");
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries"))
         dropLedgerDayTotalsTriggers(*this);
+    if (table.sqlName == QLatin1String("users") || table.sqlName == QLatin1String("pos_settings"))
+        dropAuditSecretChangesTriggers(*this);
     if (table.sqlName == QLatin1String("journal_lines") || table.sqlName == QLatin1String("journal_entries")
         || table.sqlName == QLatin1String("expenses"))
         dropExpenseJournalLinesTriggers(*this);

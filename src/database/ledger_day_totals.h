@@ -43,9 +43,19 @@ inline WholeDays wholeDaysWithin(std::optional<qint64> from, std::optional<qint6
 // an open of a file that has them costs only the catalogue look-up.
 void ensureLedgerDayTotals(AppDatabase& db, bool rebuild);
 
-// Drops the triggers (the next ensure then counts again). Needed before a journal table is
+// Drops the triggers of both day sums (the next ensure then counts again). Needed before a journal table is
 // rebuilt under a new name: the engine checks every trigger's tables when it renames one.
 void dropLedgerDayTotalsTriggers(AppDatabase& db);
 
 // Recomputes every total from the journal.
 void rebuildLedgerDayTotals(AppDatabase& db);
+
+// The same sums for a period's profit: per tenant, UTC day and chart account, the lines' debit
+// and credit as stored (not rounded, so a profit of 0.004 stays 0.004) and their count, of every
+// entry except those of kProfitLeftOutKind (income already credited to an owner). Kept by
+// triggers on journal_entries and journal_lines like the ledger's; local derived data.
+inline const QString kProfitDaySumsTable = QStringLiteral("profit_day_sums");
+inline const QString kProfitLeftOutKind = QStringLiteral("other_income");
+
+void ensureProfitDaySums(AppDatabase& db, bool rebuild);
+void rebuildProfitDaySums(AppDatabase& db);

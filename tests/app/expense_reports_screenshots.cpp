@@ -1,7 +1,7 @@
 // The expense and audit reports as a new user meets them: a business with a few expenses recorded
 // through the expense service, opened from the business list; the sidebar's report centre opens
 // "Expenses by Type", then the month tab, a column hidden and the print preview; then each tab
-// of the audit reports that those writes and the sign-in left, with its print preview. Saves the
+// of the audit reports that those writes, a password change and the sign-in left, with its print preview. Saves the
 // pictures into the folder given first (default /tmp/shots-expenses) in the language given
 // second (en, ps, fa).
 #include "base/localization/translate.h"
@@ -9,6 +9,8 @@
 #include "database/interface_database.h"
 #include "domain/accounting/expense_service.h"
 #include "domain/accounting/expense_type_service.h"
+#include "domain/users/own_credentials.h"
+#include "domain/users/password_hashing.h"
 #include "features/reports/audit_reports_screen.h"
 #include "features/reports/expense_reports_screen.h"
 #include "platform/audit/audit_recorder.h"
@@ -18,6 +20,7 @@
 #include "ui/widgets/report_column_filter.h"
 
 #include <QDialog>
+#include <QThread>
 #include <QToolButton>
 
 #include <cstdio>
@@ -70,6 +73,13 @@ int main(int argc, char** argv)
         expenses.updateExpense(first, corrected);
         types.renameType(power, QStringLiteral("Electricity bill"), QString());
         expenses.deleteExpense(db->customSelect(QStringLiteral("SELECT id FROM expenses ORDER BY rowid DESC LIMIT 1")).scalar().toText());
+        // The owner's password set again twice (new hashes of the one she signs in with): the
+        // first meets the new user in the trail, the second, past the 10 s in which the trail
+        // folds an edit into a create, shows in the modified records as "••••" both ways.
+        const QString owner = db->customSelect(QStringLiteral("SELECT id FROM users ORDER BY rowid LIMIT 1")).scalar().toText();
+        storeOwnPasswordHash(*db, owner, tenant, hashPassword(QStringLiteral("secret1")));
+        QThread::sleep(11);
+        storeOwnPasswordHash(*db, owner, tenant, hashPassword(QStringLiteral("secret1")));
         for (const auto& row : db->customSelect(QStringLiteral("SELECT tenant_id, action, count(*) FROM audit_logs GROUP BY 1, 2")).rows)
             std::printf("audit %s %s %lld\n", qPrintable(row[0].toText()), qPrintable(row[1].toText()), row[2].toInt());
     });

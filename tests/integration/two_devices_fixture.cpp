@@ -141,10 +141,13 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("app_preferences"),
         QStringLiteral("audit_logs"),
         QStringLiteral("login_activities"),
+        // Notes of the audit trail on this device, never the secrets themselves.
+        QStringLiteral("audit_secret_changes"),
         QStringLiteral("sqlite_sequence"),
         QStringLiteral("sqlite_stat1"),
         // Kept by the file's triggers from journal and ledger rows that do travel.
         QStringLiteral("ledger_day_totals"),
+        QStringLiteral("profit_day_sums"),
         QStringLiteral("party_ledger_day_totals"),
         QStringLiteral("account_list_counts"),
         QStringLiteral("expense_journal_lines"),

@@ -3,6 +3,7 @@
 #include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/ledger_day_totals.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
@@ -273,17 +274,28 @@ QString ShareholderService::postWithdrawal(const WithdrawalPosting& posting)
 PeriodProfit ShareholderService::profitForPeriod(const QDateTime& start, const QDateTime& end)
 {
     const QDateTime last(end.toLocalTime().date(), QTime(23, 59, 59, 999));
+    const qint64 from = start.toSecsSinceEpoch();
+    const qint64 to = last.toSecsSinceEpoch();
+    // Whole days come from the kept day sums, the rest of the period from its lines.
+    const WholeDays days = wholeDaysWithin(from, to);
+    const qint64 headEnd = days.empty() ? to : days.first * 86400 - 1;
+    const qint64 tailStart = days.empty() ? to + 1 : (days.last + 1) * 86400;
+    const QString lines = QStringLiteral(
+        "SELECT l.\"coa_account_id\", l.\"debit\", l.\"credit\" FROM \"journal_entries\" e INDEXED BY idx_journal_entries_date "
+        "JOIN \"journal_lines\" l INDEXED BY idx_journal_lines_entry_amounts ON l.\"journal_entry_id\" = e.\"id\" "
+        "WHERE e.\"tenant_id\" = ? AND e.\"entry_date\" >= ? AND e.\"entry_date\" <= ? AND e.\"reference_type\" IS NOT ?");
+    const QString leftOut = QString(ShareholderReference::otherIncome);
     const SqlResult result = m_db.customSelect(
         QStringLiteral("SELECT "
-                       "COALESCE(SUM(CASE WHEN l.\"coa_account_id\" IN (SELECT \"id\" FROM \"coa_accounts\" WHERE "
-                       "lower(\"account_type\") = 'income') THEN l.\"credit\" - l.\"debit\" END), 0), "
-                       "COALESCE(SUM(CASE WHEN l.\"coa_account_id\" IN (SELECT \"id\" FROM \"coa_accounts\" WHERE "
-                       "lower(\"account_type\") = 'expense') THEN l.\"debit\" - l.\"credit\" END), 0) "
-                       "FROM \"journal_entries\" e INDEXED BY idx_journal_entries_date "
-                       "JOIN \"journal_lines\" l INDEXED BY idx_journal_lines_entry_amounts ON l.\"journal_entry_id\" = e.\"id\" "
-                       "WHERE e.\"tenant_id\" = ? AND e.\"entry_date\" >= ? AND e.\"entry_date\" <= ? "
-                       "AND e.\"reference_type\" IS NOT ?"),
-        {m_tenantId, start.toSecsSinceEpoch(), last.toSecsSinceEpoch(), QString(ShareholderReference::otherIncome)});
+                       "COALESCE(SUM(CASE WHEN x.a IN (SELECT \"id\" FROM \"coa_accounts\" WHERE "
+                       "lower(\"account_type\") = 'income') THEN x.c - x.d END), 0), "
+                       "COALESCE(SUM(CASE WHEN x.a IN (SELECT \"id\" FROM \"coa_accounts\" WHERE "
+                       "lower(\"account_type\") = 'expense') THEN x.d - x.c END), 0) FROM ("
+                       "SELECT \"coa_account_id\" AS a, total(\"debit\") AS d, total(\"credit\") AS c FROM %1 "
+                       "WHERE \"tenant_id\" = ? AND \"day\" >= ? AND \"day\" <= ? GROUP BY \"coa_account_id\" "
+                       "UNION ALL %2 UNION ALL %2) AS x")
+            .arg(kProfitDaySumsTable, lines),
+        {m_tenantId, days.first, days.last, m_tenantId, from, headEnd, leftOut, m_tenantId, tailStart, to, leftOut});
     PeriodProfit profit;
     if (!result.rows.empty()) {
         profit.revenue = result.rows.front().at(0).toReal();

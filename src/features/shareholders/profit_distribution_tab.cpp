@@ -38,6 +38,7 @@ ProfitDistributionTab::ProfitDistributionTab(ShareholdersEnvironment env, QWidge
 
     const auto [page, column] = shScrollPage(this);
     std::tie(m_formHolder, m_formLayout) = shHolder(page);
+    m_formHolder->installEventFilter(this);
     column->addWidget(new ShCard(kv::t(QStringLiteral("profitDistribution")), QStringLiteral("◔"), m_formHolder, page));
     m_entries = new ShEntriesList(m_env, ShareholderReference::distribution, distributionModule, {}, {}, page);
     column->addWidget(new ShCard(kv::t(QStringLiteral("recentTransactions")), QStringLiteral("🕘"), m_entries, page));
@@ -74,11 +75,16 @@ bool ProfitDistributionTab::narrow() const
     return width < breakpoint::pager;
 }
 
-void ProfitDistributionTab::resizeEvent(QResizeEvent* event)
+// The form's own width decides, not the tab's: the card is laid out after the tab is resized
+// (or shown), and narrow fields span whatever width the card gives them.
+bool ProfitDistributionTab::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    if (narrow() != m_drawnNarrow)
+    if (watched == m_formHolder && event->type() == QEvent::Resize && !m_redrawQueued
+        && (narrow() != m_drawnNarrow || (m_drawnNarrow && m_formHolder->width() != m_drawnWidth))) {
+        m_redrawQueued = true;
         QMetaObject::invokeMethod(this, &ProfitDistributionTab::render, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProfitDistributionTab::loadLists()
@@ -305,6 +311,8 @@ void ProfitDistributionTab::render()
     const ThemeColors colours = ThemeColors::of(this);
     const bool narrowLayout = narrow();
     m_drawnNarrow = narrowLayout;
+    m_drawnWidth = m_formHolder->width();
+    m_redrawQueued = false;
     auto* layout = new QVBoxLayout(m_form);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -33,7 +33,7 @@ public:
     void render();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadLists();
@@ -53,4 +53,6 @@ private:
     QWidget* m_form = nullptr;
     ShEntriesList* m_entries = nullptr;
     bool m_drawnNarrow = false;
+    int m_drawnWidth = -1;
+    bool m_redrawQueued = false;
 };

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/app_database.h"
+#include "database/audit_secret_changes.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "platform/audit/audit_context.h"
@@ -440,9 +441,29 @@ bool sameUser(const std::optional<QString>& a, const std::optional<QString>& b)
     return a.value_or(QString()) == b.value_or(QString());
 }
 
+// The tables whose rows hold a secret that the images keep only as "••••".
+bool holdsSecrets(const WatchedTable& table)
+{
+    return qstrcmp(table.table, "users") == 0 || qstrcmp(table.table, "pos_settings") == 0;
+}
+
+// A secret noted as changed since the last entry joins the changes as "••••" → "••••" unless
+// the images already tell it (set or removed); the changes stay in name order.
+void addSecretChanges(std::vector<AuditChange>& changes, const QStringList& secrets)
+{
+    for (const QString& field : secrets) {
+        const auto at = std::lower_bound(changes.begin(), changes.end(), field,
+                                         [](const AuditChange& change, const QString& name) { return change.field < name; });
+        if (at == changes.end() || at->field != field)
+            changes.insert(at, AuditChange{field, masked, masked});
+    }
+}
+
 void recordWatched(Recording& r, const QString& operation, const OrderedJson& payload)
 {
     const bool create = operation == QLatin1StringView("create");
+    // Taken for every entry of the row, so that a note never outlives the entry it belongs to.
+    const QStringList secrets = holdsSecrets(r.table) ? takeAuditSecretChanges(r.db, r.tableName(), r.recordId) : QStringList();
     RecordNow record = readRecord(r.db, r.table, r.recordId, r.known, !(create && r.known && r.known->newRecord));
     const std::optional<PreviousEntry>& previous = record.previous;
     if (operation == QLatin1StringView("delete")) {
@@ -482,7 +503,8 @@ void recordWatched(Recording& r, const QString& operation, const OrderedJson& pa
         r.write(QStringLiteral("update"), current, std::vector<AuditChange>{});
         return;
     }
-    const std::vector<AuditChange> changes = AuditRecorder::diffSnapshots(previous->image, current);
+    std::vector<AuditChange> changes = AuditRecorder::diffSnapshots(previous->image, current);
+    addSecretChanges(changes, secrets);
     if (changes.empty())
         return;
     const QString action = AuditRecorder::lifecycleAction(changes).value_or(QStringLiteral("update"));

@@ -1,11 +1,15 @@
 #include "base/domain_exceptions.h"
 #include "base/domain_input_error.h"
 #include "database/database_base.h"
+#include "database/ledger_day_totals.h"
 #include "domain/parties/shareholder_service.h"
 #include "money_fixture.h"
+#include "support/seeded_row.h"
+#include "support/test_seed.h"
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <tuple>
 #include <utility>
 
@@ -525,6 +529,146 @@ TEST_F(ShareholderServiceTest, PeriodProfitCountsEveryLineOfThePeriodOnce)
         EXPECT_DOUBLE_EQ(profit.expenses, c.expenses) << c.what;
         EXPECT_DOUBLE_EQ(profit.netProfit, std::round((c.revenue - c.expenses) * 100.0) / 100.0) << c.what;
     }
+}
+
+// The period's profit reads whole days from kept sums and the period's ragged ends from the
+// lines: after random writes of every kind (lines of a tenth of a cent, entries re-dated, turned
+// into other income and back, lines moved, entries deleted either way round, another tenant's
+// entries) it equals the sum over the lines themselves for any period, to the sub-cent.
+TEST_F(ShareholderServiceTest, PeriodProfitEqualsThePlainSumOfItsLinesAfterRandomWrites)
+{
+    EXPECT_EQ(kProfitLeftOutKind, QString(ShareholderReference::otherIncome));
+    const quint64 seed = testSeed("KESTROVAN_PROFIT_SUMS_SEED", 20261229ULL);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 rng(seed);
+    const auto pick = [&rng](qint64 n) { return static_cast<qint64>(rng() % static_cast<quint64>(n)); };
+    for (const auto& [id, type] :
+         {std::pair{"coa-inc", "income"}, {"coa-inc2", "INCOME"}, {"coa-exp", "expense"}, {"coa-cash", "asset"}})
+        db().coaAccounts().insert(CoaAccountsCompanion::insert(QString::fromLatin1(id), tenant, QString::fromLatin1(id),
+                                                               QString::fromLatin1(id), QString::fromLatin1(type)));
+    const QStringList accounts{QStringLiteral("coa-inc"), QStringLiteral("coa-inc2"), QStringLiteral("coa-exp"),
+                               QStringLiteral("coa-cash")};
+    const std::vector<SqlValue> kinds{SqlValue(QStringLiteral("sale")), SqlValue(QStringLiteral("other_income")), SqlValue(),
+                                      SqlValue(QStringLiteral("expense"))};
+    const qint64 first = at(2025, 5, 1, 0).toSecsSinceEpoch();
+    const qint64 span = 86400 * 12;
+    const auto anyId = [&](const char* table) {
+        const SqlValue id = seededRowId(db(), QString::fromLatin1(table), rng());
+        return id.isNull() ? QString() : id.toText();
+    };
+    // The oracle: every line of the period's entries, summed one by one.
+    const auto plain = [&](qint64 from, qint64 to) {
+        return db()
+            .customSelect(
+                QStringLiteral("SELECT total(CASE WHEN lower(c.account_type) = 'income' THEN l.credit - l.debit END), "
+                               "total(CASE WHEN lower(c.account_type) = 'expense' THEN l.debit - l.credit END) "
+                               "FROM journal_entries e JOIN journal_lines l ON l.journal_entry_id = e.id "
+                               "JOIN coa_accounts c ON c.id = l.coa_account_id WHERE e.tenant_id = ? "
+                               "AND e.entry_date >= ? AND e.entry_date <= ? AND e.reference_type IS NOT 'other_income'"),
+                {tenant, from, to})
+            .rows.front();
+    };
+    int lineNo = 0;
+    int entryNo = 0;
+    for (int step = 0; step < 400; ++step) {
+        std::string what;
+        switch (pick(8)) {
+        case 0:
+        case 1:
+        case 2: { // an entry with its lines, the entry first or last as a pull may bring them
+            what = "post";
+            const QString entry = QStringLiteral("je-%1").arg(++entryNo);
+            const bool otherTenant = pick(10) == 0;
+            const auto writeEntry = [&] {
+                db().customStatement(QStringLiteral("INSERT INTO journal_entries (id, tenant_id, reference_type, entry_date, "
+                                                    "created_at) VALUES (?, ?, ?, ?, 0)"),
+                                     {entry, otherTenant ? tenant + QStringLiteral("-other") : tenant,
+                                      kinds[size_t(pick(qint64(kinds.size())))], first + pick(span)});
+            };
+            const bool entryFirst = pick(2) == 0;
+            if (entryFirst)
+                writeEntry();
+            for (qint64 i = 0, n = 1 + pick(4); i < n; ++i) {
+                const double amount = double(1 + pick(200000)) / 1000.0;
+                const bool debit = pick(2) == 0;
+                db().customStatement(
+                    QStringLiteral("INSERT INTO journal_lines (id, journal_entry_id, coa_account_id, debit, credit) "
+                                   "VALUES (?, ?, ?, ?, ?)"),
+                    {QStringLiteral("jl-%1").arg(++lineNo), entry, accounts[pick(accounts.size())], debit ? amount : 0.0,
+                     debit ? 0.0 : amount});
+            }
+            if (!entryFirst)
+                writeEntry();
+            break;
+        }
+        case 3: { // an entry re-dated, or its kind changed
+            what = "change entry";
+            const QString entry = anyId("journal_entries");
+            if (entry.isEmpty())
+                break;
+            if (pick(2) == 0)
+                db().customStatement(QStringLiteral("UPDATE journal_entries SET entry_date = ? WHERE id = ?"),
+                                     {first + pick(span), entry});
+            else
+                db().customStatement(QStringLiteral("UPDATE journal_entries SET reference_type = ? WHERE id = ?"),
+                                     {kinds[size_t(pick(qint64(kinds.size())))], entry});
+            break;
+        }
+        case 4: { // a line's amounts, account or entry changed
+            what = "change line";
+            const QString line = anyId("journal_lines");
+            const QString entry = anyId("journal_entries");
+            if (line.isEmpty() || entry.isEmpty())
+                break;
+            db().customStatement(QStringLiteral("UPDATE journal_lines SET debit = ?, credit = ?, coa_account_id = ?, "
+                                                "journal_entry_id = CASE WHEN ? THEN ? ELSE journal_entry_id END WHERE id = ?"),
+                                 {double(pick(100000)) / 1000.0, double(pick(100000)) / 1000.0, accounts[pick(accounts.size())],
+                                  qint64(pick(3) == 0), entry, line});
+            break;
+        }
+        case 5: { // one line removed
+            what = "delete line";
+            const QString line = anyId("journal_lines");
+            if (!line.isEmpty())
+                db().customStatement(QStringLiteral("DELETE FROM journal_lines WHERE id = ?"), {line});
+            break;
+        }
+        default: { // an entry removed, its lines before or after it
+            what = "delete entry";
+            const QString entry = anyId("journal_entries");
+            if (entry.isEmpty())
+                break;
+            const bool linesFirst = pick(2) == 0;
+            if (linesFirst)
+                db().customStatement(QStringLiteral("DELETE FROM journal_lines WHERE journal_entry_id = ?"), {entry});
+            db().customStatement(QStringLiteral("DELETE FROM journal_entries WHERE id = ?"), {entry});
+            if (!linesFirst && pick(2) == 0)
+                db().customStatement(QStringLiteral("DELETE FROM journal_lines WHERE journal_entry_id = ?"), {entry});
+            break;
+        }
+        }
+        if (step % 20 != 19)
+            continue;
+        for (int period = 0; period < 6; ++period) {
+            // A start anywhere (a second into a day, its first second, its last), an end's whole day.
+            const qint64 start = first - 86400 + pick(span + 2 * 86400);
+            const QDateTime from = QDateTime::fromSecsSinceEpoch(period == 0       ? first
+                                                                     : period == 1 ? start - start % 86400
+                                                                                   : start);
+            const QDateTime to = QDateTime::fromSecsSinceEpoch(start + pick(span));
+            const qint64 last = QDateTime(to.toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch();
+            const PeriodProfit profit = service().profitForPeriod(from, to);
+            const auto expected = plain(from.toSecsSinceEpoch(), last);
+            EXPECT_NEAR(profit.revenue, expected[0].toReal(), 1e-6) << "step " << step << " (" << what << ") period " << period;
+            EXPECT_NEAR(profit.expenses, expected[1].toReal(), 1e-6) << "step " << step << " (" << what << ") period " << period;
+        }
+    }
+    // The run reached both sides of the rule: some lines counted, some left out as other income.
+    EXPECT_GT(db().customSelect(QStringLiteral("SELECT count(*) FROM journal_entries WHERE reference_type = 'other_income'"))
+                  .scalar()
+                  .toInt(),
+              0);
+    EXPECT_GT(db().customSelect(QStringLiteral("SELECT count(*) FROM profit_day_sums WHERE line_count > 0")).scalar().toInt(), 0);
 }
 
 TEST_F(ShareholderServiceTest, LiveListsFollowTheirTables)

@@ -39,8 +39,8 @@ QString tr(const char* key)
 }
 
 // What a shop's morning leaves in the trail, each step a minute after the last: Tea made, its
-// price and four other fields changed, a user made (and her password changed, which the
-// recorder, comparing masked values, does not see), an adjustment made and cancelled, Tea deleted.
+// price and four other fields changed, a user made and her password changed (both images hold
+// "••••": the file's note of the change tells it), an adjustment made and cancelled, Tea deleted.
 class AuditRecordedTabsTest : public AuditTrailTest {
 protected:
     void SetUp() override
@@ -86,11 +86,13 @@ TEST_F(AuditRecordedTabsTest, TheTrailListsWhatTheRecorderWroteNewestFirst)
               (QList<QStringList>{{"01/03/2026 09:06", "Zahra", tr("auditActionDelete"), product + " · Tea"},
                                   {"01/03/2026 09:05", "Zahra", tr("auditActionCancel"), adjustment + " · ADJ-00001"},
                                   {"01/03/2026 09:04", "Zahra", tr("auditActionCreate"), adjustment + " · ADJ-00001"},
+                                  {"01/03/2026 09:03", "Zahra", tr("auditActionUpdate"), tr("auditRecord_users") + " · Nasrin"},
                                   {"01/03/2026 09:02", "Zahra", tr("auditActionCreate"), tr("auditRecord_users") + " · Nasrin"},
                                   {"01/03/2026 09:01", "Zahra", tr("auditActionUpdate"), product + " · Tea"},
                                   {"01/03/2026 09:00", "Zahra", tr("auditActionCreate"), product + " · Tea"}}));
     // Five fields in the recorder's order: the first three and "+2".
-    EXPECT_TRUE(trail.rows()[4].cells[5].text.endsWith(QStringLiteral("; +2"))) << qPrintable(trail.rows()[4].cells[5].text);
+    EXPECT_TRUE(trail.rows()[5].cells[5].text.endsWith(QStringLiteral("; +2"))) << qPrintable(trail.rows()[5].cells[5].text);
+    EXPECT_TRUE(trail.rows()[3].cells[5].text.contains(QStringLiteral("••••"))) << qPrintable(trail.rows()[3].cells[5].text);
     EXPECT_EQ(trail.rows()[0].cells[3].tone, ReportCellTone::Bad);
     EXPECT_EQ(trail.rows()[1].cells[3].tone, ReportCellTone::Warning);
     for (const ReportRow& row : trail.rows())
@@ -116,6 +118,8 @@ TEST_F(AuditRecordedTabsTest, TheDeletedAndModifiedTabsReadTheirActionsOnly)
         {"the price by its key", {{"fieldName", "selling_price"}}, {{"10", "12"}}},
         {"a field added: no old value", {{"fieldName", "barcode"}}, {{"—", "400"}}},
         {"the old-value filter leaves out a missing old value", {{"fieldName", "sku"}, {"oldValue", "T"}}, {}},
+        {"a password change shows only that it changed", {{"fieldName", "password_hash"}}, {{"••••", "••••"}}},
+        {"no filter finds a secret by its stored text", {{"fieldName", "password_hash"}, {"newValue", "abcdef"}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString kAuditTabsTenant = QStringLiteral("t1");
@@ -190,6 +192,56 @@ TEST(AuditTabs, ModifiedRecordsGiveARowPerChangedFieldWithSecretsMasked)
     };
     for (const Case& c : cases)
         EXPECT_EQ(modifiedRecordsModel(load, auditParams(c.choices)).rows().size(), c.rows) << c.name;
+}
+
+// Each tab's count line counts the rows it shows; a load that reached the 5,000-entry cap says
+// so on the tile and in the print's lines even when the filters leave fewer rows, and a load of
+// 4,999 is a plain count. A print of a period with a start alone reads "start – ...".
+TEST(AuditTabs, EveryTabCountsWhatItShowsAndTellsTheCapOnScreenAndInPrint)
+{
+    AuditLog invoice = auditRow(QStringLiteral("1"), QStringLiteral("delete"), QStringLiteral("sales_invoices"),
+                                QStringLiteral("inv-id-1"), QStringLiteral("INV-00009"));
+    invoice.changes = encodeAuditChanges({{QStringLiteral("total"), QStringLiteral("10"), QStringLiteral("12")}});
+    AuditLog product = auditRow(QStringLiteral("2"), QStringLiteral("cancel"), QStringLiteral("products"), QStringLiteral("p1"),
+                                QStringLiteral("Tea"));
+    product.changes = encodeAuditChanges({{QStringLiteral("status"), QStringLiteral("active"), QStringLiteral("cancelled")}});
+    const std::vector<AuditLog> entries{invoice, product};
+    const QString cappedText
+        = kv::t(QStringLiteral("auditRowsCapped")).replace(QStringLiteral("{count}"), QStringLiteral("5000"));
+    const QString plainText = kv::t(QStringLiteral("totalRecordsLabel"));
+    using Model = std::function<ReportModel(const AuditLoad&, const ReportParams&)>;
+    const std::pair<const char*, Model> tabs[] = {
+        {"trail", [](const AuditLoad& load, const ReportParams& params) { return auditTrailModel(load, {}, params); }},
+        {"deleted", [](const AuditLoad& load, const ReportParams& params) { return deletedRecordsModel(load, params); }},
+        {"modified", [](const AuditLoad& load, const ReportParams& params) { return modifiedRecordsModel(load, params); }},
+    };
+    const struct {
+        const char* name;
+        bool capped;
+        QHash<QString, QString> choices;
+        int shown;
+    } cases[] = {
+        {"4,999 loaded, all shown", false, {}, 2},
+        {"4,999 loaded, filtered to one", false, {{"recordId", "inv"}}, 1},
+        {"5,000 loaded, all shown", true, {}, 2},
+        {"5,000 loaded, filtered to one: still capped", true, {{"recordId", "inv"}}, 1},
+        {"5,000 loaded, filtered to none: still capped", true, {{"recordId", "zz"}}, 0},
+    };
+    for (const auto& [tab, model] : tabs)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(tab) + ": " + c.name);
+            const ReportModel shown = model(auditLoadOf(entries, c.capped), auditParams(c.choices));
+            EXPECT_EQ(int(shown.rows().size()), c.shown);
+            ASSERT_EQ(shown.tiles.size(), 1);
+            EXPECT_EQ(shown.tiles[0].label, c.capped ? cappedText : plainText);
+            EXPECT_EQ(shown.tiles[0].value.value, double(c.shown));
+            const QList<ReportMetaLine> meta
+                = c.capped ? QList<ReportMetaLine>{{plainText, cappedText}} : QList<ReportMetaLine>{};
+            EXPECT_EQ(shown.meta, meta);
+        }
+    const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
+    EXPECT_EQ(reportPeriodLines(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), std::nullopt, tr),
+              (QList<ReportMetaLine>{{kv::t(QStringLiteral("dateRange")), QStringLiteral("01/03/2026 – ...")}}));
 }
 
 } // namespace

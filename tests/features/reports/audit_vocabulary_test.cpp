@@ -1,9 +1,12 @@
 #include "features/reports/audit_vocabulary.h"
 
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "support/business_file.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -73,6 +76,30 @@ TEST(AuditVocabulary, LabelsTranslateOrFallBackToTheReadableKey)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.shown, c.expected) << c.name;
+}
+
+// The fields a secret change names read in the screen's language, never as a humanised English
+// key on a Pashto or Dari screen.
+TEST(AuditVocabulary, TheSecretFieldsAreNamedInEveryLanguage)
+{
+    const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
+    static const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    for (const char* language : {"en", "ps", "fa"}) {
+        const TranslateFunction tr = [&](const QString& key) {
+            const QString text = catalogue.ownText(QString::fromLatin1(language), key);
+            return text.isEmpty() ? key : text;
+        };
+        const std::pair<const char*, const char*> fields[]
+            = {{"password_hash", "Password"}, {"pin_hash", "PIN Code"}, {"setting_value", "Setting Value"}};
+        for (const auto& [field, english] : fields) {
+            const QString label = auditFieldLabel(tr, QString::fromLatin1(field));
+            SCOPED_TRACE(std::string(language) + " " + field + ": " + label.toStdString());
+            if (qstrcmp(language, "en") == 0)
+                EXPECT_EQ(label, QString::fromLatin1(english));
+            else
+                EXPECT_FALSE(latin.match(label).hasMatch());
+        }
+    }
 }
 
 TEST(AuditVocabulary, ADescriptionNamesTheFirstThreeChangesAndCountsTheRest)

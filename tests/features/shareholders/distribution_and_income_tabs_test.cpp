@@ -77,6 +77,13 @@ protected:
         line.credit = amount;
         db().journalLines().insert(line);
     }
+    // 1,000 of profit over Ahmad's 1,700 and Bashir's 700.
+    void bookThousandOver1700And700()
+    {
+        bookRevenue(1000);
+        holdBalance(ahmad, 1700);
+        holdBalance(bashir, 700);
+    }
     void holdBalance(const QString& holder, double balance)
     {
         auto row = CurrencyRunningBalancesCompanion::insert(QStringLiteral("rb-") + holder, tenant, QStringLiteral("shareholder"), holder,
@@ -108,9 +115,7 @@ protected:
 
 TEST_F(ShareholderTabsTest, TheDistributionShowsTheSplitPostsItOnceAndThenHasNothingLeft)
 {
-    bookRevenue(1000);
-    holdBalance(ahmad, 1700);
-    holdBalance(bashir, 700);
+    bookThousandOver1700And700();
     ProfitDistributionTab tab(env());
     tab.resize(1100, 760);
     tab.show();
@@ -138,6 +143,48 @@ TEST_F(ShareholderTabsTest, TheDistributionShowsTheSplitPostsItOnceAndThenHasNot
     tab.save();
     EXPECT_EQ(noteTitles().last(), kv::t(QStringLiteral("profitAlreadyDistributed")) + QStringLiteral("|0.00"));
     EXPECT_EQ(ledgerRows(), before + 2);
+}
+
+// The form turns narrow by the width its card gives it: 519 shows the shares as cards and every
+// field over the whole width, 520 the table and the fields at their own widths.
+TEST_F(ShareholderTabsTest, TheDistributionFormIsCardsAt519AndATableAt520)
+{
+    bookThousandOver1700And700();
+    ProfitDistributionTab tab(env());
+    tab.resize(1100, 760);
+    tab.show();
+    ASSERT_TRUE(processEventsUntil([&] { return texts(&tab, QStringLiteral("shSharePercent")).size() == 2; }));
+    const auto holder = [&]() -> QWidget* {
+        auto* shares = tab.findChild<QFrame*>(QStringLiteral("shSharesTable"));
+        return shares ? shares->parentWidget()->parentWidget() : nullptr;
+    };
+    ASSERT_NE(holder(), nullptr);
+    const struct {
+        int width;
+        bool narrow;
+    } cases[] = {{519, true}, {520, false}, {519, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        // The card's margins lie between the tab's width and the form's; the tab is tall enough
+        // that no scroll bar comes or goes with the layout.
+        for (int tries = 0; tries < 4 && holder()->width() != c.width; ++tries) {
+            tab.resize(tab.width() + c.width - holder()->width(), 1600);
+            // The redraw a resize asks for runs after the resize returned.
+            QApplication::processEvents();
+            processEventsUntil([&] {
+                auto* shares = tab.findChild<QFrame*>(QStringLiteral("shSharesTable"));
+                return shares && shares->property("narrow").toBool() == (holder()->width() < 520);
+            });
+        }
+        ASSERT_EQ(holder()->width(), c.width);
+        auto* shares = tab.findChild<QFrame*>(QStringLiteral("shSharesTable"));
+        EXPECT_EQ(shares->property("narrow").toBool(), c.narrow);
+        EXPECT_EQ(texts(&tab, QStringLiteral("shSharesHeader")).isEmpty(), c.narrow) << "the table's header row";
+        EXPECT_EQ(texts(&tab, QStringLiteral("shSharePercent")),
+                  (QStringList{QStringLiteral("70.83%"), QStringLiteral("29.17%")}));
+        const QWidget* numberField = tab.findChild<QWidget*>(QStringLiteral("shNumber"))->parentWidget();
+        EXPECT_EQ(numberField->width(), c.narrow ? c.width : 140);
+    }
 }
 
 TEST_F(ShareholderTabsTest, ANegativeBalanceIsMarkedAndAskedAboutBeforeSaving)

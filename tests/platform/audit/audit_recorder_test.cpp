@@ -210,7 +210,7 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
          },
          {"create|-|-|Karim", R"(update|[{"f":"pin_hash","o":"••••","n":"••••"}]|pin_hash: •••• → ••••|Karim)"},
          {createKeys, createKeys}},
-        {"a local-network password changed from one value to another is no change",
+        {"a local-network password changed from one value to another shows only that it changed",
          [](AuditTrailTest& t) {
              t.save(QStringLiteral("create"), QStringLiteral("pos_settings"), QStringLiteral("s1"),
                     {{QStringLiteral("setting_key"), "lan_password"}, {QStringLiteral("setting_value"), "first-secret"}});
@@ -218,8 +218,9 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
              t.save(QStringLiteral("update"), QStringLiteral("pos_settings"), QStringLiteral("s1"),
                     {{QStringLiteral("setting_value"), "second-secret"}});
          },
-         {"create|-|-|lan_password"},
-         {createKeys}},
+         {"create|-|-|lan_password",
+          R"(update|[{"f":"setting_value","o":"••••","n":"••••"}]|setting_value: •••• → ••••|lan_password)"},
+         {createKeys, createKeys}},
         {"six changes are described by the first three and the count of the rest",
          [](AuditTrailTest& t) {
              auto& s = static_cast<AuditStories&>(t);
@@ -260,6 +261,117 @@ TEST_F(AuditStories, EachStoryOfARecordLeavesItsEntries)
             got.push_back(summary(entry));
         EXPECT_EQ(got, story.entries);
         EXPECT_EQ(auditOutbox(), story.outbox);
+    }
+}
+
+// Both images of a secret hold "••••", so its change is known from the file's own note of it:
+// every case of a password, PIN or local-network password written over, and what is not a
+// change. No entry, outbox row or note ever holds the secret's text.
+TEST_F(AuditStories, ASecretWrittenOverIsAChangeAndItsTextIsKeptNowhere)
+{
+    const auto user = [](const Columns& columns) {
+        return [columns](AuditTrailTest& t) {
+            t.save(QStringLiteral("update"), QStringLiteral("users"), QStringLiteral("usr1"), columns);
+        };
+    };
+    const auto later = [](AuditTrailTest& t) { t.advance(20); };
+    using Step = std::function<void(AuditTrailTest&)>;
+    const std::string made = "create|-|-|Karim";
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"a new password",
+         {later, user({{QStringLiteral("password_hash"), "pbkdf2:1:aa:secret-two"}})},
+         {made, R"(update|[{"f":"password_hash","o":"••••","n":"••••"}]|password_hash: •••• → ••••|Karim)"}},
+        {"a new PIN",
+         {later, user({{QStringLiteral("pin_hash"), "pbkdf2:1:bb:pin-two"}})},
+         {made, R"(update|[{"f":"pin_hash","o":"••••","n":"••••"}]|pin_hash: •••• → ••••|Karim)"}},
+        {"both in one write, with the name",
+         {later,
+          user({{QStringLiteral("password_hash"), "pbkdf2:1:aa:secret-two"},
+                {QStringLiteral("pin_hash"), "pbkdf2:1:bb:pin-two"},
+                {QStringLiteral("name"), "Karim Z"}})},
+         {made,
+          R"(update|[{"f":"name","o":"Karim","n":"Karim Z"},{"f":"password_hash","o":"••••","n":"••••"},{"f":"pin_hash","o":"••••","n":"••••"}]|name: Karim → Karim Z; password_hash: •••• → ••••; pin_hash: •••• → ••••|Karim Z)"}},
+        {"the same password written again is no change",
+         {later, user({{QStringLiteral("password_hash"), "pbkdf2:1:aa:secret-one"}})},
+         {made}},
+        {"a password taken away is one change, told as any other",
+         {later, user({{QStringLiteral("password_hash"), SqlValue()}})},
+         {made, R"(update|[{"f":"password_hash","o":"••••","n":"••••"}]|password_hash: •••• → ••••|Karim)"}},
+        {"a change told once: the next edit names only its own field",
+         {later, user({{QStringLiteral("password_hash"), "pbkdf2:1:aa:secret-two"}}), later,
+          user({{QStringLiteral("name"), "Karim Z"}})},
+         {made, R"(update|[{"f":"password_hash","o":"••••","n":"••••"}]|password_hash: •••• → ••••|Karim)",
+          R"(update|[{"f":"name","o":"Karim","n":"Karim Z"}]|name: Karim → Karim Z|Karim Z)"}},
+        {"a change folded into the create 5 s before is not told again later",
+         {[](AuditTrailTest& t) { t.advance(5); }, user({{QStringLiteral("password_hash"), "pbkdf2:1:aa:secret-two"}}), later,
+          user({{QStringLiteral("phone"), "0700"}})},
+         {made, R"(update|[{"f":"phone","o":null,"n":"0700"}]|phone: — → 0700|Karim)"}},
+        {"a change the trail was not asked to record is told with the next entry of the row",
+         {later,
+          [](AuditTrailTest& t) {
+              t.save(QStringLiteral("update"), QStringLiteral("users"), QStringLiteral("usr1"),
+                     {{QStringLiteral("pin_hash"), "pbkdf2:1:bb:pin-two"}}, false);
+          },
+          later, user({{QStringLiteral("phone"), "0700"}})},
+         {made,
+          R"(update|[{"f":"phone","o":null,"n":"0700"},{"f":"pin_hash","o":"••••","n":"••••"}]|phone: — → 0700; pin_hash: •••• → ••••|Karim)"}},
+        {"a pulled copy written over a note left behind is taken, and told with the next entry",
+         {later,
+          [this](AuditTrailTest& t) {
+              t.save(QStringLiteral("update"), QStringLiteral("users"), QStringLiteral("usr1"),
+                     {{QStringLiteral("pin_hash"), "pbkdf2:1:bb:pin-two"}}, false);
+              // As the pull writes a row it holds: an upsert, whose conflict rule a trigger's own
+              // OR IGNORE does not survive.
+              db().customStatement(QStringLiteral("INSERT INTO users (id, tenant_id, name, password_hash, pin_hash) VALUES "
+                                                  "('usr1', 't1', 'Karim', 'pbkdf2:1:aa:secret-two', 'pbkdf2:1:bb:pin-three') "
+                                                  "ON CONFLICT(id) DO UPDATE SET password_hash = excluded.password_hash, "
+                                                  "pin_hash = excluded.pin_hash"));
+          },
+          later, user({{QStringLiteral("phone"), "0700"}})},
+         {made,
+          R"(update|[{"f":"password_hash","o":"••••","n":"••••"},{"f":"phone","o":null,"n":"0700"},{"f":"pin_hash","o":"••••","n":"••••"}]|password_hash: •••• → ••••; phone: — → 0700; pin_hash: •••• → ••••|Karim)"}},
+        {"another setting's value is no secret",
+         {[](AuditTrailTest& t) {
+             t.save(QStringLiteral("create"), QStringLiteral("pos_settings"), QStringLiteral("s2"),
+                    {{QStringLiteral("setting_key"), "receipt_footer"}, {QStringLiteral("setting_value"), "Thanks"}});
+             t.advance(20);
+             t.save(QStringLiteral("update"), QStringLiteral("pos_settings"), QStringLiteral("s2"),
+                    {{QStringLiteral("setting_value"), "Welcome"}});
+         }},
+         {made, "create|-|-|receipt_footer",
+          R"(update|[{"f":"setting_value","o":"Thanks","n":"Welcome"}]|setting_value: Thanks → Welcome|receipt_footer)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"audit_logs", "sync_records", "users", "pos_settings"})
+            db().customStatement(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        save(QStringLiteral("create"), QStringLiteral("users"), QStringLiteral("usr1"),
+             {{QStringLiteral("name"), "Karim"},
+              {QStringLiteral("password_hash"), "pbkdf2:1:aa:secret-one"},
+              {QStringLiteral("pin_hash"), "pbkdf2:1:bb:pin-one"}});
+        for (const Step& step : c.steps)
+            step(*this);
+        std::vector<std::string> got;
+        for (const AuditLog& entry : entries())
+            got.push_back(summary(entry));
+        EXPECT_EQ(got, c.entries);
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM audit_secret_changes")).scalar().toInt(), 0)
+            << "every note is taken by the entry it belongs to";
+        const QString written
+            = db().customSelect(QStringLiteral("SELECT group_concat(coalesce(snapshot, '') || coalesce(changes, '') || "
+                                               "coalesce(description, ''), '|') FROM audit_logs"))
+                  .scalar()
+                  .toText()
+            + db().customSelect(
+                      QStringLiteral("SELECT group_concat(payload, '|') FROM sync_records WHERE entity_table = 'audit_logs'"))
+                  .scalar()
+                  .toText();
+        for (const char* secret : {"secret-one", "secret-two", "pin-one", "pin-two", "pin-three", "pbkdf2"})
+            EXPECT_FALSE(written.contains(QString::fromLatin1(secret))) << secret;
     }
 }
 

@@ -26,6 +26,7 @@ protected:
             {QStringLiteral("journal_entry_sides"), QString()},
             {QStringLiteral("journal_side_days"), QStringLiteral("entries <> 0")},
             {QStringLiteral("ledger_day_totals"), QStringLiteral("line_count <> 0")},
+            {QStringLiteral("profit_day_sums"), QStringLiteral("line_count <> 0")},
             {QStringLiteral("general_ledger_lines"), QString()},
             {QStringLiteral("general_ledger_day_totals"), QStringLiteral("lines <> 0")},
             {QStringLiteral("expense_journal_lines"), QString()}};
@@ -63,6 +64,7 @@ protected:
         ensureGeneralLedgerLines(db(), true);
         ensureExpenseJournalLines(db(), true);
         rebuildLedgerDayTotals(db());
+        rebuildProfitDaySums(db());
     }
 };
 
@@ -79,8 +81,8 @@ TEST_F(JournalKeptTablesTest, EveryKeptTableEqualsARecountAfterRandomJournalWrit
     // Ledger roots and others; 4300 is the exchange difference account, whose lines take no side.
     const QStringList codes{QStringLiteral("1000"), QStringLiteral("1200"), QStringLiteral("2000"), QStringLiteral("4000"),
                             QStringLiteral("4300"), QStringLiteral("5000")};
-    const QStringList kinds{QStringLiteral("sales_invoice"), QStringLiteral("expense"), QStringLiteral("customer_payment"),
-                            QStringLiteral("manual"), QString()};
+    const QStringList kinds{QStringLiteral("sales_invoice"), QStringLiteral("expense"),      QStringLiteral("customer_payment"),
+                            QStringLiteral("manual"),        QStringLiteral("other_income"), QString()};
     db().customStatement(QStringLiteral("INSERT INTO expenses (id, tenant_id, expense_type_id, amount, payment_method) VALUES "
                                         "('x1', 't1', 'rent', 10, 'cash'), ('x2', 't1', 'fuel', 10, 'depot')"));
     const auto amount = [&] { return static_cast<double>(1 + pick(40000)) / 100.0; };
@@ -225,7 +227,8 @@ TEST_F(JournalKeptTablesTest, EveryKeptTableEqualsARecountAfterRandomJournalWrit
                                          << onlyIn(byTriggers, recounted) << "\nrecounted only:\n" << onlyIn(recounted, byTriggers);
     }
     // The run reached every table it checks.
-    for (const char* table : {"journal_entry_sides", "general_ledger_lines", "expense_journal_lines", "journal_side_days"})
+    for (const char* table :
+         {"journal_entry_sides", "general_ledger_lines", "expense_journal_lines", "journal_side_days", "profit_day_sums"})
         EXPECT_GT(db().customSelect(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))).scalar().toInt(), 0) << table;
 }
 
