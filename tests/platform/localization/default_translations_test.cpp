@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3940;
+const qsizetype entries = 3943;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
