@@ -153,7 +153,9 @@ void ManualProductionService::reverse(const QString& runId, const std::optional<
         }
         for (const ProductionRawLine& line : raws) {
             if (!line.lotId.isEmpty())
-                stock.restoreToLot(line.lotId, at, runId, line.qtyUsed - line.qtyRecycle);
+                // Back at the cost it left at: the run's journal goes with it, so the stock value
+                // must return to what the books hold, whatever the lot has cost since.
+                stock.restoreToLot(line.lotId, at, runId, line.qtyUsed - line.qtyRecycle, line.unitCost);
         }
         removeJournalEntriesOf(m_db, m_tenantId, productionReference, runId);
         StockAdjustmentService(m_db, m_tenantId, m_userId, m_clock).removeProductionDamage(runId, productionReference);

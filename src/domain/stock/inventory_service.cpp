@@ -515,7 +515,7 @@ ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDate
 }
 
 void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movementDate,
-                                    const std::optional<QString>& referenceId, double quantity)
+                                    const std::optional<QString>& referenceId, double quantity, std::optional<double> unitCost)
 {
     if (isNothing(quantity))
         return;
@@ -523,9 +523,22 @@ void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movem
         const auto lot = m_db.inventoryLots().findByKey(lotId);
         if (!lot)
             return;
-        writeLotQuantity(lot->id, lot->qtyRemaining + quantity);
-        insertMovement(lot->batchNumber, movementDate, QStringLiteral("production_reverse_consume"), lot->productId, quantity,
-                       lot->unitCost, referenceId, QStringLiteral("production"), lot->warehouseId);
+        const double cost = unitCost.value_or(lot->unitCost);
+        const double held = std::max(lot->qtyRemaining, 0.0);
+        if (std::abs(cost - lot->unitCost) > 1e-9 * std::max(1.0, std::abs(cost))) {
+            InventoryLotsCompanion change;
+            change.qtyRemaining = lot->qtyRemaining + quantity;
+            change.unitCost = held + quantity > stockQuantityTolerance ? (held * lot->unitCost + quantity * cost) / (held + quantity)
+                                                                       : cost;
+            m_db.inventoryLots().update(change, QStringLiteral("\"id\" = ?"), {lot->id});
+            InventoryLotsCompanion sent = change;
+            sent.id = lot->id;
+            queueUpdate(m_db, syncPayload(sent), lot->id, lotsTable, m_tenantId);
+        } else {
+            writeLotQuantity(lot->id, lot->qtyRemaining + quantity);
+        }
+        insertMovement(lot->batchNumber, movementDate, QStringLiteral("production_reverse_consume"), lot->productId, quantity, cost,
+                       referenceId, QStringLiteral("production"), lot->warehouseId);
         bumpWarehouseStock(lot->productId, lot->warehouseId, quantity);
         bumpAggregate(lot->productId, quantity);
     });
