@@ -19,6 +19,7 @@
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/responsive_header_bar.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -116,6 +117,7 @@ ProductionRawRelationScreen::ProductionRawRelationScreen(FormulaEnvironment env,
     loadProducts();
     reload();
     renderList();
+    registerUnsavedInput(this, [this] { return m_editor.holdsInput(); });
 }
 
 ProductionRawRelationScreen::~ProductionRawRelationScreen()
@@ -281,6 +283,7 @@ void ProductionRawRelationScreen::openCreate()
 {
     if (!m_rights.can(PermAction::add))
         return;
+    ++m_editTicket;
     m_editor._openCreate();
     m_focusAfter = QStringLiteral("formulaName");
     scheduleRender();
@@ -288,15 +291,32 @@ void ProductionRawRelationScreen::openCreate()
 
 void ProductionRawRelationScreen::openEdit(const ProductionRawRelation& formula)
 {
-    if (!m_rights.guard(PermAction::edit))
+    if (!m_rights.guard(PermAction::edit) || !m_db)
         return;
-    if (!m_editor._openEdit(formula))
-        return;
-    scheduleRender();
+    // The items and units are read on the worker; an answer overtaken by another open, a new
+    // formula or a close is dropped.
+    const int ticket = ++m_editTicket;
+    const QString tenant = m_env.tenant();
+    auto* reader = new BackgroundReader(this);
+    reader->readFrom(m_db);
+    reader->start([tenant, formula](AppDatabase& db) { return FormulaState::readForEdit(db, tenant, formula); },
+                  [this, reader, ticket, formula](FormulaEditRead read) {
+                      reader->deleteLater();
+                      if (ticket != m_editTicket)
+                          return;
+                      m_editor._openEdit(formula, read);
+                      scheduleRender();
+                  },
+                  [this, reader, ticket](const QString& message) {
+                      reader->deleteLater();
+                      if (ticket == m_editTicket)
+                          AppNotify::error(kv::t(QStringLiteral("couldNotOpenFormula"), {{QStringLiteral("error"), message}}));
+                  });
 }
 
 void ProductionRawRelationScreen::closeForm()
 {
+    ++m_editTicket;
     m_editor.closeForm();
     scheduleRender();
 }

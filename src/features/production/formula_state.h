@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 class QWidget;
 #include <optional>
@@ -30,6 +31,13 @@ struct FormulaEnvironment : ModuleEnvironment {
 };
 
 enum class FormulaRow { main, raw, output };
+
+// What opening a stored formula reads, off the interface thread: its items and the unit
+// choices of every live product the formula names, by product id.
+struct FormulaEditRead {
+    FormulaItems items;
+    std::map<QString, QList<UnitOption>> units;
+};
 
 // A raw item of the draft. A line whose product has left the catalogue keeps what was stored
 // (shown as "—") and is saved back unchanged unless it is removed.
@@ -80,8 +88,14 @@ public:
     void _onProductCreated(const Product& product) { m_products.append(product); }
 
     void _openCreate();
-    // Restores the stored formula with its items; false when the read failed (the list stays).
+    // The reads of an edit, for the worker; throws when a read fails.
+    static FormulaEditRead readForEdit(AppDatabase& db, const QString& tenant, const ProductionRawRelation& formula);
+    // Restores the stored formula from what readForEdit answered; reads nothing.
+    void _openEdit(const ProductionRawRelation& formula, const FormulaEditRead& read);
+    // Both at once on the calling thread; false when the read failed (the list stays).
     bool _openEdit(const ProductionRawRelation& formula);
+    // Whether the editor holds something typed that closing would lose.
+    bool holdsInput() const;
     void _resetRawEntry();
     void _resetOutEntry();
     void closeForm() { m_formShown = false; }
@@ -138,10 +152,9 @@ public:
 
 private:
     std::optional<Product> heldProduct(const QString& id) const;
-    QList<UnitOption> unitsFor(const Product& product) const;
     template <class Line>
     void fillLine(Line& line, const QString& productId, double qty, double cost, const std::optional<QString>& unitId,
-                  double unitFactor) const;
+                  double unitFactor, const FormulaEditRead& read) const;
     template <class Line>
     void takeCost(QList<Line>& lines, int ticket, double cost);
     void warn(const QString& key) const;
