@@ -7,6 +7,7 @@
 #include "features/production/formula_product_typeahead.h"
 #include "session/app_state.h"
 #include "session/background_reader.h"
+#include "session/business_worker_job.h"
 #include "session/permission_state.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/screen_registry.h"
@@ -99,6 +100,10 @@ ProductionRawRelationScreen::ProductionRawRelationScreen(FormulaEnvironment env,
             editorEnv.error = [](const QString& title, const QString& message) { AppNotify::error(title, message); };
         if (!editorEnv.success)
             editorEnv.success = [](const QString& title) { AppNotify::success(title); };
+        if (!editorEnv.runWrite)
+            editorEnv.runWrite = [this](std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+                runOnWorkerOrLater(m_env.runOnWorker, this, m_db, std::move(work), std::move(done));
+            };
         return editorEnv;
     }())
 {
@@ -343,10 +348,13 @@ void ProductionRawRelationScreen::save()
 {
     if (m_editor.saving())
         return;
-    if (m_editor._save() == FormulaState::SaveResult::saved) {
-        reload();
-        loadProducts();
-    }
+    m_editor._save([this](FormulaState::SaveResult outcome) {
+        if (outcome == FormulaState::SaveResult::saved) {
+            reload();
+            loadProducts();
+        }
+        scheduleRender();
+    });
     scheduleRender();
 }
 
@@ -593,6 +601,7 @@ FormulaEnvironment applicationFormulaEnvironment(const SignedIn& who)
     env.permissions = &currentPermissions();
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
+    env.runOnWorker = runOnBusinessWorker;
     return env;
 }
 

@@ -352,7 +352,7 @@ FormulaEntry FormulaState::draftEntry() const
     return entry;
 }
 
-FormulaState::SaveResult FormulaState::_save()
+FormulaState::SaveResult FormulaState::_save(std::function<void(SaveResult)> finished)
 {
     if (m_saving)
         return SaveResult::refused;
@@ -376,24 +376,54 @@ FormulaState::SaveResult FormulaState::_save()
         if (!m_env.confirm || !m_env.confirm(question))
             return SaveResult::declined;
     }
-    const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
-    if (!db)
-        return SaveResult::failed;
+    const QString tenant = m_env.tenant();
+    const auto clock = m_env.clock;
+    // The push is asked for here once the write has answered, on this thread.
+    auto write = [entry, tenant, clock](AppDatabase& db) { ProductionFormulaService(db, tenant, clock, [] {}).saveFormula(entry); };
     m_saving = true;
-    try {
-        ProductionFormulaService(*db, m_env.tenant(), m_env.clock, [this] { m_env.push(); }).saveFormula(entry);
-    } catch (const DomainInputError& error) {
+    if (m_env.runWrite) {
+        // The write runs on the worker; the form stays as typed, saving, until it answers.
+        m_env.runWrite(std::move(write), [this, finished](std::exception_ptr error) {
+            const SaveResult result = saveAnswered(error);
+            if (finished)
+                finished(result);
+        });
+        return SaveResult::pending;
+    }
+    const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
+    if (!db) {
         m_saving = false;
-        if (m_env.warning)
-            m_env.warning(error.message());
-        return SaveResult::refused;
-    } catch (const std::exception& error) {
-        m_saving = false;
-        if (m_env.error)
-            m_env.error(kv::t(QStringLiteral("couldNotSave")), exceptionText(error));
         return SaveResult::failed;
     }
+    std::exception_ptr error;
+    try {
+        write(*db);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const SaveResult result = saveAnswered(error);
+    if (finished)
+        finished(result);
+    return result;
+}
+
+FormulaState::SaveResult FormulaState::saveAnswered(std::exception_ptr error)
+{
     m_saving = false;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const DomainInputError& refusal) {
+            if (m_env.warning)
+                m_env.warning(refusal.message());
+            return SaveResult::refused;
+        } catch (const std::exception& failure) {
+            if (m_env.error)
+                m_env.error(kv::t(QStringLiteral("couldNotSave")), exceptionText(failure));
+            return SaveResult::failed;
+        }
+    }
+    m_env.push();
     m_formShown = false;
     if (m_env.success)
         m_env.success(kv::t(QStringLiteral("formulaSaved")));

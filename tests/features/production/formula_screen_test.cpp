@@ -17,6 +17,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 namespace {
 
 class FormulaScreenTest : public PostingTest {
@@ -224,6 +228,43 @@ TEST_F(FormulaScreenTest, AnOpenedFormulaIsReadOffTheInterfaceThreadAndTypedInpu
     ASSERT_NE(name, nullptr);
     QTest::keyClicks(name, QStringLiteral("Rolls"));
     EXPECT_TRUE(anyUnsavedInput()) << "a typed name";
+}
+
+// A save's write waits for the worker: while it is out the form stays as typed and saving, with
+// nothing written and a second press ignored; its answer closes the form and lists the formula.
+TEST_F(FormulaScreenTest, ASaveIsWrittenOnTheWorkerAndTheFormShowsItSavingMeanwhile)
+{
+    std::vector<std::pair<std::function<void(AppDatabase&)>, std::function<void(std::exception_ptr)>>> held;
+    FormulaEnvironment e = env();
+    e.runOnWorker = [&](QObject*, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+        held.emplace_back(std::move(work), std::move(done));
+    };
+    ProductionRawRelationScreen screen(e);
+    screen.resize(1100, 700);
+    screen.show();
+    ASSERT_TRUE(processEventsUntil([&] { return screen.list().delivered() && screen.productsLoaded(); }));
+    screen.openCreate();
+    settle();
+    QTest::keyClicks(shown<QLineEdit>(&screen, QStringLiteral("formulaName")).value(0), QStringLiteral("Rolls"));
+    pick(screen, FormulaRow::main, QStringLiteral("brea"));
+
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(db().productionRawRelations().count(), 0) << "nothing written on the interface thread";
+    EXPECT_TRUE(screen.editor().saving());
+    EXPECT_TRUE(screen.editor().formShown());
+    EXPECT_FALSE(screen.saveButton()->isEnabled());
+    screen.save();
+    EXPECT_EQ(held.size(), 1u) << "a second press while saving";
+
+    held.front().first(db());
+    held.front().second(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !screen.editor().formShown() && screen.list().shown().allCount == 1; }));
+    EXPECT_FALSE(screen.editor().saving());
+    EXPECT_EQ(db().productionRawRelations().count(), 1);
+    EXPECT_EQ(events.filter(QStringLiteral("success ")).size(), 1);
+    EXPECT_TRUE(events.contains(QStringLiteral("push")));
 }
 
 } // namespace
