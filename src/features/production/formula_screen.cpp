@@ -28,6 +28,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -330,18 +331,29 @@ void ProductionRawRelationScreen::deleteFormula(const ProductionRawRelation& for
 {
     if (!m_db)
         return;
-    const auto outcome = m_list.remove(
-        *m_db, m_env.tenant(), formula.id,
-        [this] {
-            if (m_env.confirmDelete)
-                return m_env.confirmDelete(this, m_rights.deleteGuard());
-            return confirmDeleteAction(this, formulaText("areYouSure"), formulaText("confirmDelete"), m_rights.deleteGuard());
+    const bool asked = m_env.confirmDelete ? m_env.confirmDelete(this, m_rights.deleteGuard())
+                                           : confirmDeleteAction(this, formulaText("areYouSure"), formulaText("confirmDelete"),
+                                                                 m_rights.deleteGuard());
+    if (!asked)
+        return;
+    // Written on the worker; the list is read again once it has answered.
+    auto outcome = std::make_shared<FormulaListState::DeleteOutcome>();
+    const QPointer<ProductionRawRelationScreen> self(this);
+    runOnWorkerOrLater(
+        m_env.runOnWorker, this, m_db,
+        [outcome, tenant = m_env.tenant(), clock = m_env.clock, id = formula.id](AppDatabase& db) {
+            *outcome = FormulaListState::removeAsked(db, tenant, id, clock);
         },
-        m_env.clock, [this] { m_env.push(); });
-    if (outcome.kind == FormulaListState::DeleteOutcome::Kind::failed)
-        AppNotify::error(outcome.message);
-    if (outcome.kind == FormulaListState::DeleteOutcome::Kind::deleted)
-        reload();
+        [self, outcome](std::exception_ptr error) {
+            if (!self)
+                return;
+            if (error || outcome->kind == FormulaListState::DeleteOutcome::Kind::failed) {
+                AppNotify::error(error ? kv::t(QStringLiteral("couldNotSave")) : outcome->message);
+                return;
+            }
+            self->m_env.push();
+            self->reload();
+        });
 }
 
 void ProductionRawRelationScreen::save()

@@ -232,7 +232,8 @@ TEST_F(FormulaScreenTest, AnOpenedFormulaIsReadOffTheInterfaceThreadAndTypedInpu
 
 // A save's write waits for the worker: while it is out the form stays as typed and saving, with
 // nothing written and a second press ignored; its answer closes the form and lists the formula.
-TEST_F(FormulaScreenTest, ASaveIsWrittenOnTheWorkerAndTheFormShowsItSavingMeanwhile)
+// A delete, once asked, waits for the worker too and then empties the list.
+TEST_F(FormulaScreenTest, ASaveAndADeleteAreWrittenOnTheWorkerAndTheFormShowsItSavingMeanwhile)
 {
     std::vector<std::pair<std::function<void(AppDatabase&)>, std::function<void(std::exception_ptr)>>> held;
     FormulaEnvironment e = env();
@@ -265,6 +266,16 @@ TEST_F(FormulaScreenTest, ASaveIsWrittenOnTheWorkerAndTheFormShowsItSavingMeanwh
     EXPECT_EQ(db().productionRawRelations().count(), 1);
     EXPECT_EQ(events.filter(QStringLiteral("success ")).size(), 1);
     EXPECT_TRUE(events.contains(QStringLiteral("push")));
+
+    events.clear();
+    screen.deleteFormula(screen.list().shown().slice.rows.front().formula);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(events, QStringList{QStringLiteral("asked")});
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM production_raw_relations WHERE is_deleted = 0")).scalar().toInt(), 1);
+    held.back().first(db());
+    held.back().second(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return screen.list().shown().allCount == 0; }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("asked"), QStringLiteral("push")}));
 }
 
 } // namespace
