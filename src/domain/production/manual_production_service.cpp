@@ -147,9 +147,10 @@ void ManualProductionService::reverse(const QString& runId, const std::optional<
     m_db.transaction([&] {
         InventoryService stock(m_db, m_tenantId, m_clock);
         for (const ProductionOutputLine& line : outputs) {
+            // Out at the cost it came in at, whatever averaging has made of the lot since.
             if (line.lotId && !line.lotId->isEmpty())
-                stock.consumeFromLot(*line.lotId, at, QStringLiteral("production_reverse_receive"), runId, productionReference,
-                                     line.qty - line.qtyDamage);
+                stock.takeBackFromLot(*line.lotId, at, QStringLiteral("production_reverse_receive"), runId, productionReference,
+                                      line.qty - line.qtyDamage, line.unitCost);
         }
         for (const ProductionRawLine& line : raws) {
             if (!line.lotId.isEmpty())

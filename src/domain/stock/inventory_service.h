@@ -83,6 +83,12 @@ public:
     // Takes up to quantity from one lot at its own cost; answers what was taken.
     ConsumeResult consumeFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
                                  const std::optional<QString>& referenceId, const QString& referenceType, double quantity);
+    // Takes up to quantity out of one lot at the cost it came in at, so the stock loses exactly
+    // the value it gained: under average costing the product's remaining lots share what the
+    // averaging moved since; otherwise the lot keeps the rest of its value. Answers what was taken.
+    ConsumeResult takeBackFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
+                                  const std::optional<QString>& referenceId, const QString& referenceType, double quantity,
+                                  double unitCost);
     // Puts quantity back into one lot. Given the cost it left at, it comes back at that cost and
     // the lot takes the weighted cost, so the stock regains exactly the value it lost; without
     // one it comes back at the lot's own cost.

@@ -316,7 +316,7 @@ void ProductionRawRelationScreen::openEdit(const ProductionRawRelation& formula)
                   [this, reader, ticket](const QString& message) {
                       reader->deleteLater();
                       if (ticket == m_editTicket)
-                          AppNotify::error(kv::t(QStringLiteral("couldNotOpenFormula"), {{QStringLiteral("error"), message}}));
+                          AppNotify::error(kv::t(QStringLiteral("productionLoadFailed")), AppNotify::withoutExceptionPrefix(message));
                   });
 }
 

@@ -221,8 +221,9 @@ TEST_F(ManualProductionReverseTest, AnEditIsBookedAtTheCostItsStockLeavesTheLotA
 }
 
 // The run's journal leaves with its reversal, so its raw stock must come back at the value it left
-// with: after any delete or edit the stock value moves by what the 1300 account moves by, even
-// when a purchase and a sale under average costing have re-costed the raw lot in between.
+// with and its outputs leave at the value they came with: after any delete or edit the stock value
+// moves by what the 1300 account moves by, even when purchases and sales under average costing
+// have re-costed the raw lot and the produced lot in between.
 TEST_F(ManualProductionReverseTest, StockValueAndInventoryAccountMoveTogetherWhenARunIsReversed)
 {
     struct Case {
@@ -242,10 +243,13 @@ TEST_F(ManualProductionReverseTest, StockValueAndInventoryAccountMoveTogetherWhe
         SCOPED_TRACE(std::string(c.costing) + " " + c.action + " " + std::to_string(c.editUsed));
         freshBusiness();
         setCosting(QString::fromLatin1(c.costing));
+        receive(bread, w1, 50, 4, 1); // bread bought before the run
         const QString run = service().post(request({rawLine(flour, rawLot, 10, 0, 2)}, {outputLine(bread, 10, 90)})).id;
-        // A purchase at 7 and a sale of 18: under average every lot of flour now costs 6.
+        // A purchase at 7 and a sale of 18: under average every lot of flour now costs 6. A sale
+        // of 5 bread from the older lot re-costs the produced bread too under average.
         receive(flour, w1, 90, 7, 2);
         engine().consumeStock(flour, QStringLiteral("Product flour"), 18, QStringLiteral("sale"), w1);
+        engine().consumeStock(bread, QStringLiteral("Product bread"), 5, QStringLiteral("sale"), w1);
 
         const double stockBefore = lotValue();
         const double booksBefore = accountBalance(QStringLiteral("1300"));
