@@ -149,8 +149,8 @@ void ManualProductionService::reverse(const QString& runId, const std::optional<
         for (const ProductionOutputLine& line : outputs) {
             // Out at the cost it came in at, whatever averaging has made of the lot since.
             if (line.lotId && !line.lotId->isEmpty())
-                stock.takeBackFromLot(*line.lotId, at, QStringLiteral("production_reverse_receive"), runId, productionReference,
-                                      line.qty - line.qtyDamage, line.unitCost);
+                stock.consumeFromLot(*line.lotId, at, QStringLiteral("production_reverse_receive"), runId, productionReference,
+                                     line.qty - line.qtyDamage, line.unitCost);
         }
         for (const ProductionRawLine& line : raws) {
             if (!line.lotId.isEmpty())

@@ -491,32 +491,7 @@ double InventoryService::transferStock(const QString& fromWarehouseId, const QSt
 
 ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
                                                const std::optional<QString>& referenceId, const QString& referenceType,
-                                               double quantity)
-{
-    if (isNothing(quantity))
-        return {};
-    return m_db.joinTransaction([&] {
-        ConsumeResult result;
-        const auto lot = m_db.inventoryLots().findByKey(lotId);
-        if (!lot)
-            return result;
-        const double take = std::min(quantity, lot->qtyRemaining);
-        if (isNothing(take))
-            return result;
-        writeLotQuantity(lot->id, keptQuantity(lot->qtyRemaining - take));
-        insertMovement(lot->batchNumber, movementDate, movementType, lot->productId, -take, lot->unitCost, referenceId,
-                       referenceType, lot->warehouseId);
-        bumpWarehouseStock(lot->productId, lot->warehouseId, -take);
-        bumpAggregate(lot->productId, -take);
-        result.totalCost = take * lot->unitCost;
-        result.allocations.push_back(StockAllocation{lot->warehouseId, take, lot->unitCost, lot->batchNumber});
-        return result;
-    });
-}
-
-ConsumeResult InventoryService::takeBackFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
-                                                const std::optional<QString>& referenceId, const QString& referenceType,
-                                                double quantity, double unitCost)
+                                               double quantity, std::optional<double> cameInAt)
 {
     if (isNothing(quantity))
         return {};
@@ -529,6 +504,7 @@ ConsumeResult InventoryService::takeBackFromLot(const QString& lotId, const QDat
         if (isNothing(take))
             return result;
         const double left = keptQuantity(lot->qtyRemaining - take);
+        const double unitCost = cameInAt.value_or(lot->unitCost);
         const bool sameCost = std::abs(unitCost - lot->unitCost) <= 1e-9 * std::max(1.0, std::abs(unitCost));
         const auto recost = [&](const QString& id, double qty, double cost) {
             InventoryLotsCompanion change;

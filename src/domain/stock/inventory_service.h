@@ -80,15 +80,13 @@ public:
     // quantity actually moved (less than asked only with negative stock allowed).
     double transferStock(const QString& fromWarehouseId, const QString& productId, const QString& productName,
                          const QString& transferId, const QString& toWarehouseId, double quantity);
-    // Takes up to quantity from one lot at its own cost; answers what was taken.
+    // Takes up to quantity from one lot at its own cost; answers what was taken. Given the cost
+    // the stock came in at, it leaves at that cost, so the stock loses exactly the value it
+    // gained: under average costing the product's remaining lots share what the averaging moved
+    // since; otherwise the lot keeps the rest of its value.
     ConsumeResult consumeFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
-                                 const std::optional<QString>& referenceId, const QString& referenceType, double quantity);
-    // Takes up to quantity out of one lot at the cost it came in at, so the stock loses exactly
-    // the value it gained: under average costing the product's remaining lots share what the
-    // averaging moved since; otherwise the lot keeps the rest of its value. Answers what was taken.
-    ConsumeResult takeBackFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
-                                  const std::optional<QString>& referenceId, const QString& referenceType, double quantity,
-                                  double unitCost);
+                                 const std::optional<QString>& referenceId, const QString& referenceType, double quantity,
+                                 std::optional<double> cameInAt = std::nullopt);
     // Puts quantity back into one lot. Given the cost it left at, it comes back at that cost and
     // the lot takes the weighted cost, so the stock regains exactly the value it lost; without
     // one it comes back at the lot's own cost.
