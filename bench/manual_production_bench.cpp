@@ -4,9 +4,10 @@
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
-// KESTROVAN_BOOK_SIZES: comma-separated book sizes in invoices (default 1000,1000000; a big book
-// takes long to generate: build it ahead with generate_business --book N --dir DIR).
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000+j1000000): N invoices, and
+// "N+jM" with M posted documents copied in.
 #include "book_bench_env.h"
+#include "journal_book_copies.h"
 #include "business_generator.h"
 #include "domain/production/manual_production_service.h"
 #include "domain/stock/inventory_service.h"
@@ -44,8 +45,13 @@ struct ProductionBook {
     ~ProductionBook() { dropWorkingCopy(opened, workPath); }
 };
 
-std::unique_ptr<ProductionBook> openBook(qint64 invoices)
+// "N" is the generated book of N invoices; "N+jM" that book with M more posted documents copied
+// in by SQL (journal_book_copies.h), so a book of 10^6 documents takes minutes, not hours.
+std::unique_ptr<ProductionBook> openBook(const QString& size)
 {
+    const QStringList parts = size.split(QStringLiteral("+j"));
+    const qint64 invoices = parts.value(0).toLongLong();
+    const qint64 copies = parts.value(1).toLongLong();
     const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
@@ -55,18 +61,19 @@ std::unique_ptr<ProductionBook> openBook(qint64 invoices)
                      static_cast<long long>(made.documents));
     auto book = std::make_unique<ProductionBook>();
     book->workPath = options.path + QStringLiteral(".production");
-    book->opened = openWorkingCopy(options.path, book->workPath, benchBookPassword(), true);
+    const QString source = copies > 0 ? extendedJournalBook(options.path, copies) : options.path;
+    book->opened = openWorkingCopy(source, book->workPath, benchBookPassword(), true);
     const qint64 documents = book->opened.db->customSelect(QStringLiteral(
         "SELECT (SELECT COUNT(*) FROM sales_invoices) + (SELECT COUNT(*) FROM purchase_invoices) + (SELECT COUNT(*) FROM "
         "journal_entries) + (SELECT COUNT(*) FROM production_entries)")).scalar().toInt();
-    std::fprintf(stderr, "book of %lld invoices: %lld invoices, purchases, journal entries and runs\n",
-                 static_cast<long long>(invoices), static_cast<long long>(documents));
+    std::fprintf(stderr, "book %s: %lld invoices, purchases, journal entries and runs\n", qPrintable(size),
+                 static_cast<long long>(documents));
     return book;
 }
 
-void postRun(benchmark::State& state, qint64 invoices)
+void postRun(benchmark::State& state, const QString& size)
 {
-    const auto book = openBook(invoices);
+    const auto book = openBook(size);
     AppDatabase& db = *book->opened.db;
     const QString tenant = book->opened.tenantId;
     const QDateTime date(QDate(2026, 12, 30), QTime(11, 0));
@@ -127,11 +134,11 @@ int main(int argc, char** argv)
     QDir().mkpath(benchBookDir());
     QString sizes = qEnvironmentVariable("KESTROVAN_BOOK_SIZES");
     if (sizes.isEmpty())
-        sizes = QStringLiteral("1000,1000000");
+        sizes = QStringLiteral("1000,1000+j1000000");
     for (const QString& size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const qint64 invoices = size.trimmed().toLongLong();
-        benchmark::RegisterBenchmark(("manual_production_run_5x3/book:" + std::to_string(invoices)).c_str(),
-                                     [invoices](benchmark::State& state) { postRun(state, invoices); })
+        const QString book = size.trimmed();
+        benchmark::RegisterBenchmark(("manual_production_run_5x3/book:" + book.toStdString()).c_str(),
+                                     [book](benchmark::State& state) { postRun(state, book); })
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond)
             ->Iterations(300);

@@ -147,13 +147,16 @@ void ManualProductionService::reverse(const QString& runId, const std::optional<
     m_db.transaction([&] {
         InventoryService stock(m_db, m_tenantId, m_clock);
         for (const ProductionOutputLine& line : outputs) {
+            // Out at the cost it came in at, whatever averaging has made of the lot since.
             if (line.lotId && !line.lotId->isEmpty())
                 stock.consumeFromLot(*line.lotId, at, QStringLiteral("production_reverse_receive"), runId, productionReference,
-                                     line.qty - line.qtyDamage);
+                                     line.qty - line.qtyDamage, line.unitCost);
         }
         for (const ProductionRawLine& line : raws) {
             if (!line.lotId.isEmpty())
-                stock.restoreToLot(line.lotId, at, runId, line.qtyUsed - line.qtyRecycle);
+                // Back at the cost it left at: the run's journal goes with it, so the stock value
+                // must return to what the books hold, whatever the lot has cost since.
+                stock.restoreToLot(line.lotId, at, runId, line.qtyUsed - line.qtyRecycle, line.unitCost);
         }
         removeJournalEntriesOf(m_db, m_tenantId, productionReference, runId);
         StockAdjustmentService(m_db, m_tenantId, m_userId, m_clock).removeProductionDamage(runId, productionReference);

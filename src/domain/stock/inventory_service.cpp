@@ -491,7 +491,7 @@ double InventoryService::transferStock(const QString& fromWarehouseId, const QSt
 
 ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
                                                const std::optional<QString>& referenceId, const QString& referenceType,
-                                               double quantity)
+                                               double quantity, std::optional<double> cameInAt)
 {
     if (isNothing(quantity))
         return {};
@@ -503,19 +503,53 @@ ConsumeResult InventoryService::consumeFromLot(const QString& lotId, const QDate
         const double take = std::min(quantity, lot->qtyRemaining);
         if (isNothing(take))
             return result;
-        writeLotQuantity(lot->id, keptQuantity(lot->qtyRemaining - take));
-        insertMovement(lot->batchNumber, movementDate, movementType, lot->productId, -take, lot->unitCost, referenceId,
-                       referenceType, lot->warehouseId);
+        const double left = keptQuantity(lot->qtyRemaining - take);
+        const double unitCost = cameInAt.value_or(lot->unitCost);
+        const bool sameCost = std::abs(unitCost - lot->unitCost) <= 1e-9 * std::max(1.0, std::abs(unitCost));
+        const auto recost = [&](const QString& id, double qty, double cost) {
+            InventoryLotsCompanion change;
+            change.qtyRemaining = qty;
+            change.unitCost = cost;
+            m_db.inventoryLots().update(change, QStringLiteral("\"id\" = ?"), {id});
+            InventoryLotsCompanion sent = change;
+            sent.id = id;
+            queueUpdate(m_db, syncPayload(sent), id, lotsTable, m_tenantId);
+        };
+        if (sameCost) {
+            writeLotQuantity(lot->id, left);
+        } else if (costingMethod() == QLatin1String("average")) {
+            // One pool per product: what is left of it carries its value less what came in here.
+            writeLotQuantity(lot->id, left);
+            const SqlResult pool = m_db.customSelect(
+                QStringLiteral("SELECT \"id\", \"qty_remaining\", \"unit_cost\" FROM \"inventory_lots\" WHERE \"product_id\" = ? AND "
+                               "\"qty_remaining\" > ? ORDER BY rowid"),
+                {lot->productId, stockQuantityTolerance});
+            double value = take * (lot->unitCost - unitCost);
+            double held = 0.0;
+            for (const auto& row : pool.rows) {
+                value += row[1].toReal() * row[2].toReal();
+                held += row[1].toReal();
+            }
+            if (held > stockQuantityTolerance && value >= 0.0)
+                for (const auto& row : pool.rows)
+                    recost(row[0].toText(), row[1].toReal(), value / held);
+        } else if (left > stockQuantityTolerance) {
+            recost(lot->id, left, (lot->qtyRemaining * lot->unitCost - take * unitCost) / left);
+        } else {
+            writeLotQuantity(lot->id, left);
+        }
+        insertMovement(lot->batchNumber, movementDate, movementType, lot->productId, -take, unitCost, referenceId, referenceType,
+                       lot->warehouseId);
         bumpWarehouseStock(lot->productId, lot->warehouseId, -take);
         bumpAggregate(lot->productId, -take);
-        result.totalCost = take * lot->unitCost;
-        result.allocations.push_back(StockAllocation{lot->warehouseId, take, lot->unitCost, lot->batchNumber});
+        result.totalCost = take * unitCost;
+        result.allocations.push_back(StockAllocation{lot->warehouseId, take, unitCost, lot->batchNumber});
         return result;
     });
 }
 
 void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movementDate,
-                                    const std::optional<QString>& referenceId, double quantity)
+                                    const std::optional<QString>& referenceId, double quantity, std::optional<double> unitCost)
 {
     if (isNothing(quantity))
         return;
@@ -523,9 +557,22 @@ void InventoryService::restoreToLot(const QString& lotId, const QDateTime& movem
         const auto lot = m_db.inventoryLots().findByKey(lotId);
         if (!lot)
             return;
-        writeLotQuantity(lot->id, lot->qtyRemaining + quantity);
-        insertMovement(lot->batchNumber, movementDate, QStringLiteral("production_reverse_consume"), lot->productId, quantity,
-                       lot->unitCost, referenceId, QStringLiteral("production"), lot->warehouseId);
+        const double cost = unitCost.value_or(lot->unitCost);
+        const double held = std::max(lot->qtyRemaining, 0.0);
+        if (std::abs(cost - lot->unitCost) > 1e-9 * std::max(1.0, std::abs(cost))) {
+            InventoryLotsCompanion change;
+            change.qtyRemaining = lot->qtyRemaining + quantity;
+            change.unitCost = held + quantity > stockQuantityTolerance ? (held * lot->unitCost + quantity * cost) / (held + quantity)
+                                                                       : cost;
+            m_db.inventoryLots().update(change, QStringLiteral("\"id\" = ?"), {lot->id});
+            InventoryLotsCompanion sent = change;
+            sent.id = lot->id;
+            queueUpdate(m_db, syncPayload(sent), lot->id, lotsTable, m_tenantId);
+        } else {
+            writeLotQuantity(lot->id, lot->qtyRemaining + quantity);
+        }
+        insertMovement(lot->batchNumber, movementDate, QStringLiteral("production_reverse_consume"), lot->productId, quantity, cost,
+                       referenceId, QStringLiteral("production"), lot->warehouseId);
         bumpWarehouseStock(lot->productId, lot->warehouseId, quantity);
         bumpAggregate(lot->productId, quantity);
     });

@@ -80,11 +80,18 @@ public:
     // quantity actually moved (less than asked only with negative stock allowed).
     double transferStock(const QString& fromWarehouseId, const QString& productId, const QString& productName,
                          const QString& transferId, const QString& toWarehouseId, double quantity);
-    // Takes up to quantity from one lot at its own cost; answers what was taken.
+    // Takes up to quantity from one lot at its own cost; answers what was taken. Given the cost
+    // the stock came in at, it leaves at that cost, so the stock loses exactly the value it
+    // gained: under average costing the product's remaining lots share what the averaging moved
+    // since; otherwise the lot keeps the rest of its value.
     ConsumeResult consumeFromLot(const QString& lotId, const QDateTime& movementDate, const QString& movementType,
-                                 const std::optional<QString>& referenceId, const QString& referenceType, double quantity);
+                                 const std::optional<QString>& referenceId, const QString& referenceType, double quantity,
+                                 std::optional<double> cameInAt = std::nullopt);
+    // Puts quantity back into one lot. Given the cost it left at, it comes back at that cost and
+    // the lot takes the weighted cost, so the stock regains exactly the value it lost; without
+    // one it comes back at the lot's own cost.
     void restoreToLot(const QString& lotId, const QDateTime& movementDate, const std::optional<QString>& referenceId,
-                      double quantity);
+                      double quantity, std::optional<double> unitCost = std::nullopt);
     // Gives taken stock back as it was taken: into the lot of that warehouse and batch it came
     // from (the first in the costing order among those that held stock then, at its cost under
     // fifo and lifo; under average the lot takes the weighted cost of what it holds and what

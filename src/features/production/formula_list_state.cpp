@@ -18,10 +18,17 @@ FormulaListState::DeleteOutcome FormulaListState::remove(AppDatabase& db, const 
 {
     if (!confirm || !confirm())
         return {};
+    const DeleteOutcome outcome = removeAsked(db, tenantId, formulaId, clock);
+    if (outcome.kind == DeleteOutcome::Kind::deleted && push)
+        push();
+    return outcome;
+}
+
+FormulaListState::DeleteOutcome FormulaListState::removeAsked(AppDatabase& db, const QString& tenantId, const QString& formulaId,
+                                                              const std::function<QDateTime()>& clock)
+{
     try {
-        ProductionFormulaService(
-            db, tenantId, clock, push ? push : [] {})
-            .deleteFormula(formulaId);
+        ProductionFormulaService(db, tenantId, clock, [] {}).deleteFormula(formulaId);
     } catch (const DomainInputError& error) {
         return {DeleteOutcome::Kind::failed, error.message()};
     } catch (const std::exception& error) {

@@ -35,6 +35,10 @@ public:
     // in one transaction. A failure leaves the list as it was.
     DeleteOutcome remove(AppDatabase& db, const QString& tenantId, const QString& formulaId, const std::function<bool()>& confirm,
                          const std::function<QDateTime()>& clock, const std::function<void()>& push);
+    // The write of a delete already asked for, and its outcome; safe on the worker (the push is
+    // the caller's, after it).
+    static DeleteOutcome removeAsked(AppDatabase& db, const QString& tenantId, const QString& formulaId,
+                                     const std::function<QDateTime()>& clock);
 
 private:
     FormulaListPage m_page;

@@ -7,6 +7,7 @@
 #include "features/production/formula_product_typeahead.h"
 #include "session/app_state.h"
 #include "session/background_reader.h"
+#include "session/business_worker_job.h"
 #include "session/permission_state.h"
 #include "session/signed_in_session.h"
 #include "ui/shell/screen_registry.h"
@@ -19,6 +20,7 @@
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/responsive_header_bar.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -26,6 +28,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -98,6 +101,10 @@ ProductionRawRelationScreen::ProductionRawRelationScreen(FormulaEnvironment env,
             editorEnv.error = [](const QString& title, const QString& message) { AppNotify::error(title, message); };
         if (!editorEnv.success)
             editorEnv.success = [](const QString& title) { AppNotify::success(title); };
+        if (!editorEnv.runWrite)
+            editorEnv.runWrite = [this](std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+                runOnWorkerOrLater(m_env.runOnWorker, this, m_db, std::move(work), std::move(done));
+            };
         return editorEnv;
     }())
 {
@@ -116,6 +123,7 @@ ProductionRawRelationScreen::ProductionRawRelationScreen(FormulaEnvironment env,
     loadProducts();
     reload();
     renderList();
+    registerUnsavedInput(this, [this] { return m_editor.holdsInput(); });
 }
 
 ProductionRawRelationScreen::~ProductionRawRelationScreen()
@@ -281,6 +289,7 @@ void ProductionRawRelationScreen::openCreate()
 {
     if (!m_rights.can(PermAction::add))
         return;
+    ++m_editTicket;
     m_editor._openCreate();
     m_focusAfter = QStringLiteral("formulaName");
     scheduleRender();
@@ -288,15 +297,32 @@ void ProductionRawRelationScreen::openCreate()
 
 void ProductionRawRelationScreen::openEdit(const ProductionRawRelation& formula)
 {
-    if (!m_rights.guard(PermAction::edit))
+    if (!m_rights.guard(PermAction::edit) || !m_db)
         return;
-    if (!m_editor._openEdit(formula))
-        return;
-    scheduleRender();
+    // The items and units are read on the worker; an answer overtaken by another open, a new
+    // formula or a close is dropped.
+    const int ticket = ++m_editTicket;
+    const QString tenant = m_env.tenant();
+    auto* reader = new BackgroundReader(this);
+    reader->readFrom(m_db);
+    reader->start([tenant, formula](AppDatabase& db) { return FormulaState::readForEdit(db, tenant, formula); },
+                  [this, reader, ticket, formula](FormulaEditRead read) {
+                      reader->deleteLater();
+                      if (ticket != m_editTicket)
+                          return;
+                      m_editor._openEdit(formula, read);
+                      scheduleRender();
+                  },
+                  [this, reader, ticket](const QString& message) {
+                      reader->deleteLater();
+                      if (ticket == m_editTicket)
+                          AppNotify::error(kv::t(QStringLiteral("productionLoadFailed")), AppNotify::withoutExceptionPrefix(message));
+                  });
 }
 
 void ProductionRawRelationScreen::closeForm()
 {
+    ++m_editTicket;
     m_editor.closeForm();
     scheduleRender();
 }
@@ -305,28 +331,42 @@ void ProductionRawRelationScreen::deleteFormula(const ProductionRawRelation& for
 {
     if (!m_db)
         return;
-    const auto outcome = m_list.remove(
-        *m_db, m_env.tenant(), formula.id,
-        [this] {
-            if (m_env.confirmDelete)
-                return m_env.confirmDelete(this, m_rights.deleteGuard());
-            return confirmDeleteAction(this, formulaText("areYouSure"), formulaText("confirmDelete"), m_rights.deleteGuard());
+    const bool asked = m_env.confirmDelete ? m_env.confirmDelete(this, m_rights.deleteGuard())
+                                           : confirmDeleteAction(this, formulaText("areYouSure"), formulaText("confirmDelete"),
+                                                                 m_rights.deleteGuard());
+    if (!asked)
+        return;
+    // Written on the worker; the list is read again once it has answered.
+    auto outcome = std::make_shared<FormulaListState::DeleteOutcome>();
+    const QPointer<ProductionRawRelationScreen> self(this);
+    runOnWorkerOrLater(
+        m_env.runOnWorker, this, m_db,
+        [outcome, tenant = m_env.tenant(), clock = m_env.clock, id = formula.id](AppDatabase& db) {
+            *outcome = FormulaListState::removeAsked(db, tenant, id, clock);
         },
-        m_env.clock, [this] { m_env.push(); });
-    if (outcome.kind == FormulaListState::DeleteOutcome::Kind::failed)
-        AppNotify::error(outcome.message);
-    if (outcome.kind == FormulaListState::DeleteOutcome::Kind::deleted)
-        reload();
+        [self, outcome](std::exception_ptr error) {
+            if (!self)
+                return;
+            if (error || outcome->kind == FormulaListState::DeleteOutcome::Kind::failed) {
+                AppNotify::error(error ? kv::t(QStringLiteral("couldNotSave")) : outcome->message);
+                return;
+            }
+            self->m_env.push();
+            self->reload();
+        });
 }
 
 void ProductionRawRelationScreen::save()
 {
     if (m_editor.saving())
         return;
-    if (m_editor._save() == FormulaState::SaveResult::saved) {
-        reload();
-        loadProducts();
-    }
+    m_editor._save([this](FormulaState::SaveResult outcome) {
+        if (outcome == FormulaState::SaveResult::saved) {
+            reload();
+            loadProducts();
+        }
+        scheduleRender();
+    });
     scheduleRender();
 }
 
@@ -573,6 +613,7 @@ FormulaEnvironment applicationFormulaEnvironment(const SignedIn& who)
     env.permissions = &currentPermissions();
     env.schedulePush = [] { requestSyncPush(); };
     env.clock = [] { return QDateTime::currentDateTime(); };
+    env.runOnWorker = runOnBusinessWorker;
     return env;
 }
 

@@ -77,6 +77,7 @@ private:
     FormulaProductTypeahead* m_outField = nullptr;
     QPushButton* m_save = nullptr;
     QString m_focusAfter; // the object name of the field the form's next build focuses
+    int m_editTicket = 0; // the newest open of the form; an older edit's read is dropped
 };
 
 // The tab's environment from the running application.

@@ -50,12 +50,6 @@ std::optional<Product> FormulaState::heldProduct(const QString& id) const
     return std::nullopt;
 }
 
-QList<UnitOption> FormulaState::unitsFor(const Product& product) const
-{
-    const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
-    return db ? loadUnitOptions(*db, product) : QList<UnitOption>{};
-}
-
 void FormulaState::_resetRawEntry()
 {
     m_rawEntry = FormulaEntryRow{};
@@ -80,7 +74,7 @@ void FormulaState::_openCreate()
 
 template <class Line>
 void FormulaState::fillLine(Line& line, const QString& productId, double qty, double cost, const std::optional<QString>& unitId,
-                            double unitFactor) const
+                            double unitFactor, const FormulaEditRead& read) const
 {
     line.productId = productId;
     line.product = heldProduct(productId);
@@ -88,8 +82,29 @@ void FormulaState::fillLine(Line& line, const QString& productId, double qty, do
     line.cost = cost;
     line.storedUnitId = unitId;
     line.storedUnitFactor = unitFactor;
-    if (line.product)
-        line.unit = productionUnitOption(unitsFor(*line.product), unitId, unitFactor);
+    if (line.product) {
+        const auto units = read.units.find(productId);
+        line.unit = productionUnitOption(units == read.units.end() ? QList<UnitOption>{} : units->second, unitId, unitFactor);
+    }
+}
+
+FormulaEditRead FormulaState::readForEdit(AppDatabase& db, const QString& tenant, const ProductionRawRelation& formula)
+{
+    FormulaEditRead read;
+    read.items = ProductionFormulaService(db, tenant).formulaItems(formula.id);
+    const auto unitsOf = [&](const QString& productId) {
+        if (read.units.count(productId))
+            return;
+        const std::optional<Product> product = db.products().findByKey(productId);
+        if (product && !product->isDeleted && product->tenantId == tenant)
+            read.units.emplace(productId, loadUnitOptions(db, *product));
+    };
+    unitsOf(formula.primaryProductId);
+    for (const ProductionRelationRawItem& item : read.items.raw)
+        unitsOf(item.productId);
+    for (const ProductionRelationOutputItem& item : read.items.output)
+        unitsOf(item.productId);
+    return read;
 }
 
 bool FormulaState::_openEdit(const ProductionRawRelation& formula)
@@ -97,40 +112,57 @@ bool FormulaState::_openEdit(const ProductionRawRelation& formula)
     const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
     if (!db)
         return false;
-    FormulaItems items;
+    FormulaEditRead read;
     try {
-        items = ProductionFormulaService(*db, m_env.tenant()).formulaItems(formula.id);
+        read = readForEdit(*db, m_env.tenant(), formula);
     } catch (const std::exception&) {
         return false;
     }
+    _openEdit(formula, read);
+    return true;
+}
+
+void FormulaState::_openEdit(const ProductionRawRelation& formula, const FormulaEditRead& read)
+{
     m_editingId = formula.id;
     name = formula.name;
     m_main = FormulaEntryRow{};
     m_main.product = heldProduct(formula.primaryProductId);
     if (m_main.product) {
-        m_main.units = unitsFor(*m_main.product);
+        const auto units = read.units.find(formula.primaryProductId);
+        m_main.units = units == read.units.end() ? QList<UnitOption>{} : units->second;
         m_main.unit = productionUnitOption(m_main.units, formula.primaryUnitId, formula.primaryUnitFactor);
         m_main.productText = m_main.product->nameEn;
     }
     m_main.cost = formula.primaryCost;
     m_main.qtyText = numberText(formula.primaryQty);
     m_raw.clear();
-    for (const ProductionRelationRawItem& item : items.raw) {
+    for (const ProductionRelationRawItem& item : read.items.raw) {
         _RelRawLine line;
-        fillLine(line, item.productId, item.qty, item.cost, item.unitId, item.unitFactor);
+        fillLine(line, item.productId, item.qty, item.cost, item.unitId, item.unitFactor, read);
         m_raw.append(line);
     }
     m_out.clear();
-    for (const ProductionRelationOutputItem& item : items.output) {
+    for (const ProductionRelationOutputItem& item : read.items.output) {
         _RelOutLine line;
-        fillLine(line, item.productId, item.qty, item.cost, item.unitId, item.unitFactor);
+        fillLine(line, item.productId, item.qty, item.cost, item.unitId, item.unitFactor, read);
         line.costPercent = item.costPercent;
         m_out.append(line);
     }
     _resetRawEntry();
     _resetOutEntry();
     m_formShown = true;
-    return true;
+}
+
+bool FormulaState::holdsInput() const
+{
+    if (!m_formShown)
+        return false;
+    const auto typedRow = [](const FormulaEntryRow& entry) {
+        return entry.product.has_value() || !entry.productText.trimmed().isEmpty();
+    };
+    return !name.trimmed().isEmpty() || !m_raw.isEmpty() || !m_out.isEmpty() || typedRow(m_main) || typedRow(m_rawEntry)
+        || typedRow(m_outEntry);
 }
 
 int FormulaState::chooseProduct(FormulaRow which, const Product& product)
@@ -320,7 +352,7 @@ FormulaEntry FormulaState::draftEntry() const
     return entry;
 }
 
-FormulaState::SaveResult FormulaState::_save()
+FormulaState::SaveResult FormulaState::_save(std::function<void(SaveResult)> finished)
 {
     if (m_saving)
         return SaveResult::refused;
@@ -344,24 +376,54 @@ FormulaState::SaveResult FormulaState::_save()
         if (!m_env.confirm || !m_env.confirm(question))
             return SaveResult::declined;
     }
-    const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
-    if (!db)
-        return SaveResult::failed;
+    const QString tenant = m_env.tenant();
+    const auto clock = m_env.clock;
+    // The push is asked for here once the write has answered, on this thread.
+    auto write = [entry, tenant, clock](AppDatabase& db) { ProductionFormulaService(db, tenant, clock, [] {}).saveFormula(entry); };
     m_saving = true;
-    try {
-        ProductionFormulaService(*db, m_env.tenant(), m_env.clock, [this] { m_env.push(); }).saveFormula(entry);
-    } catch (const DomainInputError& error) {
+    if (m_env.runWrite) {
+        // The write runs on the worker; the form stays as typed, saving, until it answers.
+        m_env.runWrite(std::move(write), [this, finished](std::exception_ptr error) {
+            const SaveResult result = saveAnswered(error);
+            if (finished)
+                finished(result);
+        });
+        return SaveResult::pending;
+    }
+    const std::shared_ptr<AppDatabase> db = m_env.openDatabase();
+    if (!db) {
         m_saving = false;
-        if (m_env.warning)
-            m_env.warning(error.message());
-        return SaveResult::refused;
-    } catch (const std::exception& error) {
-        m_saving = false;
-        if (m_env.error)
-            m_env.error(kv::t(QStringLiteral("couldNotSave")), exceptionText(error));
         return SaveResult::failed;
     }
+    std::exception_ptr error;
+    try {
+        write(*db);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const SaveResult result = saveAnswered(error);
+    if (finished)
+        finished(result);
+    return result;
+}
+
+FormulaState::SaveResult FormulaState::saveAnswered(std::exception_ptr error)
+{
     m_saving = false;
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const DomainInputError& refusal) {
+            if (m_env.warning)
+                m_env.warning(refusal.message());
+            return SaveResult::refused;
+        } catch (const std::exception& failure) {
+            if (m_env.error)
+                m_env.error(kv::t(QStringLiteral("couldNotSave")), exceptionText(failure));
+            return SaveResult::failed;
+        }
+    }
+    m_env.push();
     m_formShown = false;
     if (m_env.success)
         m_env.success(kv::t(QStringLiteral("formulaSaved")));

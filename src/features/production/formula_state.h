@@ -4,12 +4,15 @@
 #include "database/schema_production.h"
 #include "domain/production/production_formula_service.h"
 #include "domain/stock/unit_options.h"
+#include "session/business_worker_job.h"
 #include "session/module_environment.h"
 
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <map>
 
 class QWidget;
 #include <optional>
@@ -18,6 +21,9 @@ class QWidget;
 struct FormulaEnvironment : ModuleEnvironment {
     using ModuleEnvironment::ModuleEnvironment;
 
+    // Where the screen's writes run: the business's worker in the workspace; none in tests,
+    // which write on a later turn.
+    WorkerRun runOnWorker;
     // The add or edit right of the tab's scope, telling a refusal itself.
     std::function<bool(char action)> guard;
     // The question before a delete (the delete right first); the program's when not given.
@@ -27,9 +33,19 @@ struct FormulaEnvironment : ModuleEnvironment {
     std::function<void(const QString& title)> warning;
     std::function<void(const QString& title, const QString& message)> error;
     std::function<void(const QString& title)> success;
+    // Runs a save's write off the interface thread and tells its outcome back on it; the save
+    // writes in place when not given (tests of the state).
+    std::function<void(std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done)> runWrite;
 };
 
 enum class FormulaRow { main, raw, output };
+
+// What opening a stored formula reads, off the interface thread: its items and the unit
+// choices of every live product the formula names, by product id.
+struct FormulaEditRead {
+    FormulaItems items;
+    std::map<QString, QList<UnitOption>> units;
+};
 
 // A raw item of the draft. A line whose product has left the catalogue keeps what was stored
 // (shown as "—") and is saved back unchanged unless it is removed.
@@ -80,8 +96,14 @@ public:
     void _onProductCreated(const Product& product) { m_products.append(product); }
 
     void _openCreate();
-    // Restores the stored formula with its items; false when the read failed (the list stays).
+    // The reads of an edit, for the worker; throws when a read fails.
+    static FormulaEditRead readForEdit(AppDatabase& db, const QString& tenant, const ProductionRawRelation& formula);
+    // Restores the stored formula from what readForEdit answered; reads nothing.
+    void _openEdit(const ProductionRawRelation& formula, const FormulaEditRead& read);
+    // Both at once on the calling thread; false when the read failed (the list stays).
     bool _openEdit(const ProductionRawRelation& formula);
+    // Whether the editor holds something typed that closing would lose.
+    bool holdsInput() const;
     void _resetRawEntry();
     void _resetOutEntry();
     void closeForm() { m_formShown = false; }
@@ -126,10 +148,12 @@ public:
     // The draft as the service writes it.
     FormulaEntry draftEntry() const;
 
-    enum class SaveResult { refused, declined, saved, failed };
+    enum class SaveResult { refused, declined, saved, failed, pending };
     // The right, the checks (warned in the user's language), the question when the percents
     // pass 100, then the write; a refused, declined or failed save keeps the form as typed.
-    SaveResult _save();
+    // With runWrite the write goes to the worker and the answer is pending until finished is
+    // told the outcome; without it both happen before the return.
+    SaveResult _save(std::function<void(SaveResult)> finished = {});
 
     // Numbers as the form writes them: two decimals, or whole when those are ".00".
     static QString numberText(double value);
@@ -138,13 +162,13 @@ public:
 
 private:
     std::optional<Product> heldProduct(const QString& id) const;
-    QList<UnitOption> unitsFor(const Product& product) const;
     template <class Line>
     void fillLine(Line& line, const QString& productId, double qty, double cost, const std::optional<QString>& unitId,
-                  double unitFactor) const;
+                  double unitFactor, const FormulaEditRead& read) const;
     template <class Line>
     void takeCost(QList<Line>& lines, int ticket, double cost);
     void warn(const QString& key) const;
+    SaveResult saveAnswered(std::exception_ptr error);
 
     FormulaEnvironment m_env;
     QList<Product> m_products;

@@ -8,6 +8,7 @@
 #include "ui/shell/placeholder_page.h"
 #include "ui/widgets/permission_guard.h"
 #include "ui/widgets/tab_hub_shell.h"
+#include "ui/widgets/text_selection_area.h"
 
 #include <QVBoxLayout>
 
@@ -46,13 +47,19 @@ ProductionHubScreen::ProductionHubScreen(ProductionEnvironment env, QWidget* par
     setObjectName(QStringLiteral("productionHubScreen"));
     QList<TabHubItem> items;
     for (const ProductionHubTab& tab : productionHubTabs()) {
-        std::function<QWidget*()> body;
+        std::function<QWidget*()> build;
         if (tab.screen.isEmpty())
-            body = [env] { return static_cast<QWidget*>(new ManualProductionScreen(env)); };
+            build = [env] { return static_cast<QWidget*>(new ManualProductionScreen(env)); };
         else
-            body = [tab] {
+            build = [tab] {
                 return registeredScreenOrPlaceholder(tab.screen, QStringLiteral("/production"), kv::t(tab.key));
             };
+        // Any text a tab shows can be selected and copied with the mouse.
+        std::function<QWidget*()> body = [build] {
+            QWidget* screen = build();
+            makeTextSelectable(screen);
+            return screen;
+        };
         items.append(TabHubItem{QIcon(), kv::t(tab.key), body, tab.module, 'v'});
     }
     PermissionState* rights = env.permissions;

@@ -206,17 +206,68 @@ TEST_F(ManualProductionReverseTest, AnEditIsBookedAtTheCostItsStockLeavesTheLotA
     edit.editingId = run;
     const qint64 movementsBefore = db().stockMovements().count();
     service().post(edit);
-    EXPECT_EQ(rawRows(), (std::vector<std::string>{"flour|w1|1|10|0|0|6|60|null|0"}));
+    // The 10 come back at the 5 they left at, so the lot holds 100 at 5.9 and they leave again at that.
+    EXPECT_EQ(rawRows(), (std::vector<std::string>{"flour|w1|1|10|0|0|5.9|59|null|0"}));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT total_raw_cost, total_produced_cost FROM production_entries")),
-              (std::vector<std::string>{"60|54"}));
+              (std::vector<std::string>{"59|53.1"}));
     // What left the lot in the edit is what the line and its journal carry.
     const auto taken = rowsOf(QStringLiteral("SELECT -TOTAL(qty_delta * unit_cost) FROM (SELECT * FROM stock_movements ORDER BY "
                                              "rowid LIMIT -1 OFFSET ?) WHERE movement_type = 'production_consume'"),
                               {movementsBefore});
-    EXPECT_EQ(taken, (std::vector<std::string>{"60"}));
+    EXPECT_EQ(taken, (std::vector<std::string>{"59"}));
     EXPECT_EQ(journal().back().lines,
-              (std::vector<GoldenLine>{{QStringLiteral("5700"), 6, 0, QStringLiteral("Inventory Shrinkage/Damage")},
-                                       {QStringLiteral("1300"), 0, 6, QStringLiteral("Inventory")}}));
+              (std::vector<GoldenLine>{{QStringLiteral("5700"), 5.9, 0, QStringLiteral("Inventory Shrinkage/Damage")},
+                                       {QStringLiteral("1300"), 0, 5.9, QStringLiteral("Inventory")}}));
+}
+
+// The run's journal leaves with its reversal, so its raw stock must come back at the value it left
+// with and its outputs leave at the value they came with: after any delete or edit the stock value
+// moves by what the 1300 account moves by, even when purchases and sales under average costing
+// have re-costed the raw lot and the produced lot in between.
+TEST_F(ManualProductionReverseTest, StockValueAndInventoryAccountMoveTogetherWhenARunIsReversed)
+{
+    struct Case {
+        const char* costing;
+        const char* action; // "delete" or "edit"
+        double editUsed;
+        const char* rawCostAfter; // the raw lot's cost after the action
+    };
+    const Case cases[] = {
+        {"average", "delete", 0, "5.878049"},  // 72 at 6 and 10 back at 5
+        {"average", "edit", 10, "5.878049"},   // back at 5, out again at the weighted cost
+        {"average", "edit", 8, "5.878049"},    // a smaller edit leaves at the same weighted cost
+        {"fifo", "delete", 0, "5"},            // no re-costing: the lot keeps its own cost
+        {"fifo", "edit", 12, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.costing) + " " + c.action + " " + std::to_string(c.editUsed));
+        freshBusiness();
+        setCosting(QString::fromLatin1(c.costing));
+        receive(bread, w1, 50, 4, 1); // bread bought before the run
+        const QString run = service().post(request({rawLine(flour, rawLot, 10, 0, 2)}, {outputLine(bread, 10, 90)})).id;
+        // A purchase at 7 and a sale of 18: under average every lot of flour now costs 6. A sale
+        // of 5 bread from the older lot re-costs the produced bread too under average.
+        receive(flour, w1, 90, 7, 2);
+        engine().consumeStock(flour, QStringLiteral("Product flour"), 18, QStringLiteral("sale"), w1);
+        engine().consumeStock(bread, QStringLiteral("Product bread"), 5, QStringLiteral("sale"), w1);
+
+        const double stockBefore = lotValue();
+        const double booksBefore = accountBalance(QStringLiteral("1300"));
+        if (std::string(c.action) == "delete") {
+            service().remove(run);
+        } else {
+            ManualRunRequest edit = request({rawLine(flour, rawLot, c.editUsed, 0, 2)}, {outputLine(bread, 10, 90)});
+            edit.editingId = run;
+            service().post(edit);
+        }
+        EXPECT_NEAR(lotValue() - stockBefore, accountBalance(QStringLiteral("1300")) - booksBefore, 0.005);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT unit_cost FROM inventory_lots WHERE id = ?"), {rawLot}),
+                  (std::vector<std::string>{c.rawCostAfter}));
+        // The movement giving the stock back carries the cost it left at.
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT qty_delta, unit_cost FROM stock_movements WHERE movement_type = "
+                                        "'production_reverse_consume'")),
+                  (std::vector<std::string>{"10|5"}));
+    }
 }
 
 TEST_F(ManualProductionReverseTest, AnUnchangedEditWritesNewLinesAndJournalButKeepsItsDamageDocument)

@@ -678,6 +678,20 @@ TEST_F(InventoryServiceTest, SingleLotOperationsTakeWhatTheLotHolds)
     EXPECT_EQ(lot(id).qtyRemaining, 3.0);
     EXPECT_EQ(movements().back().movementType, QStringLiteral("production_reverse_consume"));
     EXPECT_EQ(warehouseQty(product, w1), 3.0);
+    // Given back at the cost it left at, the lot takes the weighted cost and keeps the value.
+    engine().restoreToLot(id, day(7), QStringLiteral("pr-1"), 1, 6.0);
+    EXPECT_EQ(lot(id).qtyRemaining, 4.0);
+    EXPECT_DOUBLE_EQ(lot(id).unitCost, 3.0);
+    EXPECT_DOUBLE_EQ(lotValue(), 12.0);
+    EXPECT_EQ(movements().back().unitCost, 6.0);
+    // Taken back at the 6 it came in at, the lot keeps the rest of its value: 12 - 6 over 3.
+    const ConsumeResult back = engine().consumeFromLot(id, day(8), QStringLiteral("production_reverse_receive"),
+                                                       QStringLiteral("pr-1"), QStringLiteral("production"), 1, 6.0);
+    EXPECT_DOUBLE_EQ(back.totalCost, 6.0);
+    EXPECT_EQ(lot(id).qtyRemaining, 3.0);
+    EXPECT_DOUBLE_EQ(lot(id).unitCost, 2.0);
+    EXPECT_DOUBLE_EQ(lotValue(), 6.0);
+    EXPECT_EQ(movements().back().unitCost, 6.0);
 
     const auto counts = stockRowCounts();
     engine().consumeFromLot(QStringLiteral("missing"), day(5), QStringLiteral("production_consume"), {},

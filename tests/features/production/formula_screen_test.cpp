@@ -8,6 +8,7 @@
 #include "session/permission_state.h"
 #include "support/wait.h"
 #include "ui/widgets/list_frame.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,6 +16,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -165,6 +170,112 @@ TEST_F(FormulaScreenTest, TheFormStandsInOneColumnBelow640Pixels)
         screen.closeForm();
         settle();
     }
+}
+
+// Opening a stored formula reads its items and units on the worker: with those tables out of
+// reach while the click is handled, the form still opens with every line once the answer comes.
+// Typed input keeps the program from closing unasked; an overtaken open is dropped.
+TEST_F(FormulaScreenTest, AnOpenedFormulaIsReadOffTheInterfaceThreadAndTypedInputGuardsClosing)
+{
+    FormulaEntry entry;
+    entry.name = QStringLiteral("Bread");
+    entry.primaryProductId = QStringLiteral("bread");
+    entry.primaryQty = 2;
+    entry.rawItems = {FormulaRawItemEntry{QStringLiteral("flour"), 3, 2, QStringLiteral("u-kg"), 1}};
+    entry.outputItems = {FormulaOutputItemEntry{QStringLiteral("cake"), 1, 10, 2, QStringLiteral("u-kg"), 1}};
+    ProductionFormulaService(db(), tenant).saveFormula(entry);
+
+    ProductionRawRelationScreen screen(env());
+    screen.resize(1100, 700);
+    screen.show();
+    ASSERT_TRUE(processEventsUntil([&] { return screen.list().delivered() && screen.productsLoaded() && screen.list().shown().allCount == 1; }));
+    settle();
+    EXPECT_FALSE(anyUnsavedInput());
+    const ProductionRawRelation formula = screen.list().shown().slice.rows.front().formula;
+
+    const QStringList hidden{QStringLiteral("production_relation_raw_items"), QStringLiteral("production_relation_output_items"),
+                             QStringLiteral("units"), QStringLiteral("products")};
+    for (const QString& table : hidden)
+        db().customStatement(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%1_away\"").arg(table));
+    screen.openEdit(formula);
+    const bool openedAtOnce = screen.editor().formShown();
+    for (const QString& table : hidden)
+        db().customStatement(QStringLiteral("ALTER TABLE \"%1_away\" RENAME TO \"%1\"").arg(table));
+    EXPECT_FALSE(openedAtOnce) << "nothing is read while the click is handled";
+    ASSERT_TRUE(processEventsUntil([&] { return screen.editor().formShown(); }));
+    settle();
+    ASSERT_EQ(screen.editor().rawLines().size(), 1);
+    ASSERT_EQ(screen.editor().outputLines().size(), 1);
+    ASSERT_TRUE(screen.editor().rawLines()[0].unit.has_value());
+    EXPECT_EQ(screen.editor().rawLines()[0].unit->name, QStringLiteral("Kilo"));
+    EXPECT_EQ(screen.editor().row(FormulaRow::main).unit->name, QStringLiteral("Kilo"));
+    EXPECT_EQ(screen.editor().editingId(), std::optional<QString>(formula.id));
+    EXPECT_TRUE(anyUnsavedInput()) << "an opened formula's lines";
+    screen.closeForm();
+    settle();
+    EXPECT_FALSE(anyUnsavedInput());
+
+    // Opened, then a new formula asked for before the answer: the new form stays empty.
+    screen.openEdit(formula);
+    screen.openCreate();
+    settle();
+    settle();
+    EXPECT_TRUE(screen.editor().formShown());
+    EXPECT_FALSE(screen.editor().editingId());
+    EXPECT_TRUE(screen.editor().rawLines().isEmpty());
+    EXPECT_FALSE(anyUnsavedInput());
+    auto* name = shown<QLineEdit>(&screen, QStringLiteral("formulaName")).value(0);
+    ASSERT_NE(name, nullptr);
+    QTest::keyClicks(name, QStringLiteral("Rolls"));
+    EXPECT_TRUE(anyUnsavedInput()) << "a typed name";
+}
+
+// A save's write waits for the worker: while it is out the form stays as typed and saving, with
+// nothing written and a second press ignored; its answer closes the form and lists the formula.
+// A delete, once asked, waits for the worker too and then empties the list.
+TEST_F(FormulaScreenTest, ASaveAndADeleteAreWrittenOnTheWorkerAndTheFormShowsItSavingMeanwhile)
+{
+    std::vector<std::pair<std::function<void(AppDatabase&)>, std::function<void(std::exception_ptr)>>> held;
+    FormulaEnvironment e = env();
+    e.runOnWorker = [&](QObject*, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+        held.emplace_back(std::move(work), std::move(done));
+    };
+    ProductionRawRelationScreen screen(e);
+    screen.resize(1100, 700);
+    screen.show();
+    ASSERT_TRUE(processEventsUntil([&] { return screen.list().delivered() && screen.productsLoaded(); }));
+    screen.openCreate();
+    settle();
+    QTest::keyClicks(shown<QLineEdit>(&screen, QStringLiteral("formulaName")).value(0), QStringLiteral("Rolls"));
+    pick(screen, FormulaRow::main, QStringLiteral("brea"));
+
+    QTest::mouseClick(screen.saveButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(db().productionRawRelations().count(), 0) << "nothing written on the interface thread";
+    EXPECT_TRUE(screen.editor().saving());
+    EXPECT_TRUE(screen.editor().formShown());
+    EXPECT_FALSE(screen.saveButton()->isEnabled());
+    screen.save();
+    EXPECT_EQ(held.size(), 1u) << "a second press while saving";
+
+    held.front().first(db());
+    held.front().second(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !screen.editor().formShown() && screen.list().shown().allCount == 1; }));
+    EXPECT_FALSE(screen.editor().saving());
+    EXPECT_EQ(db().productionRawRelations().count(), 1);
+    EXPECT_EQ(events.filter(QStringLiteral("success ")).size(), 1);
+    EXPECT_TRUE(events.contains(QStringLiteral("push")));
+
+    events.clear();
+    screen.deleteFormula(screen.list().shown().slice.rows.front().formula);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(events, QStringList{QStringLiteral("asked")});
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT COUNT(*) FROM production_raw_relations WHERE is_deleted = 0")).scalar().toInt(), 1);
+    held.back().first(db());
+    held.back().second(nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return screen.list().shown().allCount == 0; }));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("asked"), QStringLiteral("push")}));
 }
 
 } // namespace

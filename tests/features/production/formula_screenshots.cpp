@@ -1,7 +1,7 @@
 // Opens a new business, signs in, reaches Production from the sidebar and its formulas tab,
-// pictures the empty list, types a formula in through the product fields (with the add-new row
-// shown for a name nothing matches), saves it, pictures the list, the re-opened formula and the
-// form at 639 px, then deletes the formula, in one language.
+// pictures the empty list, types a formula in through the product fields (with a product made on
+// the spot from the add-new row shown for a name nothing matches), saves it, pictures the list,
+// the re-opened formula and the form at 639 px, then deletes the formula, in one language.
 // Usage: formula_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cstdio>
 
 namespace {
 
@@ -68,6 +70,33 @@ void acceptNextQuestion()
     });
 }
 
+QString dariOrEnglishYeast()
+{
+    return language == u"en" ? QStringLiteral("Yeast") : QStringLiteral("مایه");
+}
+
+// Saves the product form that opens next as it comes, after its picture.
+void saveNextProductForm()
+{
+    QTimer::singleShot(300, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* save = modal ? modal->findChild<QPushButton*>(QStringLiteral("saveProductButton")) : nullptr;
+        if (!save) {
+            saveNextProductForm();
+            return;
+        }
+        settle(300);
+        saveScreenshot(modal, folder, language, QStringLiteral("formulas"), QStringLiteral("product-form"));
+        save->click();
+        QTimer::singleShot(1500, [] {
+            if (QWidget* still = QApplication::activeModalWidget()) {
+                saveScreenshot(still, folder, language, QStringLiteral("formulas"), QStringLiteral("product-form-after-save"));
+                std::fprintf(stderr, "the product form stayed open after its save\n");
+            }
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,6 +116,10 @@ int main(int argc, char** argv)
               .scalar()
               .toText();
     const bool dari = language != u"en";
+    // A product is made only with a warehouse to hold it.
+    auto store = WarehousesCompanion::insert(QStringLiteral("shot-store"), tenant, dari ? QStringLiteral("گدام اصلی") : QStringLiteral("Main store"));
+    store.isDefault = true;
+    db->warehouses().insert(store);
     const QStringList names = dari ? QStringList{QStringLiteral("نان"), QStringLiteral("کیک"), QStringLiteral("آرد")}
                                    : QStringList{QStringLiteral("Bread"), QStringLiteral("Cake"), QStringLiteral("Flour")};
     for (int i = 0; i < names.size(); ++i) {
@@ -137,11 +170,25 @@ int main(int argc, char** argv)
     }
     settle(400);
     // A name nothing matches offers a new product.
-    typeLetters(screen->productField(FormulaRow::raw), dari ? QStringLiteral("مایه") : QStringLiteral("Yeast"));
+    typeLetters(screen->productField(FormulaRow::raw), dariOrEnglishYeast());
     settle(400);
     shot(QStringLiteral("wide-form-add-new"));
-    screen->productField(FormulaRow::raw)->clear();
-    settle(300);
+    // Enter on the add-new row opens the product form with the typed name; it is saved as it
+    // comes and the new product fills the raw row.
+    saveNextProductForm();
+    QTest::keyClick(screen->productField(FormulaRow::raw), Qt::Key_Return);
+    if (!waitFor([screen] {
+            const auto& chosen = screen->editor().row(FormulaRow::raw).product;
+            return chosen && chosen->nameEn.startsWith(dariOrEnglishYeast());
+        }))
+        return screenshotsStopped("formulas", "the product made in the form");
+    settle(400);
+    if (auto* qty = findVisible<QLineEdit>(window, QStringLiteral("formulaRawQty"))) {
+        qty->selectAll();
+        QTest::keyClicks(qty, QStringLiteral("1"));
+        QTest::keyClick(qty, Qt::Key_Return);
+    }
+    settle(400);
     shot(QStringLiteral("wide-form"));
     screen->save();
     if (!waitFor([screen] { return !screen->editor().formShown() && screen->list().shown().allCount == 1; }))

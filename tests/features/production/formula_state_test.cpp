@@ -10,6 +10,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace {
 
 // Flour in bags of 50 and kilos, sugar in kilos only, bread, cake and salt; every notice and
@@ -369,6 +371,59 @@ TEST_F(FormulaTabTest, PercentsPast100AreAskedAboutAndAStoredFormulaComesBackAsS
     EXPECT_EQ(reopened->row(FormulaRow::main).qtyText, QStringLiteral("1"));
     EXPECT_TRUE(reopened->rawLines().isEmpty() && reopened->outputLines().isEmpty());
     EXPECT_FALSE(reopened->editingId());
+}
+
+// What closing the program would lose: only an open form with something typed or chosen counts.
+TEST_F(FormulaTabTest, TheEditorHoldsInputOnlyWhileItsFormHasSomethingTyped)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FormulaState&)> act;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"form closed", [](FormulaState&) {}, false},
+        {"a new form untouched", [](FormulaState& s) { s._openCreate(); }, false},
+        {"blanks typed as the name",
+         [](FormulaState& s) {
+             s._openCreate();
+             s.name = QStringLiteral("   ");
+         },
+         false},
+        {"a name typed",
+         [](FormulaState& s) {
+             s._openCreate();
+             s.name = QStringLiteral("Bread");
+         },
+         true},
+        {"letters in the raw product field",
+         [](FormulaState& s) {
+             s._openCreate();
+             s.row(FormulaRow::raw).productText = QStringLiteral("flo");
+         },
+         true},
+        {"a raw line added",
+         [this](FormulaState& s) {
+             s._openCreate();
+             choose(s, FormulaRow::raw, QStringLiteral("flour"));
+             s._addRawItem();
+             s._resetRawEntry();
+         },
+         true},
+        {"a typed form closed",
+         [](FormulaState& s) {
+             s._openCreate();
+             s.name = QStringLiteral("Bread");
+             s.closeForm();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = editor();
+        c.act(*state);
+        EXPECT_EQ(state->holdsInput(), c.holds);
+    }
 }
 
 } // namespace

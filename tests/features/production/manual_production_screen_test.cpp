@@ -62,6 +62,8 @@ protected:
                   QMetaObject::invokeMethod(
                       receiver, [done, error] { done(error); }, Qt::QueuedConnection);
               };
+        if (m_workLater)
+            e.runOnWorker = {}; // the work waits for a later turn, as on the business's worker
         e.confirmDelete = [this](QWidget*, const PermissionTest& guard) {
             ++m_questions;
             return !guard || guard(QString(), 'd');
@@ -111,6 +113,16 @@ protected:
             rawLot = receive(flour, w1, 1000, 2, 1);
         return service().post(request({rawLine(flour, rawLot, 10)}, {outputLine(bread, 10, 100, 0, 0, 0, madeIn)}, number)).id;
     }
+    // Runs action with tables out of reach: a read made while the action is handled fails,
+    // one made later, on the reader's turn, finds them back.
+    void withTablesAway(const QStringList& tables, const std::function<void()>& action)
+    {
+        for (const QString& table : tables)
+            db().customStatement(QStringLiteral("ALTER TABLE \"%1\" RENAME TO \"%1_away\"").arg(table));
+        action();
+        for (const QString& table : tables)
+            db().customStatement(QStringLiteral("ALTER TABLE \"%1_away\" RENAME TO \"%1\"").arg(table));
+    }
     static void typeInto(QLineEdit* field, const QString& text)
     {
         field->setFocus();
@@ -124,6 +136,7 @@ protected:
     QList<ProductionPrintRequest> m_prints;
     int m_questions = 0;
     bool m_useBatch = false;
+    bool m_workLater = false;
     StateNode m_batchNode;
 };
 
@@ -444,4 +457,107 @@ TEST_F(ProductionScreenTest, TheFormLaysOutByWidthFollowsTheBatchSwitchBlinksAnd
     pump();
     EXPECT_EQ(screen->form()->numberEdit()->text(), QStringLiteral("PRD-00008"));
     EXPECT_TRUE(screen->form()->state().rawLines().empty());
+}
+
+// Every read behind a user's action waits for the reader's turn: with the tables it reads out of
+// reach while the action is handled, each action still ends with what it read, and no failure.
+TEST_F(ProductionScreenTest, NoReadRunsWhileTheUsersActionIsHandled)
+{
+    m_workLater = true;
+    const QString id = postRun(QStringLiteral("PRD-00001"));
+    const ProductionEntry entry = *db().productionEntries().findByKey(id);
+    // One or two tables of each action's reads: renaming is slow on a file of this many tables.
+    const QStringList lines{QStringLiteral("production_raw_lines"), QStringLiteral("production_output_lines")};
+    const QStringList stock{QStringLiteral("inventory_lots"), QStringLiteral("units")};
+    std::unique_ptr<ManualProductionScreen> screen;
+    struct Step {
+        const char* name;
+        QStringList tables;
+        std::function<void()> action;
+        std::function<bool()> arrived;
+    };
+    const Step steps[] = {
+        {"the register opened", {QStringLiteral("production_entries"), QStringLiteral("products"), QStringLiteral("app_preferences")},
+         [&] { screen = open(1300); },
+         [&] { return screen->state().delivered() && screen->state().result().slice.total == 1 && !screen->state().loading(); }},
+        {"a run's detail", lines, [&] { screen->showDetail(entry); },
+         [&] {
+             return screen->detailDialog()
+                 && screen->detailDialog()->findChildren<QWidget*>(QStringLiteral("detailRawLine")).size() == 1;
+         }},
+        {"a run opened for editing", lines, [&] {
+             if (screen->detailDialog())
+                 screen->detailDialog()->close();
+             screen->startEdit(entry);
+         },
+         [&] { return screen->form() && screen->form()->state().rawLines().size() == 1; }},
+        {"a raw material chosen", stock,
+         [&] {
+             screen->leaveForm();
+             screen->openNew();
+             QTest::keyClicks(screen->form()->rawProductField()->edit(), QStringLiteral("flour"));
+             QTest::keyClick(screen->form()->rawProductField()->edit(), Qt::Key_Return);
+         },
+         [&] {
+             const ManualProductionFormState& form = screen->form()->state();
+             return form.rawProduct() && !form.rawReadPending() && form.rawLots().size() == 1 && form.rawLotId();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int notes = int(m_host->queue().notes().size());
+        withTablesAway(step.tables, step.action);
+        ASSERT_TRUE(processEventsUntil(step.arrived));
+        pump();
+        EXPECT_TRUE(screen->state().loadError().isEmpty());
+        EXPECT_EQ(int(m_host->queue().notes().size()), notes) << lastNote().toStdString();
+    }
+}
+
+// Inside the hub any text a tab shows can be selected with the mouse, also in what a later redraw
+// builds; the labels of a register row are left alone so that a click on them still opens the run.
+TEST_F(ProductionScreenTest, TheHubsTabsLetTheirTextBeSelectedWhileRowsStayTaps)
+{
+    ProductionHubScreen hub(env());
+    hub.resize(1300, 720);
+    hub.show();
+    hub.hub()->select(2);
+    pump();
+    auto* manual = hub.findChild<ManualProductionScreen*>();
+    ASSERT_NE(manual, nullptr);
+    waitForRows(*manual, 0);
+    const auto selectable = [](QLabel* label) { return bool(label->textInteractionFlags() & Qt::TextSelectableByMouse); };
+    const auto inRow = [manual](QWidget* widget) {
+        for (QWidget* at = widget; at && at != manual; at = at->parentWidget())
+            if (at->objectName() == QLatin1String("manualProductionRow"))
+                return true;
+        return false;
+    };
+    const auto outsideRowsUnselectable = [&] {
+        QStringList names;
+        for (QLabel* label : visible<QLabel>(manual, QString()))
+            if (!inRow(label) && !selectable(label))
+                names << label->objectName() + u'=' + label->text();
+        return names;
+    };
+    ASSERT_EQ(visible<QLabel>(manual, QStringLiteral("manualProductionEmpty")).size(), 1);
+    EXPECT_TRUE(selectable(visible<QLabel>(manual, QStringLiteral("manualProductionEmpty")).front()));
+    EXPECT_EQ(outsideRowsUnselectable(), QStringList());
+
+    postRun(QStringLiteral("PRD-00001"));
+    waitForRows(*manual, 1);
+    const auto titles = visible<QLabel>(manual, QStringLiteral("manualProductionTitle"));
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_TRUE(selectable(titles.front())) << "a label of the redraw";
+    EXPECT_EQ(outsideRowsUnselectable(), QStringList());
+    const auto numbers = visible<QLabel>(manual, QStringLiteral("manualProductionNumber"));
+    ASSERT_EQ(numbers.size(), 1);
+    EXPECT_FALSE(selectable(numbers.front()));
+    QTest::mouseClick(numbers.front(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return manual->detailDialog() != nullptr; }));
+    pump();
+    const auto detailLabels = manual->detailDialog()->findChildren<QLabel*>(QStringLiteral("detailTotals"));
+    ASSERT_EQ(detailLabels.size(), 1);
+    EXPECT_TRUE(selectable(detailLabels.front())) << "the detail's figures can be copied";
+    manual->detailDialog()->close();
 }
