@@ -204,6 +204,11 @@ protected:
                                                      {QStringLiteral("%") + QString::fromLatin1(a.table) + QStringLiteral("%")})
                                        .rows)
                 db().customStatement(QStringLiteral("DROP TRIGGER \"%1\"").arg(row[0].toText()));
+            // Nor the views over it (a folded search index reads its table through one).
+            for (const auto& row : db().customSelect(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' AND sql LIKE ?"),
+                                                     {QStringLiteral("%") + QString::fromLatin1(a.table) + QStringLiteral("%")})
+                                       .rows)
+                db().customStatement(QStringLiteral("DROP VIEW \"%1\"").arg(row[0].toText()));
         }
         for (const Addition& a : kAdditions) {
             if (a.step <= version || !a.columns || dropped.count(QString::fromLatin1(a.table)))
