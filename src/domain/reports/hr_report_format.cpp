@@ -27,6 +27,19 @@ QString hrDuration(qint64 minutes)
     return QString::number(h) + QStringLiteral("h ") + QString::number(m) + u'm';
 }
 
+QString hrDuration(qint64 minutes, const std::function<QString(const QString&)>& tr)
+{
+    if (minutes < 1 || !tr)
+        return hrDuration(minutes);
+    const QString h = QString::number(minutes / 60);
+    const QString m = QString::number(minutes % 60);
+    if (minutes < 60)
+        return tr(QStringLiteral("hrDurationMinutes")).replace(QStringLiteral("{m}"), m);
+    if (minutes % 60 == 0)
+        return tr(QStringLiteral("hrDurationHours")).replace(QStringLiteral("{h}"), h);
+    return tr(QStringLiteral("hrDurationHoursMinutes")).replace(QStringLiteral("{h}"), h).replace(QStringLiteral("{m}"), m);
+}
+
 QString hrClockText(std::optional<int> minutes)
 {
     if (!minutes)

@@ -128,7 +128,7 @@ ReportModel hrDailyModel(const HrLineTotals& totals, const TranslateFunction& tr
     ReportModel model = modelOf(kDailyColumns, "dailyAttendanceReport", "Daily_Attendance.pdf", tr);
     if (totals.rows > 0)
         setFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
-                                text({}), text(hrDuration(totals.worked))});
+                                text({}), text(hrDuration(totals.worked, tr))});
     return paged(std::move(model), totals.rows);
 }
 
@@ -141,7 +141,7 @@ QList<ReportRow> hrDailyRows(const std::vector<HrAttendanceLine>& lines, int off
         const HrEmployeeRef* e = lookups.employee(l.employeeId);
         rows.append({{hrCountCell(++serial), ReportCell::ofDate(l.date), text(e ? e->name : kDash), text(lookups.departmentOf(e)),
                       text(shiftName(lookups, l.shiftId)), text(hrClockText(l.checkIn)), text(hrClockText(l.checkOut)),
-                      text(hrDuration(l.worked)), text(statusLabel(l.status, tr)), textOrDash(l.note.value_or(QString()))},
+                      text(hrDuration(l.worked, tr)), text(statusLabel(l.status, tr)), textOrDash(l.note.value_or(QString()))},
                      std::nullopt});
     }
     return fitted(std::move(rows), kDailyColumns.size());
@@ -152,11 +152,12 @@ ReportModel hrLateEarlyModel(const HrLineTotals& totals, const TranslateFunction
     ReportModel model = modelOf(kLateColumns, "lateEarlyLeaveReport", "Late_Early_Leave.pdf", tr);
     if (totals.rows > 0)
         setFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
-                                text({}), text(hrDuration(totals.late)), text({}), text({}), text(hrDuration(totals.early))});
+                                text({}), text(hrDuration(totals.late, tr)), text({}), text({}), text(hrDuration(totals.early, tr))});
     return paged(std::move(model), totals.rows);
 }
 
-QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups)
+QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups,
+                                 const TranslateFunction& tr)
 {
     QList<ReportRow> rows;
     rows.reserve(static_cast<qsizetype>(lines.size()));
@@ -166,8 +167,8 @@ QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int
         const HrShiftRef* s = lookups.shift(l.shiftId);
         rows.append({{hrCountCell(++serial), ReportCell::ofDate(l.date), text(e ? e->name : kDash), text(lookups.departmentOf(e)),
                       text(s ? s->name : kDash), text(hrClockText(l.checkIn)), text(s ? hrClockText(s->checkIn) : kDash),
-                      text(hrDuration(l.lateBy)), text(hrClockText(l.checkOut)), text(s ? hrClockText(s->checkOut) : kDash),
-                      text(hrDuration(l.earlyBy))},
+                      text(hrDuration(l.lateBy, tr)), text(hrClockText(l.checkOut)), text(s ? hrClockText(s->checkOut) : kDash),
+                      text(hrDuration(l.earlyBy, tr))},
                      std::nullopt});
     }
     return fitted(std::move(rows), kLateColumns.size());
@@ -269,7 +270,7 @@ QList<ReportTabSpec> hrAttendanceReportTabs()
         const HrLookups lookups = HrLookups::load(db, params.tenant);
         return hrLateEarlyRows(loadHrLateEarlyPage(db, params.tenant, hrReportFilterOf(params),
                                                    hrReportPageOf(request, hrColumnKeys(kLateColumns), params.tr)),
-                               request.offset, lookups);
+                               request.offset, lookups, params.tr);
     };
 
     ReportTabSpec absence = tab("hr_attendance_absence", "absenceReport", "noAbsencesForPeriod", attendanceTables);

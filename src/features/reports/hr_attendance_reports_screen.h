@@ -12,7 +12,8 @@ ReportModel hrAttendanceSummaryModel(const std::vector<HrAttendanceCount>& count
 ReportModel hrDailyModel(const HrLineTotals& totals, const TranslateFunction& tr);
 QList<ReportRow> hrDailyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction& tr);
 ReportModel hrLateEarlyModel(const HrLineTotals& totals, const TranslateFunction& tr);
-QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups);
+QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups,
+                                 const TranslateFunction& tr);
 ReportModel hrAbsenceModel(const HrLineTotals& totals, const TranslateFunction& tr);
 QList<ReportRow> hrAbsenceRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups);
 ReportModel hrOvertimeModel(const std::vector<HrOvertimeSum>& sums, const HrLookups& lookups, const TranslateFunction& tr);

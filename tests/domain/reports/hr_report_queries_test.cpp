@@ -87,6 +87,15 @@ TEST(HrReportFormat, NumbersDurationsAndClockTimes)
                                                             {61, "1h 1m"}, {135, "2h 15m"}, {480, "8h"}};
     for (const auto& [minutes, text] : durations)
         EXPECT_EQ(hrDuration(minutes), text) << minutes;
+    // In the screen's language: the unit words are the catalogue's, never Latin letters.
+    const auto dari = [](const QString& key) {
+        const QHash<QString, QString> words{{"hrDurationHours", "{h} ساعت"}, {"hrDurationMinutes", "{m} دقیقه"},
+                                            {"hrDurationHoursMinutes", "{h} ساعت {m} دقیقه"}};
+        return words.value(key, key);
+    };
+    const std::vector<std::pair<qint64, QString>> translated{{0, "—"}, {59, "59 دقیقه"}, {60, "1 ساعت"}, {135, "2 ساعت 15 دقیقه"}};
+    for (const auto& [minutes, text] : translated)
+        EXPECT_EQ(hrDuration(minutes, dari), text) << minutes;
     const std::vector<std::pair<std::optional<int>, QString>> clocks{{510, "08:30"}, {1439, "23:59"}, {1440, "00:00"}, {-30, "23:30"},
                                                                      {std::nullopt, "—"}};
     for (const auto& [minutes, text] : clocks)
