@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3933;
+const qsizetype entries = 3937;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
