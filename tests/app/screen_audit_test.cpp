@@ -15,6 +15,7 @@
 #include "domain/production/manual_production_service.h"
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/production/manual_production_screen.h"
+#include "features/reports/hr_attendance_reports_screen.h"
 #include "features/reports/production_reports_screen.h"
 #include "features/settings/settings_state.h"
 #include "platform/business_files/active_account.h"
@@ -917,6 +918,32 @@ TEST_P(ScreenAuditTest, EachProductionReportTabFitsTheLaptopAndSpeaksTheLanguage
         ASSERT_TRUE(alive);
         EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
         audit(QStringLiteral("/reports/production › ") + id);
+    }
+    QStringList lines;
+    for (const ScreenProblem& problem : m_problems)
+        lines << problem.screen + QStringLiteral(": ") + problem.what;
+    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+}
+
+// The attendance reports, each of their five tabs picked in turn on the generated business.
+TEST_P(ScreenAuditTest, EachAttendanceReportTabFitsTheLaptopAndSpeaksTheLanguage)
+{
+    m_workspace->router().go(QStringLiteral("/reports/hr/attendance"));
+    settle(250);
+    HrAttendanceReportsScreen* screen = nullptr;
+    for (HrAttendanceReportsScreen* shown : m_window->findChildren<HrAttendanceReportsScreen*>())
+        if (shown->isVisible())
+            screen = shown;
+    ASSERT_NE(screen, nullptr) << "the route opens the attendance reports";
+    ASSERT_EQ(screen->tabCount(), 5);
+    const QPointer<HrAttendanceReportsScreen> alive(screen);
+    for (int tab = 0; tab < 5 && alive; ++tab) {
+        const QString id = screen->state().tab(tab).id;
+        screen->selectTab(id);
+        processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
+        audit(QStringLiteral("/reports/hr/attendance › ") + id);
     }
     QStringList lines;
     for (const ScreenProblem& problem : m_problems)

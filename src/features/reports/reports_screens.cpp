@@ -4,6 +4,7 @@
 #include "features/reports/audit_reports_screen.h"
 #include "features/reports/expense_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
+#include "features/reports/hr_attendance_reports_screen.h"
 #include "features/reports/inventory_reports_screen.h"
 #include "features/reports/production_reports_screen.h"
 #include "features/reports/purchase_reports_screen.h"
@@ -22,6 +23,7 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
     registerReportTabs(QString::fromLatin1(kExpenseReportTabs), expenseReportTabs());
     registerReportTabs(QString::fromLatin1(kAuditReportTabs), auditReportTabs());
     registerReportTabs(QString::fromLatin1(kProductionReportTabs), productionReportTabs());
+    registerReportTabs(QString::fromLatin1(kHrAttendanceReportTabs), hrAttendanceReportTabs());
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
@@ -111,6 +113,16 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                        if (!asked.isEmpty())
                            screen->selectTab(asked);
                        return screen;
+                   }));
+    // The report centre's five attendance entries open the screen on its first tab.
+    registerScreen(QStringLiteral("HrAttendanceReportsScreen"),
+                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = hrAttendanceReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kHrAttendanceReportTabs));
+                       return new HrAttendanceReportsScreen(std::move(environment), std::move(spec));
                    }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {

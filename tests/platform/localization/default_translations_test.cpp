@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3943;
+const qsizetype entries = 3947;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

@@ -1,0 +1,330 @@
+#include "domain/reports/hr_report_queries.h"
+
+#include "database/app_database.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const QString kDash = QStringLiteral("—");
+
+std::optional<QString> optionalText(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
+}
+std::optional<int> optionalMinute(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<int>(static_cast<int>(value.toInt()));
+}
+
+// Worked minutes of a row, a check-out before the check-in ending on the next day.
+const QString kWorked = QStringLiteral(
+    "(CASE WHEN a.check_in_minutes IS NOT NULL AND a.check_out_minutes IS NOT NULL THEN a.check_out_minutes - a.check_in_minutes"
+    " + (CASE WHEN a.check_out_minutes < a.check_in_minutes THEN 1440 ELSE 0 END) ELSE 0 END)");
+// The same rule as hrLateMinutes / hrEarlyMinutes, in SQL over the row a and its shift s.
+const QString kNextDay = QStringLiteral("(CASE WHEN s.check_out_minutes < s.check_in_minutes AND %1 < s.check_in_minutes - 720 THEN 1440 ELSE 0 END)");
+QString lateExpression()
+{
+    return QStringLiteral("(CASE WHEN a.check_in_minutes IS NULL THEN 0 ELSE max(0, min(1440, a.check_in_minutes + ")
+           + kNextDay.arg(QStringLiteral("a.check_in_minutes")) + QStringLiteral(" - s.check_in_minutes)) END)");
+}
+QString earlyExpression()
+{
+    return QStringLiteral("(CASE WHEN a.check_out_minutes IS NULL THEN 0 ELSE max(0, min(1440, s.check_out_minutes"
+                          " + (CASE WHEN s.check_out_minutes < s.check_in_minutes THEN 1440 ELSE 0 END) - a.check_out_minutes - ")
+           + kNextDay.arg(QStringLiteral("a.check_out_minutes")) + QStringLiteral(")) END)");
+}
+
+ReportSqlFilter attendanceConditions(const QString& tenantId, const HrReportFilter& f)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("a.date"), f.from, f.to);
+    filter.eq(QStringLiteral("a.shift_id"), f.shiftId);
+    addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f);
+    return filter;
+}
+
+enum class Kind { Daily, LateEarly, Absence };
+
+ReportSqlFilter conditionsOf(Kind kind, const QString& tenantId, const HrReportFilter& f)
+{
+    ReportSqlFilter filter = attendanceConditions(tenantId, f);
+    if (kind == Kind::Daily)
+        filter.eq(QStringLiteral("a.status"), f.status);
+    if (kind == Kind::Absence)
+        filter.add(QStringLiteral("a.status = 'absent'"));
+    return filter;
+}
+
+// The rows of a tab with their figures, the shift joined for the lateness only.
+QString linesOf(Kind kind, const QString& where)
+{
+    const QString shiftJoin = kind == Kind::LateEarly
+                                  ? QStringLiteral(" JOIN shifts s ON s.id = a.shift_id AND s.tenant_id = a.tenant_id")
+                                  : QStringLiteral(" LEFT JOIN shifts s ON s.id = a.shift_id AND s.tenant_id = a.tenant_id");
+    QString sql = QStringLiteral("SELECT a.id AS id, a.date AS d, a.employee_id AS emp, a.shift_id AS sid, a.check_in_minutes AS ci,"
+                                 " a.check_out_minutes AS co, a.status AS st, a.note AS note, ")
+                  + kWorked + QStringLiteral(" AS worked, ")
+                  + (kind == Kind::LateEarly ? lateExpression() + QStringLiteral(" AS late, ") + earlyExpression()
+                                             : QStringLiteral("0 AS late, 0"))
+                  + QStringLiteral(" AS early FROM attendance_records a") + shiftJoin + u' ' + where;
+    if (kind == Kind::LateEarly)
+        sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") WHERE late > 0 OR early > 0");
+    return sql;
+}
+
+HrLineTotals totalsOf(AppDatabase& db, Kind kind, const QString& tenantId, const HrReportFilter& f)
+{
+    const ReportSqlFilter filter = conditionsOf(kind, tenantId, f);
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT count(*), total(worked), total(late), total(early) FROM (")
+                                                 + linesOf(kind, filter.where()) + u')',
+                                             filter.variables());
+    HrLineTotals totals;
+    if (!result.rows.empty()) {
+        const auto& row = result.rows.front();
+        totals = {row[0].toInt(), static_cast<qint64>(row[1].toReal()), static_cast<qint64>(row[2].toReal()),
+                  static_cast<qint64>(row[3].toReal())};
+    }
+    return totals;
+}
+
+std::vector<HrAttendanceLine> pageOf(AppDatabase& db, Kind kind, const QString& tenantId, const HrReportFilter& f, const HrReportPage& page)
+{
+    const ReportSqlFilter filter = conditionsOf(kind, tenantId, f);
+    // Newest first; rows of one day by their id, so every page cuts the same list.
+    const QString own = QStringLiteral("l.d DESC, l.id");
+    const QString ownReversed = QStringLiteral("l.d ASC, l.id DESC");
+    const std::map<QString, QString> sortable{
+        {QStringLiteral("date"), QStringLiteral("l.d")},
+        {QStringLiteral("attendanceEmployee"), QStringLiteral("lower(COALESCE(e.name, '—'))")},
+        {QStringLiteral("department"), QStringLiteral("lower(COALESCE(dp.name, '—'))")},
+        {QStringLiteral("designation"), QStringLiteral("lower(COALESCE(dg.name, '—'))")},
+        {QStringLiteral("shift"), QStringLiteral("lower(COALESCE(sh.name, '—'))")},
+        {QStringLiteral("checkIn"), QStringLiteral("COALESCE(l.ci, -1)")},
+        {QStringLiteral("checkOut"), QStringLiteral("COALESCE(l.co, -1)")},
+        {QStringLiteral("hrHoursWorked"), QStringLiteral("l.worked")},
+        {QStringLiteral("status"), QStringLiteral("lower(l.st)")},
+        {QStringLiteral("attendanceNote"), QStringLiteral("lower(COALESCE(l.note, '—'))")},
+        {QStringLiteral("hrLateBy"), QStringLiteral("l.late")},
+        {QStringLiteral("hrEarlyBy"), QStringLiteral("l.early")},
+    };
+    QString order = own;
+    if (page.sortKey == QStringLiteral("srNo")) {
+        order = page.ascending ? own : ownReversed;
+    } else if (page.sortKey) {
+        const auto found = sortable.find(*page.sortKey);
+        if (found != sortable.end())
+            order = found->second + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
+    }
+    SqlArgs args = filter.variables();
+    args.push_back(SqlValue(tenantId));
+    args.push_back(SqlValue(tenantId));
+    args.push_back(SqlValue(qint64(std::max(0, page.limit))));
+    args.push_back(SqlValue(qint64(std::max(0, page.offset))));
+    // The joins serve the order only; names are resolved through the lookups.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT l.id, l.d, l.emp, l.sid, l.ci, l.co, l.st, l.note, l.worked, l.late, l.early FROM (")
+            + linesOf(kind, filter.where())
+            + QStringLiteral(") l LEFT JOIN employees e ON e.id = l.emp AND e.is_deleted = 0 AND e.tenant_id = ?"
+                             " LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = e.tenant_id"
+                             " LEFT JOIN designations dg ON dg.id = e.designation_id AND dg.tenant_id = e.tenant_id"
+                             " LEFT JOIN shifts sh ON sh.id = l.sid AND sh.tenant_id = ? ORDER BY ")
+            + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+        args);
+    std::vector<HrAttendanceLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows)
+        lines.push_back({row[0].toText(), QDateTime::fromSecsSinceEpoch(row[1].toInt()), row[2].toText(), row[3].toText(),
+                         optionalMinute(row[4]), optionalMinute(row[5]), row[6].toText(), optionalText(row[7]),
+                         static_cast<int>(row[8].toInt()), static_cast<int>(row[9].toInt()), static_cast<int>(row[10].toInt())});
+    return lines;
+}
+
+} // namespace
+
+HrLookups HrLookups::load(AppDatabase& db, const QString& tenantId)
+{
+    HrLookups lookups;
+    const SqlArgs tenant{SqlValue(tenantId)};
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, name, department_id, designation_id, currency_id FROM employees"
+                                                          " WHERE tenant_id = ? AND is_deleted = 0 ORDER BY lower(name), id"),
+                                           tenant)
+                               .rows)
+        lookups.employees.push_back({row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText(), optionalText(row[4])});
+    const auto names = [&](const char* table, QHash<QString, QString>& into) {
+        for (const auto& row : db.customSelect(QStringLiteral("SELECT id, name FROM %1 WHERE tenant_id = ? ORDER BY rowid")
+                                                   .arg(QLatin1String(table)),
+                                               tenant)
+                                   .rows)
+            into.insert(row[0].toText(), row[1].toText());
+    };
+    names("departments", lookups.departmentNames);
+    names("designations", lookups.designationNames);
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, name, check_in_minutes, check_out_minutes FROM shifts"
+                                                          " WHERE tenant_id = ? ORDER BY rowid"),
+                                           tenant)
+                               .rows)
+        lookups.shifts.push_back({row[0].toText(), row[1].toText(), static_cast<int>(row[2].toInt()), static_cast<int>(row[3].toInt())});
+    names("leave_types", lookups.leaveTypeNames);
+    names("accounts", lookups.accountNames);
+    bool baseFound = false;
+    for (const auto& row :
+         db.customSelect(QStringLiteral("SELECT id, symbol, exchange_rate, is_base FROM currencies WHERE tenant_id = ? ORDER BY rowid"), tenant)
+             .rows) {
+        const QString id = row[0].toText();
+        lookups.currencySymbols.insert(id, row[1].toText());
+        const double rate = row[2].toReal();
+        lookups.rates.insert(id, rate > 0 ? rate : 1.0);
+        if (!baseFound && row[3].toBool()) {
+            lookups.baseSymbol = row[1].toText();
+            baseFound = true;
+        }
+    }
+    return lookups;
+}
+
+const HrEmployeeRef* HrLookups::employee(const QString& id) const
+{
+    const auto found = std::find_if(employees.begin(), employees.end(), [&](const HrEmployeeRef& e) { return e.id == id; });
+    return found == employees.end() ? nullptr : &*found;
+}
+
+const HrShiftRef* HrLookups::shift(const QString& id) const
+{
+    const auto found = std::find_if(shifts.begin(), shifts.end(), [&](const HrShiftRef& s) { return s.id == id; });
+    return found == shifts.end() ? nullptr : &*found;
+}
+
+double HrLookups::rateFor(const std::optional<QString>& currencyId) const
+{
+    return currencyId ? rates.value(*currencyId, 1.0) : 1.0;
+}
+
+QString HrLookups::symbolFor(const std::optional<QString>& currencyId) const
+{
+    if (!currencyId)
+        return baseSymbol;
+    const auto found = currencySymbols.constFind(*currencyId);
+    return found == currencySymbols.constEnd() ? baseSymbol : *found;
+}
+
+QString HrLookups::departmentOf(const HrEmployeeRef* e) const
+{
+    return e ? departmentNames.value(e->departmentId, kDash) : kDash;
+}
+
+QString HrLookups::designationOf(const HrEmployeeRef* e) const
+{
+    return e ? designationNames.value(e->designationId, kDash) : kDash;
+}
+
+void addHrEmployeeScope(ReportSqlFilter& filter, const QString& employeeColumn, const QString& tenantId, const HrReportFilter& f)
+{
+    QString sub = employeeColumn + QStringLiteral(" IN (SELECT se.id FROM employees se WHERE se.tenant_id = ? AND se.is_deleted = 0");
+    SqlArgs args{SqlValue(tenantId)};
+    const auto narrow = [&](const char* column, const std::optional<QString>& value) {
+        if (!value)
+            return;
+        sub += QStringLiteral(" AND se.%1 = ?").arg(QLatin1String(column));
+        args.push_back(SqlValue(*value));
+    };
+    narrow("id", f.employeeId);
+    narrow("department_id", f.departmentId);
+    narrow("designation_id", f.designationId);
+    filter.add(sub + u')', args);
+}
+
+std::vector<HrAttendanceCount> loadHrAttendanceCounts(AppDatabase& db, const QString& tenantId, const HrReportFilter& f,
+                                                      const HrLookups& lookups)
+{
+    const ReportSqlFilter filter = attendanceConditions(tenantId, f);
+    QHash<QString, HrAttendanceCount> byEmployee;
+    for (const auto& row : db.customSelect(
+                               QStringLiteral("SELECT a.employee_id, total(a.status = 'present'), total(a.status = 'late'),"
+                                              " total(a.status = 'absent'), total(a.status = 'leave'), count(*)"
+                                              " FROM attendance_records a ")
+                                   + filter.where() + QStringLiteral(" GROUP BY a.employee_id"),
+                               filter.variables())
+                               .rows)
+        byEmployee.insert(row[0].toText(), {row[0].toText(), static_cast<int>(row[1].toInt()), static_cast<int>(row[2].toInt()),
+                                            static_cast<int>(row[3].toInt()), static_cast<int>(row[4].toInt()),
+                                            static_cast<int>(row[5].toInt())});
+    std::vector<HrAttendanceCount> counts;
+    for (const HrEmployeeRef& e : lookups.employees) {
+        const auto found = byEmployee.constFind(e.id);
+        if (found != byEmployee.constEnd())
+            counts.push_back(*found);
+    }
+    return counts;
+}
+
+double hrAttendancePercent(const HrAttendanceCount& count)
+{
+    return count.total > 0 ? (count.present + count.late) * 100.0 / count.total : 0.0;
+}
+
+int hrLateMinutes(int checkIn, int shiftIn, int shiftOut)
+{
+    const bool overnight = shiftOut < shiftIn;
+    const int in = checkIn + (overnight && checkIn < shiftIn - 720 ? 1440 : 0);
+    return std::clamp(in - shiftIn, 0, 1440);
+}
+
+int hrEarlyMinutes(int checkOut, int shiftIn, int shiftOut)
+{
+    const bool overnight = shiftOut < shiftIn;
+    const int out = checkOut + (overnight && checkOut < shiftIn - 720 ? 1440 : 0);
+    return std::clamp(shiftOut + (overnight ? 1440 : 0) - out, 0, 1440);
+}
+
+HrLineTotals loadHrDailyTotals(AppDatabase& db, const QString& tenantId, const HrReportFilter& f)
+{
+    return totalsOf(db, Kind::Daily, tenantId, f);
+}
+std::vector<HrAttendanceLine> loadHrDailyPage(AppDatabase& db, const QString& tenantId, const HrReportFilter& f, const HrReportPage& page)
+{
+    return pageOf(db, Kind::Daily, tenantId, f, page);
+}
+HrLineTotals loadHrLateEarlyTotals(AppDatabase& db, const QString& tenantId, const HrReportFilter& f)
+{
+    return totalsOf(db, Kind::LateEarly, tenantId, f);
+}
+std::vector<HrAttendanceLine> loadHrLateEarlyPage(AppDatabase& db, const QString& tenantId, const HrReportFilter& f,
+                                                  const HrReportPage& page)
+{
+    return pageOf(db, Kind::LateEarly, tenantId, f, page);
+}
+HrLineTotals loadHrAbsenceTotals(AppDatabase& db, const QString& tenantId, const HrReportFilter& f)
+{
+    return totalsOf(db, Kind::Absence, tenantId, f);
+}
+std::vector<HrAttendanceLine> loadHrAbsencePage(AppDatabase& db, const QString& tenantId, const HrReportFilter& f,
+                                                const HrReportPage& page)
+{
+    return pageOf(db, Kind::Absence, tenantId, f, page);
+}
+
+std::vector<HrOvertimeSum> loadHrOvertimeSums(AppDatabase& db, const QString& tenantId, const HrReportFilter& f, const HrLookups& lookups)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("o.tenant_id"), tenantId);
+    filter.add(QStringLiteral("o.is_deleted = 0"));
+    filter.dateRange(QStringLiteral("o.date"), f.from, f.to);
+    addHrEmployeeScope(filter, QStringLiteral("o.employee_id"), tenantId, f);
+    QHash<QString, HrOvertimeSum> byEmployee;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT o.employee_id, count(*), total(o.hours), total(o.amount)"
+                                                          " FROM overtime_entries o ")
+                                               + filter.where() + QStringLiteral(" GROUP BY o.employee_id"),
+                                           filter.variables())
+                               .rows)
+        byEmployee.insert(row[0].toText(), {row[0].toText(), static_cast<int>(row[1].toInt()), row[2].toReal(), row[3].toReal()});
+    std::vector<HrOvertimeSum> sums;
+    for (const HrEmployeeRef& e : lookups.employees) {
+        const auto found = byEmployee.constFind(e.id);
+        if (found != byEmployee.constEnd())
+            sums.push_back(*found);
+    }
+    return sums;
+}
