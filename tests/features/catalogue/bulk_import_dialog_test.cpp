@@ -196,7 +196,8 @@ TEST_F(BulkImportDialogTest, InDariTheRunningViewFitsTheDialogWithoutAScrollBar)
     // As small as the first view may leave it on another screen: the next view must still fit.
     d.resize(d.minimumWidth(), 180);
     QApplication::processEvents();
-    openPath = writeFile(rows(3000));
+    // Enough rows that the run outlasts the look at its view, however fast the machine.
+    openPath = writeFile(rows(30000));
     find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
     untilRunning();
     ASSERT_EQ(d.state().phase(), ImportPhase::running);
@@ -209,9 +210,26 @@ TEST_F(BulkImportDialogTest, InDariTheRunningViewFitsTheDialogWithoutAScrollBar)
     ASSERT_NE(body->widget(), nullptr);
     EXPECT_GE(body->viewport()->height(), body->widget()->sizeHint().height()) << "the view is cut";
     // The area settles its bars on a posted layout request, which a loaded machine runs later.
-    EXPECT_TRUE(processEventsUntil([body] { return !body->verticalScrollBar()->isVisible(); }))
-        << "a scroll bar stays beside a view that fits";
-    EXPECT_NE(find<QPushButton>(QStringLiteral("importCancel")), nullptr);
+    // Progress may draw the view again meanwhile, so the shown area is looked up at each try,
+    // and only while the run lasts: its summary is another view.
+    const auto shownBody = [&d]() -> QScrollArea* {
+        for (QScrollArea* area : d.findChildren<QScrollArea*>(QStringLiteral("importBody")))
+            if (area->isVisible())
+                return area;
+        return nullptr;
+    };
+    bool settled = false;
+    processEventsUntil([&] {
+        if (d.state().phase() != ImportPhase::running)
+            return true;
+        QScrollArea* shown = shownBody();
+        settled = shown && !shown->verticalScrollBar()->isVisible();
+        return settled;
+    });
+    ASSERT_EQ(d.state().phase(), ImportPhase::running) << "the run ended before its view was looked at";
+    EXPECT_TRUE(settled) << "a scroll bar stays beside a view that fits";
+    ASSERT_NE(find<QPushButton>(QStringLiteral("importCancel")), nullptr);
+    ASSERT_NE(find<QToolButton>(QStringLiteral("titleCancel")), nullptr);
     find<QToolButton>(QStringLiteral("titleCancel"))->click();
     settle();
     kv::setTranslateHook({});
