@@ -2,8 +2,14 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 
 class NotificationHost;
+
+inline constexpr QSize mainWindowUsualSize{1280, 800};
+
+// The window's first size on a screen whose free area is room: the usual size, cut to the room.
+QSize mainWindowSize(QSize room);
 class QVBoxLayout;
 
 // The application's one top-level window. Its notification host lives as long as the window,
