@@ -16,14 +16,18 @@ MainWindow::MainWindow(QWidget* parent)
     m_slot->setContentsMargins(0, 0, 0, 0);
     m_notifications = new NotificationHost(slot, this);
     setCentralWidget(m_notifications);
-    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QSize room = shownOn ? shownOn->availableGeometry().size() : QSize();
-    const QSize size = mainWindowSize(room);
-    resize(size);
+    resize(mainWindowUsualSize);
+}
+
+void fitMainWindowToScreen(QWidget& window)
+{
+    const QScreen* shownOn = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QSize size = mainWindowSize(shownOn ? shownOn->availableGeometry().size() : QSize());
+    window.resize(size);
     // On a screen smaller than the usual size (a 1366x768 laptop) the window fills it, or the
     // bottom of every page (a wizard's Next, the till's Complete Sale) would sit below its edge.
     if (size != mainWindowUsualSize)
-        setWindowState(windowState() | Qt::WindowMaximized);
+        window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }
 
 QSize mainWindowSize(QSize room)

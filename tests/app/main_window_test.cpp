@@ -38,9 +38,10 @@ TEST(MainWindow, FirstSizeNeverPassesTheScreensFreeArea)
         EXPECT_EQ(mainWindowSize(c.room), c.expected) << c.room.width() << "x" << c.room.height();
 }
 
-TEST(MainWindow, OpensInsideTheScreenItIsShownOn)
+TEST(MainWindow, TheProgramsWindowOpensInsideTheScreenItIsShownOn)
 {
     MainWindow window;
+    fitMainWindowToScreen(window);
     window.show();
     const QRect room = window.screen()->availableGeometry();
     EXPECT_LE(window.height(), room.height());
