@@ -1,3 +1,4 @@
+#include "app/main_window.h"
 #include "app/program.h"
 #include "base/local_time_zone.h"
 #include "platform/api/cloud_service_address.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     int exitCode = 0;
     {
         Program program;
+        fitMainWindowToScreen(*program.window());
         program.start();
         exitCode = app.exec();
     }

@@ -2,8 +2,18 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 
 class NotificationHost;
+
+inline constexpr QSize mainWindowUsualSize{1280, 800};
+
+// The window's first size on a screen whose free area is room: the usual size, cut to the room.
+QSize mainWindowSize(QSize room);
+
+// Sizes the program's window for the screen it opens on before it is first shown (tests keep the
+// usual size, since they lay screens out at the laptop's size on any screen).
+void fitMainWindowToScreen(QWidget& window);
 class QVBoxLayout;
 
 // The application's one top-level window. Its notification host lives as long as the window,
