@@ -10,6 +10,7 @@
 #include "domain/payroll/payroll_service.h"
 #include "features/hr/generate_payroll_dialog.h"
 #include "features/hr/payroll_pay_dialog.h"
+#include "features/hr/payroll_print.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/palette.h"
@@ -276,6 +277,24 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
         });
         line->addWidget(unpay);
     }
+    // Printing needs no edit right.
+    auto* print = new QPushButton(text("print"), box);
+    print->setObjectName(QStringLiteral("payrollPrint"));
+    print->setFlat(true);
+    print->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+                             .arg(QColor::fromRgba(tone::accent).name()));
+    connect(print, &QPushButton::clicked, this, [this, row] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, row] {
+                printPayslip(this, m_env, m_state->currencyCode(row.payslip.currencyId),
+                             PayrollPrintEmployee{row.departmentName, row.designationName, row.employeeName.value_or(QString()),
+                                                  std::nullopt},
+                             row.payslip);
+            },
+            Qt::QueuedConnection);
+    });
+    line->addWidget(print);
     if (m_rights.can(PermAction::delete_)) {
         auto* remove = new QPushButton(text("delete"), box);
         remove->setObjectName(QStringLiteral("payrollDelete"));
