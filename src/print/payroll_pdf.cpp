@@ -79,6 +79,17 @@ Align amountAlign(bool rtl)
     return rtl ? Align::Left : Align::Right;
 }
 
+// The print language's hours: "2h 30m" in English, the words in Dari and Pashto.
+QString hoursText(int minutes, const Labels& tr)
+{
+    const QString hours = QString::number(minutes / 60);
+    if (minutes % 60 == 0)
+        return tr("payrollHoursOnly", "{hours}h").replace(QStringLiteral("{hours}"), hours);
+    return tr("payrollHoursMinutes", "{hours}h {minutes}m")
+        .replace(QStringLiteral("{hours}"), hours)
+        .replace(QStringLiteral("{minutes}"), QString::number(minutes % 60));
+}
+
 struct AmountLine {
     QString label;
     double amount = 0.0;
@@ -91,7 +102,7 @@ std::vector<AmountLine> amountLines(const PayrollRecord& record, const Labels& t
     if (record.overtimeAmount > 0.0) {
         QString label = tr("payrollOvertime", "Overtime");
         if (record.overtimeMinutes >= 1)
-            label += QStringLiteral(" (") + payrollHoursLabel(int(record.overtimeMinutes)) + u')';
+            label += QStringLiteral(" (") + hoursText(int(record.overtimeMinutes), tr) + u')';
         lines.push_back({label, record.overtimeAmount, kPayrollGreen});
     }
     lines.push_back({tr("payrollEarnings", "Earnings"), record.earnings, kPayrollGreen});

@@ -188,18 +188,21 @@ TEST(PayrollPdfPayslip, TheNetInWordsFollowsThePrintLanguage)
         {QStringLiteral("en"), 12345.67, {QStringLiteral("TwelveThousandThreeHundredFortyFiveand67/100Afghani"), QStringLiteral("12,345.67")}},
         {QStringLiteral("en"), -500, {QStringLiteral("minusFiveHundredAfghani"), QStringLiteral("-500.00")}},
         {QStringLiteral("en"), 0, {QStringLiteral("ZeroAfghani")}},
-        {QStringLiteral("fa"), 12345.67, {compact(voucherNumberToWords(12345, true)), QStringLiteral("افغانی")}},
-        {QStringLiteral("ps"), 12345.67, {compact(voucherNumberToWords(12345, true)), QStringLiteral("افغانی")}},
+        {QStringLiteral("fa"), 12345.67, {compact(voucherNumberToWords(12345, true)), QStringLiteral("افغانی"), QStringLiteral("دقیقه")}},
+        {QStringLiteral("ps"), 12345.67, {compact(voucherNumberToWords(12345, true)), QStringLiteral("افغانی"), QStringLiteral("دقیقې")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language.toStdString() + " " + std::to_string(c.net));
         PayrollRecord record = payslip();
-        record.earnings = 30000;
-        record.deductions = 30000 - c.net;
+        record.overtimeMinutes = 150;
+        record.overtimeAmount = 1200;
+        record.earnings = 31200;
+        record.deductions = 31200 - c.net;
         const PdfReadBack pdf(payslipPdf(slip(record), c.language));
         const QString text = pdf.compactText(0);
         for (const QString& needle : c.needles)
             EXPECT_TRUE(text.contains(needle)) << needle.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("2h30m")), c.language == QStringLiteral("en"));
     }
 }
 
