@@ -249,3 +249,12 @@ QString payrollPeriodLabel(const PayrollPeriod& period, bool rightToLeft,
         return afghanMonthNames().at(period.month - 1) + QLatin1Char(' ') + toPersianDigits(year);
     return afghanMonthNamesLatin().at(period.month - 1) + QLatin1Char(' ') + year;
 }
+
+QString payrollHoursLabel(int minutes)
+{
+    const int hours = minutes / 60;
+    const int rest = minutes % 60;
+    if (rest == 0)
+        return QString::number(hours) + u'h';
+    return QString::number(hours) + QStringLiteral("h ") + QString::number(rest) + u'm';
+}

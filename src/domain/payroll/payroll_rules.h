@@ -75,6 +75,9 @@ QString payrollAccrualJournalId(const QString& payslipId);
 // The end of the day the payslip was made, or the period's last day when it was made later.
 QDateTime payrollAccrualDate(const PayrollRecord& payslip);
 
+// Minutes as hours: "2h", "1h 30m", "0h".
+QString payrollHoursLabel(int minutes);
+
 // "March 2024" through the month keys; a Solar Hijri month by its Afghan name, in Dari script with
 // Persian digits when right to left.
 QString payrollPeriodLabel(const PayrollPeriod& period, bool rightToLeft,

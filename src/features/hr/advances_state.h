@@ -26,6 +26,12 @@ struct AdvanceFormValues {
     static AdvanceFormValues fresh(const QDateTime& now);
     // The row's values, the amount written as money ("1,250.00").
     static AdvanceFormValues of(const AdvanceRow& row);
+    // The same typed input; the number and the previous due are the form's own reading.
+    bool sameInput(const AdvanceFormValues& other) const
+    {
+        return editingId == other.editingId && employeeId == other.employeeId && accountId == other.accountId
+               && date == other.date && amountText == other.amountText && notes == other.notes;
+    }
 };
 
 // The advances tab without widgets, on the list frame's state: the employee and department
@@ -47,6 +53,7 @@ public:
     void openForm(AdvanceFormValues values)
     {
         m_form = std::move(values);
+        m_opened = m_form;
         m_formOpen = true;
     }
     void closeForm() { m_formOpen = false; }
@@ -56,6 +63,8 @@ public:
     void pickEmployee(const QString& employeeId);
     // An answer for an employee no longer picked is dropped.
     void outstandingArrived(const QString& employeeId, double outstanding);
+    // Whether closing would lose what the user typed or picked since the form opened.
+    bool holdsUnsavedInput() const { return m_formOpen && !m_form.sameInput(m_opened); }
     double totalDue() const { return m_form.previousDue + parseAdvanceAmount(m_form.amountText).value_or(0.0); }
 
 protected:
@@ -68,4 +77,5 @@ private:
     bool m_delivered = false;
     bool m_formOpen = false;
     AdvanceFormValues m_form;
+    AdvanceFormValues m_opened;
 };

@@ -13,6 +13,7 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/unsaved_input.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/hr_controls.h"
 #include "ui/widgets/hr_date_field.h"
@@ -61,6 +62,7 @@ AdvancesTab::AdvancesTab(HrEnvironment env, QWidget* parent)
     , m_state(std::make_unique<AdvancesState>())
 {
     setObjectName(QStringLiteral("advancesTab"));
+    registerUnsavedInput(this, [this] { return m_state->holdsUnsavedInput(); });
     m_frame = std::make_unique<ListFrame>(this, QStringLiteral("advancesSearch"), QString());
     m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
     m_later = new LaterRender(this, [this] { render(); });

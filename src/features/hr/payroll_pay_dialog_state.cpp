@@ -5,15 +5,6 @@
 
 #include <cmath>
 
-QString payrollHoursLabel(int minutes)
-{
-    const int hours = minutes / 60;
-    const int rest = minutes % 60;
-    if (rest == 0)
-        return QString::number(hours) + u'h';
-    return QString::number(hours) + QStringLiteral("h ") + QString::number(rest) + u'm';
-}
-
 PayrollPendingFigures payrollPendingFigures(const PayrollAdjustments& fresh)
 {
     const PayrollRecord& stored = fresh.record;

@@ -2,6 +2,7 @@
 
 #include "database/schema_accounting.h"
 #include "database/schema_hr.h"
+#include "domain/payroll/payroll_rules.h"
 #include "domain/payroll/payroll_service.h"
 
 #include <QDateTime>
@@ -11,8 +12,6 @@
 #include <optional>
 #include <vector>
 
-// Minutes as hours: "2h", "1h 30m", "0h".
-QString payrollHoursLabel(int minutes);
 
 // What the fresh overtime and leave would make of a payslip. The projected net keeps the stored
 // tax, advance and loan recoveries: basic + fresh overtime − fresh unpaid leave − recoveries, so

@@ -10,6 +10,7 @@
 #include "domain/payroll/payroll_service.h"
 #include "features/hr/generate_payroll_dialog.h"
 #include "features/hr/payroll_pay_dialog.h"
+#include "features/hr/payroll_print.h"
 #include "ui/state/list_frame_reader.h"
 #include "ui/theme/breakpoints.h"
 #include "ui/theme/palette.h"
@@ -253,12 +254,12 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
     box->setObjectName(QStringLiteral("payrollRowActions"));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(4);
+    line->setSpacing(2);
     if (payslip.status != PayrollStatus::paid && m_rights.can(PermAction::edit)) {
         auto* pay = new QPushButton(text("payrollMarkPaid"), box);
         pay->setObjectName(QStringLiteral("payrollMarkPaid"));
         pay->setFlat(true);
-        pay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+        pay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
                                .arg(QColor::fromRgba(tone::accent).name()));
         connect(pay, &QPushButton::clicked, this, [this, row] {
             QMetaObject::invokeMethod(this, [this, row] { openPay(row); }, Qt::QueuedConnection);
@@ -269,18 +270,36 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
         auto* unpay = new QPushButton(text("payrollMarkUnpaid"), box);
         unpay->setObjectName(QStringLiteral("payrollMarkUnpaid"));
         unpay->setFlat(true);
-        unpay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+        unpay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
                                  .arg(QColor::fromRgba(tone::accent).name()));
         connect(unpay, &QPushButton::clicked, this, [this, payslip] {
             QMetaObject::invokeMethod(this, [this, payslip] { markUnpaid(payslip); }, Qt::QueuedConnection);
         });
         line->addWidget(unpay);
     }
+    // Printing needs no edit right.
+    auto* print = new QPushButton(text("print"), box);
+    print->setObjectName(QStringLiteral("payrollPrint"));
+    print->setFlat(true);
+    print->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
+                             .arg(QColor::fromRgba(tone::accent).name()));
+    connect(print, &QPushButton::clicked, this, [this, row] {
+        QMetaObject::invokeMethod(
+            this,
+            [this, row] {
+                printPayslip(this, m_env, m_state->currencyCode(row.payslip.currencyId),
+                             PayrollPrintEmployee{row.departmentName, row.designationName, row.employeeName.value_or(QString()),
+                                                  std::nullopt},
+                             row.payslip);
+            },
+            Qt::QueuedConnection);
+    });
+    line->addWidget(print);
     if (m_rights.can(PermAction::delete_)) {
         auto* remove = new QPushButton(text("delete"), box);
         remove->setObjectName(QStringLiteral("payrollDelete"));
         remove->setFlat(true);
-        remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 6px; color: %1; font-weight: 600; }")
+        remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
                                   .arg(QColor::fromRgba(tone::danger).name()));
         connect(remove, &QPushButton::clicked, this, [this, payslip] {
             QMetaObject::invokeMethod(this, [this, payslip] { deletePayslip(payslip); }, Qt::QueuedConnection);
@@ -303,8 +322,8 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
     const struct {
         const char* key;
         int width;
-    } columns[] = {{"attendanceEmployee", 0}, {"type", 90},          {"payrollMonth", 120},     {"basicSalary", 110},
-                   {"payrollEarnings", 110},  {"payrollDeductions", 110}, {"payrollNetSalary", 120}, {"status", 96},
+    } columns[] = {{"attendanceEmployee", 0}, {"type", 84},          {"payrollMonth", 110},     {"basicSalary", 100},
+                   {"payrollEarnings", 100},  {"payrollDeductions", 100}, {"payrollNetSalary", 120}, {"status", 96},
                    {"action", 190}};
     int c = 0;
     for (const auto& col : columns) {

@@ -12,6 +12,7 @@
 #include "support/wait.h"
 #include "ui/widgets/hr_controls.h"
 #include "ui/widgets/searchable_picker_field.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -251,6 +252,33 @@ TEST_F(AdvancesTabTest, RefusalsKeepTheFormFilledAndWriteNothing)
     EXPECT_EQ(tab->state().form().amountText, QStringLiteral("1,250.00"));
     EXPECT_EQ(tab->state().form().employeeId, m_karim);
     EXPECT_EQ(m_pushes, 0);
+}
+
+TEST_F(AdvancesTabTest, ClosingAsksWhileTypedInputIsUnsaved)
+{
+    const QString id = advance(m_karim, 1250, 3);
+    auto tab = openTab();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool unsaved;
+    };
+    const Step steps[] = {
+        {"the list alone", [] {}, false},
+        {"an edit opened as it was", [&] {
+             tab->openEdit(tab->state().result().slice.rows.front());
+             ASSERT_TRUE(processEventsUntil([&] { return tab->formReady(); }));
+         }, false},
+        {"an amount typed", [&] { tab->setAmountText(QStringLiteral("1,300.00")); }, true},
+        {"typed back as it was", [&] { tab->setAmountText(QStringLiteral("1,250.00")); }, false},
+        {"another employee picked", [&] { tab->pickEmployee(m_zahra); }, true},
+        {"the form closed", [&] { tab->closeForm(); settle(*tab); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(anyUnsavedInput(), step.unsaved) << step.what;
+    }
+    EXPECT_EQ(db().employeeAdvances().findByKey(id)->amount, 1250.0);
 }
 
 TEST_F(AdvancesTabTest, ANewAdvanceIsPaidAndADeleteUndoesItsPostings)

@@ -182,6 +182,7 @@ TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
         EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollGenerate")).size(), 1);
         EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete")).size(), 1);
         EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).size(), 1);
+        EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollPrint")).size(), 1);
     }
     PermissionMap viewOnly;
     viewOnly.set(PayrollTab::kModule, {PermAction::view});
@@ -190,6 +191,7 @@ TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
     EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollGenerate")).isEmpty());
     EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete")).isEmpty());
     EXPECT_TRUE(visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).isEmpty());
+    EXPECT_EQ(visible<QPushButton>(tab.get(), QStringLiteral("payrollPrint")).size(), 1) << "printing needs no edit right";
 }
 
 TEST_F(PayrollTabTest, TheGenerateDialogFitsTheLaptopInEachLanguageAndDropsALateRead)
