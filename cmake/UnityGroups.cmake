@@ -40,9 +40,18 @@ kestrovan_unity_group(asset_tests 1
   tests/domain/assets/asset_voucher_service_test.cpp)
 kestrovan_unity_group(assets_state 0
   src/features/assets/asset_acquisition_state.cpp
+  src/features/assets/asset_categories_state.cpp
+  src/features/assets/asset_depreciation_state.cpp
+  src/features/assets/asset_register_state.cpp
   src/features/assets/assets_queries.cpp)
+kestrovan_unity_group(assets_tests 0
+  tests/features/assets/asset_voucher_state_test.cpp
+  tests/features/assets/asset_register_state_test.cpp)
 kestrovan_unity_group(assets_ui 0
   src/features/assets/asset_acquisition_tab.cpp
+  src/features/assets/asset_categories_tab.cpp
+  src/features/assets/asset_depreciation_tab.cpp
+  src/features/assets/asset_tab_base.cpp
   src/features/assets/asset_voucher_widgets.cpp
   src/features/assets/assets_screens.cpp
   src/features/assets/fixed_assets_hub_screen.cpp)
@@ -66,9 +75,7 @@ kestrovan_unity_group(business_list_ui 0
   src/features/business_list/currency_dialog.cpp
   src/features/business_list/currency_rates.cpp
   src/features/business_list/host_password_dialog.cpp
-  src/features/business_list/import_database_dialog.cpp)
-kestrovan_unity_group(business_list_ui 1
-  src/features/business_list/connect_database_screen.cpp
+  src/features/business_list/import_database_dialog.cpp
   src/features/business_list/unlock_dialog.cpp)
 kestrovan_unity_group(catalogue_state 0
   src/features/catalogue/add_edit_product_state.cpp
@@ -86,9 +93,7 @@ kestrovan_unity_group(catalogue_tests 0
   tests/features/catalogue/products_frame_test.cpp
   tests/features/catalogue/master_data_test.cpp
   tests/features/catalogue/products_hub_test.cpp
-  tests/features/catalogue/expiring_products_test.cpp)
-kestrovan_unity_group(catalogue_tests 1
-  tests/features/catalogue/product_export_test.cpp
+  tests/features/catalogue/expiring_products_test.cpp
   tests/features/catalogue/product_form_state_test.cpp
   tests/features/catalogue/product_form_logic_test.cpp
   tests/features/catalogue/product_form_screen_test.cpp)
@@ -113,27 +118,26 @@ kestrovan_unity_group(core_utils_tests 0
   tests/ui/state/page_slice_test.cpp
   tests/ui/state/text_sort_test.cpp
   tests/ui/state/phone_rules_test.cpp
-  tests/ui/state/reference_labels_test.cpp)
-kestrovan_unity_group(core_utils_tests 1
-  tests/ui/state/date_range_state_test.cpp
+  tests/ui/state/reference_labels_test.cpp
   tests/ui/state/file_dialog_folders_test.cpp
   tests/ui/state/hidden_columns_test.cpp
   tests/ui/state/list_frame_state_test.cpp
   tests/ui/state/tab_hub_state_test.cpp
   tests/ui/state/picker_states_test.cpp
   tests/ui/state/print_formats_test.cpp
-  tests/ui/state/print_preview_state_test.cpp)
+  tests/ui/state/quick_warehouse_test.cpp
+  tests/ui/state/display_sizing_test.cpp)
+kestrovan_unity_group(core_utils_tests 1
+  tests/ui/state/date_range_state_test.cpp
+  tests/ui/state/print_preview_state_test.cpp
+  tests/ui/state/business_phone_test.cpp
+  tests/ui/state/local_time_zone_test.cpp
+  tests/ui/state/print_words_test.cpp
+  tests/ui/state/currency_dialog_states_test.cpp
+  tests/ui/state/pull_gesture_test.cpp)
 kestrovan_unity_group(core_utils_tests 2
   tests/ui/state/register_list_state_test.cpp
-  tests/ui/state/quick_warehouse_test.cpp
-  tests/ui/state/business_phone_test.cpp
-  tests/ui/state/display_sizing_test.cpp
-  tests/ui/state/local_time_zone_test.cpp
-  tests/ui/state/currency_dialog_states_test.cpp
-  tests/ui/state/pull_gesture_test.cpp
-  tests/ui/state/line_picker_state_test.cpp)
-kestrovan_unity_group(core_utils_tests 3
-  tests/ui/state/print_words_test.cpp
+  tests/ui/state/line_picker_state_test.cpp
   tests/ui/state/barcode_scanner_test.cpp)
 kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/notification_test.cpp
@@ -143,16 +147,13 @@ kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/phone_widgets_test.cpp
   tests/ui/widgets/small_controls_test.cpp
   tests/ui/widgets/print_dialogs_test.cpp
-  tests/ui/widgets/quick_create_dialogs_test.cpp)
-kestrovan_unity_group(core_widgets_tests 1
-  tests/ui/widgets/date_widgets_test.cpp
+  tests/ui/widgets/quick_create_dialogs_test.cpp
+  tests/ui/widgets/currency_dialogs_test.cpp
   tests/ui/widgets/imei_picker_dialog_test.cpp
   tests/ui/widgets/fiscal_year_filter_bar_test.cpp
-  tests/ui/widgets/shortcut_underline_test.cpp)
-kestrovan_unity_group(core_widgets_tests 2
-  tests/ui/widgets/currency_dialogs_test.cpp
   tests/ui/widgets/list_parts_test.cpp
-  tests/ui/widgets/dialog_fit_test.cpp)
+  tests/ui/widgets/dialog_fit_test.cpp
+  tests/ui/widgets/shortcut_underline_test.cpp)
 kestrovan_unity_group(dashboard_gui_tests 0
   tests/features/dashboard/dashboard_screen_test.cpp
   tests/features/dashboard/journal_transactions_tab_test.cpp)
@@ -181,8 +182,7 @@ kestrovan_unity_group(database_tests 0
   tests/database/schema_heal_test.cpp
   tests/database/schema_golden_test.cpp
   tests/database/live_query_test.cpp
-  tests/database/row_change_log_test.cpp)
-kestrovan_unity_group(database_tests 1
+  tests/database/row_change_log_test.cpp
   tests/database/row_counts_test.cpp
   tests/database/search_pieces_test.cpp
   tests/database/expense_journal_lines_test.cpp
@@ -191,7 +191,7 @@ kestrovan_unity_group(database_tests 1
   tests/database/account_list_counts_test.cpp
   tests/database/invoice_day_counts_test.cpp
   tests/database/journal_entry_sides_test.cpp)
-kestrovan_unity_group(database_tests 2
+kestrovan_unity_group(database_tests 1
   tests/database/return_day_counts_test.cpp
   tests/database/product_last_moves_test.cpp
   tests/database/purchase_line_day_totals_test.cpp
@@ -200,7 +200,7 @@ kestrovan_unity_group(database_tests 2
   tests/database/kept_returns_reads_test.cpp
   tests/database/sales_service_rows_test.cpp
   tests/database/schema_marks_test.cpp)
-kestrovan_unity_group(database_tests 3
+kestrovan_unity_group(database_tests 2
   tests/database/sales_line_kept_totals_test.cpp
   tests/database/gathered_log_vfs_test.cpp)
 kestrovan_unity_group(database_upgrade_tests 0
@@ -217,7 +217,8 @@ kestrovan_unity_group(depot_tests 0
   tests/domain/depot/depot_payload_test.cpp
   tests/domain/depot/depot_service_test.cpp
   tests/domain/depot/depot_refusal_test.cpp
-  tests/domain/depot/depot_backfill_test.cpp)
+  tests/domain/depot/depot_backfill_test.cpp
+  tests/domain/depot/depot_day_sums_test.cpp)
 kestrovan_unity_group(depot_ui 0
   src/features/depot/depot_hub_screen.cpp
   src/features/depot/depot_in_tab.cpp
@@ -283,9 +284,7 @@ kestrovan_unity_group(gl_state 0
   src/features/gl/fiscal_year_state.cpp
   src/features/gl/gl_queries.cpp
   src/features/gl/journal_edit_state.cpp
-  src/features/gl/journal_voucher_form_state.cpp)
-kestrovan_unity_group(gl_state 1
-  src/features/gl/journal_screen_state.cpp
+  src/features/gl/journal_voucher_form_state.cpp
   src/features/gl/coa_tree.cpp)
 kestrovan_unity_group(gl_tests 0
   tests/features/gl/coa_tree_test.cpp
@@ -318,7 +317,8 @@ kestrovan_unity_group(hr_employees_tests 0
   tests/features/hr/employee_form_state_test.cpp
   tests/features/hr/attendance_sheet_test.cpp
   tests/features/hr/loans_test.cpp
-  tests/features/hr/generate_payroll_state_test.cpp)
+  tests/features/hr/generate_payroll_state_test.cpp
+  tests/features/hr/leave_forms_state_test.cpp)
 kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/hr_controls_test.cpp
   tests/features/hr/hr_screens_test.cpp
@@ -327,7 +327,10 @@ kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/attendance_tab_test.cpp
   tests/features/hr/loans_screens_test.cpp
   tests/features/hr/salary_tax_tab_test.cpp
-  tests/features/hr/payroll_tab_test.cpp)
+  tests/features/hr/payroll_tab_test.cpp
+  tests/features/hr/leave_tabs_test.cpp
+  tests/features/hr/payroll_pay_dialog_test.cpp
+  tests/features/hr/advances_tab_test.cpp)
 kestrovan_unity_group(hr_org_tests 0
   tests/domain/hr/org_list_services_test.cpp
   tests/domain/hr/attendance_service_test.cpp)
@@ -337,32 +340,42 @@ kestrovan_unity_group(hr_service_tests 0
   tests/domain/hr/overtime_service_test.cpp
   tests/domain/hr/hr_outbox_test.cpp)
 kestrovan_unity_group(hr_state 0
+  src/features/hr/advances_queries.cpp
+  src/features/hr/advances_state.cpp
   src/features/hr/attendance_queries.cpp
   src/features/hr/attendance_state.cpp
   src/features/hr/employee_form_state.cpp
   src/features/hr/employees_queries.cpp
   src/features/hr/employees_state.cpp
   src/features/hr/generate_payroll_state.cpp
+  src/features/hr/leave_requests_state.cpp
+  src/features/hr/leave_types_state.cpp
   src/features/hr/loan_form_state.cpp
-  src/features/hr/loans_state.cpp)
-kestrovan_unity_group(hr_state 1
-  src/features/hr/loans_queries.cpp
+  src/features/hr/loans_state.cpp
   src/features/hr/org_names_queries.cpp
   src/features/hr/org_names_state.cpp
+  src/features/hr/overtime_state.cpp
+  src/features/hr/payroll_detail_state.cpp)
+kestrovan_unity_group(hr_state 1
+  src/features/hr/leave_queries.cpp
+  src/features/hr/payroll_pay_dialog_state.cpp
   src/features/hr/payroll_queries.cpp
   src/features/hr/payroll_tab_state.cpp
   src/features/hr/salary_tax_queries.cpp
   src/features/hr/salary_tax_state.cpp
-  src/features/hr/shifts_queries.cpp)
+  src/features/hr/shifts_queries.cpp
+  src/features/hr/shifts_state.cpp)
 kestrovan_unity_group(hr_ui 0
   src/features/hr/attendance_tab.cpp
   src/features/hr/employee_form_page.cpp
   src/features/hr/employees_tab.cpp
   src/features/hr/hr_hub_screen.cpp
   src/features/hr/hr_list_parts.cpp
+  src/features/hr/hr_list_tab.cpp
   src/features/hr/hr_screens.cpp
   src/features/hr/hr_tab_parts.cpp
-  src/features/hr/loan_voucher_print.cpp)
+  src/features/hr/loan_voucher_print.cpp
+  src/features/hr/payroll_print.cpp)
 kestrovan_unity_group(kestrovan_app 0
   src/app/account_list_shell.cpp
   src/app/interface_language.cpp
@@ -378,26 +391,24 @@ kestrovan_unity_group(kestrovan_base 0
   src/base/domain_input_error.cpp
   src/base/exception_text.cpp
   src/base/local_time_zone.cpp
-  src/base/localization/builtin_catalogue.cpp)
-kestrovan_unity_group(kestrovan_base 1
-  src/base/localization/account_names.cpp
-  src/base/localization/file_size_text.cpp
+  src/base/localization/builtin_catalogue.cpp
   src/base/localization/translate.cpp
   src/base/log.cpp
   src/base/money.cpp
   src/base/ordered_json.cpp
   src/base/page_format.cpp
-  src/base/page_slice.cpp)
-kestrovan_unity_group(kestrovan_base 2
+  src/base/page_slice.cpp
   src/base/perm_action.cpp
-  src/base/permission_catalogue.cpp
+  src/base/permission_catalogue.cpp)
+kestrovan_unity_group(kestrovan_base 1
+  src/base/localization/account_names.cpp
+  src/base/localization/file_size_text.cpp
   src/base/permission_map.cpp
   src/base/rate_text.cpp
   src/base/reference_labels.cpp
   src/base/signed_money.cpp
   src/base/solar_hijri.cpp
-  src/base/state_node.cpp)
-kestrovan_unity_group(kestrovan_base 3
+  src/base/state_node.cpp
   src/base/text_fold.cpp
   src/base/text_sort.cpp
   src/base/user_names.cpp)
@@ -417,35 +428,35 @@ kestrovan_unity_group(kestrovan_database 0
   src/database/coa_type_repair.cpp
   src/database/database_base.cpp
   src/database/database_worker.cpp
-  src/database/document_number_indexes.cpp)
-kestrovan_unity_group(kestrovan_database 1
-  src/database/app_database.cpp
+  src/database/document_number_indexes.cpp
   src/database/gathered_log_vfs.cpp
   src/database/interface_database.cpp
   src/database/pos_settings_repair.cpp
   src/database/pos_settings_store.cpp
   src/database/query_executor.cpp
-  src/database/sales_day_slice_totals.cpp
-  src/database/schema_marks.cpp)
-kestrovan_unity_group(kestrovan_database 2
-  src/database/auto_production_day_counts.cpp
-  src/database/data_wipe.cpp
-  src/database/search_candidates.cpp
+  src/database/row_change_log.cpp
+  src/database/schema_marks.cpp
+  src/database/search_candidates.cpp)
+kestrovan_unity_group(kestrovan_database 1
+  src/database/app_database.cpp
+  src/database/ledger_day_totals.cpp
+  src/database/sales_line_kept_totals.cpp
   src/database/sql_value.cpp
   src/database/sqlcipher_setup.cpp
   src/database/sqlite_executor.cpp
-  src/database/sync_queue.cpp)
-kestrovan_unity_group(kestrovan_database 3
-  src/database/depot_journal_gaps.cpp
-  src/database/expense_list_sums.cpp
-  src/database/row_change_log.cpp
-  src/database/sales_line_kept_totals.cpp
+  src/database/sync_queue.cpp
   src/database/trigger_kept_table.cpp)
-kestrovan_unity_group(kestrovan_database 4
-  src/database/expense_journal_lines.cpp
+kestrovan_unity_group(kestrovan_database 2
+  src/database/auto_production_day_counts.cpp
+  src/database/data_wipe.cpp)
+kestrovan_unity_group(kestrovan_database 3
+  src/database/depot_day_sums.cpp
   src/database/row_counts.cpp)
+kestrovan_unity_group(kestrovan_database 4
+  src/database/depot_journal_gaps.cpp
+  src/database/expense_list_sums.cpp)
 kestrovan_unity_group(kestrovan_database 5
-  src/database/ledger_day_totals.cpp
+  src/database/party_ledger_day_totals.cpp
   src/database/table.cpp)
 kestrovan_unity_group(kestrovan_domain 0
   src/domain/accounting/account_groups.cpp
@@ -455,164 +466,158 @@ kestrovan_unity_group(kestrovan_domain 0
   src/domain/accounting/cash_flow_ledger.cpp
   src/domain/accounting/currency_catalogue.cpp
   src/domain/accounting/currency_conversion.cpp
-  src/domain/accounting/currency_ledger.cpp)
-kestrovan_unity_group(kestrovan_domain 1
-  src/domain/accounting/bank_transaction_service.cpp
+  src/domain/accounting/currency_ledger.cpp
+  src/domain/accounting/currency_suggestion.cpp
   src/domain/accounting/document_numbers.cpp
+  src/domain/accounting/expense_coa_account.cpp
   src/domain/accounting/expense_pool_figures.cpp
   src/domain/accounting/expense_type_service.cpp
-  src/domain/accounting/fiscal_year_service.cpp
-  src/domain/accounting/fx_gain_loss.cpp
-  src/domain/accounting/period_lock.cpp
-  src/domain/accounting/standard_chart.cpp)
-kestrovan_unity_group(kestrovan_domain 2
-  src/domain/accounting/currency_suggestion.cpp
-  src/domain/accounting/expense_coa_account.cpp
   src/domain/accounting/fiscal_year_closing.cpp
-  src/domain/accounting/journal_entry_details.cpp
-  src/domain/accounting/journal_posting.cpp
-  src/domain/accounting/journal_rounding.cpp
-  src/domain/accounting/money_movement.cpp
-  src/domain/accounting/opening_balances.cpp)
-kestrovan_unity_group(kestrovan_domain 3
-  src/domain/accounting/exchange_journal_service.cpp
+  src/domain/accounting/fiscal_year_service.cpp
+  src/domain/accounting/fx_gain_loss.cpp)
+kestrovan_unity_group(kestrovan_domain 1
+  src/domain/accounting/bank_transaction_service.cpp
+  src/domain/accounting/period_lock.cpp
+  src/domain/accounting/standard_chart.cpp
   src/domain/accounting/trial_balance.cpp
   src/domain/assets/asset_rules.cpp
   src/domain/documents/document_files.cpp
   src/domain/documents/document_service.cpp
   src/domain/hr/employee_service.cpp
   src/domain/hr/hr_exceptions.cpp
-  src/domain/hr/org_list_services.cpp)
-kestrovan_unity_group(kestrovan_domain 4
-  src/domain/accounting/expense_service.cpp
+  src/domain/hr/org_list_services.cpp
+  src/domain/parties/account_coa_linker.cpp
+  src/domain/parties/account_group_service.cpp
+  src/domain/parties/quick_create.cpp
+  src/domain/payroll/loan_voucher_data.cpp
+  src/domain/production/production_formula_service.cpp
+  src/domain/production/production_rules.cpp)
+kestrovan_unity_group(kestrovan_domain 2
+  src/domain/accounting/exchange_journal_service.cpp
   src/domain/hr/attendance_service.cpp
   src/domain/hr/hr_rules.cpp
   src/domain/hr/leave_service.cpp
   src/domain/hr/overtime_service.cpp
   src/domain/parties/account_attachment_service.cpp
-  src/domain/parties/account_coa_linker.cpp
-  src/domain/parties/account_group_service.cpp)
-kestrovan_unity_group(kestrovan_domain 5
-  src/domain/accounting/ledger_line_details.cpp
-  src/domain/accounting/ledger_statement_source.cpp
-  src/domain/accounting/payment_service.cpp
-  src/domain/assets/asset_ledgers.cpp
-  src/domain/parties/payment_receipt_service.cpp
-  src/domain/parties/refund_money_side.cpp
-  src/domain/parties/shareholder_statement.cpp
-  src/domain/parties/vendor_refund_service.cpp)
-kestrovan_unity_group(kestrovan_domain 6
-  src/domain/accounting/system_cash_account.cpp
-  src/domain/assets/asset_maintenance_service.cpp
-  src/domain/depot/depot_journals.cpp
-  src/domain/depot/depot_service.cpp
-  src/domain/parties/balance_adjustment.cpp
-  src/domain/parties/credit_limit.cpp
-  src/domain/parties/quick_create.cpp
-  src/domain/parties/shareholder_rules.cpp)
-kestrovan_unity_group(kestrovan_domain 7
-  src/domain/assets/asset_voucher_service.cpp
-  src/domain/parties/shareholder_service.cpp
-  src/domain/payroll/employee_advance_service.cpp
-  src/domain/payroll/hr_loan_service.cpp
-  src/domain/payroll/loan_voucher_data.cpp
-  src/domain/payroll/payment_reversal.cpp
-  src/domain/payroll/payroll_generation.cpp
-  src/domain/production/manual_production_service.cpp)
-kestrovan_unity_group(kestrovan_domain 8
-  src/domain/assets/fixed_asset_service.cpp
-  src/domain/parties/party_account_service.cpp
   src/domain/payroll/payroll_rules.cpp
-  src/domain/payroll/payroll_service.cpp
-  src/domain/production/production_formula_service.cpp
-  src/domain/production/production_rules.cpp
   src/domain/reports/ar_ap_balances.cpp
-  src/domain/reports/dashboard_metrics.cpp)
-kestrovan_unity_group(kestrovan_domain 9
-  src/domain/parties/customer_refund_service.cpp
+  src/domain/reports/dashboard_metrics.cpp
   src/domain/reports/dashboard_rules.cpp
   src/domain/reports/depot_report.cpp
   src/domain/reports/expiry_classification.cpp
   src/domain/reports/fiscal_year_range_latch.cpp
+  src/domain/reports/hr_report_format.cpp
   src/domain/reports/line_share_split.cpp
-  src/domain/reports/report_csv.cpp
-  src/domain/reports/report_currency_view.cpp)
-kestrovan_unity_group(kestrovan_domain 10
-  src/domain/payroll/salary_tax_service.cpp
+  src/domain/reports/report_csv.cpp)
+kestrovan_unity_group(kestrovan_domain 3
+  src/domain/accounting/expense_service.cpp
   src/domain/reports/expense_report_queries.cpp
-  src/domain/reports/inventory_report_queries.cpp
-  src/domain/reports/ledger_report_tables.cpp
+  src/domain/reports/hr_report_queries.cpp
+  src/domain/reports/report_currency_view.cpp
   src/domain/reports/report_format.cpp
   src/domain/reports/report_local_day.cpp
-  src/domain/reports/report_model.cpp
-  src/domain/reports/report_sql_filter.cpp)
-kestrovan_unity_group(kestrovan_domain 11
-  src/domain/production/auto_production_service.cpp
-  src/domain/reports/production_report_queries.cpp
+  src/domain/reports/report_sql_filter.cpp
   src/domain/reports/sales_line_day_spans.cpp
   src/domain/reports/sales_report_filtered.cpp
   src/domain/reports/sales_report_lines.cpp
   src/domain/reports/sales_report_reads.cpp
   src/domain/settings/feature_flags.cpp
-  src/domain/settings/lan_settings.cpp)
-kestrovan_unity_group(kestrovan_domain 12
-  src/domain/reports/financial_statements.cpp
-  src/domain/reports/transaction_history.cpp
+  src/domain/settings/lan_settings.cpp
   src/domain/settings/language_service.cpp
   src/domain/settings/module_shortcut_setting.cpp
-  src/domain/settings/reminder_service.cpp
-  src/domain/settings/settings_service.cpp
+  src/domain/settings/settings_service.cpp)
+kestrovan_unity_group(kestrovan_domain 4
+  src/domain/accounting/journal_entry_details.cpp
+  src/domain/accounting/journal_posting.cpp
+  src/domain/accounting/journal_rounding.cpp
+  src/domain/accounting/ledger_line_details.cpp
+  src/domain/accounting/money_movement.cpp
+  src/domain/accounting/opening_balances.cpp
+  src/domain/accounting/payment_service.cpp
+  src/domain/accounting/system_cash_account.cpp
+  src/domain/assets/asset_ledgers.cpp
+  src/domain/assets/asset_maintenance_service.cpp
+  src/domain/depot/depot_service.cpp
+  src/domain/parties/balance_adjustment.cpp
+  src/domain/parties/credit_limit.cpp
+  src/domain/parties/payment_receipt_service.cpp
+  src/domain/parties/refund_money_side.cpp
+  src/domain/parties/shareholder_rules.cpp)
+kestrovan_unity_group(kestrovan_domain 5
+  src/domain/accounting/ledger_statement_source.cpp
+  src/domain/depot/depot_journals.cpp
+  src/domain/parties/shareholder_statement.cpp
+  src/domain/parties/vendor_refund_service.cpp
+  src/domain/payroll/payroll_generation.cpp
+  src/domain/reports/production_report_queries.cpp
   src/domain/stock/bound_lists.cpp
-  src/domain/stock/expiring_products.cpp)
-kestrovan_unity_group(kestrovan_domain 13
-  src/domain/reports/sales_report_queries.cpp
-  src/domain/reports/sales_report_services.cpp
+  src/domain/stock/expiring_products.cpp
   src/domain/stock/inventory_rules.cpp
-  src/domain/stock/master_data_service.cpp
+  src/domain/stock/product_stock_writeoff.cpp
+  src/domain/stock/production_units.cpp
+  src/domain/stock/unit_hierarchy.cpp
+  src/domain/stock/unit_options.cpp
+  src/domain/trade/invoice_numbers.cpp
+  src/domain/trade/purchase_over_return_exception.cpp
+  src/domain/trade/purchase_return_exception.cpp)
+kestrovan_unity_group(kestrovan_domain 6
+  src/domain/assets/asset_voucher_service.cpp
+  src/domain/parties/shareholder_service.cpp
+  src/domain/payroll/employee_advance_service.cpp
+  src/domain/payroll/hr_loan_service.cpp
+  src/domain/payroll/payment_reversal.cpp
+  src/domain/payroll/payroll_service.cpp
+  src/domain/production/manual_production_service.cpp
+  src/domain/reports/ledger_report_tables.cpp
+  src/domain/reports/report_model.cpp
+  src/domain/reports/sales_report_queries.cpp
+  src/domain/reports/transaction_history.cpp
+  src/domain/settings/reminder_service.cpp
   src/domain/stock/product_import_reader.cpp
   src/domain/stock/product_search.cpp
   src/domain/stock/product_writes.cpp
-  src/domain/stock/production_units.cpp)
-kestrovan_unity_group(kestrovan_domain 14
-  src/domain/reports/statement_queries.cpp
-  src/domain/stock/product_stock_writeoff.cpp
-  src/domain/stock/stock_ledger.cpp
-  src/domain/stock/unit_hierarchy.cpp
-  src/domain/trade/invoice_numbers.cpp
+  src/domain/stock/stock_ledger.cpp)
+kestrovan_unity_group(kestrovan_domain 7
+  src/domain/assets/fixed_asset_service.cpp
+  src/domain/parties/party_account_service.cpp
+  src/domain/payroll/salary_tax_service.cpp
+  src/domain/reports/inventory_report_queries.cpp
+  src/domain/stock/inventory_service.cpp
   src/domain/trade/purchase_posting.cpp
   src/domain/trade/purchase_return_value.cpp
-  src/domain/trade/sale_additional_service.cpp)
-kestrovan_unity_group(kestrovan_domain 15
-  src/domain/stock/imei_service.cpp
+  src/domain/trade/purchase_reversal_exception.cpp
+  src/domain/trade/sale_additional_service.cpp
+  src/domain/trade/service_catalog_service.cpp
   src/domain/trade/till_sale_service.cpp
   src/domain/trade/trade_rules.cpp
+  src/domain/users/business_setup_service.cpp
   src/domain/users/own_credentials.cpp
   src/domain/users/password_hashing.cpp
-  src/domain/users/role_exception.cpp
+  src/domain/users/role_exception.cpp)
+kestrovan_unity_group(kestrovan_domain 8
+  src/domain/parties/customer_refund_service.cpp
+  src/domain/reports/sales_report_services.cpp
+  src/domain/stock/master_data_service.cpp
+  src/domain/trade/transit_exception.cpp
   src/domain/users/role_permissions.cpp
-  src/domain/users/staff_account_service.cpp)
-kestrovan_unity_group(kestrovan_domain 16
-  src/domain/stock/inventory_service.cpp
-  src/domain/stock/unit_options.cpp
+  src/domain/users/staff_account_service.cpp
+  src/domain/users/staff_actor.cpp
+  src/domain/users/staff_restore.cpp)
+kestrovan_unity_group(kestrovan_domain 9
+  src/domain/production/auto_production_service.cpp
   src/domain/stock/warehouse_service.cpp
-  src/domain/trade/purchase_over_return_exception.cpp
-  src/domain/trade/purchase_return_exception.cpp
-  src/domain/trade/service_catalog_service.cpp
-  src/domain/users/business_setup_service.cpp
-  src/domain/users/staff_actor.cpp)
-kestrovan_unity_group(kestrovan_domain 17
+  src/domain/trade/estimate_service.cpp)
+kestrovan_unity_group(kestrovan_domain 10
+  src/domain/reports/financial_statements.cpp
+  src/domain/stock/imei_service.cpp)
+kestrovan_unity_group(kestrovan_domain 11
   src/domain/stock/stock_adjustment_service.cpp
   src/domain/stock/warehouse_transfer_service.cpp
-  src/domain/trade/estimate_service.cpp
-  src/domain/trade/purchase_reversal_exception.cpp
-  src/domain/users/staff_restore.cpp)
-kestrovan_unity_group(kestrovan_domain 18
-  src/domain/trade/purchase_return_service.cpp
-  src/domain/trade/purchase_service.cpp
-  src/domain/trade/transit_exception.cpp)
-kestrovan_unity_group(kestrovan_domain 19
   src/domain/trade/sale_return_service.cpp
   src/domain/trade/sale_service.cpp)
+kestrovan_unity_group(kestrovan_domain 12
+  src/domain/trade/purchase_return_service.cpp
+  src/domain/trade/purchase_service.cpp)
 kestrovan_unity_group(kestrovan_platform 0
   src/platform/api/api_client.cpp
   src/platform/api/api_exception.cpp
@@ -621,70 +626,66 @@ kestrovan_unity_group(kestrovan_platform 0
   src/platform/api/business_preferences.cpp
   src/platform/api/cloud_restore_flow.cpp
   src/platform/api/cloud_restore_service.cpp
-  src/platform/api/machine_id.cpp)
-kestrovan_unity_group(kestrovan_platform 1
-  src/platform/api/cloud_service_address.cpp
+  src/platform/api/machine_id.cpp
   src/platform/api/manager_account_book.cpp
   src/platform/archive/bounded_zip.cpp
   src/platform/audit/audit_change.cpp
-  src/platform/audit/audit_context.cpp
   src/platform/audit/audit_platform.cpp
   src/platform/audit/audit_recorder.cpp
-  src/platform/audit/device_id.cpp)
-kestrovan_unity_group(kestrovan_platform 2
+  src/platform/audit/device_id.cpp
   src/platform/backup/backup_service.cpp
+  src/platform/business_files/business_creation.cpp)
+kestrovan_unity_group(kestrovan_platform 1
+  src/platform/api/cloud_service_address.cpp
+  src/platform/audit/audit_context.cpp
+  src/platform/backup/data_tools.cpp
   src/platform/business_files/active_account.cpp
-  src/platform/business_files/business_creation.cpp
   src/platform/business_files/business_file_ops.cpp
   src/platform/business_files/business_list_file.cpp
   src/platform/business_files/business_phone.cpp
-  src/platform/business_files/credential_store.cpp
-  src/platform/business_files/safe_file_name.cpp)
-kestrovan_unity_group(kestrovan_platform 3
-  src/platform/backup/data_tools.cpp
+  src/platform/business_files/safe_file_name.cpp
   src/platform/documents/document_parsers.cpp
   src/platform/documents/open_copies.cpp
-  src/platform/lan/database_channel.cpp
   src/platform/lan/host_live_connector.cpp
   src/platform/lan/network_thread.cpp
   src/platform/lan/remote_protocol.cpp
-  src/platform/localization/default_translations.cpp)
-kestrovan_unity_group(kestrovan_platform 4
-  src/platform/business_files/account_manager.cpp
+  src/platform/localization/default_translations.cpp
   src/platform/localization/translation_seeding.cpp
-  src/platform/localization/writing_direction.cpp
+  src/platform/localization/writing_direction.cpp)
+kestrovan_unity_group(kestrovan_platform 2
+  src/platform/business_files/account_manager.cpp
+  src/platform/business_files/credential_store.cpp
+  src/platform/lan/database_channel.cpp
   src/platform/router/back_request.cpp
   src/platform/router/nav_history.cpp
   src/platform/router/router.cpp
   src/platform/sync/backfill_catalogue.cpp
-  src/platform/sync/backfill_payloads.cpp)
-kestrovan_unity_group(kestrovan_platform 5
-  src/platform/lan/network_discovery.cpp
-  src/platform/router/workspace_routes.cpp
-  src/platform/sync/apply_engine.cpp
+  src/platform/sync/backfill_payloads.cpp
   src/platform/sync/full_backfill.cpp
   src/platform/sync/outbox_push.cpp
   src/platform/sync/sync_messages.cpp
+  src/platform/sync/sync_pull.cpp
   src/platform/sync/sync_state.cpp
-  src/platform/sync/sync_timers.cpp)
-kestrovan_unity_group(kestrovan_platform 6
-  src/platform/sync/pulled_deletes.cpp
+  src/platform/sync/sync_timers.cpp
+  src/platform/sync/sync_worker_connection.cpp
+  src/platform/sync/sync_worker_launch.cpp)
+kestrovan_unity_group(kestrovan_platform 3
+  src/platform/lan/network_discovery.cpp
+  src/platform/router/workspace_routes.cpp
+  src/platform/sync/apply_engine.cpp
+  src/platform/sync/sync_worker.cpp
   src/platform/sync/worker_api_client.cpp
   src/platform/updates/package_files.cpp
   src/platform/updates/update_installer.cpp
-  src/platform/updates/update_providers.cpp
+  src/platform/updates/update_providers.cpp)
+kestrovan_unity_group(kestrovan_platform 4
+  src/platform/sync/pulled_deletes.cpp
   src/platform/updates/update_scripts.cpp
   src/platform/updates/version_compare.cpp
   src/platform/updates/windows_update_service.cpp)
-kestrovan_unity_group(kestrovan_platform 7
+kestrovan_unity_group(kestrovan_platform 5
   src/platform/sync/pulled_row_mapping.cpp
-  src/platform/sync/sync_controller.cpp
-  src/platform/sync/sync_worker.cpp
-  src/platform/sync/sync_worker_connection.cpp
-  src/platform/sync/sync_worker_launch.cpp)
-kestrovan_unity_group(kestrovan_platform 8
-  src/platform/sync/sync_notifier.cpp
-  src/platform/sync/sync_pull.cpp)
+  src/platform/sync/sync_controller.cpp)
 kestrovan_unity_group(kestrovan_print 0
   src/print/account_statement_pdf.cpp
   src/print/balance_sheet_pdf.cpp
@@ -693,36 +694,37 @@ kestrovan_unity_group(kestrovan_print 0
   src/print/depot_voucher_pdf.cpp
   src/print/estimate_pdf.cpp
   src/print/invoice_a4_blocks.cpp
-  src/print/invoice_a4_designs.cpp)
-kestrovan_unity_group(kestrovan_print 1
-  src/print/accounts_list_pdf.cpp
-  src/print/invoice_design_sketch.cpp
+  src/print/invoice_a4_designs.cpp
   src/print/invoice_doc_parts.cpp
   src/print/invoice_pdf.cpp
+  src/print/invoice_roll.cpp
   src/print/journal_transactions_pdf.cpp
   src/print/ledger_report_pdf.cpp
   src/print/loan_voucher_pdf.cpp
-  src/print/pdf_fonts.cpp)
-kestrovan_unity_group(kestrovan_print 2
-  src/print/balance_statement_pdf.cpp
-  src/print/invoice_roll.cpp
-  src/print/pdf_layout.cpp
-  src/print/print_margins.cpp
+  src/print/pdf_fonts.cpp
+  src/print/print_margins.cpp)
+kestrovan_unity_group(kestrovan_print 1
+  src/print/accounts_list_pdf.cpp
+  src/print/invoice_design_sketch.cpp
   src/print/print_service.cpp
   src/print/print_settings.cpp
   src/print/production_voucher_pdf.cpp
-  src/print/sales_invoice_print_seam.cpp)
+  src/print/profit_loss_pdf.cpp
+  src/print/sales_invoice_print_seam.cpp
+  src/print/service_invoice_pdf.cpp
+  src/print/shareholder_print.cpp
+  src/print/thermal_print.cpp)
+kestrovan_unity_group(kestrovan_print 2
+  src/print/balance_statement_pdf.cpp
+  src/print/pdf_layout.cpp)
 kestrovan_unity_group(kestrovan_print 3
   src/print/invoice_loaders.cpp
   src/print/journal_voucher_pdf.cpp
   src/print/letterhead.cpp
-  src/print/profit_loss_pdf.cpp
-  src/print/thermal_print.cpp
   src/print/trial_balance_pdf.cpp)
 kestrovan_unity_group(kestrovan_print 4
-  src/print/report_pdf.cpp
-  src/print/service_invoice_pdf.cpp
-  src/print/shareholder_print.cpp)
+  src/print/payroll_pdf.cpp
+  src/print/report_pdf.cpp)
 kestrovan_unity_group(kestrovan_session 0
   src/session/active_languages.cpp
   src/session/app_state.cpp
@@ -731,26 +733,24 @@ kestrovan_unity_group(kestrovan_session 0
   src/session/auth/cloud_link.cpp
   src/session/auth/login_activity_recorder.cpp
   src/session/auth/permission_feed.cpp
-  src/session/auth/role_names.cpp)
-kestrovan_unity_group(kestrovan_session 1
-  src/session/auth/auth_notifier.cpp
+  src/session/auth/role_names.cpp
+  src/session/auth/role_service.cpp
+  src/session/auth/sign_in_service.cpp
   src/session/background_reader.cpp
+  src/session/business_opening.cpp
   src/session/business_worker_job.cpp
   src/session/currency_state.cpp
   src/session/data_refresh.cpp
-  src/session/depot_currencies.cpp
+  src/session/depot_currencies.cpp)
+kestrovan_unity_group(kestrovan_session 1
+  src/session/auth/auth_notifier.cpp
   src/session/document_preview_parse.cpp
-  src/session/expiring_products_provider.cpp)
-kestrovan_unity_group(kestrovan_session 2
-  src/session/auth/role_service.cpp
-  src/session/auth/sign_in_service.cpp
-  src/session/business_opening.cpp
+  src/session/expiring_products_provider.cpp
   src/session/feature_flags_provider.cpp
   src/session/fiscal_year_state.cpp
   src/session/fiscal_year_view.cpp
   src/session/fiscal_year_window.cpp
-  src/session/open_business_list.cpp)
-kestrovan_unity_group(kestrovan_session 3
+  src/session/open_business_list.cpp
   src/session/permission_checks.cpp
   src/session/permission_state.cpp
   src/session/reminders.cpp
@@ -759,7 +759,7 @@ kestrovan_unity_group(kestrovan_session 3
   src/session/report_fiscal_year_range.cpp
   src/session/report_job.cpp
   src/session/router_auth_notifier.cpp)
-kestrovan_unity_group(kestrovan_session 4
+kestrovan_unity_group(kestrovan_session 2
   src/session/router_provider.cpp
   src/session/sales_register_state.cpp
   src/session/signed_in.cpp
@@ -773,44 +773,50 @@ kestrovan_unity_group(kestrovan_ui 0
   src/ui/shell/header_calendars_view.cpp
   src/ui/shell/kestrovan_app.cpp
   src/ui/shell/lang_switcher.cpp
-  src/ui/shell/layout_direction.cpp)
-kestrovan_unity_group(kestrovan_ui 1
-  src/ui/shell/key_binding.cpp
+  src/ui/shell/layout_direction.cpp
   src/ui/shell/local_host_keeper.cpp
   src/ui/shell/notification_service.cpp
   src/ui/shell/placeholder_page.cpp
   src/ui/shell/route_access_gate.cpp
   src/ui/shell/screen_registry.cpp
   src/ui/shell/shell_tables.cpp
-  src/ui/shell/shortcut_underline.cpp)
-kestrovan_unity_group(kestrovan_ui 2
-  src/ui/shell/module_shortcuts.cpp
+  src/ui/shell/shortcut_underline.cpp
+  src/ui/shell/sidebar.cpp)
+kestrovan_unity_group(kestrovan_ui 1
+  src/ui/shell/key_binding.cpp
   src/ui/shell/sidebar_modules.cpp
   src/ui/shell/signed_in_screen.cpp
   src/ui/shell/text_scale.cpp
   src/ui/shell/top_bar.cpp
   src/ui/shell/workspace_repairs.cpp
   src/ui/splash/splash_progress.cpp
-  src/ui/theme/report_accent.cpp)
-kestrovan_unity_group(kestrovan_ui 3
-  src/ui/shell/sidebar.cpp
+  src/ui/theme/report_accent.cpp
   src/ui/theme/theme_colors.cpp
   src/ui/theme/theme_mode.cpp
   src/ui/theme/theme_prefs.cpp
   src/ui/updates/app_version_footer.cpp
   src/ui/updates/run_windows_update.cpp
   src/ui/updates/update_progress_dialog.cpp
-  src/ui/widgets/account_form_opener.cpp)
-kestrovan_unity_group(kestrovan_ui 4
+  src/ui/widgets/account_form_opener.cpp
+  src/ui/widgets/app_logo.cpp)
+kestrovan_unity_group(kestrovan_ui 2
+  src/ui/shell/module_shortcuts.cpp
   src/ui/splash/splash_screen.cpp
   src/ui/theme/app_theme.cpp
-  src/ui/widgets/app_logo.cpp
   src/ui/widgets/app_logo_mark.cpp
   src/ui/widgets/app_notify.cpp
   src/ui/widgets/bar_chart_widget.cpp
   src/ui/widgets/column_filter_bar.cpp
-  src/ui/widgets/create_master_data_dialog.cpp)
-kestrovan_unity_group(kestrovan_ui 5
+  src/ui/widgets/create_master_data_dialog.cpp
+  src/ui/widgets/create_warehouse_dialog.cpp
+  src/ui/widgets/currency_picker.cpp
+  src/ui/widgets/day_time_pickers.cpp
+  src/ui/widgets/dialog_fit.cpp
+  src/ui/widgets/document_preview/desktop_file_handler.cpp
+  src/ui/widgets/elided_label.cpp
+  src/ui/widgets/file_pickers.cpp
+  src/ui/widgets/horizontal_scroll_area.cpp)
+kestrovan_unity_group(kestrovan_ui 3
   src/ui/widgets/account_statement_print.cpp
   src/ui/widgets/app_logo_full.cpp
   src/ui/widgets/barcode_scan_sheet.cpp
@@ -818,111 +824,96 @@ kestrovan_unity_group(kestrovan_ui 5
   src/ui/widgets/business_phone_gate.cpp
   src/ui/widgets/cloud_link_dialog.cpp
   src/ui/widgets/confirm_delete.cpp
-  src/ui/widgets/country_code_picker.cpp)
-kestrovan_unity_group(kestrovan_ui 6
+  src/ui/widgets/country_code_picker.cpp
   src/ui/widgets/country_dialog.cpp
-  src/ui/widgets/create_warehouse_dialog.cpp
   src/ui/widgets/currency_chip_picker.cpp
-  src/ui/widgets/currency_picker.cpp
   src/ui/widgets/currency_rate_calculator.cpp
   src/ui/widgets/date_range_dialog.cpp
-  src/ui/widgets/day_time_pickers.cpp
-  src/ui/widgets/depot_form.cpp)
-kestrovan_unity_group(kestrovan_ui 7
-  src/ui/widgets/credit_limit_dialog.cpp
+  src/ui/widgets/depot_form.cpp
   src/ui/widgets/dialog_barrier.cpp
-  src/ui/widgets/dialog_fit.cpp
   src/ui/widgets/dialog_parts.cpp
-  src/ui/widgets/document_preview/desktop_file_handler.cpp
-  src/ui/widgets/elided_label.cpp
-  src/ui/widgets/file_pickers.cpp
-  src/ui/widgets/floating_panel.cpp)
-kestrovan_unity_group(kestrovan_ui 8
-  src/ui/widgets/currency_ledger_card.cpp
-  src/ui/widgets/horizontal_scroll_area.cpp
-  src/ui/widgets/hr_field_grid.cpp
-  src/ui/widgets/invoice_preview_options.cpp
-  src/ui/widgets/invoice_register_screen.cpp
-  src/ui/widgets/later_render.cpp
-  src/ui/widgets/layout_clearing.cpp
-  src/ui/widgets/notification_queue.cpp)
-kestrovan_unity_group(kestrovan_ui 9
-  src/ui/widgets/document_editor_view.cpp
+  src/ui/widgets/document_preview/document_file_actions.cpp)
+kestrovan_unity_group(kestrovan_ui 4
+  src/ui/widgets/credit_limit_dialog.cpp
+  src/ui/widgets/floating_panel.cpp
   src/ui/widgets/grid_picker_cell.cpp
   src/ui/widgets/hijri_date_line.cpp
+  src/ui/widgets/hr_date_field.cpp
+  src/ui/widgets/invoice_preview_options.cpp
+  src/ui/widgets/invoice_register_screen.cpp
   src/ui/widgets/jalali_date_picker_dialog.cpp
-  src/ui/widgets/line_icons.cpp
-  src/ui/widgets/pdf_printing.cpp
+  src/ui/widgets/later_render.cpp
+  src/ui/widgets/layout_clearing.cpp
+  src/ui/widgets/list_pager.cpp
+  src/ui/widgets/no_fiscal_year_notice.cpp
+  src/ui/widgets/notification_queue.cpp
+  src/ui/widgets/print_margin_dialog.cpp
   src/ui/widgets/print_option_chip.cpp
   src/ui/widgets/product_form_opener.cpp)
-kestrovan_unity_group(kestrovan_ui 10
-  src/ui/widgets/document_preview/document_file_actions.cpp
-  src/ui/widgets/document_preview/document_preview_dialog.cpp
-  src/ui/widgets/document_preview/document_viewers.cpp
-  src/ui/widgets/entry_grid_parts.cpp
-  src/ui/widgets/entry_line_grid.cpp
-  src/ui/widgets/fiscal_year_filter_bar.cpp
-  src/ui/widgets/hr_controls.cpp
-  src/ui/widgets/hr_date_field.cpp)
-kestrovan_unity_group(kestrovan_ui 11
-  src/ui/widgets/imei_picker_dialog.cpp
-  src/ui/widgets/invoice_print_opener.cpp
-  src/ui/widgets/line_picker_panel.cpp
-  src/ui/widgets/list_frame.cpp
-  src/ui/widgets/list_pager.cpp
-  src/ui/widgets/manual_sync_button.cpp
-  src/ui/widgets/no_fiscal_year_notice.cpp
-  src/ui/widgets/notification_host.cpp)
-kestrovan_unity_group(kestrovan_ui 12
-  src/ui/widgets/print_margin_dialog.cpp
-  src/ui/widgets/print_preview_dialog.cpp
+kestrovan_unity_group(kestrovan_ui 5
+  src/ui/widgets/currency_ledger_card.cpp
+  src/ui/widgets/hr_field_grid.cpp
   src/ui/widgets/progress_ring.cpp
   src/ui/widgets/pull_to_refresh.cpp
-  src/ui/widgets/quick_create_dialog.cpp
-  src/ui/widgets/register_chip.cpp
-  src/ui/widgets/register_rows.cpp
-  src/ui/widgets/register_view.cpp)
-kestrovan_unity_group(kestrovan_ui 13
-  src/ui/widgets/reminder_dialog.cpp
-  src/ui/widgets/report_buttons.cpp
   src/ui/widgets/report_column_filter.cpp
+  src/ui/widgets/report_page.cpp
+  src/ui/widgets/responsive_header_bar.cpp
+  src/ui/widgets/row_scroll.cpp
+  src/ui/widgets/signed_in_check.cpp
+  src/ui/widgets/sort_order_button.cpp
+  src/ui/widgets/tap_frame.cpp
+  src/ui/widgets/text_selection_area.cpp
+  src/ui/widgets/unsaved_input.cpp
+  src/ui/widgets/wrap_layout.cpp
+  src/ui/widgets/wrap_row.cpp)
+kestrovan_unity_group(kestrovan_ui 6
+  src/ui/widgets/document_editor_view.cpp
+  src/ui/widgets/line_icons.cpp
+  src/ui/widgets/pdf_printing.cpp
+  src/ui/widgets/register_chip.cpp
   src/ui/widgets/report_coming_soon.cpp
-  src/ui/widgets/report_count_entry.cpp
-  src/ui/widgets/report_currency_picker.cpp
-  src/ui/widgets/report_date_filter.cpp
-  src/ui/widgets/report_page.cpp)
-kestrovan_unity_group(kestrovan_ui 14
-  src/ui/widgets/report_filter_dropdown.cpp
   src/ui/widgets/report_page_chip.cpp
   src/ui/widgets/report_pager_button.cpp
   src/ui/widgets/report_print_preview.cpp
   src/ui/widgets/report_stat.cpp
   src/ui/widgets/report_style.cpp
   src/ui/widgets/report_text_filter.cpp
-  src/ui/widgets/responsive_header_bar.cpp)
-kestrovan_unity_group(kestrovan_ui 15
+  src/ui/widgets/returns_table_header.cpp
+  src/ui/widgets/shimmer_loading.cpp
+  src/ui/widgets/transfer_filter_field.cpp
+  src/ui/widgets/transfer_table_header.cpp)
+kestrovan_unity_group(kestrovan_ui 7
+  src/ui/widgets/document_preview/document_preview_dialog.cpp
+  src/ui/widgets/document_preview/document_viewers.cpp
+  src/ui/widgets/entry_grid_parts.cpp
+  src/ui/widgets/entry_line_grid.cpp
+  src/ui/widgets/fiscal_year_filter_bar.cpp
+  src/ui/widgets/hr_controls.cpp
+  src/ui/widgets/invoice_print_opener.cpp
+  src/ui/widgets/line_picker_panel.cpp
+  src/ui/widgets/list_frame.cpp
+  src/ui/widgets/manual_sync_button.cpp
+  src/ui/widgets/notification_host.cpp
+  src/ui/widgets/print_preview_dialog.cpp
+  src/ui/widgets/quick_create_dialog.cpp
+  src/ui/widgets/register_rows.cpp
+  src/ui/widgets/register_view.cpp
+  src/ui/widgets/report_buttons.cpp)
+kestrovan_unity_group(kestrovan_ui 8
+  src/ui/widgets/imei_picker_dialog.cpp
+  src/ui/widgets/reminder_dialog.cpp
+  src/ui/widgets/report_count_entry.cpp
+  src/ui/widgets/report_currency_picker.cpp
+  src/ui/widgets/report_date_filter.cpp
+  src/ui/widgets/shareholder_print_preview.cpp
+  src/ui/widgets/sync_status_badge.cpp
+  src/ui/widgets/tab_hub_shell.cpp)
+kestrovan_unity_group(kestrovan_ui 9
   src/ui/widgets/report_screen_shell.cpp
   src/ui/widgets/report_table.cpp
   src/ui/widgets/report_tabs_screen.cpp
-  src/ui/widgets/returns_table_header.cpp
-  src/ui/widgets/row_scroll.cpp
   src/ui/widgets/searchable_account_dropdown.cpp
-  src/ui/widgets/searchable_picker_field.cpp
-  src/ui/widgets/shareholder_print_preview.cpp)
-kestrovan_unity_group(kestrovan_ui 16
-  src/ui/widgets/return_detail_panel.cpp
-  src/ui/widgets/shimmer_loading.cpp
-  src/ui/widgets/signed_in_check.cpp
-  src/ui/widgets/sort_order_button.cpp
-  src/ui/widgets/tap_frame.cpp
-  src/ui/widgets/unsaved_input.cpp
-  src/ui/widgets/wrap_layout.cpp
-  src/ui/widgets/wrap_row.cpp)
-kestrovan_unity_group(kestrovan_ui 17
-  src/ui/widgets/sync_status_badge.cpp
-  src/ui/widgets/tab_hub_shell.cpp
-  src/ui/widgets/transfer_filter_field.cpp
-  src/ui/widgets/transfer_table_header.cpp)
+  src/ui/widgets/searchable_picker_field.cpp)
 kestrovan_unity_group(kestrovan_ui_state 0
   src/ui/state/account_dropdown_state.cpp
   src/ui/state/bar_chart_state.cpp
@@ -931,26 +922,24 @@ kestrovan_unity_group(kestrovan_ui_state 0
   src/ui/state/below_cost.cpp
   src/ui/state/business_phone_gate_state.cpp
   src/ui/state/currency_edit_dialog_state.cpp
-  src/ui/state/currency_rate_calculator_state.cpp)
-kestrovan_unity_group(kestrovan_ui_state 1
-  src/ui/state/currency_ledger_card_state.cpp
+  src/ui/state/currency_rate_calculator_state.cpp
   src/ui/state/date_range_state.cpp
   src/ui/state/depot_form_state.cpp
   src/ui/state/display_sizing.cpp
   src/ui/state/document_editor_state.cpp
   src/ui/state/document_preview_rules.cpp
   src/ui/state/entry_grid_choices.cpp
-  src/ui/state/entry_grid_layout.cpp)
-kestrovan_unity_group(kestrovan_ui_state 2
-  src/ui/state/entry_line_figures.cpp
+  src/ui/state/entry_grid_layout.cpp
+  src/ui/state/entry_line_figures.cpp)
+kestrovan_unity_group(kestrovan_ui_state 1
+  src/ui/state/currency_ledger_card_state.cpp
   src/ui/state/file_dialog_folders.cpp
   src/ui/state/hidden_columns.cpp
   src/ui/state/hidden_columns_prefs.cpp
   src/ui/state/hr_photo.cpp
   src/ui/state/imei_picker_state.cpp
   src/ui/state/jalali_picker_state.cpp
-  src/ui/state/line_picker_state.cpp)
-kestrovan_unity_group(kestrovan_ui_state 3
+  src/ui/state/line_picker_state.cpp
   src/ui/state/list_frame_reader.cpp
   src/ui/state/list_frame_state.cpp
   src/ui/state/live_query_cancel.cpp
@@ -959,7 +948,7 @@ kestrovan_unity_group(kestrovan_ui_state 3
   src/ui/state/phone_rules.cpp
   src/ui/state/print_margin_form.cpp
   src/ui/state/print_preview_state.cpp)
-kestrovan_unity_group(kestrovan_ui_state 4
+kestrovan_unity_group(kestrovan_ui_state 2
   src/ui/state/pull_gesture.cpp
   src/ui/state/qt_dialog_texts.cpp
   src/ui/state/register_list_state.cpp
@@ -967,8 +956,7 @@ kestrovan_unity_group(kestrovan_ui_state 4
   src/ui/state/reminder_dialog_state.cpp
   src/ui/state/report_column_filter_state.cpp
   src/ui/state/report_currency_picker_state.cpp
-  src/ui/state/report_date_filter_state.cpp)
-kestrovan_unity_group(kestrovan_ui_state 5
+  src/ui/state/report_date_filter_state.cpp
   src/ui/state/report_filter_dropdown_state.cpp
   src/ui/state/report_page_layout.cpp
   src/ui/state/report_tab_declaration.cpp
@@ -977,7 +965,7 @@ kestrovan_unity_group(kestrovan_ui_state 5
   src/ui/state/returns_list_state.cpp
   src/ui/state/searchable_picker_state.cpp
   src/ui/state/stock_movement_meta.cpp)
-kestrovan_unity_group(kestrovan_ui_state 6
+kestrovan_unity_group(kestrovan_ui_state 3
   src/ui/state/return_detail_state.cpp
   src/ui/state/tab_hub_state.cpp)
 kestrovan_unity_group(lan_tests 0
@@ -1015,8 +1003,7 @@ kestrovan_unity_group(parties_state 0
   src/features/parties/account_message_state.cpp
   src/features/parties/account_password_prompt_state.cpp
   src/features/parties/accounts_ledger_state.cpp
-  src/features/parties/accounts_list_print_state.cpp)
-kestrovan_unity_group(parties_state 1
+  src/features/parties/accounts_list_print_state.cpp
   src/features/parties/accounts_list_queries.cpp
   src/features/parties/bank_transfer_state.cpp
   src/features/parties/currency_amount_dialog_state.cpp
@@ -1041,13 +1028,11 @@ kestrovan_unity_group(parties_ui 0
   src/features/parties/bank_transfer_dialog.cpp
   src/features/parties/currency_amount_dialog.cpp
   src/features/parties/group_form_dialog.cpp
-  src/features/parties/party_form_parts.cpp)
+  src/features/parties/party_form_parts.cpp
+  src/features/parties/party_money_links.cpp)
 kestrovan_unity_group(parties_ui 1
   src/features/parties/account_message_dialog.cpp
   src/features/parties/accounts_list_print.cpp)
-kestrovan_unity_group(parties_ui 2
-  src/features/parties/parties_screens.cpp
-  src/features/parties/party_money_links.cpp)
 kestrovan_unity_group(party_money_tests 0
   tests/features/parties/party_money_state_test.cpp
   tests/features/parties/party_money_screen_test.cpp)
@@ -1077,7 +1062,8 @@ kestrovan_unity_group(pos_gui_tests 0
   tests/features/pos/pos_screen_test.cpp
   tests/features/pos/pos_workspace_test.cpp
   tests/features/pos/barcode_scanner_test.cpp
-  tests/features/pos/cart_panel_test.cpp)
+  tests/features/pos/cart_panel_test.cpp
+  tests/features/pos/pos_receipt_test.cpp)
 kestrovan_unity_group(pos_state 0
   src/features/pos/pos_checkout_state.cpp
   src/features/pos/pos_queries.cpp
@@ -1103,14 +1089,16 @@ kestrovan_unity_group(print_tests 0
   tests/print/invoice_pdf_test.cpp
   tests/print/invoice_loaders_test.cpp
   tests/print/invoice_samples_test.cpp
-  tests/print/bounded_image_test.cpp)
+  tests/print/bounded_image_test.cpp
+  tests/print/production_voucher_pdf_test.cpp
+  tests/print/shareholder_print_test.cpp
+  tests/print/payroll_pdf_test.cpp)
 kestrovan_unity_group(print_tests 1
   tests/print/thermal_print_test.cpp
   tests/print/invoice_a4_test.cpp
   tests/print/invoice_roll_test.cpp
   tests/print/report_pdf_test.cpp
-  tests/print/production_voucher_pdf_test.cpp
-  tests/print/shareholder_print_test.cpp)
+  tests/print/loan_voucher_pdf_test.cpp)
 kestrovan_unity_group(production_state 0
   src/features/production/auto_production_state.cpp
   src/features/production/formula_list_state.cpp
@@ -1165,7 +1153,8 @@ kestrovan_unity_group(purchases_ui 1
 kestrovan_unity_group(report_screens_tests 0
   tests/features/reports/ar_ap_reports_screen_test.cpp
   tests/features/reports/report_cost_visibility_test.cpp
-  tests/features/reports/expense_reports_screen_test.cpp)
+  tests/features/reports/expense_reports_screen_test.cpp
+  tests/features/reports/hr_attendance_reports_screen_test.cpp)
 kestrovan_unity_group(report_states_tests 0
   tests/ui/state/report_filter_dropdown_state_test.cpp
   tests/ui/state/report_controls_state_test.cpp
@@ -1181,26 +1170,22 @@ kestrovan_unity_group(report_tests 0
   tests/domain/reports/report_job_test.cpp
   tests/domain/reports/general_ledger_page_test.cpp
   tests/domain/reports/ar_ap_balances_test.cpp
-  tests/domain/reports/sales_kept_reports_test.cpp)
+  tests/domain/reports/sales_kept_reports_test.cpp
+  tests/domain/reports/report_local_moments_test.cpp
+  tests/domain/reports/line_share_split_test.cpp
+  tests/domain/reports/expense_report_queries_test.cpp)
 kestrovan_unity_group(report_tests 1
   tests/domain/reports/financial_statements_test.cpp
   tests/domain/reports/statement_queries_test.cpp
   tests/domain/reports/sales_report_queries_test.cpp
   tests/domain/reports/sales_party_product_reports_test.cpp
-  tests/domain/reports/report_local_moments_test.cpp
   tests/domain/reports/sales_report_services_test.cpp
   tests/domain/reports/sales_return_cost_test.cpp
-  tests/domain/reports/purchase_report_queries_test.cpp)
-kestrovan_unity_group(report_tests 2
-  tests/domain/reports/dashboard_metrics_test.cpp
-  tests/domain/reports/line_share_split_test.cpp
-  tests/domain/reports/expense_report_queries_test.cpp)
-kestrovan_unity_group(report_tests 3
-  tests/domain/reports/sales_report_lines_test.cpp
-  tests/domain/reports/transaction_history_test.cpp)
-kestrovan_unity_group(report_tests 4
+  tests/domain/reports/purchase_report_queries_test.cpp
   tests/domain/reports/purchase_product_reports_test.cpp
-  tests/domain/reports/purchase_report_pages_test.cpp)
+  tests/domain/reports/purchase_report_pages_test.cpp
+  tests/domain/reports/transaction_history_test.cpp
+  tests/domain/reports/hr_report_queries_test.cpp)
 kestrovan_unity_group(report_widgets_tests 0
   tests/ui/widgets/report_filter_dropdown_test.cpp
   tests/ui/widgets/report_controls_test.cpp
@@ -1232,21 +1217,21 @@ kestrovan_unity_group(reports_ui 0
   src/features/reports/expense_reports_screen.cpp
   src/features/reports/financial_ledger_tabs.cpp
   src/features/reports/financial_reports_screen.cpp
-  src/features/reports/inventory_reports_screen.cpp)
-kestrovan_unity_group(reports_ui 1
-  src/features/reports/fx_gain_loss_view.cpp
+  src/features/reports/inventory_reports_screen.cpp
   src/features/reports/ledger_view_frame.cpp
   src/features/reports/production_reports_screen.cpp
   src/features/reports/profit_loss_view.cpp
   src/features/reports/purchase_reports_screen.cpp
   src/features/reports/reports_screens.cpp
   src/features/reports/sales_reports_screen.cpp
-  src/features/reports/sort_direction_button.cpp)
+  src/features/reports/sort_direction_button.cpp
+  src/features/reports/statement_layout_view.cpp)
+kestrovan_unity_group(reports_ui 1
+  src/features/reports/fx_gain_loss_view.cpp
+  src/features/reports/hr_reports_common.cpp
+  src/features/reports/statement_frame.cpp)
 kestrovan_unity_group(reports_ui 2
   src/features/reports/general_ledger_view.cpp
-  src/features/reports/statement_frame.cpp)
-kestrovan_unity_group(reports_ui 3
-  src/features/reports/statement_layout_view.cpp
   src/features/reports/trial_balance_view.cpp)
 kestrovan_unity_group(returns_registers_tests 0
   tests/features/returns/returns_list_test.cpp
@@ -1344,15 +1329,15 @@ kestrovan_unity_group(settings_state 0
   src/features/settings/database_tab_state.cpp
   src/features/settings/image_pick_state.cpp
   src/features/settings/inventory_tab_state.cpp
-  src/features/settings/settings_queries.cpp)
+  src/features/settings/settings_queries.cpp
+  src/features/settings/settings_state.cpp
+  src/features/settings/share_section_state.cpp)
 kestrovan_unity_group(settings_state 1
   src/features/settings/credential_check_state.cpp
-  src/features/settings/share_section_state.cpp
   src/features/settings/system_tab_queries.cpp)
 kestrovan_unity_group(settings_state 2
   src/features/settings/invoice_tab_state.cpp
   src/features/settings/languages_card_state.cpp
-  src/features/settings/settings_state.cpp
   src/features/settings/system_section_state.cpp
   src/features/settings/translation_editor_state.cpp)
 kestrovan_unity_group(settings_state 3
@@ -1377,11 +1362,11 @@ kestrovan_unity_group(settings_ui 0
   src/features/settings/invoice_tab.cpp
   src/features/settings/settings_responsive_row.cpp
   src/features/settings/settings_screens.cpp
-  src/features/settings/shortcuts_model.cpp)
+  src/features/settings/shortcuts_model.cpp
+  src/features/settings/system_section.cpp)
 kestrovan_unity_group(settings_ui 1
   src/features/settings/receipt_tab.cpp
   src/features/settings/settings_option_card.cpp
-  src/features/settings/system_section.cpp
   src/features/settings/translation_editor_screen.cpp)
 kestrovan_unity_group(shareholder_tests 0
   tests/domain/parties/shareholder_rules_test.cpp
@@ -1514,12 +1499,10 @@ kestrovan_unity_group(users_ui 0
   src/features/users/register_form.cpp
   src/features/users/register_screen.cpp
   src/features/users/roles_screen.cpp
-  src/features/users/setup_business_screen.cpp)
-kestrovan_unity_group(users_ui 1
+  src/features/users/setup_business_screen.cpp
   src/features/users/staff_form.cpp
   src/features/users/staff_hub_screen.cpp
   src/features/users/staff_records.cpp
-  src/features/users/staff_screen.cpp
   src/features/users/users_environment.cpp
   src/features/users/users_routes.cpp
   src/features/users/users_widgets.cpp
