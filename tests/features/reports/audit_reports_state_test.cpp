@@ -240,8 +240,20 @@ TEST(AuditTabs, EveryTabCountsWhatItShowsAndTellsTheCapOnScreenAndInPrint)
             EXPECT_EQ(shown.meta, meta);
         }
     const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
-    EXPECT_EQ(reportPeriodLines(QDateTime(QDate(2026, 3, 1), QTime(0, 0)), std::nullopt, tr),
-              (QList<ReportMetaLine>{{kv::t(QStringLiteral("dateRange")), QStringLiteral("01/03/2026 – ...")}}));
+    const struct {
+        const char* name;
+        std::optional<QDateTime> from;
+        std::optional<QDateTime> to;
+        QString shown;
+    } periods[] = {
+        {"a start alone", QDateTime(QDate(2026, 3, 1), QTime(0, 0)), std::nullopt, QStringLiteral("01/03/2026 – ...")},
+        {"an end alone", std::nullopt, QDateTime(QDate(2026, 3, 20), QTime(0, 0)), QStringLiteral("... – 20/03/2026")},
+        {"both ends", QDateTime(QDate(2026, 3, 1), QTime(0, 0)), QDateTime(QDate(2026, 3, 20), QTime(0, 0)),
+         QStringLiteral("01/03/2026 – 20/03/2026")},
+    };
+    for (const auto& p : periods)
+        EXPECT_EQ(reportPeriodLines(p.from, p.to, tr), (QList<ReportMetaLine>{{kv::t(QStringLiteral("dateRange")), p.shown}})) << p.name;
+    EXPECT_TRUE(reportPeriodLines(std::nullopt, std::nullopt, tr).isEmpty()) << "all dates: no period line";
 }
 
 } // namespace

@@ -143,12 +143,23 @@ TEST(AuditVocabulary, ADescriptionNamesTheFirstThreeChangesAndCountsTheRest)
 
 TEST(AuditVocabulary, RecordsMomentsOptionsAndTextFilters)
 {
-    AuditLog entry = auditEntry(QStringLiteral("update"));
-    EXPECT_EQ(auditRecordText(entry), QStringLiteral("AB12CD34"));
-    entry.recordId = QStringLiteral("ab12c");
-    EXPECT_EQ(auditRecordText(entry), QStringLiteral("AB12C"));
-    entry.recordLabel = QStringLiteral("INV-00042");
-    EXPECT_EQ(auditRecordText(entry), QStringLiteral("INV-00042"));
+    struct RecordCase {
+        const char* name;
+        QString id;
+        std::optional<QString> label;
+        QString shown;
+    };
+    const RecordCase records[] = {
+        {"no label: the id's first eight characters in upper case", QStringLiteral("ab12cd34ef"), std::nullopt, QStringLiteral("AB12CD34")},
+        {"no label: a 5-character id whole", QStringLiteral("ab12c"), std::nullopt, QStringLiteral("AB12C")},
+        {"the label as written", QStringLiteral("ab12c"), QStringLiteral("INV-00042"), QStringLiteral("INV-00042")},
+    };
+    for (const RecordCase& c : records) {
+        AuditLog entry = auditEntry(QStringLiteral("update"));
+        entry.recordId = c.id;
+        entry.recordLabel = c.label;
+        EXPECT_EQ(auditRecordText(entry), c.shown) << c.name;
+    }
     EXPECT_EQ(auditMomentText(QDateTime(QDate(2025, 3, 5), QTime(9, 7, 40))), QStringLiteral("05/03/2025 09:07"));
 
     EXPECT_EQ(_options({QStringLiteral("sales"), QString(), QStringLiteral("accounts"), QStringLiteral("sales")},
@@ -257,12 +268,24 @@ TEST_F(AuditLoadTest, AJournalIsWordedByItsOwnEntryOrTheEarliestOfItsDocument)
 
     const _JournalLookup lookup = _loadJournalLookup(db(), kAuditTenant, entries);
     const TranslateFunction tr = [](const QString& key) { return kv::t(key); };
-    ASSERT_TRUE(lookup.detailsFor(tr, invoice).has_value());
-    EXPECT_TRUE(lookup.detailsFor(tr, invoice)->endsWith(QStringLiteral("first one"))) << lookup.detailsFor(tr, invoice)->toStdString();
-    ASSERT_TRUE(lookup.detailsFor(tr, entries[449]).has_value()) << "past the first chunk";
-    EXPECT_TRUE(lookup.detailsFor(tr, entries[449])->endsWith(QStringLiteral("manual 449")));
-    EXPECT_FALSE(lookup.detailsFor(tr, product).has_value()) << "a product has no journal";
-    EXPECT_FALSE(lookup.detailsFor(tr, removed).has_value()) << "a removed journal entry has nothing to word";
+    const struct {
+        const char* name;
+        AuditLog entry;
+        std::optional<QString> endsWith;
+    } cases[] = {
+        {"an invoice with two journal entries: the earlier", invoice, QStringLiteral("first one")},
+        {"a journal entry past the first chunk", entries[449], QStringLiteral("manual 449")},
+        {"a journal entry of the first chunk", entries[0], QStringLiteral("manual 0")},
+        {"a product has no journal", product, std::nullopt},
+        {"a removed journal entry has nothing to word", removed, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QString> words = lookup.detailsFor(tr, c.entry);
+        ASSERT_EQ(words.has_value(), c.endsWith.has_value()) << c.name;
+        if (words) {
+            EXPECT_TRUE(words->endsWith(*c.endsWith)) << c.name << ": " << words->toStdString();
+        }
+    }
     EXPECT_EQ(lookup.chartAccounts.size(), 1);
 }
 
