@@ -12,6 +12,7 @@
 #include "print/depot_report_pdf.h"
 #include "print/pdf_read_back.h"
 #include "session/permission_state.h"
+#include "support/report_table_texts.h"
 #include "support/wait.h"
 #include "ui/widgets/report_column_filter.h"
 #include "ui/widgets/report_table.h"
@@ -286,13 +287,6 @@ protected:
             return nullptr;
         return screen;
     }
-    static QStringList headers(const ReportTable& table)
-    {
-        QStringList labels;
-        for (const ReportEffectiveColumn& column : table.effectiveColumns())
-            labels << column.column.label;
-        return labels;
-    }
     static QStringList firstColumn(const ReportTable& table)
     {
         QStringList names;
@@ -381,10 +375,10 @@ TEST_F(DepotReportTabTest, HiddenCostAndUnitLeaveTheScreenOnlyAndStayHiddenOnReo
         ReportTabsScreen* screen = openReport(hub);
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(processEventsUntil([&] { return screen->columnFilter(0)->state().offered().contains(cost); }));
-        EXPECT_EQ(headers(*screen->table(0)), every);
+        EXPECT_EQ(shownReportHeaders(*screen->table(0)), every);
         screen->columnFilter(0)->toggle(cost);
         screen->columnFilter(0)->toggle(unit);
-        ASSERT_TRUE(processEventsUntil([&] { return headers(*screen->table(0)) == shownAfter; })) << headers(*screen->table(0)).join(u'|').toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return shownReportHeaders(*screen->table(0)) == shownAfter; })) << shownReportHeaders(*screen->table(0)).join(u'|').toStdString();
         EXPECT_EQ(screen->table(0)->shownTexts(0).size(), 5);
         EXPECT_EQ(screen->state().model(0)->columns.size(), 7) << "the figures keep every column for the print";
         const QStringList stored = db().getPref(QStringLiteral("hidden_cols__DepotReportTabState")).value_or(QString()).split(u',');
@@ -394,8 +388,8 @@ TEST_F(DepotReportTabTest, HiddenCostAndUnitLeaveTheScreenOnlyAndStayHiddenOnReo
     DepotHubScreen again(env());
     ReportTabsScreen* screen = openReport(again);
     ASSERT_NE(screen, nullptr);
-    EXPECT_TRUE(processEventsUntil([&] { return headers(*screen->table(0)) == shownAfter; }))
-        << headers(*screen->table(0)).join(u'|').toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return shownReportHeaders(*screen->table(0)) == shownAfter; }))
+        << shownReportHeaders(*screen->table(0)).join(u'|').toStdString();
     EXPECT_EQ(screen->state().hidden(0), (QSet<QString>{cost, unit}));
 }
 
