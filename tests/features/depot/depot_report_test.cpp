@@ -374,6 +374,7 @@ TEST_F(DepotReportTabTest, HiddenCostAndUnitLeaveTheScreenOnlyAndStayHiddenOnReo
         DepotHubScreen hub(env());
         ReportTabsScreen* screen = openReport(hub);
         ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->columnFilter(0), nullptr) << "the tab offers its column chooser";
         ASSERT_TRUE(processEventsUntil([&] { return screen->columnFilter(0)->state().offered().contains(cost); }));
         EXPECT_EQ(shownReportHeaders(*screen->table(0)), every);
         screen->columnFilter(0)->toggle(cost);
