@@ -12,7 +12,9 @@
 #include "print/depot_report_pdf.h"
 #include "print/pdf_read_back.h"
 #include "session/permission_state.h"
+#include "support/report_table_texts.h"
 #include "support/wait.h"
+#include "ui/widgets/report_column_filter.h"
 #include "ui/widgets/report_table.h"
 #include "ui/widgets/report_tabs_screen.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -261,6 +263,37 @@ protected:
         };
         return e;
     }
+    // The report frame filled as the application fills it, with the working year given.
+    DepotEnvironment envWithYear(std::optional<FiscalYear> year)
+    {
+        DepotEnvironment e = env();
+        e.fillReportEnvironment = [this, year, e](ReportEnvironment& report) {
+            report.database = e.database;
+            report.permissions = e.permissions;
+            report.clock = e.clock;
+            report.workingYear = [year] { return year; };
+        };
+        return e;
+    }
+    // The hub's report tab once its figures are shown.
+    static ReportTabsScreen* openReport(DepotHubScreen& hub)
+    {
+        hub.resize(1200, 760);
+        hub.show();
+        hub.hub()->select(3);
+        QApplication::processEvents();
+        auto* screen = qobject_cast<ReportTabsScreen*>(hub.hub()->currentBody());
+        if (!screen || !processEventsUntil([&] { return screen->shownBody(0) == u"table" && screen->table(0)->model(); }))
+            return nullptr;
+        return screen;
+    }
+    static QStringList firstColumn(const ReportTable& table)
+    {
+        QStringList names;
+        for (int row = 0; row < table.shownRows().size(); ++row)
+            names << table.shownTexts(row).value(0);
+        return names;
+    }
     PermissionState m_rights;
 };
 
@@ -284,6 +317,111 @@ TEST_F(DepotReportTabTest, TheHubsReportTabListsTheItemsAndFollowsAWrite)
     stockInAt(ink, 1, 1, at(2025, 2, 3));
     EXPECT_TRUE(processEventsUntil(
         [&] { return screen->state().model(0) && screen->state().model(0)->rows().size() == 2; }));
+}
+
+TEST_F(DepotReportTabTest, FifteenLinesFitOnePageAndTheSixteenthGoesAloneToASecond)
+{
+    m_rights.setPermissions(allPermissions());
+    const struct {
+        int lines;
+        bool pager;
+        int pages;
+        QStringList lastPage;
+        const char* totals;
+    } cases[] = {
+        {15, false, 1, {}, "15 (30.00)"},
+        {16, true, 2, {QStringLiteral("Item 16")}, "16 (32.00)"},
+    };
+    for (const auto& c : cases) {
+        db().customStatement(QStringLiteral("DELETE FROM depot_stock_ins"));
+        db().customStatement(QStringLiteral("DELETE FROM depot_items"));
+        for (int i = 1; i <= c.lines; ++i)
+            stockInAt(addItem(QStringLiteral("Item %1").arg(i, 2, 10, QLatin1Char('0'))), 1, 2, at(2025, 2, 1));
+        DepotHubScreen hub(env());
+        ReportTabsScreen* screen = openReport(hub);
+        ASSERT_NE(screen, nullptr) << c.lines;
+        ReportTable& table = *screen->table(0);
+        ASSERT_EQ(table.model()->rows().size(), c.lines);
+        EXPECT_EQ(table.pager() != nullptr, c.pager) << c.lines;
+        EXPECT_EQ(table.pageWindow().pageCount, c.pages) << c.lines;
+        EXPECT_EQ(table.shownRows().size(), 15) << "the first page is full: " << c.lines;
+        EXPECT_EQ(firstColumn(table).value(0), QStringLiteral("Item 01"));
+        // The totals add every line, those of the pages not shown too.
+        const auto totals = table.model()->totalsTexts({}, ReportCurrencyView());
+        ASSERT_TRUE(totals.has_value());
+        EXPECT_EQ(totals->value(4).remove(QChar(0x2066)).remove(QChar(0x2069)), QString::fromLatin1(c.totals)) << c.lines;
+        if (c.pages > 1) {
+            table._goToPage(c.pages - 1);
+            QApplication::processEvents();
+            EXPECT_EQ(firstColumn(table), c.lastPage) << c.lines;
+            EXPECT_EQ(table.pager()->rangeText(), QStringLiteral("16–16 / 16"));
+            EXPECT_NE(table.totalsRow(), nullptr) << "the totals under the last page";
+        }
+    }
+}
+
+TEST_F(DepotReportTabTest, HiddenCostAndUnitLeaveTheScreenOnlyAndStayHiddenOnReopening)
+{
+    m_rights.setPermissions(allPermissions());
+    stockInAt(addItem(QStringLiteral("Paper")), 10, 12, at(2025, 2, 1));
+    const QString cost = kv::t(QStringLiteral("cost"));
+    const QString unit = kv::t(QStringLiteral("unit"));
+    const QStringList every = {kv::t(QStringLiteral("item")), unit, kv::t(QStringLiteral("currency")), cost,
+                               kv::t(QStringLiteral("inQuantity")), kv::t(QStringLiteral("outQuantity")),
+                               kv::t(QStringLiteral("depotAvailableInPeriod"))};
+    const QStringList shownAfter = {every[0], every[2], every[4], every[5], every[6]};
+    {
+        DepotHubScreen hub(env());
+        ReportTabsScreen* screen = openReport(hub);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_NE(screen->columnFilter(0), nullptr) << "the tab offers its column chooser";
+        ASSERT_TRUE(processEventsUntil([&] { return screen->columnFilter(0)->state().offered().contains(cost); }));
+        EXPECT_EQ(shownReportHeaders(*screen->table(0)), every);
+        screen->columnFilter(0)->toggle(cost);
+        screen->columnFilter(0)->toggle(unit);
+        ASSERT_TRUE(processEventsUntil([&] { return shownReportHeaders(*screen->table(0)) == shownAfter; })) << shownReportHeaders(*screen->table(0)).join(u'|').toStdString();
+        EXPECT_EQ(screen->table(0)->shownTexts(0).size(), 5);
+        EXPECT_EQ(screen->state().model(0)->columns.size(), 7) << "the figures keep every column for the print";
+        const QStringList stored = db().getPref(QStringLiteral("hidden_cols__DepotReportTabState")).value_or(QString()).split(u',');
+        EXPECT_EQ(QSet<QString>(stored.begin(), stored.end()), (QSet<QString>{cost, unit}));
+    }
+    // A stored choice, read again by the next tab opened.
+    DepotHubScreen again(env());
+    ReportTabsScreen* screen = openReport(again);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return shownReportHeaders(*screen->table(0)) == shownAfter; }))
+        << shownReportHeaders(*screen->table(0)).join(u'|').toStdString();
+    EXPECT_EQ(screen->state().hidden(0), (QSet<QString>{cost, unit}));
+}
+
+TEST_F(DepotReportTabTest, TheTabStartsOnTheWorkingYearAndWithoutFiscalYearsOnEveryDate)
+{
+    m_rights.setPermissions(allPermissions());
+    stockInAt(addItem(QStringLiteral("Old paper")), 3, 4, at(2019, 5, 1));
+    stockInAt(addItem(QStringLiteral("Paper")), 10, 12, at(2025, 2, 1));
+    FiscalYear year;
+    year.id = QStringLiteral("fy25");
+    year.tenantId = tenant;
+    year.name = QStringLiteral("2025");
+    year.startDate = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+    year.endDate = QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59));
+    const struct {
+        const char* name;
+        std::optional<FiscalYear> year;
+        std::optional<QDateTime> from;
+        QStringList items;
+    } cases[] = {
+        {"no fiscal year", std::nullopt, std::nullopt, {QStringLiteral("Old paper"), QStringLiteral("Paper")}},
+        {"the working year", year, year.startDate, {QStringLiteral("Paper")}},
+    };
+    for (const auto& c : cases) {
+        DepotHubScreen hub(envWithYear(c.year));
+        ReportTabsScreen* screen = openReport(hub);
+        ASSERT_NE(screen, nullptr) << c.name;
+        EXPECT_EQ(screen->state().from(), c.from) << c.name;
+        EXPECT_EQ(screen->state().to().has_value(), c.year.has_value()) << c.name;
+        EXPECT_EQ(firstColumn(*screen->table(0)), c.items) << c.name;
+    }
 }
 
 } // namespace

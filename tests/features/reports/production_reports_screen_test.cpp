@@ -4,6 +4,7 @@
 #include "support/business_file.h"
 #include "support/pending_report_jobs.h"
 #include "support/production_rows.h"
+#include "support/report_table_texts.h"
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -108,13 +109,6 @@ protected:
         for (int row : table.shownRows())
             rows << table.shownTexts(row);
         return rows;
-    }
-    static QStringList labelsOf(const ReportTable& table)
-    {
-        QStringList labels;
-        for (const ReportEffectiveColumn& column : table.effectiveColumns())
-            labels << column.column.label;
-        return labels;
     }
     // How often the statements reading these words ran on the file.
     int runsOf(const char* words)
@@ -273,7 +267,7 @@ TEST_F(ProductionReportsScreenTest, ARoleWithoutCostSeesNoCostProfitOrMarginOnSc
     auto screen = open(&cashier);
     show(*screen, "production_cost_profit");
     ASSERT_EQ(screen->shownBody(1), QStringLiteral("table"));
-    EXPECT_EQ(labelsOf(*screen->table(1)), (QStringList{kv::t(QStringLiteral("date")), kv::t(QStringLiteral("productionNo")),
+    EXPECT_EQ(shownReportHeaders(*screen->table(1)), (QStringList{kv::t(QStringLiteral("date")), kv::t(QStringLiteral("productionNo")),
                                                          kv::t(QStringLiteral("product")), kv::t(QStringLiteral("producedQty")),
                                                          kv::t(QStringLiteral("sellingPrice")), kv::t(QStringLiteral("currency"))}));
     EXPECT_TRUE(screen->tiles(1).isEmpty());
