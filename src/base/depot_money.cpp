@@ -2,6 +2,7 @@
 
 #include "base/solar_hijri.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,5 +30,13 @@ QString depotQty(double quantity)
 
 QString voucherMoney(const QString& symbol, double amount)
 {
-    return (symbol + depotMoney(amount)).trimmed();
+    const QString sign = symbol.trimmed();
+    const bool rightToLeftSign = std::any_of(
+        sign.cbegin(), sign.cend(), [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; });
+    if (!rightToLeftSign)
+        return (sign + depotMoney(amount)).trimmed();
+    // A right-to-left sign such as the afghani's would carry the digits after it to its left
+    // on a left-to-right line; a left-to-right mark on each side keeps the sign before them.
+    const QChar mark(0x200E);
+    return mark + sign + mark + depotMoney(amount);
 }

@@ -12,5 +12,6 @@ QString depotMoney(double amount);
 QString depotQty(double quantity);
 
 // An amount on the fixed-asset screens: the currency symbol written directly before
-// depotMoney of the amount; with no symbol the number alone.
+// depotMoney of the amount; with no symbol the number alone. A right-to-left symbol is
+// set between left-to-right marks so that it stays before the number on any line.
 QString voucherMoney(const QString& symbol, double amount);

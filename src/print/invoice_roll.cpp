@@ -81,10 +81,11 @@ pdf::Node invoiceRoll(const InvoiceDocInput& input, const Prepared& prepared, co
                                      {.size = 6.5, .color = kGrey}));
         if (const auto breakdown = unitBreakdownLine(line, prepared.unitColumns))
             item.push_back(pdf::text(*breakdown, {.size = 6.5, .color = kGrey}));
-        blocks.push_back(pdf::row(
-            {pdf::expanded(pdf::column(std::move(item))), rollFixedCell(qtyWithUnit(line.unit, line.quantity), 52),
-             rollFixedCell(formatMoneyValue(false, line.rate), 40), rollFixedCell(formatMoneyValue(false, line.total), 44)},
-            {.cross = pdf::Cross::Center}));
+        blocks.push_back(
+            pdf::row({pdf::expanded(pdf::column(std::move(item))), rollFixedCell(qtyWithUnit(line.unit, line.quantity), 52),
+                      rollFixedCell(formatMoneyValue(prepared.showDecimals, line.rate), 40),
+                      rollFixedCell(formatMoneyValue(prepared.showDecimals, line.total), 44)},
+                     {.cross = pdf::Cross::Center}));
         blocks.push_back(pdf::space(3));
     }
     blocks.push_back(rollRule(6));

@@ -28,6 +28,29 @@ pdf::Node voucherTotalLine(const QString& label, double amount)
                     {.padding = pdf::Sides::symmetric(0, 2)});
 }
 
+struct VoucherTableParts {
+    QStringList headers;
+    QList<QStringList> rows;
+    QList<int> figureColumns;
+};
+
+// A roll has no room to spare: a column no line fills is left out, as the other roll prints
+// leave out a unit no line has, rather than squeezing its header.
+VoucherTableParts withoutEmptyColumn(VoucherTableParts parts, int column)
+{
+    for (const QStringList& row : parts.rows)
+        if (column < row.size() && !row[column].trimmed().isEmpty())
+            return parts;
+    parts.headers.removeAt(column);
+    for (QStringList& row : parts.rows)
+        if (column < row.size())
+            row.removeAt(column);
+    for (int& figure : parts.figureColumns)
+        if (figure > column)
+            --figure;
+    return parts;
+}
+
 } // namespace
 
 std::function<QString(const QString& key)> productionVoucherLookup(const ProductionVoucherTexts& texts,
@@ -96,23 +119,30 @@ QByteArray buildManualProductionVoucherPdf(const ManualProductionVoucher& vouche
     }
     content.push_back(pdf::space(16));
 
-    QList<QStringList> raws;
+    const bool roll = isRollFormat(voucher.format);
+    constexpr int kUnitColumn = 2;
+    const auto table = [&](const QString& title, VoucherTableParts parts) {
+        if (roll)
+            parts = withoutEmptyColumn(std::move(parts), kUnitColumn);
+        return productionVoucherTable(title, parts.headers, parts.rows, parts.figureColumns, rtl);
+    };
+    VoucherTableParts raws{{tr(QStringLiteral("item")), tr(QStringLiteral("warehouse")), tr(QStringLiteral("unit")),
+                            tr(QStringLiteral("qty")), tr(QStringLiteral("recycle")), tr(QStringLiteral("damage")),
+                            tr(QStringLiteral("cost"))},
+                           {},
+                           {3, 4, 5, 6}};
     for (const ProductionVoucherRawLine& line : voucher.raw)
-        raws.append({line.item, line.warehouse, line.unit, voucherFigure(line.qty), voucherFigure(line.recycle),
-                     voucherFigure(line.damage), voucherFigure(line.cost)});
-    content.push_back(productionVoucherTable(tr(QStringLiteral("rawMaterialsUsed")),
-                                             {tr(QStringLiteral("item")), tr(QStringLiteral("warehouse")), tr(QStringLiteral("unit")),
-                                              tr(QStringLiteral("qty")), tr(QStringLiteral("recycle")), tr(QStringLiteral("damage")),
-                                              tr(QStringLiteral("cost"))},
-                                             raws, {3, 4, 5, 6}, rtl));
-    QList<QStringList> outputs;
+        raws.rows.append({line.item, line.warehouse, line.unit, voucherFigure(line.qty), voucherFigure(line.recycle),
+                          voucherFigure(line.damage), voucherFigure(line.cost)});
+    content.push_back(table(tr(QStringLiteral("rawMaterialsUsed")), std::move(raws)));
+    VoucherTableParts outputs{{tr(QStringLiteral("item")), tr(QStringLiteral("warehouse")), tr(QStringLiteral("unit")),
+                               tr(QStringLiteral("qty")), tr(QStringLiteral("damage")), tr(QStringLiteral("cost"))},
+                              {},
+                              {3, 4, 5}};
     for (const ProductionVoucherOutputLine& line : voucher.output)
-        outputs.append({line.item, line.warehouse, line.unit, voucherFigure(line.qty), voucherFigure(line.damage),
-                        voucherFigure(line.cost)});
-    content.push_back(productionVoucherTable(tr(QStringLiteral("producedItems")),
-                                             {tr(QStringLiteral("item")), tr(QStringLiteral("warehouse")), tr(QStringLiteral("unit")),
-                                              tr(QStringLiteral("qty")), tr(QStringLiteral("damage")), tr(QStringLiteral("cost"))},
-                                             outputs, {3, 4, 5}, rtl));
+        outputs.rows.append({line.item, line.warehouse, line.unit, voucherFigure(line.qty), voucherFigure(line.damage),
+                             voucherFigure(line.cost)});
+    content.push_back(table(tr(QStringLiteral("producedItems")), std::move(outputs)));
     content.push_back(pdf::box({}, {.fill = kVoucherTotalsRule, .height = 0.5}));
     content.push_back(pdf::space(8));
     content.push_back(voucherTotalLine(tr(QStringLiteral("totalRawMaterialsCost")), voucher.totalRawCost));
@@ -120,7 +150,6 @@ QByteArray buildManualProductionVoucherPdf(const ManualProductionVoucher& vouche
     content.push_back(voucherTotalLine(tr(QStringLiteral("difference")), voucher.totalProducedCost - voucher.totalRawCost));
 
     PageFormat page = voucher.format;
-    const bool roll = isRollFormat(page);
     const double inset = roll ? kVoucherRollInset : kVoucherInset;
     page.marginTop += inset;
     page.marginBottom += inset;

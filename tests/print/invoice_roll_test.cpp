@@ -42,17 +42,17 @@ TEST_F(InvoiceRollTest, TheSampleRollPrintsItsTextsInOrder)
                                     "Galaxy A15",
                                     "IMEI: 356938035643809, 356938035643817",
                                     "2 Pcs",
-                                    "180",
-                                    "360",
+                                    "180.00",
+                                    "360.00",
                                     "Green Tea",
                                     "2.5 Box = 30 Piece",
                                     "2.50 Box",
-                                    "12",
-                                    "32",
+                                    "12.00",
+                                    "31.50",
                                     "Delivery",
                                     "1",
-                                    "15",
-                                    "15",
+                                    "15.00",
+                                    "15.00",
                                     "Subtotal",
                                     "$406.50",
                                     "Discount",
@@ -158,12 +158,29 @@ TEST_F(InvoiceRollTest, PaymentsOffDraftsAndEmptyInvoices)
     EXPECT_TRUE(text.contains(QStringLiteral("ItemQtyPriceTotalSubtotal$406.50Total$401.50"))) << "heads, then the totals";
 }
 
-TEST_F(InvoiceRollTest, MoneyTouchesItsSymbolAndLinePricesNeverShowDecimals)
+TEST_F(InvoiceRollTest, MoneyTouchesItsSymbolAndLinePricesFollowTheTotalsDecimals)
 {
+    struct Case {
+        const char* name;
+        std::optional<bool> chip;
+        const char* line;
+        const char* total;
+    };
+    const Case cases[] = {
+        {"the setting off", std::nullopt, "GreenTea2.50Box1232", "Total$402"},
+        {"decimals chosen for this print", true, "GreenTea2.50Box12.0031.50", "Total$401.50"},
+        {"decimals left off for this print", false, "GreenTea2.50Box1232", "Total$402"},
+    };
     setSetting(QStringLiteral("invoice_show_decimals"), QStringLiteral("false"));
-    const QString text = printed(rollInvoice());
-    EXPECT_TRUE(text.contains(QStringLiteral("Total$402"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("GreenTea2.50Box1232"))) << text.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoiceDocInput input = rollInvoice();
+        input.lines[1].rate = 12.004; // differs from its rounding only below the cent
+        input.showDecimals = c.chip;
+        const QString text = printed(input);
+        EXPECT_TRUE(text.contains(QLatin1String(c.line))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(c.total))) << text.toStdString();
+    }
     EXPECT_EQ(receiptMoney(QStringLiteral("$"), true, 123.456), QStringLiteral("$123.46"));
 }
 
@@ -233,7 +250,7 @@ TEST_F(InvoiceRollTest, ADariRollRunsRightToLeft)
     const QRectF last = pdf.find(0, QStringLiteral("444"));
     ASSERT_FALSE(first.isNull() || last.isNull());
     EXPECT_LT(first.left(), last.left()) << "the phone numbers read from the left behind the Dari label";
-    const QRectF price = pdf.find(0, QStringLiteral("180"));
+    const QRectF price = pdf.find(0, QStringLiteral("180.00"));
     ASSERT_FALSE(price.isNull());
     EXPECT_NEAR(price.right(), 6 + 44 + 40, 1.5) << "mirrored cells: the price sits second from the left, right-aligned";
 }

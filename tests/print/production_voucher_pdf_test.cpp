@@ -180,3 +180,51 @@ TEST(ProductionVoucherPdf, ALongRunGoesOnOverPagesWithEveryLineAndItsHeaderRepea
     const PdfReadBack short_(buildManualProductionVoucherPdf(roll));
     EXPECT_GT(long_.pageSize(0).height(), short_.pageSize(0).height());
 }
+
+TEST(ProductionVoucherPdf, ARollLeavesOutAUnitColumnNoLineFillsAndKeepsEveryHeaderReadable)
+{
+    const auto sample = [](bool roll, bool units) {
+        ManualProductionVoucher voucher = voucherSample(2, QStringLiteral("en"));
+        if (roll)
+            voucher.format = invoicePageFormats().back().second;
+        if (!units) {
+            for (ProductionVoucherRawLine& line : voucher.raw)
+                line.unit.clear();
+            for (ProductionVoucherOutputLine& line : voucher.output)
+                line.unit.clear();
+        }
+        return voucher;
+    };
+    // Each header as tall as on A4, where nothing is squeezed, within a half.
+    const PdfReadBack a4(buildManualProductionVoucherPdf(sample(false, true)));
+    ASSERT_TRUE(a4.ready());
+    struct Case {
+        const char* name;
+        bool roll;
+        bool units;
+        bool unitHeader;
+    };
+    const Case cases[] = {
+        {"a roll without units", true, false, false},
+        {"a roll with units", true, true, true},
+        {"A4 without units keeps its columns", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ManualProductionVoucher voucher = sample(c.roll, c.units);
+        ASSERT_EQ(isRollFormat(voucher.format), c.roll);
+        const PdfReadBack pdf(buildManualProductionVoucherPdf(voucher));
+        ASSERT_TRUE(pdf.ready());
+        EXPECT_EQ(pdf.compactText(0).contains(QStringLiteral("Unit")), c.unitHeader) << pdf.compactText(0).toStdString();
+        QStringList headers{QStringLiteral("Item"), QStringLiteral("Qty"), QStringLiteral("Recycle"), QStringLiteral("Damage"),
+                            QStringLiteral("Cost")};
+        if (c.unitHeader)
+            headers.append(QStringLiteral("Unit"));
+        for (const QString& header : headers) {
+            const QRectF found = pdf.find(0, header);
+            ASSERT_FALSE(found.isNull()) << header.toStdString();
+            EXPECT_GT(found.height(), a4.find(0, header).height() * 0.5) << header.toStdString();
+        }
+        EXPECT_EQ(missingInOrder(pdf.compactTextOfAll(), {QStringLiteral("Item1Store"), QStringLiteral("Bread")}), QString());
+    }
+}

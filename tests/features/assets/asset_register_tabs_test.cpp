@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextLayout>
 
 namespace asset_register_tabs_test {
 
@@ -262,6 +263,48 @@ TEST_F(AssetRegisterTabsTest, AnEmptiedCodeSavesTheNextCodeAndTheListShowsTheSym
     EXPECT_EQ(outboxSince(outbox), (std::vector<AssetOutboxRow>{{QStringLiteral("fixed_assets"), QStringLiteral("create"), saved[0].id,
                                                                  assetPayloadOf(saved[0].id)}}));
     EXPECT_TRUE(titles(AppNoteType::success).contains(kv::t(QStringLiteral("assetRegistered"))));
+}
+
+TEST_F(AssetRegisterTabsTest, TheAfghaniSignStaysBeforeTheAmountOnAnEnglishLine)
+{
+    CurrenciesCompanion sign;
+    sign.symbol = QStringLiteral("\u060B");
+    db().currencies().update(sign, QStringLiteral("id = ?"), {QStringLiteral("cur-AFN")});
+    db().fixedAssetCategories().insert(FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant,
+                                                                             QStringLiteral("EQ"), QStringLiteral("Equipment")));
+    service().registerAsset(assetInput(QStringLiteral("FA-00003"), 50000.0));
+    AssetListTab tab(env());
+    show(tab);
+    ASSERT_TRUE(processEventsUntil([&] { return tab.choicesRead(); }));
+    QLabel* cost = shownLabel(tab, "assetRegisterCost");
+    ASSERT_NE(cost, nullptr);
+    const QString text = cost->text();
+    const qsizetype signAt = text.indexOf(QChar(0x060B));
+    const qsizetype digitAt = text.indexOf(QLatin1Char('5'));
+    ASSERT_GE(signAt, 0);
+    ASSERT_GT(digitAt, signAt);
+    // Where the sign and the first digit land when the line is set left to right, as on an English screen.
+    struct Case {
+        const char* name;
+        QString line;
+        qsizetype offset;
+    };
+    const QString label = QStringLiteral("Total: ");
+    const Case cases[] = {{"alone", text, 0}, {"behind a label", label + text, label.size()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextLayout layout(c.line, cost->font());
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        ASSERT_TRUE(line.isValid());
+        // The sign reads right to left, so its cursor stands at its right edge.
+        EXPECT_LE(line.cursorToX(c.offset + signAt), line.cursorToX(c.offset + digitAt));
+        EXPECT_LT(line.cursorToX(c.offset + digitAt), line.cursorToX(c.offset + text.size() - 1));
+    }
 }
 
 TEST_F(AssetRegisterTabsTest, ACategoryMadeAfterTheRegisterOpenedIsOfferedOnTheNextForm)

@@ -18,6 +18,9 @@ TEST(VoucherControls, MoneyWritesTheSymbolDirectlyBeforeTheAmount)
         {QString(), -1234.5, QStringLiteral("-1,234.50")},
         {QString(), 0.0, QStringLiteral("0.00")},
         {QStringLiteral("$"), 1000000.0, QStringLiteral("$1,000,000.00")},
+        // A right-to-left sign between left-to-right marks, so that it keeps its place before the digits.
+        {QStringLiteral("\u060B"), 50000.0, QStringLiteral("\u200E\u060B\u200E50,000.00")},
+        {QStringLiteral(" \u060B "), -5.0, QStringLiteral("\u200E\u060B\u200E-5.00")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(voucherMoney(c.symbol, c.amount), c.shown) << c.symbol.toStdString() << " " << c.amount;
