@@ -65,17 +65,18 @@ PayrollListPage loadPayrollPage(AppDatabase& db, const PayrollListFilter& filter
         db.customSelect(QStringLiteral("SELECT COUNT(*)") + kFrom + QStringLiteral(" WHERE ") + where.sql, where.args).scalar().toInt());
     result.slice = listPageWindow<PayrollListRow>(total, page);
 
-    SqlArgs args = where.args;
-    args.push_back(qint64(result.slice.pageSize));
-    args.push_back(qint64(result.slice.start));
+    // The window's two integers go into the text: binding them after the copied arguments trips a
+    // false maybe-uninitialized in GCC 12.
     const auto found = db.customSelect(
         QStringLiteral("SELECT p.\"id\", e.\"id\", e.\"name\", e.\"photo\", d.\"name\", g.\"name\", u.\"name\"") + kFrom
             + QStringLiteral(" LEFT JOIN \"departments\" d ON d.\"id\" = e.\"department_id\""
                              " LEFT JOIN \"designations\" g ON g.\"id\" = e.\"designation_id\""
                              " LEFT JOIN \"users\" u ON u.\"id\" = p.\"updated_by\""
                              " WHERE ")
-            + where.sql + QStringLiteral(" ORDER BY p.\"period_start\" DESC, p.\"updated_at\" DESC, p.rowid DESC LIMIT ? OFFSET ?"),
-        args);
+            + where.sql + QStringLiteral(" ORDER BY p.\"period_start\" DESC, p.\"updated_at\" DESC, p.rowid DESC LIMIT %1 OFFSET %2")
+                  .arg(result.slice.pageSize)
+                  .arg(result.slice.start),
+        where.args);
     QStringList ids;
     for (const auto& row : found.rows)
         ids << row[0].toText();
