@@ -3,6 +3,7 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/jalali_date_picker_dialog.h"
 
+#include <QPointer>
 #include <QStyle>
 
 HijriDateLine::HijriDateLine(QDateTime date, OnChanged onChanged, QWidget* parent, Picker picker)
@@ -28,7 +29,11 @@ void HijriDateLine::setDate(const QDateTime& date)
 
 void HijriDateLine::openPicker()
 {
+    // The picker waits in a loop of its own, in which the screen may delete this line.
+    const QPointer<HijriDateLine> self(this);
     const std::optional<JalaliDate> picked = m_picker(this, jalaliFromGregorian(m_date.date()));
+    if (!self)
+        return;
     if (picked && m_onChanged)
         m_onChanged(hijriDateLineResult(*picked, m_date));
 }

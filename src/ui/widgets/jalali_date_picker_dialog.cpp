@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -47,10 +48,17 @@ JalaliDatePickerDialog::JalaliDatePickerDialog(JalaliDate initialDate, QWidget* 
 
 std::optional<JalaliDate> JalaliDatePickerDialog::pick(QWidget* parent, JalaliDate initialDate)
 {
-    JalaliDatePickerDialog dialog(initialDate, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    // On the heap and watched: a screen drawn again while the picker waits deletes its field,
+    // and with it the children of that field, this dialog among them.
+    QPointer<JalaliDatePickerDialog> dialog = new JalaliDatePickerDialog(initialDate, parent);
+    const int answer = dialog->exec();
+    if (!dialog)
         return std::nullopt;
-    return dialog.m_state.selected();
+    std::optional<JalaliDate> picked;
+    if (answer == QDialog::Accepted)
+        picked = dialog->m_state.selected();
+    delete dialog.data();
+    return picked;
 }
 
 void JalaliDatePickerDialog::redraw()

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
@@ -129,6 +130,30 @@ TEST(JalaliDatePickerDialog, DayViewYearViewAndConfirm)
     settle();
     EXPECT_EQ(dialog.findChild<QToolButton*>(QStringLiteral("monthTitle"))->text(), QStringLiteral("حوت ۱۳۹۰"));
     EXPECT_EQ(dialog.state().selected(), (JalaliDate{1403, 12, 12}));
+}
+
+// A screen drawn again while the picker waits deletes the line and, with it, the open picker:
+// the picker's loop ends, nothing is reported and nothing freed twice.
+TEST(HijriDateLine, AScreenDrawnAgainWhileThePickerWaitsTakesTheOpenPickerWithIt)
+{
+    auto* screen = new QWidget;
+    bool changed = false;
+    auto* line = new HijriDateLine(QDateTime(QDate(2025, 3, 2), QTime(9, 0)), [&](const QDateTime&) { changed = true; }, screen);
+    screen->show();
+    QPointer<QWidget> gone(screen);
+    bool pickerShown = false;
+    // Runs inside the picker's own loop, as a live list's redraw would.
+    QTimer::singleShot(0, screen, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            pickerShown = pickerShown || (qobject_cast<JalaliDatePickerDialog*>(top) && top->isVisible());
+        gone->deleteLater();
+    });
+    line->click();
+    EXPECT_TRUE(pickerShown) << "the picker was open when the screen went";
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_FALSE(changed);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<JalaliDatePickerDialog*>(top), nullptr) << "no picker is left behind";
 }
 
 TEST(HijriDateLine, ShowsTheDayFirstAndReportsThePickedDayAtTheSameTime)
