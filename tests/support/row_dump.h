@@ -45,6 +45,12 @@ inline QString everyRowAsText(AppDatabase& db)
     // Seconds and milliseconds of the run inside texts: JSON images, document numbers.
     static const QRegularExpression number(QStringLiteral("\\b[0-9]{10}(?:[0-9]{3})?\\b"));
     const auto normal = [&](QString text) {
+        // Ids first: a time-ordered id whose head happens to be all digits would otherwise be
+        // taken for a short reference or a moment of the run, and then differ between files.
+        text = replacedEach(text, uuid, [&](const QString& found) {
+            const auto [slot, added] = ids.emplace(found, static_cast<int>(ids.size()) + 1);
+            return QStringLiteral("#%1").arg(slot->second);
+        });
         text.replace(nowText, QStringLiteral("NOW"));
         text = replacedEach(text, number, [&](const QString& found) { return isNow(found.toLongLong()) ? QStringLiteral("NOW") : found; });
         // A short reference is the last 8 hex digits of an id, upper case.
@@ -53,10 +59,7 @@ inline QString everyRowAsText(AppDatabase& db)
         // A sale's number ends in the time of the run in base 36.
         static const QRegularExpression numbered(QStringLiteral("(-D-[0-9]+-)[0-9a-z]{6,9}\\b"), QRegularExpression::CaseInsensitiveOption);
         text.replace(numbered, QStringLiteral("\\1T"));
-        return replacedEach(text, uuid, [&](const QString& found) {
-            const auto [slot, added] = ids.emplace(found, static_cast<int>(ids.size()) + 1);
-            return QStringLiteral("#%1").arg(slot->second);
-        });
+        return text;
     };
     QString text;
     // The open's schema marks say what the file's schema is, not what a posting wrote.
