@@ -12,7 +12,8 @@ kestrovan_unity_group(accounting_domain_tests 0
 kestrovan_unity_group(accounts_gui_tests 0
   tests/features/business_list/account_list_screen_test.cpp
   tests/features/business_list/create_account_test.cpp
-  tests/features/business_list/currency_step_test.cpp)
+  tests/features/business_list/currency_step_test.cpp
+  tests/features/business_list/cloud/cloud_login_screen_test.cpp)
 kestrovan_unity_group(accounts_gui_tests 1
   tests/features/business_list/list_screen_flows_test.cpp
   tests/features/business_list/connect_database_test.cpp)
@@ -107,9 +108,15 @@ kestrovan_unity_group(catalogue_ui 0
 kestrovan_unity_group(catalogue_ui 1
   src/features/catalogue/master_data_list.cpp
   src/features/catalogue/product_detail_panel.cpp)
+kestrovan_unity_group(cloud_service_tests 0
+  tests/cloud/cloud_service_test.cpp
+  tests/cloud/cloud_hostile_test.cpp
+  tests/cloud/cloud_limits_test.cpp)
 kestrovan_unity_group(cloud_shop_tests 0
   tests/cloud/cloud_shop_fixture.cpp
-  tests/cloud/cloud_shop_test.cpp)
+  tests/cloud/cloud_shop_test.cpp
+  tests/cloud/cloud_convergence_test.cpp
+  tests/cloud/cloud_link_test.cpp)
 kestrovan_unity_group(core_utils_tests 0
   tests/ui/state/ordered_json_test.cpp
   tests/ui/state/ordered_json_keys_test.cpp
@@ -153,7 +160,16 @@ kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/fiscal_year_filter_bar_test.cpp
   tests/ui/widgets/list_parts_test.cpp
   tests/ui/widgets/dialog_fit_test.cpp
-  tests/ui/widgets/shortcut_underline_test.cpp)
+  tests/ui/widgets/shortcut_underline_test.cpp
+  tests/ui/widgets/depot_controls_test.cpp
+  tests/ui/widgets/hr_date_field_test.cpp)
+kestrovan_unity_group(core_widgets_tests 1
+  tests/ui/widgets/date_widgets_test.cpp
+  tests/ui/widgets/currency_ledger_card_test.cpp
+  tests/ui/widgets/bar_chart_widget_test.cpp)
+kestrovan_unity_group(core_widgets_tests 2
+  tests/ui/widgets/account_statement_print_test.cpp
+  tests/ui/updates/app_version_footer_test.cpp)
 kestrovan_unity_group(dashboard_gui_tests 0
   tests/features/dashboard/dashboard_screen_test.cpp
   tests/features/dashboard/journal_transactions_tab_test.cpp)
@@ -202,7 +218,9 @@ kestrovan_unity_group(database_tests 1
   tests/database/schema_marks_test.cpp)
 kestrovan_unity_group(database_tests 2
   tests/database/sales_line_kept_totals_test.cpp
-  tests/database/gathered_log_vfs_test.cpp)
+  tests/database/gathered_log_vfs_test.cpp
+  tests/database/schema_gen_test.cpp
+  tests/database/sync/sync_queue_test.cpp)
 kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/preferences_test.cpp
   tests/database/upgrade/settings_test.cpp
@@ -251,13 +269,14 @@ kestrovan_unity_group(estimate_gui_tests 0
 kestrovan_unity_group(estimates_list_tests 0
   tests/features/sales/estimates_state_test.cpp
   tests/features/sales/estimates_screen_test.cpp)
+kestrovan_unity_group(expenses_gui_tests 0
+  tests/features/expenses/expenses_list_test.cpp
+  tests/features/expenses/expenses_state_test.cpp
+  tests/features/expenses/expenses_screen_test.cpp)
 kestrovan_unity_group(expenses_state 0
   src/features/expenses/expense_types_state.cpp
   src/features/expenses/expenses_queries.cpp
   src/features/expenses/expenses_screen_state.cpp)
-kestrovan_unity_group(expenses_tests 0
-  tests/features/expenses/expenses_list_test.cpp
-  tests/features/expenses/expenses_state_test.cpp)
 kestrovan_unity_group(expenses_ui 0
   src/features/expenses/expense_entry_form.cpp
   src/features/expenses/expenses_hub_screen.cpp
@@ -300,7 +319,8 @@ kestrovan_unity_group(gl_tests 1
   tests/features/gl/account_picker_test.cpp
   tests/features/gl/coa_screen_test.cpp
   tests/features/gl/fiscal_year_screen_test.cpp
-  tests/features/gl/currencies_screen_test.cpp)
+  tests/features/gl/currencies_screen_test.cpp
+  tests/features/gl/journal_voucher_pdf_test.cpp)
 kestrovan_unity_group(gl_ui 0
   src/features/gl/account_picker_field.cpp
   src/features/gl/coa_journal_screen.cpp
@@ -1019,7 +1039,8 @@ kestrovan_unity_group(parties_tests 0
   tests/features/parties/sale_quick_add_test.cpp
   tests/features/parties/accounts_list_test.cpp
   tests/features/parties/account_page_test.cpp
-  tests/features/parties/account_dialogs_test.cpp)
+  tests/features/parties/account_dialogs_test.cpp
+  tests/features/parties/accounts_list_pdf_test.cpp)
 kestrovan_unity_group(parties_ui 0
   src/features/parties/account_attachments_dialog.cpp
   src/features/parties/account_groups_screen.cpp
@@ -1173,7 +1194,8 @@ kestrovan_unity_group(report_tests 0
   tests/domain/reports/sales_kept_reports_test.cpp
   tests/domain/reports/report_local_moments_test.cpp
   tests/domain/reports/line_share_split_test.cpp
-  tests/domain/reports/expense_report_queries_test.cpp)
+  tests/domain/reports/expense_report_queries_test.cpp
+  tests/domain/reports/expiry_classification_test.cpp)
 kestrovan_unity_group(report_tests 1
   tests/domain/reports/financial_statements_test.cpp
   tests/domain/reports/statement_queries_test.cpp
@@ -1192,7 +1214,8 @@ kestrovan_unity_group(report_widgets_tests 0
   tests/ui/widgets/report_column_filter_test.cpp)
 kestrovan_unity_group(reports_feature_tests 0
   tests/features/reports/reports_hub_test.cpp
-  tests/features/reports/audit_history_screen_test.cpp)
+  tests/features/reports/audit_history_screen_test.cpp
+  tests/features/reports/audit_reports_screen_test.cpp)
 kestrovan_unity_group(reports_state 0
   src/features/reports/ar_ap_reports_state.cpp
   src/features/reports/audit_reports_state.cpp
@@ -1281,10 +1304,15 @@ kestrovan_unity_group(sales_ui 1
   src/features/sales/sales_hub_screen.cpp
   src/features/sales/sales_screen.cpp
   src/features/sales/sales_screens.cpp)
+kestrovan_unity_group(second_desk_tests 0
+  tests/platform/lan/second_desk_test.cpp
+  tests/platform/lan/second_desk_writes_test.cpp)
 kestrovan_unity_group(service_invoice_gui_tests 0
+  tests/features/services/services_screen_test.cpp
   tests/features/services/service_invoice_print_test.cpp
   tests/features/services/service_invoices_screen_test.cpp)
 kestrovan_unity_group(service_invoice_state_tests 0
+  tests/features/services/services_state_test.cpp
   tests/features/services/service_invoice_editor_test.cpp
   tests/features/services/service_invoices_list_test.cpp)
 kestrovan_unity_group(service_tests 0
@@ -1449,7 +1477,11 @@ kestrovan_unity_group(sync_apply_tests 0
   tests/platform/sync/pulled_delete_test.cpp
   tests/platform/sync/pulled_trade_mapper_test.cpp
   tests/platform/sync/pulled_trade_edge_test.cpp
-  tests/platform/sync/pulled_closed_year_test.cpp)
+  tests/platform/sync/pulled_closed_year_test.cpp
+  tests/platform/sync/pulled_fuzz_test.cpp
+  tests/platform/sync/pulled_round_trip_test.cpp
+  tests/platform/sync/pulled_wire_round_trip_test.cpp
+  tests/platform/sync/sync_controller_test.cpp)
 kestrovan_unity_group(sync_worker_tests 0
   tests/platform/sync/worker_api_client_test.cpp
   tests/platform/sync/outbox_push_test.cpp
@@ -1465,7 +1497,10 @@ kestrovan_unity_group(trade_tests 0
   tests/domain/trade/invoice_numbers_test.cpp
   tests/domain/trade/sale_service_test.cpp
   tests/domain/trade/sale_additional_service_test.cpp
-  tests/domain/trade/sales_random_test.cpp)
+  tests/domain/trade/sales_random_test.cpp
+  tests/domain/trade/posting_rows_test.cpp
+  tests/domain/trade/estimate_service_test.cpp
+  tests/domain/trade/estimate_conversion_test.cpp)
 kestrovan_unity_group(trade_tests 1
   tests/domain/trade/sale_reversal_test.cpp
   tests/domain/trade/sale_return_test.cpp)

@@ -119,13 +119,13 @@ std::vector<double> ledgerBalances(AppDatabase& db, const QString& tenantId)
 
 } // namespace
 
-bool BalanceAdjustment::isMaterial() const
+bool BalanceCorrection::isMaterial() const
 {
     // Differences come from sums of doubles: one that reads 0.005 may be a hair below.
     return std::abs(difference()) >= 0.005 - 1e-9;
 }
 
-std::vector<BalanceAdjustment> previewBalanceCorrections(AppDatabase& db, const QString& tenantId)
+std::vector<BalanceCorrection> previewBalanceCorrections(AppDatabase& db, const QString& tenantId)
 {
     const auto& families = moneyFamilies();
     std::vector<QStringList> labels(families.size());
@@ -152,29 +152,29 @@ std::vector<BalanceAdjustment> previewBalanceCorrections(AppDatabase& db, const 
 
     const std::vector<double> current = journalBalances(db, tenantId);
     const std::vector<double> target = ledgerBalances(db, tenantId);
-    std::vector<BalanceAdjustment> proposals;
+    std::vector<BalanceCorrection> proposals;
     for (size_t i = 0; i < families.size(); ++i) {
         if (labels[i].isEmpty())
             continue;
         const auto accountId = correctionAccount(families[i], chart);
         if (!accountId)
             continue;
-        BalanceAdjustment adjustment{*accountId, families[i].accountCode, labels[i].join(QStringLiteral(", ")), current[i],
+        BalanceCorrection adjustment{*accountId, families[i].accountCode, labels[i].join(QStringLiteral(", ")), current[i],
                                      target[i]};
         if (adjustment.isMaterial())
             proposals.push_back(std::move(adjustment));
     }
     std::sort(proposals.begin(), proposals.end(),
-              [](const BalanceAdjustment& a, const BalanceAdjustment& b) { return a.accountCode < b.accountCode; });
+              [](const BalanceCorrection& a, const BalanceCorrection& b) { return a.accountCode < b.accountCode; });
     return proposals;
 }
 
-std::optional<QString> postBalanceCorrections(AppDatabase& db, const std::vector<BalanceAdjustment>& adjustments,
+std::optional<QString> postBalanceCorrections(AppDatabase& db, const std::vector<BalanceCorrection>& adjustments,
                                               const QString& tenantId, const std::optional<QString>& userId,
                                               std::optional<QDateTime> at)
 {
-    std::vector<const BalanceAdjustment*> kept;
-    for (const BalanceAdjustment& adjustment : adjustments) {
+    std::vector<const BalanceCorrection*> kept;
+    for (const BalanceCorrection& adjustment : adjustments) {
         if (adjustment.isMaterial())
             kept.push_back(&adjustment);
     }
@@ -188,7 +188,7 @@ std::optional<QString> postBalanceCorrections(AppDatabase& db, const std::vector
         std::vector<DirectJournalLine> lines;
         QStringList codes;
         double total = 0.0;
-        for (const BalanceAdjustment* adjustment : kept) {
+        for (const BalanceCorrection* adjustment : kept) {
             const double d = adjustment->difference();
             if (!isFiniteAmount(d))
                 throw std::invalid_argument("balance correction for " + adjustment->accountCode.toStdString()

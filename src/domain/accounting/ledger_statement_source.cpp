@@ -454,14 +454,14 @@ LedgerStatementAggregates LedgerStatementSource::aggregates(AppDatabase& db) con
     if (!m_query.broughtForwardPeriods.empty()) {
         // The periods are closed years: apart from one another, each is summed on its own; a
         // row in two overlapping ones would still count once.
-        std::vector<LedgerPeriod> periods = m_query.broughtForwardPeriods;
-        std::sort(periods.begin(), periods.end(), [](const LedgerPeriod& a, const LedgerPeriod& b) { return a.start < b.start; });
+        std::vector<BroughtForwardPeriod> periods = m_query.broughtForwardPeriods;
+        std::sort(periods.begin(), periods.end(), [](const BroughtForwardPeriod& a, const BroughtForwardPeriod& b) { return a.start < b.start; });
         bool apart = true;
         for (size_t i = 1; i < periods.size(); ++i)
             apart = apart && periods[i - 1].end < periods[i].start;
         QMap<QString, double> sums;
         if (apart) {
-            for (const LedgerPeriod& period : periods) {
+            for (const BroughtForwardPeriod& period : periods) {
                 const QHash<QString, Sums> part
                     = sumsBetween(db, period.start.toSecsSinceEpoch(), period.end.toSecsSinceEpoch(), true);
                 for (auto it = part.cbegin(); it != part.cend(); ++it) {
@@ -477,7 +477,7 @@ LedgerStatementAggregates LedgerStatementSource::aggregates(AppDatabase& db) con
                 args.emplace_back(*m_query.currencyId);
             }
             QStringList ranges;
-            for (const LedgerPeriod& period : periods) {
+            for (const BroughtForwardPeriod& period : periods) {
                 ranges << QStringLiteral("(\"entry_date\" >= ? AND \"entry_date\" <= ?)");
                 append(args, {period.start.toSecsSinceEpoch(), period.end.toSecsSinceEpoch()});
             }

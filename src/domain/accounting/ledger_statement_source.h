@@ -15,7 +15,7 @@
 // balances are carried from page to page per currency.
 
 // One closed period, both ends included.
-struct LedgerPeriod {
+struct BroughtForwardPeriod {
     QDateTime start;
     QDateTime end;
 };
@@ -29,7 +29,7 @@ struct LedgerStatementQuery {
     std::optional<QDateTime> to;
     bool listsNothing = false; // no date is listed at all
     // Rows in these periods are brought forward as one sum per currency.
-    std::vector<LedgerPeriod> broughtForwardPeriods;
+    std::vector<BroughtForwardPeriod> broughtForwardPeriods;
     // With a year looked back at: its closing balances are those up to this instant.
     std::optional<QDateTime> closingEnd;
     bool detailed = false;

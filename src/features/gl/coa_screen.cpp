@@ -604,7 +604,7 @@ void CoaScreen::fixBalances()
     }
 }
 
-void CoaScreen::openFixDialog(const std::vector<BalanceAdjustment>& adjustments)
+void CoaScreen::openFixDialog(const std::vector<BalanceCorrection>& adjustments)
 {
     const ThemeColors colors = ThemeColors::of(this);
     auto* dialog = new QDialog(this);
@@ -633,7 +633,7 @@ void CoaScreen::openFixDialog(const std::vector<BalanceAdjustment>& adjustments)
     auto* list = new QWidget(scroll);
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
-    for (const BalanceAdjustment& adjustment : adjustments) {
+    for (const BalanceCorrection& adjustment : adjustments) {
         auto* row = new QWidget(list);
         row->setObjectName(QStringLiteral("fixRow"));
         row->setProperty("accountCode", adjustment.accountCode);

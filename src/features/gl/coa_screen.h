@@ -55,7 +55,7 @@ private:
     QWidget* buildRow(const CoaNode& node, int depth, QWidget* parent);
     QWidget* headerButton(const QString& label, const QString& name, bool busy, QRgb color, const QString& iconKey,
                           std::function<void()> action, QWidget* parent);
-    void openFixDialog(const std::vector<BalanceAdjustment>& adjustments);
+    void openFixDialog(const std::vector<BalanceCorrection>& adjustments);
 
     CoaScreenState m_state;
     std::shared_ptr<AppDatabase> m_db;

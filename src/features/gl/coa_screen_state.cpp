@@ -210,7 +210,7 @@ CoaScreenState::FixPreview CoaScreenState::previewFix()
     return preview;
 }
 
-CoaScreenState::FixOutcome CoaScreenState::postFix(const std::vector<BalanceAdjustment>& adjustments)
+CoaScreenState::FixOutcome CoaScreenState::postFix(const std::vector<BalanceCorrection>& adjustments)
 {
     FixOutcome outcome;
     m_fixing = true;

@@ -78,7 +78,7 @@ public:
     struct FixPreview {
         enum class Outcome { refused, failed, agree, confirm };
         Outcome outcome = Outcome::refused;
-        std::vector<BalanceAdjustment> adjustments;
+        std::vector<BalanceCorrection> adjustments;
         QString error;
     };
     FixPreview previewFix();
@@ -86,7 +86,7 @@ public:
         bool posted = false;
         QString error; // when not posted
     };
-    FixOutcome postFix(const std::vector<BalanceAdjustment>& adjustments);
+    FixOutcome postFix(const std::vector<BalanceCorrection>& adjustments);
 
 private:
     GlEnvironment m_env;

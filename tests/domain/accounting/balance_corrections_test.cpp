@@ -9,7 +9,7 @@
 #include "domain/parties/customer_refund_service.h"
 #include "domain/parties/payment_receipt_service.h"
 
-inline void PrintTo(const BalanceAdjustment& a, std::ostream* out)
+inline void PrintTo(const BalanceCorrection& a, std::ostream* out)
 {
     *out << "{" << a.coaAccountId.toStdString() << " " << a.accountCode.toStdString() << " \"" << a.label.toStdString()
          << "\" current " << a.currentBalance << " target " << a.targetBalance << "}";
@@ -27,9 +27,9 @@ protected:
                            {sales.id, amount < 0 ? -amount : 0.0, amount > 0 ? amount : 0.0, {}}});
     }
 
-    std::vector<BalanceAdjustment> preview() { return previewBalanceCorrections(db(), tenant); }
+    std::vector<BalanceCorrection> preview() { return previewBalanceCorrections(db(), tenant); }
 
-    std::optional<QString> post(const std::vector<BalanceAdjustment>& adjustments, const QDateTime& date = at(2026, 6, 1))
+    std::optional<QString> post(const std::vector<BalanceCorrection>& adjustments, const QDateTime& date = at(2026, 6, 1))
     {
         return postBalanceCorrections(db(), adjustments, tenant, QStringLiteral("user-1"), date);
     }
@@ -43,7 +43,7 @@ TEST_F(BalanceCorrectionTest, TwoUnlinkedTillsAreComparedTogether)
     addRunningBalance(QStringLiteral("cash"), a, afn, 40.0);
     addRunningBalance(QStringLiteral("cash"), b, afn, 60.0);
 
-    const std::vector<BalanceAdjustment> expected = {{cash, "1000", "Till A, Till B", 0.0, 100.0}};
+    const std::vector<BalanceCorrection> expected = {{cash, "1000", "Till A, Till B", 0.0, 100.0}};
     EXPECT_EQ(preview(), expected);
 }
 
@@ -56,7 +56,7 @@ TEST_F(BalanceCorrectionTest, ForeignMoneyIsValuedAtTodaysRateAndTheGapPostsAgai
     bookOn(cash, 700.0);
 
     const auto proposals = preview();
-    const std::vector<BalanceAdjustment> expected = {{cash, "1000", "Till", 700.0, 800.0}};
+    const std::vector<BalanceCorrection> expected = {{cash, "1000", "Till", 700.0, 800.0}};
     ASSERT_EQ(proposals, expected);
 
     const auto entryId = post(proposals);
@@ -111,7 +111,7 @@ TEST_F(BalanceCorrectionTest, BankLinesOnEveryBankAccountCountAndTheOlderTakesTh
     bookOn(newer, 300.0);
     bookOn(older, 200.0);
 
-    const std::vector<BalanceAdjustment> expected = {{older, "1100", "City Bank", 500.0, 600.0}};
+    const std::vector<BalanceCorrection> expected = {{older, "1100", "City Bank", 500.0, 600.0}};
     EXPECT_EQ(preview(), expected);
 }
 
@@ -137,7 +137,7 @@ TEST_F(BalanceCorrectionTest, MoneyBookedOnSharedAndOwnAccountsIsOneFamily)
     db().currencyRunningBalances().deleteWhere(QStringLiteral("1"), {});
     addRunningBalance(QStringLiteral("cash"), till, afn, 350.0);
     addRunningBalance(QStringLiteral("bank"), bank, afn, 150.0);
-    const std::vector<BalanceAdjustment> expected = {
+    const std::vector<BalanceCorrection> expected = {
         {chartAccount(QStringLiteral("1000"))->id, "1000", "Till", 300.0, 350.0},
         {chartAccount(QStringLiteral("1100"))->id, "1100", "City Bank", 200.0, 150.0},
     };
@@ -163,7 +163,7 @@ TEST_F(BalanceCorrectionTest, SeveralCorrectionsBalanceOnEquity)
 {
     const QString cash = addChartAccount(QStringLiteral("chart-cash"), QStringLiteral("1000"), at(2026, 1, 1));
     const QString bank = addChartAccount(QStringLiteral("chart-bank"), QStringLiteral("1100"), at(2026, 1, 1));
-    const std::vector<BalanceAdjustment> adjustments = {
+    const std::vector<BalanceCorrection> adjustments = {
         {cash, "1000", "Tills", 0.0, 50.0},
         {bank, "1100", "Banks", 100.0, 20.0},
         {bank, "1100", "Banks", 20.0, 20.004},
@@ -238,5 +238,5 @@ TEST_F(BalanceCorrectionTest, TheMoneyServicesLeaveNothingToCorrect)
     ASSERT_GT(db().journalLines().count(), 0);
     ASSERT_NE(db().accounts().findByKey(systemCash)->balance, 0.0);
 
-    EXPECT_EQ(preview(), std::vector<BalanceAdjustment>{});
+    EXPECT_EQ(preview(), std::vector<BalanceCorrection>{});
 }

@@ -33,7 +33,7 @@ Walk walkAll(std::vector<CurrencyLedgerEntry> entries, const QString& type, cons
         const double s = signedLedgerDelta(type, entry.direction, entry.amount);
         running[entry.currencyId] += s;
         walk.balanceById[entry.id] = running[entry.currencyId];
-        for (const LedgerPeriod& period : query.broughtForwardPeriods) {
+        for (const BroughtForwardPeriod& period : query.broughtForwardPeriods) {
             if (entry.entryDate >= period.start && entry.entryDate <= period.end) {
                 walk.broughtForward[entry.currencyId] += s;
                 break;

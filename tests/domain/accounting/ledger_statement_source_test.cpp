@@ -204,11 +204,11 @@ TEST_F(LedgerStatementTest, BroughtForwardClosingAndListedSums)
     addEntry(type, vendor, afn, 7, QStringLiteral("credit"), QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
     addEntry(type, vendor, usd, 3, QStringLiteral("debit"), at(2026, 2, 1));
 
-    const LedgerPeriod year2025{QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+    const BroughtForwardPeriod year2025{QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
                                 QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59, 999))};
     struct Case {
         const char* name;
-        std::vector<LedgerPeriod> periods;
+        std::vector<BroughtForwardPeriod> periods;
         std::optional<QDateTime> closingEnd;
         std::optional<QString> currency;
         std::vector<std::pair<QString, double>> broughtForward;
@@ -266,7 +266,7 @@ TEST_F(LedgerStatementTest, ARangeInsideALargeLedgerReadsTheDayTotalsKeptOnEvery
     query.from = QDateTime(QDate(2025, 1, 11), QTime(12, 0));
     query.to = QDateTime(QDate(2025, 1, 20), QTime(23, 59, 59));
     query.closingEnd = query.to;
-    const LedgerPeriod earlier{QDateTime(QDate(2025, 1, 1), QTime(5, 0)), QDateTime(QDate(2025, 1, 10), QTime(23, 0))};
+    const BroughtForwardPeriod earlier{QDateTime(QDate(2025, 1, 1), QTime(5, 0)), QDateTime(QDate(2025, 1, 10), QTime(23, 0))};
     query.broughtForwardPeriods = {earlier};
     const LedgerStatementSource source(query, 4, 0);
 

@@ -338,7 +338,7 @@ TEST_F(CoaStateTest, AFixPostsTheCorrectionsAgainstOpeningBalanceEquity)
         const auto preview = state.previewFix();
         ASSERT_EQ(preview.outcome, CoaScreenState::FixPreview::Outcome::confirm);
         QStringList previewed;
-        for (const BalanceAdjustment& a : preview.adjustments)
+        for (const BalanceCorrection& a : preview.adjustments)
             previewed << QStringLiteral("%1 %2 %3")
                              .arg(a.accountCode, CoaScreenState::fmt(a.currentBalance), CoaScreenState::fmt(a.targetBalance));
         EXPECT_EQ(previewed, c.previewed);
