@@ -5,6 +5,11 @@
 #include "database/sqlite_executor.h"
 #include "support/temp_folder.h"
 
+#include <QFile>
+
+// A copy of an empty business file migrated once by this program (empty when none could be made).
+QString migratedBusinessTemplate();
+
 // A fixture with a fresh encrypted business file, opened and migrated as the opener does.
 class BusinessFileTest : public TempFolderTest {
 protected:
@@ -17,6 +22,10 @@ protected:
     void openFile(bool migrate = true)
     {
         m_db.reset();
+        if (migrate && !QFile::exists(filePath())) {
+            if (const QString from = migratedBusinessTemplate(); !from.isEmpty())
+                QFile::copy(from, filePath());
+        }
         m_connection = SqliteExecutor::openEncrypted(filePath(), databaseKeyForPassword(QStringLiteral("secret1")));
         m_db = std::make_unique<AppDatabase>(*m_connection);
         if (migrate)
