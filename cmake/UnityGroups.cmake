@@ -39,15 +39,16 @@ kestrovan_unity_group(asset_tests 0
 kestrovan_unity_group(asset_tests 1
   tests/domain/assets/depreciation_rule_test.cpp
   tests/domain/assets/asset_voucher_service_test.cpp)
+kestrovan_unity_group(assets_gui_tests 0
+  tests/features/assets/asset_voucher_state_test.cpp
+  tests/features/assets/asset_register_state_test.cpp
+  tests/features/assets/asset_register_tabs_test.cpp)
 kestrovan_unity_group(assets_state 0
   src/features/assets/asset_acquisition_state.cpp
   src/features/assets/asset_categories_state.cpp
   src/features/assets/asset_depreciation_state.cpp
   src/features/assets/asset_register_state.cpp
   src/features/assets/assets_queries.cpp)
-kestrovan_unity_group(assets_tests 0
-  tests/features/assets/asset_voucher_state_test.cpp
-  tests/features/assets/asset_register_state_test.cpp)
 kestrovan_unity_group(assets_ui 0
   src/features/assets/asset_acquisition_tab.cpp
   src/features/assets/asset_categories_tab.cpp
@@ -141,11 +142,18 @@ kestrovan_unity_group(core_utils_tests 1
   tests/ui/state/local_time_zone_test.cpp
   tests/ui/state/print_words_test.cpp
   tests/ui/state/currency_dialog_states_test.cpp
-  tests/ui/state/pull_gesture_test.cpp)
+  tests/ui/state/pull_gesture_test.cpp
+  tests/ui/state/report_table_state_test.cpp)
 kestrovan_unity_group(core_utils_tests 2
   tests/ui/state/register_list_state_test.cpp
   tests/ui/state/line_picker_state_test.cpp
   tests/ui/state/barcode_scanner_test.cpp)
+kestrovan_unity_group(core_utils_tests 3
+  tests/ui/state/currency_ledger_card_state_test.cpp
+  tests/ui/state/report_filter_dropdown_state_test.cpp)
+kestrovan_unity_group(core_utils_tests 4
+  tests/ui/state/report_controls_state_test.cpp
+  tests/ui/state/report_tab_declaration_test.cpp)
 kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/notification_test.cpp
   tests/ui/widgets/list_controls_test.cpp
@@ -166,11 +174,23 @@ kestrovan_unity_group(core_widgets_tests 0
 kestrovan_unity_group(core_widgets_tests 1
   tests/ui/widgets/date_widgets_test.cpp
   tests/ui/widgets/currency_ledger_card_test.cpp
-  tests/ui/widgets/bar_chart_widget_test.cpp)
+  tests/ui/widgets/bar_chart_widget_test.cpp
+  tests/ui/widgets/report_filter_dropdown_test.cpp
+  tests/ui/widgets/report_table_test.cpp
+  tests/ui/widgets/report_column_filter_test.cpp)
 kestrovan_unity_group(core_widgets_tests 2
   tests/ui/widgets/account_statement_print_test.cpp
-  tests/ui/updates/app_version_footer_test.cpp)
+  tests/ui/updates/app_version_footer_test.cpp
+  tests/ui/widgets/report_tabs_screen_test.cpp
+  tests/ui/widgets/paged_report_tab_test.cpp)
+kestrovan_unity_group(core_widgets_tests 3
+  tests/ui/widgets/sync_controls_test.cpp
+  tests/ui/widgets/report_controls_test.cpp)
 kestrovan_unity_group(dashboard_gui_tests 0
+  tests/features/dashboard/dashboard_metrics_provider_test.cpp
+  tests/features/dashboard/dashboard_screen_state_test.cpp
+  tests/features/dashboard/dashboard_side_state_test.cpp
+  tests/features/dashboard/journal_transactions_state_test.cpp
   tests/features/dashboard/dashboard_screen_test.cpp
   tests/features/dashboard/journal_transactions_tab_test.cpp)
 kestrovan_unity_group(dashboard_state 0
@@ -178,11 +198,6 @@ kestrovan_unity_group(dashboard_state 0
   src/features/dashboard/dashboard_queries.cpp
   src/features/dashboard/dashboard_screen_state.cpp
   src/features/dashboard/journal_transactions_state.cpp)
-kestrovan_unity_group(dashboard_tests 0
-  tests/features/dashboard/dashboard_metrics_provider_test.cpp
-  tests/features/dashboard/dashboard_screen_state_test.cpp
-  tests/features/dashboard/dashboard_side_state_test.cpp
-  tests/features/dashboard/journal_transactions_state_test.cpp)
 kestrovan_unity_group(database_rules_tests 0
   tests/domain/rules/accounting_rules_test.cpp
   tests/domain/rules/trade_rules_test.cpp
@@ -262,13 +277,6 @@ kestrovan_unity_group(documents_ui 0
   src/features/documents/documents_screen.cpp
   src/features/documents/documents_screens.cpp
   src/features/documents/documents_tab.cpp)
-kestrovan_unity_group(estimate_gui_tests 0
-  tests/features/sales/estimate_state_test.cpp
-  tests/features/sales/estimate_screen_test.cpp
-  tests/features/sales/estimate_print_test.cpp)
-kestrovan_unity_group(estimates_list_tests 0
-  tests/features/sales/estimates_state_test.cpp
-  tests/features/sales/estimates_screen_test.cpp)
 kestrovan_unity_group(expenses_gui_tests 0
   tests/features/expenses/expenses_list_test.cpp
   tests/features/expenses/expenses_state_test.cpp
@@ -1003,6 +1011,14 @@ kestrovan_unity_group(localization_tests 1
   tests/platform/localization/translation_seeding_test.cpp
   tests/platform/localization/catalogue_keys_in_code_test.cpp)
 kestrovan_unity_group(money_services_tests 0
+  tests/domain/accounting/services/money_test.cpp
+  tests/domain/accounting/services/journal_posting_test.cpp)
+kestrovan_unity_group(money_services_tests 1
+  tests/domain/accounting/services/ledger_totals_test.cpp
+  tests/domain/accounting/services/currency_ledger_test.cpp
+  tests/domain/accounting/services/credit_fx_cash_test.cpp
+  tests/domain/accounting/services/sync_payloads_test.cpp
+  tests/domain/accounting/services/journal_kept_tables_test.cpp
   tests/domain/accounting/services/currency_catalogue_test.cpp
   tests/domain/accounting/services/exchange_journal_test.cpp
   tests/domain/accounting/services/fiscal_year_closing_test.cpp
@@ -1011,6 +1027,9 @@ kestrovan_unity_group(money_services_tests 0
   tests/domain/accounting/services/expense_types_test.cpp
   tests/domain/accounting/services/money_random_test.cpp
   tests/domain/accounting/services/journal_writer_test.cpp)
+kestrovan_unity_group(money_services_tests 2
+  tests/domain/accounting/services/fiscal_year_test.cpp
+  tests/domain/accounting/services/payment_service_test.cpp)
 kestrovan_unity_group(parties_domain_tests 0
   tests/domain/parties/party_account_service_test.cpp
   tests/domain/parties/account_group_service_test.cpp
@@ -1151,10 +1170,8 @@ kestrovan_unity_group(purchase_tests 1
 kestrovan_unity_group(purchases_gui_tests 0
   tests/features/purchases/purchase_state_test.cpp
   tests/features/purchases/purchase_grid_test.cpp
-  tests/features/purchases/purchases_hub_test.cpp)
-kestrovan_unity_group(purchases_register_tests 0
+  tests/features/purchases/purchases_hub_test.cpp
   tests/features/purchases/purchases_list_test.cpp
-  tests/features/purchases/purchases_register_test.cpp
   tests/features/purchases/purchase_print_test.cpp)
 kestrovan_unity_group(purchases_state 0
   src/features/purchases/new_purchase_return_state.cpp
@@ -1176,13 +1193,6 @@ kestrovan_unity_group(report_screens_tests 0
   tests/features/reports/report_cost_visibility_test.cpp
   tests/features/reports/expense_reports_screen_test.cpp
   tests/features/reports/hr_attendance_reports_screen_test.cpp)
-kestrovan_unity_group(report_states_tests 0
-  tests/ui/state/report_filter_dropdown_state_test.cpp
-  tests/ui/state/report_controls_state_test.cpp
-  tests/ui/state/report_table_state_test.cpp)
-kestrovan_unity_group(report_tabs_screen_tests 0
-  tests/ui/widgets/report_tabs_screen_test.cpp
-  tests/ui/widgets/paged_report_tab_test.cpp)
 kestrovan_unity_group(report_tests 0
   tests/domain/reports/report_format_test.cpp
   tests/domain/reports/report_sql_filter_test.cpp
@@ -1208,10 +1218,6 @@ kestrovan_unity_group(report_tests 1
   tests/domain/reports/purchase_report_pages_test.cpp
   tests/domain/reports/transaction_history_test.cpp
   tests/domain/reports/hr_report_queries_test.cpp)
-kestrovan_unity_group(report_widgets_tests 0
-  tests/ui/widgets/report_filter_dropdown_test.cpp
-  tests/ui/widgets/report_controls_test.cpp
-  tests/ui/widgets/report_column_filter_test.cpp)
 kestrovan_unity_group(reports_feature_tests 0
   tests/features/reports/reports_hub_test.cpp
   tests/features/reports/audit_history_screen_test.cpp
@@ -1267,24 +1273,27 @@ kestrovan_unity_group(sales_gui_tests 0
   tests/features/sales/sale_screen_test.cpp
   tests/features/sales/sale_support_test.cpp
   tests/features/sales/sale_grid_state_test.cpp
-  tests/features/sales/additional_service_dialog_test.cpp)
+  tests/features/sales/additional_service_dialog_test.cpp
+  tests/features/sales/sales_list_test.cpp
+  tests/features/sales/sale_print_test.cpp
+  tests/features/sales/sales_screen_test.cpp
+  tests/features/sales/sales_detail_test.cpp
+  tests/features/sales/sale_return_test.cpp
+  tests/features/sales/sale_detail_screen_test.cpp
+  tests/features/sales/estimate_state_test.cpp
+  tests/features/sales/estimate_print_test.cpp
+  tests/features/sales/estimates_state_test.cpp
+  tests/features/sales/estimates_screen_test.cpp)
 kestrovan_unity_group(sales_gui_tests 1
   tests/features/sales/sale_grid_screen_test.cpp
   tests/features/sales/sale_edit_test.cpp
-  tests/features/sales/sale_currency_test.cpp)
-kestrovan_unity_group(sales_register_tests 0
-  tests/features/sales/sales_list_test.cpp
-  tests/features/sales/sale_print_test.cpp
-  tests/features/sales/sales_screen_test.cpp)
+  tests/features/sales/sale_currency_test.cpp
+  tests/features/sales/estimate_screen_test.cpp)
 kestrovan_unity_group(sales_reports_tests 0
   tests/features/reports/sales_reports_screen_test.cpp
   tests/features/reports/sales_report_models_test.cpp
   tests/features/reports/sales_service_pages_test.cpp
   tests/features/reports/sales_additional_service_pages_test.cpp)
-kestrovan_unity_group(sales_saved_tests 0
-  tests/features/sales/sales_detail_test.cpp
-  tests/features/sales/sale_return_test.cpp
-  tests/features/sales/sale_detail_screen_test.cpp)
 kestrovan_unity_group(sales_state 0
   src/features/sales/additional_service_dialog_state.cpp
   src/features/sales/estimate_create_state.cpp
@@ -1324,18 +1333,6 @@ kestrovan_unity_group(services_state 0
   src/features/services/service_invoices_state.cpp
   src/features/services/services_queries.cpp
   src/features/services/services_screen_state.cpp)
-kestrovan_unity_group(services_tests 0
-  tests/domain/accounting/services/money_test.cpp
-  tests/domain/accounting/services/journal_posting_test.cpp)
-kestrovan_unity_group(services_tests 1
-  tests/domain/accounting/services/ledger_totals_test.cpp
-  tests/domain/accounting/services/currency_ledger_test.cpp
-  tests/domain/accounting/services/credit_fx_cash_test.cpp
-  tests/domain/accounting/services/sync_payloads_test.cpp
-  tests/domain/accounting/services/journal_kept_tables_test.cpp)
-kestrovan_unity_group(services_tests 2
-  tests/domain/accounting/services/fiscal_year_test.cpp
-  tests/domain/accounting/services/payment_service_test.cpp)
 kestrovan_unity_group(services_ui 0
   src/features/services/service_invoice_create_view.cpp
   src/features/services/service_invoice_print.cpp
@@ -1345,10 +1342,21 @@ kestrovan_unity_group(services_ui 0
   src/features/services/services_screen.cpp
   src/features/services/services_screens.cpp)
 kestrovan_unity_group(settings_gui_tests 0
+  tests/features/settings/settings_store_test.cpp
+  tests/features/settings/system_save_test.cpp
+  tests/features/settings/account_share_test.cpp
+  tests/features/settings/password_pin_test.cpp
+  tests/features/settings/database_tab_test.cpp
+  tests/features/settings/languages_test.cpp
+  tests/features/settings/activities_about_test.cpp
   tests/features/settings/settings_controls_test.cpp
   tests/features/settings/settings_screen_test.cpp
   tests/features/settings/password_database_gui_test.cpp
-  tests/features/settings/advance_tabs_gui_test.cpp)
+  tests/features/settings/advance_tabs_gui_test.cpp
+  tests/features/settings/system_tabs_state_test.cpp)
+kestrovan_unity_group(settings_gui_tests 1
+  tests/features/settings/system_tabs_widget_test.cpp
+  tests/features/settings/trade_tabs_test.cpp)
 kestrovan_unity_group(settings_state 0
   src/features/settings/about_section_state.cpp
   src/features/settings/account_section_state.cpp
@@ -1371,17 +1379,6 @@ kestrovan_unity_group(settings_state 2
 kestrovan_unity_group(settings_state 3
   src/features/settings/password_section_state.cpp
   src/features/settings/receipt_tab_state.cpp)
-kestrovan_unity_group(settings_system_tabs_tests 0
-  tests/features/settings/system_tabs_widget_test.cpp
-  tests/features/settings/trade_tabs_test.cpp)
-kestrovan_unity_group(settings_tests 0
-  tests/features/settings/settings_store_test.cpp
-  tests/features/settings/system_save_test.cpp
-  tests/features/settings/account_share_test.cpp
-  tests/features/settings/password_pin_test.cpp
-  tests/features/settings/database_tab_test.cpp
-  tests/features/settings/languages_test.cpp
-  tests/features/settings/activities_about_test.cpp)
 kestrovan_unity_group(settings_ui 0
   src/features/settings/account_section.cpp
   src/features/settings/company_section.cpp
@@ -1400,6 +1397,7 @@ kestrovan_unity_group(shareholder_tests 0
   tests/domain/parties/shareholder_rules_test.cpp
   tests/domain/parties/shareholder_service_test.cpp)
 kestrovan_unity_group(shareholders_gui_tests 0
+  tests/features/shareholders/distribution_and_income_state_test.cpp
   tests/features/shareholders/shareholders_hub_test.cpp
   tests/features/shareholders/distribution_and_income_tabs_test.cpp)
 kestrovan_unity_group(shareholders_state 0
@@ -1436,7 +1434,11 @@ kestrovan_unity_group(stock_screen_tests 0
   tests/features/stock/warehouses_state_test.cpp
   tests/features/stock/stock_screens_test.cpp
   tests/features/stock/stock_adjustments_screen_test.cpp
-  tests/features/stock/imei_frame_test.cpp)
+  tests/features/stock/imei_frame_test.cpp
+  tests/features/stock/transit_queries_test.cpp
+  tests/features/stock/transit_receipt_test.cpp
+  tests/features/stock/transit_list_test.cpp
+  tests/features/stock/transit_screen_test.cpp)
 kestrovan_unity_group(stock_screen_tests 1
   tests/features/stock/stock_adjustments_test.cpp
   tests/features/stock/product_ledger_test.cpp
@@ -1470,6 +1472,12 @@ kestrovan_unity_group(stock_ui 0
   src/features/stock/stock_ui_parts.cpp
   src/features/stock/transit_list_screen.cpp)
 kestrovan_unity_group(sync_apply_tests 0
+  tests/platform/sync/backfill_test.cpp
+  tests/platform/sync/pull_kill_test.cpp)
+kestrovan_unity_group(sync_apply_tests 1
+  tests/platform/sync/backfill_golden_test.cpp
+  tests/platform/sync/worker_api_client_test.cpp
+  tests/platform/sync/outbox_push_test.cpp
   tests/platform/sync/pulled_arrival_order_test.cpp
   tests/platform/sync/pulled_vocabulary_test.cpp
   tests/platform/sync/pulled_apply_test.cpp
@@ -1480,15 +1488,11 @@ kestrovan_unity_group(sync_apply_tests 0
   tests/platform/sync/pulled_closed_year_test.cpp
   tests/platform/sync/pulled_fuzz_test.cpp
   tests/platform/sync/pulled_round_trip_test.cpp
-  tests/platform/sync/pulled_wire_round_trip_test.cpp
-  tests/platform/sync/sync_controller_test.cpp)
-kestrovan_unity_group(sync_worker_tests 0
-  tests/platform/sync/worker_api_client_test.cpp
-  tests/platform/sync/outbox_push_test.cpp
-  tests/platform/sync/pull_kill_test.cpp)
-kestrovan_unity_group(sync_worker_tests 1
+  tests/platform/sync/pulled_wire_round_trip_test.cpp)
+kestrovan_unity_group(sync_apply_tests 2
   tests/platform/sync/sync_worker_test.cpp
-  tests/platform/sync/sync_pull_test.cpp)
+  tests/platform/sync/sync_pull_test.cpp
+  tests/platform/sync/pulled_hr_mapper_test.cpp)
 kestrovan_unity_group(theme_tests 0
   tests/ui/theme/theme_test.cpp
   tests/ui/theme/theme_tokens_test.cpp)
@@ -1504,11 +1508,6 @@ kestrovan_unity_group(trade_tests 0
 kestrovan_unity_group(trade_tests 1
   tests/domain/trade/sale_reversal_test.cpp
   tests/domain/trade/sale_return_test.cpp)
-kestrovan_unity_group(transit_screen_tests 0
-  tests/features/stock/transit_queries_test.cpp
-  tests/features/stock/transit_receipt_test.cpp
-  tests/features/stock/transit_list_test.cpp
-  tests/features/stock/transit_screen_test.cpp)
 kestrovan_unity_group(updates_tests 0
   tests/platform/updates/package_files_test.cpp
   tests/platform/updates/version_compare_test.cpp
