@@ -140,7 +140,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "product_id)",
         "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, "
         "created_at, id) "
-        "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')",
+        "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal', 'depot_in', 'depot_out')",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",
         "index|idx_journal_entries_expense|CREATE INDEX idx_journal_entries_expense ON journal_entries (tenant_id, entry_date, "
         "id, "

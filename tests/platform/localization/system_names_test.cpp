@@ -105,6 +105,12 @@ TEST_F(SystemNamesTest, JournalDescriptionsThePostingsWroteShowInTheLanguageAndT
         {"a user's words about advances", "Advance rent", "Advance rent"},
         {"a disposal's gain", "Gain on Asset Disposal", "مفاد واگذاری دارایی"},
         {"a disposal's loss", "Loss on Asset Disposal", "ضرر واگذاری دارایی"},
+        {"stock received into the depot", "Depot: Printer paper · Bill B-17", "دیپو: Printer paper · بل B-17"},
+        {"a depot item named like the bill's word", "Depot: Bill · Bill 5", "دیپو: Bill · بل 5"},
+        {"stock issued from the depot", "Depot out · Printer paper", "خروج از دیپو · Printer paper"},
+        {"an issue of an item without a name", "Depot out", "خروج از دیپو"},
+        {"a user's words about the depot", "Depot rent", "Depot rent"},
+        {"a user's words that begin like an issue", "Depot outside cleaning", "Depot outside cleaning"},
     };
     speak(QStringLiteral("fa"));
     for (const Case& c : cases)
