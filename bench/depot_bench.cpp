@@ -1,11 +1,9 @@
 // The depot on a big book: a stock-in save (row, outbox, supplier ledger and balance, journal
-// and audit, one transaction) and a stock-out save (row, expense, journal) timed one at a time, p50 and p99 of wall and CPU time with the
-// statements it ran, on
-// generated books of several sizes; the opening repair of 10^4 depot records without journals;
-// the repair at an opening where nothing is missing; the floor of one commit's sync; and the
-// program's cold opening of such a
-// book, step by step, beside the repair's look as it was (every depot record against the journal).
-// Each figure carries the machine's load average.
+// and audit, one transaction) and a stock-out save (row, expense, journal) timed one at a time, p50 and p99 of wall and CPU time
+// with the statements it ran, on generated books of several sizes; the opening repair of 10^4 depot records without journals; the
+// repair at an opening where nothing is missing; the floor of one commit's sync; and the program's cold opening of such a book,
+// step by step, beside the repair's look as it was (every depot record against the journal). Each figure carries the machine's
+// load average.
 //
 // A book size "N+dM" is the generated book of N invoices extended with M more stock ins, each a
 // copy of one the depot service wrote there (its row, ledger row, journal with its lines, outbox

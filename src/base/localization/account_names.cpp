@@ -126,7 +126,8 @@ const std::vector<TemplatePattern>& templatePatterns()
             QString expression;
             qsizetype at = 0;
             for (const QRegularExpressionMatch& match : slot.globalMatch(pattern.english)) {
-                expression += QRegularExpression::escape(pattern.english.mid(at, match.capturedStart() - at)) + QStringLiteral("(.+)");
+                expression
+                    += QRegularExpression::escape(pattern.english.mid(at, match.capturedStart() - at)) + QStringLiteral("(.+)");
                 pattern.names << match.captured(1);
                 at = match.capturedEnd();
             }

@@ -249,9 +249,9 @@ TEST_F(JournalBookTest, AFileWithTheOlderBookIndexListsItsDepotJournalsAfterOpen
     voucher(QStringLiteral("in"), at(2026, 3, 6), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
             QStringLiteral("depot_in"));
     db().customStatement(QStringLiteral("DROP INDEX idx_journal_entries_book"));
-    db().customStatement(QStringLiteral(
-        "CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
-        "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')"));
+    db().customStatement(
+        QStringLiteral("CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
+                       "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')"));
     reopen();
     EXPECT_EQ(all(JournalBookFilter{.ascending = true}), (QStringList{"jv", "in"}));
     EXPECT_EQ(load(JournalBookFilter{.referenceType = QStringLiteral("depot_in")}).total, 1);
