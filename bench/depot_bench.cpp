@@ -1,10 +1,9 @@
 // The depot on a big book: a stock-in save (row, outbox, supplier ledger and balance, journal
-// and audit, one transaction) and a stock-out save (row, expense, journal) timed one at a time, p50 and p99 of wall and CPU time with the
-// statements it ran, on
-// generated books of several sizes; the opening repair of 10^4 depot records without journals;
-// the repair at an opening where nothing is missing; and the program's cold opening of such a
-// book, step by step, beside the repair's look as it was (every depot record against the journal).
-// Each figure carries the machine's load average.
+// and audit, one transaction) and a stock-out save (row, expense, journal) timed one at a time, p50 and p99 of wall and CPU time
+// with the statements it ran, on generated books of several sizes; the opening repair of 10^4 depot records without journals; the
+// repair at an opening where nothing is missing; the floor of one commit's sync; and the program's cold opening of such a book,
+// step by step, beside the repair's look as it was (every depot record against the journal). Each figure carries the machine's
+// load average.
 //
 // A book size "N+dM" is the generated book of N invoices extended with M more stock ins, each a
 // copy of one the depot service wrote there (its row, ledger row, journal with its lines, outbox
@@ -186,6 +185,25 @@ void stockOutSave(benchmark::State& state, DepotBookSize size)
     state.SetLabel(benchLoadAverage());
 }
 
+// The floor under every save on this machine: a transaction that writes one small row to a
+// table of the working copy (one page and the commit's sync of the log), timed as the saves are.
+// A save's wall time above this figure is its own work; the rest is the disk's.
+void commitFloor(benchmark::State& state, DepotBookSize size)
+{
+    const auto book = openBook(size);
+    AppDatabase& db = *book->opened.db;
+    db.customStatement(QStringLiteral("CREATE TABLE bench_commit_floor (n INTEGER)"));
+    const QString sql = QStringLiteral("INSERT INTO bench_commit_floor (n) VALUES (?)");
+    qint64 n = 0;
+    {
+        PostingCounters counters(book->opened.connection->handle());
+        for (auto _ : state)
+            counters.time(state, [&] { db.transaction([&] { db.customSelect(sql, {++n}); }); });
+        counters.report(state);
+    }
+    state.SetLabel(benchLoadAverage());
+}
+
 // 5000 stock ins (half never posted, half with their ledger row) and 5000 stock outs, none with
 // a journal: the repair values and posts all 10^4 in one transaction.
 void backfillMissing(benchmark::State& state, DepotBookSize size)
@@ -345,6 +363,10 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Iterations(qEnvironmentVariable("KESTROVAN_BENCH_SAVES").isEmpty() ? 500 : saves);
         benchmark::RegisterBenchmark(("BM_DepotStockOutSave/" + book).c_str(), stockOutSave, size)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(qEnvironmentVariable("KESTROVAN_BENCH_SAVES").isEmpty() ? 500 : saves);
+        benchmark::RegisterBenchmark(("BM_DepotCommitFloor/" + book).c_str(), commitFloor, size)
             ->Unit(benchmark::kMicrosecond)
             ->UseManualTime()
             ->Iterations(qEnvironmentVariable("KESTROVAN_BENCH_SAVES").isEmpty() ? 500 : saves);

@@ -145,7 +145,7 @@ void BM_CountWithoutTheBookIndex(benchmark::State& state)
         count = b.db
                     ->customSelect(QStringLiteral(
                         "SELECT COUNT(*) FROM journal_entries e WHERE (e.reference_type IS NULL OR e.reference_type = '' "
-                        "OR e.reference_type = 'exchange_journal')"))
+                        "OR e.reference_type IN ('exchange_journal', 'depot_in', 'depot_out'))"))
                     .scalar()
                     .toInt();
         benchmark::DoNotOptimize(count);

@@ -170,6 +170,60 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+// The sums of the item rows, every day together. The day rows' own triggers keep them: each
+// change of a day row moves its item's row by the difference.
+const QString kFigureColumns = QStringLiteral("in_count, in_qty, in_total, in_base, in_unposted, out_count, out_qty");
+const QStringList kFigures{QStringLiteral("in_count"), QStringLiteral("in_qty"),      QStringLiteral("in_total"),
+                           QStringLiteral("in_base"),  QStringLiteral("in_unposted"), QStringLiteral("out_count"),
+                           QStringLiteral("out_qty")};
+
+QString itemRow(const QString& row, int sign)
+{
+    QStringList values{row + QStringLiteral(".tenant_id"), row + QStringLiteral(".item_id"),
+                       row + QStringLiteral(".currency_id")};
+    for (const QString& figure : kFigures)
+        values << QStringLiteral("%1 * %2.%3").arg(QString::number(sign), row, figure);
+    return QStringLiteral("INSERT INTO depot_item_sums (tenant_id, item_id, currency_id, ") + kFigureColumns
+        + QStringLiteral(") VALUES (") + values.join(QStringLiteral(", "))
+        + QStringLiteral(") ON CONFLICT (tenant_id, item_id, currency_id) DO UPDATE SET ")
+        + keptSumsMerge(
+               QStringLiteral("in_count"),
+               {QStringLiteral("in_qty"), QStringLiteral("in_total"), QStringLiteral("in_base"), QStringLiteral("in_unposted")})
+        + QStringLiteral(", ") + keptSumsMerge(QStringLiteral("out_count"), {QStringLiteral("out_qty")}) + u';';
+}
+
+void recountDepotItemSums(AppDatabase& db)
+{
+    db.executor().execute(QStringLiteral("DELETE FROM depot_item_sums"));
+    QStringList totals;
+    for (const QString& figure : kFigures)
+        totals << QStringLiteral("total(%1)").arg(figure);
+    db.executor().execute(QStringLiteral("INSERT INTO depot_item_sums (tenant_id, item_id, currency_id, ") + kFigureColumns
+                          + QStringLiteral(") SELECT tenant_id, item_id, currency_id, ") + totals.join(QStringLiteral(", "))
+                          + QStringLiteral(" FROM depot_day_sums GROUP BY 1, 2, 3"));
+}
+
+const TriggerKeptTable& itemSumsDefinition()
+{
+    static const TriggerKeptTable table = [] {
+        std::vector<KeptTrigger> triggers;
+        addKeptRowTriggers(triggers, QStringLiteral("depot_item_sums_day"), kDepotDaySumsTable,
+                           QStringLiteral("tenant_id, item_id, currency_id, ") + kFigureColumns, itemRow);
+        return TriggerKeptTable{
+            kDepotItemSumsTable,
+            QStringLiteral("CREATE TABLE IF NOT EXISTS depot_item_sums (tenant_id TEXT NOT NULL, item_id TEXT NOT NULL, "
+                           "currency_id TEXT NOT NULL, in_count INTEGER NOT NULL DEFAULT 0, in_qty REAL NOT NULL DEFAULT 0.0, "
+                           "in_total REAL NOT NULL DEFAULT 0.0, in_base REAL NOT NULL DEFAULT 0.0, "
+                           "in_unposted REAL NOT NULL DEFAULT 0.0, out_count INTEGER NOT NULL DEFAULT 0, "
+                           "out_qty REAL NOT NULL DEFAULT 0.0, PRIMARY KEY (tenant_id, item_id, currency_id)) WITHOUT ROWID"),
+            std::move(triggers),
+            recountDepotItemSums,
+            QStringLiteral("the depot's item sums were incomplete and were taken again"),
+        };
+    }();
+    return table;
+}
+
 using SumsKey = std::pair<QString, QString>;
 
 void addSums(std::map<SumsKey, DepotItemSums>& into, const SqlResult& rows, bool stockIns)
@@ -189,6 +243,27 @@ void addSums(std::map<SumsKey, DepotItemSums>& into, const SqlResult& rows, bool
             sums.outCount += row[2].toInt();
             sums.outQty += row[3].toReal();
         }
+    }
+}
+
+// Adds rows of kept figures (item, currency, then the figure columns in their order), each
+// whose counts are both zero left out.
+void addKeptSums(std::map<SumsKey, DepotItemSums>& into, const SqlResult& kept)
+{
+    for (const auto& row : kept.rows) {
+        if (row[2].toReal() == 0.0 && row[7].toReal() == 0.0)
+            continue;
+        const SumsKey key{row[0].toText(), row[1].toText()};
+        DepotItemSums& item = into[key];
+        item.itemId = key.first;
+        item.currencyId = key.second;
+        item.inCount += qint64(row[2].toReal());
+        item.inQty += row[3].toReal();
+        item.inTotal += row[4].toReal();
+        item.inBase += row[5].toReal();
+        item.inUnposted += row[6].toReal();
+        item.outCount += qint64(row[7].toReal());
+        item.outQty += row[8].toReal();
     }
 }
 
@@ -227,7 +302,16 @@ QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenant
     // The days wholly inside from..to; what lies outside them is read from the rows.
     const qint64 first = from ? dayFloor(*from) + (*from == dayFloor(*from) * kDaySeconds ? 0 : 1) : earliest;
     const qint64 last = to ? dayFloor(*to + 1) - 1 : latest;
-    if (first > last) {
+    if (!from && !to) {
+        // Every date: the items' own rows, one per item and currency, whatever the days.
+        SqlArgs args{tenantId};
+        if (itemId)
+            args.push_back(*itemId);
+        const SqlResult kept = db.customSelect(QStringLiteral("SELECT item_id, currency_id, ") + kFigureColumns
+                                                   + QStringLiteral(" FROM depot_item_sums WHERE tenant_id = ?") + itemTest,
+                                               args);
+        addKeptSums(sums, kept);
+    } else if (first > last) {
         direct(from.value_or(earliest), to.value_or(latest));
     } else {
         SqlArgs args{tenantId, first, last};
@@ -239,21 +323,7 @@ QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenant
                            "WHERE tenant_id = ? AND day BETWEEN ? AND ?%1 GROUP BY 1, 2")
                 .arg(itemTest),
             args);
-        for (const auto& row : kept.rows) {
-            if (row[2].toReal() == 0.0 && row[7].toReal() == 0.0)
-                continue;
-            const SumsKey key{row[0].toText(), row[1].toText()};
-            DepotItemSums& item = sums[key];
-            item.itemId = key.first;
-            item.currencyId = key.second;
-            item.inCount += qint64(row[2].toReal());
-            item.inQty += row[3].toReal();
-            item.inTotal += row[4].toReal();
-            item.inBase += row[5].toReal();
-            item.inUnposted += row[6].toReal();
-            item.outCount += qint64(row[7].toReal());
-            item.outQty += row[8].toReal();
-        }
+        addKeptSums(sums, kept);
         if (from && *from < first * kDaySeconds)
             direct(*from, first * kDaySeconds - 1);
         if (to && *to >= (last + 1) * kDaySeconds)
@@ -269,6 +339,7 @@ QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenant
 void ensureDepotDaySums(AppDatabase& db, bool rebuild)
 {
     ensureTriggerKeptTable(db, definition(), rebuild);
+    ensureTriggerKeptTable(db, itemSumsDefinition(), rebuild);
 }
 
 void dropDepotDaySumsTriggers(AppDatabase& db)

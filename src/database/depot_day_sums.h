@@ -15,6 +15,9 @@ class AppDatabase;
 // registry, never synchronised or exported. The depot's lists, its available quantities and
 // its report read a few rows a day instead of every depot row.
 inline const QString kDepotDaySumsTable = QStringLiteral("depot_day_sums");
+// The same sums per tenant, item and currency over every day, kept from the day rows: what an
+// issue checks the depot holds and values it at reads one row, however long the item's history.
+inline const QString kDepotItemSumsTable = QStringLiteral("depot_item_sums");
 
 // The sums of one item and currency ("" for none, and for stock outs).
 struct DepotItemSums {
@@ -41,7 +44,7 @@ QList<DepotItemSums> depotItemSumsBetween(AppDatabase& db, const QString& tenant
                                           std::optional<qint64> to, const std::optional<QString>& itemId = std::nullopt,
                                           DepotSumsDetail detail = DepotSumsDetail::values);
 
-// Creates the table and its triggers where missing; when any was missing, or when rebuild is
+// Creates the tables and their triggers where missing; when any was missing, or when rebuild is
 // set, the sums are taken again from the depot rows and the ledger.
 void ensureDepotDaySums(AppDatabase& db, bool rebuild);
 

@@ -31,53 +31,96 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
         = db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
     // The registry, then the local derived data: the product, account, warehouse and serial-number search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
-    // the register's counts, the services' and the service invoices' counts, the accounts list's counts, the serial numbers' and the products' short-search pieces, the serial numbers' runs of three, the expense lines, the expense pool's sums and the expense list's
-    // day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the estimates' day
-    // totals, the journal list's sides and their day counts, the returns lists' counts, the
-    // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
-    // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number, warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a journal, the depot's day sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 74);
+    // the register's counts, the services' and the service invoices' counts, the accounts list's counts, the serial numbers' and
+    // the products' short-search pieces, the serial numbers' runs of three, the expense lines, the expense pool's sums and the
+    // expense list's day counts, the ledger's lines and day totals, the invoice lists' counts, the stock month totals, the
+    // estimates' day totals, the journal list's sides and their day counts, the returns lists' counts, the purchase reports'
+    // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
+    // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
+    // manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number,
+    // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
+    // journal, the depot's day and item sums and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 75);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
     EXPECT_EQ(local,
-              (QStringList{QStringLiteral("products_search"), QStringLiteral("products_search_data"),
-                           QStringLiteral("products_search_idx"), QStringLiteral("products_search_config"),
-                           QStringLiteral("accounts_search"), QStringLiteral("accounts_search_data"),
-                           QStringLiteral("accounts_search_idx"), QStringLiteral("accounts_search_config"),
-                           QStringLiteral("warehouses_search"), QStringLiteral("warehouses_search_data"),
-                           QStringLiteral("warehouses_search_idx"), QStringLiteral("warehouses_search_config"),
-                           QStringLiteral("service_invoices_search"), QStringLiteral("service_invoices_search_data"),
-                           QStringLiteral("service_invoices_search_idx"), QStringLiteral("service_invoices_search_config"),
-                           QStringLiteral("product_imeis_search"), QStringLiteral("product_imeis_search_data"),
-                           QStringLiteral("product_imeis_search_idx"), QStringLiteral("product_imeis_search_config"),
-                           QStringLiteral("ledger_day_totals"), QStringLiteral("profit_day_sums"), QStringLiteral("party_ledger_day_totals"),
-                           QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
-                           QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"), QStringLiteral("service_invoice_status_counts"), QStringLiteral("production_formula_status_counts"), QStringLiteral("production_entry_counts"), QStringLiteral("leave_request_status_counts"), QStringLiteral("overtime_entry_counts"),
-                           QStringLiteral("account_list_counts"), QStringLiteral("imei_search_pieces"),
-                           QStringLiteral("imei_search_runs"), QStringLiteral("product_search_pieces"), QStringLiteral("service_invoice_search_pieces"),
-                           QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
-                           QStringLiteral("expense_day_counts"), QStringLiteral("auto_production_day_counts"),
+              (QStringList{QStringLiteral("products_search"),
+                           QStringLiteral("products_search_data"),
+                           QStringLiteral("products_search_idx"),
+                           QStringLiteral("products_search_config"),
+                           QStringLiteral("accounts_search"),
+                           QStringLiteral("accounts_search_data"),
+                           QStringLiteral("accounts_search_idx"),
+                           QStringLiteral("accounts_search_config"),
+                           QStringLiteral("warehouses_search"),
+                           QStringLiteral("warehouses_search_data"),
+                           QStringLiteral("warehouses_search_idx"),
+                           QStringLiteral("warehouses_search_config"),
+                           QStringLiteral("service_invoices_search"),
+                           QStringLiteral("service_invoices_search_data"),
+                           QStringLiteral("service_invoices_search_idx"),
+                           QStringLiteral("service_invoices_search_config"),
+                           QStringLiteral("product_imeis_search"),
+                           QStringLiteral("product_imeis_search_data"),
+                           QStringLiteral("product_imeis_search_idx"),
+                           QStringLiteral("product_imeis_search_config"),
+                           QStringLiteral("ledger_day_totals"),
+                           QStringLiteral("profit_day_sums"),
+                           QStringLiteral("party_ledger_day_totals"),
+                           QStringLiteral("product_imei_status_counts"),
+                           QStringLiteral("product_status_counts"),
+                           QStringLiteral("service_status_counts"),
+                           QStringLiteral("depot_item_status_counts"),
+                           QStringLiteral("service_invoice_status_counts"),
+                           QStringLiteral("production_formula_status_counts"),
+                           QStringLiteral("production_entry_counts"),
+                           QStringLiteral("leave_request_status_counts"),
+                           QStringLiteral("overtime_entry_counts"),
+                           QStringLiteral("account_list_counts"),
+                           QStringLiteral("imei_search_pieces"),
+                           QStringLiteral("imei_search_runs"),
+                           QStringLiteral("product_search_pieces"),
+                           QStringLiteral("service_invoice_search_pieces"),
+                           QStringLiteral("expense_journal_lines"),
+                           QStringLiteral("expense_pool_sums"),
+                           QStringLiteral("expense_day_counts"),
+                           QStringLiteral("auto_production_day_counts"),
                            QStringLiteral("general_ledger_lines"),
-                           QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),
-                           QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals"),
-                           QStringLiteral("journal_entry_sides"), QStringLiteral("journal_side_days"),
-                           QStringLiteral("return_day_counts"), QStringLiteral("purchase_line_day_totals"),
-                           QStringLiteral("purchase_product_day_totals"), QStringLiteral("purchase_product_totals"),
-                           QStringLiteral("purchase_invoice_day_totals"), QStringLiteral("purchase_supplier_totals"),
-                           QStringLiteral("purchase_supplier_products"), QStringLiteral("purchase_line_nets"),
-                           QStringLiteral("purchase_returned_pairs"), QStringLiteral("purchase_supplier_line_totals"),
-                           QStringLiteral("purchase_category_invoices"), QStringLiteral("purchase_category_days"),
+                           QStringLiteral("general_ledger_day_totals"),
+                           QStringLiteral("invoice_day_counts"),
+                           QStringLiteral("stock_month_totals"),
+                           QStringLiteral("estimate_day_totals"),
+                           QStringLiteral("journal_entry_sides"),
+                           QStringLiteral("journal_side_days"),
+                           QStringLiteral("return_day_counts"),
+                           QStringLiteral("purchase_line_day_totals"),
+                           QStringLiteral("purchase_product_day_totals"),
+                           QStringLiteral("purchase_product_totals"),
+                           QStringLiteral("purchase_invoice_day_totals"),
+                           QStringLiteral("purchase_supplier_totals"),
+                           QStringLiteral("purchase_supplier_products"),
+                           QStringLiteral("purchase_line_nets"),
+                           QStringLiteral("purchase_returned_pairs"),
+                           QStringLiteral("purchase_supplier_line_totals"),
+                           QStringLiteral("purchase_category_invoices"),
+                           QStringLiteral("purchase_category_days"),
                            QStringLiteral("sales_product_totals"),
                            QStringLiteral("sales_customer_totals"),
-                           QStringLiteral("sales_day_slice_totals"), QStringLiteral("sales_day_slice_sums"),
+                           QStringLiteral("sales_day_slice_totals"),
+                           QStringLiteral("sales_day_slice_sums"),
                            QStringLiteral("sales_currency_totals"),
-                           QStringLiteral("sales_line_pairs"), QStringLiteral("sales_line_totals"),
-                           QStringLiteral("sales_invoice_figures"), QStringLiteral("sales_service_rows"),
-                           QStringLiteral("depot_journal_gaps"), QStringLiteral("depot_day_sums"),
+                           QStringLiteral("sales_line_pairs"),
+                           QStringLiteral("sales_line_totals"),
+                           QStringLiteral("sales_invoice_figures"),
+                           QStringLiteral("sales_service_rows"),
+                           QStringLiteral("depot_journal_gaps"),
+                           QStringLiteral("depot_day_sums"),
+                           QStringLiteral("depot_item_sums"),
                            QStringLiteral("product_last_moves"),
-                           QStringLiteral("audit_secret_changes"), QStringLiteral("schema_marks")}));
+                           QStringLiteral("audit_secret_changes"),
+                           QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
         EXPECT_EQ(tables.rows[i][0].toText(), table.sqlName) << "registry position " << i + 1;

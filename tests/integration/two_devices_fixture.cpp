@@ -196,6 +196,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("sales_service_rows"),
         QStringLiteral("depot_journal_gaps"),
         QStringLiteral("depot_day_sums"),
+        QStringLiteral("depot_item_sums"),
         QStringLiteral("product_last_moves"),
         // What the device's last complete open checked of its own file's schema.
         QStringLiteral("schema_marks"),

@@ -95,7 +95,50 @@ constexpr MadePhrase madePhrases[] = {
     {QLatin1String("journalLossOnAssetDisposal"), QLatin1String("Loss on Asset Disposal")},
     {QLatin1String("journalPayroll"), QLatin1String("Payroll")},
     {QLatin1String("journalAdvance"), QLatin1String("Advance")},
+    {QLatin1String("journalDepotOutPlain"), QLatin1String("Depot out")},
 };
+
+struct MadeTemplate {
+    QLatin1String key;
+    const char16_t* english;
+};
+
+// The descriptions the postings write with names inside them; each {word} holds what was named.
+constexpr MadeTemplate madeTemplates[] = {
+    {QLatin1String("journalDepotIn"), u"Depot: {item} \u00b7 Bill {bill}"},
+    {QLatin1String("journalDepotOut"), u"Depot out \u00b7 {item}"},
+};
+
+struct TemplatePattern {
+    QString key;
+    QString english;
+    QRegularExpression expression;
+    QStringList names;
+};
+
+const std::vector<TemplatePattern>& templatePatterns()
+{
+    static const std::vector<TemplatePattern> patterns = [] {
+        static const QRegularExpression slot(QStringLiteral("\\{(\\w+)\\}"));
+        std::vector<TemplatePattern> out;
+        for (const MadeTemplate& made : madeTemplates) {
+            TemplatePattern pattern{QString(made.key), QString::fromUtf16(made.english), {}, {}};
+            QString expression;
+            qsizetype at = 0;
+            for (const QRegularExpressionMatch& match : slot.globalMatch(pattern.english)) {
+                expression
+                    += QRegularExpression::escape(pattern.english.mid(at, match.capturedStart() - at)) + QStringLiteral("(.+)");
+                pattern.names << match.captured(1);
+                at = match.capturedEnd();
+            }
+            expression += QRegularExpression::escape(pattern.english.mid(at));
+            pattern.expression = QRegularExpression(QRegularExpression::anchoredPattern(expression));
+            out.push_back(std::move(pattern));
+        }
+        return out;
+    }();
+    return patterns;
+}
 
 // What may follow a made phrase: nothing, a separator, or a document number. "Sale of the old
 // desk", typed by a user, is none of these.
@@ -184,6 +227,21 @@ QString currencyName(const QString& code, const QString& nameEn, const std::opti
 
 QString journalDescription(const QString& stored, const Translate& tr)
 {
+    for (const TemplatePattern& made : templatePatterns()) {
+        const QRegularExpressionMatch match = made.expression.match(stored);
+        if (!match.hasMatch())
+            continue;
+        QString phrase = tr ? tr(made.key) : kv::t(made.key, made.english);
+        // A text that lost one of the names would hide it: the stored words are the safer sight.
+        const bool whole = std::all_of(made.names.begin(), made.names.end(), [&](const QString& name) {
+            return phrase.contains(QLatin1Char('{') + name + QLatin1Char('}'));
+        });
+        if (phrase.isEmpty() || phrase == made.key || !whole)
+            return stored;
+        for (qsizetype i = 0; i < made.names.size(); ++i)
+            phrase.replace(QLatin1Char('{') + made.names.at(i) + QLatin1Char('}'), match.captured(int(i) + 1));
+        return phrase;
+    }
     for (const MadePhrase& made : madePhrases) {
         if (!stored.startsWith(made.english))
             continue;

@@ -50,6 +50,21 @@ bool worthAJournal(double baseAmount)
 
 } // namespace
 
+QString depotInDescription(const QString& itemName, const QString& billNo)
+{
+    return QStringLiteral("Depot: ") + (itemName.isEmpty() ? billNo : itemName) + QStringLiteral(" \u00b7 Bill ") + billNo;
+}
+
+QString depotOutDescription(const QString& itemName, const std::optional<QString>& details)
+{
+    QStringList words{QStringLiteral("Depot out")};
+    if (!itemName.isEmpty())
+        words << itemName;
+    if (details && !details->isEmpty())
+        words << *details;
+    return words.join(QStringLiteral(" \u00b7 "));
+}
+
 QString depotJournalId(const QString& referenceType, const QString& recordId)
 {
     if (referenceType == DepotReferenceType::stockIn)
@@ -225,10 +240,8 @@ int backfillDepotJournals(AppDatabase& db)
                         supplierKey, db.accounts().selectOne(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"),
                                                                    .args = {stockIn.accountId, stockIn.tenantId}}));
                 const QString name = nameOf(stockIn.tenantId, stockIn.itemId);
-                const QString description = QStringLiteral("Depot: ") + (name.isEmpty() ? stockIn.billNo : name)
-                                          + QStringLiteral(" · Bill ") + stockIn.billNo;
-                if (postDepotInJournal(db, stockIn.entryDate, description, stockIn.id, stockIn.tenantId, *supplier,
-                                       values.value(stockIn.id)))
+                if (postDepotInJournal(db, stockIn.entryDate, depotInDescription(name, stockIn.billNo), stockIn.id,
+                                       stockIn.tenantId, *supplier, values.value(stockIn.id)))
                     ++written;
                 else
                     ++nothingToPost;
@@ -256,10 +269,8 @@ int backfillDepotJournals(AppDatabase& db)
                     amount = stockOut.qty * *average;
                 }
                 const QString name = nameOf(stockOut.tenantId, stockOut.itemId);
-                const QString description
-                    = name.isEmpty() ? QStringLiteral("Depot out") : QStringLiteral("Depot out · ") + name;
-                if (postDepotOutJournal(db, stockOut.entryDate, description, stockOut.expenseTypeId, stockOut.id, stockOut.tenantId,
-                                        amount))
+                if (postDepotOutJournal(db, stockOut.entryDate, depotOutDescription(name), stockOut.expenseTypeId, stockOut.id,
+                                        stockOut.tenantId, amount))
                     ++written;
                 else
                     ++nothingToPost;

@@ -23,6 +23,13 @@ inline constexpr QLatin1String stockIn{"depot_in"};
 inline constexpr QLatin1String stockOut{"depot_out"};
 } // namespace DepotReferenceType
 
+// The descriptions the depot's journals are stored with, in English: the screens word them in
+// the reader's language as they show them, so the form here and the catalogue's must agree.
+// "Depot: " + item (the bill number when the item has no name) + " · Bill " + bill number.
+QString depotInDescription(const QString& itemName, const QString& billNo);
+// "Depot out", then the item's name and the typed details, each after " · ".
+QString depotOutDescription(const QString& itemName, const std::optional<QString>& details = std::nullopt);
+
 // "je_" + reference type + "_" + record id.
 QString depotJournalId(const QString& referenceType, const QString& recordId);
 

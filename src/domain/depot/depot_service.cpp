@@ -200,8 +200,7 @@ void DepotService::postStockIn(const DepotStockIn& stockIn, const Account& suppl
     const auto item = m_db.depotItems().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"), .args = {stockIn.itemId, m_tenantId}});
     const QString name = item ? item->name : QString();
-    const QString description
-        = QStringLiteral("Depot: ") + (name.isEmpty() ? stockIn.billNo : name) + QStringLiteral(" · Bill ") + stockIn.billNo;
+    const QString description = depotInDescription(name, stockIn.billNo);
     // The total is taken to the cent once, the figure the row, the list and the voucher show.
     postStockInToVendor(stockIn.currencyId, stockIn.entryDate, description, stockIn.id, supplier, roundMoney(stockIn.qty * stockIn.cost));
 }
@@ -276,12 +275,8 @@ QString DepotService::saveStockOut(const DepotStockOutEntry& entry)
 
         const auto item = m_db.depotItems().selectOne(
             Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {entry.itemId, m_tenantId}});
-        QStringList notes{QStringLiteral("Depot out")};
-        if (item)
-            notes << item->name;
-        if (const auto details = trimmedOrNone(entry.details))
-            notes << *details;
-        createExpenseForStockOut(value.currencyId, entry.entryDate, entry.expenseTypeId, notes.join(QStringLiteral(" · ")), id,
+        createExpenseForStockOut(value.currencyId, entry.entryDate, entry.expenseTypeId,
+                                 depotOutDescription(item ? item->name : QString(), trimmedOrNone(entry.details)), id,
                                  value.amount, value.baseAmount);
         return id;
     });

@@ -196,8 +196,9 @@ std::optional<JournalBookCursor> JournalBookPage::cursor(int page) const
 namespace {
 
 // The book's kinds in the very form of the partial index's condition, so that the index serves
-// the count and the page: the few manual entries and vouchers of a book of documents.
-const QString kBookKinds = QStringLiteral("IFNULL(e.reference_type, '') IN ('', 'exchange_journal')");
+// the count and the page: manual entries, vouchers and the depot's journals, which have no
+// document screen of their own that shows them.
+const QString kBookKinds = QStringLiteral("IFNULL(e.reference_type, '') IN ('', 'exchange_journal', 'depot_in', 'depot_out')");
 // Named, because without statistics the engine weighs the plain date index the same and then
 // reads every document entry (measured: 0.3 s for a first page of a million-entry book).
 const QString kBookEntries = QStringLiteral("journal_entries e INDEXED BY idx_journal_entries_book");

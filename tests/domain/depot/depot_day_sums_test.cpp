@@ -29,6 +29,18 @@ protected:
                 cells << cell.toText();
             rows.push_back(cells.join(u'|').toStdString());
         }
+        // And the items' sums over every day, kept beside the days.
+        for (const auto& row :
+             db().customSelect(QStringLiteral("SELECT tenant_id, item_id, currency_id, in_count, printf('%.6f', in_qty), "
+                                              "printf('%.6f', in_total), printf('%.6f', in_base), printf('%.6f', in_unposted), "
+                                              "out_count, printf('%.6f', out_qty) FROM depot_item_sums "
+                                              "WHERE in_count <> 0 OR out_count <> 0 ORDER BY 1, 2, 3"))
+                 .rows) {
+            QStringList cells{QStringLiteral("item")};
+            for (const auto& cell : row)
+                cells << cell.toText();
+            rows.push_back(cells.join(u'|').toStdString());
+        }
         return rows;
     }
 
@@ -185,6 +197,52 @@ TEST_F(DepotDaySumsTest, CutDaysAreReadFromTheRowsAndWholeOnesFromTheSums)
                 EXPECT_DOUBLE_EQ(base, w.qty) << "posted in the base currency";
             }
         }
+}
+
+// An issue reads one item's sums over every date from the item's own row: the same figures as
+// the days give over a window holding every date, for one item and for all, after saves in two
+// currencies over many days, an edit that moves an item and a delete.
+TEST_F(DepotDaySumsTest, EveryDatesSumsAreTheItemsOwnRowAndAgreeWithTheDays)
+{
+    const QString paper = addItem(QStringLiteral("Paper"));
+    const QString toner = addItem(QStringLiteral("Toner"));
+    QStringList ids;
+    for (int day = 1; day <= 20; ++day) {
+        auto entry = stockIn(day % 3 ? paper : toner, day, 1.25 * day, day % 2 ? std::nullopt : std::optional<QString>(usd));
+        entry.entryDate = at(2025, 3, day);
+        ids << service().saveStockIn(entry);
+    }
+    service().saveStockOut(stockOut(paper, 4));
+    auto moved = stockIn(toner, 9, 3);
+    moved.id = ids.at(0);
+    service().saveStockIn(moved);
+    service().deleteStockIn(ids.at(4));
+
+    const qint64 early = at(2020, 1, 1).toSecsSinceEpoch();
+    const qint64 late = at(2030, 1, 1).toSecsSinceEpoch();
+    for (const std::optional<QString>& item :
+         {std::optional<QString>(paper), std::optional<QString>(toner), std::optional<QString>()}) {
+        SCOPED_TRACE(item.value_or(QStringLiteral("every item")).toStdString());
+        const QList<DepotItemSums> every = depotItemSumsBetween(db(), tenant, std::nullopt, std::nullopt, item);
+        const QList<DepotItemSums> window = depotItemSumsBetween(db(), tenant, early, late, item);
+        ASSERT_EQ(every.size(), window.size());
+        ASSERT_FALSE(every.isEmpty());
+        for (qsizetype i = 0; i < every.size(); ++i) {
+            EXPECT_EQ(every[i].itemId, window[i].itemId);
+            EXPECT_EQ(every[i].currencyId, window[i].currencyId);
+            EXPECT_EQ(every[i].inCount, window[i].inCount);
+            EXPECT_EQ(every[i].outCount, window[i].outCount);
+            EXPECT_NEAR(every[i].inQty, window[i].inQty, 1e-9);
+            EXPECT_NEAR(every[i].inTotal, window[i].inTotal, 1e-9);
+            EXPECT_NEAR(every[i].inBase, window[i].inBase, 1e-9);
+            EXPECT_NEAR(every[i].inUnposted, window[i].inUnposted, 1e-9);
+            EXPECT_NEAR(every[i].outQty, window[i].outQty, 1e-9);
+        }
+    }
+    // One row per item and currency is all an issue reads, however many days the item has.
+    EXPECT_EQ(
+        db().customSelect(QStringLiteral("SELECT count(*) FROM depot_item_sums WHERE item_id = ?"), {paper}).scalar().toInt(), 2)
+        << "paper without a currency with its issues, and paper in USD";
 }
 
 } // namespace depot_day_sums_test

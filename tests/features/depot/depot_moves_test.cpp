@@ -2,13 +2,17 @@
 // compared whole with their ledger, journal, expense and outbox rows; refusals that leave every
 // row count as it was and speak the user's language; the year's pages and totals; the column
 // choice; a closed year shown read-only; deletes that run once.
+#include "base/localization/account_names.h"
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/sync_queue.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/depot/depot_fixture.h"
 #include "features/depot/depot_hub_screen.h"
 #include "features/depot/depot_in_tab.h"
 #include "features/depot/depot_out_tab.h"
+#include "features/gl/gl_queries.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
 #include "ui/state/hidden_columns.h"
@@ -469,6 +473,37 @@ TEST_F(DepotMovesTabTest, ZeroCostStockIssuesAnExpenseOfZeroWithoutAJournalAndAC
     EXPECT_EQ(everyCount(), before);
     EXPECT_EQ(m_questions, 0) << "nothing is asked for a row that cannot go";
     EXPECT_TRUE(lastNote().contains(QStringLiteral("fy-2025"))) << lastNote().toStdString();
+}
+
+// The sidebar's journal lists what the depot posted, kind by kind, and its descriptions, stored
+// in English, read in the language of the screen.
+TEST_F(DepotMovesTabTest, DepotJournalsAreListedInTheJournalBookInTheUsersLanguage)
+{
+    const QString paper = addItem(QStringLiteral("Printer paper"));
+    DepotStockInEntry in = stockIn(paper, 4, 25);
+    in.billNo = QStringLiteral("B-17");
+    const QString inId = service().saveStockIn(in);
+    const QString outId = service().saveStockOut(stockOut(paper, 1));
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    struct Case {
+        const char* name;
+        std::optional<QString> kind;
+        QString entryId;
+        const char* dari;
+    };
+    const Case cases[] = {
+        {"received", QStringLiteral("depot_in"), depotStockInJournalEntryId(inId), "دیپو: Printer paper · بل B-17"},
+        {"issued", QStringLiteral("depot_out"), depotStockOutJournalEntryId(outId), "خروج از دیپو · Printer paper"},
+    };
+    EXPECT_EQ(loadJournalBookPage(db(), tenant, JournalBookFilter{}, 0).total, 2);
+    for (const Case& c : cases) {
+        const JournalBookPage page = loadJournalBookPage(db(), tenant, JournalBookFilter{.referenceType = c.kind}, 0);
+        ASSERT_EQ(page.rows.size(), 1u) << c.name;
+        EXPECT_EQ(page.rows.front().entry.id, c.entryId) << c.name;
+        EXPECT_EQ(account_names::journalDescription(page.rows.front().entry.description.value_or(QString())),
+                  QString::fromUtf8(c.dari))
+            << c.name;
+    }
 }
 
 TEST_F(DepotMovesTabTest, TheHubOpensBothTabsAndTheLayoutsFollowTheWidth)

@@ -1,7 +1,8 @@
 // Opens a new business, signs in, reaches "/production" from the sidebar, then the depot and
 // each of its tabs; saves pictures of the items list wide and narrow, its second page, the form
 // (wide and narrow), a stock in typed and saved, a stock out refused for lack of stock, the
-// vouchers' preview on A4 and on the roll, and the in/out report, in one language.
+// vouchers' preview on A4 and on the roll, the in/out report, and the depot's journals on the
+// sidebar's journal screen, in one language.
 // Usage: depot_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -229,5 +230,19 @@ int main(int argc, char** argv)
     shotWindow->resize(800, 768);
     settle(600);
     depotShot(QStringLiteral("narrow-depotInOut"));
+    shotWindow->resize(1366, 768);
+
+    // The depot's journals in the sidebar's journal, among all its entries.
+    auto* journal = findVisible<QToolButton>(shotWindow, QStringLiteral("nav:/journal"));
+    if (!journal)
+        return screenshotsStopped("depot", "the sidebar's journal entry");
+    journal->click();
+    settle(1500);
+    auto* journalHub = findVisible<TabHubShell>(shotWindow, QString());
+    if (!journalHub || journalHub->tabButtons().size() < 2)
+        return screenshotsStopped("depot", "the journal's tabs");
+    journalHub->tabButtons().at(1)->click();
+    settle(2000);
+    depotShot(QStringLiteral("wide-journal-book"));
     return 0;
 }

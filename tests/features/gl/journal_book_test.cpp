@@ -78,7 +78,8 @@ protected:
             clauses << QStringLiteral("e.entry_date <= ?");
             args.emplace_back(QDateTime(filter.to->date(), QTime(23, 59, 59)).toSecsSinceEpoch());
         }
-        clauses << QStringLiteral("(e.reference_type IS NULL OR e.reference_type = '' OR e.reference_type = 'exchange_journal')");
+        clauses << QStringLiteral("(e.reference_type IS NULL OR e.reference_type IN ('', 'exchange_journal', 'depot_in', "
+                                  "'depot_out'))");
         if (filter.referenceType && !filter.referenceType->isEmpty()) {
             clauses << QStringLiteral("e.reference_type = ?");
             args.emplace_back(*filter.referenceType);
@@ -203,7 +204,7 @@ TEST_F(JournalBookTest, DateBoundsCoverWholeDays)
         EXPECT_EQ(all(JournalBookFilter{.from = c.from, .to = c.to, .ascending = true}), c.ascending) << c.name;
 }
 
-TEST_F(JournalBookTest, OnlyManualEntriesAndVouchersAreListedAndAKindNarrowsThem)
+TEST_F(JournalBookTest, OnlyManualEntriesVouchersAndDepotJournalsAreListedAndAKindNarrowsThem)
 {
     chart();
     voucher(QStringLiteral("null"), at(2026, 3, 1), QStringLiteral("cash"), QStringLiteral("sales"), 1.0);
@@ -214,15 +215,21 @@ TEST_F(JournalBookTest, OnlyManualEntriesAndVouchersAreListedAndAKindNarrowsThem
             QStringLiteral("sales_invoice"));
     voucher(QStringLiteral("opening"), at(2026, 3, 5), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
             QStringLiteral("opening_balance"));
+    voucher(QStringLiteral("in"), at(2026, 3, 6), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("depot_in"));
+    voucher(QStringLiteral("out"), at(2026, 3, 7), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("depot_out"));
     struct Case {
         const char* name;
         std::optional<QString> type;
         QStringList listed;
     };
     const Case cases[] = {
-        {"no kind: manual entries and vouchers", std::nullopt, {"null", "empty", "jv"}},
+        {"no kind: manual entries, vouchers and depot journals", std::nullopt, {"null", "empty", "jv", "in", "out"}},
         {"the empty kind: manual entries only", QString(), {"null", "empty"}},
         {"vouchers", QStringLiteral("exchange_journal"), {"jv"}},
+        {"stock received into the depot", QStringLiteral("depot_in"), {"in"}},
+        {"stock issued from the depot", QStringLiteral("depot_out"), {"out"}},
         {"a document's kind gives the empty page", QStringLiteral("sales_invoice"), {}},
     };
     for (const Case& c : cases) {
@@ -230,6 +237,28 @@ TEST_F(JournalBookTest, OnlyManualEntriesAndVouchersAreListedAndAKindNarrowsThem
         EXPECT_EQ(all(filter), c.listed) << c.name;
         EXPECT_EQ(load(filter).total, c.listed.size()) << c.name;
     }
+}
+
+// A file made before the depot's journals joined the book has the book's index rebuilt on
+// opening, so its depot journals are listed and the book's reads still take the index.
+TEST_F(JournalBookTest, AFileWithTheOlderBookIndexListsItsDepotJournalsAfterOpening)
+{
+    chart();
+    voucher(QStringLiteral("jv"), at(2026, 3, 3), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("exchange_journal"));
+    voucher(QStringLiteral("in"), at(2026, 3, 6), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
+            QStringLiteral("depot_in"));
+    db().customStatement(QStringLiteral("DROP INDEX idx_journal_entries_book"));
+    db().customStatement(
+        QStringLiteral("CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
+                       "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')"));
+    reopen();
+    EXPECT_EQ(all(JournalBookFilter{.ascending = true}), (QStringList{"jv", "in"}));
+    EXPECT_EQ(load(JournalBookFilter{.referenceType = QStringLiteral("depot_in")}).total, 1);
+    const QString sql = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_journal_entries_book'"))
+                            .scalar()
+                            .toText();
+    EXPECT_TRUE(sql.contains(QLatin1String("'depot_in', 'depot_out'"))) << sql.toStdString();
 }
 
 TEST_F(JournalBookTest, APageBeyondTheLastHasNoRowsButTheFullCountAndSums)
@@ -464,7 +493,7 @@ TEST_F(JournalBookTest, TheBooksCountAndPageReadTheBookIndex)
             text += row.back().toText() + QLatin1Char('\n');
         return text;
     };
-    const QString kinds = QStringLiteral("IFNULL(e.reference_type, '') IN ('', 'exchange_journal')");
+    const QString kinds = QStringLiteral("IFNULL(e.reference_type, '') IN ('', 'exchange_journal', 'depot_in', 'depot_out')");
     const struct {
         const char* name;
         QString sql;

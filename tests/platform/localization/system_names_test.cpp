@@ -95,7 +95,8 @@ TEST_F(SystemNamesTest, JournalDescriptionsThePostingsWroteShowInTheLanguageAndT
         {"a sale paid in cash", "Sale - INV-00012 (Cash)", "فروش - INV-00012 (صندوق نقدی)"},
         {"a sale paid into a named bank", "Sale - INV-00013 (Azizi Bank)", "فروش - INV-00013 (Azizi Bank)"},
         {"an edited sale", "Sale (edited) - INV-00012", "فروش (ویرایش‌شده) - INV-00012"},
-        {"the cost of a sale", "Cost of Goods Sold - Sale Invoice", "قیمت تمام‌شد اجناس فروخته‌شده - بل فروش"},
+        {"the cost of a sale", "Cost of Goods Sold - Sale Invoice",
+         "قیمت تمام‌شد اجناس فروخته‌شده - بل فروش"},
         {"a write-off", "Damage write-off ADJ-00001", "حذف خسارت ADJ-00001"},
         {"a purchase with a long dash", "Purchase — PUR-0007", "خرید — PUR-0007"},
         {"a user's own words that begin alike", "Sale of the old desk", "Sale of the old desk"},
@@ -105,6 +106,14 @@ TEST_F(SystemNamesTest, JournalDescriptionsThePostingsWroteShowInTheLanguageAndT
         {"a user's words about advances", "Advance rent", "Advance rent"},
         {"a disposal's gain", "Gain on Asset Disposal", "مفاد واگذاری دارایی"},
         {"a disposal's loss", "Loss on Asset Disposal", "ضرر واگذاری دارایی"},
+        {"stock received into the depot", "Depot: Printer paper · Bill B-17", "دیپو: Printer paper · بل B-17"},
+        {"a depot item named like the bill's word", "Depot: Bill · Bill 5", "دیپو: Bill · بل 5"},
+        {"stock issued from the depot", "Depot out · Printer paper", "خروج از دیپو · Printer paper"},
+        {"an issue with the details typed", "Depot out · Printer paper · for the office",
+         "خروج از دیپو · Printer paper · for the office"},
+        {"an issue of an item without a name", "Depot out", "خروج از دیپو"},
+        {"a user's words about the depot", "Depot rent", "Depot rent"},
+        {"a user's words that begin like an issue", "Depot outside cleaning", "Depot outside cleaning"},
     };
     speak(QStringLiteral("fa"));
     for (const Case& c : cases)
