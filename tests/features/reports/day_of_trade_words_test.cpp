@@ -78,9 +78,18 @@ QStringList englishWordsOf(const ReportModel& model, const QSet<QString>& typed)
 TEST_F(DayOfTradeWordsTest, TheStockLedgerAndTheSalesTabsOfADayWithReturnsSpeakTheReadersLanguage)
 {
     addProduct(QStringLiteral("p1"), 40.0, 100.0);
-    receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1);
+    receive(QStringLiteral("p1"), QStringLiteral("w1"), 10, 40, 1, QStringLiteral("B1"));
+    // A second product below its reorder level and one never stocked, for the stock-level tabs.
+    addProduct(QStringLiteral("p2"), 10.0, 20.0);
+    db().customStatement(QStringLiteral("UPDATE products SET low_quantity_threshold = 5 WHERE id IN ('p2', 'p3')"));
+    receive(QStringLiteral("p2"), QStringLiteral("w1"), 2, 10, 1);
+    addProduct(QStringLiteral("p3"), 10.0, 20.0);
+    db().customStatement(QStringLiteral("UPDATE products SET low_quantity_threshold = 5 WHERE id = 'p3'"));
     const QString cashSale = record(sale({line(QStringLiteral("p1"), 1, 100)}, 100)).id;
     const QString creditSale = record(sale({line(QStringLiteral("p1"), 4, 100)}, 0, QStringLiteral("credit"), customer)).id;
+    // Two more till sales: four invoices make the product fast moving.
+    for (int i = 0; i < 2; ++i)
+        record(sale({line(QStringLiteral("p1"), 1, 100)}, 100));
     const QDateTime later(QDate(2026, 3, 2), QTime(9, 30));
     returns().createSaleReturn(creditSale, later, {returned("p1", 1, 100)}, {}, QStringLiteral("credit_note"));
     returns().createSaleReturn(cashSale, later, {returned("p1", 1, 100)}, {}, QStringLiteral("cash"));
@@ -89,8 +98,8 @@ TEST_F(DayOfTradeWordsTest, TheStockLedgerAndTheSalesTabsOfADayWithReturnsSpeakT
 
     // The product's, the warehouse's and the customer's names as the fixture typed them.
     // The customer's code is made from its id, which this fixture spells in letters.
-    const QSet<QString> typed{QStringLiteral("Product"), QStringLiteral("p1"), QStringLiteral("Store"), QStringLiteral("w1"),
-                              QStringLiteral("Ali"), shortRefCode(customer)};
+    const QSet<QString> typed{QStringLiteral("Product"), QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"),
+                              QStringLiteral("Store"), QStringLiteral("w1"), QStringLiteral("Ali"), shortRefCode(customer)};
     for (const char* language : {"fa", "ps"}) {
         SCOPED_TRACE(language);
         speak(QString::fromLatin1(language));
@@ -99,6 +108,10 @@ TEST_F(DayOfTradeWordsTest, TheStockLedgerAndTheSalesTabsOfADayWithReturnsSpeakT
         InventoryReportFilter ledger;
         ledger.productId = QStringLiteral("p1");
         const SalesReportFilter all;
+        const QDateTime farAhead(QDate(2100, 1, 1), QTime(0, 0));
+        InventoryReportFilter wholeCentury;
+        wholeCentury.from = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        wholeCentury.to = farAhead;
         const std::pair<const char*, ReportModel> tabs[] = {
             {"stock ledger", stockLedgerModel(loadStockLedger(db(), tenant, ledger), true, {}, tr)},
             {"stock balance", stockBalanceModel(loadStockBalance(db(), tenant, {}), std::nullopt, {}, tr)},
@@ -107,6 +120,14 @@ TEST_F(DayOfTradeWordsTest, TheStockLedgerAndTheSalesTabsOfADayWithReturnsSpeakT
             {"sales returns", salesReturnsModel(loadSalesReturns(db(), tenant, all, walkIn), tr)},
             {"sales by customer", salesByCustomerModel(loadSalesByCustomer(db(), tenant, all, walkIn), tr)},
             {"sales by product", salesByProductModel(loadSalesByProduct(db(), tenant, all), tr)},
+            {"stock availability", stockAvailabilityModel(loadStockAvailability(db(), tenant, {}), std::nullopt, {}, tr)},
+            {"stock by warehouse", stockByWarehouseModel(loadStockByWarehouse(db(), tenant, {}), {}, tr)},
+            {"stock by category", stockByCategoryModel(loadStockByCategory(db(), tenant, {}), {}, tr)},
+            {"low stock", lowStockModel(loadLowStock(db(), tenant, {}, std::nullopt), {}, tr)},
+            {"out of stock", outOfStockModel(loadOutOfStock(db(), tenant, {}, std::nullopt), {}, tr)},
+            {"non-moving", nonMovingModel(loadNonMoving(db(), tenant, {}, farAhead), farAhead, {}, tr)},
+            {"fast moving", fastMovingModel(loadFastMoving(db(), tenant, wholeCentury), 36525, {}, tr)},
+            {"batch-wise", batchWiseModel(loadBatchWiseStock(db(), tenant, {}), tr)},
         };
         for (const auto& [name, model] : tabs) {
             EXPECT_FALSE(model.rows().isEmpty()) << name;
