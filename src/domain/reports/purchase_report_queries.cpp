@@ -856,7 +856,7 @@ std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QStr
     return orderPageOf(db, linesOf(lastSecond(values)), page);
 }
 
-std::vector<PurchaseReturnLine> loadPurchaseReturnLines(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
+std::vector<PurchaseReturnReportLine> loadPurchaseReturnLines(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& values)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("r.tenant_id"), tenantId);
@@ -874,7 +874,7 @@ std::vector<PurchaseReturnLine> loadPurchaseReturnLines(AppDatabase& db, const Q
             + filter.where() + QStringLiteral(" ORDER BY r.return_date DESC, ri.rowid"),
         filter.variables());
     const QString dash = QStringLiteral("—");
-    std::vector<PurchaseReturnLine> lines;
+    std::vector<PurchaseReturnReportLine> lines;
     lines.reserve(result.rows.size());
     LocalMoments moments;
     for (const auto& row : result.rows)

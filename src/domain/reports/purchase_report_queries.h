@@ -89,7 +89,7 @@ std::vector<PurchaseOrderLine> loadPurchaseOrderPage(AppDatabase& db, const QStr
                                                      const PurchaseLinePage<PurchaseOrderColumn>& page);
 
 // One returned line of a purchase return that is not cancelled.
-struct PurchaseReturnLine {
+struct PurchaseReturnReportLine {
     QString returnNumber;
     QDateTime date;
     QString supplier;       // the name stored on the return, "—" without one
@@ -99,11 +99,11 @@ struct PurchaseReturnLine {
     double amount = 0;      // base currency, at the return's stored rate
     QString reason;         // "—" without one; an empty reason stays empty
 
-    bool operator==(const PurchaseReturnLine&) const = default;
+    bool operator==(const PurchaseReturnReportLine&) const = default;
 };
 
 // The period's returned lines newest first; a warehouse keeps the returns of purchases made in it.
-std::vector<PurchaseReturnLine> loadPurchaseReturnLines(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& filter);
+std::vector<PurchaseReturnReportLine> loadPurchaseReturnLines(AppDatabase& db, const QString& tenantId, const PurchaseReportFilter& filter);
 
 // The distinct reasons of the tenant's purchase returns, cancelled ones too, ascending.
 std::vector<QString> loadPurchaseReturnReasons(AppDatabase& db, const QString& tenantId);

@@ -260,7 +260,7 @@ ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr)
     return model;
 }
 
-ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnLine>& lines, const TranslateFunction& tr)
+ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnReportLine>& lines, const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("purchaseReturnReport"));
@@ -269,7 +269,7 @@ ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnLine>& lines, c
                      text(tr, "originalPurchaseNumber", 130), text(tr, "item", 150),      number(tr, "quantityReturned", 100),
                      number(tr, "returnAmount", 100),  text(tr, "returnReason", 120)};
     double quantity = 0, amount = 0;
-    for (const PurchaseReturnLine& line : lines) {
+    for (const PurchaseReturnReportLine& line : lines) {
         model.addRow({ReportCell::ofText(line.returnNumber), ReportCell::ofDate(line.date), ReportCell::ofText(line.supplier),
                       ReportCell::ofText(line.originalNumber), ReportCell::ofText(line.item), ReportCell::ofQty(line.quantity),
                       ReportCell::ofMoney(line.amount), ReportCell::ofText(line.reason)});

@@ -36,7 +36,7 @@ PurchaseLinePage<PurchaseOrderColumn> purchaseOrderPageOf(const ReportPageReques
 // The pending orders' frame: its columns and never a row, since every purchase is received.
 ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr);
 // The returns tab's table: a row per returned line, the totals and three tiles.
-ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnLine>& lines, const TranslateFunction& tr);
+ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnReportLine>& lines, const TranslateFunction& tr);
 
 // The by-supplier tab's table: a row per supplier, the totals and four tiles; an overpaid
 // supplier owes 0 and says by how much it overpaid.

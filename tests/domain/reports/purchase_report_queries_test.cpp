@@ -237,20 +237,20 @@ TEST_F(PurchaseReportQueriesTest, EveryPurchaseLineIsAnOrderLineReceivedInFullNe
 TEST_F(PurchaseReportQueriesTest, EveryReturnedLineOfALiveReturnWithTheNameAndRateItWasMadeWith)
 {
     const QString dash = QStringLiteral("—");
-    const PurchaseReturnLine r4{QStringLiteral("R4"), at(6), dash, dash, QStringLiteral("Cable"), 1, 7, dash};
-    const PurchaseReturnLine r2{QStringLiteral("R2"), at(5), dash, QStringLiteral("P2"), QStringLiteral("Case"), 2, 8, QString()};
-    const PurchaseReturnLine r5a{QStringLiteral("R5"), at(4), QStringLiteral("Nazir Old"), QStringLiteral("P3"), QStringLiteral("Phone"),
+    const PurchaseReturnReportLine r4{QStringLiteral("R4"), at(6), dash, dash, QStringLiteral("Cable"), 1, 7, dash};
+    const PurchaseReturnReportLine r2{QStringLiteral("R2"), at(5), dash, QStringLiteral("P2"), QStringLiteral("Case"), 2, 8, QString()};
+    const PurchaseReturnReportLine r5a{QStringLiteral("R5"), at(4), QStringLiteral("Nazir Old"), QStringLiteral("P3"), QStringLiteral("Phone"),
                                  1, 10, QStringLiteral("Damaged")};
-    const PurchaseReturnLine r5b{QStringLiteral("R5"), at(4), QStringLiteral("Nazir Old"), QStringLiteral("P3"), QStringLiteral("Case"),
+    const PurchaseReturnReportLine r5b{QStringLiteral("R5"), at(4), QStringLiteral("Nazir Old"), QStringLiteral("P3"), QStringLiteral("Case"),
                                  1, 2, QStringLiteral("Damaged")};
-    const PurchaseReturnLine r5c{QStringLiteral("R5"), at(4), QStringLiteral("Nazir Old"), QStringLiteral("P3"), QStringLiteral("Case"),
+    const PurchaseReturnReportLine r5c{QStringLiteral("R5"), at(4), QStringLiteral("Nazir Old"), QStringLiteral("P3"), QStringLiteral("Case"),
                                  2, 4, QStringLiteral("Damaged")};
-    const PurchaseReturnLine r1{QStringLiteral("R1"), at(3), QStringLiteral("Karim"), QStringLiteral("P1"), QStringLiteral("Phone"), 1, 6,
+    const PurchaseReturnReportLine r1{QStringLiteral("R1"), at(3), QStringLiteral("Karim"), QStringLiteral("P1"), QStringLiteral("Phone"), 1, 6,
                                 QStringLiteral("Wrong item")};
     struct Case {
         const char* name;
         PurchaseReportFilter filter;
-        std::vector<PurchaseReturnLine> lines;
+        std::vector<PurchaseReturnReportLine> lines;
     };
     PurchaseReportFilter phones;
     phones.productId = QStringLiteral("phone");

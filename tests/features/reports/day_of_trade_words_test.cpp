@@ -4,10 +4,13 @@
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "domain/reports/inventory_report_queries.h"
+#include "domain/reports/purchase_report_queries.h"
 #include "domain/reports/report_format.h"
 #include "domain/reports/sales_report_queries.h"
 #include "domain/trade/sale_fixture.h"
+#include "features/reports/day_of_trade_purchases.h"
 #include "features/reports/inventory_reports_state.h"
+#include "features/reports/purchase_reports_state.h"
 #include "features/reports/sales_reports_state.h"
 
 #include <QRegularExpression>
@@ -87,6 +90,9 @@ TEST_F(DayOfTradeWordsTest, TheStockLedgerAndTheSalesTabsOfADayWithReturnsSpeakT
     db().customStatement(QStringLiteral("UPDATE products SET low_quantity_threshold = 5 WHERE id = 'p3'"));
     const QString cashSale = record(sale({line(QStringLiteral("p1"), 1, 100)}, 100)).id;
     const QString creditSale = record(sale({line(QStringLiteral("p1"), 4, 100)}, 0, QStringLiteral("credit"), customer)).id;
+    // A purchase on credit, one of its goods sent back and a second return cancelled.
+    const QString purchaseId = day_of_trade_purchases::buyAndReturn(db(), tenant, vendor, QStringLiteral("p1"), clock);
+
     // Two more till sales: four invoices make the product fast moving.
     for (int i = 0; i < 2; ++i)
         record(sale({line(QStringLiteral("p1"), 1, 100)}, 100));
@@ -99,7 +105,8 @@ TEST_F(DayOfTradeWordsTest, TheStockLedgerAndTheSalesTabsOfADayWithReturnsSpeakT
     // The product's, the warehouse's and the customer's names as the fixture typed them.
     // The customer's code is made from its id, which this fixture spells in letters.
     const QSet<QString> typed{QStringLiteral("Product"), QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3"),
-                              QStringLiteral("Store"), QStringLiteral("w1"), QStringLiteral("Ali"), shortRefCode(customer)};
+                              QStringLiteral("Store"), QStringLiteral("w1"), QStringLiteral("Ali"), QStringLiteral("Karim"), shortRefCode(customer),
+                              shortRefCode(vendor)};
     for (const char* language : {"fa", "ps"}) {
         SCOPED_TRACE(language);
         speak(QString::fromLatin1(language));
@@ -128,6 +135,13 @@ TEST_F(DayOfTradeWordsTest, TheStockLedgerAndTheSalesTabsOfADayWithReturnsSpeakT
             {"non-moving", nonMovingModel(loadNonMoving(db(), tenant, {}, farAhead), farAhead, {}, tr)},
             {"fast moving", fastMovingModel(loadFastMoving(db(), tenant, wholeCentury), 36525, {}, tr)},
             {"batch-wise", batchWiseModel(loadBatchWiseStock(db(), tenant, {}), tr)},
+            {"purchase summary", purchaseSummaryModel(loadPurchaseSummary(db(), tenant, {}), tr)},
+            {"purchase returns", purchaseReturnsModel(loadPurchaseReturnLines(db(), tenant, {}), tr)},
+            {"purchases by supplier", purchaseBySupplierModel(loadPurchasesBySupplier(db(), tenant, {}), tr)},
+            {"purchases by product and supplier",
+             purchaseByProductSupplierModel(loadPurchasesByProductSupplier(db(), tenant, {}), tr)},
+            {"purchases by product", purchaseByProductModel(loadPurchasesByProduct(db(), tenant, {}), tr)},
+            {"landed cost", landedCostModel(loadLandedCost(db(), tenant, purchaseId), tr)},
         };
         for (const auto& [name, model] : tabs) {
             EXPECT_FALSE(model.rows().isEmpty()) << name;
