@@ -125,14 +125,15 @@ std::vector<ExpenseType> tenantExpenseTypes(AppDatabase& db, const QString& tena
 }
 
 // The system's own accounts (the default cash account) by their standard names in the reader's
-// language; a user's accounts as typed.
+// language; a user's accounts as typed. Without a translator every name stays as stored, so a
+// worker never reads the interface's texts.
 QHash<QString, QString> partyNamesOf(AppDatabase& db, const QString& tenantId, const TranslateFunction& tr)
 {
     QHash<QString, QString> names;
     const SqlResult parties = db.customSelect(
         QStringLiteral("SELECT id, name, is_system FROM accounts WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"), {tenantId});
     for (const auto& row : parties.rows)
-        names.insert(row[0].toText(), account_names::partyAccount(row[1].toText(), row[2].toInt() != 0, tr));
+        names.insert(row[0].toText(), tr ? account_names::partyAccount(row[1].toText(), row[2].toInt() != 0, tr) : row[1].toText());
     return names;
 }
 
