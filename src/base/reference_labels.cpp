@@ -82,6 +82,8 @@ const QHash<QString, QString>& stockReferenceLabels()
         {QStringLiteral("purchase_edit"), QStringLiteral("Purchase Edit")},
         {QStringLiteral("purchase_return"), QStringLiteral("Purchase Return")},
         {QStringLiteral("purchase_return_cancel"), QStringLiteral("Purchase Return Cancel")},
+        {QStringLiteral("sales_return_cancel"), QStringLiteral("Sale Return Cancel")},
+        {QStringLiteral("purchase_delete"), QStringLiteral("Purchase Delete")},
         {QStringLiteral("warehouse_transfer"), QStringLiteral("Transfer")},
         {QStringLiteral("opening"), QStringLiteral("Opening")},
         {QStringLiteral("adjustment"), QStringLiteral("Adjustment")},

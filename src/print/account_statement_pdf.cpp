@@ -1,5 +1,6 @@
 #include "print/account_statement_pdf.h"
 
+#include "base/localization/account_names.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "domain/accounting/currency_ledger.h"
@@ -160,11 +161,12 @@ private:
         const auto journal = bundle.journalLines.constFind(id);
         if (journal != bundle.journalLines.cend()) {
             for (const LedgerJournalLine& line : *journal) {
-                QString text = line.account + QStringLiteral(": ")
-                    + (line.debit > 0 ? QStringLiteral("Dr ") + money(entry.currencyId, line.debit)
-                                      : QStringLiteral("Cr ") + money(entry.currencyId, line.credit));
+                // The side and the postings' words in the print's language, the typed names as typed.
+                QString text = account_names::systemName(line.account, m_trKey) + QStringLiteral(": ")
+                    + (line.debit > 0 ? m_tr(QStringLiteral("dr"), QStringLiteral("Dr")) + u' ' + money(entry.currencyId, line.debit)
+                                      : m_tr(QStringLiteral("cr"), QStringLiteral("Cr")) + u' ' + money(entry.currencyId, line.credit));
                 if (line.description && !line.description->isEmpty())
-                    text += QStringLiteral(" — ") + *line.description;
+                    text += QStringLiteral(" — ") + account_names::journalDescription(*line.description, m_trKey);
                 out << text;
             }
         }
@@ -304,7 +306,9 @@ QByteArray layoutLedgerPdf(const AccountStatementData& data, const PageFormat& f
         print.addPage(page);
 
     // Party block.
-    std::vector<pdf::Node> partyLines{plain(account ? account->name : dash, {}, 12, true)};
+    // The system's own cash account shows its standard name in the print's language.
+    const account_names::Translate byKey = [&tr](const QString& key) { return tr(key, key); };
+    std::vector<pdf::Node> partyLines{plain(account ? account_names::partyAccount(account->name, account->isSystem, byKey) : dash, {}, 12, true)};
     if (account) {
         QStringList contacts;
         for (const std::optional<QString>& value : {account->phone, account->email}) {

@@ -1,6 +1,7 @@
 // Walks the real program as a new user would, in one language, and saves a picture of the window
 // at each step into a folder: the business list, a wrong business password, a wrong sign-in
-// password, the dashboard, a staff member with a too-short password, the roles, and both themes;
+// password, the dashboard, a staff member with a too-short password, the roles, the journal of
+// every entry, the sales list and both themes;
 // then a second start of the program (the language comes back) and closing the window over a
 // sale with a note typed (the exit question, answered Cancel).
 // Usage: walkthrough_screenshots <folder> <en|ps|fa|kept> [preferences file]
@@ -206,6 +207,13 @@ int main(int argc, char** argv)
     routerProvider().go(QStringLiteral("/roles"));
     settle(1000);
     shot(QStringLiteral("08-roles"));
+    // The journal of every entry, reached from the reports, names itself in the top bar.
+    routerProvider().go(QStringLiteral("/coa-journal"));
+    settle(1000);
+    shot(QStringLiteral("08a-journal-entries"));
+    routerProvider().go(QStringLiteral("/sales"));
+    settle(1000);
+    shot(QStringLiteral("08b-sales-list"));
 
     const ThemeMode other = themeModePod().get() == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light;
     themeModePod().set(other);

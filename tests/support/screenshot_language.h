@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QString>
 
-// The screenshot programs draw a screen in one language: its built-in texts and its direction.
+// The screenshot programs draw a screen in one language: its built-in texts, its direction and
+// the interface language the names, dates and calendars follow, as the program sets them.
 inline void useLanguage(const QString& code)
 {
+    kv::setInterfaceLanguage(code);
     if (code == u"en") {
         kv::setTranslateHook({});
         QApplication::setLayoutDirection(Qt::LeftToRight);

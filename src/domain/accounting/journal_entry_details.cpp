@@ -85,6 +85,6 @@ QString journalEntryDetails(const TranslateFunction& translate, const JournalEnt
     QString text = !debitName && !creditName ? journalRefTypeLabelFor(translate, entry.referenceType)
                                              : debitName.value_or(missing) + QStringLiteral(" → ") + creditName.value_or(missing);
     if (entry.description && !entry.description->isEmpty())
-        text += QStringLiteral(" — ") + *entry.description;
+        text += QStringLiteral(" — ") + account_names::journalDescription(*entry.description, translate);
     return text;
 }

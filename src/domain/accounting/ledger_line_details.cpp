@@ -385,6 +385,14 @@ QString ledgerDescriptionLabel(const LedgerTranslate& translate, const std::opti
     return account_names::journalDescription(text, translate);
 }
 
+QString ledgerJournalLineText(const LedgerTranslate& translate, const LedgerJournalLine& line)
+{
+    QString text = account_names::systemName(line.account, translate);
+    if (line.description && !line.description->isEmpty())
+        text += QStringLiteral(" — ") + account_names::journalDescription(*line.description, translate);
+    return text;
+}
+
 QString upgradeLegacyJvText(const LedgerTranslate& translate, const QString& text)
 {
     const QString upgraded = upgradeLegacyFxLineDescription(text);

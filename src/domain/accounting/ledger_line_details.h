@@ -104,6 +104,9 @@ QString ledgerModuleLabelFor(const LedgerTranslate& translate, const std::option
 // The description column's text: the stored description, else the module label.
 QString ledgerDescriptionLabel(const LedgerTranslate& translate, const std::optional<QString>& description,
                                const std::optional<QString>& referenceType);
+// A journal line under a statement row: "Cash — Payment for: Fuel", the account's standard name
+// and the postings' own phrases in the reader's language; names and words a user typed stay.
+QString ledgerJournalLineText(const LedgerTranslate& translate, const LedgerJournalLine& line);
 // Exchange gain and loss texts stored by older versions, in the reader's language.
 QString upgradeLegacyJvText(const LedgerTranslate& translate, const QString& text);
 // "3 pcs", "2.50", "1": whole quantities without decimals, others with two rounded half away

@@ -848,6 +848,20 @@ std::vector<GeneralLedgerRow> filterGeneralLedgerRows(const GeneralLedgerBook& b
     return rows;
 }
 
+QString expensePayerMethodText(const QString& storedMethod, const TranslateFunction& tr)
+{
+    const QString method = storedMethod.trimmed().toLower();
+    if (method.isEmpty())
+        return QStringLiteral("—");
+    // The methods the program stores read in the reader's language; anything else as stored.
+    if (method == u"cash" || method == u"bank") {
+        const QString text = tr ? tr(method) : QString();
+        if (!text.isEmpty() && text != method)
+            return text;
+    }
+    return storedMethod.left(1).toUpper() + storedMethod.mid(1);
+}
+
 std::vector<ExpenseReportRow> buildExpenseRows(const std::vector<Expense>& expenses, const std::vector<ExpenseType>& types,
                                                const QHash<QString, QString>& partyNames, const StatementPeriod& period,
                                                const std::optional<QString>& expenseTypeId, const TranslateFunction& tr)
@@ -864,7 +878,7 @@ std::vector<ExpenseReportRow> buildExpenseRows(const std::vector<Expense>& expen
         const std::optional<QString> partyId = e.bankAccountId ? e.bankAccountId : e.cashAccountId;
         QString account = partyId ? partyNames.value(*partyId) : QString();
         if (account.isEmpty())
-            account = e.paymentMethod.isEmpty() ? dash : e.paymentMethod.left(1).toUpper() + e.paymentMethod.mid(1);
+            account = expensePayerMethodText(e.paymentMethod, tr);
         const auto orDash = [&](const std::optional<QString>& text) { return text && !text->isEmpty() ? *text : dash; };
         rows.push_back({account, e.amount * e.exchangeRateAtEntry.value_or(1.0),
                         type ? type->nameEn : tr(QStringLiteral("uncategorized")), e.expenseDate, e.notes.value_or(QString()),

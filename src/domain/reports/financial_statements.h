@@ -220,6 +220,9 @@ struct ExpenseReportRow {
     QString referenceNo;
     QString user;
 };
+// The payer column of an expense whose account is gone: its method ("cash", "bank") in the
+// reader's language, capitalised as stored otherwise, "—" when none is stored.
+QString expensePayerMethodText(const QString& storedMethod, const TranslateFunction& tr);
 // partyNames: party-account id to name, deleted accounts left out.
 std::vector<ExpenseReportRow> buildExpenseRows(const std::vector<Expense>& expenses, const std::vector<ExpenseType>& types,
                                                const QHash<QString, QString>& partyNames, const StatementPeriod& period,

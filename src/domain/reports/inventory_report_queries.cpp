@@ -195,10 +195,10 @@ StockAvailabilityRow availabilityRowOf(const std::vector<SqlValue>& row)
 
 // A low or out-of-stock row of a statement that reads the product and warehouse stock columns,
 // then the two dates when it has them.
-WarehouseStockReportRow warehouseStockRowOf(const SqlResult& result, std::size_t index, bool dates)
+StockLevelRow warehouseStockRowOf(const SqlResult& result, std::size_t index, bool dates)
 {
     const auto& row = result.rows[index];
-    WarehouseStockReportRow line{productOf(result, index, std::nullopt), row[kProductColumnCount].toText(),
+    StockLevelRow line{productOf(result, index, std::nullopt), row[kProductColumnCount].toText(),
                            row[kProductColumnCount + 1].toReal(), row[kProductColumnCount + 2].toReal(), std::nullopt, std::nullopt};
     if (dates) {
         line.lastPurchase = dateOrNone(row[kProductColumnCount + 3]);
@@ -606,7 +606,7 @@ std::vector<StockAdjustmentLine> loadStockAdjustments(AppDatabase& db, const QSt
     return lines;
 }
 
-std::vector<WarehouseStockReportRow> loadLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+std::vector<StockLevelRow> loadLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
                                             const std::optional<QString>& supplierId)
 {
     // The range is read in SQL to keep the rows few; stockStatusOf decides.
@@ -615,16 +615,16 @@ std::vector<WarehouseStockReportRow> loadLowStock(AppDatabase& db, const QString
         QStringLiteral("p.low_quantity_threshold > 0 AND COALESCE(s.quantity, p.quantity) > ? "
                        "AND COALESCE(s.quantity, p.quantity) <= p.low_quantity_threshold"),
         {SqlValue(kOutOfStockAtMost)});
-    std::vector<WarehouseStockReportRow> rows;
+    std::vector<StockLevelRow> rows;
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
-        WarehouseStockReportRow line = warehouseStockRowOf(result, i, false);
+        StockLevelRow line = warehouseStockRowOf(result, i, false);
         if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::LowStock)
             rows.push_back(std::move(line));
     }
     return rows;
 }
 
-std::vector<WarehouseStockReportRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+std::vector<StockLevelRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
                                               const std::optional<QString>& supplierId)
 {
     InventoryReportFilter narrowed = values;
@@ -632,9 +632,9 @@ std::vector<WarehouseStockReportRow> loadOutOfStock(AppDatabase& db, const QStri
     const QString dates = u',' + kLastPurchaseSql + u',' + kLastSaleSql;
     const SqlResult result = warehouseStockRows(db, tenantId, narrowed, supplierId, false, dates,
                                                 QStringLiteral("COALESCE(s.quantity, p.quantity) <= ?"), {SqlValue(kOutOfStockAtMost)});
-    std::vector<WarehouseStockReportRow> rows;
+    std::vector<StockLevelRow> rows;
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
-        WarehouseStockReportRow line = warehouseStockRowOf(result, i, true);
+        StockLevelRow line = warehouseStockRowOf(result, i, true);
         if (stockStatusOf(line.quantity, line.reorderLevel) == StockStatus::OutOfStock)
             rows.push_back(std::move(line));
     }
@@ -903,12 +903,12 @@ SqlResult pageProducts(AppDatabase& db, const ReportSqlFilter& filter, const Sor
     return products;
 }
 
-std::vector<WarehouseStockReportRow> warehouseStockPage(AppDatabase& db, const BoundSql& from, const SortColumns& sorts, const InventoryPage& page)
+std::vector<StockLevelRow> warehouseStockPage(AppDatabase& db, const BoundSql& from, const SortColumns& sorts, const InventoryPage& page)
 {
     // The page's records are found by their ids alone, then read whole: sorting the whole list
     // carries two ids per row instead of every column shown.
     const BoundSql found = sqlText(QStringLiteral("SELECT p.id, s.id")) + from + pageOrder(sorts, page, kWarehouseStockOrder);
-    std::vector<WarehouseStockReportRow> rows;
+    std::vector<StockLevelRow> rows;
     for (const auto& key : db.customSelect(found.sql, found.args).rows) {
         const SqlResult result = db.customSelect(
             QStringLiteral("SELECT ") + kProductColumns + kWarehouseStockColumns + QStringLiteral(" FROM products p ") + kProductJoins
@@ -1092,7 +1092,7 @@ int countLowStock(AppDatabase& db, const QString& tenantId, const InventoryRepor
     return countOf(db, warehouseStockFrom(tenantId, values, supplierId, true, false, kLowCondition.sql, kLowCondition.args));
 }
 
-std::vector<WarehouseStockReportRow> loadLowStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+std::vector<StockLevelRow> loadLowStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
                                                 const std::optional<QString>& supplierId, const InventoryPage& page)
 {
     SortColumns sorts = warehouseStockSorts();
@@ -1107,20 +1107,20 @@ int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryRep
                    warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, false, kOutCondition.sql, kOutCondition.args));
 }
 
-std::vector<WarehouseStockReportRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+std::vector<StockLevelRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
                                                   const std::optional<QString>& supplierId, const InventoryPage& page)
 {
     SortColumns sorts = warehouseStockSorts();
     sorts.push_back({QStringLiteral("lastPurchaseDate"), sqlText(kLastPurchaseSql)});
     sorts.push_back({QStringLiteral("lastSalesDate"), sqlText(kLastSaleSql)});
-    std::vector<WarehouseStockReportRow> rows = warehouseStockPage(
+    std::vector<StockLevelRow> rows = warehouseStockPage(
         db, warehouseStockFrom(tenantId, outOfStockFilter(values), supplierId, false, true, kOutCondition.sql, kOutCondition.args), sorts,
         page);
     if (rows.empty())
         return rows;
     // The dates of the page's products only, each one look-up along the product's movements.
     QStringList productIds;
-    for (const WarehouseStockReportRow& row : rows)
+    for (const StockLevelRow& row : rows)
         productIds << row.product.id;
     const BoundSql ids = idList(productIds);
     QHash<QString, std::pair<std::optional<QDateTime>, std::optional<QDateTime>>> dates;
@@ -1129,7 +1129,7 @@ std::vector<WarehouseStockReportRow> loadOutOfStockPage(AppDatabase& db, const Q
                                            ids.args)
                                .rows)
         dates.insert(row[0].toText(), {dateOrNone(row[1]), dateOrNone(row[2])});
-    for (WarehouseStockReportRow& row : rows)
+    for (StockLevelRow& row : rows)
         std::tie(row.lastPurchase, row.lastSale) = dates.value(row.product.id);
     return rows;
 }

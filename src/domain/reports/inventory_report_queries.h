@@ -250,7 +250,7 @@ std::vector<StockAdjustmentLine> loadStockAdjustments(AppDatabase& db, const QSt
                                                       const std::optional<QString>& adjustmentType);
 
 // One product's stock in one warehouse (or overall, without a stock record).
-struct WarehouseStockReportRow {
+struct StockLevelRow {
     StockProductRow product;
     QString warehouse; // "—" without a stock record
     double quantity = 0;
@@ -258,16 +258,16 @@ struct WarehouseStockReportRow {
     std::optional<QDateTime> lastPurchase;
     std::optional<QDateTime> lastSale;
 
-    bool operator==(const WarehouseStockReportRow&) const = default;
+    bool operator==(const StockLevelRow&) const = default;
 };
 
 // The products at or below their reorder level but above nothing, per warehouse, by name and
 // then warehouse; a reorder level of 0 or less lists nothing.
-std::vector<WarehouseStockReportRow> loadLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+std::vector<StockLevelRow> loadLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                                             const std::optional<QString>& supplierId);
 // The products with nothing on hand per warehouse, by name and then warehouse, with the dates
 // they were last bought and last sold (sales that were cancelled do not count).
-std::vector<WarehouseStockReportRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+std::vector<StockLevelRow> loadOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                                               const std::optional<QString>& supplierId);
 
 // A product in stock that has not moved for a while: neither sold (on an invoice that stands)
@@ -396,11 +396,11 @@ StockByCategoryReport loadStockByCategoryPage(AppDatabase& db, const QString& te
 // The low and out-of-stock lists counted, and one page of each (the out-of-stock one with the
 // last purchase and sale of the page's products only).
 int countLowStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter, const std::optional<QString>& supplierId);
-std::vector<WarehouseStockReportRow> loadLowStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+std::vector<StockLevelRow> loadLowStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                                                 const std::optional<QString>& supplierId, const InventoryPage& page);
 int countOutOfStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                     const std::optional<QString>& supplierId);
-std::vector<WarehouseStockReportRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+std::vector<StockLevelRow> loadOutOfStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                                                   const std::optional<QString>& supplierId, const InventoryPage& page);
 
 // How many rows an idle list holds and their stock value at purchase price.

@@ -119,6 +119,14 @@ QString reportReaderDate(const QDateTime& moment)
     return toPersianDigits(QStringLiteral("%1/%2/%3").arg(day.year).arg(day.month, 2, 10, QLatin1Char('0')).arg(day.day, 2, 10, QLatin1Char('0')));
 }
 
+QString reportReaderDayText(const QString& isoDay)
+{
+    const QDate day = QDate::fromString(isoDay, Qt::ISODate);
+    if (!day.isValid() || !kv::interfaceReadsDariNames())
+        return isoDay;
+    return reportReaderDate(QDateTime(day, QTime(12, 0)));
+}
+
 QString shortRefCode(const QString& text)
 {
     QString digits = text;

@@ -17,6 +17,10 @@ QString fmtDate(const QDateTime& moment);
 // Hijri date in Persian digits, the only figures so written ("۱۴۰۲/۱۲/۰۵", year first); fmtDate
 // otherwise.
 QString reportReaderDate(const QDateTime& moment);
+// A day as the database writes it ("2025-03-21", which sorts as a date does) for a table that
+// shows it as text: as written, but on a Dari or Pashto screen or print the reader's Solar Hijri
+// day as reportReaderDate writes it. A text that is no such day stays as it is.
+QString reportReaderDayText(const QString& isoDay);
 // The last eight characters, hyphens left out, in upper case, for records without a readable
 // number: the random tail of a time-ordered id, where its head is the same for a whole minute.
 QString shortRefCode(const QString& text);

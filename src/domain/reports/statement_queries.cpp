@@ -1,5 +1,6 @@
 #include "domain/reports/statement_queries.h"
 
+#include "base/localization/account_names.h"
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/ledger_day_totals.h"
@@ -123,13 +124,16 @@ std::vector<ExpenseType> tenantExpenseTypes(AppDatabase& db, const QString& tena
         Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
 }
 
-QHash<QString, QString> partyNamesOf(AppDatabase& db, const QString& tenantId)
+// The system's own accounts (the default cash account) by their standard names in the reader's
+// language; a user's accounts as typed. Without a translator every name stays as stored, so a
+// worker never reads the interface's texts.
+QHash<QString, QString> partyNamesOf(AppDatabase& db, const QString& tenantId, const TranslateFunction& tr)
 {
     QHash<QString, QString> names;
     const SqlResult parties = db.customSelect(
-        QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"), {tenantId});
+        QStringLiteral("SELECT id, name, is_system FROM accounts WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"), {tenantId});
     for (const auto& row : parties.rows)
-        names.insert(row[0].toText(), row[1].toText());
+        names.insert(row[0].toText(), tr ? account_names::partyAccount(row[1].toText(), row[2].toInt() != 0, tr) : row[1].toText());
     return names;
 }
 
@@ -190,7 +194,7 @@ LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const 
     readExchangeLines(db, tenantId, period, accounts, sources);
     sources.expenses = periodExpenses(db, tenantId, period, std::nullopt);
     sources.expenseTypes = tenantExpenseTypes(db, tenantId);
-    sources.partyNames = partyNamesOf(db, tenantId);
+    sources.partyNames = partyNamesOf(db, tenantId, {});
     return sources;
 }
 
@@ -629,7 +633,7 @@ std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& te
                                               const std::optional<QString>& expenseTypeId, const TranslateFunction& tr)
 {
     return buildExpenseRows(periodExpenses(db, tenantId, period, expenseTypeId), tenantExpenseTypes(db, tenantId),
-                            partyNamesOf(db, tenantId), period, expenseTypeId, tr);
+                            partyNamesOf(db, tenantId, tr), period, expenseTypeId, tr);
 }
 
 std::vector<ExpenseType> loadTenantExpenseTypes(AppDatabase& db, const QString& tenantId)

@@ -552,7 +552,9 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
             auto* detailColumn = new QVBoxLayout(details);
             detailColumn->setContentsMargins(0, 0, 0, 0);
             detailColumn->setSpacing(2);
-            QLabel* text = glTextLabel(line.description.isEmpty() ? QStringLiteral("—") : line.description, colors.text, details);
+            QLabel* text = glTextLabel(
+                line.description.isEmpty() ? QStringLiteral("—") : account_names::journalDescription(line.description), colors.text,
+                details);
             text->setWordWrap(true);
             text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
             detailColumn->addWidget(text);

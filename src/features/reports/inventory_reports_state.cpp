@@ -91,7 +91,7 @@ ReportModel warehouseListHead(const TranslateFunction& tr, const char* title, co
 }
 
 // How such a row begins: the product, the warehouse and the quantity there.
-QList<ReportCell> warehouseStockCells(const WarehouseStockReportRow& row, bool category)
+QList<ReportCell> warehouseStockCells(const StockLevelRow& row, bool category)
 {
     return productCells(row.product, category) << ReportCell::ofText(row.warehouse) << ReportCell::ofQty(row.quantity);
 }
@@ -330,12 +330,12 @@ ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, 
     return model;
 }
 
-ReportModel lowStockModel(const std::vector<WarehouseStockReportRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
+ReportModel lowStockModel(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
     return withAllRows(lowStockHead(static_cast<int>(rows.size()), shown, tr), lowStockRows(rows, shown));
 }
 
-ReportModel outOfStockModel(const std::vector<WarehouseStockReportRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
+ReportModel outOfStockModel(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
     return withAllRows(outOfStockHead(static_cast<int>(rows.size()), shown, tr), outOfStockRows(rows, shown));
 }
@@ -1169,10 +1169,10 @@ ReportModel lowStockHead(int rowCount, const InventoryProductColumns& shown, con
                              {tr(QStringLiteral("lowStock")), ReportCell::ofNumber(rowCount), ReportTile::Tone::Neutral}, rowCount);
 }
 
-QList<ReportRow> lowStockRows(const std::vector<WarehouseStockReportRow>& rows, const InventoryProductColumns& shown)
+QList<ReportRow> lowStockRows(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& shown)
 {
     QList<ReportRow> list;
-    for (const WarehouseStockReportRow& row : rows)
+    for (const StockLevelRow& row : rows)
         list.append({warehouseStockCells(row, shown.category) << ReportCell::ofQty(row.reorderLevel), std::nullopt});
     return list;
 }
@@ -1188,10 +1188,10 @@ ReportModel outOfStockHead(int rowCount, const InventoryProductColumns& shown, c
                              {tr(QStringLiteral("outOfStock")), ReportCell::ofNumber(rowCount), ReportTile::Tone::Negative}, rowCount);
 }
 
-QList<ReportRow> outOfStockRows(const std::vector<WarehouseStockReportRow>& rows, const InventoryProductColumns& shown)
+QList<ReportRow> outOfStockRows(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& shown)
 {
     QList<ReportRow> list;
-    for (const WarehouseStockReportRow& row : rows)
+    for (const StockLevelRow& row : rows)
         list.append({warehouseStockCells(row, shown.category) << dateOrDash(row.lastPurchase) << dateOrDash(row.lastSale), std::nullopt});
     return list;
 }

@@ -67,10 +67,10 @@ ReportModel stockByCategoryModel(const StockByCategoryReport& report, const Inve
 ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, const InventoryProductColumns& columns,
                                  const TranslateFunction& tr);
 // The low products per warehouse and their count.
-ReportModel lowStockModel(const std::vector<WarehouseStockReportRow>& rows, const InventoryProductColumns& columns,
+ReportModel lowStockModel(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& columns,
                           const TranslateFunction& tr);
 // The empty products per warehouse with their last purchase and sale, and their count.
-ReportModel outOfStockModel(const std::vector<WarehouseStockReportRow>& rows, const InventoryProductColumns& columns,
+ReportModel outOfStockModel(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& columns,
                             const TranslateFunction& tr);
 
 // Every inventory tab in tab order; the batch and
@@ -138,6 +138,6 @@ QList<ReportRow> stockByWarehouseRows(const StockByWarehouseReport& report, cons
 ReportModel stockByCategoryHead(const StockByCategoryTotals& totals, const InventoryProductColumns& columns, const TranslateFunction& tr);
 QList<ReportRow> stockByCategoryRows(const StockByCategoryReport& report, const InventoryProductColumns& columns);
 ReportModel lowStockHead(int rowCount, const InventoryProductColumns& columns, const TranslateFunction& tr);
-QList<ReportRow> lowStockRows(const std::vector<WarehouseStockReportRow>& rows, const InventoryProductColumns& columns);
+QList<ReportRow> lowStockRows(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& columns);
 ReportModel outOfStockHead(int rowCount, const InventoryProductColumns& columns, const TranslateFunction& tr);
-QList<ReportRow> outOfStockRows(const std::vector<WarehouseStockReportRow>& rows, const InventoryProductColumns& columns);
+QList<ReportRow> outOfStockRows(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& columns);

@@ -129,7 +129,7 @@ ReportModel purchaseSummaryModel(const PurchaseSummary& summary, const Translate
                      number(tr, "totalQuantity", 90), number(tr, "grossPurchase", 110),       number(tr, "discount", 100),
                      number(tr, "tax", 90),           number(tr, "netPurchase", 110),         number(tr, "purchaseReturns", 110)};
     for (const PurchaseSummaryDay& day : summary.days)
-        model.addRow(summaryCells(day, ReportCell::ofText(day.day), false));
+        model.addRow(summaryCells(day, ReportCell::ofText(reportReaderDayText(day.day)), false));
     if (!summary.days.empty())
         model.setTotals(summaryCells(summary.totals, ReportCell::ofText(tr(QStringLiteral("total"))), true));
     const PurchaseSummaryDay& t = summary.totals;

@@ -147,10 +147,10 @@ ReportModel salesSummaryModel(const SalesSummary& summary, const TranslateFuncti
                      column(tr, "grossSales", 110),    column(tr, "discount", 100),   column(tr, "returned", 100),
                      column(tr, "netSales", 110),      column(tr, "tax", 90),         column(tr, "totalSales", 110),
                      column(tr, "costOfSales", 110),   column(tr, "grossProfit", 110), column(tr, "grossMarginPct", 100)};
-    // The day as the database writes it, which sorts as a date does.
+    // The day is written year first in either calendar, so its text sorts as a date does.
     model.columns[0].sortKind = ReportSortKind::Text;
     for (const SalesSummaryDay& day : summary.days)
-        model.addRow(summaryCells(day, ReportCell::ofText(day.day), false));
+        model.addRow(summaryCells(day, ReportCell::ofText(reportReaderDayText(day.day)), false));
     if (!summary.days.empty())
         model.setTotals(summaryCells(summary.totals, ReportCell::ofText(tr(QStringLiteral("total"))), true));
     const SalesSummaryDay& t = summary.totals;

@@ -1,6 +1,7 @@
 #include "features/sales/sales_screen_state.h"
 
 #include "base/localization/translate.h"
+#include "domain/reports/report_format.h"
 #include "domain/trade/invoice_numbers.h"
 
 #include <algorithm>
@@ -127,7 +128,8 @@ double SalesScreenState::statsDivisor() const
 
 QString SalesScreenState::statsText(double amount) const
 {
-    return statsSymbol() + u' ' + twoDecimals(amount);
+    // A tile's figure is read at a glance: thousands grouped, as the reports' figures are.
+    return statsSymbol() + u' ' + fmtMoney(amount);
 }
 
 SalesMoney SalesScreenState::displayMoney(const SalesInvoice& invoice, const std::optional<QString>& displayCurrencyId,

@@ -10,12 +10,14 @@ struct TitleRow {
     const char* english;
 };
 
-// Searched in this order; plain text prefixes, so "/coa-journal" takes the "/coa" row.
+// Searched in this order; plain text prefixes, so a longer prefix ("/coa-journal") stands before the
+// shorter one it starts with ("/coa").
 constexpr TitleRow titleRows[] = {
     {"/dashboard", "dashboard", "Dashboard"},
     {"/accounts", "navAccounts", "Accounts"},
     {"/journal", "navJournal", "Journal"},
     {"/currencies", "navCurrencies", "Currencies"},
+    {"/coa-journal", "journalEntries", "Journal Entries"},
     {"/coa", "coa", "Chart of Accounts"},
     {"/staff", "staff", "Staff"},
     {"/roles", "roles", "Roles"},

@@ -343,9 +343,7 @@ QWidget* journalLinesDetailTable(const std::vector<LedgerJournalLine>& journal, 
                                {nullptr, 1}},
                               detailLineHeight));
     for (const LedgerJournalLine& entry : journal) {
-        QString text = entry.account;
-        if (entry.description && !entry.description->isEmpty())
-            text += QStringLiteral(" — ") + *entry.description;
+        const QString text = ledgerJournalLineText(translator(), entry);
         QWidget* line = ledgerRow({{ledgerText(text, colours.text, 10.5, QFont::Normal), 3},
                                    {ledgerAmount(entry.debit > 0 ? std::optional(entry.debit) : std::nullopt, symbol,
                                                  colours.danger, QFont::DemiBold, 10.5, colours),

@@ -1,3 +1,4 @@
+#include "base/localization/builtin_catalogue.h"
 #include "database/app_database.h"
 #include "domain/accounting/journal_entry_details.h"
 
@@ -107,6 +108,17 @@ TEST(JournalEntryDetails, DescribesTheDebitedAndCreditedAccounts)
     };
     for (const Case& c : cases)
         EXPECT_EQ(journalEntryDetails(english, c.entry, c.lines, charts, parties), QString::fromUtf8(c.expected)) << c.name;
+}
+
+// What the postings wrote reads in the reader's language; the expense type's typed name stays.
+TEST(JournalEntryDetails, ThePostingsOwnDescriptionReadsInTheReadersLanguage)
+{
+    const TranslateFunction dari = [](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); };
+    const QString shown = journalEntryDetails(dari, entry(QStringLiteral("expense"), QStringLiteral("Expense: Fuel")), {}, {}, {});
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" — مصرف: Fuel"))) << shown.toStdString();
+    EXPECT_TRUE(journalEntryDetails(dari, entry(std::nullopt, QStringLiteral("Rent for Hamal")), {}, {}, {})
+                    .endsWith(QStringLiteral(" — Rent for Hamal")))
+        << "a user's own words stay";
 }
 
 TEST(JournalEntryDetails, AnAccountWithoutAKnownTypeShowsJustItsName)

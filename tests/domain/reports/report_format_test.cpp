@@ -1,5 +1,7 @@
 #include "domain/reports/report_format.h"
 
+#include "base/localization/translate.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -135,6 +137,34 @@ TEST(ReportFormat, FixedTwoDecimalsAgreesWithExactArithmeticOnEveryThousandth)
             + QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
         ASSERT_EQ(text, expected) << n;
     }
+}
+
+// A summary's day and a table's date in the calendar of the reader: Solar Hijri in Persian
+// digits, year first, on a Dari or Pashto screen; as written otherwise.
+TEST(ReportFormat, DaysAndDatesReadInTheCalendarOfTheScreensLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* day;
+        const char* dayShown;
+        const char* dateShown;
+    };
+    const Case cases[] = {
+        {"en", "2025-03-21", "2025-03-21", "21/03/2025"},
+        {"fa", "2025-03-21", "۱۴۰۴/۰۱/۰۱", "۱۴۰۴/۰۱/۰۱"},
+        {"ps", "2025-03-20", "۱۴۰۳/۱۲/۳۰", "۱۴۰۳/۱۲/۳۰"},
+        {"fa", "total", "total", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.day);
+        kv::setInterfaceLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(reportReaderDayText(QString::fromLatin1(c.day)), QString::fromUtf8(c.dayShown));
+        if (c.dateShown) {
+            EXPECT_EQ(reportReaderDate(QDateTime(QDate::fromString(QString::fromLatin1(c.day), Qt::ISODate), QTime(23, 0))),
+                      QString::fromUtf8(c.dateShown));
+        }
+    }
+    kv::setInterfaceLanguage(QStringLiteral("en"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "domain/reports/statement_queries.h"
 
+#include "base/localization/builtin_catalogue.h"
 #include "domain/accounting/journal_posting.h"
 
 #include "support/business_file.h"
@@ -282,6 +283,55 @@ TEST_F(StatementQueriesTest, BoundsAreTheFirstSecondOfFromAndTheLastSecondOfToDa
     EXPECT_DOUBLE_EQ(book.positionTotals().value(QStringLiteral("sales")).credit, 110.0);
     EXPECT_DOUBLE_EQ(book.retainedEarnings(), 1.0);
     EXPECT_TRUE(book.trialBalance([](const QString& k) { return k; }).balanced());
+}
+
+// The expense report's payer column on a Dari report: the system's cash account and a stored
+// method by their Dari words, a user's bank as typed.
+TEST_F(StatementQueriesTest, TheExpenseReportNamesItsPayersInTheReadersLanguage)
+{
+    db().customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, name, type, is_system) VALUES "
+                                        "('till', 't1', 'Cash', 'cash', 1), ('mine', 't1', 'Cash', 'cash', 0), "
+                                        "('hbl', 't1', 'HBL', 'bank', 0)"));
+    auto type = ExpenseTypesCompanion::insert(QStringLiteral("fuel"), tenant, QStringLiteral("Fuel"));
+    db().expenseTypes().insert(type);
+    struct Case {
+        const char* id;
+        const char* method;
+        std::optional<QString> cashAccount;
+        std::optional<QString> bankAccount;
+        const char* english;
+        const char* dari;
+    };
+    const Case cases[] = {
+        {"e1", "cash", QStringLiteral("till"), std::nullopt, "Cash", "صندوق نقدی"},
+        {"e2", "cash", QStringLiteral("mine"), std::nullopt, "Cash", "Cash"},
+        {"e3", "bank", std::nullopt, QStringLiteral("hbl"), "HBL", "HBL"},
+        {"e4", "bank", std::nullopt, QStringLiteral("gone"), "Bank", "بانک"},
+        {"e5", "cash", std::nullopt, std::nullopt, "Cash", "نقد"},
+        {"e6", "cheque", std::nullopt, std::nullopt, "Cheque", "Cheque"},
+    };
+    int day = 0;
+    for (const Case& c : cases) {
+        auto row = ExpensesCompanion::insert(QString::fromLatin1(c.id), tenant, QStringLiteral("fuel"), 10.0);
+        row.paymentMethod = QString::fromLatin1(c.method);
+        row.cashAccountId = c.cashAccount;
+        row.bankAccountId = c.bankAccount;
+        // Newest first in the report: the first case is the latest.
+        row.expenseDate = at(2025, 3, 20 - ++day);
+        db().expenses().insert(row);
+    }
+    const StatementPeriod period{at(2025, 1, 1), at(2025, 12, 31)};
+    for (const char* language : {"en", "fa"}) {
+        SCOPED_TRACE(language);
+        const TranslateFunction tr = [language](const QString& key) {
+            return BuiltinCatalogue::instance().ownText(QString::fromLatin1(language), key);
+        };
+        const std::vector<ExpenseReportRow> rows = loadExpenseRows(db(), tenant, period, std::nullopt, tr);
+        ASSERT_EQ(rows.size(), std::size(cases));
+        for (size_t i = 0; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].account, QString::fromUtf8(language == std::string("en") ? cases[i].english : cases[i].dari))
+                << cases[i].id;
+    }
 }
 
 // A dozen entries through the journal writer, and the whole of each statement of 2025.

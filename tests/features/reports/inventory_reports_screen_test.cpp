@@ -955,9 +955,9 @@ TEST_F(InventoryStockTabsTest, LowAndOutOfStockShareTheStatusRuleListPerWarehous
     EXPECT_EQ(statusOf.value(QStringLiteral("Lime")), t("outOfStock"));
     EXPECT_EQ(statusOf.value(QStringLiteral("Mango")), t("lowStock"));
     QSet<QString> low, empty;
-    for (const WarehouseStockReportRow& row : loadLowStock(db(), kTenant, {}, std::nullopt))
+    for (const StockLevelRow& row : loadLowStock(db(), kTenant, {}, std::nullopt))
         low.insert(row.product.id + u'@' + row.warehouse);
-    for (const WarehouseStockReportRow& row : loadOutOfStock(db(), kTenant, {}, std::nullopt))
+    for (const StockLevelRow& row : loadOutOfStock(db(), kTenant, {}, std::nullopt))
         empty.insert(row.product.id + u'@' + row.warehouse);
     EXPECT_FALSE(low.intersects(empty));
     EXPECT_FALSE(low.contains(QStringLiteral("lime@Main")));

@@ -268,10 +268,10 @@ TEST_F(SalesListTest, StatisticsCountTheYearsLiveInvoicesInTheDisplayCurrency)
         int count;
     };
     const Case cases[] = {
-        {"each invoice at its own rate, 1 without one, in the base", std::nullopt, "AFN 1400.00", "AFN 1500.00", 3},
-        {"the base chosen is the base", afn, "AFN 1400.00", "AFN 1500.00", 3},
+        {"each invoice at its own rate, 1 without one, in the base", std::nullopt, "AFN 1,400.00", "AFN 1,500.00", 3},
+        {"the base chosen is the base", afn, "AFN 1,400.00", "AFN 1,500.00", 3},
         {"a foreign currency divides by its rate", usd, "USD 20.00", "USD 21.43", 3},
-        {"a rate of 0 divides by 1 but keeps its symbol", eur, "EUR 1400.00", "EUR 1500.00", 3},
+        {"a rate of 0 divides by 1 but keeps its symbol", eur, "EUR 1,400.00", "EUR 1,500.00", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

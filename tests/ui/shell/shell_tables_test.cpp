@@ -18,7 +18,7 @@ const PageCase pageCases[] = {
     {"/sales/abc/print", "sales", "sales_invoices"},
     {"/production-auto", "navAutomaticProduction", "production_entries"},
     {"/production", "navProduction", "production_entries"},
-    {"/coa-journal", "coa", "journal_entries"},
+    {"/coa-journal", "journalEntries", "journal_entries"},
     {"/coa", "coa", "coa_accounts"},
     {"/reports/financial", "navReports", "sales_invoices"},
     {"/account-groups", "", "account_groups"},
@@ -39,6 +39,8 @@ TEST(ShellTables, TitleAndSyncPrioritiesTakeTheFirstMatchingPrefix)
     }
     EXPECT_EQ(pageTitleText(QStringLiteral("/hr")), QStringLiteral("HR"));
     EXPECT_EQ(pageTitleText(QStringLiteral("/nowhere")), QStringLiteral("Kestrovan"));
+    // The journal of every entry is not the chart of accounts, though its path starts with "/coa".
+    EXPECT_EQ(pageTitleText(QStringLiteral("/coa-journal")), QStringLiteral("Journal Entries"));
     EXPECT_EQ(tablesForRoute(QStringLiteral("/products")).size(), 10);
 }
 

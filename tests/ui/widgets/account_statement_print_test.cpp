@@ -1,7 +1,9 @@
 #include "base/solar_hijri.h"
 #include "database/business_database.h"
 #include "database/interface_database.h"
+#include "domain/accounting/expense_service.h"
 #include "domain/accounting/ledger_fixture.h"
+#include "domain/accounting/system_cash_account.h"
 #include "print/account_statement_pdf.h"
 #include "print/pdf_fonts.h"
 #include "platform/business_files/active_account.h"
@@ -143,6 +145,41 @@ TEST_F(AccountStatementPrintTest, MoneyFollowsTheDecimalsSwitchAndNegativeBalanc
     ASSERT_FALSE(credit.isNull());
     const QRectF balances(credit.left() + 70, credit.bottom() + 2, pdf.pageSize(0).width() - credit.left() - 70, 200);
     EXPECT_TRUE(inkOfColour(pdf, 0, balances, QColor(0xD3, 0x2F, 0x2F))) << "the running balance of -1250 in red";
+}
+
+TEST_F(AccountStatementPrintTest, ACashStatementOfAnExpenseReadsInTheReadersLanguageAndTheTypedNameAsTyped)
+{
+    // The system cash account pays a typed expense type; the entry is stored as "Expense: Fuel".
+    const QString cash = resolveDefaultCashAccountId(db(), tenant);
+    db().expenseTypes().insert(ExpenseTypesCompanion::insert(QStringLiteral("fuel"), tenant, QStringLiteral("Fuel")));
+    ExpenseService(db(), tenant)
+        .recordExpense({QStringLiteral("fuel"), 40.0, usd, QStringLiteral("cash"), std::nullopt, std::nullopt, at(2026, 3, 5),
+                        std::nullopt, std::nullopt, std::nullopt});
+    const auto stored = db().journalEntries().select(Query{.where = QStringLiteral("reference_type = 'expense'")});
+    ASSERT_EQ(stored.size(), 1u);
+    ASSERT_EQ(stored.front().description, QStringLiteral("Expense: Fuel")) << "the stored text is kept as written";
+
+    const CurrencyLedgerCardState statement = card(QStringLiteral("cash"), cash);
+    struct Case {
+        const char* language;
+        QStringList shown;
+        QStringList absent;
+    };
+    // Right-to-left text reads back in drawing order, so the words are looked for one by one.
+    const Case cases[] = {
+        {"en", {"Cash", "Expense:Fuel(USD)", "Category:Fuel"}, {}},
+        {"ps", {"Fuel", "صندوق"}, {"Expense", "Cash", "Category"}},
+        {"fa", {"مصرف", "Fuel", "صندوق"}, {"Expense", "Cash", "Category"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        // The read-back text has no spaces.
+        const QString text = PdfReadBack(build(statement, true, true, QString::fromLatin1(c.language))).compactTextOfAll();
+        for (const QString& shown : c.shown)
+            EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << "\n" << text.toStdString();
+        for (const QString& absent : c.absent)
+            EXPECT_FALSE(text.contains(absent)) << absent.toStdString() << "\n" << text.toStdString();
+    }
 }
 
 TEST_F(AccountStatementPrintTest, TheDialogsModeStartsFromTheCardAndNeverGoesBack)
