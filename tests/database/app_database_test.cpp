@@ -37,7 +37,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number, warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a journal, the depot's day sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 74);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 75);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -54,7 +54,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("product_imeis_search_idx"), QStringLiteral("product_imeis_search_config"),
                            QStringLiteral("ledger_day_totals"), QStringLiteral("profit_day_sums"), QStringLiteral("party_ledger_day_totals"),
                            QStringLiteral("product_imei_status_counts"), QStringLiteral("product_status_counts"),
-                           QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"), QStringLiteral("service_invoice_status_counts"), QStringLiteral("production_formula_status_counts"), QStringLiteral("production_entry_counts"), QStringLiteral("leave_request_status_counts"), QStringLiteral("overtime_entry_counts"),
+                           QStringLiteral("service_status_counts"), QStringLiteral("depot_item_status_counts"), QStringLiteral("service_invoice_status_counts"), QStringLiteral("production_formula_status_counts"), QStringLiteral("production_entry_counts"), QStringLiteral("leave_request_status_counts"), QStringLiteral("overtime_entry_counts"), QStringLiteral("employee_advance_counts"),
                            QStringLiteral("account_list_counts"), QStringLiteral("imei_search_pieces"),
                            QStringLiteral("imei_search_runs"), QStringLiteral("product_search_pieces"), QStringLiteral("service_invoice_search_pieces"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
