@@ -77,10 +77,24 @@ ShiftsTab::~ShiftsTab()
 void ShiftsTab::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The list and the form each switch at their own width.
     const bool wide = event->size().width() >= kWideList;
+    const bool wideForm = event->size().width() >= kWideForm;
     if (wide != m_wide) {
         m_wide = wide;
         m_later->request();
+    }
+    if (wideForm != m_wideForm) {
+        m_wideForm = wideForm;
+        // The open form is drawn again on a later turn, its typed values kept in the state.
+        if (m_state->formOpen())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_state->formOpen())
+                        renderForm();
+                },
+                Qt::QueuedConnection);
     }
 }
 
@@ -229,7 +243,7 @@ void ShiftsTab::renderForm()
     connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setName(text); });
     m_nameField = field;
     auto* fields = new QWidget(card);
-    const bool sideBySide = width() >= kWideForm;
+    const bool sideBySide = m_wideForm;
     QBoxLayout* line = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(fields)) : new QVBoxLayout(fields);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(24);

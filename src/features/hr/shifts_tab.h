@@ -55,4 +55,5 @@ private:
     LaterRender* m_later = nullptr;
     QPointer<QLineEdit> m_nameField;
     bool m_wide = true;
+    bool m_wideForm = true;
 };
