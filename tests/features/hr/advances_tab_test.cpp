@@ -370,6 +370,28 @@ TEST_F(AdvancesTabTest, EveryFilterCountsItsLiveAdvancesAndOffersOnlyWhatItCanFi
     EXPECT_EQ(after.departmentOptions.front().first, QStringLiteral("dept-sales"));
 }
 
+TEST_F(AdvancesTabTest, ATabClosedBeforeItsFirstFrameOrDuringASaveLeavesNothingBehind)
+{
+    advance(m_karim, 1000, 2);
+    // Closed before the loop ever ran: its first read and its first drawing are still queued.
+    std::make_unique<AdvancesTab>(env()).reset();
+    pump();
+    // Closed while a save runs: the advance is written and pushed, and nothing touches the tab.
+    auto tab = openTab();
+    tab->openNew();
+    ASSERT_TRUE(processEventsUntil([&] { return tab->formReady(); }));
+    tab->pickEmployee(m_zahra);
+    tab->pickAccount(QStringLiteral("acc-till"));
+    tab->setAmountText(QStringLiteral("75"));
+    tab->save();
+    EXPECT_TRUE(tab->saving());
+    tab.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return m_pushes == 1; }));
+    pump();
+    EXPECT_EQ(db().employeeAdvances().count(Query{.where = QStringLiteral("\"employee_id\" = ?"), .args = {m_zahra}}), 1);
+    EXPECT_NE(lastNote(), kv::t(QStringLiteral("advanceSaved"))) << "no notice of a closed tab";
+}
+
 TEST_F(AdvancesTabTest, WithoutRightsTheAddEditAndDeleteControlsAreGone)
 {
     advance(m_karim, 1000, 2);
