@@ -53,6 +53,12 @@ QString minutesText(const std::optional<int>& minutes)
     return minutes ? ShiftsTab::timeText(shiftTimeOf(*minutes)) : QStringLiteral("\u2014");
 }
 
+// The side a line starts on: style sheets name the physical side, a right-to-left screen starts on the right.
+QString startEdge(const QWidget* widget)
+{
+    return widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left");
+}
+
 const QStringList kStatuses{QStringLiteral("present"), QStringLiteral("late"), QStringLiteral("absent"), QStringLiteral("leave")};
 
 } // namespace
@@ -265,9 +271,9 @@ QWidget* AttendanceTab::buildHeader(QWidget* parent) const
     auto* head = new QFrame(parent);
     head->setObjectName(QStringLiteral("attendanceHeader"));
     // The rows' status mark is matched by a clear one, so the heads stand over their cells.
-    head->setStyleSheet(QStringLiteral("QFrame#attendanceHeader { border: none; border-left: 3px solid transparent; border-bottom: 1px "
+    head->setStyleSheet(QStringLiteral("QFrame#attendanceHeader { border: none; border-%2: 3px solid transparent; border-bottom: 1px "
                                        "solid %1; }")
-                            .arg(ThemeColors::of(this).border.name()));
+                            .arg(ThemeColors::of(this).border.name(), startEdge(this)));
     auto* line = new QHBoxLayout(head);
     line->setContentsMargins(8, 4, 8, 4);
     line->setSpacing(8);
@@ -355,8 +361,8 @@ QWidget* AttendanceTab::buildRow(const Employee& employee, int position, QWidget
     auto* line = new QFrame(parent);
     line->setObjectName(QStringLiteral("attendanceRow"));
     line->setProperty("employeeId", employee.id);
-    line->setStyleSheet(QStringLiteral("QFrame#attendanceRow { border: none; border-left: 3px solid %1; border-bottom: 1px solid %2; }")
-                            .arg(statusColour(status).name(), ThemeColors::of(this).border.name()));
+    line->setStyleSheet(QStringLiteral("QFrame#attendanceRow { border: none; border-%3: 3px solid %1; border-bottom: 1px solid %2; }")
+                            .arg(statusColour(status).name(), ThemeColors::of(this).border.name(), startEdge(this)));
     auto* grid = new QHBoxLayout(line);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setSpacing(8);
@@ -383,8 +389,8 @@ QWidget* AttendanceTab::buildCard(const Employee& employee, QWidget* parent)
     auto* card = new QFrame(parent);
     card->setObjectName(QStringLiteral("attendanceCard"));
     card->setProperty("employeeId", employee.id);
-    card->setStyleSheet(QStringLiteral("QFrame#attendanceCard { border: 1px solid %2; border-left: 4px solid %1; border-radius: 6px; }")
-                            .arg(statusColour(status).name(), ThemeColors::of(this).border.name()));
+    card->setStyleSheet(QStringLiteral("QFrame#attendanceCard { border: 1px solid %2; border-%3: 4px solid %1; border-radius: 6px; }")
+                            .arg(statusColour(status).name(), ThemeColors::of(this).border.name(), startEdge(this)));
     auto* lines = new QVBoxLayout(card);
     lines->setContentsMargins(10, 8, 10, 8);
     lines->setSpacing(6);
