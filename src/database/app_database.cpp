@@ -142,6 +142,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, productionEntryCounts(), rebuild);
     ensureRowCounts(db, leaveRequestStatusCounts(), rebuild);
     ensureRowCounts(db, overtimeEntryCounts(), rebuild);
+    ensureRowCounts(db, employeeAdvanceCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);

@@ -14,18 +14,33 @@ QString columnList(const RowCounts& counts, const QString& prefix = {})
     return out.join(QStringLiteral(", "));
 }
 
+// The counted value of a column of the row (NEW, OLD or none for the table's own rows).
+QString valueOf(const RowCounts& counts, const QString& column, const QString& row)
+{
+    const QString named = row.isEmpty() ? column : row + u'.' + column;
+    return counts.blankWhenNull.contains(column) ? QStringLiteral("IFNULL(%1, '')").arg(named) : named;
+}
+
+QString valueList(const RowCounts& counts, const QString& row)
+{
+    QStringList out;
+    for (const QString& column : counts.columns)
+        out << valueOf(counts, column, row);
+    return out.join(QStringLiteral(", "));
+}
+
 QString matching(const RowCounts& counts, const QString& row)
 {
     QStringList out;
     for (const QString& column : counts.columns)
-        out << column + QStringLiteral(" = ") + row + u'.' + column;
+        out << column + QStringLiteral(" = ") + valueOf(counts, column, row);
     return out.join(QStringLiteral(" AND "));
 }
 
 QString addRow(const RowCounts& counts, const QString& row)
 {
     return QStringLiteral("INSERT INTO %1 (%2, n) VALUES (%3, 1) ON CONFLICT (%2) DO UPDATE SET n = n + 1;")
-        .arg(counts.name, columnList(counts), columnList(counts, row + u'.'));
+        .arg(counts.name, columnList(counts), valueList(counts, row));
 }
 
 QString removeRow(const RowCounts& counts, const QString& row)
@@ -88,6 +103,16 @@ const RowCounts& overtimeEntryCounts()
     return counts;
 }
 
+const RowCounts& employeeAdvanceCounts()
+{
+    static const RowCounts counts{QStringLiteral("employee_advance_counts"),
+                                  QStringLiteral("employee_advances"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted"), QStringLiteral("department_id"),
+                                   QStringLiteral("employee_id")},
+                                  {QStringLiteral("department_id")}};
+    return counts;
+}
+
 const RowCounts& serviceStatusCounts()
 {
     static const RowCounts counts{QStringLiteral("service_status_counts"),
@@ -140,8 +165,8 @@ void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
                             [&counts](AppDatabase& database) {
                                 database.executor().execute(QStringLiteral("DELETE FROM ") + counts.name);
                                 database.executor().execute(
-                                    QStringLiteral("INSERT INTO %1 (%2, n) SELECT %2, count(*) FROM %3 GROUP BY %2")
-                                        .arg(counts.name, columnList(counts), counts.table));
+                                    QStringLiteral("INSERT INTO %1 (%2, n) SELECT %3, count(*) FROM %4 GROUP BY %3")
+                                        .arg(counts.name, columnList(counts), valueList(counts, QString()), counts.table));
                             },
                             QStringLiteral("the counts of %1 were incomplete and were made again").arg(counts.table)},
                            rebuild);

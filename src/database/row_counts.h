@@ -14,7 +14,9 @@ class AppDatabase;
 struct RowCounts {
     QString name;        // the counting table, also the triggers' prefix
     QString table;       // the counted table
-    QStringList columns; // the columns counted by, none of them nullable
+    QStringList columns; // the columns counted by
+    // Those of the columns that may be null: counted under the empty text, so the key holds.
+    QStringList blankWhenNull = {};
 };
 
 // The IMEI register's numbers per tenant and status.
@@ -35,6 +37,9 @@ const RowCounts& productionEntryCounts();
 const RowCounts& leaveRequestStatusCounts();
 // The overtime entries per tenant and deletion: the overtime list's total.
 const RowCounts& overtimeEntryCounts();
+// The salary advances per tenant, deletion, department (none: empty) and employee: the advances
+// list's totals with either filter, and its filters' choices.
+const RowCounts& employeeAdvanceCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

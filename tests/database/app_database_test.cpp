@@ -38,10 +38,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
-    // manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number,
+    // manual production runs', leave requests', overtime entries' and advances' counts, the automatic runs' day counts, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 75);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 76);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -78,6 +78,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("production_entry_counts"),
                            QStringLiteral("leave_request_status_counts"),
                            QStringLiteral("overtime_entry_counts"),
+                           QStringLiteral("employee_advance_counts"),
                            QStringLiteral("account_list_counts"),
                            QStringLiteral("imei_search_pieces"),
                            QStringLiteral("imei_search_runs"),

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace row_counts_test {
 
 // The kept counts against a count of the rows themselves, through every kind of write.
 class RowCountsTest : public BusinessFileTest {
@@ -79,4 +79,52 @@ TEST_F(RowCountsTest, TheKeptCountsFollowEveryWriteAndAreMadeAgainWhenATriggerIs
     EXPECT_EQ(kept(QStringLiteral("t9"), {QStringLiteral("sold")}), 0) << "a tenant without numbers";
 }
 
-} // namespace
+// The advances' counts key a missing department as the empty text: a null department is
+// counted, moved and taken away like any other, and a recount gives the same.
+TEST_F(RowCountsTest, AdvanceCountsKeepAdvancesWithoutADepartment)
+{
+    const auto advance = [&](const char* id, const char* tenant, const char* employee, const char* department) {
+        db().customStatement(QStringLiteral("INSERT INTO employee_advances (id, tenant_id, advance_number, advance_date, employee_id, "
+                                            "department_id, amount) VALUES (?, ?, ?, 1767225600, ?, ?, 100)"),
+                             {QString::fromLatin1(id), QString::fromLatin1(tenant), QString::fromLatin1(id), QString::fromLatin1(employee),
+                              department ? SqlValue(QString::fromLatin1(department)) : SqlValue()});
+    };
+    const auto expectAgree = [&](const char* step) {
+        const auto rows = [&](const QString& sql) {
+            QStringList out;
+            for (const auto& row : db().customSelect(sql).rows)
+                out << row[0].toText() + u'|' + row[1].toText() + u'|' + row[2].toText() + u'|' + row[3].toText() + u'|'
+                        + row[4].toText();
+            return out;
+        };
+        EXPECT_EQ(rows(QStringLiteral("SELECT tenant_id, is_deleted, department_id, employee_id, n FROM employee_advance_counts "
+                                      "WHERE n > 0 ORDER BY 1, 2, 3, 4")),
+                  rows(QStringLiteral("SELECT tenant_id, is_deleted, IFNULL(department_id, ''), employee_id, count(*) FROM "
+                                      "employee_advances GROUP BY 1, 2, 3, 4 ORDER BY 1, 2, 3, 4")))
+            << step;
+    };
+    advance("a1", "t1", "emp-1", "dept-1");
+    advance("a2", "t1", "emp-1", nullptr);
+    advance("a3", "t1", "emp-2", nullptr);
+    advance("a4", "t2", "emp-9", nullptr);
+    expectAgree("inserts with and without a department");
+    EXPECT_EQ(countedRows(db(), employeeAdvanceCounts(), {QStringLiteral("t1"), QStringLiteral("0")}, {}), 3);
+    EXPECT_EQ(countedRows(db(), employeeAdvanceCounts(), {QStringLiteral("t1"), QStringLiteral("0"), QString()}, {}), 2);
+
+    db().customStatement(QStringLiteral("UPDATE employee_advances SET department_id = 'dept-2' WHERE id = 'a2'"));
+    db().customStatement(QStringLiteral("UPDATE employee_advances SET department_id = NULL WHERE id = 'a1'"));
+    db().customStatement(QStringLiteral("UPDATE employee_advances SET is_deleted = 1 WHERE id = 'a3'"));
+    db().customStatement(QStringLiteral("UPDATE employee_advances SET amount = 5 WHERE id = 'a4'"));
+    expectAgree("departments set and cleared, a soft delete");
+    EXPECT_EQ(countedRows(db(), employeeAdvanceCounts(), {QStringLiteral("t1"), QStringLiteral("0"), QStringLiteral("dept-2")}, {}), 1);
+
+    db().customStatement(QStringLiteral("DELETE FROM employee_advances WHERE id = 'a1'"));
+    expectAgree("a row removed");
+
+    db().executor().execute(QStringLiteral("DROP TRIGGER employee_advance_counts_insert"));
+    advance("a5", "t1", "emp-3", nullptr);
+    reopen();
+    expectAgree("counted again at the next open");
+}
+
+} // namespace row_counts_test

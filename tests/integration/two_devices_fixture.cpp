@@ -177,6 +177,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("depot_item_status_counts"),
         QStringLiteral("leave_request_status_counts"),
         QStringLiteral("overtime_entry_counts"),
+        QStringLiteral("employee_advance_counts"),
         QStringLiteral("service_invoice_status_counts"),
         QStringLiteral("production_formula_status_counts"),
         QStringLiteral("production_entry_counts"),

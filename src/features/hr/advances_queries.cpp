@@ -1,6 +1,7 @@
 #include "features/hr/advances_queries.h"
 
 #include "database/app_database.h"
+#include "database/row_counts.h"
 #include "domain/payroll/payroll_service.h"
 #include "ui/state/list_frame_state.h"
 
@@ -34,31 +35,38 @@ AdvanceListPage loadAdvancePage(AppDatabase& db, const AdvanceListFilter& filter
 {
     AdvanceListPage result;
     ListWhere where(QStringLiteral("\"tenant_id\" = ? AND \"is_deleted\" = 0"), {filter.tenantId});
-    result.advanceCount = static_cast<int>(db.employeeAdvances().count(Query{.where = where.sql, .args = where.args}));
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT e.id, e.name FROM employees e WHERE EXISTS (SELECT 1 FROM "
-                                                          "employee_advances a INDEXED BY idx_employee_advances_employee WHERE a.tenant_id = ? AND a.employee_id = e.id AND "
-                                                          "a.is_deleted = 0) ORDER BY e.name COLLATE NOCASE, e.id"),
+    // Totals and the filters' choices come from the kept counts, never from walking a million rows.
+    const RowCounts& counts = employeeAdvanceCounts();
+    const QString live = QStringLiteral("0");
+    result.advanceCount = static_cast<int>(countedRows(db, counts, {filter.tenantId, live}, {}));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT e.id, e.name FROM employees e WHERE e.id IN (SELECT employee_id FROM "
+                                                          "employee_advance_counts WHERE tenant_id = ? AND is_deleted = '0' AND n > 0) "
+                                                          "ORDER BY e.name COLLATE NOCASE, e.id"),
                                            {filter.tenantId})
                               .rows)
         result.employeeOptions.append({row[0].toText(), row[1].toText()});
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT d.id, d.name FROM departments d WHERE EXISTS (SELECT 1 FROM "
-                                                          "employee_advances a WHERE a.department_id = d.id AND a.tenant_id = ? AND "
-                                                          "a.is_deleted = 0) ORDER BY d.name COLLATE NOCASE, d.id"),
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT d.id, d.name FROM departments d WHERE d.id IN (SELECT department_id FROM "
+                                                          "employee_advance_counts WHERE tenant_id = ? AND is_deleted = '0' AND n > 0) "
+                                                          "ORDER BY d.name COLLATE NOCASE, d.id"),
                                            {filter.tenantId})
                               .rows)
         result.departmentOptions.append({row[0].toText(), row[1].toText()});
 
-    bool filtered = false;
-    if (!filter.employeeId.isEmpty()) {
+    if (!filter.employeeId.isEmpty())
         where.add(QStringLiteral("\"employee_id\" = ?"), {filter.employeeId});
-        filtered = true;
-    }
-    if (!filter.departmentId.isEmpty()) {
+    if (!filter.departmentId.isEmpty())
         where.add(QStringLiteral("\"department_id\" = ?"), {filter.departmentId});
-        filtered = true;
-    }
-    const int total
-        = filtered ? static_cast<int>(db.employeeAdvances().count(Query{.where = where.sql, .args = where.args})) : result.advanceCount;
+    int total = result.advanceCount;
+    if (!filter.departmentId.isEmpty() && !filter.employeeId.isEmpty())
+        total = static_cast<int>(countedRows(db, counts, {filter.tenantId, live, filter.departmentId, filter.employeeId}, {}));
+    else if (!filter.departmentId.isEmpty())
+        total = static_cast<int>(countedRows(db, counts, {filter.tenantId, live, filter.departmentId}, {}));
+    else if (!filter.employeeId.isEmpty())
+        total = db.customSelect(QStringLiteral("SELECT IFNULL(SUM(n), 0) FROM employee_advance_counts WHERE tenant_id = ? AND "
+                                               "is_deleted = '0' AND employee_id = ?"),
+                                {filter.tenantId, filter.employeeId})
+                    .scalar()
+                    .toInt();
     result.slice = listPageWindow<AdvanceRow>(total, page);
     const std::vector<EmployeeAdvance> advances
         = db.employeeAdvances().select(Query{.where = where.sql,

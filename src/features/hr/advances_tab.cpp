@@ -40,13 +40,6 @@ QString text(const char* key)
     return kv::t(QString::fromLatin1(key));
 }
 
-// Queued so a control is never destroyed inside its own signal.
-template <typename F>
-void later(QObject* owner, F f)
-{
-    QMetaObject::invokeMethod(owner, std::move(f), Qt::QueuedConnection);
-}
-
 struct FormOutcome {
     AdvanceFormLookups lookups;
     QString number;
@@ -55,37 +48,11 @@ struct FormOutcome {
 } // namespace
 
 AdvancesTab::AdvancesTab(HrEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, kModule)
-    , m_db(m_env.openDatabase())
+    : HrListTab(std::move(env), kModule, QStringLiteral("advances"), advanceListTables(), kTableWidth, parent)
     , m_state(std::make_unique<AdvancesState>())
 {
-    setObjectName(QStringLiteral("advancesTab"));
     registerUnsavedInput(this, [this] { return m_state->holdsUnsavedInput(); });
-    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("advancesSearch"), QString());
-    m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
-    m_later = new LaterRender(this, [this] { render(); });
-    if (m_db)
-        m_reader = std::make_unique<ListFrameReader>(this, m_db, advanceListTables(), [this] { reload(); });
-    render();
-    reload();
-}
-
-AdvancesTab::~AdvancesTab()
-{
-    if (m_reader)
-        m_reader->stop();
-}
-
-void AdvancesTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= kTableWidth;
-    if (wide != m_wide) {
-        m_wide = wide;
-        m_later->request();
-    }
+    start();
 }
 
 void AdvancesTab::reload()
@@ -94,7 +61,7 @@ void AdvancesTab::reload()
         return;
     m_reader->load(m_state->filter(m_env.tenant()), m_state->pageToLoad(), loadAdvancePage, [this](AdvanceListPage page) {
         m_state->setResult(std::move(page));
-        m_later->request();
+        requestRender();
     });
 }
 
@@ -102,14 +69,14 @@ void AdvancesTab::setEmployeeFilter(const QString& employeeId)
 {
     m_state->setEmployeeFilter(employeeId);
     reload();
-    m_later->request();
+    requestRender();
 }
 
 void AdvancesTab::setDepartmentFilter(const QString& departmentId)
 {
     m_state->setDepartmentFilter(departmentId);
     reload();
-    m_later->request();
+    requestRender();
 }
 
 void AdvancesTab::setPage(int page)
@@ -135,7 +102,7 @@ void AdvancesTab::render()
         auto* box = new HrSearchSelect(
             ids, ids.contains(value) ? value : QString(),
             [names, allKey](const QString& id) { return id.isEmpty() ? text(allKey) : names.value(id); },
-            [this, picked](const QString& chosen) { later(this, [picked, chosen] { picked(chosen); }); }, text(hintKey), page);
+            [this, picked](const QString& chosen) { later([picked, chosen] { picked(chosen); }); }, text(hintKey), page);
         box->setObjectName(QString::fromLatin1(name));
         box->setFixedWidth(240);
         return box;
@@ -145,156 +112,71 @@ void AdvancesTab::render()
     auto* department = select(result.departmentOptions, m_state->departmentFilter(), "allDepartments", "department",
                               "advancesDepartmentFilter", [this](const QString& id) { setDepartmentFilter(id); });
 
-    QList<QWidget*> actions;
-    if (m_rights.can(PermAction::add)) {
-        auto* add = new DepotAddButton([this] { later(this, [this] { openNew(); }); },
-                                       [this](PermAction action) { return m_rights.can(action); }, page);
-        add->setObjectName(QStringLiteral("advancesAdd"));
-        actions << add;
-    }
-    ListFrameHeader parts;
-    parts.name = QStringLiteral("advancesHeader");
-    parts.title = text("hrAdvances");
-    parts.titleName = QStringLiteral("advancesTitle");
-    parts.count = m_state->delivered() ? std::optional<int>(result.slice.total) : std::nullopt;
-    parts.countName = QStringLiteral("advancesCount");
-    parts.countMuted = true;
-    parts.filters = {employee, department};
-    parts.actions = actions;
-    parts.search = false;
-    column->addWidget(m_frame->header(parts, page));
-
     const PageSlice<AdvanceRow>& slice = result.slice;
-    if (slice.rows.isEmpty()) {
-        column->addWidget(hrEmptyState(QStringLiteral("\U0001F4B8"), m_state->delivered() ? text("noAdvancesYet") : text("loading"),
-                                       QStringLiteral("advancesEmpty"), QStringLiteral("advancesEmptyText"), page));
-    } else {
-        column->addWidget(hrListScroll(page, QStringLiteral("advancesScroll"),
-                                       [&](QVBoxLayout* rows, QWidget* holder) {
-                                           rows->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
-                                           if (ListPager* pager = ListFrame::pager(
-                                                   slice, [this](int chosen) { setPage(chosen); }, holder)) {
-                                               pager->setObjectName(QStringLiteral("advancesPager"));
-                                               rows->addWidget(pager);
-                                           }
-                                       }),
-                          1);
+    QWidget* rows = nullptr;
+    ListPager* pager = nullptr;
+    if (!slice.rows.isEmpty()) {
+        rows = isWide() ? buildTable(slice, page) : buildCards(slice, page);
+        pager = ListFrame::pager(slice, [this](int chosen) { later([this, chosen] { setPage(chosen); }); }, page);
     }
+    placeList(column, text("hrAdvances"), m_state->delivered() ? std::optional<int>(slice.total) : std::nullopt, {employee, department},
+              [this] { openNew(); }, rows, pager, QStringLiteral("noAdvancesYet"));
     m_frame->endContent();
 }
 
-QWidget* AdvancesTab::statusChip(AdvanceStatus status, QWidget* parent)
+QLabel* AdvancesTab::statusChip(AdvanceStatus status, QWidget* parent)
 {
     const bool received = status == AdvanceStatus::receivedBySalary;
-    const QColor colour = QColor::fromRgba(received ? tone::success : tone::danger);
-    auto* chip = hrPlainLabel(text(received ? "advanceStatusReceived" : "advanceStatusDue"), parent,
-                              QStringLiteral("color: %1; background: rgba(%2, %3, %4, 40); border-radius: 9px; padding: 2px 8px; "
-                                             "font-weight: 700; font-size: @fontCaption;")
-                                  .arg(colour.name())
-                                  .arg(colour.red())
-                                  .arg(colour.green())
-                                  .arg(colour.blue()),
-                              QStringLiteral("advanceStatusChip"));
-    chip->setAlignment(Qt::AlignCenter);
-    return chip;
+    return pill(text(received ? "advanceStatusReceived" : "advanceStatusDue"), QColor::fromRgba(received ? tone::success : tone::danger),
+                16, QStringLiteral("advanceStatusChip"), parent);
 }
 
 QWidget* AdvancesTab::rowActions(const AdvanceRow& row, QWidget* parent)
 {
-    auto* buttons = new DepotEditDeleteButtons(
-        {.print = {},
-         .edit = [this, row] { later(this, [this, row] { openEdit(row); }); },
-         .remove = [this, row] { later(this, [this, row] { deleteAdvance(row); }); }},
-        [this](PermAction action) { return m_rights.can(action); }, parent);
-    buttons->setObjectName(QStringLiteral("advanceRowActions"));
-    return buttons;
+    return editDeleteButtons([this, row] { openEdit(row); }, [this, row](QAbstractButton* pressed) { deleteAdvance(row, pressed); },
+                             QStringLiteral("advanceRowActions"), parent);
 }
 
 QWidget* AdvancesTab::buildTable(const PageSlice<AdvanceRow>& slice, QWidget* parent)
 {
-    const ThemeColors colours = ThemeColors::of(this);
-    auto* table = new QFrame(parent);
-    table->setObjectName(QStringLiteral("advancesTable"));
-    table->setStyleSheet(QStringLiteral("QFrame#advancesTable { border: 1px solid %1; border-radius: 8px; }").arg(colours.border.name()));
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(8, 4, 8, 4);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(0);
-    const struct {
-        const char* key;
-        int width;
-        int share;
-    } columns[] = {{"srNo", 40, 0},       {"date", 100, 0},           {"advanceNo", 96, 0},   {"attendanceEmployee", 0, 3},
-                   {"department", 0, 2},  {"previousAdvance", 90, 0}, {"newAdvance", 90, 0},  {"totalAdvanceDue", 100, 0},
-                   {"paidAccount", 0, 2}, {"paidBy", 64, 0},          {"status", 100, 0},     {"action", 0, 0}};
-    int c = 0;
-    for (const auto& col : columns) {
-        auto* head = hrPlainLabel(text(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
-                                  QStringLiteral("advancesHeaderCell"));
-        head->setWordWrap(true);
-        if (col.width > 0)
-            grid->setColumnMinimumWidth(c, col.width);
-        grid->addWidget(head, 0, c);
-        grid->setColumnStretch(c, col.share);
-        ++c;
-    }
-    const QString cellSheet = QStringLiteral("font-size: @fontSmall; padding: 6px 0;");
-    int line = 1;
+    // The dual date, names and accounts take shares and wrap rather than push the actions off the page.
+    const QList<Column> columns{{"srNo", 40, 0, true},      {"date", 0, 2},           {"advanceNo", 96, 0},
+                                {"attendanceEmployee", 0, 3}, {"department", 0, 2},     {"previousAdvance", 90, 0},
+                                {"newAdvance", 90, 0},        {"totalAdvanceDue", 100, 0}, {"paidAccount", 0, 2},
+                                {"paidBy", 64, 0},            {"status", 100, 0, true},  {"action", 0, 0, true}};
+    QFrame* table = newTable(QStringLiteral("advancesTable"), columns, parent);
     for (int i = 0; i < slice.rows.size(); ++i) {
         const AdvanceRow& row = slice.rows[i];
-        auto* divider = new QFrame(table);
-        divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colours.border.name()));
-        grid->addWidget(divider, line++, 0, 1, c);
-        const struct {
-            QString value;
-            const char* extra;
-            const char* name;
-        } cells[] = {
-            {QString::number(slice.start + i + 1), "color: palette(mid);", "advancePositionCell"},
-            {dualDateText(row.advance.advanceDate), "", "advanceDateCell"},
-            {row.advance.advanceNumber, "", "advanceNumberCell"},
-            {row.employeeName, "font-weight: 700;", "advanceEmployeeCell"},
-            {row.departmentName, "", "advanceDepartmentCell"},
-            {depotMoney(row.previousDue), "", "advancePreviousCell"},
-            {depotMoney(row.advance.amount), "font-weight: 700;", "advanceAmountCell"},
-            {depotMoney(row.totalDue), "font-weight: 700;", "advanceTotalCell"},
-            {row.paidFromName, "", "advancePaidFromCell"},
-            {text(row.advance.paidBy == QLatin1StringView("bank") ? "bank" : "cash"), "", "advancePaidByCell"},
-        };
-        int column = 0;
-        for (const auto& cell : cells) {
-            auto* label = hrPlainLabel(cell.value, table, cellSheet + QString::fromLatin1(cell.extra), QString::fromLatin1(cell.name));
-            // The dual date, names and accounts wrap rather than push the actions off the page.
-            if (column == 1 || column == 3 || column == 4 || column == 8)
-                label->setWordWrap(true);
-            grid->addWidget(label, line, column++);
-        }
-        grid->addWidget(statusChip(row.status, table), line, column++, Qt::AlignCenter);
-        grid->addWidget(rowActions(row, table), line, column, Qt::AlignCenter);
-        ++line;
+        QLabel* position = cell(QString::number(slice.start + i + 1), QStringLiteral("advancePositionCell"), table);
+        position->setStyleSheet(QStringLiteral("color: palette(mid); border: none;"));
+        addRow(table, columns,
+               {position, cell(dualDateText(row.advance.advanceDate), QStringLiteral("advanceDateCell"), table),
+                cell(row.advance.advanceNumber, QStringLiteral("advanceNumberCell"), table),
+                cell(row.employeeName, QStringLiteral("advanceEmployeeCell"), table, true),
+                cell(row.departmentName, QStringLiteral("advanceDepartmentCell"), table),
+                cell(depotMoney(row.previousDue), QStringLiteral("advancePreviousCell"), table),
+                cell(depotMoney(row.advance.amount), QStringLiteral("advanceAmountCell"), table, true),
+                cell(depotMoney(row.totalDue), QStringLiteral("advanceTotalCell"), table, true),
+                cell(row.paidFromName, QStringLiteral("advancePaidFromCell"), table),
+                cell(text(row.advance.paidBy == QLatin1StringView("bank") ? "bank" : "cash"), QStringLiteral("advancePaidByCell"), table),
+                statusChip(row.status, table), rowActions(row, table)});
     }
     return table;
 }
 
 QWidget* AdvancesTab::buildCards(const PageSlice<AdvanceRow>& slice, QWidget* parent)
 {
-    const ThemeColors colours = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("advancesCards"));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     for (const AdvanceRow& row : slice.rows) {
-        auto* card = new QFrame(box);
-        card->setObjectName(QStringLiteral("advanceCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#advanceCard { border: none; border-bottom: 1px solid %1; }").arg(colours.border.name()));
-        auto* lines = new QVBoxLayout(card);
-        lines->setContentsMargins(0, 10, 0, 10);
-        lines->setSpacing(4);
+        QVBoxLayout* lines = nullptr;
+        QFrame* card = newBlock(QStringLiteral("advanceCard"), box, lines);
         auto* top = new QHBoxLayout;
-        top->addWidget(hrPlainLabel(row.employeeName, card, QStringLiteral("font-weight: 700;"), QStringLiteral("advanceCardName")), 1);
-        top->addWidget(hrPlainLabel(depotMoney(row.advance.amount), card, QStringLiteral("font-weight: 700;")));
+        top->addWidget(cell(row.employeeName, QStringLiteral("advanceCardName"), card, true), 1);
+        top->addWidget(cell(depotMoney(row.advance.amount), QStringLiteral("advanceCardAmount"), card, true));
         lines->addLayout(top);
         const QString muted = QStringLiteral("color: palette(mid); font-size: @fontSmall;");
         auto* place = hrPlainLabel(dualDateText(row.advance.advanceDate) + QStringLiteral(" \u00B7 ") + row.advance.advanceNumber
@@ -383,8 +265,8 @@ void AdvancesTab::buildForm()
     const ThemeColors colours = ThemeColors::of(this);
     AdvanceFormValues& form = m_state->form();
     QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("advanceFormPage"), text("advanceEntry"), [this] {
-        if (!m_saving)
-            later(this, [this] { closeForm(); });
+        if (!busy())
+            later([this] { closeForm(); });
     });
     QWidget* holder = m_frame->formPage();
     auto* card = new QFrame(holder);
@@ -423,7 +305,7 @@ void AdvancesTab::buildForm()
         }
         auto* pick = new HrSearchSelect(
             ids, form.employeeId, [names](const QString& id) { return names.value(id); },
-            [this](const QString& id) { later(this, [this, id] { pickEmployee(id); }); }, text("selectEmployee"), card);
+            [this](const QString& id) { later([this, id] { pickEmployee(id); }); }, text("selectEmployee"), card);
         pick->setObjectName(QStringLiteral("advanceFormEmployee"));
         m_employeePick = pick;
         field("selectEmployee", true, pick);
@@ -436,7 +318,7 @@ void AdvancesTab::buildForm()
     m_amount->setObjectName(QStringLiteral("advanceFormAmount"));
     m_amount->setPlaceholderText(QStringLiteral("0"));
     connect(m_amount, &QLineEdit::textEdited, this, &AdvancesTab::setAmountText);
-    connect(m_amount, &QLineEdit::returnPressed, this, [this] { later(this, [this] { save(); }); });
+    connect(m_amount, &QLineEdit::returnPressed, this, [this] { later([this] { save(); }); });
     field("newAdvanceAmount", true, m_amount);
     m_currency = hrPlainLabel(QString(), card, QString(), QStringLiteral("advanceFormCurrency"));
     field("currency", false, m_currency);
@@ -453,7 +335,7 @@ void AdvancesTab::buildForm()
         }
         auto* pick = new HrSearchSelect(
             ids, form.accountId, [labels](const QString& id) { return labels.value(id); },
-            [this](const QString& id) { later(this, [this, id] { pickAccount(id); }); }, text("paymentAccount"), card);
+            [this](const QString& id) { later([this, id] { pickAccount(id); }); }, text("paymentAccount"), card);
         pick->setObjectName(QStringLiteral("advanceFormAccount"));
         m_accountPick = pick;
         field("paymentAccount", true, pick);
@@ -471,7 +353,7 @@ void AdvancesTab::buildForm()
     totalBar->addWidget(m_total);
     cardColumn->addLayout(totalBar);
     auto* buttons = new DepotSaveCancel(
-        false, [this] { later(this, [this] { save(); }); }, [this] { later(this, [this] { closeForm(); }); },
+        false, [this] { later([this] { save(); }); }, [this] { later([this] { closeForm(); }); },
         text(form.editingId ? "update" : "save"), card);
     m_saveButton = buttons->saveButton();
     cardColumn->addWidget(buttons);
@@ -499,7 +381,7 @@ void AdvancesTab::refreshForm()
     if (m_total)
         m_total->setText((symbol + u' ' + depotMoney(m_state->totalDue())).trimmed());
     if (m_saveButton)
-        m_saveButton->setEnabled(!m_saving);
+        m_saveButton->setEnabled(!busy());
     // The pickers show what the form holds.
     if (m_employeePick)
         m_employeePick->set(m_employeePick->items(), form.employeeId);
@@ -509,10 +391,10 @@ void AdvancesTab::refreshForm()
 
 void AdvancesTab::closeForm()
 {
-    m_state->closeForm();
-    m_formReady = false;
-    m_frame->showList();
-    reload();
+    leaveForm([this] {
+        m_state->closeForm();
+        m_formReady = false;
+    });
 }
 
 void AdvancesTab::pickEmployee(const QString& employeeId)
@@ -551,7 +433,7 @@ void AdvancesTab::setAmountText(const QString& typed)
 
 void AdvancesTab::save()
 {
-    if (m_saving || !m_db)
+    if (busy() || !m_db)
         return;
     const AdvanceFormValues form = m_state->form();
     if (!m_rights.guard(form.editingId ? PermAction::edit : PermAction::add))
@@ -574,64 +456,37 @@ void AdvancesTab::save()
         AppNotify::error(text("advanceAmountInvalid"));
         return;
     }
-    m_saving = true;
-    refreshForm();
     const QString tenant = m_env.tenant();
     const QString user = m_env.user();
     const QString notes = form.notes.trimmed();
-    const QPointer<AdvancesTab> self(this);
-    const HrEnvironment env = m_env;
     const bool editing = form.editingId.has_value();
-    runOnWorkerOrLater(
-        m_env.runOnWorker, this, m_db,
+    runWrite(
+        m_saveButton,
         [tenant, user, form, notes, account, amount](AppDatabase& db) {
             EmployeeAdvanceService(db, tenant, user)
                 .save(form.date, *form.employeeId, form.editingId, notes.isEmpty() ? std::nullopt : std::optional<QString>(notes),
                       *account, *amount);
         },
-        [self, env, editing](std::exception_ptr error) {
-            if (!error)
-                env.push();
-            if (!self) {
-                if (error)
-                    logWarning("Advances", QStringLiteral("saving failed: ") + exceptionText(error));
-                return;
-            }
-            self->m_saving = false;
-            if (error) {
-                // The form stays open and filled.
-                AppNotify::error(exceptionText(error));
-                self->refreshForm();
-                return;
-            }
+        [this, editing] {
             AppNotify::success(text(editing ? "advanceUpdated" : "advanceSaved"));
-            self->closeForm();
+            closeForm();
+        },
+        [this](std::exception_ptr error) {
+            // The form stays open and filled.
+            AppNotify::error(exceptionText(error));
+            refreshForm();
         });
+    refreshForm();
 }
 
-void AdvancesTab::deleteAdvance(const AdvanceRow& row)
+void AdvancesTab::deleteAdvance(const AdvanceRow& row, QAbstractButton* pressed)
 {
-    const PermissionTest guard = m_rights.deleteGuard();
-    const QPointer<AdvancesTab> self(this);
-    const bool confirmed = m_env.confirmDelete ? m_env.confirmDelete(this, guard) : depotConfirmDelete(this, guard);
-    if (!self || !confirmed || !m_db)
+    if (!m_db)
         return;
     const QString tenant = m_env.tenant();
     const QString user = m_env.user();
     const QString id = row.advance.id;
-    const HrEnvironment env = m_env;
-    runOnWorkerOrLater(
-        m_env.runOnWorker, this, m_db, [tenant, user, id](AppDatabase& db) { EmployeeAdvanceService(db, tenant, user).remove(id); },
-        [self, env](std::exception_ptr error) {
-            // Every failure is said in the user's language and the row stays.
-            if (error) {
-                logWarning("Advances", QStringLiteral("deleting failed: ") + exceptionText(error));
-                if (self)
-                    AppNotify::error(exceptionText(error));
-                return;
-            }
-            env.push();
-            if (self)
-                AppNotify::success(text("advanceDeleted"));
-        });
+    deleteRow(
+        pressed, [tenant, user, id](AppDatabase& db) { EmployeeAdvanceService(db, tenant, user).remove(id); },
+        QStringLiteral("advanceDeleted"));
 }

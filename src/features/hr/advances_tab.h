@@ -1,18 +1,13 @@
 #pragma once
 
 #include "features/hr/advances_state.h"
-#include "features/hr/hr_environment.h"
-#include "ui/state/permission_guard.h"
+#include "features/hr/hr_list_tab.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
 class HrSearchSelect;
-class LaterRender;
-class ListFrame;
-class ListFrameReader;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -22,18 +17,16 @@ class QPushButton;
 // 15 a page, as a table from 1000 px and as cards below; the entry form on the frame's form page
 // pays a new advance or corrects one through EmployeeAdvanceService on the database worker.
 // Runs in the scope of "hr.advances".
-class AdvancesTab : public QWidget {
+class AdvancesTab : public HrListTab {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("hr.advances");
     static constexpr int kTableWidth = 1000;
 
     explicit AdvancesTab(HrEnvironment env, QWidget* parent = nullptr);
-    ~AdvancesTab() override;
 
     AdvancesState& state() { return *m_state; }
-    bool isWide() const { return m_wide; }
-    bool saving() const { return m_saving; }
+    bool saving() const { return busy(); }
     bool formReady() const { return m_formReady; }
 
     void setEmployeeFilter(const QString& employeeId);
@@ -46,32 +39,23 @@ public:
     void pickAccount(const QString& accountId);
     void setAmountText(const QString& typed);
     void save();
-    void deleteAdvance(const AdvanceRow& row);
-    void reload();
+    void deleteAdvance(const AdvanceRow& row, QAbstractButton* pressed = nullptr);
+    void reload() override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void render() override;
 
 private:
-    void render();
     void showForm(AdvanceFormValues values);
     void buildForm();
     void refreshForm();
     QWidget* buildTable(const PageSlice<AdvanceRow>& slice, QWidget* parent);
     QWidget* buildCards(const PageSlice<AdvanceRow>& slice, QWidget* parent);
     QWidget* rowActions(const AdvanceRow& row, QWidget* parent);
-    QWidget* statusChip(AdvanceStatus status, QWidget* parent);
+    QLabel* statusChip(AdvanceStatus status, QWidget* parent);
     QString currencySymbol() const;
 
-    HrEnvironment m_env;
-    PermissionGuard m_rights;
-    std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<AdvancesState> m_state;
-    std::unique_ptr<ListFrame> m_frame;
-    std::unique_ptr<ListFrameReader> m_reader;
-    LaterRender* m_later = nullptr;
-    bool m_wide = true;
-    bool m_saving = false;
     bool m_formReady = false;
     AdvanceFormLookups m_lookups;
     QPointer<HrSearchSelect> m_employeePick;

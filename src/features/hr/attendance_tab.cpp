@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -52,35 +53,34 @@ QString minutesText(const std::optional<int>& minutes)
     return minutes ? ShiftsTab::timeText(shiftTimeOf(*minutes)) : QStringLiteral("\u2014");
 }
 
+// The side a line starts on: style sheets name the physical side, a right-to-left screen starts on the right.
+QString startEdge(const QWidget* widget)
+{
+    return widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("right") : QStringLiteral("left");
+}
+
 const QStringList kStatuses{QStringLiteral("present"), QStringLiteral("late"), QStringLiteral("absent"), QStringLiteral("leave")};
 
 } // namespace
 
 AttendanceTab::AttendanceTab(HrEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, hrTabModule(QStringLiteral("hrAttendance")).value_or(QString()))
-    , m_db(m_env.openDatabase())
+    : HrListTab(std::move(env), hrTabModule(QStringLiteral("hrAttendance")).value_or(QString()), QStringLiteral("attendance"),
+                QSet<QString>{QStringLiteral("shifts"), QStringLiteral("employees"), QStringLiteral("attendance_records"),
+                              QStringLiteral("leave_requests"), QStringLiteral("leave_types"), QStringLiteral("designations")},
+                kTableWidth, parent)
     , m_state(std::make_unique<AttendanceState>((m_env.clock ? m_env.clock() : QDateTime::currentDateTime()).date()))
 {
-    setObjectName(QStringLiteral("attendanceTab"));
-    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("attendanceSearch"), QString());
-    m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
-    m_later = new LaterRender(this, [this] { render(); });
-    if (m_db)
-        m_reader = std::make_unique<ListFrameReader>(
-            this, m_db,
-            QSet<QString>{QStringLiteral("shifts"), QStringLiteral("employees"), QStringLiteral("attendance_records"),
-                          QStringLiteral("leave_requests"), QStringLiteral("leave_types"), QStringLiteral("designations")},
-            [this] { reload(); });
-    render();
-    reload();
+    start();
 }
 
-AttendanceTab::~AttendanceTab()
+void AttendanceTab::resizeEvent(QResizeEvent* event)
 {
-    if (m_reader)
-        m_reader->stop();
+    HrListTab::resizeEvent(event);
+    const bool barWide = event->size().width() >= kBarWidth;
+    if (barWide != m_barWide) {
+        m_barWide = barWide;
+        requestRender();
+    }
 }
 
 void AttendanceTab::reload()
@@ -89,7 +89,7 @@ void AttendanceTab::reload()
         return;
     m_reader->load(m_state->filter(m_env.tenant()), 0, loadAttendanceSheet, [this](AttendanceSheetData data) {
         m_state->setData(std::move(data));
-        m_later->request();
+        requestRender();
     });
 }
 
@@ -108,13 +108,13 @@ void AttendanceTab::setDay(const QDate& day)
 void AttendanceTab::setPage(int page)
 {
     m_state->setPage(page);
-    m_later->request();
+    requestRender();
 }
 
 void AttendanceTab::setStatus(const QString& employeeId, const QString& status)
 {
     m_state->setStatus(employeeId, status);
-    m_later->request();
+    requestRender();
 }
 
 void AttendanceTab::pickTime(const QString& employeeId, bool checkIn)
@@ -133,13 +133,13 @@ void AttendanceTab::pickTime(const QString& employeeId, bool checkIn)
         m_state->setCheckIn(employeeId, shiftMinutesOf(*picked));
     else
         m_state->setCheckOut(employeeId, shiftMinutesOf(*picked));
-    m_later->request();
+    requestRender();
 }
 
 void AttendanceTab::markAllPresent()
 {
     m_state->markAllPresent();
-    m_later->request();
+    requestRender();
 }
 
 void AttendanceTab::render()
@@ -205,18 +205,22 @@ void AttendanceTab::render()
     }
 
     const PageSlice<Employee> slice = m_state->pageRows();
+    const bool wide = isWide();
+    if (wide)
+        column->addWidget(buildHeader(page));
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* holder = new QWidget(scroll);
+    holder->setObjectName(wide ? QStringLiteral("attendanceTable") : QStringLiteral("attendanceCards"));
     auto* lines = new QVBoxLayout(holder);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(4);
+    lines->setSpacing(wide ? 0 : 8);
     for (int i = 0; i < slice.rows.size(); ++i)
-        lines->addWidget(buildRow(slice.rows[i], slice.start + i + 1, holder));
+        lines->addWidget(wide ? buildRow(slice.rows[i], slice.start + i + 1, holder) : buildCard(slice.rows[i], holder));
     if (ListPager* pager = ListFrame::pager(
-            slice, [this](int chosen) { setPage(chosen); }, holder)) {
+            slice, [this](int chosen) { later([this, chosen] { setPage(chosen); }); }, holder)) {
         pager->setObjectName(QStringLiteral("attendancePager"));
         lines->addWidget(pager);
     }
@@ -224,50 +228,71 @@ void AttendanceTab::render()
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
 
-    // The bottom bar: the counters over every page, and the two actions.
+    // The bottom bar: the counters over every page, and the two actions, beside them when the
+    // bar is wide enough, else under them.
     auto* bottom = new QWidget(page);
-    auto* bottomLine = new QHBoxLayout(bottom);
-    bottomLine->setContentsMargins(0, 0, 0, 0);
+    bottom->setObjectName(QStringLiteral("attendanceBottomBar"));
+    auto* bottomColumn = new QVBoxLayout(bottom);
+    bottomColumn->setContentsMargins(0, 0, 0, 0);
+    auto* counters = new QHBoxLayout;
     for (const QString& status : kStatuses) {
         auto* counter = hrPlainLabel(kv::t(attendanceStatusLabelKey(status)) + QStringLiteral(": ") + QString::number(m_state->count(status)),
                               bottom, QStringLiteral("color: %1; font-weight: 700;").arg(statusColour(status).name()),
                               QStringLiteral("attendanceCount_") + status);
-        bottomLine->addWidget(counter);
+        counters->addWidget(counter);
     }
-    bottomLine->addStretch(1);
+    counters->addStretch(1);
+    bottomColumn->addLayout(counters);
     if (m_rights.can(PermAction::add) || m_rights.can(PermAction::edit)) {
         auto* all = new QPushButton(tx("markAllPresent"), bottom);
         all->setObjectName(QStringLiteral("attendanceMarkAll"));
         all->setEnabled(!m_state->saving());
-        connect(all, &QPushButton::clicked, this,
-                [this] { QMetaObject::invokeMethod(this, &AttendanceTab::markAllPresent, Qt::QueuedConnection); });
-        auto* save = new QPushButton(tx("save"), bottom);
-        save->setObjectName(QStringLiteral("attendanceSave"));
-        setButtonBusy(save, m_state->saving(), tx("save"), QColor::fromRgba(tone::accent));
-        connect(save, &QPushButton::clicked, this, [this] { QMetaObject::invokeMethod(this, &AttendanceTab::save, Qt::QueuedConnection); });
-        m_save = save;
-        bottomLine->addWidget(all);
-        bottomLine->addWidget(save);
+        connect(all, &QPushButton::clicked, this, [this] { later([this] { markAllPresent(); }); });
+        auto* saveButton = new QPushButton(tx("save"), bottom);
+        saveButton->setObjectName(QStringLiteral("attendanceSave"));
+        setButtonBusy(saveButton, m_state->saving(), tx("save"), QColor::fromRgba(tone::accent));
+        connect(saveButton, &QPushButton::clicked, this, [this] { later([this] { save(); }); });
+        m_save = saveButton;
+        QHBoxLayout* actions = counters;
+        if (!m_barWide) {
+            actions = new QHBoxLayout;
+            actions->addStretch(1);
+            bottomColumn->addLayout(actions);
+        }
+        actions->addWidget(all);
+        actions->addWidget(saveButton);
     }
     column->addWidget(bottom);
     m_frame->endContent();
 }
 
-QWidget* AttendanceTab::buildRow(const Employee& employee, int position, QWidget* parent)
+QWidget* AttendanceTab::buildHeader(QWidget* parent) const
+{
+    auto* head = new QFrame(parent);
+    head->setObjectName(QStringLiteral("attendanceHeader"));
+    // The rows' status mark is matched by a clear one, so the heads stand over their cells.
+    head->setStyleSheet(QStringLiteral("QFrame#attendanceHeader { border: none; border-%2: 3px solid transparent; border-bottom: 1px "
+                                       "solid %1; }")
+                            .arg(ThemeColors::of(this).border.name(), startEdge(this)));
+    auto* line = new QHBoxLayout(head);
+    line->setContentsMargins(8, 4, 8, 4);
+    line->setSpacing(8);
+    const QList<Column> columns{{"srNo", 44, 0},      {"attendanceEmployee", 0, 3}, {"checkIn", 150, 0},
+                                {"checkOut", 150, 0}, {"status", 180, 0},           {"attendanceNote", 0, 3}};
+    for (const Column& c : columns) {
+        QLabel* label = cell(tx(c.key), QStringLiteral("attendanceHeadCell"), head, true);
+        label->setWordWrap(true);
+        if (c.width > 0)
+            label->setFixedWidth(c.width);
+        line->addWidget(label, c.share);
+    }
+    return head;
+}
+
+QWidget* AttendanceTab::employeeCell(const Employee& employee, QWidget* parent)
 {
     const AttendanceRowState* row = m_state->rowState(employee.id);
-    const QString status = row ? row->status : QString();
-    auto* line = new QFrame(parent);
-    line->setObjectName(QStringLiteral("attendanceRow"));
-    line->setProperty("employeeId", employee.id);
-    line->setStyleSheet(QStringLiteral("QFrame#attendanceRow { border: none; border-left: 3px solid %1; }").arg(statusColour(status).name()));
-    auto* grid = new QHBoxLayout(line);
-    grid->setContentsMargins(8, 4, 8, 4);
-    grid->setSpacing(8);
-    auto* serial = hrPlainLabel(QString::number(position), line, QStringLiteral("font-size: @fontSmall;"), QStringLiteral("attendanceSerial"));
-    serial->setFixedWidth(44);
-    grid->addWidget(serial);
-    auto* who = new QWidget(line);
+    auto* who = new QWidget(parent);
     auto* whoLine = new QHBoxLayout(who);
     whoLine->setContentsMargins(0, 0, 0, 0);
     whoLine->addWidget(new HrAvatar(employee.photo, employee.name, 36, who));
@@ -283,50 +308,101 @@ QWidget* AttendanceTab::buildRow(const Employee& employee, int position, QWidget
     names->addWidget(hrPlainLabel(m_state->data().designationName.value(employee.designationId), who,
                            QStringLiteral("color: palette(mid); font-size: @fontCaption;")));
     whoLine->addLayout(names, 1);
-    grid->addWidget(who, 3);
-    const bool timed = attendanceHasTimes(status);
-    for (const bool checkIn : {true, false}) {
-        auto* button = new QPushButton((checkIn ? QStringLiteral("\u21E5 ") : QStringLiteral("\u21E4 "))
-                                           + (timed && row ? minutesText(checkIn ? row->checkIn : row->checkOut) : QStringLiteral("\u2014")),
-                                       line);
-        button->setObjectName(checkIn ? QStringLiteral("attendanceCheckIn") : QStringLiteral("attendanceCheckOut"));
-        button->setEnabled(timed);
-        button->setFixedWidth(150);
-        const QString id = employee.id;
-        connect(button, &QPushButton::clicked, this, [this, id, checkIn] {
-            QMetaObject::invokeMethod(
-                this, [this, id, checkIn] { pickTime(id, checkIn); }, Qt::QueuedConnection);
-        });
-        grid->addWidget(button);
-    }
+    return who;
+}
+
+QPushButton* AttendanceTab::timeButton(const Employee& employee, bool checkIn, QWidget* parent)
+{
+    const AttendanceRowState* row = m_state->rowState(employee.id);
+    const bool timed = row && attendanceHasTimes(row->status);
+    auto* button = new QPushButton((checkIn ? QStringLiteral("\u21E5 ") : QStringLiteral("\u21E4 "))
+                                       + (timed ? minutesText(checkIn ? row->checkIn : row->checkOut) : QStringLiteral("\u2014")),
+                                   parent);
+    button->setObjectName(checkIn ? QStringLiteral("attendanceCheckIn") : QStringLiteral("attendanceCheckOut"));
+    button->setEnabled(timed);
+    const QString id = employee.id;
+    connect(button, &QPushButton::clicked, this, [this, id, checkIn] { later([this, id, checkIn] { pickTime(id, checkIn); }); });
+    return button;
+}
+
+QWidget* AttendanceTab::statusControl(const Employee& employee, QWidget* parent)
+{
     if (m_state->onLeave(employee.id)) {
         const QString type = m_state->data().leaveTypeName.value(employee.id);
-        auto* lock = hrPlainLabel(tx("attendanceLeave") + (type.isEmpty() ? QString() : QStringLiteral(" \u00B7 ") + type), line,
-                           QStringLiteral("color: %1; font-weight: 600;").arg(statusColour(QStringLiteral("leave")).name()),
-                           QStringLiteral("attendanceLeaveLock"));
-        lock->setFixedWidth(180);
-        grid->addWidget(lock);
-    } else {
-        const QString id = employee.id;
-        auto* select = new HrSearchSelect(
-            kStatuses, status, [](const QString& s) { return kv::t(attendanceStatusLabelKey(s)); },
-            [this, id](const QString& picked) {
-                QMetaObject::invokeMethod(
-                    this, [this, id, picked] { setStatus(id, picked); }, Qt::QueuedConnection);
-            },
-            tx("status"), line);
-        select->setObjectName(QStringLiteral("attendanceStatus"));
-        select->setFixedWidth(180);
-        grid->addWidget(select);
+        return hrPlainLabel(tx("attendanceLeave") + (type.isEmpty() ? QString() : QStringLiteral(" \u00B7 ") + type), parent,
+                            QStringLiteral("color: %1; font-weight: 600;").arg(statusColour(QStringLiteral("leave")).name()),
+                            QStringLiteral("attendanceLeaveLock"));
     }
-    auto* note = new QLineEdit(row ? row->note : QString(), line);
+    const AttendanceRowState* row = m_state->rowState(employee.id);
+    const QString id = employee.id;
+    auto* select = new HrSearchSelect(
+        kStatuses, row ? row->status : QString(), [](const QString& s) { return kv::t(attendanceStatusLabelKey(s)); },
+        [this, id](const QString& picked) { later([this, id, picked] { setStatus(id, picked); }); }, tx("status"), parent);
+    select->setObjectName(QStringLiteral("attendanceStatus"));
+    return select;
+}
+
+QLineEdit* AttendanceTab::noteField(const Employee& employee, QWidget* parent)
+{
+    const AttendanceRowState* row = m_state->rowState(employee.id);
+    auto* note = new QLineEdit(row ? row->note : QString(), parent);
     note->setObjectName(QStringLiteral("attendanceNote"));
     note->setPlaceholderText(tx("attendanceNote"));
     note->setFixedHeight(40);
     const QString id = employee.id;
     connect(note, &QLineEdit::textEdited, this, [this, id](const QString& text) { m_state->setNote(id, text); });
-    grid->addWidget(note, 3);
+    return note;
+}
+
+QWidget* AttendanceTab::buildRow(const Employee& employee, int position, QWidget* parent)
+{
+    const AttendanceRowState* row = m_state->rowState(employee.id);
+    const QString status = row ? row->status : QString();
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("attendanceRow"));
+    line->setProperty("employeeId", employee.id);
+    line->setStyleSheet(QStringLiteral("QFrame#attendanceRow { border: none; border-%3: 3px solid %1; border-bottom: 1px solid %2; }")
+                            .arg(statusColour(status).name(), ThemeColors::of(this).border.name(), startEdge(this)));
+    auto* grid = new QHBoxLayout(line);
+    grid->setContentsMargins(8, 4, 8, 4);
+    grid->setSpacing(8);
+    auto* serial = hrPlainLabel(QString::number(position), line, QStringLiteral("font-size: @fontSmall;"), QStringLiteral("attendanceSerial"));
+    serial->setFixedWidth(44);
+    grid->addWidget(serial);
+    grid->addWidget(employeeCell(employee, line), 3);
+    for (const bool checkIn : {true, false}) {
+        QPushButton* button = timeButton(employee, checkIn, line);
+        button->setFixedWidth(150);
+        grid->addWidget(button);
+    }
+    QWidget* control = statusControl(employee, line);
+    control->setFixedWidth(180);
+    grid->addWidget(control);
+    grid->addWidget(noteField(employee, line), 3);
     return line;
+}
+
+QWidget* AttendanceTab::buildCard(const Employee& employee, QWidget* parent)
+{
+    const AttendanceRowState* row = m_state->rowState(employee.id);
+    const QString status = row ? row->status : QString();
+    auto* card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("attendanceCard"));
+    card->setProperty("employeeId", employee.id);
+    card->setStyleSheet(QStringLiteral("QFrame#attendanceCard { border: 1px solid %2; border-%3: 4px solid %1; border-radius: 6px; }")
+                            .arg(statusColour(status).name(), ThemeColors::of(this).border.name(), startEdge(this)));
+    auto* lines = new QVBoxLayout(card);
+    lines->setContentsMargins(10, 8, 10, 8);
+    lines->setSpacing(6);
+    lines->addWidget(employeeCell(employee, card));
+    lines->addWidget(statusControl(employee, card));
+    auto* times = new QHBoxLayout;
+    times->setSpacing(8);
+    for (const bool checkIn : {true, false})
+        times->addWidget(timeButton(employee, checkIn, card), 1);
+    lines->addLayout(times);
+    lines->addWidget(noteField(employee, card));
+    return card;
 }
 
 void AttendanceTab::save()
@@ -341,7 +417,7 @@ void AttendanceTab::save()
     m_state->setSaving(true);
     if (m_save)
         setButtonBusy(m_save, true, tx("save"), QColor::fromRgba(tone::accent));
-    m_later->request();
+    requestRender();
     const QPointer<AttendanceTab> self(this);
     const QString tenant = m_env.tenant();
     const QDate day = m_state->day();
@@ -366,6 +442,6 @@ void AttendanceTab::save()
                 self->m_state->markSaved();
                 AppNotify::success(tx("attendanceSaved").replace(QStringLiteral("{count}"), QString::number(*saved)));
             }
-            self->m_later->request();
+            self->requestRender();
         });
 }

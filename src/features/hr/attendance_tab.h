@@ -1,27 +1,26 @@
 #pragma once
 
 #include "features/hr/attendance_state.h"
-#include "features/hr/hr_environment.h"
-#include "ui/state/permission_guard.h"
+#include "features/hr/hr_list_tab.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
-class LaterRender;
-class ListFrame;
-class ListFrameReader;
+class QLineEdit;
 class QPushButton;
 
 // The HR hub's attendance tab: pick a shift and a day, see the shift's employees 15 a page (those
 // on approved leave locked as on leave), mark each one and save the whole sheet at once on the
-// business's worker.
-class AttendanceTab : public QWidget {
+// business's worker. From 900 px the rows are a table under a header; narrower, each row is a
+// card. The bottom bar's buttons go under its counters below 700 px.
+class AttendanceTab : public HrListTab {
     Q_OBJECT
 public:
+    static constexpr int kTableWidth = 900;
+    static constexpr int kBarWidth = 700;
+
     explicit AttendanceTab(HrEnvironment env, QWidget* parent = nullptr);
-    ~AttendanceTab() override;
 
     AttendanceState& state() { return *m_state; }
     QPushButton* saveButton() const { return m_save.data(); }
@@ -34,18 +33,22 @@ public:
     void pickTime(const QString& employeeId, bool checkIn);
     void markAllPresent();
     void save();
-    void reload();
+    void reload() override;
+
+protected:
+    void render() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void render();
+    QWidget* buildHeader(QWidget* parent) const;
     QWidget* buildRow(const Employee& employee, int position, QWidget* parent);
+    QWidget* buildCard(const Employee& employee, QWidget* parent);
+    QWidget* employeeCell(const Employee& employee, QWidget* parent);
+    QWidget* statusControl(const Employee& employee, QWidget* parent);
+    QPushButton* timeButton(const Employee& employee, bool checkIn, QWidget* parent);
+    QLineEdit* noteField(const Employee& employee, QWidget* parent);
 
-    HrEnvironment m_env;
-    PermissionGuard m_rights;
-    std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<AttendanceState> m_state;
-    std::unique_ptr<ListFrame> m_frame;
-    std::unique_ptr<ListFrameReader> m_reader;
-    LaterRender* m_later = nullptr;
     QPointer<QPushButton> m_save;
+    bool m_barWide = true;
 };

@@ -51,42 +51,17 @@ constexpr int kActionWidth = 170;
 } // namespace
 
 EmployeesTab::EmployeesTab(HrEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, kModule)
-    , m_db(m_env.openDatabase())
+    : HrListTab(std::move(env), kModule, QStringLiteral("employees"), employeeListTables(), breakpoint::wide, parent)
     , m_state(std::make_unique<EmployeesState>())
 {
-    setObjectName(QStringLiteral("employeesTab"));
-    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("employeesSearch"), hrText("searchEmployees"));
-    m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
+    m_frame->search()->setPlaceholderText(hrText("searchEmployees"));
     connect(m_frame->search(), &QLineEdit::textChanged, this, &EmployeesTab::setSearch);
-    m_later = new LaterRender(this, [this] { render(); });
-    if (m_db)
-        m_reader = std::make_unique<ListFrameReader>(this, m_db, employeeListTables(), [this] { reload(); });
-    render();
-    reload();
-}
-
-EmployeesTab::~EmployeesTab()
-{
-    if (m_reader)
-        m_reader->stop();
+    start();
 }
 
 EmployeeFormPage* EmployeesTab::form() const
 {
     return m_form.data();
-}
-
-void EmployeesTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= breakpoint::wide;
-    if (wide != m_wide) {
-        m_wide = wide;
-        m_later->request();
-    }
 }
 
 void EmployeesTab::reload()
@@ -95,7 +70,7 @@ void EmployeesTab::reload()
         return;
     m_reader->load(m_state->filter(m_env.tenant()), m_state->pageToLoad(), loadEmployeePage, [this](EmployeeListPage page) {
         m_state->setResult(std::move(page));
-        m_later->request();
+        requestRender();
     });
 }
 
@@ -112,14 +87,14 @@ void EmployeesTab::setStatusFilter(const QString& status)
 {
     m_state->setStatusFilter(status);
     reload();
-    m_later->request();
+    requestRender();
 }
 
 void EmployeesTab::setDepartmentFilter(const QString& departmentId)
 {
     m_state->setDepartmentFilter(departmentId);
     reload();
-    m_later->request();
+    requestRender();
 }
 
 void EmployeesTab::setPage(int page)
@@ -196,7 +171,7 @@ void EmployeesTab::render()
     } else {
         column->addWidget(hrListScroll(page, QStringLiteral("employeesScroll"),
                                        [&](QVBoxLayout* rows, QWidget* holder) {
-                                           rows->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
+                                           rows->addWidget(isWide() ? buildTable(slice, holder) : buildCards(slice, holder));
                                            if (ListPager* pager = ListFrame::pager(
                                                    slice, [this](int chosen) { setPage(chosen); }, holder)) {
                                                pager->setObjectName(QStringLiteral("employeesPager"));

@@ -1,34 +1,27 @@
 #pragma once
 
 #include "features/hr/employees_state.h"
-#include "features/hr/hr_environment.h"
+#include "features/hr/hr_list_tab.h"
 #include "ui/widgets/permission_guard.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
 class EmployeeFormPage;
-class LaterRender;
-class ListFrame;
-class ListFrameReader;
 
 // The HR hub's first tab: the tenant's staff by name, searched by name, phone, e-mail or national
 // id and filtered by status and department, 15 a page, as a table from breakpoint::wide of width
 // and as cards below it; the employee form on the frame's form page. Runs in the scope of
 // "hr.employees": add, edit and delete follow that module's rights.
-class EmployeesTab : public QWidget {
+class EmployeesTab : public HrListTab {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("hr.employees");
 
     explicit EmployeesTab(HrEnvironment env, QWidget* parent = nullptr);
-    ~EmployeesTab() override;
 
     EmployeesState& state() { return *m_state; }
-    const PermissionGuard& rights() const { return m_rights; }
-    bool isWide() const { return m_wide; }
     EmployeeFormPage* form() const;
 
     // The actions behind the controls, for the controls and for tests.
@@ -40,13 +33,12 @@ public:
     void openEdit(const Employee& employee);
     void closeForm();
     void deleteEmployee(const Employee& employee);
-    void reload();
+    void reload() override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void render() override;
 
 private:
-    void render();
     QWidget* buildTable(const PageSlice<Employee>& slice, QWidget* parent);
     QWidget* buildCards(const PageSlice<Employee>& slice, QWidget* parent);
     QWidget* rowActions(const Employee& employee, QWidget* parent);
@@ -54,13 +46,6 @@ private:
     QString salaryText(const Employee& employee) const;
     void openForm(std::optional<Employee> employee);
 
-    HrEnvironment m_env;
-    PermissionGuard m_rights;
-    std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<EmployeesState> m_state;
-    std::unique_ptr<ListFrame> m_frame;
-    std::unique_ptr<ListFrameReader> m_reader;
-    LaterRender* m_later = nullptr;
-    bool m_wide = true;
     QPointer<EmployeeFormPage> m_form;
 };

@@ -54,53 +54,18 @@ const QStringList& loanTypes()
     return types;
 }
 
-// Queued so a control is never destroyed inside its own signal.
-template <typename F>
-void later(QObject* owner, F f)
-{
-    QMetaObject::invokeMethod(owner, std::move(f), Qt::QueuedConnection);
-}
-
 } // namespace
 
 LoansTab::LoansTab(HrEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, kModule)
-    , m_db(m_env.openDatabase())
+    : HrListTab(std::move(env), kModule, QStringLiteral("loans"), loanListTables(), kTableWidth, parent)
     , m_state(std::make_unique<LoansState>())
 {
-    setObjectName(QStringLiteral("loansTab"));
-    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("loansSearch"), QString());
-    m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
-    m_later = new LaterRender(this, [this] { render(); });
-    if (m_db)
-        m_reader = std::make_unique<ListFrameReader>(this, m_db, loanListTables(), [this] { reload(); });
-    render();
-    reload();
-}
-
-LoansTab::~LoansTab()
-{
-    if (m_reader)
-        m_reader->stop();
+    start();
 }
 
 LoanForm* LoansTab::form() const
 {
     return m_form.data();
-}
-
-void LoansTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= kTableWidth;
-    const int margin = event->size().width() >= 700 ? 16 : 12;
-    m_frame->listLayout()->setContentsMargins(margin, margin, margin, margin);
-    if (wide != m_wide) {
-        m_wide = wide;
-        m_later->request();
-    }
 }
 
 void LoansTab::reload()
@@ -109,14 +74,14 @@ void LoansTab::reload()
         return;
     m_reader->load(m_state->filter(m_env.tenant()), m_state->pageToLoad(), loadLoanPage, [this](LoanListPage page) {
         m_state->setResult(std::move(page));
-        m_later->request();
+        requestRender();
     });
 }
 
 void LoansTab::filtersChanged()
 {
     reload();
-    m_later->request();
+    requestRender();
 }
 
 void LoansTab::setEmployeeFilter(const QString& employeeId)
@@ -170,7 +135,7 @@ void LoansTab::render()
     auto* employee = new HrSearchSelect(
         employeeIds, m_state->employeeFilter().isEmpty() ? std::nullopt : std::optional<QString>(m_state->employeeFilter()),
         [employeeNames](const QString& id) { return employeeNames.value(id); },
-        [this](const QString& picked) { later(this, [this, picked] { setEmployeeFilter(picked); }); }, text("attendanceEmployee"),
+        [this](const QString& picked) { later([this, picked] { setEmployeeFilter(picked); }); }, text("attendanceEmployee"),
         page);
     employee->setObjectName(QStringLiteral("loansEmployeeFilter"));
     employee->setFixedWidth(210);
@@ -184,7 +149,7 @@ void LoansTab::render()
     auto* department = new HrSearchSelect(
         departments, departments.contains(m_state->departmentFilter()) ? m_state->departmentFilter() : QString(),
         [departmentNames](const QString& id) { return id.isEmpty() ? text("all") : departmentNames.value(id); },
-        [this](const QString& picked) { later(this, [this, picked] { setDepartmentFilter(picked); }); }, text("hrDepartments"),
+        [this](const QString& picked) { later([this, picked] { setDepartmentFilter(picked); }); }, text("hrDepartments"),
         page);
     department->setObjectName(QStringLiteral("loansDepartmentFilter"));
     department->setFixedWidth(180);
@@ -192,7 +157,7 @@ void LoansTab::render()
     auto* type = new HrSearchSelect(
         QStringList{QString()} + loanTypes(), m_state->typeFilter(),
         [](const QString& item) { return item.isEmpty() ? text("all") : kv::t(QStringLiteral("loanType_") + item); },
-        [this](const QString& picked) { later(this, [this, picked] { setTypeFilter(picked); }); }, text("loanType"), page);
+        [this](const QString& picked) { later([this, picked] { setTypeFilter(picked); }); }, text("loanType"), page);
     type->setObjectName(QStringLiteral("loansTypeFilter"));
     type->setFixedWidth(170);
 
@@ -203,14 +168,14 @@ void LoansTab::render()
                 return text("all");
             return text(item == QLatin1StringView("settled") ? "loanSettled" : "loanOutstanding");
         },
-        [this](const QString& picked) { later(this, [this, picked] { setRemainingFilter(picked); }); }, text("remaining"), page);
+        [this](const QString& picked) { later([this, picked] { setRemainingFilter(picked); }); }, text("remaining"), page);
     remaining->setObjectName(QStringLiteral("loansRemainingFilter"));
     remaining->setFixedWidth(170);
 
     auto* range = new ReportDateFilter(
         m_state->rangeFrom(), m_state->rangeTo(),
         [this](std::optional<QDateTime> from, std::optional<QDateTime> to) {
-            later(this, [this, from, to] { setRange(from, to); });
+            later([this, from, to] { setRange(from, to); });
         },
         page);
     range->setObjectName(QStringLiteral("loansDateFilter"));
@@ -221,13 +186,13 @@ void LoansTab::render()
         clear->setObjectName(QStringLiteral("loansClearEmployee"));
         clear->setFlat(true);
         clear->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(this).danger.name()));
-        connect(clear, &QPushButton::clicked, this, [this] { later(this, [this] { setEmployeeFilter(QString()); }); });
+        connect(clear, &QPushButton::clicked, this, [this] { later([this] { setEmployeeFilter(QString()); }); });
         filters << clear;
     }
 
     QList<QWidget*> actions;
     if (m_rights.can(PermAction::add)) {
-        auto* add = new DepotAddButton([this] { later(this, [this] { openNew(); }); },
+        auto* add = new DepotAddButton([this] { later([this] { openNew(); }); },
                                        [this](PermAction action) { return m_rights.can(action); }, page);
         add->setObjectName(QStringLiteral("loansAdd"));
         actions << add;
@@ -263,7 +228,7 @@ void LoansTab::render()
         auto* holderColumn = new QVBoxLayout(holder);
         holderColumn->setContentsMargins(0, 0, 0, 0);
         holderColumn->setSpacing(8);
-        holderColumn->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
+        holderColumn->addWidget(isWide() ? buildTable(slice, holder) : buildCards(slice, holder));
         if (ListPager* pager = ListFrame::pager(slice, [this](int chosen) { setPage(chosen); }, holder)) {
             pager->setObjectName(QStringLiteral("loansPager"));
             holderColumn->addWidget(pager);
@@ -278,9 +243,9 @@ void LoansTab::render()
 QWidget* LoansTab::rowActions(const HrLoan& loan, QWidget* parent)
 {
     auto* buttons = new DepotEditDeleteButtons(
-        {.print = [this, loan] { later(this, [this, loan] { printLoan(loan); }); },
-         .edit = [this, loan] { later(this, [this, loan] { openEdit(loan); }); },
-         .remove = [this, loan] { later(this, [this, loan] { deleteLoan(loan); }); }},
+        {.print = [this, loan] { later([this, loan] { printLoan(loan); }); },
+         .edit = [this, loan] { later([this, loan] { openEdit(loan); }); },
+         .remove = [this, loan] { later([this, loan] { deleteLoan(loan); }); }},
         [this](PermAction action) { return m_rights.can(action); }, parent);
     buttons->setObjectName(QStringLiteral("loanRowActions"));
     return buttons;
@@ -443,10 +408,10 @@ void LoansTab::showForm(LoanFormValues values)
                     // No way back while a save runs.
                     if (raw->m_form && raw->m_form->saving())
                         return;
-                    later(raw, [raw] { raw->closeForm(); });
+                    raw->later([raw] { raw->closeForm(); });
                 });
             self->m_form = new LoanForm(self->m_env, *self->m_state, std::move(*lookups), self->m_rights,
-                                        [raw = self.data()] { later(raw, [raw] { raw->closeForm(); }); },
+                                        [raw = self.data()] { raw->later([raw] { raw->closeForm(); }); },
                                         self->m_frame->formPage());
             layout->addWidget(self->m_form, 1);
             self->m_frame->showFormPage();

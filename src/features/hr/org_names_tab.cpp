@@ -52,37 +52,11 @@ void writeName(AppDatabase& db, const QString& tenant, const std::optional<QStri
 } // namespace
 
 HrNamesTab::HrNamesTab(const HrNameListKind& kind, HrEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, hrTabModule(kind.titleKey).value_or(QString()))
-    , m_db(m_env.openDatabase())
+    : HrListTab(std::move(env), hrTabModule(kind.titleKey).value_or(QString()), kind.objectPrefix,
+                QSet<QString>{kind.table, QStringLiteral("employees")}, kWideList, parent)
     , m_state(std::make_unique<HrNamesState>(kind))
 {
-    setObjectName(kind.objectPrefix + QStringLiteral("Tab"));
-    m_frame = std::make_unique<ListFrame>(this, kind.objectPrefix + QStringLiteral("Search"), QString());
-    m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
-    m_later = new LaterRender(this, [this] { render(); });
-    if (m_db)
-        m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{kind.table, QStringLiteral("employees")},
-                                                     [this] { reload(); });
-    render();
-    reload();
-}
-
-HrNamesTab::~HrNamesTab()
-{
-    if (m_reader)
-        m_reader->stop();
-}
-
-void HrNamesTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= kWideList;
-    if (wide != m_wide) {
-        m_wide = wide;
-        m_later->request();
-    }
+    start();
 }
 
 void HrNamesTab::reload()
@@ -91,7 +65,7 @@ void HrNamesTab::reload()
         return;
     m_reader->load(m_state->filter(m_env.tenant()), 0, loadHrNames, [this](QList<HrNameRow> rows) {
         m_state->setRows(std::move(rows));
-        m_later->request();
+        requestRender();
     });
 }
 
@@ -132,7 +106,7 @@ QWidget* HrNamesTab::buildRows(QWidget* parent)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(0);
     int row = 0;
-    if (m_wide) {
+    if (isWide()) {
         const char* heads[] = {"srNo", "name", "action"};
         for (int c = 0; c < 3; ++c)
             grid->addWidget(hrPlainLabel(tx(heads[c]), box, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;")),
@@ -149,7 +123,7 @@ QWidget* HrNamesTab::buildRows(QWidget* parent)
         auto* divider = new QFrame(box);
         divider->setFixedHeight(1);
         divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colours.border.name()));
-        grid->addWidget(divider, row++, 0, 1, m_wide ? 3 : 2);
+        grid->addWidget(divider, row++, 0, 1, isWide() ? 3 : 2);
         auto* buttons = hrRowButtons(
             this, [this, entry] { startEdit(entry); }, [this, entry] { deleteRow(entry); },
             [this](PermAction action) { return m_rights.can(action); }, box);
@@ -157,7 +131,7 @@ QWidget* HrNamesTab::buildRows(QWidget* parent)
         auto* name = hrPlainLabel(entry.name, box, QStringLiteral("font-size: @fontBody; font-weight: 700; padding: 8px 0;"),
                           prefix + QStringLiteral("NameCell"));
         ++position;
-        if (m_wide) {
+        if (isWide()) {
             grid->addWidget(hrPlainLabel(QString::number(position), box, QStringLiteral("font-size: @fontSmall;")), row, 0);
             grid->addWidget(name, row, 1);
             grid->addWidget(buttons, row, 2);

@@ -58,37 +58,12 @@ QString leftOutText(const std::vector<PayrollLeftOut>& leftOut)
 } // namespace
 
 PayrollTab::PayrollTab(HrEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, kModule)
-    , m_db(m_env.openDatabase())
+    : HrListTab(std::move(env), kModule, QStringLiteral("payroll"), payrollListTables(), breakpoint::toolbar, parent)
     , m_state(std::make_unique<PayrollTabState>())
 {
-    setObjectName(QStringLiteral("payrollTab"));
-    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("payrollSearch"), text("searchEmployees"));
-    m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
+    m_frame->search()->setPlaceholderText(text("searchEmployees"));
     connect(m_frame->search(), &QLineEdit::textChanged, this, &PayrollTab::setSearch);
-    m_later = new LaterRender(this, [this] { render(); });
-    if (m_db)
-        m_reader = std::make_unique<ListFrameReader>(this, m_db, payrollListTables(), [this] { reload(); });
-    render();
-    reload();
-}
-
-PayrollTab::~PayrollTab()
-{
-    if (m_reader)
-        m_reader->stop();
-}
-
-void PayrollTab::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= breakpoint::toolbar;
-    if (wide != m_wide) {
-        m_wide = wide;
-        m_later->request();
-    }
+    start();
 }
 
 void PayrollTab::reload()
@@ -97,7 +72,7 @@ void PayrollTab::reload()
         return;
     m_reader->load(m_state->filter(m_env.tenant()), m_state->pageToLoad(), loadPayrollPage, [this](PayrollListPage page) {
         m_state->setResult(std::move(page));
-        m_later->request();
+        requestRender();
     });
 }
 
@@ -114,14 +89,14 @@ void PayrollTab::setStatusFilter(const QString& status)
 {
     m_state->setStatusFilter(status);
     reload();
-    m_later->request();
+    requestRender();
 }
 
 void PayrollTab::setPeriodFilter(const QString& key)
 {
     m_state->setPeriodFilter(key);
     reload();
-    m_later->request();
+    requestRender();
 }
 
 void PayrollTab::setPage(int page)
@@ -203,7 +178,7 @@ void PayrollTab::render()
     } else {
         column->addWidget(hrListScroll(page, QStringLiteral("payrollScroll"),
                                        [&](QVBoxLayout* rows, QWidget* holder) {
-                                           rows->addWidget(m_wide ? buildTable(slice, holder) : buildCards(slice, holder));
+                                           rows->addWidget(isWide() ? buildTable(slice, holder) : buildCards(slice, holder));
                                            if (ListPager* pager = ListFrame::pager(
                                                    slice, [this](int chosen) { setPage(chosen); }, holder)) {
                                                pager->setObjectName(QStringLiteral("payrollPager"));
@@ -458,7 +433,7 @@ void PayrollTab::generate(const PayrollPeriod& period)
                 return;
             }
             self->m_generating = false;
-            self->m_later->request();
+            self->requestRender();
             if (error) {
                 AppNotify::error(exceptionText(error));
                 return;

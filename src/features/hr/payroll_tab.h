@@ -1,19 +1,15 @@
 #pragma once
 
 #include "features/hr/generate_payroll_dialog.h"
-#include "features/hr/hr_environment.h"
+#include "features/hr/hr_list_tab.h"
 #include "features/hr/payroll_pay_dialog.h"
 #include "features/hr/payroll_tab_state.h"
 #include "ui/widgets/permission_guard.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <memory>
 
-class LaterRender;
-class ListFrame;
-class ListFrameReader;
 class QPushButton;
 
 // The HR hub's payroll tab: the tenant's payslips, newest month first, filtered by status, month
@@ -21,16 +17,14 @@ class QPushButton;
 // it. Generates a month through the generate dialog on the database worker, pays an unpaid
 // payslip through the pay dialog, marks a paid one unpaid and deletes one. Runs in the scope of
 // "hr.payroll": its rights decide the actions.
-class PayrollTab : public QWidget {
+class PayrollTab : public HrListTab {
     Q_OBJECT
 public:
     static inline const QString kModule = QStringLiteral("hr.payroll");
 
     explicit PayrollTab(HrEnvironment env, QWidget* parent = nullptr);
-    ~PayrollTab() override;
 
     PayrollTabState& state() { return *m_state; }
-    bool isWide() const { return m_wide; }
     bool generating() const { return m_generating; }
     GeneratePayrollDialog* generateDialog() const { return m_dialog.data(); }
 
@@ -47,13 +41,12 @@ public:
     void markPaid(const QString& payslipId, const PayrollPayDialogState::Choice& choice);
     void markUnpaid(const PayrollRecord& payslip);
     void deletePayslip(const PayrollRecord& payslip);
-    void reload();
+    void reload() override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void render() override;
 
 private:
-    void render();
     QWidget* buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent);
     QWidget* buildCards(const PageSlice<PayrollListRow>& slice, QWidget* parent);
     QWidget* rowActions(const PayrollListRow& row, QWidget* parent);
@@ -61,14 +54,7 @@ private:
     QWidget* employeeCell(const PayrollListRow& row, QWidget* parent);
     QString periodText(const PayrollRecord& payslip) const;
 
-    HrEnvironment m_env;
-    PermissionGuard m_rights;
-    std::shared_ptr<AppDatabase> m_db;
     std::unique_ptr<PayrollTabState> m_state;
-    std::unique_ptr<ListFrame> m_frame;
-    std::unique_ptr<ListFrameReader> m_reader;
-    LaterRender* m_later = nullptr;
-    bool m_wide = true;
     bool m_generating = false;
     QPointer<QPushButton> m_generateButton;
     QPointer<GeneratePayrollDialog> m_dialog;

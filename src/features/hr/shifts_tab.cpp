@@ -51,36 +51,29 @@ QString ShiftsTab::timeText(const QTime& time)
 }
 
 ShiftsTab::ShiftsTab(HrEnvironment env, QWidget* parent)
-    : QWidget(parent)
-    , m_env(std::move(env))
-    , m_rights(m_env.permissions, hrTabModule(QStringLiteral("hrShifts")).value_or(QString()))
-    , m_db(m_env.openDatabase())
+    : HrListTab(std::move(env), hrTabModule(QStringLiteral("hrShifts")).value_or(QString()), QStringLiteral("shifts"),
+                QSet<QString>{QStringLiteral("shifts"), QStringLiteral("employees")}, kWideList, parent)
     , m_state(std::make_unique<ShiftsState>())
 {
-    setObjectName(QStringLiteral("shiftsTab"));
-    m_frame = std::make_unique<ListFrame>(this, QStringLiteral("shiftsSearch"), QString());
-    m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
-    m_later = new LaterRender(this, [this] { render(); });
-    if (m_db)
-        m_reader = std::make_unique<ListFrameReader>(this, m_db, QSet<QString>{QStringLiteral("shifts"), QStringLiteral("employees")},
-                                                     [this] { reload(); });
-    render();
-    reload();
-}
-
-ShiftsTab::~ShiftsTab()
-{
-    if (m_reader)
-        m_reader->stop();
+    start();
 }
 
 void ShiftsTab::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    const bool wide = event->size().width() >= kWideList;
-    if (wide != m_wide) {
-        m_wide = wide;
-        m_later->request();
+    // The list switches in the base, the form at its own width.
+    HrListTab::resizeEvent(event);
+    const bool wideForm = event->size().width() >= kWideForm;
+    if (wideForm != m_wideForm) {
+        m_wideForm = wideForm;
+        // The open form is drawn again on a later turn, its typed values kept in the state.
+        if (m_state->formOpen())
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_state->formOpen())
+                        renderForm();
+                },
+                Qt::QueuedConnection);
     }
 }
 
@@ -90,7 +83,7 @@ void ShiftsTab::reload()
         return;
     m_reader->load(m_state->filter(m_env.tenant()), 0, loadShiftRows, [this](QList<ShiftRow> rows) {
         m_state->setRows(std::move(rows));
-        m_later->request();
+        requestRender();
     });
 }
 
@@ -129,8 +122,8 @@ QWidget* ShiftsTab::buildRows(QWidget* parent)
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(0);
     int row = 0;
-    const int columns = m_wide ? 5 : 2;
-    if (m_wide) {
+    const int columns = isWide() ? 5 : 2;
+    if (isWide()) {
         const struct {
             const char* key;
             int width;
@@ -164,7 +157,7 @@ QWidget* ShiftsTab::buildRows(QWidget* parent)
         const QString in = timeText(shiftTimeOf(entry.checkInMinutes));
         const QString out = checkOutShown(entry.checkInMinutes, entry.checkOutMinutes);
         ++position;
-        if (m_wide) {
+        if (isWide()) {
             grid->addWidget(hrPlainLabel(QString::number(position), box, plain), row, 0);
             grid->addWidget(hrPlainLabel(entry.name, box, bold, QStringLiteral("shiftNameCell")), row, 1);
             grid->addWidget(hrPlainLabel(in, box, plain, QStringLiteral("shiftCheckInCell")), row, 2);
@@ -229,7 +222,7 @@ void ShiftsTab::renderForm()
     connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { m_state->setName(text); });
     m_nameField = field;
     auto* fields = new QWidget(card);
-    const bool sideBySide = width() >= kWideForm;
+    const bool sideBySide = m_wideForm;
     QBoxLayout* line = sideBySide ? static_cast<QBoxLayout*>(new QHBoxLayout(fields)) : new QVBoxLayout(fields);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(24);

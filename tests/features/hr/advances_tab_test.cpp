@@ -8,6 +8,7 @@
 #include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "domain/payroll/employee_advance_service.h"
+#include "features/hr/advances_queries.h"
 #include "features/hr/advances_tab.h"
 #include "support/wait.h"
 #include "ui/widgets/hr_controls.h"
@@ -108,6 +109,15 @@ protected:
                 credit += line.credit;
             }
         return {debit, credit};
+    }
+    QString liveAdvanceOf(const QString& employee)
+    {
+        return db()
+            .customSelect(QStringLiteral("SELECT id FROM employee_advances WHERE tenant_id = ? AND employee_id = ? AND is_deleted = 0 "
+                                         "ORDER BY rowid LIMIT 1"),
+                          {tenant, employee})
+            .scalar()
+            .toText();
     }
     bool queued(const QString& table, const QString& id, qint64 since)
     {
@@ -307,6 +317,79 @@ TEST_F(AdvancesTabTest, ANewAdvanceIsPaidAndADeleteUndoesItsPostings)
     EXPECT_TRUE(queued(QStringLiteral("employee_advances"), row.advance.id, queuedBefore));
     EXPECT_EQ(m_pushes, 2);
     ASSERT_TRUE(processEventsUntil([&] { return tab->state().result().slice.total == 0; }));
+}
+
+TEST_F(AdvancesTabTest, EveryFilterCountsItsLiveAdvancesAndOffersOnlyWhatItCanFind)
+{
+    advance(m_karim, 100, 1);
+    const QString bare = advance(m_karim, 200, 2);
+    advance(m_zahra, 300, 3);
+    const QString removed = advance(m_zahra, 400, 4);
+    EmployeeAdvanceService(db(), tenant, QStringLiteral("u1")).remove(removed);
+    // An advance kept without a department, and another tenant's advance in the same department.
+    db().customStatement(QStringLiteral("UPDATE employee_advances SET department_id = NULL WHERE id = ?"), {bare});
+    db().customStatement(QStringLiteral("INSERT INTO employee_advances (id, tenant_id, advance_number, advance_date, employee_id, "
+                                        "department_id, amount) VALUES ('adv-x', 'other', 'ADV-1', 1767225600, ?, 'dept-stores', 9)"),
+                         {m_zahra});
+    const auto counted = [&](const QString& employee, const QString& department) {
+        return db()
+            .customSelect(QStringLiteral("SELECT count(*) FROM employee_advances WHERE tenant_id = ? AND is_deleted = 0 AND (?2 = '' OR "
+                                         "employee_id = ?2) AND (?3 = '' OR department_id = ?3)"),
+                          {tenant, employee, department})
+            .scalar()
+            .toInt();
+    };
+    struct Case {
+        QString employee, department;
+        int expected;
+    };
+    const Case cases[] = {{QString(), QString(), 3},
+                          {m_karim, QString(), 2},
+                          {QString(), QStringLiteral("dept-sales"), 1},
+                          {QString(), QStringLiteral("dept-stores"), 1},
+                          {m_karim, QStringLiteral("dept-stores"), 0},
+                          {m_zahra, QStringLiteral("dept-stores"), 1},
+                          {QStringLiteral("nobody"), QString(), 0}};
+    for (const Case& c : cases) {
+        const AdvanceListPage page = loadAdvancePage(db(), AdvanceListFilter{tenant, c.employee, c.department}, 0);
+        const std::string what = (c.employee + u'/' + c.department).toStdString();
+        EXPECT_EQ(page.slice.total, c.expected) << what;
+        EXPECT_EQ(page.slice.total, counted(c.employee, c.department)) << what;
+        EXPECT_EQ(page.slice.rows.size(), c.expected) << what;
+        EXPECT_EQ(page.advanceCount, 3) << what;
+        // Zahra stays a choice for her live advance; Stores stays one by it, not by the other tenant's.
+        EXPECT_EQ(page.employeeOptions.size(), 2) << what;
+        ASSERT_EQ(page.departmentOptions.size(), 2) << what;
+    }
+    EmployeeAdvanceService(db(), tenant, QStringLiteral("u1")).remove(liveAdvanceOf(m_zahra));
+    const AdvanceListPage after = loadAdvancePage(db(), AdvanceListFilter{tenant}, 0);
+    EXPECT_EQ(after.slice.total, 2);
+    ASSERT_EQ(after.employeeOptions.size(), 1) << "no live advance of Zahra is left";
+    EXPECT_EQ(after.employeeOptions.front().first, m_karim);
+    ASSERT_EQ(after.departmentOptions.size(), 1);
+    EXPECT_EQ(after.departmentOptions.front().first, QStringLiteral("dept-sales"));
+}
+
+TEST_F(AdvancesTabTest, ATabClosedBeforeItsFirstFrameOrDuringASaveLeavesNothingBehind)
+{
+    advance(m_karim, 1000, 2);
+    // Closed before the loop ever ran: its first read and its first drawing are still queued.
+    std::make_unique<AdvancesTab>(env()).reset();
+    pump();
+    // Closed while a save runs: the advance is written and pushed, and nothing touches the tab.
+    auto tab = openTab();
+    tab->openNew();
+    ASSERT_TRUE(processEventsUntil([&] { return tab->formReady(); }));
+    tab->pickEmployee(m_zahra);
+    tab->pickAccount(QStringLiteral("acc-till"));
+    tab->setAmountText(QStringLiteral("75"));
+    tab->save();
+    EXPECT_TRUE(tab->saving());
+    tab.reset();
+    ASSERT_TRUE(processEventsUntil([&] { return m_pushes == 1; }));
+    pump();
+    EXPECT_EQ(db().employeeAdvances().count(Query{.where = QStringLiteral("\"employee_id\" = ?"), .args = {m_zahra}}), 1);
+    EXPECT_NE(lastNote(), kv::t(QStringLiteral("advanceSaved"))) << "no notice of a closed tab";
 }
 
 TEST_F(AdvancesTabTest, WithoutRightsTheAddEditAndDeleteControlsAreGone)

@@ -1,8 +1,10 @@
 // The attendance tab as a widget on a real encrypted business file: a shift chosen, the sheet
 // saved whole through the service with its notice and saved marks, a row without a check-in
-// naming the employee with nothing written, and the add right asked for unsaved rows.
+// naming the employee with nothing written, the add right asked for unsaved rows, and the sheet
+// as a table or as cards by its width.
 #include "hr_tab_fixture.h"
 
+#include "base/localization/builtin_catalogue.h"
 #include "base/permission_catalogue.h"
 #include "features/hr/attendance_tab.h"
 #include "session/permission_state.h"
@@ -12,7 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
+namespace attendance_tab_test {
 
 class AttendanceTabTest : public HrTabTest {
 protected:
@@ -30,10 +32,10 @@ protected:
         return e;
     }
 
-    std::unique_ptr<AttendanceTab> openSheet()
+    std::unique_ptr<AttendanceTab> openSheet(int width = 1200)
     {
         auto tab = std::make_unique<AttendanceTab>(env());
-        tab->resize(1200, 740);
+        tab->resize(width, 740);
         tab->show();
         EXPECT_TRUE(processEventsUntil([&] { return tab->state().delivered(); }));
         tab->chooseShift(QStringLiteral("shift-day"));
@@ -93,4 +95,73 @@ TEST_F(AttendanceTabTest, EditWithoutAddIsRefusedOnAnUnsavedRowAndNothingIsWritt
     EXPECT_EQ(m_pushes, 0);
 }
 
-} // namespace
+TEST_F(AttendanceTabTest, TheSheetIsATableFrom900PxAndCardsThatFitBelow)
+{
+    struct Case {
+        int width;
+        bool table;
+        bool actionsBesideCounters;
+    };
+    const Case cases[] = {{1200, true, true}, {900, true, true}, {899, false, true}, {700, false, true}, {699, false, false}, {420, false, false}};
+    for (const char* code : {"en", "fa"}) {
+        const QString language = QString::fromLatin1(code);
+        kv::setTranslateHook([language](const QString& key) { return BuiltinCatalogue::instance().ownText(language, key); });
+        for (const Case& c : cases) {
+            const QString what = QStringLiteral("%1 at %2 px").arg(language).arg(c.width);
+            auto tab = openSheet(c.width);
+            const auto shown = [&](const char* name) {
+                int n = 0;
+                for (QWidget* w : tab->findChildren<QWidget*>(QString::fromLatin1(name)))
+                    n += w->isVisibleTo(tab.get()) ? 1 : 0;
+                return n;
+            };
+            EXPECT_EQ(shown("attendanceHeader"), c.table ? 1 : 0) << what.toStdString();
+            EXPECT_EQ(shown("attendanceRow"), c.table ? 3 : 0) << what.toStdString();
+            EXPECT_EQ(shown("attendanceCard"), c.table ? 0 : 3) << what.toStdString();
+            // Every row or card holds the whole row: its status, both times and the note.
+            for (const char* part : {"attendanceStatus", "attendanceCheckIn", "attendanceCheckOut", "attendanceNote"})
+                EXPECT_EQ(shown(part), 3) << part << ' ' << what.toStdString();
+            // Nothing is cut: the rows' holder needs no more than the tab gives it.
+            auto* holder = tab->findChild<QWidget*>(c.table ? QStringLiteral("attendanceTable") : QStringLiteral("attendanceCards"));
+            ASSERT_NE(holder, nullptr) << what.toStdString();
+            EXPECT_LE(holder->minimumSizeHint().width(), c.width - 24) << what.toStdString();
+            auto* present = tab->findChild<QLabel*>(QStringLiteral("attendanceCount_present"));
+            ASSERT_NE(present, nullptr);
+            ASSERT_NE(tab->saveButton(), nullptr);
+            auto* bar = tab->findChild<QWidget*>(QStringLiteral("attendanceBottomBar"));
+            const int counterY = present->mapTo(bar, QPoint(0, 0)).y();
+            const int saveY = tab->saveButton()->mapTo(bar, QPoint(0, 0)).y();
+            EXPECT_EQ(saveY < counterY + present->height(), c.actionsBesideCounters) << what.toStdString();
+            EXPECT_LE(tab->saveButton()->mapTo(tab.get(), QPoint(tab->saveButton()->width(), 0)).x(), c.width) << what.toStdString();
+        }
+    }
+    kv::setTranslateHook({});
+}
+
+TEST_F(AttendanceTabTest, AnAbsentCardStillShowsItsTimesAsDashesThatCannotBePressed)
+{
+    auto tab = openSheet(640);
+    const QString first = tab->state().rows().front().id;
+    tab->setStatus(first, QStringLiteral("absent"));
+    pump();
+    QFrame* card = nullptr;
+    for (QFrame* c : tab->findChildren<QFrame*>(QStringLiteral("attendanceCard")))
+        if (c->property("employeeId").toString() == first)
+            card = c;
+    ASSERT_NE(card, nullptr);
+    for (const char* name : {"attendanceCheckIn", "attendanceCheckOut"}) {
+        auto* button = card->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->isEnabled()) << name;
+        EXPECT_TRUE(button->text().endsWith(QStringLiteral("\u2014"))) << name;
+    }
+    tab->setStatus(first, QStringLiteral("present"));
+    pump();
+    for (QFrame* c : tab->findChildren<QFrame*>(QStringLiteral("attendanceCard"))) {
+        if (c->property("employeeId").toString() == first) {
+            EXPECT_TRUE(c->findChild<QPushButton*>(QStringLiteral("attendanceCheckIn"))->isEnabled());
+        }
+    }
+}
+
+} // namespace attendance_tab_test

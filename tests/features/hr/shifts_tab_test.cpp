@@ -15,7 +15,7 @@
 
 #include <deque>
 
-namespace {
+namespace shifts_tab_test {
 
 class ShiftsTabTest : public HrTabTest {
 protected:
@@ -112,6 +112,31 @@ TEST_F(ShiftsTabTest, AShiftPastMidnightIsStoredAsMinutesAndShownWithTheNextDay)
         << outs.join(u'|').toStdString();
 }
 
+TEST_F(ShiftsTabTest, TheFormsFieldsStandSideBySideFrom760PxAndStackBelowKeepingWhatWasTyped)
+{
+    auto tab = openTab();
+    tab->openNew();
+    pump();
+    ASSERT_NE(tab->nameField(), nullptr);
+    tab->nameField()->setText(QStringLiteral("Evening"));
+    const std::pair<int, bool> widths[] = {{1100, true}, {760, true}, {759, false}, {700, false}, {900, true}};
+    for (const auto& [width, sideBySide] : widths) {
+        tab->resize(width, 700);
+        pump();
+        QLineEdit* name = tab->nameField();
+        ASSERT_NE(name, nullptr) << width;
+        EXPECT_EQ(name->text(), QStringLiteral("Evening")) << width;
+        QPushButton* checkIn = nullptr;
+        for (QPushButton* button : tab->findChildren<QPushButton*>(QStringLiteral("shiftCheckInField")))
+            if (button->isVisibleTo(tab.get()))
+                checkIn = button;
+        ASSERT_NE(checkIn, nullptr) << width;
+        const int nameTop = name->mapTo(tab.get(), QPoint(0, 0)).y();
+        const int buttonTop = checkIn->mapTo(tab.get(), QPoint(0, 0)).y();
+        EXPECT_EQ(buttonTop < nameTop + name->height(), sideBySide) << width;
+    }
+}
+
 TEST_F(ShiftsTabTest, ARefusedFormWritesNothingAndStaysOpen)
 {
     auto tab = openTab();
@@ -173,4 +198,4 @@ TEST_F(ShiftsTabTest, AFailingDeleteIsShownAndTheRowKept)
     EXPECT_EQ(tab->state().rows().size(), 1);
 }
 
-} // namespace
+} // namespace shifts_tab_test
