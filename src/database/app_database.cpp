@@ -715,8 +715,17 @@ void AppDatabase::createIndexes()
                                       "(tenant_id, lower(production_number))"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_production_raw_lines_entry ON production_raw_lines (production_entry_id)"));
+    // The produced lines by run and product: a run's lines, and whether a run made a product
+    // (the production reports' product chip), read from the index alone.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_production_output_lines_entry"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_output_lines_run_product ON production_output_lines "
+                                      "(production_entry_id, product_id)"));
+    // An automatic run's lines by run: without these each report read of a run's lines went
+    // through every automatic line of the file.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_output_lines_run_product ON "
+                                      "auto_production_output_lines (auto_production_entry_id, product_id)"));
     executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_production_output_lines_entry ON production_output_lines (production_entry_id)"));
+        "CREATE INDEX IF NOT EXISTS idx_auto_production_raw_lines_run ON auto_production_raw_lines (auto_production_entry_id)"));
     // The depot's items list walks its live items in name order.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));
