@@ -165,7 +165,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_product_warehouse_stock_product"),
                            QStringLiteral("idx_product_warehouse_stock_quantity"),
                            QStringLiteral("idx_production_entries_number"),
-                           QStringLiteral("idx_production_output_lines_run_product"),
+                           QStringLiteral("idx_production_output_lines_run_sums"),
                            QStringLiteral("idx_production_raw_lines_entry"),
                            QStringLiteral("idx_production_raw_relations_list"),
                            QStringLiteral("idx_production_relation_output_items_relation"),

@@ -180,8 +180,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(product_id, warehouse_id, quantity)",
         "index|idx_production_entries_number|CREATE INDEX idx_production_entries_number ON production_entries "
         "(tenant_id, lower(production_number))",
-        "index|idx_production_output_lines_run_product|CREATE INDEX idx_production_output_lines_run_product ON "
-        "production_output_lines (production_entry_id, product_id)",
+        "index|idx_production_output_lines_run_sums|CREATE INDEX idx_production_output_lines_run_sums ON production_output_lines "
+        "(production_entry_id, product_id, unit_factor, qty, qty_damage, total_cost, expenses, unit_cost)",
         "index|idx_production_raw_lines_entry|CREATE INDEX idx_production_raw_lines_entry ON production_raw_lines "
         "(production_entry_id)",
         "index|idx_production_raw_relations_list|CREATE INDEX idx_production_raw_relations_list ON production_raw_relations "
