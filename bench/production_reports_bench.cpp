@@ -1,5 +1,5 @@
 // The production report tabs on a big book: each tab's first page as the screen reads it (the
-// tab's totals, then its first page of rows; the wastage tab whole), over the last year, with and
+// tab's totals, then its first page of rows), over the last year, with and
 // without a product chip, cold: a new connection with the book's file evicted from the system's
 // cache. Plans are made without statistics, as on a user's file. Each figure carries the load.
 //
