@@ -1,5 +1,8 @@
 #include "domain/reports/production_report_queries.h"
 
+#include "database/app_database.h"
+#include "domain/stock/production_units.h"
+
 #include "support/business_file.h"
 #include "support/production_rows.h"
 
@@ -378,9 +381,12 @@ TEST_F(ProductionReportQueriesTest, WastageShownPagedAndSummedInTheLinesUnitOne)
         QStringList expected;
         ProductionWastageTotals sum;
         for (const Line& line : lines) {
-            const bool known = QString::fromLatin1(line.material) != QStringLiteral("gone");
-            const double f = !known ? 1 : line.factor > 0 ? line.factor : 12;
-            const ProductionWastage w = productionWastage(line.used / f, line.damaged / f, line.recycled / f, line.unitCost * f);
+            // Converted by the unit rules themselves; a deleted material is not converted.
+            const std::optional<Product> material = db().products().findByKey(QString::fromLatin1(line.material));
+            const bool known = material && !material->isDeleted;
+            const auto one = [&](double quantity) { return known ? productionUnitOneQty(*material, line.factor, quantity) : quantity; };
+            const double unitCost = known ? productionUnitOneCost(*material, line.unitCost, line.factor) : line.unitCost;
+            const ProductionWastage w = productionWastage(one(line.used), one(line.damaged), one(line.recycled), unitCost);
             if (!productionWastageShown(w, c.type))
                 continue;
             expected << QStringLiteral("%1 %2 %3 %4").arg(line.material).arg(w.actual).arg(w.recycled).arg(w.cost);
