@@ -1,5 +1,5 @@
 // The production report tabs on a big book: each tab's first page as the screen reads it (the
-// tab's totals, then its first page of rows; the wastage tab whole), over the last year, with and
+// tab's totals, then its first page of rows), over the last year, with and
 // without a product chip, cold: a new connection with the book's file evicted from the system's
 // cache. Plans are made without statistics, as on a user's file. Each figure carries the load.
 //
@@ -10,6 +10,7 @@
 // book is kept beside the generated one and reused.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
+// PRODUCTION_BENCH_PLANS=1: prints each statement a tab ran with its time and its query plan.
 #include "bench_business.h"
 #include "book_bench_env.h"
 #include "book_row_copies.h"
@@ -23,12 +24,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -147,6 +153,46 @@ ProductionBook& book()
     return *shared;
 }
 
+// The statements of one computation with their times, then each one's plan.
+class StatementPlans {
+public:
+    explicit StatementPlans(sqlite3* handle)
+        : m_handle(handle)
+        , m_on(qEnvironmentVariable("PRODUCTION_BENCH_PLANS") == QStringLiteral("1"))
+    {
+        if (m_on)
+            sqlite3_trace_v2(m_handle, SQLITE_TRACE_PROFILE, &StatementPlans::traced, this);
+    }
+    ~StatementPlans()
+    {
+        if (!m_on)
+            return;
+        sqlite3_trace_v2(m_handle, 0, nullptr, nullptr);
+        for (const auto& [sql, nanos] : m_ran) {
+            std::fprintf(stderr, "%10.1f ms  %.400s\n", static_cast<double>(nanos) / 1e6, sql.c_str());
+            sqlite3_stmt* plan = nullptr;
+            if (sqlite3_prepare_v2(m_handle, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &plan, nullptr) == SQLITE_OK)
+                while (sqlite3_step(plan) == SQLITE_ROW)
+                    std::fprintf(stderr, "      %3d %3d  %s\n", sqlite3_column_int(plan, 0), sqlite3_column_int(plan, 1),
+                                 reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+            sqlite3_finalize(plan);
+        }
+    }
+    StatementPlans(const StatementPlans&) = delete;
+    StatementPlans& operator=(const StatementPlans&) = delete;
+
+private:
+    static int traced(unsigned, void* context, void* statement, void* nanos)
+    {
+        auto* self = static_cast<StatementPlans*>(context);
+        self->m_ran.emplace_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)), *static_cast<sqlite3_int64*>(nanos));
+        return 0;
+    }
+    sqlite3* m_handle;
+    bool m_on;
+    std::vector<std::pair<std::string, sqlite3_int64>> m_ran;
+};
+
 void firstPage(benchmark::State& state, int tab, bool chip)
 {
     ProductionBook& b = book();
@@ -165,6 +211,7 @@ void firstPage(benchmark::State& state, int tab, bool chip)
         b.reopenCold();
         state.ResumeTiming();
         const std::clock_t started = std::clock();
+        StatementPlans plans(b.opened.connection->handle());
         const ReportModel model = spec.compute(*b.opened.db, params);
         rows = model.pagedRowCount.value_or(static_cast<int>(model.rows().size()));
         if (spec.paged())

@@ -722,8 +722,18 @@ void AppDatabase::createIndexes()
                                       "(tenant_id, lower(production_number))"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_production_raw_lines_entry ON production_raw_lines (production_entry_id)"));
+    // The produced lines by run and product, with the figures the production reports sum: a
+    // run's lines, whether a run made a product, and a period's totals read from the index alone.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_production_output_lines_entry"));
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_production_output_lines_run_product"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_output_lines_run_sums ON production_output_lines "
+                                      "(production_entry_id, product_id, unit_factor, qty, qty_damage, total_cost, expenses, unit_cost)"));
+    // An automatic run's lines by run: without these each report read of a run's lines went
+    // through every automatic line of the file.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_output_lines_run_product ON "
+                                      "auto_production_output_lines (auto_production_entry_id, product_id)"));
     executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_production_output_lines_entry ON production_output_lines (production_entry_id)"));
+        "CREATE INDEX IF NOT EXISTS idx_auto_production_raw_lines_run ON auto_production_raw_lines (auto_production_entry_id)"));
     // The depot's items list walks its live items in name order.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_items_list_name ON depot_items (tenant_id, is_deleted, name)"));

@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 
@@ -119,6 +120,23 @@ int main(int argc, char** argv)
         typeLine(expenses, QStringLiteral("250"), false);
     settle(500);
     saveScreenshot(window, folder, language, QStringLiteral("manual"), QStringLiteral("2-form-filled"));
+    // Narrow: the sections stack and the produced items' grid scrolls sideways below them.
+    const QSize wide = window->size();
+    std::printf("manual production form: %d px wide at %d\n", form->width(), wide.width());
+    window->resize(1080, wide.height());
+    settle(1200);
+    std::printf("manual production form: %d px wide at 1080\n", form->width());
+    saveScreenshot(window, folder, language, QStringLiteral("manual"), QStringLiteral("2b-form-narrow"));
+    QScrollArea* scroll = nullptr;
+    for (QWidget* up = form->postButton()->parentWidget(); up && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(up);
+    if (scroll) {
+        scroll->ensureWidgetVisible(form->postButton());
+        settle(600);
+        saveScreenshot(window, folder, language, QStringLiteral("manual"), QStringLiteral("2c-form-narrow-end"));
+    }
+    window->resize(wide);
+    settle(1200);
     form->postButton()->click();
     waitFor([&] { return screen->state().delivered() && screen->state().result().slice.total == 1 && !screen->state().formShown(); });
     settle(1200);

@@ -71,6 +71,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "entry_date)",
         "index|idx_auto_production_list_number|CREATE INDEX idx_auto_production_list_number ON auto_production_entries "
         "(tenant_id, lower(production_number))",
+        "index|idx_auto_production_output_lines_run_product|CREATE INDEX idx_auto_production_output_lines_run_product ON "
+        "auto_production_output_lines (auto_production_entry_id, product_id)",
+        "index|idx_auto_production_raw_lines_run|CREATE INDEX idx_auto_production_raw_lines_run ON auto_production_raw_lines "
+        "(auto_production_entry_id)",
         "index|idx_bank_account_ledger_reference|CREATE INDEX idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)",
         "index|idx_currency_ledger_entries_kind|CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries "
         "(tenant_id, reference_type, entity_type)",
@@ -176,8 +180,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(product_id, warehouse_id, quantity)",
         "index|idx_production_entries_number|CREATE INDEX idx_production_entries_number ON production_entries "
         "(tenant_id, lower(production_number))",
-        "index|idx_production_output_lines_entry|CREATE INDEX idx_production_output_lines_entry ON production_output_lines "
-        "(production_entry_id)",
+        "index|idx_production_output_lines_run_sums|CREATE INDEX idx_production_output_lines_run_sums ON production_output_lines "
+        "(production_entry_id, product_id, unit_factor, qty, qty_damage, total_cost, expenses, unit_cost)",
         "index|idx_production_raw_lines_entry|CREATE INDEX idx_production_raw_lines_entry ON production_raw_lines "
         "(production_entry_id)",
         "index|idx_production_raw_relations_list|CREATE INDEX idx_production_raw_relations_list ON production_raw_relations "

@@ -389,37 +389,125 @@ std::vector<ProductionCostLine> loadProductionCostPage(AppDatabase& db, const QS
 
 // ---- Wastage and recycling ----------------------------------------------------------------------
 
-std::vector<ProductionWastageRow> loadProductionWastage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+namespace {
+
+// The unit-one factor of a raw line as productionFactor gives it (the line's own when above 0,
+// else the largest of the product's counted units), 1 for a line whose product is gone: the
+// shown rule and the figures are then read and paged in SQL.
+const QString kRawLineFactor = QStringLiteral(
+    "(CASE WHEN p.id IS NULL THEN 1.0 WHEN e.uf > 0 THEN e.uf ELSE max(1.0, "
+    "CASE WHEN p.unit2_id IS NOT NULL AND p.unit2_id <> '' AND p.unit2_factor > 0 THEN p.unit2_factor ELSE 1.0 END, "
+    "CASE WHEN p.unit3_id IS NOT NULL AND p.unit3_id <> '' AND p.unit3_factor > 0 THEN p.unit3_factor ELSE 1.0 END) END)");
+
+// A period's wastage lines: tenant, runs, material, product and the shown rule of
+// productionWastageShown, over kRawLines e joined to its material p.
+ReportSqlFilter wastageConditions(const QString& tenantId, const ProductionReportFilter& f)
 {
     ReportSqlFilter filter = runConditions(tenantId, f);
     filter.eq(QStringLiteral("e.pid"), f.materialId);
-    // Only lines that lost or recycled something can show; the converted test follows.
-    filter.add(QStringLiteral("(e.damaged > 0 OR e.recycled > 0)"));
     if (f.productId)
         filter.add(QStringLiteral("(EXISTS (SELECT 1 FROM production_output_lines o WHERE o.production_entry_id = e.id AND "
                                   "o.product_id = ?) OR EXISTS (SELECT 1 FROM auto_production_output_lines o WHERE "
                                   "o.auto_production_entry_id = e.id AND o.product_id = ?))"),
                    {SqlValue(*f.productId), SqlValue(*f.productId)});
+    const QString damaged = QStringLiteral("e.damaged / ") + kRawLineFactor + QStringLiteral(" > ?");
+    const QString recycled = QStringLiteral("e.recycled / ") + kRawLineFactor + QStringLiteral(" > ?");
+    const SqlValue least(kQuantityEpsilon);
+    if (f.wastageType == QStringLiteral("damaged"))
+        filter.add(damaged, {least});
+    else if (f.wastageType == QStringLiteral("recycled"))
+        filter.add(recycled, {least});
+    else
+        filter.add(u'(' + damaged + QStringLiteral(" OR ") + recycled + u')', {least, least});
+    return filter;
+}
+
+const QString kWastageFrom = QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ");
+
+} // namespace
+
+ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
+{
+    const ReportSqlFilter filter = wastageConditions(tenantId, f);
+    // Each line's cost in whole cents as productionWastage rounds it, summed.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT count(*), total(x.d), total(x.r), total(round(x.d * x.uc * 100.0)) FROM (SELECT e.damaged / ")
+            + kRawLineFactor + QStringLiteral(" AS d, e.recycled / ") + kRawLineFactor + QStringLiteral(" AS r, e.uc * ")
+            + kRawLineFactor + QStringLiteral(" AS uc FROM (") + kRawLines + kWastageFrom + filter.where() + QStringLiteral(") x"),
+        filter.variables());
+    ProductionWastageTotals totals;
+    if (result.rows.empty())
+        return totals;
+    const auto& row = result.rows.front();
+    totals.lines = row[0].toInt();
+    totals.actual = row[1].toReal();
+    totals.recycled = row[2].toReal();
+    totals.damage = totals.actual + totals.recycled;
+    totals.cost = row[3].toReal() / 100.0;
+    return totals;
+}
+
+std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f,
+                                                            const ProductionReportPage& page)
+{
+    const ReportSqlFilter filter = wastageConditions(tenantId, f);
     // The run's product: its first output line's, or the chosen one on a run that made it.
     const QString firstOutput = QStringLiteral(
-        "CASE e.flow WHEN 'manual' THEN (SELECT o.product_id FROM production_output_lines o WHERE o.production_entry_id = e.id "
+        "CASE %1.flow WHEN 'manual' THEN (SELECT o.product_id FROM production_output_lines o WHERE o.production_entry_id = %1.id "
         "ORDER BY o.rowid LIMIT 1) ELSE (SELECT o.product_id FROM auto_production_output_lines o WHERE "
-        "o.auto_production_entry_id = e.id ORDER BY o.rowid LIMIT 1) END");
-    SqlArgs args;
-    QString productOf = firstOutput;
-    if (f.productId) {
-        productOf = QStringLiteral("?");
-        args.push_back(SqlValue(*f.productId));
-    }
-    args.insert(args.end(), filter.variables().begin(), filter.variables().end());
+        "o.auto_production_entry_id = %1.id ORDER BY o.rowid LIMIT 1) END");
+    const QString productName = QStringLiteral("(SELECT op.name_en FROM products op WHERE op.id = (%1) AND op.is_deleted = 0)");
+    // Sorting by the run's product or its creator reads them for every line; the page reads them
+    // for its own lines only. With a product chosen, every line shows that one.
+    const QString sortedProduct = f.productId ? QStringLiteral("''") : productName.arg(firstOutput.arg(QStringLiteral("e")));
+    const QString usedQty = QStringLiteral("(e.used / ") + kRawLineFactor + u')';
+    const QString damagedQty = QStringLiteral("(e.damaged / ") + kRawLineFactor + u')';
+    const QString recycledQty = QStringLiteral("(e.recycled / ") + kRawLineFactor + u')';
+    const QString unitOneCostOf = QStringLiteral("(e.uc * ") + kRawLineFactor + u')';
+    const QString own = QStringLiteral("d DESC, no DESC, id, lrow");
+    const std::map<QString, QString> sortable{
+        {QStringLiteral("date"), QStringLiteral("e.d")},
+        {QStringLiteral("productionNo"), QStringLiteral("lower(e.no)")},
+        {QStringLiteral("product"), QStringLiteral("lower(COALESCE(") + sortedProduct + QStringLiteral(", '—'))")},
+        {QStringLiteral("material"), QStringLiteral("lower(COALESCE(p.name_en, '—'))")},
+        {QStringLiteral("actualWastage"), damagedQty},
+        {QStringLiteral("damageQty"), u'(' + damagedQty + u'+' + recycledQty + u')'},
+        {QStringLiteral("wastagePercent"),
+         QStringLiteral("(CASE WHEN abs(") + usedQty + QStringLiteral(") >= 0.000001 THEN (") + damagedQty + u'+' + recycledQty
+             + QStringLiteral(") / ") + usedQty + QStringLiteral(" END)")},
+        {QStringLiteral("recycleQty"), recycledQty},
+        {QStringLiteral("unitCost"), unitOneCostOf},
+        {QStringLiteral("wastageCost"), QStringLiteral("round(") + damagedQty + u'*' + unitOneCostOf + QStringLiteral(" * 100.0)")},
+        {QStringLiteral("reason"), QStringLiteral("lower(trim(COALESCE(e.note, '')))")},
+        {QStringLiteral("user"), QStringLiteral("lower(COALESCE(") + creatorOf(QStringLiteral("e.id")) + QStringLiteral(", '—'))")}};
+    // The chosen column's value travels with the page's rows as sk, so both orders read it.
+    const auto sorted = page.sortKey ? sortable.find(*page.sortKey) : sortable.end();
+    const QString sortColumn = sorted == sortable.end() ? QString() : QStringLiteral(", ") + sorted->second + QStringLiteral(" AS sk");
+    const QString order = sorted == sortable.end() ? own : QStringLiteral("sk") + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
+    // Bound in the statement's order: the chosen product, the lines' filter, the page.
+    SqlArgs bound;
+    if (f.productId)
+        bound.push_back(SqlValue(*f.productId));
+    bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
+    bound = withPage(bound, page);
+    const QString chosen = f.productId ? QStringLiteral("? AS chosen, ") : QStringLiteral("NULL AS chosen, ");
     const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT e.d, e.no, (SELECT op.name_en FROM products op WHERE op.id = (") + productOf
-            + QStringLiteral(") AND op.is_deleted = 0), p.name_en, e.used, e.recycled, e.damaged, e.uc, e.uf, e.note, ")
-            + creatorOf(QStringLiteral("e.id")) + QStringLiteral(", ") + kProductUnitColumns + QStringLiteral(" FROM (") + kRawLines
-            + QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ") + filter.where()
-            + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow"),
-        args);
+        QStringLiteral("SELECT pg.d, pg.no, ")
+            + (f.productId ? QStringLiteral("(SELECT op.name_en FROM products op WHERE op.id = pg.chosen AND op.is_deleted = 0)")
+                           : productName.arg(firstOutput.arg(QStringLiteral("pg"))))
+            + QStringLiteral(", pg.mname, pg.used, pg.recycled, pg.damaged, pg.uc, pg.uf, pg.note, ") + creatorOf(QStringLiteral("pg.id"))
+            + QStringLiteral(", pg.p_id, pg.u1, pg.u2, pg.f2, pg.u3, pg.f3 FROM (SELECT e.id AS id, e.flow AS flow, e.d AS d, e.no AS no, "
+                             "e.lrow AS lrow, e.note AS note, e.used AS used, e.recycled AS recycled, e.damaged AS damaged, e.uc AS uc, "
+                             "e.uf AS uf, ")
+            + chosen
+            + QStringLiteral("p.name_en AS mname, p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, "
+                             "p.unit3_id AS u3, p.unit3_factor AS f3")
+            + sortColumn
+            + QStringLiteral(" FROM (") + kRawLines + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
+            + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
+        bound);
     std::vector<ProductionWastageRow> rows;
+    rows.reserve(result.rows.size());
     for (const auto& row : result.rows) {
         const std::optional<Product> material = productAt(row, 11);
         const double factor = row[8].toReal();
@@ -427,8 +515,6 @@ std::vector<ProductionWastageRow> loadProductionWastage(AppDatabase& db, const Q
         const ProductionWastage figures = productionWastage(unitOne(material, row[4].toReal(), factor),
                                                             unitOne(material, row[6].toReal(), factor),
                                                             unitOne(material, row[5].toReal(), factor), unitCost);
-        if (!productionWastageShown(figures, f.wastageType))
-            continue;
         rows.push_back({momentOf(row[0]), row[1].toText(), textOr(row[2], kDash), material ? textOr(row[3], kDash) : kDash, figures,
                         unitCost, textOr(row[9], kDash).trimmed(), creatorText(row[10])});
     }

@@ -149,7 +149,20 @@ struct ProductionWastageRow {
     QString reason;  // "—" when blank
     QString creator;
 };
-std::vector<ProductionWastageRow> loadProductionWastage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& filter);
+// The shown lines of the period (productionWastageShown, decided in SQL so they are paged there):
+// how many and their figures summed, each line's cost rounded to the cent first.
+struct ProductionWastageTotals {
+    qint64 lines = 0;
+    double actual = 0;
+    double damage = 0;
+    double recycled = 0;
+    double cost = 0;
+};
+ProductionWastageTotals loadProductionWastageTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& filter);
+// One page of the shown lines, newest run first; a run's product and creator are read for the
+// page's lines only.
+std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& filter,
+                                                            const ProductionReportPage& page);
 
 // One stock movement of production, oldest first.
 struct ProductionMovementLine {

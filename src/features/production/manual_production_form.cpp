@@ -30,9 +30,12 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -495,6 +498,7 @@ QWidget* ManualProductionForm::buildOutSection(QWidget* parent)
     m_gridBox->setContentsMargins(0, 0, 0, 0);
     m_gridBox->setSpacing(0);
     scroll->setWidget(grid);
+    m_gridScroll = scroll;
     return sectionCard(productionText("producedItems"), productionText("selectProducedItemHint"), row, {productionText("increasesStockNote")}, scroll,
                        parent);
 }
@@ -503,6 +507,25 @@ void ManualProductionForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     arrange();
+    // Measured once the new width has reached the grid's scroll area.
+    QMetaObject::invokeMethod(this, [this] { fitGridHeight(); }, Qt::QueuedConnection);
+}
+
+void ManualProductionForm::fitGridHeight()
+{
+    QWidget* grid = m_gridScroll ? m_gridScroll->widget() : nullptr;
+    if (!grid)
+        return;
+    // The scroll area sizes itself by the grid's unwrapped hint: a header that wraps (Dari, Pashto)
+    // or the sideways bar would cut the rows.
+    grid->ensurePolished();
+    grid->layout()->activate();
+    const int width = std::max(grid->minimumWidth(), m_gridScroll->viewport()->width());
+    int content = grid->sizeHint().height();
+    if (QLayout* layout = grid->layout(); layout && layout->hasHeightForWidth())
+        content = std::max(content, layout->totalHeightForWidth(width));
+    const bool sideways = grid->minimumWidth() > m_gridScroll->width();
+    m_gridScroll->setFixedHeight(content + (sideways ? m_gridScroll->horizontalScrollBar()->sizeHint().height() : 0));
 }
 
 void ManualProductionForm::arrange()
@@ -705,6 +728,7 @@ void ManualProductionForm::renderGrid()
     if (m_state.outLines().empty()) {
         m_gridBox->addWidget(productionLabel(productionText("noProducedLines"), host, QStringLiteral("color: @muted; border: none;"),
                                        QStringLiteral("manualNoOutputLines")));
+        QMetaObject::invokeMethod(this, [this] { fitGridHeight(); }, Qt::QueuedConnection);
         return;
     }
     const auto cell = [&](QWidget* content, int column, QHBoxLayout* row, bool figure) {
@@ -807,6 +831,8 @@ void ManualProductionForm::renderGrid()
         m_gridRows.append(refs);
         m_gridBox->addWidget(frame);
     }
+    // The new rows count in the layout once shown, after this turn.
+    QMetaObject::invokeMethod(this, [this] { fitGridHeight(); }, Qt::QueuedConnection);
 }
 
 void ManualProductionForm::renderFigures()

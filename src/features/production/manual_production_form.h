@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QScrollArea;
 class QVBoxLayout;
 
 // The field that finds a product by name, second name, barcode, SKU or a custom field: up to 8
@@ -120,6 +121,9 @@ private:
     QWidget* sectionCard(const QString& title, const QString& hint, QWidget* entryRow, const QStringList& notes, QWidget* lines,
                          QWidget* parent);
     void arrange();
+    // The produced items' grid shown whole in height: its wrapped header and rows, and the
+    // sideways bar when the grid is wider than the form.
+    void fitGridHeight();
     void render();
     void renderRawRow();
     void renderOutRow();
@@ -185,6 +189,7 @@ private:
     QLineEdit* m_outDamage = nullptr;
     QPushButton* m_outAdd = nullptr;
     QVBoxLayout* m_gridBox = nullptr;
+    QScrollArea* m_gridScroll = nullptr;
     struct GridRow {
         QLineEdit* percent = nullptr;
         QLineEdit* expenses = nullptr;

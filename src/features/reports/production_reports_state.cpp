@@ -217,34 +217,37 @@ QList<ReportRow> productionCostRows(const std::vector<ProductionCostLine>& lines
     return rows;
 }
 
-ReportModel productionWastageModel(const std::vector<ProductionWastageRow>& rows, const TranslateFunction& tr)
+ReportModel productionWastageModel(const ProductionWastageTotals& totals, const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("productionWastageRecycleReport"));
     model.pdfFileName = QStringLiteral("Production_Wastage.pdf");
     model.columns = columnsOf(tr, kWastageColumns);
-    double actual = 0, damage = 0, recycled = 0, cost = 0;
-    for (const ProductionWastageRow& row : rows) {
-        const ProductionWastage& w = row.figures;
-        model.addRow({ReportCell::ofDate(row.date), textCell(row.runNumber), textCell(row.product), textCell(row.material),
-                      ReportCell::ofQty(w.actual), ReportCell::ofQty(w.damage), percentCell(w.percent), ReportCell::ofQty(w.recycled),
-                      ReportCell::ofMoney(row.unitCost), ReportCell::ofMoney(w.cost), textCell(row.reason), textCell(row.creator)});
-        actual += w.actual;
-        damage += w.damage;
-        recycled += w.recycled;
-        cost += w.cost;
-    }
-    if (!rows.empty()) {
-        QList<ReportCell> totals{textCell(tr(QStringLiteral("total")))};
-        totals << blanks(3) << ReportCell::ofQty(actual) << ReportCell::ofQty(damage) << textCell({}) << ReportCell::ofQty(recycled)
-               << textCell({}) << ReportCell::ofMoney(cost) << blanks(2);
-        model.setTotals(totals);
+    if (totals.lines > 0) {
+        QList<ReportCell> row{textCell(tr(QStringLiteral("total")))};
+        row << blanks(3) << ReportCell::ofQty(totals.actual) << ReportCell::ofQty(totals.damage) << textCell({})
+            << ReportCell::ofQty(totals.recycled) << textCell({}) << ReportCell::ofMoney(totals.cost) << blanks(2);
+        model.setTotals(row);
     }
     using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("wastageCost")), ReportCell::ofMoney(cost), Tone::Negative},
-                   {tr(QStringLiteral("actualWastage")), ReportCell::ofQty(actual), Tone::Negative},
-                   {tr(QStringLiteral("recycleQty")), ReportCell::ofQty(recycled), Tone::Neutral}};
-    return model;
+    model.tiles = {{tr(QStringLiteral("wastageCost")), ReportCell::ofMoney(totals.cost), Tone::Negative},
+                   {tr(QStringLiteral("actualWastage")), ReportCell::ofQty(totals.actual), Tone::Negative},
+                   {tr(QStringLiteral("recycleQty")), ReportCell::ofQty(totals.recycled), Tone::Neutral}};
+    return pagedOf(std::move(model), totals.lines);
+}
+
+QList<ReportRow> productionWastageRows(const std::vector<ProductionWastageRow>& lines)
+{
+    QList<ReportRow> rows;
+    rows.reserve(static_cast<qsizetype>(lines.size()));
+    for (const ProductionWastageRow& row : lines) {
+        const ProductionWastage& w = row.figures;
+        rows.append({{ReportCell::ofDate(row.date), textCell(row.runNumber), textCell(row.product), textCell(row.material),
+                      ReportCell::ofQty(w.actual), ReportCell::ofQty(w.damage), percentCell(w.percent), ReportCell::ofQty(w.recycled),
+                      ReportCell::ofMoney(row.unitCost), ReportCell::ofMoney(w.cost), textCell(row.reason), textCell(row.creator)},
+                     std::nullopt});
+    }
+    return rows;
 }
 
 ReportModel productionMovementModel(const ProductionMovementTotals& totals, const TranslateFunction& tr)
@@ -342,7 +345,11 @@ QList<ReportTabSpec> productionReportTabs()
     ReportTabSpec wastage = tab("production_wastage", "productionWastageRecycleReport", "rep_cols_prod_wastage", "noWastageRecorded");
     wastage.filters = {product, material, run, wastageType, user};
     wastage.compute = [](AppDatabase& db, const ReportParams& params) {
-        return productionWastageModel(loadProductionWastage(db, params.tenant, productionReportFilterOf(params)), params.tr);
+        return productionWastageModel(loadProductionWastageTotals(db, params.tenant, productionReportFilterOf(params)), params.tr);
+    };
+    wastage.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return productionWastageRows(loadProductionWastagePage(db, params.tenant, productionReportFilterOf(params),
+                                                               productionReportPageOf(request, keysOf(kWastageColumns), params.tr)));
     };
 
     ReportTabSpec movement

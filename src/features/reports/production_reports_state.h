@@ -24,8 +24,9 @@ QList<ReportRow> productionSummaryRows(const std::vector<ProductionSummaryLine>&
 // The cost and profit tab, likewise, with its three tiles.
 ReportModel productionCostModel(const ProductionCostTotals& totals, const TranslateFunction& tr);
 QList<ReportRow> productionCostRows(const std::vector<ProductionCostLine>& lines, const TranslateFunction& tr);
-// The wastage tab, whole.
-ReportModel productionWastageModel(const std::vector<ProductionWastageRow>& rows, const TranslateFunction& tr);
+// The wastage tab a page at a time, its totals and tiles from SQL.
+ReportModel productionWastageModel(const ProductionWastageTotals& totals, const TranslateFunction& tr);
+QList<ReportRow> productionWastageRows(const std::vector<ProductionWastageRow>& lines);
 // The stock movement tab a page at a time.
 ReportModel productionMovementModel(const ProductionMovementTotals& totals, const TranslateFunction& tr);
 QList<ReportRow> productionMovementRows(const std::vector<ProductionMovementLine>& lines);

@@ -1,5 +1,8 @@
 #include "domain/reports/production_report_queries.h"
 
+#include "database/app_database.h"
+#include "domain/stock/production_units.h"
+
 #include "support/business_file.h"
 #include "support/production_rows.h"
 
@@ -326,16 +329,100 @@ TEST_F(ProductionReportQueriesTest, WastageRowsWithTheChosenProductReasonAndType
     };
     for (const Case& c : cases) {
         QStringList rows;
-        for (const ProductionWastageRow& row : loadProductionWastage(db(), kTenant, c.filter))
+        for (const ProductionWastageRow& row : loadProductionWastagePage(db(), kTenant, c.filter, {0, 15}))
             rows << QStringLiteral("%1 %2 %3 %4 %5 %6")
                         .arg(row.runNumber, row.product, row.material,
                              row.figures.percent ? QString::number(*row.figures.percent) : QStringLiteral("—"), row.reason, row.creator);
         EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(loadProductionWastageTotals(db(), kTenant, c.filter).lines, static_cast<qint64>(c.rows.size())) << c.name;
     }
-    const std::vector<ProductionWastageRow> rows = loadProductionWastage(db(), kTenant, all());
+    const std::vector<ProductionWastageRow> rows = loadProductionWastagePage(db(), kTenant, all(), {0, 15});
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].figures, (ProductionWastage{5, 8, 8.0, 3, 10}));
     EXPECT_EQ(rows[1].figures.cost, 3.0);
+}
+
+// The lines shown, paged and summed in SQL, are those productionWastageShown keeps after each
+// line is converted to its unit one, and the totals are the shown lines' figures added up.
+TEST_F(ProductionReportQueriesTest, WastageShownPagedAndSummedInTheLinesUnitOne)
+{
+    exec("INSERT INTO products (id, tenant_id, name_en, unit_id, unit2_id, unit2_factor, unit3_id, unit3_factor, product_type, "
+         "is_deleted) VALUES ('salt', 't1', 'Salt', 'pc', 'box', 12, 'kg', 0, 'raw_material', 0), "
+         "('gone', 't1', 'Gone', 'pc', 'box', 12, NULL, 1, 'raw_material', 1)");
+    struct Line {
+        const char* material;
+        double used, damaged, recycled, unitCost, factor;
+    };
+    // Base quantities; a factor of 0 takes the product's largest unit (12 for both).
+    const std::vector<Line> lines{
+        {"salt", 24, 0.000006, 0, 1, 12},       // 0.0000005 of a box: none
+        {"salt", 24, 0.000024, 0, 1, 12},       // 0.000002 of a box
+        {"salt", 24, 0, 0.000006, 1, 0},        // unit one by the product: none
+        {"salt", 120, 12, 6, 0.5, 0},           // 1 box damaged, 0.5 recycled, at 6.00 a box
+        {"gone", 10, 0.000006, 0, 1, 0},        // no product to convert by: shown as it is
+        {"flour", 100, 5, 3, 2, 1},
+        {"sugar", 30, 3, 0, 0.335, 1},          // a cost on the half cent
+    };
+    manualRun("m1", "MP-1", day(3, 1), 100);
+    output(true, "m1", "bread", 1, 1, 1);
+    for (const Line& line : lines)
+        raw(true, "m1", QString::fromLatin1(line.material), line.used, line.damaged, line.recycled, line.unitCost, line.factor);
+
+    struct Case {
+        const char* name;
+        std::optional<QString> type;
+    };
+    const std::vector<Case> cases{{"either", std::nullopt}, {"damaged", QStringLiteral("damaged")}, {"recycled", QStringLiteral("recycled")}};
+    for (const Case& c : cases) {
+        ProductionReportFilter filter;
+        filter.wastageType = c.type;
+        const std::vector<ProductionWastageRow> shown = loadProductionWastagePage(db(), kTenant, filter, {0, 50});
+        // Expected: every line converted here and kept by the rule, in line order (one run).
+        QStringList expected;
+        ProductionWastageTotals sum;
+        for (const Line& line : lines) {
+            // Converted by the unit rules themselves; a deleted material is not converted.
+            const std::optional<Product> material = db().products().findByKey(QString::fromLatin1(line.material));
+            const bool known = material && !material->isDeleted;
+            const auto one = [&](double quantity) { return known ? productionUnitOneQty(*material, line.factor, quantity) : quantity; };
+            const double unitCost = known ? productionUnitOneCost(*material, line.unitCost, line.factor) : line.unitCost;
+            const ProductionWastage w = productionWastage(one(line.used), one(line.damaged), one(line.recycled), unitCost);
+            if (!productionWastageShown(w, c.type))
+                continue;
+            expected << QStringLiteral("%1 %2 %3 %4").arg(line.material).arg(w.actual).arg(w.recycled).arg(w.cost);
+            ++sum.lines;
+            sum.actual += w.actual;
+            sum.recycled += w.recycled;
+            sum.cost += w.cost;
+        }
+        QStringList got;
+        for (const ProductionWastageRow& row : shown)
+            got << QStringLiteral("%1 %2 %3 %4")
+                       .arg(row.material == QStringLiteral("—") ? QStringLiteral("gone") : row.material.toLower())
+                       .arg(row.figures.actual)
+                       .arg(row.figures.recycled)
+                       .arg(row.figures.cost);
+        EXPECT_EQ(got, expected) << c.name;
+        const ProductionWastageTotals totals = loadProductionWastageTotals(db(), kTenant, filter);
+        EXPECT_EQ(totals.lines, sum.lines) << c.name;
+        EXPECT_NEAR(totals.actual, sum.actual, 1e-9) << c.name;
+        EXPECT_NEAR(totals.recycled, sum.recycled, 1e-9) << c.name;
+        EXPECT_NEAR(totals.damage, sum.actual + sum.recycled, 1e-9) << c.name;
+        EXPECT_NEAR(totals.cost, sum.cost, 1e-9) << c.name;
+    }
+
+    // A page is a window of the same order, and a sorted column orders the whole set first.
+    const std::vector<ProductionWastageRow> whole = loadProductionWastagePage(db(), kTenant, all(), {0, 50});
+    ASSERT_EQ(whole.size(), 5u);
+    const std::vector<ProductionWastageRow> second = loadProductionWastagePage(db(), kTenant, all(), {2, 2});
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].material, whole[2].material);
+    EXPECT_EQ(second[1].figures, whole[3].figures);
+    ProductionReportPage dearest{0, 2, QStringLiteral("wastageCost"), false};
+    QStringList top;
+    for (const ProductionWastageRow& row : loadProductionWastagePage(db(), kTenant, all(), dearest))
+        top << QStringLiteral("%1 %2").arg(row.material).arg(row.figures.cost);
+    EXPECT_EQ(top, (QStringList{"Flour 10", "Salt 6"}));
 }
 
 // ---- Stock movements ----------------------------------------------------------------------------

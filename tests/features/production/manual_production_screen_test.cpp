@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -457,6 +458,45 @@ TEST_F(ProductionScreenTest, TheFormLaysOutByWidthFollowsTheBatchSwitchBlinksAnd
     pump();
     EXPECT_EQ(screen->form()->numberEdit()->text(), QStringLiteral("PRD-00008"));
     EXPECT_TRUE(screen->form()->state().rawLines().empty());
+}
+
+// The produced items' grid stands whole in its scroll area: a header that wraps in Dari or
+// Pashto and the sideways bar of a narrow form never cut its rows.
+TEST_F(ProductionScreenTest, TheProducedItemsGridShowsItsRowsWholeInEveryLanguageAndWidth)
+{
+    const ProductionEntry entry = *db().productionEntries().findByKey(postRun(QStringLiteral("PRD-00003")));
+    const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
+    for (const char* language : {"en", "ps", "fa"}) {
+        const QString code = QString::fromLatin1(language);
+        if (code == QStringLiteral("en"))
+            kv::setTranslateHook({});
+        else
+            kv::setTranslateHook([&catalogue, code](const QString& key) { return catalogue.ownText(code, key); });
+        QApplication::setLayoutDirection(code == QStringLiteral("en") ? Qt::LeftToRight : Qt::RightToLeft);
+        for (int width : {860, 1100, ManualProductionForm::kSideBySideWidth + 40}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(code).arg(width).toStdString());
+            auto screen = open(width);
+            waitForRows(*screen, 1);
+            screen->startEdit(entry);
+            ASSERT_TRUE(processEventsUntil([&] { return screen->form() && !screen->form()->state().outLines().empty(); }));
+            pump();
+            auto* scroll = screen->form()->findChild<QScrollArea*>(QStringLiteral("manualOutputGridScroll"));
+            ASSERT_NE(scroll, nullptr);
+            int parts = 0;
+            for (QFrame* part : scroll->widget()->findChildren<QFrame*>()) {
+                if (part->objectName() != QStringLiteral("manualGridHeader") && part->objectName() != QStringLiteral("manualGridRow"))
+                    continue;
+                ++parts;
+                const int needed = part->hasHeightForWidth() ? part->heightForWidth(part->width()) : part->sizeHint().height();
+                EXPECT_GE(part->height(), needed) << qPrintable(part->objectName());
+                EXPECT_LE(part->geometry().bottom(), scroll->viewport()->height() - 1) << qPrintable(part->objectName());
+            }
+            EXPECT_EQ(parts, 1 + int(screen->form()->state().outLines().size()));
+            screen->leaveForm();
+            pump();
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // Every read behind a user's action waits for the reader's turn: with the tables it reads out of
