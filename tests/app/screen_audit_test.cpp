@@ -12,7 +12,10 @@
 #include "domain/trade/invoice_numbers.h"
 #include "domain/assets/asset_voucher_service.h"
 #include "domain/assets/fixed_asset_service.h"
+#include "domain/payroll/payroll_rules.h"
+#include "domain/payroll/payroll_service.h"
 #include "domain/production/manual_production_service.h"
+#include "features/hr/payroll_tab.h"
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/production/manual_production_screen.h"
 #include "features/reports/hr_attendance_reports_screen.h"
@@ -142,6 +145,7 @@ public:
         path = options.path;
         addManualRun();
         addFixedAssets();
+        addPayslips();
     }
     QString path;
 
@@ -224,6 +228,18 @@ private:
         disposal.voucherDate = QDateTime::currentDateTime();
         disposal.lines = {{9000.0, assets[1].id, QStringLiteral("sale")}};
         vouchers.saveDisposal(disposal);
+    }
+
+    // Last month's payslips of the staff, so the payroll tab lists rows and a payslip page opens.
+    void addPayslips()
+    {
+        OpenedBusiness opened = openGeneratedBusiness(path, businessPassword, true);
+        AppDatabase& db = *opened.db;
+        const QDate last = QDate::currentDate().addMonths(-1);
+        const auto period = payrollPeriod(QStringLiteral("gregorian"), last.year(), last.month());
+        const auto staff = db.employees().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {opened.tenantId}});
+        if (period && !staff.empty())
+            PayrollService(db, opened.tenantId, std::nullopt).generate(staff, *period);
     }
 
     QTemporaryDir m_dir;
@@ -800,6 +816,30 @@ protected:
         }
     }
 
+    // The payroll tab opens a payslip in its own place, with no route of its own: the first
+    // row's page is opened from the tab shown and looked at.
+    void auditPayslipPage(const QString& name)
+    {
+        for (PayrollTab* tab : m_window->findChildren<PayrollTab*>()) {
+            if (!tab->isVisible() || m_payslipPageSeen)
+                continue;
+            if (tab->state().result().slice.rows.isEmpty())
+                continue;
+            m_payslipPageSeen = true;
+            const QPointer<PayrollTab> alive(tab);
+            tab->openPayslip(tab->state().result().slice.rows.front().payslip.id);
+            settle(400);
+            if (!alive || !tab->detailPage() || !tab->detailPage()->bodyShown()) {
+                m_problems.append({name, QStringLiteral("the payslip page did not open")});
+                return;
+            }
+            audit(name + QStringLiteral(" › payslip page"));
+            tab->closePayslip();
+            settle(150);
+            return;
+        }
+    }
+
     void auditLocation(const QString& location)
     {
         m_workspace->router().go(location);
@@ -871,6 +911,7 @@ protected:
                     break;
                 const QString tabName = name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"';
                 audit(tabName);
+                auditPayslipPage(tabName);
                 auditTabsWithin(hub, tabName, depth + 1);
             }
         }
@@ -882,6 +923,7 @@ protected:
     QSet<QString> m_typedWords;
     QSet<QString> m_accountPagesSeen;
     bool m_productionFormSeen = false;
+    bool m_payslipPageSeen = false;
     QList<ScreenProblem> m_problems;
 };
 

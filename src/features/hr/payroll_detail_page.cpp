@@ -376,7 +376,11 @@ void PayrollDetailPage::fillLedger()
     grid->setVerticalSpacing(4);
     const char* heads[] = {"payrollMonth", "basicSalary", "payrollEarnings", "payrollDeductions", "payrollNetSalary", "status"};
     for (int c = 0; c < 6; ++c) {
-        grid->addWidget(hrPlainLabel(text(heads[c]), table, QStringLiteral("font-size: @fontCaption; font-weight: 700;")), 0, c);
+        QLabel* head = hrPlainLabel(text(heads[c]), table, QStringLiteral("font-size: @fontCaption; font-weight: 700;"));
+        // Figures' heads stand over their figures.
+        if (c >= 1 && c <= 4)
+            head->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        grid->addWidget(head, 0, c);
         // The month is half again as wide as each figure.
         grid->setColumnStretch(c, c == 0 ? 3 : 2);
     }
@@ -423,8 +427,9 @@ void PayrollDetailPage::refreshButtons()
     m_printLedger->setEnabled(shown.printLedgerEnabled);
     m_toggle->setVisible(shown.editShown);
     m_toggle->setEnabled(shown.toggleEnabled);
-    m_toggle->setStyleSheet(QStringLiteral("QPushButton#payrollDetailToggle { color: %1; font-weight: 600; }")
-                                .arg(QColor::fromRgba(paid ? tone::danger : tone::success).name()));
+    // Red to take a payment back, green to pay; the label on the button's own colour.
+    m_toggle->setStyleSheet(QStringLiteral("QPushButton#payrollDetailToggle { background: %1; color: %2; }")
+                                .arg(QColor::fromRgba(paid ? tone::danger : tone::success).name(), QColor::fromRgba(tone::onAccent).name()));
     m_save->setVisible(shown.editShown);
     m_save->setEnabled(shown.saveEnabled);
 }
@@ -441,6 +446,10 @@ void PayrollDetailPage::refresh()
         avatar->setName(employee ? employee->name : QString());
         avatar->setPhoto(employee ? employee->photo : std::nullopt);
     }
+    // A Latin name on a right-to-left page still starts at the page's own side.
+    const Qt::Alignment side = Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft);
+    for (QLabel* label : {m_name, m_place, m_period, m_paid})
+        label->setAlignment(side);
     m_name->setText(employee ? employee->name : QString());
     QStringList place;
     for (const QString& part : {m_state.departmentName(), m_state.designationName()})

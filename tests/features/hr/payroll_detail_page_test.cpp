@@ -266,6 +266,19 @@ TEST_F(PayrollDetailPageTest, PayingRunsOnceThroughTheDialogAndAFailedUnpayIsSho
     EXPECT_EQ(payslip().status, QStringLiteral("paid"));
 }
 
+TEST_F(PayrollDetailPageTest, ASaveStillLandsWhenThePageIsClosedMeanwhile)
+{
+    PayrollDetailPage* page = openFromTab(m_payslip);
+    ASSERT_NE(page, nullptr);
+    type(page->earningsField(), QStringLiteral("25,400"));
+    page->save();
+    m_tab->closePayslip();
+    ASSERT_TRUE(processEventsUntil([&] { return payslip().earnings == 25400; }));
+    pump();
+    EXPECT_EQ(m_tab->detailPage(), nullptr);
+    EXPECT_EQ(m_pushes, 1);
+}
+
 TEST_F(PayrollDetailPageTest, AClosedPeriodSaveIsRefusedWithTheFormKept)
 {
     PayrollDetailPage* page = openFromTab(m_payslip);
@@ -277,8 +290,8 @@ TEST_F(PayrollDetailPageTest, AClosedPeriodSaveIsRefusedWithTheFormKept)
     const PayrollRecord stored = payslip();
     page->save();
     settleActions(page);
-    EXPECT_FALSE(lastNote().isEmpty());
-    EXPECT_NE(lastNote(), kv::t(QStringLiteral("payrollSaved")));
+    // The accrual is dated on the period's last day.
+    EXPECT_EQ(lastNote(), ClosedPeriodException(QDateTime(QDate(2026, 2, 28), QTime(0, 0)), QStringLiteral("FY 2026")).message());
     EXPECT_EQ(counts(), was);
     EXPECT_EQ(payslip(), stored);
     EXPECT_EQ(page->earningsField()->text(), QStringLiteral("27,000"));
@@ -324,6 +337,8 @@ TEST_F(PayrollDetailPageTest, ThePageFitsBesideTheSidebarAndSpeaksEachLanguage)
         for (const auto& [name, key] : {std::pair{"payrollDetailSave", "save"}, std::pair{"payrollDetailPrintLedger", "payrollPrintLedger"}})
             EXPECT_EQ(shownIn<QPushButton>(page, QString::fromLatin1(name))->text(), BuiltinCatalogue::instance().ownText(language, QString::fromLatin1(key)));
         EXPECT_EQ(label(page, "payrollDetailStatus"), BuiltinCatalogue::instance().ownText(language, QStringLiteral("payrollUnpaid")));
+        // The employee's Latin name starts at the page's own side, not at the side its letters run from.
+        EXPECT_EQ(bool(shownIn<QLabel>(page, QStringLiteral("payrollDetailName"))->alignment() & Qt::AlignRight), language != u"en") << code;
     }
     kv::setTranslateHook({});
     QApplication::setLayoutDirection(Qt::LeftToRight);
