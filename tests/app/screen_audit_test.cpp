@@ -15,6 +15,8 @@
 #include "domain/payroll/payroll_rules.h"
 #include "domain/payroll/payroll_service.h"
 #include "domain/production/manual_production_service.h"
+#include "features/hr/payroll_detail_page.h"
+#include "ui/widgets/depot_form.h"
 #include "features/hr/payroll_tab.h"
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/production/manual_production_screen.h"
@@ -46,6 +48,7 @@
 #include "ui/widgets/file_pickers.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/pdf_printing.h"
+#include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/tab_hub_shell.h"
 #include "ui/widgets/unsaved_input.h"
@@ -942,6 +945,84 @@ TEST_P(ScreenAuditTest, EveryRegisteredScreenFitsTheLaptopAndSpeaksTheLanguage)
 
 // The production reports, each of their four tabs picked in turn on the generated business,
 // with the same checks as every screen.
+// As a user goes: the sidebar's HR entry, the payroll tab, a payslip's row opened, its earnings
+// and narration corrected and saved, then the payslip and the employee's ledger printed.
+TEST_P(ScreenAuditTest, APayslipIsCorrectedAndPrintedFromTheSidebar)
+{
+    QAbstractButton* hr = nullptr;
+    for (QAbstractButton* entry : m_window->findChildren<QAbstractButton*>(QStringLiteral("nav:/hr")))
+        if (entry->isVisible())
+            hr = entry;
+    ASSERT_NE(hr, nullptr) << "the sidebar's HR entry";
+    hr->click();
+    settle(400);
+    TabHubShell* hub = nullptr;
+    for (TabHubShell* shown : m_window->findChildren<TabHubShell*>())
+        if (shown->isVisible())
+            hub = shown;
+    ASSERT_NE(hub, nullptr);
+    // Choosing a tab draws the strip anew: the index is found first.
+    const QList<QToolButton*> tabs = hub->tabButtons();
+    int payrollTab = -1;
+    for (int i = 0; i < tabs.size(); ++i)
+        if (tabs[i]->text() == kv::t(QStringLiteral("hrPayroll")))
+            payrollTab = i;
+    ASSERT_GE(payrollTab, 0);
+    hub->select(payrollTab);
+    PayrollTab* tab = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (PayrollTab* shown : m_window->findChildren<PayrollTab*>())
+            if (shown->isVisible() && shown->state().delivered() && !shown->state().result().slice.rows.isEmpty())
+                tab = shown;
+        return tab != nullptr;
+    }));
+    settle(200);
+    QPushButton* open = nullptr;
+    for (QPushButton* button : tab->findChildren<QPushButton*>(QStringLiteral("payrollOpen")))
+        if (button->isVisible() && !open)
+            open = button;
+    ASSERT_NE(open, nullptr) << "the row's open action";
+    open->click();
+    ASSERT_TRUE(processEventsUntil([&] { return tab->detailPage() && tab->detailPage()->bodyShown(); }));
+    PayrollDetailPage* page = tab->detailPage();
+    const QString id = page->payslipId();
+
+    page->earningsField()->setFocus();
+    page->earningsField()->selectAll();
+    QTest::keyClicks(page->earningsField(), QStringLiteral("30,000.50"));
+    page->narrationField()->setFocus();
+    QTest::keyClicks(page->narrationField(), QStringLiteral("Eid bonus"));
+    EXPECT_TRUE(page->holdsUnsavedInput());
+    EXPECT_TRUE(anyUnsavedInput()) << "closing the window would ask first";
+    page->findChild<QPushButton*>(QStringLiteral("payrollDetailSave"))->click();
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto row = m_opened.db->payrollRecords().findByKey(id);
+        return row && std::abs(row->earnings - 30000.5) < 0.001 && row->note == QStringLiteral("Eid bonus");
+    }));
+    ASSERT_TRUE(processEventsUntil([&] { return !page->holdsUnsavedInput(); }));
+
+    // Each preview runs its own loop: its document is read and the preview closed from inside it.
+    for (const char* button : {"payrollDetailPrintPayslip", "payrollDetailPrintLedger"}) {
+        SCOPED_TRACE(button);
+        QByteArray made;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* preview = qobject_cast<PrintPreviewDialog*>(top);
+                    preview && preview->isVisible() && !preview->isLoading() && !preview->pdfBytes().isEmpty()) {
+                    made = preview->pdfBytes();
+                    preview->close();
+                }
+        });
+        poll.start(50);
+        page->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        ASSERT_TRUE(processEventsUntil([&] { return !made.isEmpty(); }, 30000));
+        poll.stop();
+        EXPECT_TRUE(made.startsWith("%PDF"));
+        settle(200);
+    }
+}
+
 TEST_P(ScreenAuditTest, EachProductionReportTabFitsTheLaptopAndSpeaksTheLanguage)
 {
     m_workspace->router().go(QStringLiteral("/reports/production"));
