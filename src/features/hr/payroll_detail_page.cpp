@@ -374,12 +374,14 @@ void PayrollDetailPage::fillLedger()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(4);
+    // Figures and their heads stand at the cells' far side in the page's own direction, whatever
+    // direction their own letters run.
+    const Qt::Alignment trailing = Qt::AlignAbsolute | Qt::AlignVCenter | (isRightToLeft() ? Qt::AlignLeft : Qt::AlignRight);
     const char* heads[] = {"payrollMonth", "basicSalary", "payrollEarnings", "payrollDeductions", "payrollNetSalary", "status"};
     for (int c = 0; c < 6; ++c) {
         QLabel* head = hrPlainLabel(text(heads[c]), table, QStringLiteral("font-size: @fontCaption; font-weight: 700;"));
-        // Figures' heads stand over their figures.
         if (c >= 1 && c <= 4)
-            head->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            head->setAlignment(trailing);
         grid->addWidget(head, 0, c);
         // The month is half again as wide as each figure.
         grid->setColumnStretch(c, c == 0 ? 3 : 2);
@@ -391,11 +393,11 @@ void PayrollDetailPage::fillLedger()
         const QString figures[] = {row.basic, row.earnings, row.deductions};
         for (int c = 0; c < 3; ++c) {
             QLabel* figure = hrPlainLabel(figures[c], table, cell);
-            figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            figure->setAlignment(trailing);
             grid->addWidget(figure, r, 1 + c);
         }
         QLabel* net = hrPlainLabel(row.net, table, cell + QStringLiteral(" font-weight: 700;"), QStringLiteral("payrollLedgerNet"));
-        net->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        net->setAlignment(trailing);
         grid->addWidget(net, r, 4);
         grid->addWidget(hrPlainLabel(row.paid ? text("payrollPaid") : text("payrollUnpaid"), table,
                                      cell + QStringLiteral(" font-weight: 600; color: %1;")
