@@ -1869,6 +1869,59 @@ protected:
         std::cout << "[walk] " << m_location.toStdString() << ": " << pressed.size() << " controls" << std::endl;
     }
 
+    // The payslip page has no route: it is opened from the payroll tab's first row and its
+    // controls pressed for a screen's time, as a located screen's are.
+    void walkPayslipPage()
+    {
+        m_location = QStringLiteral("/hr › payslip page");
+        m_saidYes = false;
+        m_workspace->router().go(QStringLiteral("/hr"));
+        controlWalkPause(150);
+        TabHubShell* hub = nullptr;
+        for (TabHubShell* shown : m_window->findChildren<TabHubShell*>())
+            if (shown->isVisible())
+                hub = shown;
+        if (!hub) {
+            std::cout << "[walk] " << m_location.toStdString() << ": the HR hub is not on view" << std::endl;
+            return;
+        }
+        const QList<QToolButton*> tabs = hub->tabButtons();
+        int payroll = -1;
+        for (int i = 0; i < tabs.size(); ++i)
+            if (tabs[i]->text() == kv::t(QStringLiteral("hrPayroll")))
+                payroll = i;
+        if (payroll < 0) {
+            std::cout << "[walk] " << m_location.toStdString() << ": no payroll tab" << std::endl;
+            return;
+        }
+        hub->select(payroll);
+        QPointer<PayrollTab> tab;
+        processEventsUntil([&] {
+            for (PayrollTab* shown : m_window->findChildren<PayrollTab*>())
+                if (shown->isVisible() && shown->state().delivered() && !shown->state().result().slice.rows.isEmpty())
+                    tab = shown;
+            return !tab.isNull();
+        });
+        if (!tab) {
+            m_problems.append({m_location, QStringLiteral("the payroll tab listed no payslip")});
+            return;
+        }
+        tab->openPayslip(tab->state().result().slice.rows.front().payslip.id);
+        processEventsUntil([&] { return tab && tab->detailPage() && tab->detailPage()->bodyShown(); });
+        QSet<QString> pressed;
+        QDeadlineTimer deadline(controlWalkMsPerScreen());
+        while (!deadline.hasExpired() && tab && tab->detailPage()) {
+            const QPointer<QWidget> page = tab->detailPage();
+            const std::optional<QString> key = pressNext(page, false, pressed);
+            if (!key)
+                break;
+            checkWidths(key->section(u'|', 1));
+        }
+        if (deadline.hasExpired())
+            ++m_screensCut;
+        std::cout << "[walk] " << m_location.toStdString() << ": " << pressed.size() << " controls" << std::endl;
+    }
+
     QString m_location;
     bool m_walking = false;
     QSet<QWidget*> m_answering;
@@ -1898,6 +1951,8 @@ TEST_P(ControlWalkTest, EveryControlOfEveryScreenAndDialogIsPressedWithoutACrash
         if (!only.isEmpty() && !location.contains(only))
             continue;
         walkLocation(location);
+        if (location == u"/hr")
+            walkPayslipPage();
         // The settings page opens on each of its top tabs too, each with a walk's time of its own.
         if (location == u"/settings")
             for (const SettingsPlace& tab : settingsTopTabs())
