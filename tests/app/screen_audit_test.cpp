@@ -12,7 +12,12 @@
 #include "domain/trade/invoice_numbers.h"
 #include "domain/assets/asset_voucher_service.h"
 #include "domain/assets/fixed_asset_service.h"
+#include "domain/payroll/payroll_rules.h"
+#include "domain/payroll/payroll_service.h"
 #include "domain/production/manual_production_service.h"
+#include "features/hr/payroll_detail_page.h"
+#include "ui/widgets/depot_form.h"
+#include "features/hr/payroll_tab.h"
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/production/manual_production_screen.h"
 #include "features/reports/hr_attendance_reports_screen.h"
@@ -43,6 +48,7 @@
 #include "ui/widgets/file_pickers.h"
 #include "ui/widgets/invoice_register_screen.h"
 #include "ui/widgets/pdf_printing.h"
+#include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/report_screen_shell.h"
 #include "ui/widgets/tab_hub_shell.h"
 #include "ui/widgets/unsaved_input.h"
@@ -142,6 +148,7 @@ public:
         path = options.path;
         addManualRun();
         addFixedAssets();
+        addPayslips();
     }
     QString path;
 
@@ -224,6 +231,18 @@ private:
         disposal.voucherDate = QDateTime::currentDateTime();
         disposal.lines = {{9000.0, assets[1].id, QStringLiteral("sale")}};
         vouchers.saveDisposal(disposal);
+    }
+
+    // Last month's payslips of the staff, so the payroll tab lists rows and a payslip page opens.
+    void addPayslips()
+    {
+        OpenedBusiness opened = openGeneratedBusiness(path, businessPassword, true);
+        AppDatabase& db = *opened.db;
+        const QDate last = QDate::currentDate().addMonths(-1);
+        const auto period = payrollPeriod(QStringLiteral("gregorian"), last.year(), last.month());
+        const auto staff = db.employees().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {opened.tenantId}});
+        if (period && !staff.empty())
+            PayrollService(db, opened.tenantId, std::nullopt).generate(staff, *period);
     }
 
     QTemporaryDir m_dir;
@@ -800,6 +819,30 @@ protected:
         }
     }
 
+    // The payroll tab opens a payslip in its own place, with no route of its own: the first
+    // row's page is opened from the tab shown and looked at.
+    void auditPayslipPage(const QString& name)
+    {
+        for (PayrollTab* tab : m_window->findChildren<PayrollTab*>()) {
+            if (!tab->isVisible() || m_payslipPageSeen)
+                continue;
+            if (tab->state().result().slice.rows.isEmpty())
+                continue;
+            m_payslipPageSeen = true;
+            const QPointer<PayrollTab> alive(tab);
+            tab->openPayslip(tab->state().result().slice.rows.front().payslip.id);
+            settle(400);
+            if (!alive || !tab->detailPage() || !tab->detailPage()->bodyShown()) {
+                m_problems.append({name, QStringLiteral("the payslip page did not open")});
+                return;
+            }
+            audit(name + QStringLiteral(" › payslip page"));
+            tab->closePayslip();
+            settle(150);
+            return;
+        }
+    }
+
     void auditLocation(const QString& location)
     {
         m_workspace->router().go(location);
@@ -871,6 +914,7 @@ protected:
                     break;
                 const QString tabName = name + QStringLiteral(" › tab ") + QString::number(i + 1) + QStringLiteral(" \"") + label + u'"';
                 audit(tabName);
+                auditPayslipPage(tabName);
                 auditTabsWithin(hub, tabName, depth + 1);
             }
         }
@@ -882,6 +926,7 @@ protected:
     QSet<QString> m_typedWords;
     QSet<QString> m_accountPagesSeen;
     bool m_productionFormSeen = false;
+    bool m_payslipPageSeen = false;
     QList<ScreenProblem> m_problems;
 };
 
@@ -900,6 +945,84 @@ TEST_P(ScreenAuditTest, EveryRegisteredScreenFitsTheLaptopAndSpeaksTheLanguage)
 
 // The production reports, each of their four tabs picked in turn on the generated business,
 // with the same checks as every screen.
+// As a user goes: the sidebar's HR entry, the payroll tab, a payslip's row opened, its earnings
+// and narration corrected and saved, then the payslip and the employee's ledger printed.
+TEST_P(ScreenAuditTest, APayslipIsCorrectedAndPrintedFromTheSidebar)
+{
+    QAbstractButton* hr = nullptr;
+    for (QAbstractButton* entry : m_window->findChildren<QAbstractButton*>(QStringLiteral("nav:/hr")))
+        if (entry->isVisible())
+            hr = entry;
+    ASSERT_NE(hr, nullptr) << "the sidebar's HR entry";
+    hr->click();
+    settle(400);
+    TabHubShell* hub = nullptr;
+    for (TabHubShell* shown : m_window->findChildren<TabHubShell*>())
+        if (shown->isVisible())
+            hub = shown;
+    ASSERT_NE(hub, nullptr);
+    // Choosing a tab draws the strip anew: the index is found first.
+    const QList<QToolButton*> tabs = hub->tabButtons();
+    int payrollTab = -1;
+    for (int i = 0; i < tabs.size(); ++i)
+        if (tabs[i]->text() == kv::t(QStringLiteral("hrPayroll")))
+            payrollTab = i;
+    ASSERT_GE(payrollTab, 0);
+    hub->select(payrollTab);
+    PayrollTab* tab = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (PayrollTab* shown : m_window->findChildren<PayrollTab*>())
+            if (shown->isVisible() && shown->state().delivered() && !shown->state().result().slice.rows.isEmpty())
+                tab = shown;
+        return tab != nullptr;
+    }));
+    settle(200);
+    QPushButton* open = nullptr;
+    for (QPushButton* button : tab->findChildren<QPushButton*>(QStringLiteral("payrollOpen")))
+        if (button->isVisible() && !open)
+            open = button;
+    ASSERT_NE(open, nullptr) << "the row's open action";
+    open->click();
+    ASSERT_TRUE(processEventsUntil([&] { return tab->detailPage() && tab->detailPage()->bodyShown(); }));
+    PayrollDetailPage* page = tab->detailPage();
+    const QString id = page->payslipId();
+
+    page->earningsField()->setFocus();
+    page->earningsField()->selectAll();
+    QTest::keyClicks(page->earningsField(), QStringLiteral("30,000.50"));
+    page->narrationField()->setFocus();
+    QTest::keyClicks(page->narrationField(), QStringLiteral("Eid bonus"));
+    EXPECT_TRUE(page->holdsUnsavedInput());
+    EXPECT_TRUE(anyUnsavedInput()) << "closing the window would ask first";
+    page->findChild<QPushButton*>(QStringLiteral("payrollDetailSave"))->click();
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto row = m_opened.db->payrollRecords().findByKey(id);
+        return row && std::abs(row->earnings - 30000.5) < 0.001 && row->note == QStringLiteral("Eid bonus");
+    }));
+    ASSERT_TRUE(processEventsUntil([&] { return !page->holdsUnsavedInput(); }));
+
+    // Each preview runs its own loop: its document is read and the preview closed from inside it.
+    for (const char* button : {"payrollDetailPrintPayslip", "payrollDetailPrintLedger"}) {
+        SCOPED_TRACE(button);
+        QByteArray made;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* preview = qobject_cast<PrintPreviewDialog*>(top);
+                    preview && preview->isVisible() && !preview->isLoading() && !preview->pdfBytes().isEmpty()) {
+                    made = preview->pdfBytes();
+                    preview->close();
+                }
+        });
+        poll.start(50);
+        page->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        ASSERT_TRUE(processEventsUntil([&] { return !made.isEmpty(); }, 30000));
+        poll.stop();
+        EXPECT_TRUE(made.startsWith("%PDF"));
+        settle(200);
+    }
+}
+
 TEST_P(ScreenAuditTest, EachProductionReportTabFitsTheLaptopAndSpeaksTheLanguage)
 {
     m_workspace->router().go(QStringLiteral("/reports/production"));
@@ -1746,6 +1869,59 @@ protected:
         std::cout << "[walk] " << m_location.toStdString() << ": " << pressed.size() << " controls" << std::endl;
     }
 
+    // The payslip page has no route: it is opened from the payroll tab's first row and its
+    // controls pressed for a screen's time, as a located screen's are.
+    void walkPayslipPage()
+    {
+        m_location = QStringLiteral("/hr › payslip page");
+        m_saidYes = false;
+        m_workspace->router().go(QStringLiteral("/hr"));
+        controlWalkPause(150);
+        TabHubShell* hub = nullptr;
+        for (TabHubShell* shown : m_window->findChildren<TabHubShell*>())
+            if (shown->isVisible())
+                hub = shown;
+        if (!hub) {
+            std::cout << "[walk] " << m_location.toStdString() << ": the HR hub is not on view" << std::endl;
+            return;
+        }
+        const QList<QToolButton*> tabs = hub->tabButtons();
+        int payroll = -1;
+        for (int i = 0; i < tabs.size(); ++i)
+            if (tabs[i]->text() == kv::t(QStringLiteral("hrPayroll")))
+                payroll = i;
+        if (payroll < 0) {
+            std::cout << "[walk] " << m_location.toStdString() << ": no payroll tab" << std::endl;
+            return;
+        }
+        hub->select(payroll);
+        QPointer<PayrollTab> tab;
+        processEventsUntil([&] {
+            for (PayrollTab* shown : m_window->findChildren<PayrollTab*>())
+                if (shown->isVisible() && shown->state().delivered() && !shown->state().result().slice.rows.isEmpty())
+                    tab = shown;
+            return !tab.isNull();
+        });
+        if (!tab) {
+            m_problems.append({m_location, QStringLiteral("the payroll tab listed no payslip")});
+            return;
+        }
+        tab->openPayslip(tab->state().result().slice.rows.front().payslip.id);
+        processEventsUntil([&] { return tab && tab->detailPage() && tab->detailPage()->bodyShown(); });
+        QSet<QString> pressed;
+        QDeadlineTimer deadline(controlWalkMsPerScreen());
+        while (!deadline.hasExpired() && tab && tab->detailPage()) {
+            const QPointer<QWidget> page = tab->detailPage();
+            const std::optional<QString> key = pressNext(page, false, pressed);
+            if (!key)
+                break;
+            checkWidths(key->section(u'|', 1));
+        }
+        if (deadline.hasExpired())
+            ++m_screensCut;
+        std::cout << "[walk] " << m_location.toStdString() << ": " << pressed.size() << " controls" << std::endl;
+    }
+
     QString m_location;
     bool m_walking = false;
     QSet<QWidget*> m_answering;
@@ -1775,6 +1951,8 @@ TEST_P(ControlWalkTest, EveryControlOfEveryScreenAndDialogIsPressedWithoutACrash
         if (!only.isEmpty() && !location.contains(only))
             continue;
         walkLocation(location);
+        if (location == u"/hr")
+            walkPayslipPage();
         // The settings page opens on each of its top tabs too, each with a walk's time of its own.
         if (location == u"/settings")
             for (const SettingsPlace& tab : settingsTopTabs())

@@ -9,6 +9,7 @@
 #include "domain/payroll/payroll_rules.h"
 #include "domain/payroll/payroll_service.h"
 #include "features/hr/generate_payroll_dialog.h"
+#include "features/hr/payroll_detail_page.h"
 #include "features/hr/payroll_pay_dialog.h"
 #include "features/hr/payroll_print.h"
 #include "ui/state/list_frame_reader.h"
@@ -230,6 +231,15 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
+    auto* open = new QPushButton(text("view"), box);
+    open->setObjectName(QStringLiteral("payrollOpen"));
+    open->setFlat(true);
+    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
+                            .arg(QColor::fromRgba(tone::accent).name()));
+    connect(open, &QPushButton::clicked, this, [this, id = payslip.id] {
+        QMetaObject::invokeMethod(this, [this, id] { openPayslip(id); }, Qt::QueuedConnection);
+    });
+    line->addWidget(open);
     if (payslip.status != PayrollStatus::paid && m_rights.can(PermAction::edit)) {
         auto* pay = new QPushButton(text("payrollMarkPaid"), box);
         pay->setObjectName(QStringLiteral("payrollMarkPaid"));
@@ -514,6 +524,23 @@ void PayrollTab::markUnpaid(const PayrollRecord& payslip)
             if (self)
                 AppNotify::success(text("payrollMarkedUnpaid"));
         });
+}
+
+void PayrollTab::openPayslip(const QString& payslipId)
+{
+    QVBoxLayout* layout = m_frame->newFormPage(QStringLiteral("payrollDetailFormPage"), text("payslip"), [this] {
+        QMetaObject::invokeMethod(this, &PayrollTab::closePayslip, Qt::QueuedConnection);
+    });
+    m_detail = new PayrollDetailPage(m_env, payslipId, m_rights, m_frame->formPage());
+    layout->addWidget(m_detail, 1);
+    m_frame->showFormPage();
+}
+
+void PayrollTab::closePayslip()
+{
+    m_detail = nullptr;
+    m_frame->showList();
+    reload();
 }
 
 void PayrollTab::deletePayslip(const PayrollRecord& payslip)

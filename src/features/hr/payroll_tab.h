@@ -1,7 +1,9 @@
 #pragma once
 
 #include "features/hr/generate_payroll_dialog.h"
+#include "features/hr/hr_environment.h"
 #include "features/hr/hr_list_tab.h"
+#include "features/hr/payroll_detail_page.h"
 #include "features/hr/payroll_pay_dialog.h"
 #include "features/hr/payroll_tab_state.h"
 #include "ui/widgets/permission_guard.h"
@@ -41,6 +43,10 @@ public:
     void markPaid(const QString& payslipId, const PayrollPayDialogState::Choice& choice);
     void markUnpaid(const PayrollRecord& payslip);
     void deletePayslip(const PayrollRecord& payslip);
+    // The payslip's page over the list, with a back bar titled "payslip"; back shows the list.
+    void openPayslip(const QString& payslipId);
+    void closePayslip();
+    PayrollDetailPage* detailPage() const { return m_detail.data(); }
     void reload() override;
 
 protected:
@@ -59,4 +65,5 @@ private:
     QPointer<QPushButton> m_generateButton;
     QPointer<GeneratePayrollDialog> m_dialog;
     QPointer<PayrollPayDialog> m_payDialog;
+    QPointer<PayrollDetailPage> m_detail;
 };

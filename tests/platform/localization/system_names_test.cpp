@@ -35,6 +35,8 @@ TEST_F(SystemNamesTest, StandardAndPostingAccountsShowInTheLanguageWhileUsersNam
         {"a standard chart account", "1200", "Accounts Receivable", "حسابات دریافتنی"},
         {"one the postings make", "2500", "Bank Accounts", "حساب‌های بانکی"},
         {"the exchange account", "4300", "Exchange Gain/Loss", "مفاد/ضرر تبادلهٔ اسعار"},
+        {"the salary tax a payslip withholds", "2060", "Salary Tax Payable", "مالیات معاش پرداختنی"},
+        {"the loans a payslip recovers", "1250", "Employee Loans Receivable", "قرضه‌های دریافتنی کارمندان"},
         {"stored in other letter case", "1000", "cash", "صندوق نقدی"},
         {"a standard account the user renamed", "1000", "Till drawer", nullptr},
         {"a standard name under another code", "1200-1", "Accounts Receivable", nullptr},
