@@ -242,6 +242,11 @@ kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/coa_repair_test.cpp
   tests/database/upgrade/data_wipe_test.cpp
   tests/database/upgrade/schema_upgrade_test.cpp)
+kestrovan_unity_group(depot_gui_tests 0
+  tests/features/depot/depot_items_test.cpp
+  tests/features/depot/depot_moves_test.cpp
+  tests/features/depot/depot_voucher_pdf_test.cpp
+  tests/features/depot/depot_report_test.cpp)
 kestrovan_unity_group(depot_state 0
   src/features/depot/depot_items_state.cpp
   src/features/depot/depot_moves_state.cpp
@@ -338,16 +343,15 @@ kestrovan_unity_group(gl_ui 0
   src/features/gl/journal_voucher_card.cpp
   src/features/gl/journal_voucher_print.cpp)
 kestrovan_unity_group(gl_ui 1
-  src/features/gl/fiscal_year_screen.cpp
+  src/features/gl/journal_cards.cpp
   src/features/gl/journal_edit_dialog.cpp)
-kestrovan_unity_group(hr_employees_tests 0
+kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/employees_list_test.cpp
   tests/features/hr/employee_form_state_test.cpp
   tests/features/hr/attendance_sheet_test.cpp
   tests/features/hr/loans_test.cpp
   tests/features/hr/generate_payroll_state_test.cpp
-  tests/features/hr/leave_forms_state_test.cpp)
-kestrovan_unity_group(hr_gui_tests 0
+  tests/features/hr/leave_forms_state_test.cpp
   tests/features/hr/hr_controls_test.cpp
   tests/features/hr/hr_screens_test.cpp
   tests/features/hr/org_names_tab_test.cpp
@@ -357,16 +361,18 @@ kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/salary_tax_tab_test.cpp
   tests/features/hr/payroll_tab_test.cpp
   tests/features/hr/leave_tabs_test.cpp
-  tests/features/hr/payroll_pay_dialog_test.cpp
+  tests/features/hr/payroll_pay_dialog_test.cpp)
+kestrovan_unity_group(hr_gui_tests 1
+  tests/features/hr/payroll_detail_state_test.cpp
+  tests/features/hr/payroll_detail_page_test.cpp
   tests/features/hr/advances_tab_test.cpp)
-kestrovan_unity_group(hr_org_tests 0
-  tests/domain/hr/org_list_services_test.cpp
-  tests/domain/hr/attendance_service_test.cpp)
 kestrovan_unity_group(hr_service_tests 0
   tests/domain/hr/employee_service_test.cpp
   tests/domain/hr/leave_service_test.cpp
   tests/domain/hr/overtime_service_test.cpp
-  tests/domain/hr/hr_outbox_test.cpp)
+  tests/domain/hr/hr_outbox_test.cpp
+  tests/domain/hr/org_list_services_test.cpp
+  tests/domain/hr/attendance_service_test.cpp)
 kestrovan_unity_group(hr_state 0
   src/features/hr/advances_queries.cpp
   src/features/hr/advances_state.cpp
@@ -1059,7 +1065,9 @@ kestrovan_unity_group(parties_tests 0
   tests/features/parties/accounts_list_test.cpp
   tests/features/parties/account_page_test.cpp
   tests/features/parties/account_dialogs_test.cpp
-  tests/features/parties/accounts_list_pdf_test.cpp)
+  tests/features/parties/accounts_list_pdf_test.cpp
+  tests/features/parties/party_money_state_test.cpp
+  tests/features/parties/party_money_screen_test.cpp)
 kestrovan_unity_group(parties_ui 0
   src/features/parties/account_attachments_dialog.cpp
   src/features/parties/account_groups_screen.cpp
@@ -1073,13 +1081,9 @@ kestrovan_unity_group(parties_ui 0
 kestrovan_unity_group(parties_ui 1
   src/features/parties/account_message_dialog.cpp
   src/features/parties/accounts_list_print.cpp)
-kestrovan_unity_group(party_money_tests 0
-  tests/features/parties/party_money_state_test.cpp
-  tests/features/parties/party_money_screen_test.cpp)
-kestrovan_unity_group(payroll_money_tests 0
-  tests/domain/payroll/hr_loan_service_test.cpp
-  tests/domain/payroll/salary_tax_service_test.cpp)
 kestrovan_unity_group(payroll_tests 0
+  tests/domain/payroll/hr_loan_service_test.cpp
+  tests/domain/payroll/salary_tax_service_test.cpp
   tests/domain/payroll/payroll_accrual_test.cpp
   tests/domain/payroll/payroll_generation_test.cpp)
 kestrovan_unity_group(permissions_tests 0
@@ -1161,12 +1165,6 @@ kestrovan_unity_group(production_ui 0
   src/features/production/production_hub_screen.cpp
   src/features/production/production_labels.cpp
   src/features/production/production_screens.cpp)
-kestrovan_unity_group(purchase_tests 0
-  tests/domain/trade/purchase_service_test.cpp
-  tests/domain/trade/purchase_random_test.cpp)
-kestrovan_unity_group(purchase_tests 1
-  tests/domain/trade/purchase_return_test.cpp
-  tests/domain/trade/transit_test.cpp)
 kestrovan_unity_group(purchases_gui_tests 0
   tests/features/purchases/purchase_state_test.cpp
   tests/features/purchases/purchase_grid_test.cpp
@@ -1237,7 +1235,9 @@ kestrovan_unity_group(reports_tests 0
   tests/features/reports/purchase_reports_state_test.cpp
   tests/features/reports/audit_vocabulary_test.cpp
   tests/features/reports/audit_reports_state_test.cpp
-  tests/features/reports/audit_history_state_test.cpp)
+  tests/features/reports/audit_history_state_test.cpp
+  tests/features/reports/day_of_trade_words_test.cpp
+  tests/features/reports/day_of_trade_purchases.cpp)
 kestrovan_unity_group(reports_ui 0
   src/features/reports/ar_ap_reports_screen.cpp
   src/features/reports/audit_reports_screen.cpp
@@ -1317,16 +1317,12 @@ kestrovan_unity_group(second_desk_tests 0
   tests/platform/lan/second_desk_test.cpp
   tests/platform/lan/second_desk_writes_test.cpp)
 kestrovan_unity_group(service_invoice_gui_tests 0
+  tests/features/services/services_state_test.cpp
+  tests/features/services/service_invoice_editor_test.cpp
+  tests/features/services/service_invoices_list_test.cpp
   tests/features/services/services_screen_test.cpp
   tests/features/services/service_invoice_print_test.cpp
   tests/features/services/service_invoices_screen_test.cpp)
-kestrovan_unity_group(service_invoice_state_tests 0
-  tests/features/services/services_state_test.cpp
-  tests/features/services/service_invoice_editor_test.cpp
-  tests/features/services/service_invoices_list_test.cpp)
-kestrovan_unity_group(service_tests 0
-  tests/domain/trade/service_invoice_test.cpp
-  tests/domain/trade/service_catalog_test.cpp)
 kestrovan_unity_group(services_state 0
   src/features/services/service_invoice_create_state.cpp
   src/features/services/service_invoices_queries.cpp
@@ -1504,10 +1500,15 @@ kestrovan_unity_group(trade_tests 0
   tests/domain/trade/sales_random_test.cpp
   tests/domain/trade/posting_rows_test.cpp
   tests/domain/trade/estimate_service_test.cpp
-  tests/domain/trade/estimate_conversion_test.cpp)
+  tests/domain/trade/estimate_conversion_test.cpp
+  tests/domain/trade/purchase_return_test.cpp
+  tests/domain/trade/transit_test.cpp
+  tests/domain/trade/purchase_random_test.cpp)
 kestrovan_unity_group(trade_tests 1
   tests/domain/trade/sale_reversal_test.cpp
-  tests/domain/trade/sale_return_test.cpp)
+  tests/domain/trade/sale_return_test.cpp
+  tests/domain/trade/service_invoice_test.cpp
+  tests/domain/trade/service_catalog_test.cpp)
 kestrovan_unity_group(updates_tests 0
   tests/platform/updates/package_files_test.cpp
   tests/platform/updates/version_compare_test.cpp

@@ -517,15 +517,12 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_reference ON journal_entries (reference_id)"));
     // The journal book lists manual entries, vouchers and depot journals, in date order: in a
     // book of a million document entries these are few, and this index holds just them, so the
-    // book's count and pages never touch the documents' entries. A file whose index predates
-    // the depot's kinds has it rebuilt once.
-    const SqlResult bookIndex = customSelect(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'idx_journal_entries_book' "
-                       "AND instr(sql, 'depot_out') = 0"));
-    if (bookIndex.scalar().toInt() > 0)
-        executor().execute(QStringLiteral("DROP INDEX idx_journal_entries_book"));
+    // book's count and pages never touch the documents' entries. The index of the same name
+    // that held no depot kinds is dropped: asking the schema which one a file holds would make
+    // every opening read it.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_journal_entries_book"));
     executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
+        "CREATE INDEX IF NOT EXISTS idx_journal_entries_book_kinds ON journal_entries (tenant_id, entry_date, created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal', 'depot_in', 'depot_out')"));
     // The expense journals of a period, for the statements' sums by expense type: a tenth of a
     // book's entries at most, found without reading every entry of the period.

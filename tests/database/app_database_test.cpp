@@ -190,7 +190,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_inventory_lots_open_order"),
                            QStringLiteral("idx_inventory_lots_product"),
                            QStringLiteral("idx_inventory_lots_reference"),
-                           QStringLiteral("idx_journal_entries_book"),
+                           QStringLiteral("idx_journal_entries_book_kinds"),
                            QStringLiteral("idx_journal_entries_date"),
                            QStringLiteral("idx_journal_entries_expense"),
                            QStringLiteral("idx_journal_entries_reference"),

@@ -142,7 +142,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_inventory_lots_product|CREATE INDEX idx_inventory_lots_product ON inventory_lots (product_id, warehouse_id)",
         "index|idx_inventory_lots_reference|CREATE INDEX idx_inventory_lots_reference ON inventory_lots (reference_id, "
         "product_id)",
-        "index|idx_journal_entries_book|CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, "
+        "index|idx_journal_entries_book_kinds|CREATE INDEX idx_journal_entries_book_kinds ON journal_entries (tenant_id, entry_date, "
         "created_at, id) "
         "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal', 'depot_in', 'depot_out')",
         "index|idx_journal_entries_date|CREATE INDEX idx_journal_entries_date ON journal_entries (tenant_id, entry_date)",

@@ -201,7 +201,7 @@ namespace {
 const QString kBookKinds = QStringLiteral("IFNULL(e.reference_type, '') IN ('', 'exchange_journal', 'depot_in', 'depot_out')");
 // Named, because without statistics the engine weighs the plain date index the same and then
 // reads every document entry (measured: 0.3 s for a first page of a million-entry book).
-const QString kBookEntries = QStringLiteral("journal_entries e INDEXED BY idx_journal_entries_book");
+const QString kBookEntries = QStringLiteral("journal_entries e INDEXED BY idx_journal_entries_book_kinds");
 const QString kDash = QStringLiteral("—");
 
 QString escapeLike(QString text)

@@ -248,17 +248,23 @@ TEST_F(JournalBookTest, AFileWithTheOlderBookIndexListsItsDepotJournalsAfterOpen
             QStringLiteral("exchange_journal"));
     voucher(QStringLiteral("in"), at(2026, 3, 6), QStringLiteral("cash"), QStringLiteral("sales"), 1.0,
             QStringLiteral("depot_in"));
-    db().customStatement(QStringLiteral("DROP INDEX idx_journal_entries_book"));
+    db().customStatement(QStringLiteral("DROP INDEX idx_journal_entries_book_kinds"));
     db().customStatement(
         QStringLiteral("CREATE INDEX idx_journal_entries_book ON journal_entries (tenant_id, entry_date, created_at, id) "
                        "WHERE IFNULL(reference_type, '') IN ('', 'exchange_journal')"));
     reopen();
     EXPECT_EQ(all(JournalBookFilter{.ascending = true}), (QStringList{"jv", "in"}));
     EXPECT_EQ(load(JournalBookFilter{.referenceType = QStringLiteral("depot_in")}).total, 1);
-    const QString sql = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_journal_entries_book'"))
-                            .scalar()
-                            .toText();
+    const QString sql
+        = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_journal_entries_book_kinds'"))
+              .scalar()
+              .toText();
     EXPECT_TRUE(sql.contains(QLatin1String("'depot_in', 'depot_out'"))) << sql.toStdString();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'idx_journal_entries_book'"))
+                  .scalar()
+                  .toInt(),
+              0)
+        << "the older index is gone";
 }
 
 TEST_F(JournalBookTest, APageBeyondTheLastHasNoRowsButTheFullCountAndSums)
@@ -500,17 +506,17 @@ TEST_F(JournalBookTest, TheBooksCountAndPageReadTheBookIndex)
         SqlArgs args;
     } cases[] = {
         {"page",
-         QStringLiteral("SELECT e.id FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 "
+         QStringLiteral("SELECT e.id FROM journal_entries e INDEXED BY idx_journal_entries_book_kinds WHERE e.tenant_id = ? AND %1 "
                         "ORDER BY e.entry_date DESC, e.created_at DESC, e.id DESC LIMIT 15")
              .arg(kinds),
          {tenant}},
         {"count",
-         QStringLiteral("SELECT COUNT(*) FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 "
+         QStringLiteral("SELECT COUNT(*) FROM journal_entries e INDEXED BY idx_journal_entries_book_kinds WHERE e.tenant_id = ? AND %1 "
                         "AND e.entry_date >= ?")
              .arg(kinds),
          {tenant, qint64(0)}},
         {"account page",
-         QStringLiteral("SELECT e.id FROM journal_entries e INDEXED BY idx_journal_entries_book WHERE e.tenant_id = ? AND %1 AND "
+         QStringLiteral("SELECT e.id FROM journal_entries e INDEXED BY idx_journal_entries_book_kinds WHERE e.tenant_id = ? AND %1 AND "
                         "EXISTS (SELECT 1 FROM journal_lines jl WHERE "
                         "jl.journal_entry_id = e.id AND jl.coa_account_id IN (?) LIMIT 1) ORDER BY e.entry_date ASC, "
                         "e.created_at ASC, e.id ASC LIMIT 15")
@@ -519,7 +525,7 @@ TEST_F(JournalBookTest, TheBooksCountAndPageReadTheBookIndex)
     };
     for (const auto& c : cases) {
         const QString text = plan(c.sql, c.args);
-        EXPECT_TRUE(text.contains(QStringLiteral("idx_journal_entries_book"))) << c.name << "\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("idx_journal_entries_book_kinds"))) << c.name << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("TEMP B-TREE"))) << c.name << "\n" << text.toStdString();
     }
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3952;
+const qsizetype entries = 3957;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

@@ -494,7 +494,7 @@ TEST_F(LedgerTotalsTest, AHealThatRebuildsAJournalTableKeepsTheTotals)
 {
     post(QStringLiteral("t1"), utc(2024, 3, 1, 10), 100.0);
     // A file without the column predates the index of the journal book that lists it.
-    db().customStatement(QStringLiteral("DROP INDEX IF EXISTS idx_journal_entries_book"));
+    db().customStatement(QStringLiteral("DROP INDEX IF EXISTS idx_journal_entries_book_kinds"));
     db().customStatement(QStringLiteral("ALTER TABLE journal_entries DROP COLUMN created_at"));
 
     ASSERT_NO_THROW(reopen());
