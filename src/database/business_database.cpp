@@ -50,6 +50,13 @@ DatabaseWorker::ClientId BusinessDatabase::newClient()
     return m_worker->newClient();
 }
 
+DatabaseWorker::ClientId BusinessDatabase::newGuestClient()
+{
+    if (!m_worker)
+        throw std::runtime_error("The business database is closed.");
+    return m_worker->newGuestClient();
+}
+
 void BusinessDatabase::closeClient(DatabaseWorker::ClientId client)
 {
     if (m_worker)

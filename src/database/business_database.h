@@ -47,6 +47,8 @@ public:
     // A further client of the same connection, for a database object that lives on another
     // thread: its transactions are kept apart from the jobs above. Throws once closed.
     DatabaseWorker::ClientId newClient();
+    // The same for another computer's work: its waiting jobs let the owner's go first.
+    DatabaseWorker::ClientId newGuestClient();
     // Lets a further client go between two of its statements: its open transaction rolls back
     // and its later statements fail. Any thread; nothing once the business is closed.
     void closeClient(DatabaseWorker::ClientId client);

@@ -24,11 +24,19 @@ DatabaseWorker::ClientId DatabaseWorker::newClient()
     return m_nextClient++;
 }
 
+DatabaseWorker::ClientId DatabaseWorker::newGuestClient()
+{
+    std::lock_guard lock(m_mutex);
+    m_guests.insert(m_nextClient);
+    return m_nextClient++;
+}
+
 void DatabaseWorker::closeClient(ClientId client)
 {
     {
         std::lock_guard lock(m_mutex);
         m_closedClients.insert(client);
+        m_guests.erase(client);
     }
     m_wake.notify_all();
 }
@@ -74,13 +82,26 @@ std::optional<DatabaseWorker::Queued> DatabaseWorker::takeNext(std::unique_lock<
                 m_executor->rollbackTransaction();
             m_holder.reset();
         }
+        // A closed client's job only fails, so it need not wait behind a transaction.
+        const auto runnable = [&](const Queued& job) {
+            return !m_holder || job.client == *m_holder || m_closedClients.contains(job.client);
+        };
+        auto chosen = m_queue.end();
         for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
-            // A closed client's job only fails, so it need not wait behind a transaction.
-            if (!m_holder || it->client == *m_holder || m_closedClients.contains(it->client)) {
-                Queued next = std::move(*it);
-                m_queue.erase(it);
-                return next;
+            if (!runnable(*it))
+                continue;
+            if (chosen == m_queue.end())
+                chosen = it;
+            // With nobody holding, a guest's job lets the owner's waiting ones go first.
+            if (m_holder || !m_guests.contains(it->client)) {
+                chosen = it;
+                break;
             }
+        }
+        if (chosen != m_queue.end()) {
+            Queued next = std::move(*chosen);
+            m_queue.erase(chosen);
+            return next;
         }
         // Nothing runnable: either idle, or every queued job waits behind a transaction.
         if (m_stopping) {

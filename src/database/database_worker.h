@@ -55,9 +55,9 @@ using JobValue = std::conditional_t<std::is_void_v<std::invoke_result_t<F, Query
                                     std::invoke_result_t<F, QueryExecutor&>>;
 
 // The one thread that owns the connection of an open business. Jobs run there one at a
-// time in the order they were submitted; while a job leaves a transaction open, only jobs
-// of the same client run until it ends, so each client's transaction is never interleaved
-// with another's statements.
+// time in the order they were submitted, the owner's before the guests'; while a job leaves a
+// transaction open, only jobs of the same client run until it ends, so each client's
+// transaction is never interleaved with another's statements.
 class DatabaseWorker {
 public:
     using Opener = std::function<std::unique_ptr<QueryExecutor>()>;
@@ -72,6 +72,10 @@ public:
 
     // Each database object on the connection submits as its own client.
     ClientId newClient();
+    // A client of another computer: while nobody holds a transaction, every waiting job of the
+    // other clients runs before its waiting ones, so a queue of such clients' transactions never
+    // keeps the owner's own work waiting longer than the one transaction already open.
+    ClientId newGuestClient();
     // Lets a client go from any thread, between two jobs and never in the middle of one: its
     // open transaction rolls back, its queued and later jobs fail with "The business database
     // is closed." and the other clients run on.
@@ -163,6 +167,7 @@ private:
     std::deque<Queued> m_queue;
     std::optional<ClientId> m_holder; // client whose transaction is open
     std::set<ClientId> m_closedClients;
+    std::set<ClientId> m_guests;
     std::thread::id m_holderThread;     // the thread that submitted the job which opened it
     std::thread::id m_runningSubmitter; // worker only: submitter of the job now running
     bool m_stopping = false;

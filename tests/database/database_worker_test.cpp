@@ -93,6 +93,53 @@ TEST_F(DatabaseWorkerTest, AnotherClientsJobWaitsBehindAnOpenTransaction)
     EXPECT_EQ(*otherSaw, 2);
 }
 
+// Another computer's transactions queued behind one that is open: once it ends, the owner's
+// waiting job runs before the next guest's transaction begins, and each guest keeps its order.
+TEST_F(DatabaseWorkerTest, TheOwnersWaitingJobGoesBeforeGuestsTransactionsQueuedEarlier)
+{
+    auto worker = startWorker();
+    const auto owner = worker->newClient();
+    const auto first = worker->newGuestClient();
+    const auto second = worker->newGuestClient();
+    worker->call(owner, [](QueryExecutor& db) { db.execute(QStringLiteral("CREATE TABLE t (id TEXT PRIMARY KEY)")); });
+    worker->call(first, [](QueryExecutor& db) {
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('first')"));
+    });
+
+    std::vector<std::string> order; // touched only on the worker thread
+    int finished = 0;
+    const auto note = [&](DatabaseWorker::ClientId client, std::string step, auto work) {
+        worker->run(
+            client, &m_receiver,
+            [&order, step, work](QueryExecutor& db) {
+                work(db);
+                order.push_back(step);
+            },
+            [&finished](JobResult<std::monostate> r) {
+                r.get();
+                ++finished;
+            });
+    };
+    note(second, "second begins", [](QueryExecutor& db) {
+        db.beginTransaction();
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('second')"));
+    });
+    note(second, "second commits", [](QueryExecutor& db) { db.commitTransaction(); });
+    note(owner, "owner writes", [](QueryExecutor& db) { db.execute(QStringLiteral("INSERT INTO t VALUES ('owner')")); });
+    note(first, "first commits", [](QueryExecutor& db) { db.commitTransaction(); });
+
+    ASSERT_TRUE(processEventsUntil([&] { return finished == 4; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"first commits", "owner writes", "second begins", "second commits"}));
+    EXPECT_EQ(worker->call(owner,
+                           [](QueryExecutor& db) {
+                               return db.select(QStringLiteral("SELECT group_concat(id) FROM (SELECT id FROM t ORDER BY id)"))
+                                   .scalar()
+                                   .toText();
+                           }),
+              QStringLiteral("first,owner,second"));
+}
+
 TEST_F(DatabaseWorkerTest, AClosedClientsTransactionRollsBackAndTheOthersRunOn)
 {
     auto worker = startWorker();

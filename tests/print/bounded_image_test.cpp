@@ -7,9 +7,7 @@
 
 #include <QFile>
 #include <QUrl>
-#include <QBuffer>
 #include <QImage>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -113,46 +111,21 @@ TEST_F(BoundedImageFileTest, APickedFileIsMeasuredFirstThenScaledDownAndKeptAsPn
     EXPECT_EQ(bounded_image::refusalKey(Refusal::notAnImage), QStringLiteral("invalidImage"));
 }
 
-// A photograph's worth of detail: noise over a gradient, which PNG cannot pack.
-QImage grainyPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const quint32 noise = random.generate();
-            row[x] = qRgb(int((x * 200 / width + (noise & 0x3F)) % 256), int((y * 200 / height + ((noise >> 8) & 0x3F)) % 256),
-                          120 + int((noise >> 16) & 0x3F));
-        }
-    }
-    return image;
-}
-
-QByteArray encoded(const QImage& image, const char* format, int quality = -1)
-{
-    QByteArray bytes;
-    QBuffer out(&bytes);
-    out.open(QIODevice::WriteOnly);
-    image.save(&out, format, quality);
-    return bytes;
-}
-
 // What is kept is checked against what every reader takes: a photo whose PNG would be too large
 // is kept as JPEG, a see-through picture stays PNG and is made smaller until it fits; both show
 // and print.
 TEST_F(BoundedImageFileTest, WhatIsKeptIsWhatTheReadersTakeBack)
 {
     const QImage photo = grainyPicture(2400, 1600);
-    const QByteArray file = encoded(photo, "JPEG", 85);
+    const QByteArray file = encodedImage(photo, "JPEG", 85);
     ASSERT_LE(file.size(), bounded_image::kMaxFileBytes) << "the file itself is taken";
-    ASSERT_GT(encoded(photo.scaledToWidth(2000, Qt::SmoothTransformation), "PNG").size(), bounded_image::kMaxFileBytes)
+    ASSERT_GT(encodedImage(photo.scaledToWidth(2000, Qt::SmoothTransformation), "PNG").size(), bounded_image::kMaxFileBytes)
         << "as PNG at 2000 wide it would not be read";
     QImage seeThrough = grainyPicture(2000, 1300).convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < seeThrough.height(); y += 2)
         for (int x = 0; x < seeThrough.width(); ++x)
             seeThrough.setPixel(x, y, seeThrough.pixel(x, y) & 0x7FFFFFFF);
-    ASSERT_GT(encoded(seeThrough, "PNG").size(), bounded_image::kMaxFileBytes);
+    ASSERT_GT(encodedImage(seeThrough, "PNG").size(), bounded_image::kMaxFileBytes);
 
     struct Case {
         const char* name;
@@ -200,8 +173,8 @@ TEST_F(BoundedImageFileTest, OnlyTheOfferedFormatsAreRead)
     const Case cases[] = {
         {"an SVG", svg, Refusal::notAnImage},
         {"a PNG", testPng(20, 10), Refusal::none},
-        {"a JPEG", encoded(QImage::fromData(testPng(20, 10)), "JPEG"), Refusal::none},
-        {"an icon file", encoded(QImage::fromData(testPng(16, 16)), "ICO"), Refusal::notAnImage},
+        {"a JPEG", encodedImage(QImage::fromData(testPng(20, 10)), "JPEG"), Refusal::none},
+        {"an icon file", encodedImage(QImage::fromData(testPng(16, 16)), "ICO"), Refusal::notAnImage},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,14 @@
 #include "invoice_fixture.h"
 
 #include "base/solar_hijri.h"
+#include "print/bounded_image.h"
 #include "session/app_state.h"
 #include "session/auth/auth_notifier.h"
 #include "session/signed_in.h"
 #include "support/application_sign_in.h"
+
+#include <QFile>
+#include <QSet>
 
 using namespace invoice_print;
 
@@ -286,3 +290,55 @@ TEST_F(InvoicePrintTest, TheApplicationsHandleWithoutAnOpenBusinessFailsThePrint
     EXPECT_EQ(input.ref.tenantId, QString());
     EXPECT_THROW(buildInvoiceDocPdf(input), NoActiveDatabaseError);
 }
+
+namespace invoice_pdf_test {
+
+// The distinct colours of the page's top, where the letterhead prints: a photo's grain gives
+// thousands, text and flat fills a few hundred at most.
+int headColours(const QByteArray& pdfBytes)
+{
+    const PdfReadBack pdf(pdfBytes);
+    EXPECT_TRUE(pdf.ready());
+    const QImage page = pdf.render(0, 1.5);
+    QSet<QRgb> colours;
+    for (int y = 0; y < page.height() / 4; ++y)
+        for (int x = 0; x < page.width(); ++x)
+            colours.insert(page.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
+// A photo of a few megabytes picked as the banner is kept so that every design of the invoice
+// prints it, in place of the business's own block.
+TEST_F(InvoicePrintTest, APickedPhotoBannerPrintsOnEveryInvoiceDesign)
+{
+    QFile photo(path(QStringLiteral("shop-front.jpg")));
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write(encodedImage(grainyPicture(2400, 1600), "JPEG", 92));
+    photo.close();
+    ASSERT_GT(photo.size(), 1500 * 1000) << "a photo's weight";
+    const bounded_image::Stored stored = bounded_image::storeFile(photo.fileName(), {2000, bounded_image::kMaxSide});
+    ASSERT_TRUE(stored.ok()) << bounded_image::refusalKey(stored.refusal).toStdString();
+
+    setSampleSettings();
+    for (const char* design : {"classic", "modern", "detailed"}) {
+        SCOPED_TRACE(design);
+        db().customStatement(QStringLiteral("DELETE FROM pos_settings WHERE setting_key IN "
+                                            "('invoice_a4_design', 'invoice_banner', 'invoice_header_mode')"));
+        setSetting(QStringLiteral("invoice_a4_design"), QString::fromLatin1(design));
+        const QByteArray plain = buildInvoiceDocPdf(sampleInvoice());
+        setSetting(QStringLiteral("invoice_banner"), stored.base64);
+        setSetting(QStringLiteral("invoice_header_mode"), QStringLiteral("banner"));
+        const QByteArray withBanner = buildInvoiceDocPdf(sampleInvoice());
+
+        EXPECT_TRUE(PdfReadBack(plain).compactText(0).contains(QStringLiteral("KabulTraders")));
+        const PdfReadBack printed(withBanner);
+        EXPECT_FALSE(printed.compactText(0).contains(QStringLiteral("KabulTraders"))) << "the banner stands for the block";
+        EXPECT_TRUE(printed.compactText(0).contains(QStringLiteral("AhmadKarimi"))) << "the invoice itself still prints";
+        const int plainColours = headColours(plain);
+        const int bannerColours = headColours(withBanner);
+        EXPECT_LT(plainColours, 1000);
+        EXPECT_GT(bannerColours, 4 * plainColours) << "the photo's grain is on the page";
+    }
+}
+
+} // namespace invoice_pdf_test

@@ -3,6 +3,7 @@
 #include "print/pdf_fonts.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QPdfSelection>
 #include <QRegularExpression>
 
@@ -111,5 +112,29 @@ QByteArray testPng(int width, int height, QColor color)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage grainyPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 noise = random.generate();
+            row[x] = qRgb(int((x * 200 / width + (noise & 0x3F)) % 256), int((y * 200 / height + ((noise >> 8) & 0x3F)) % 256),
+                          120 + int((noise >> 16) & 0x3F));
+        }
+    }
+    return image;
+}
+
+QByteArray encodedImage(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    image.save(&out, format, quality);
     return bytes;
 }

@@ -44,3 +44,10 @@ QRectF inkBox(const QImage& page, double scale, const QRectF& area);
 
 // A PNG of one colour.
 QByteArray testPng(int width, int height, QColor color = QColor(0x10, 0xB9, 0x81));
+
+// A photograph's worth of detail (a fixed grain over two gradients, the same every run): as a
+// JPEG of 2400 x 1600 it weighs a few megabytes, as a PNG many more.
+QImage grainyPicture(int width, int height);
+
+// The picture in the given format (and quality, -1 for the format's own).
+QByteArray encodedImage(const QImage& image, const char* format, int quality = -1);

@@ -352,7 +352,7 @@ struct ChannelDatabase {
             if (isNull(executor)) {
                 if (!executors.empty())
                     throw RefusedRequest("A transaction is already open on this connection");
-                transactionClient = business->newClient();
+                transactionClient = business->newGuestClient();
                 transactionBegan = std::chrono::steady_clock::now();
                 expired.clear();
             } else if (executors.empty() || wholeNumber(executor) != executors.back()) {
@@ -579,7 +579,7 @@ void DatabaseServer::serve(QWebSocket* socket)
     channel->database->readOnlyTables = &m_readOnlyTables;
     channel->database->budgetMs = m_options.statementBudgetMs;
     channel->database->transactionLifetimeMs = m_options.transactionLifetimeMs;
-    channel->database->base = m_business->newClient();
+    channel->database->base = m_business->newGuestClient();
     channel->worker = std::make_unique<SerialThread>();
     const quint64 id = channel->id;
     connect(channel->channel, &DatabaseChannel::received, this, [this, id](const QVariant& message) { receive(id, message); });

@@ -12,8 +12,9 @@ class QWebSocket;
 
 // Serves the open business to computers on the local network, one channel per WebSocket. It
 // lives on a network thread of its own; each channel runs its statements on a thread of its own
-// as further clients of the business's worker, so a client's open transaction keeps every other
-// writer out without stalling the sockets or the interface. What a client may run is narrow:
+// as guest clients of the business's worker, so a client's open transaction keeps every other
+// writer out without stalling the sockets or the interface, and the host's own work waits at
+// most for the one client job or transaction running, never for the clients queued behind it. What a client may run is narrow:
 // one statement per request on the business's tables, transactions only through the protocol's
 // controls, and only once its schema version matched the host's.
 class DatabaseServer : public QObject {

@@ -9,18 +9,20 @@
 #include "features/settings/invoice_tab_state.h"
 #include "features/settings/settings_screen.h"
 #include "features/settings/settings_state.h"
+#include "print/invoice_pdf.h"
 #include "print/letterhead.h"
+#include "print/pdf_read_back.h"
 #include "print/print_settings.h"
 #include "support/signed_in_program.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QProgressBar>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolButton>
@@ -43,20 +45,45 @@ void screenShot(const QString& name)
 // A photograph's worth of detail, saved as a JPEG of a few megabytes.
 QString writePhoto(const QString& folder)
 {
-    QImage image(2400, 1600, QImage::Format_RGB32);
-    QRandomGenerator random(11);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const quint32 noise = random.generate();
-            row[x] = qRgb((x * 200 / image.width() + (noise & 0x3F)) % 256, (y * 200 / image.height() + ((noise >> 8) & 0x3F)) % 256,
-                          120 + int((noise >> 16) & 0x7F));
-        }
-    }
     const QString file = QDir(folder).filePath(QStringLiteral("shop-front.jpg"));
-    image.save(file, "JPEG", 92);
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(encodedImage(grainyPicture(2400, 1600), "JPEG", 92));
+    out.close();
     std::printf("picked photo: %lld bytes\n", static_cast<long long>(QFileInfo(file).size()));
     return file;
+}
+
+// The next sales invoice as the program prints it from the stored settings, its first page
+// saved as a picture.
+void printInvoice(const QString& language)
+{
+    testTheme(); // the print fonts the build copies for the tests
+    InvoiceDocLine tea;
+    tea.name = QStringLiteral("Green Tea");
+    tea.quantity = 3;
+    tea.rate = 12;
+    tea.total = 36;
+    InvoiceDocInput input;
+    input.ref = InvoicePrintRef::fromApplication();
+    input.invoiceDate = QDateTime::currentDateTime();
+    input.invoiceNumber = QStringLiteral("INV-00001");
+    input.languageCode = language;
+    input.lines = {tea};
+    input.pageFormat = a4PageFormat();
+    input.partyLabel = QStringLiteral("Customer");
+    input.partyLabelKey = QStringLiteral("customer");
+    input.partyName = QStringLiteral("Ahmad Karimi");
+    input.paymentStatus = QStringLiteral("paid");
+    input.amountPaid = 36;
+    input.subtotal = 36;
+    input.total = 36;
+    input.title = QStringLiteral("Sales Invoice");
+    input.titleKey = QStringLiteral("salesInvoice");
+    const PdfReadBack printed(buildInvoiceDocPdf(input));
+    const QString file = QDir(shotsFolder).filePath(shotsLanguage + QStringLiteral("-banner-wipe-printed-invoice.png"));
+    printed.render(0, 1.5).save(file);
+    std::printf("%s (%d pages)\n", qPrintable(file), printed.pageCount());
 }
 
 } // namespace
@@ -108,8 +135,7 @@ int main(int argc, char** argv)
         return PrintLetterhead::fromSettings(loadPrintSettings(db), QString()).invoiceBanner;
     });
     std::printf("letterhead banner: %s\n", printed ? qPrintable(QStringLiteral("%1 bytes").arg(printed->size())) : "left out");
-    if (printed)
-        QImage::fromData(*printed).save(QDir(shotsFolder).filePath(shotsLanguage + QStringLiteral("-banner-wipe-printed-banner.png")));
+    printInvoice(shotsLanguage);
 
     // A big book: many journal lines, so the wipe takes long enough to be watched.
     business->call([](AppDatabase& db) {

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <thread>
@@ -514,6 +515,94 @@ TEST_F(LiveDatabaseTest, ABusyClientTransactionIsUndoneAtItsLifetimeAndTheHostGo
     db->setPref(QStringLiteral("after"), QStringLiteral("1"));
     again.commit();
     EXPECT_EQ(host->hostPref(QStringLiteral("after")), QStringLiteral("1"));
+}
+
+// Many clients keep the business's worker as busy as the host lets them: each sends a query
+// that never ends again the moment the last one was stopped at the budget, or opens a
+// transaction again the moment the last one was undone at its lifetime. Their waiting work never
+// goes ahead of the host's own writes: each waits at most for the one job or transaction running
+// when it was asked, never for the queue behind it.
+TEST_F(LiveDatabaseTest, ManyBusyClientsHoldTheHostsOwnWritesNoLongerThanOneOfTheirJobs)
+{
+    constexpr qint64 limitMs = 600;
+    constexpr int kPeers = 6;
+    enum class Load { endlessQueries, busyTransactions };
+    struct Case {
+        const char* name;
+        Load load;
+    };
+    const Case cases[] = {
+        {"endless queries", Load::endlessQueries},
+        {"busy transactions", Load::busyTransactions},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.reset();
+        host = std::make_unique<LiveTestHost>(path(QStringLiteral("crowd-%1.db").arg(int(c.load))), 0, limitMs, limitMs);
+        std::vector<std::shared_ptr<AppDatabase>> peers;
+        for (int i = 0; i < kPeers; ++i)
+            peers.push_back(client());
+        std::atomic<bool> stop{false};
+        std::atomic<int> started{0};
+        std::vector<std::future<int>> running;
+        for (int i = 0; i < kPeers; ++i)
+            running.push_back(std::async(std::launch::async, [&, db = peers[i], i] {
+                int stopped = 0;
+                while (!stop) {
+                    ++started;
+                    try {
+                        if (c.load == Load::endlessQueries) {
+                            db->customSelect(QStringLiteral(
+                                "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n) SELECT count(*) FROM n"));
+                            continue;
+                        }
+                        Transaction held(db->executor());
+                        // A statement every 50 ms until the host undoes the transaction.
+                        for (int step = 0; !stop; ++step) {
+                            db->setPref(QStringLiteral("peer-%1").arg(i), QString::number(step));
+                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        }
+                    } catch (const DatabaseException&) {
+                        ++stopped;
+                    }
+                }
+                return stopped;
+            }));
+        ASSERT_TRUE(processEventsUntil([&] { return started.load() >= kPeers; }, 10000));
+        processEventsUntil([] { return false; }, 200);
+
+        std::vector<qint64> waits;
+        QElapsedTimer over;
+        over.start();
+        for (int write = 0; over.elapsed() < limitMs * kPeers; ++write) {
+            QElapsedTimer waited;
+            waited.start();
+            host->business()->call([write](AppDatabase& hostDb) {
+                Transaction own(hostDb.executor());
+                hostDb.setPref(QStringLiteral("host-write"), QString::number(write));
+                own.commit();
+            });
+            waits.push_back(waited.elapsed());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        stop = true;
+        int stopped = 0;
+        for (auto& peer : running) {
+            ASSERT_EQ(peer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+            stopped += peer.get();
+        }
+        std::sort(waits.begin(), waits.end());
+        EXPECT_GT(stopped, kPeers) << "the peers kept the worker busy until stopped, again and again";
+        // Behind the queue a write would wait about kPeers limits; behind one, one limit and its own time.
+        EXPECT_LT(waits[waits.size() / 2], limitMs + 200);
+        EXPECT_LT(waits.back(), limitMs * kPeers / 2) << "a host write waited behind the peers' queue";
+        EXPECT_EQ(host->hostPref(QStringLiteral("host-write")), QString::number(waits.size() - 1));
+        EXPECT_FALSE(host->hostPref(QStringLiteral("peer-0"))) << "an undone peer transaction was kept";
+        std::printf("[figure] %zu host writes beside %d peers' %s (limit %lld ms): median %lld ms, longest %lld ms; "
+                    "%d peer jobs stopped\n",
+                    waits.size(), kPeers, c.name, static_cast<long long>(limitMs),
+                    static_cast<long long>(waits[waits.size() / 2]), static_cast<long long>(waits.back()), stopped);
+    }
 }
 
 TEST_F(LiveDatabaseTest, TheLanPasswordIsNeitherReadNorWrittenByAClient)
