@@ -1,5 +1,7 @@
 #include "features/production/auto_production_screen.h"
 
+#include "features/production/auto_production_form.h"
+
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
@@ -103,6 +105,15 @@ void AutomaticProductionScreen::loadReference()
         [this](AutoProductionReference reference) {
             m_state->applyReference(reference);
             m_state->_loading = false;
+            if (m_form)
+                m_form->referenceChanged();
+            if (m_openWhenLoaded) {
+                m_openWhenLoaded = false;
+                if (m_state->_relations.empty())
+                    AppNotify::warning(productionText("selectItem"));
+                else
+                    showForm();
+            }
             m_later->request();
         },
         [this](const QString& error) {
@@ -199,11 +210,57 @@ void AutomaticProductionScreen::deleteEntry(const AutoProductionEntry& entry)
                 AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(exceptionText(failure)));
                 return;
             }
-            if (!self)
-                return;
-            self->loadReference();
-            self->reload();
+            if (self)
+                self->afterWrite();
         });
+}
+
+void AutomaticProductionScreen::openNew()
+{
+    if (!m_rights.guard(PermAction::add))
+        return;
+    // The formulas of the last load may be stale: with none held, read them before refusing.
+    if (m_state->_relations.empty()) {
+        m_openWhenLoaded = true;
+        loadReference();
+        return;
+    }
+    showForm();
+    loadReference();
+}
+
+void AutomaticProductionScreen::showForm()
+{
+    m_state->_showForm = true;
+    QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("autoProductionFormPage"), productionText("addProduction"),
+                                             [this] { QTimer::singleShot(0, this, [this] { leaveForm(); }); });
+    page->setContentsMargins(kAutoMargin, 0, kAutoMargin, kAutoMargin);
+    m_form = new AutoProductionForm(m_env, *m_state, m_frame->formPage());
+    connect(m_form, &AutoProductionForm::posted, this, [this](const QString&) {
+        QTimer::singleShot(0, this, [this] {
+            leaveForm();
+            afterWrite();
+        });
+    });
+    // A refusal may come of a pool others used meanwhile: read it again.
+    connect(m_form, &AutoProductionForm::refused, this, [this] { QTimer::singleShot(0, this, [this] { loadReference(); }); });
+    page->addWidget(m_form, 1);
+    m_frame->showFormPage();
+}
+
+void AutomaticProductionScreen::leaveForm()
+{
+    // The formula, drafts and figures stay in the state for the next opening.
+    m_state->_showForm = false;
+    m_form = nullptr;
+    m_frame->showList();
+    m_later->request();
+}
+
+void AutomaticProductionScreen::afterWrite()
+{
+    loadReference();
+    reload();
 }
 
 void AutomaticProductionScreen::render()
@@ -251,6 +308,13 @@ void AutomaticProductionScreen::render()
         QStringLiteral("A-Z"), QStringLiteral("Z-A"), page);
     sort->setObjectName(QStringLiteral("autoProductionSort"));
     parts.actions.append(sort);
+    if (m_rights.can(PermAction::add)) {
+        auto* add = new QPushButton(productionText("newProduction"), page);
+        add->setObjectName(QStringLiteral("autoProductionNew"));
+        add->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+        connect(add, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { openNew(); }); });
+        parts.actions.append(add);
+    }
     column->addWidget(m_frame->header(parts, page));
 
     if (!m_state->registerError().isEmpty()) {

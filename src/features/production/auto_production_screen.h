@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class AutoProductionForm;
 class BackgroundReader;
 class LaterRender;
 class ListFrame;
@@ -36,9 +37,15 @@ public:
     void setCurrencyFilter(std::optional<QString> currencyId);
     void pickRange();
     void deleteEntry(const AutoProductionEntry& entry);
+    // "New Production": the form, once formulas are held (read again when none is).
+    void openNew();
+    void leaveForm();
+    AutoProductionForm* form() const { return m_form; }
 
 private:
     void render();
+    void showForm();
+    void afterWrite();
     QWidget* listFilters(QWidget* parent);
     QWidget* entriesTable(const AutoProductionPage& page, QWidget* parent);
     void runWrite(std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done);
@@ -52,4 +59,7 @@ private:
     BackgroundReader* m_referenceReader = nullptr;
     BackgroundReader* m_prefReader = nullptr;
     LaterRender* m_later = nullptr;
+    AutoProductionForm* m_form = nullptr;
+    // A reference load asked by "New Production" while no formula was held.
+    bool m_openWhenLoaded = false;
 };

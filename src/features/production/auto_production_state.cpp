@@ -349,6 +349,21 @@ double AutomaticProductionState::_outLineCost(const OutDraft& draft) const
     return _totalRealCost() * draft.costPercent / 100.0;
 }
 
+QString AutomaticProductionState::_currencyCode(const std::optional<QString>& currencyId) const
+{
+    const auto found = std::find_if(_currencies.begin(), _currencies.end(),
+                                    [&](const Currency& c) { return currencyId ? c.id == *currencyId : c.isBase; });
+    return found == _currencies.end() ? QString() : found->code;
+}
+
+QString AutomaticProductionState::formulaLabel(const ProductionRawRelation& relation) const
+{
+    if (!relation.name.trimmed().isEmpty())
+        return relation.name;
+    const Product* main = productById(relation.primaryProductId);
+    return main ? main->nameEn : QStringLiteral("\u2014");
+}
+
 AutomaticProductionState::PostStart AutomaticProductionState::beginPost() const
 {
     PostStart start;

@@ -200,6 +200,16 @@ public:
     double freeExpensePool() const { return _expensesTotal - _expensesAbsorbed; } // base
     double producedItemCost() const { return _totalRealCost(); }
 
+    // The code of a loaded currency; without an id, the base currency's; empty when none is loaded.
+    QString _currencyCode(const std::optional<QString>& currencyId) const;
+    // A formula as the picker lists it: its name, else its main product's name, else "—".
+    QString formulaLabel(const ProductionRawRelation& relation) const;
+    // Whether closing would lose what the user did since the last post: a formula chosen or a
+    // field typed in.
+    bool holdsInput() const { return m_edited; }
+    void noteEdited() { m_edited = true; }
+    void notePosted() { m_edited = false; }
+
     // The request the post sends, or the refusal's key when there is no formula to post. The
     // raw cost goes as typed only when the user typed it; else the stock's cost in base currency.
     struct PostStart {
@@ -220,4 +230,5 @@ private:
     bool m_delivered = false;
     int m_formulaTicket = 0;
     int m_previewTicket = 0;
+    bool m_edited = false;
 };

@@ -286,3 +286,52 @@ TEST_F(AutoProductionStateTest, TheLoadBringsThePoolAndTheNextNumberAndKeepsATyp
     m_state.applyPool(expensePoolFigures(db(), tenant));
     EXPECT_EQ(m_state.freeExpensePool(), 180);
 }
+
+TEST_F(AutoProductionStateTest, TheFormulaPickerAndTheCurrencyCellsNameWhatIsLoaded)
+{
+    const auto relation = [](const char* name, const QString& mainProduct) {
+        ProductionRawRelation r;
+        r.name = QString::fromUtf8(name);
+        r.primaryProductId = mainProduct;
+        return r;
+    };
+    load();
+    const struct {
+        const char* name;
+        ProductionRawRelation relation;
+        const char* label;
+    } formulas[] = {
+        {"its own name", relation("Bread daily", bread), "Bread daily"},
+        {"an empty name: the main product's", relation("", bread), "Product bread"},
+        {"blank counts as empty", relation("  ", cake), "Product cake"},
+        {"a main product not loaded", relation("", QStringLiteral("gone")), "\u2014"},
+    };
+    for (const auto& c : formulas) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_state.formulaLabel(c.relation), QString::fromUtf8(c.label));
+    }
+
+    const auto currency = [](const char* id, const char* code, bool isBase) {
+        Currency c;
+        c.id = QString::fromLatin1(id);
+        c.code = QString::fromLatin1(code);
+        c.isBase = isBase;
+        return c;
+    };
+    const struct {
+        const char* name;
+        std::vector<Currency> loaded;
+        std::optional<QString> chosen;
+        const char* code;
+    } codes[] = {
+        {"the base when none is chosen", {currency("c-usd", "USD", false), currency("c-afn", "AFN", true)}, std::nullopt, "AFN"},
+        {"the chosen one", {currency("c-usd", "USD", false), currency("c-afn", "AFN", true)}, QStringLiteral("c-usd"), "USD"},
+        {"no base marked", {currency("c-usd", "USD", false)}, std::nullopt, ""},
+        {"a chosen one not loaded", {currency("c-afn", "AFN", true)}, QStringLiteral("c-eur"), ""},
+    };
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.name);
+        m_state._currencies = c.loaded;
+        EXPECT_EQ(m_state._currencyCode(c.chosen), QString::fromLatin1(c.code));
+    }
+}
