@@ -6,6 +6,8 @@
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
+#include "database/pos_settings_store.h"
+#include "print/pdf_fonts.h"
 #include "domain/production/auto_production_service.h"
 #include "features/production/production_labels.h"
 #include "session/background_reader.h"
@@ -23,6 +25,9 @@
 #include "ui/widgets/sort_order_button.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,7 +65,8 @@ AutomaticProductionScreen::AutomaticProductionScreen(ProductionEnvironment env, 
 
     m_referenceReader = new BackgroundReader(this);
     m_prefReader = new BackgroundReader(this);
-    for (BackgroundReader* reader : {m_referenceReader, m_prefReader})
+    m_linesReader = new BackgroundReader(this);
+    for (BackgroundReader* reader : {m_referenceReader, m_prefReader, m_linesReader})
         reader->readFrom(m_db);
     if (m_db)
         m_reader = std::make_unique<ListFrameReader>(
@@ -426,20 +432,171 @@ QWidget* AutomaticProductionScreen::entriesTable(const AutoProductionPage& resul
         cell(i, colExpense, AutomaticProductionState::amountText(row.entry.systemExpenses), true);
         cell(i, colReal, AutomaticProductionState::amountText(row.entry.totalRealCost), true, true);
         table->item(i, colNumber)->setData(Qt::UserRole, row.entry.id);
-        if (m_rights.can(PermAction::delete_)) {
-            auto* remove = new QToolButton(table);
-            remove->setObjectName(QStringLiteral("autoProductionDelete"));
-            remove->setToolTip(productionText("delete"));
-            remove->setAccessibleName(productionText("delete"));
-            remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-            remove->setAutoRaise(true);
-            const AutoProductionEntry entry = row.entry;
-            connect(remove, &QToolButton::clicked, this,
-                    [this, entry] { QTimer::singleShot(0, this, [this, entry] { deleteEntry(entry); }); });
-            table->setCellWidget(i, colActions, remove);
-        }
+        auto* actions = new QWidget(table);
+        auto* buttons = new QHBoxLayout(actions);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(2);
+        const AutoProductionEntry entry = row.entry;
+        const auto button = [&](const QString& name, const char* tip, QStyle::StandardPixmap icon, std::function<void()> act) {
+            auto* b = new QToolButton(actions);
+            b->setObjectName(name);
+            b->setToolTip(productionText(tip));
+            b->setAccessibleName(productionText(tip));
+            b->setIcon(style()->standardIcon(icon));
+            b->setAutoRaise(true);
+            connect(b, &QToolButton::clicked, this, [this, act = std::move(act)] { QTimer::singleShot(0, this, act); });
+            buttons->addWidget(b);
+        };
+        button(QStringLiteral("autoProductionView"), "view", QStyle::SP_FileDialogContentsView, [this, entry] { showDetail(entry); });
+        button(QStringLiteral("autoProductionPrint"), "print", QStyle::SP_FileIcon, [this, entry] { printEntry(entry); });
+        if (m_rights.can(PermAction::delete_))
+            button(QStringLiteral("autoProductionDelete"), "delete", QStyle::SP_TrashIcon, [this, entry] { deleteEntry(entry); });
+        table->setCellWidget(i, colActions, actions);
     }
     table->resizeColumnsToContents();
     table->horizontalHeader()->setSectionResizeMode(colItem, QHeaderView::Stretch);
     return table;
+}
+
+void AutomaticProductionScreen::showDetail(const AutoProductionEntry& entry)
+{
+    const QPointer<AutomaticProductionScreen> self(this);
+    m_linesReader->start([tenant = m_env.tenant(), id = entry.id](AppDatabase& db) { return loadAutoRunLines(db, tenant, id); },
+                         [self, entry](AutoRunLines lines) {
+                             if (self)
+                                 self->openDetail(entry, lines);
+                         },
+                         [](const QString& error) {
+                             AppNotify::error(kv::t(QStringLiteral("productionLoadFailed")), AppNotify::withoutExceptionPrefix(error));
+                         });
+}
+
+void AutomaticProductionScreen::openDetail(const AutoProductionEntry& entry, const AutoRunLines& lines)
+{
+    constexpr int kDetailMaxSize = 640;
+    if (m_detail)
+        m_detail->deleteLater();
+    auto* dialog = new QDialog(this);
+    m_detail = dialog;
+    dialog->setObjectName(QStringLiteral("autoProductionDetailDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(productionText("productionDetail"));
+    dialog->setMaximumSize(kDetailMaxSize, kDetailMaxSize);
+    dialog->resize(kDetailMaxSize, kDetailMaxSize);
+    auto* outer = new QVBoxLayout(dialog);
+    auto* header = new QHBoxLayout;
+    auto* heading = new QVBoxLayout;
+    heading->addWidget(productionLabel(productionText("productionDetail"), dialog,
+                                       QStringLiteral("font-size: @fontSubtitle; font-weight: 700;"), QStringLiteral("detailTitle")));
+    heading->addWidget(productionLabel(entry.productionNumber + QStringLiteral(" \u00B7 ") + dualDateText(entry.entryDate), dialog,
+                                       QStringLiteral("color: @muted; font-size: @fontSmall;"), QStringLiteral("detailNumber")));
+    header->addLayout(heading, 1);
+    auto* close = new QToolButton(dialog);
+    close->setObjectName(QStringLiteral("detailClose"));
+    close->setText(QStringLiteral("\u00D7"));
+    close->setAccessibleName(productionText("close"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, dialog, &QDialog::close);
+    header->addWidget(close, 0, Qt::AlignTop);
+    outer->addLayout(header);
+
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    const auto tile = [&](const AutomaticProductionState::DetailLine& line, const QString& name) {
+        auto* box = new QWidget(body);
+        box->setObjectName(name);
+        auto* inside = new QVBoxLayout(box);
+        inside->setContentsMargins(0, 4, 0, 4);
+        inside->setSpacing(2);
+        auto* title = productionLabel(line.title, box, QStringLiteral("font-weight: 700;"), QStringLiteral("detailLineTitle"));
+        title->setWordWrap(true);
+        auto* detail = productionLabel(line.detail, box, QStringLiteral("color: @muted; font-size: @fontSmall;"),
+                                       QStringLiteral("detailLineText"));
+        detail->setWordWrap(true);
+        inside->addWidget(title);
+        inside->addWidget(detail);
+        column->addWidget(box);
+    };
+    const QString section = QStringLiteral("font-size: @fontBody; font-weight: 700; padding-top: 8px;");
+    column->addWidget(productionLabel(productionText("rawMaterialsUsed"), body, section));
+    for (const AutoProductionRawLine& line : lines.raw)
+        tile(m_state->rawDetail(line), QStringLiteral("detailRawLine"));
+    column->addWidget(productionLabel(productionText("producedItems"), body, section));
+    for (const AutoProductionOutputLine& line : lines.output)
+        tile(m_state->outputDetail(line), QStringLiteral("detailOutputLine"));
+    auto* rule = new QFrame(body);
+    rule->setFrameShape(QFrame::HLine);
+    column->addWidget(rule);
+    // One total line: the label at the start, the amount at the end.
+    const auto totalKvRow = [&](const char* key, double amount, bool bold) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(productionLabel(productionText(key), body,
+                                        bold ? QStringLiteral("font-weight: 700; font-size: @fontBodyLarge;") : QStringLiteral("color: @muted;")),
+                        1);
+        auto* figure = productionLabel(AutomaticProductionState::amountText(amount), body,
+                                       bold ? QStringLiteral("font-weight: 700; font-size: @fontBodyLarge;") : QStringLiteral("font-weight: 600;"),
+                                       QStringLiteral("detailTotal"));
+        figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        line->addWidget(figure);
+        column->addLayout(line);
+    };
+    totalKvRow("totalRawCost", entry.totalRawCost, false);
+    totalKvRow("damage", entry.totalDamageCost, false);
+    totalKvRow("systemExpenses", entry.systemExpenses, false);
+    totalKvRow("totalRealCost", entry.totalRealCost, true);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    auto* print = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), productionText("print"), dialog);
+    print->setObjectName(QStringLiteral("detailPrint"));
+    connect(print, &QPushButton::clicked, this, [this, entry] { QTimer::singleShot(0, this, [this, entry] { printEntry(entry); }); });
+    outer->addWidget(print);
+    dialog->show();
+}
+
+void AutomaticProductionScreen::printEntry(const AutoProductionEntry& entry)
+{
+    struct PrintRead {
+        AutoRunLines lines;
+        QString businessName;
+    };
+    const QPointer<AutomaticProductionScreen> self(this);
+    m_linesReader->start(
+        [tenant = m_env.tenant(), id = entry.id](AppDatabase& db) {
+            return PrintRead{loadAutoRunLines(db, tenant, id), readPosSetting(db, QStringLiteral("business_name")).value_or(QString())};
+        },
+        [self, entry](PrintRead read) {
+            if (self)
+                self->openPrint(entry, read.lines, read.businessName);
+        },
+        [](const QString& error) {
+            AppNotify::error(kv::t(QStringLiteral("productionLoadFailed")), AppNotify::withoutExceptionPrefix(error));
+        });
+}
+
+void AutomaticProductionScreen::openPrint(const AutoProductionEntry& entry, const AutoRunLines& lines, const QString& businessName)
+{
+    const AutoProductionVoucher base = m_state->voucherOf(entry, lines, businessName);
+    const auto texts = m_env.printTexts;
+    // Texts and fonts are taken here; the document is laid out on a worker.
+    const auto prepare = [base, texts](const PageFormat& format, const QString& language) -> PdfJob {
+        AutoProductionVoucher voucher = base;
+        voucher.format = format;
+        voucher.language = language;
+        voucher.tr = texts ? texts(language) : std::function<QString(const QString&)>([](const QString& key) { return kv::t(key); });
+        voucher.theme = PdfFonts::theme();
+        return [voucher] { return buildAutoProductionVoucherPdf(voucher); };
+    };
+    ProductionPrintRequest request;
+    request.title = productionText("automaticProductionTitle") + QStringLiteral(" \u00B7 ") + entry.productionNumber;
+    request.fileName = entry.productionNumber + QStringLiteral(".pdf");
+    request.shareText = entry.productionNumber;
+    request.prepare = prepare;
+    request.build = [prepare](const PageFormat& format, const QString& language) { return prepare(format, language)(); };
+    if (m_env.showPrint)
+        m_env.showPrint(this, request);
 }

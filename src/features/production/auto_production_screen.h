@@ -4,12 +4,14 @@
 #include "features/production/production_environment.h"
 #include "ui/widgets/permission_guard.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class AutoProductionForm;
 class BackgroundReader;
+class QDialog;
 class LaterRender;
 class ListFrame;
 class ListFrameReader;
@@ -37,6 +39,10 @@ public:
     void setCurrencyFilter(std::optional<QString> currencyId);
     void pickRange();
     void deleteEntry(const AutoProductionEntry& entry);
+    // A run's detail and its voucher, each reading the run's lines off the interface thread.
+    void showDetail(const AutoProductionEntry& entry);
+    void printEntry(const AutoProductionEntry& entry);
+    QDialog* detail() const { return m_detail; }
     // "New Production": the form, once formulas are held (read again when none is).
     void openNew();
     void leaveForm();
@@ -45,6 +51,8 @@ public:
 private:
     void render();
     void showForm();
+    void openDetail(const AutoProductionEntry& entry, const AutoRunLines& lines);
+    void openPrint(const AutoProductionEntry& entry, const AutoRunLines& lines, const QString& businessName);
     void afterWrite();
     QWidget* listFilters(QWidget* parent);
     QWidget* entriesTable(const AutoProductionPage& page, QWidget* parent);
@@ -58,6 +66,8 @@ private:
     std::unique_ptr<ListFrameReader> m_reader;
     BackgroundReader* m_referenceReader = nullptr;
     BackgroundReader* m_prefReader = nullptr;
+    BackgroundReader* m_linesReader = nullptr;
+    QPointer<QDialog> m_detail;
     LaterRender* m_later = nullptr;
     AutoProductionForm* m_form = nullptr;
     // A reference load asked by "New Production" while no formula was held.

@@ -349,6 +349,92 @@ double AutomaticProductionState::_outLineCost(const OutDraft& draft) const
     return _totalRealCost() * draft.costPercent / 100.0;
 }
 
+AutoRunLines loadAutoRunLines(AppDatabase& db, const QString& tenantId, const QString& runId)
+{
+    const QString ofRun = QStringLiteral("\"auto_production_entry_id\" = ? AND EXISTS (SELECT 1 FROM \"auto_production_entries\" e "
+                                         "WHERE e.\"id\" = ? AND e.\"tenant_id\" = ?)");
+    return AutoRunLines{
+        db.autoProductionRawLines().select(Query{.where = ofRun, .args = {runId, runId, tenantId}, .orderBy = QStringLiteral("rowid")}),
+        db.autoProductionOutputLines().select(
+            Query{.where = ofRun, .args = {runId, runId, tenantId}, .orderBy = QStringLiteral("rowid")})};
+}
+
+QString AutomaticProductionState::lineProduct(const QString& productId) const
+{
+    const Product* product = productById(productId);
+    return product ? product->nameEn : QStringLiteral("\u2014");
+}
+
+QString AutomaticProductionState::lineWarehouse(const QString& warehouseId) const
+{
+    const auto found = std::find_if(_warehouses.begin(), _warehouses.end(), [&](const Warehouse& w) { return w.id == warehouseId; });
+    return found == _warehouses.end() ? QStringLiteral("\u2014") : found->nameEn;
+}
+
+double AutomaticProductionState::lineQty(const QString& productId, double unitFactor, double quantity) const
+{
+    const Product* product = productById(productId);
+    return product ? productionUnitOneQty(*product, unitFactor, quantity) : quantity;
+}
+
+QString AutomaticProductionState::lineUnit(const QString& productId, const std::optional<QString>& unitId, double unitFactor) const
+{
+    const Product* product = productById(productId);
+    if (!product)
+        return {};
+    const std::optional<QString> unit = productionLineUnitId(*product, unitId, unitFactor);
+    return unit ? _unitNames.value(*unit) : QString();
+}
+
+AutomaticProductionState::DetailLine AutomaticProductionState::rawDetail(const AutoProductionRawLine& line) const
+{
+    const QString dot = QStringLiteral("  \u00B7  ");
+    QString title = lineProduct(line.productId) + QStringLiteral(" \u00B7 ") + lineWarehouse(line.warehouseId);
+    if (line.isPrimary)
+        title += QStringLiteral(" (") + kv::t(QStringLiteral("primaryRawItem")) + u')';
+    const QString unit = lineUnit(line.productId, line.unitId, line.unitFactor);
+    QString used = amountText(lineQty(line.productId, line.unitFactor, line.qtyUsed));
+    if (!unit.isEmpty())
+        used += u' ' + unit;
+    return {title, kv::t(QStringLiteral("qtyUsed")) + u' ' + used + dot + kv::t(QStringLiteral("damage")) + u' '
+                       + amountText(lineQty(line.productId, line.unitFactor, line.qtyDamage)) + dot + kv::t(QStringLiteral("cost"))
+                       + u' ' + amountText(line.totalCost)};
+}
+
+AutomaticProductionState::DetailLine AutomaticProductionState::outputDetail(const AutoProductionOutputLine& line) const
+{
+    const QString dot = QStringLiteral("  \u00B7  ");
+    const QString unit = lineUnit(line.productId, line.unitId, line.unitFactor);
+    QString made = amountText(lineQty(line.productId, line.unitFactor, line.qty));
+    if (!unit.isEmpty())
+        made += u' ' + unit;
+    return {lineProduct(line.productId) + QStringLiteral(" \u00B7 ") + lineWarehouse(line.warehouseId),
+            kv::t(QStringLiteral("quantity")) + u' ' + made + dot + kv::t(QStringLiteral("costPercent")) + u' '
+                + productionVoucherPercent(line.costPercent) + dot + kv::t(QStringLiteral("cost")) + u' ' + amountText(line.totalCost)};
+}
+
+AutoProductionVoucher AutomaticProductionState::voucherOf(const AutoProductionEntry& entry, const AutoRunLines& lines,
+                                                          const QString& businessName) const
+{
+    AutoProductionVoucher voucher;
+    voucher.number = entry.productionNumber;
+    voucher.entryDate = entry.entryDate;
+    voucher.totalRawCost = entry.totalRawCost;
+    voucher.totalDamageCost = entry.totalDamageCost;
+    voucher.systemExpenses = entry.systemExpenses;
+    voucher.totalRealCost = entry.totalRealCost;
+    voucher.businessName = businessName;
+    for (const AutoProductionRawLine& line : lines.raw)
+        voucher.raw.append({lineProduct(line.productId), lineWarehouse(line.warehouseId), lineUnit(line.productId, line.unitId, line.unitFactor),
+                            lineQty(line.productId, line.unitFactor, line.qtyUsed), 0.0,
+                            lineQty(line.productId, line.unitFactor, line.qtyDamage), line.totalCost});
+    for (const AutoProductionOutputLine& line : lines.output)
+        voucher.output.append({lineProduct(line.productId), lineWarehouse(line.warehouseId),
+                               lineUnit(line.productId, line.unitId, line.unitFactor), lineQty(line.productId, line.unitFactor, line.qty),
+                               line.costPercent, line.totalCost});
+    return voucher;
+}
+
 QString AutomaticProductionState::_currencyCode(const std::optional<QString>& currencyId) const
 {
     const auto found = std::find_if(_currencies.begin(), _currencies.end(),

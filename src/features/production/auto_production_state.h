@@ -7,6 +7,7 @@
 #include "domain/production/auto_production_service.h"
 #include "domain/stock/unit_options.h"
 #include "features/production/production_queries.h"
+#include "print/production_voucher_pdf.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QHash>
@@ -63,6 +64,13 @@ struct AutoPreviewJob {
 // purchase price; else 0.
 double autoAverageUnitCost(AppDatabase& db, const AutoPreviewQuestion& question);
 std::vector<double> readAutoPreviewCosts(AppDatabase& db, const AutoPreviewJob& job);
+
+// A stored run's lines, in the order they were written; none for a run of another tenant.
+struct AutoRunLines {
+    std::vector<AutoProductionRawLine> raw;
+    std::vector<AutoProductionOutputLine> output;
+};
+AutoRunLines loadAutoRunLines(AppDatabase& db, const QString& tenantId, const QString& runId);
 
 // A formula choice to read: the ticket its answer must carry and the formula's id.
 struct AutoFormulaJob {
@@ -210,6 +218,16 @@ public:
     void noteEdited() { m_edited = true; }
     void notePosted() { m_edited = false; }
 
+    // A stored line as the detail shows it: item and warehouse over its figures, quantities in the
+    // line's unit (stored base units, without a unit, for a product not loaded).
+    struct DetailLine {
+        QString title;
+        QString detail;
+    };
+    DetailLine rawDetail(const AutoProductionRawLine& line) const;
+    DetailLine outputDetail(const AutoProductionOutputLine& line) const;
+    AutoProductionVoucher voucherOf(const AutoProductionEntry& entry, const AutoRunLines& lines, const QString& businessName) const;
+
     // The request the post sends, or the refusal's key when there is no formula to post. The
     // raw cost goes as typed only when the user typed it; else the stock's cost in base currency.
     struct PostStart {
@@ -222,6 +240,10 @@ private:
     double factorOf(const RawDraft& draft) const;
     void refillRawCost();
     const Product* productById(const QString& id) const;
+    QString lineProduct(const QString& productId) const;
+    QString lineWarehouse(const QString& warehouseId) const;
+    double lineQty(const QString& productId, double unitFactor, double quantity) const;
+    QString lineUnit(const QString& productId, const std::optional<QString>& unitId, double unitFactor) const;
 
     QString m_proposedNumber;
     QString m_pageError;

@@ -5,6 +5,7 @@
 #include "base/permission_catalogue.h"
 #include "domain/production/auto_production_fixture.h"
 #include "features/production/auto_production_screen.h"
+#include "print/pdf_fonts.h"
 #include "session/permission_state.h"
 #include "support/wait.h"
 #include "ui/widgets/notification_host.h"
@@ -22,6 +23,7 @@ protected:
     {
         AutoProductionTest::SetUp();
         m_host = std::make_unique<NotificationHost>(new QWidget);
+        PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
         m_rights.setPermissions(allPermissions());
         relationId = formula();
         receive(flour, w1, 100, 2, 1);

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolButton>
@@ -91,6 +93,54 @@ TEST_F(AutoProductionScreenTest, TheDeleteButtonFollowsTheRightAndTakesTheRunAwa
         EXPECT_EQ(db().autoProductionEntries().select(Query{}).size(), 0u);
         EXPECT_GE(pushes, 1);
     }
+}
+
+// From a run's row: the detail with its lines and totals, the voucher request, and a failed read
+// of the lines said in the user's language rather than ending silently.
+TEST_F(AutoProductionScreenTest, ARunsRowOpensItsDetailAndVoucherAndSaysWhenItsLinesCannotBeRead)
+{
+    postOne(QStringLiteral("APRD-00001"));
+    std::vector<ProductionPrintRequest> requests;
+    ProductionEnvironment e = env();
+    e.showPrint = [&](QWidget*, const ProductionPrintRequest& request) { requests.push_back(request); };
+    auto screen = std::make_unique<AutomaticProductionScreen>(e);
+    screen->resize(1100, 720);
+    screen->show();
+    waitForRows(*screen, 1);
+
+    auto* view = screen->findChild<QToolButton*>(QStringLiteral("autoProductionView"));
+    ASSERT_NE(view, nullptr);
+    view->click();
+    ASSERT_TRUE(processEventsUntil([&] { return screen->detail() != nullptr; }));
+    QDialog* detail = screen->detail();
+    EXPECT_EQ(detail->findChildren<QWidget*>(QStringLiteral("detailRawLine")).size(), 2);
+    EXPECT_EQ(detail->findChildren<QWidget*>(QStringLiteral("detailOutputLine")).size(), 2);
+    QStringList totals;
+    for (QLabel* label : detail->findChildren<QLabel*>(QStringLiteral("detailTotal")))
+        totals.append(label->text());
+    const AutoProductionEntry stored = db().autoProductionEntries().select(Query{}).front();
+    EXPECT_EQ(totals, (QStringList{AutomaticProductionState::amountText(stored.totalRawCost),
+                                   AutomaticProductionState::amountText(stored.totalDamageCost),
+                                   AutomaticProductionState::amountText(stored.systemExpenses),
+                                   AutomaticProductionState::amountText(stored.totalRealCost)}));
+    auto* printFromDetail = detail->findChild<QPushButton*>(QStringLiteral("detailPrint"));
+    ASSERT_NE(printFromDetail, nullptr);
+    printFromDetail->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !requests.empty(); }));
+    EXPECT_EQ(requests.front().title, QStringLiteral("Automatic Production \u00B7 APRD-00001"));
+    EXPECT_EQ(requests.front().fileName, QStringLiteral("APRD-00001.pdf"));
+    EXPECT_TRUE(requests.front().build(a4PageFormat(), QStringLiteral("fa")).startsWith("%PDF"));
+    detail->close();
+
+    db().customStatement(QStringLiteral("ALTER TABLE auto_production_raw_lines RENAME TO auto_production_raw_lines_away"));
+    const int notes = int(m_host->queue().notes().size());
+    auto* print = screen->findChild<QToolButton*>(QStringLiteral("autoProductionPrint"));
+    ASSERT_NE(print, nullptr);
+    print->click();
+    ASSERT_TRUE(processEventsUntil([&] { return int(m_host->queue().notes().size()) > notes; }));
+    EXPECT_EQ(m_host->queue().notes().last().title, QStringLiteral("Could not load the production data"));
+    EXPECT_EQ(requests.size(), 1u);
+    db().customStatement(QStringLiteral("ALTER TABLE auto_production_raw_lines_away RENAME TO auto_production_raw_lines"));
 }
 
 } // namespace auto_production_screen_test
