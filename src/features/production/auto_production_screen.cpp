@@ -13,8 +13,11 @@
 #include "session/background_reader.h"
 #include "session/business_worker_job.h"
 #include "ui/state/list_frame_reader.h"
+#include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/theme/typography.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/bar_chart_widget.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/date_range_dialog.h"
 #include "ui/widgets/later_render.h"
@@ -27,6 +30,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
+#include <QGridLayout>
 #include <QScrollArea>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,7 +70,8 @@ AutomaticProductionScreen::AutomaticProductionScreen(ProductionEnvironment env, 
     m_referenceReader = new BackgroundReader(this);
     m_prefReader = new BackgroundReader(this);
     m_linesReader = new BackgroundReader(this);
-    for (BackgroundReader* reader : {m_referenceReader, m_prefReader, m_linesReader})
+    m_figuresReader = new BackgroundReader(this);
+    for (BackgroundReader* reader : {m_referenceReader, m_prefReader, m_linesReader, m_figuresReader})
         reader->readFrom(m_db);
     if (m_db)
         m_reader = std::make_unique<ListFrameReader>(
@@ -145,6 +150,27 @@ void AutomaticProductionScreen::reload()
             m_state->registerFailed(error);
             m_later->request();
         });
+    // The figures over every run of the filter, beside the page; only the newest is delivered.
+    m_figuresReader->start(
+        [filter = m_state->registerFilter(m_env.tenant()), now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime()](
+            AppDatabase& db) { return loadAutoProductionFigures(db, filter, now); },
+        [this](AutoProductionFigures figures) {
+            m_state->setFigures(figures);
+            m_later->request();
+        },
+        [this](const QString& error) {
+            m_state->registerFailed(error);
+            m_later->request();
+        });
+}
+
+void AutomaticProductionScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The cards and the chart change their layout at two widths only.
+    const int widthClass = AutomaticProductionState::statCardsCompact(width()) ? 0 : AutomaticProductionState::statCardsPerRow(width());
+    if (widthClass != m_shownWidthClass)
+        m_later->request();
 }
 
 void AutomaticProductionScreen::setPage(int page)
@@ -331,6 +357,10 @@ void AutomaticProductionScreen::render()
         error->setWordWrap(true);
         column->addWidget(error);
     }
+
+    m_shownWidthClass = AutomaticProductionState::statCardsCompact(width()) ? 0 : AutomaticProductionState::statCardsPerRow(width());
+    column->addWidget(statCards(page));
+    column->addWidget(monthlyChart(page));
 
     const PageSlice<AutoProductionRow>& slice = m_state->registerPage().slice;
     if (slice.rows.isEmpty()) {
@@ -599,4 +629,86 @@ void AutomaticProductionScreen::openPrint(const AutoProductionEntry& entry, cons
     request.build = [prepare](const PageFormat& format, const QString& language) { return prepare(format, language)(); };
     if (m_env.showPrint)
         m_env.showPrint(this, request);
+}
+
+QWidget* AutomaticProductionScreen::statCards(QWidget* parent)
+{
+    const int available = std::max(0, width() - 2 * kAutoMargin);
+    const int perRow = AutomaticProductionState::statCardsPerRow(width());
+    const bool compact = AutomaticProductionState::statCardsCompact(width());
+    constexpr int kGap = 12;
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("autoStatCards"));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(kGap);
+    const std::vector<AutomaticProductionState::StatCard> cards = m_state->_statCards();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const AutomaticProductionState::StatCard& card = cards[i];
+        auto* tile = new QFrame(box);
+        tile->setObjectName(QStringLiteral("autoStatCard"));
+        tile->setStyleSheet(QStringLiteral("QFrame#autoStatCard { background: %1; border-radius: 10px; }").arg(QColor::fromRgba(card.colour).name()));
+        auto* inside = new QVBoxLayout(tile);
+        inside->setContentsMargins(compact ? 8 : 14, compact ? 6 : 12, compact ? 8 : 14, compact ? 6 : 12);
+        inside->setSpacing(2);
+        auto* label = productionLabel(card.label, tile,
+                                      QStringLiteral("color: %1; font-weight: 600; font-size: %2;")
+                                          .arg(QColor::fromRgba(tone::onAccent).name(), compact ? QStringLiteral("@fontCaption") : QStringLiteral("@fontSmall")));
+        label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        label->setWordWrap(true);
+        auto* value = productionLabel(card.value, tile,
+                                      QStringLiteral("color: %1; font-weight: 800; font-size: %2;")
+                                          .arg(QColor::fromRgba(tone::onAccent).name(), compact ? QStringLiteral("@fontBody") : QStringLiteral("@fontTitle")),
+                                      card.name);
+        value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        // The quantities are added as stored, in base units.
+        if (i == 0)
+            tile->setToolTip(productionText("producedQtyTooltip"));
+        inside->addWidget(label);
+        inside->addWidget(value);
+        tile->setMinimumWidth(0);
+        tile->setMaximumWidth(std::max(1, (available - (perRow - 1) * kGap) / perRow));
+        grid->addWidget(tile, int(i) / perRow, int(i) % perRow);
+    }
+    return box;
+}
+
+QWidget* AutomaticProductionScreen::monthlyChart(QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("autoMonthlyChart"));
+    box->setStyleSheet(QStringLiteral("QFrame#autoMonthlyChart { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                           .arg(colours.surface.name(), colours.border.name()));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 8, 12, 8);
+    auto* legend = new QHBoxLayout;
+    auto* dot = new QLabel(box);
+    dot->setFixedSize(10, 10);
+    dot->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QColor::fromRgba(hue::green500).name()));
+    legend->addWidget(dot);
+    legend->addWidget(productionLabel(productionText("totalRealCost"), box, QStringLiteral("color: %1; border: none;").arg(colours.muted.name())));
+    legend->addStretch(1);
+    column->addLayout(legend);
+    auto* chart = new BarChartWidget(box);
+    chart->setObjectName(QStringLiteral("autoMonthlyBars"));
+    chart->setFixedHeight(180);
+    BarChartLook look;
+    look.grid = colours.border;
+    look.muted = colours.muted;
+    look.text = colours.text;
+    look.tooltipFill = colours.surfaceAlt;
+    look.tooltipBorder = colours.border;
+    look.labelFont = font();
+    look.labelFont.setPixelSize(fontPx::caption);
+    look.valueFont = font();
+    chart->setLook(look);
+    BarChartData data = m_state->_monthlyChart(width());
+    // Bars of the legend's green at 60 %.
+    QColor bars = data.series.front().colour;
+    bars.setAlphaF(0.6);
+    data.series.front().colour = bars;
+    chart->setData(std::move(data), false);
+    column->addWidget(chart);
+    return box;
 }

@@ -48,8 +48,13 @@ public:
     void leaveForm();
     AutoProductionForm* form() const { return m_form; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
+    QWidget* statCards(QWidget* parent);
+    QWidget* monthlyChart(QWidget* parent);
     void showForm();
     void openDetail(const AutoProductionEntry& entry, const AutoRunLines& lines);
     void openPrint(const AutoProductionEntry& entry, const AutoRunLines& lines, const QString& businessName);
@@ -67,6 +72,8 @@ private:
     BackgroundReader* m_referenceReader = nullptr;
     BackgroundReader* m_prefReader = nullptr;
     BackgroundReader* m_linesReader = nullptr;
+    BackgroundReader* m_figuresReader = nullptr;
+    int m_shownWidthClass = -1;
     QPointer<QDialog> m_detail;
     LaterRender* m_later = nullptr;
     AutoProductionForm* m_form = nullptr;

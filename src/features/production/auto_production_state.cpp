@@ -7,6 +7,8 @@
 #include "domain/production/production_formula_service.h"
 #include "domain/stock/production_units.h"
 #include "features/production/production_queries.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/palette.h"
 
 #include <QSet>
 
@@ -483,6 +485,46 @@ AutomaticProductionState::PostStart AutomaticProductionState::beginPost() const
     request.expensesUse = typed(_expensesUseCtrl);
     start.request = std::move(request);
     return start;
+}
+
+std::vector<AutomaticProductionState::StatCard> AutomaticProductionState::_statCards() const
+{
+    return {{QStringLiteral("autoStatProduced"), kv::t(QStringLiteral("producedQty")), qtyText(m_figures.producedQty), hue::green500},
+            {QStringLiteral("autoStatRaw"), kv::t(QStringLiteral("totalRawCost")), amountText(m_figures.rawCost), hue::teal500},
+            {QStringLiteral("autoStatReal"), kv::t(QStringLiteral("totalRealCost")), amountText(m_figures.realCost), hue::pink500},
+            {QStringLiteral("autoStatExpense"), kv::t(QStringLiteral("totalExpense")), amountText(m_figures.expenses), hue::orange500}};
+}
+
+int AutomaticProductionState::statCardsPerRow(int width)
+{
+    return width >= breakpoint::wide ? 4 : 2;
+}
+
+bool AutomaticProductionState::statCardsCompact(int width)
+{
+    return width < breakpoint::tablet;
+}
+
+BarChartData AutomaticProductionState::_monthlyChart(int width) const
+{
+    static const char* const months[] = {"monthJan", "monthFeb", "monthMar", "monthApr", "monthMay", "monthJun",
+                                         "monthJul", "monthAug", "monthSep", "monthOct", "monthNov", "monthDec"};
+    const bool narrow = width < breakpoint::tablet;
+    BarChartData data;
+    data.series = {{kv::t(QStringLiteral("totalRealCost")), QColor::fromRgba(hue::green500)}};
+    double largest = 0.0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        const QString month = kv::t(QString::fromLatin1(months[i]));
+        data.groupLabels.push_back(narrow ? month : month + u' ' + QString::number(m_figures.year));
+        data.values.push_back({m_figures.monthRealCost[i]});
+        largest = std::max(largest, m_figures.monthRealCost[i]);
+    }
+    data.axis = BarChartAxis{0.0, largest > 0.0 ? largest * 1.25 : 10.0};
+    data.axisLabel = [](double v) { return qtyText(v); };
+    data.valueLabel = [](double v) { return amountText(v); };
+    data.barWidth = narrow ? 10 : 18;
+    data.legend = false;
+    return data;
 }
 
 QString AutomaticProductionState::sortPrefKey()

@@ -8,6 +8,7 @@
 #include "domain/stock/unit_options.h"
 #include "features/production/production_queries.h"
 #include "print/production_voucher_pdf.h"
+#include "ui/state/bar_chart_state.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QHash>
@@ -106,6 +107,24 @@ public:
     void referenceFailed(const QString& error) { m_loadError = error; }
     void retryStarted() { m_loadError.clear(); }
     const QString& loadError() const { return m_loadError; }
+
+    // The figures over every run of the filter, read beside the page.
+    void setFigures(const AutoProductionFigures& figures) { m_figures = figures; }
+    const AutoProductionFigures& figures() const { return m_figures; }
+    struct StatCard {
+        QString name; // the object name of its value
+        QString label;
+        QString value;
+        QRgb colour = 0;
+    };
+    std::vector<StatCard> _statCards() const;
+    // Four cards a row from the wide breakpoint, two below it; compact below the tablet one.
+    static int statCardsPerRow(int width);
+    static bool statCardsCompact(int width);
+    // The real cost by month of the figures' year: "Jan" to "Dec" in the user's language, the
+    // year beside each from the tablet width; the axis to 1.25 times the largest month, 10
+    // when every month is empty; 18 px bars, 10 below the tablet width.
+    BarChartData _monthlyChart(int width) const;
 
     // Texts of a row: quantities without decimals and amounts with two, halves away from zero.
     static QString qtyText(double value);
@@ -249,6 +268,7 @@ private:
     QString m_pageError;
     QString m_loadError;
     AutoProductionPage m_page;
+    AutoProductionFigures m_figures;
     bool m_delivered = false;
     int m_formulaTicket = 0;
     int m_previewTicket = 0;

@@ -4,6 +4,8 @@
 #include "database/auto_production_day_counts.h"
 #include "database/row_counts.h"
 #include "domain/production/manual_production_service.h"
+#include "base/money.h"
+#include "domain/reports/report_local_day.h"
 #include "domain/stock/production_units.h"
 #include "ui/state/list_frame_state.h"
 
@@ -86,36 +88,98 @@ QString placeholders(qsizetype count)
 
 } // namespace
 
+namespace {
+
+// The register's filter as the runs read it: the tenant, the dates (both ends included) and the
+// currency; a run without a currency was entered in the base one, so choosing the base takes it in.
+struct AutoRunsWhere {
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+    QStringList currencyKeys;
+    ListWhere where;
+};
+
+AutoRunsWhere autoRunsWhere(AppDatabase& db, const AutoProductionFilter& filter)
+{
+    AutoRunsWhere runs{filter.from ? std::optional<qint64>(filter.from->toSecsSinceEpoch()) : std::nullopt,
+                       filter.to ? std::optional<qint64>(filter.to->toSecsSinceEpoch()) : std::nullopt,
+                       {},
+                       ListWhere(QStringLiteral("e.tenant_id = ?"), {filter.tenantId})};
+    if (filter.currencyId) {
+        runs.currencyKeys.append(*filter.currencyId);
+        const auto chosen = db.currencies().findByKey(*filter.currencyId);
+        if (chosen && chosen->isBase)
+            runs.currencyKeys.append(QString());
+    }
+    if (runs.from)
+        runs.where.add(QStringLiteral("e.entry_date >= ?"), {*runs.from});
+    if (runs.to)
+        runs.where.add(QStringLiteral("e.entry_date <= ?"), {*runs.to});
+    if (!runs.currencyKeys.isEmpty()) {
+        SqlArgs keys;
+        for (const QString& key : runs.currencyKeys)
+            keys.push_back(key);
+        runs.where.add(QStringLiteral("coalesce(e.currency_id, '') IN (%1)").arg(placeholders(runs.currencyKeys.size())), keys);
+    }
+    return runs;
+}
+
+} // namespace
+
+AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProductionFilter& filter, const QDateTime& now)
+{
+    const AutoRunsWhere runs = autoRunsWhere(db, filter);
+    AutoProductionFigures figures;
+    figures.year = now.toLocalTime().date().year();
+    const auto sums = db.customSelect(
+        QStringLiteral("SELECT total(e.total_raw_cost), total(e.total_real_cost), total(e.system_expenses), "
+                       "(SELECT total(o.qty) FROM auto_production_output_lines o JOIN auto_production_entries e "
+                       "ON e.id = o.auto_production_entry_id WHERE %1) FROM auto_production_entries e WHERE %1")
+            .arg(runs.where.sql),
+        [&] {
+            SqlArgs args = runs.where.args;
+            for (const SqlValue& arg : runs.where.args)
+                args.push_back(arg);
+            return args;
+        }());
+    if (!sums.rows.empty()) {
+        const auto& row = sums.rows.front();
+        // Summed from the stored base amounts and rounded once, to the cent.
+        figures.rawCost = roundMoney(row[0].toReal());
+        figures.realCost = roundMoney(row[1].toReal());
+        figures.expenses = roundMoney(row[2].toReal());
+        figures.producedQty = row[3].toReal();
+    }
+    // The local year's days, inside the filter, summed in SQL; the months from the days.
+    const QDateTime yearStart(QDate(figures.year, 1, 1), QTime(0, 0));
+    const QDateTime yearEnd(QDate(figures.year, 12, 31), QTime(23, 59, 59));
+    const ReportLocalDay localDay(yearStart, yearEnd);
+    ListWhere year = runs.where;
+    year.add(QStringLiteral("e.entry_date >= ? AND e.entry_date <= ?"), {yearStart.toSecsSinceEpoch(), yearEnd.toSecsSinceEpoch()});
+    const auto days = db.customSelect(
+        QStringLiteral("SELECT %1, total(e.total_real_cost) FROM auto_production_entries e WHERE %2 GROUP BY 1")
+            .arg(localDay.sql(QStringLiteral("e.entry_date")), year.sql),
+        year.args);
+    std::array<double, 12> months{};
+    for (const auto& row : days.rows) {
+        const QDate date = QDate::fromString(localDay.text(row[0]), Qt::ISODate);
+        if (date.isValid() && date.year() == figures.year)
+            months[std::size_t(date.month() - 1)] += row[1].toReal();
+    }
+    for (std::size_t i = 0; i < months.size(); ++i)
+        figures.monthRealCost[i] = roundMoney(months[i]);
+    return figures;
+}
+
 AutoProductionPage loadAutoProductionPage(AppDatabase& db, const AutoProductionFilter& filter, int page)
 {
     AutoProductionPage result;
-    // A run without a currency was entered in the base one, so choosing the base takes it in.
-    QStringList currencyKeys;
-    if (filter.currencyId) {
-        currencyKeys.append(*filter.currencyId);
-        const auto chosen = db.currencies().findByKey(*filter.currencyId);
-        if (chosen && chosen->isBase)
-            currencyKeys.append(QString());
-    }
-    const std::optional<qint64> from
-        = filter.from ? std::optional<qint64>(filter.from->toSecsSinceEpoch()) : std::nullopt;
-    const std::optional<qint64> to = filter.to ? std::optional<qint64>(filter.to->toSecsSinceEpoch()) : std::nullopt;
-    const int total = int(autoProductionRunCount(db, filter.tenantId, from, to, currencyKeys));
+    const AutoRunsWhere runs = autoRunsWhere(db, filter);
+    const int total = int(autoProductionRunCount(db, filter.tenantId, runs.from, runs.to, runs.currencyKeys));
     result.slice = listPageWindow<AutoProductionRow>(total, page);
     if (total == 0)
         return result;
-
-    ListWhere where(QStringLiteral("e.tenant_id = ?"), {filter.tenantId});
-    if (from)
-        where.add(QStringLiteral("e.entry_date >= ?"), {*from});
-    if (to)
-        where.add(QStringLiteral("e.entry_date <= ?"), {*to});
-    if (!currencyKeys.isEmpty()) {
-        SqlArgs keys;
-        for (const QString& key : currencyKeys)
-            keys.push_back(key);
-        where.add(QStringLiteral("coalesce(e.currency_id, '') IN (%1)").arg(placeholders(currencyKeys.size())), keys);
-    }
+    const ListWhere& where = runs.where;
     const QString direction = filter.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
     SqlArgs args = where.args;
     args.push_back(result.slice.pageSize);

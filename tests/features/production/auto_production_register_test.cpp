@@ -307,3 +307,114 @@ TEST_F(AutoProductionRegisterTest, AmountsShowTwoDecimalsRoundedAwayFromZero)
     for (const auto& [value, text] : cases)
         EXPECT_EQ(AutomaticProductionState::amountText(value), QString::fromLatin1(text)) << value;
 }
+
+// The cards and the monthly chart cover every run of the filter, not the page: base amounts as
+// stored, produced quantities without conversion, the local months of the clock's year only.
+TEST_F(AutoProductionRegisterTest, TheFiguresAndTheMonthsCoverEveryRunOfTheFilter)
+{
+    const QDateTime now(QDate(2026, 6, 15), QTime(12, 0));
+    struct Run {
+        QDateTime date;
+        std::optional<QString> currency;
+        double real;
+        double produced;
+    };
+    const struct {
+        const char* name;
+        std::vector<Run> runs;
+        AutoProductionFilter filter;
+        QStringList cards;          // produced, raw, real, expense
+        std::vector<double> months; // January to December
+        double axisTop;
+    } cases[] = {
+        {"no runs", {}, {}, {"0", "0.00", "0.00", "0.00"}, std::vector<double>(12, 0.0), 10},
+        {"31 December 23:59:59 counts in December, 1 January of the next year not",
+         {{QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), std::nullopt, 100, 2.5},
+          {QDateTime(QDate(2027, 1, 1), QTime(0, 0)), std::nullopt, 40, 1},
+          {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), std::nullopt, 30, 1}},
+         {},
+         {"5", "30.02", "170.00", "6.00"},
+         {30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100},
+         125},
+        {"a range in an earlier year: its sums, an empty chart",
+         {{QDateTime(QDate(2025, 3, 1), QTime(9, 0)), std::nullopt, 50, 3}, {QDateTime(QDate(2026, 3, 1), QTime(9, 0)), std::nullopt, 70, 4}},
+         {.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0)), .to = QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))},
+         {"3", "10.01", "50.00", "2.00"},
+         std::vector<double>(12, 0.0),
+         10},
+        {"a foreign run adds its stored base amounts; the currency filter keeps it alone",
+         {{QDateTime(QDate(2026, 2, 1), QTime(9, 0)), QStringLiteral("c-usd"), 80, 2},
+          {QDateTime(QDate(2026, 2, 2), QTime(9, 0)), std::nullopt, 20, 2}},
+         {.currencyId = QStringLiteral("c-usd")},
+         {"2", "10.01", "80.00", "2.00"},
+         {0, 80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        m_runs = 0;
+        addCurrency(QStringLiteral("c-usd"), QStringLiteral("USD"), false);
+        for (const Run& run : c.runs) {
+            const QString id = addRun(QStringLiteral("APRD-%1").arg(m_runs + 1), run.date, run.currency);
+            db().customStatement(QStringLiteral("UPDATE auto_production_entries SET total_real_cost = %1 WHERE id = '%2'").arg(run.real).arg(id));
+            addOutput(id, bread, run.produced, 0, 2.5);
+        }
+        AutoProductionFilter filter = c.filter;
+        filter.tenantId = tenant;
+        AutomaticProductionState state;
+        state.setFigures(loadAutoProductionFigures(db(), filter, now));
+        QStringList cards;
+        for (const auto& card : state._statCards())
+            cards.append(card.value);
+        EXPECT_EQ(cards, c.cards);
+        const BarChartData chart = state._monthlyChart(1000);
+        std::vector<double> months;
+        for (const auto& group : chart.values)
+            months.push_back(group.front());
+        EXPECT_EQ(months, c.months);
+        EXPECT_EQ(chart.axis.max, c.axisTop);
+        EXPECT_EQ(chart.axis.min, 0);
+    }
+}
+
+// More runs than a page: the figures still take them all.
+TEST_F(AutoProductionRegisterTest, TheFiguresTakeEveryRunBeyondThePage)
+{
+    for (int i = 0; i < 40; ++i)
+        addOutput(addRun(QStringLiteral("APRD-%1").arg(i, 5, 10, QLatin1Char('0')), m_day), bread, 1, 0, 0);
+    AutoProductionFilter filter;
+    filter.tenantId = tenant;
+    const AutoProductionFigures figures = loadAutoProductionFigures(db(), filter, m_day);
+    EXPECT_EQ(figures.producedQty, 40);
+    EXPECT_EQ(figures.rawCost, 400.2) << "summed as stored, rounded once";
+    EXPECT_EQ(figures.realCost, 480.16);
+    EXPECT_EQ(figures.monthRealCost[2], 480.16);
+    EXPECT_EQ(read({}).slice.rows.size(), 15);
+}
+
+// Wide, two by two and compact; the month labels keep their year from the tablet width.
+TEST_F(AutoProductionRegisterTest, TheCardsAndTheChartFollowTheWidth)
+{
+    const struct {
+        int width;
+        int perRow;
+        bool compact;
+        int barWidth;
+        const char* january;
+    } cases[] = {{1200, 4, false, 18, "Jan 2024"}, {900, 4, false, 18, "Jan 2024"}, {899, 2, false, 18, "Jan 2024"},
+                 {600, 2, false, 18, "Jan 2024"}, {599, 2, true, 10, "Jan"}};
+    AutomaticProductionState state;
+    AutoProductionFilter filter;
+    filter.tenantId = tenant;
+    state.setFigures(loadAutoProductionFigures(db(), filter, m_day));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(AutomaticProductionState::statCardsPerRow(c.width), c.perRow);
+        EXPECT_EQ(AutomaticProductionState::statCardsCompact(c.width), c.compact);
+        const BarChartData chart = state._monthlyChart(c.width);
+        EXPECT_EQ(chart.barWidth, c.barWidth);
+        ASSERT_EQ(chart.groupLabels.size(), 12u);
+        EXPECT_EQ(chart.groupLabels.front(), QString::fromLatin1(c.january));
+    }
+}
