@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kCellWidth = 150;
+constexpr int kCellWidth = 128;
 
 QString twoDecimals(double value)
 {
@@ -59,6 +59,7 @@ QWidget* labeled(const QString& label, QWidget* control, bool required, QWidget*
     column->setSpacing(2);
     QLabel* caption = productionLabel(QString(), box, QStringLiteral("color: @muted; font-size: @fontCaption;"));
     caption->setTextFormat(Qt::RichText);
+    caption->setWordWrap(true);
     caption->setText(label.toHtmlEscaped()
                      + (required ? QStringLiteral(" <span style=\"color:%1\">*</span>").arg(ThemeColors::of(parent).danger.name())
                                  : QString()));

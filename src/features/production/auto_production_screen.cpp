@@ -633,7 +633,6 @@ void AutomaticProductionScreen::openPrint(const AutoProductionEntry& entry, cons
 
 QWidget* AutomaticProductionScreen::statCards(QWidget* parent)
 {
-    const int available = std::max(0, width() - 2 * kAutoMargin);
     const int perRow = AutomaticProductionState::statCardsPerRow(width());
     const bool compact = AutomaticProductionState::statCardsCompact(width());
     constexpr int kGap = 12;
@@ -653,12 +652,12 @@ QWidget* AutomaticProductionScreen::statCards(QWidget* parent)
         inside->setSpacing(2);
         auto* label = productionLabel(card.label, tile,
                                       QStringLiteral("color: %1; font-weight: 600; font-size: %2;")
-                                          .arg(QColor::fromRgba(tone::onAccent).name(), compact ? QStringLiteral("@fontCaption") : QStringLiteral("@fontSmall")));
+                                          .arg(QColor::fromRgba(hue::white).name(), compact ? QStringLiteral("@fontCaption") : QStringLiteral("@fontSmall")));
         label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         label->setWordWrap(true);
         auto* value = productionLabel(card.value, tile,
                                       QStringLiteral("color: %1; font-weight: 800; font-size: %2;")
-                                          .arg(QColor::fromRgba(tone::onAccent).name(), compact ? QStringLiteral("@fontBody") : QStringLiteral("@fontTitle")),
+                                          .arg(QColor::fromRgba(hue::white).name(), compact ? QStringLiteral("@fontBody") : QStringLiteral("@fontTitle")),
                                       card.name);
         value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         // The quantities are added as stored, in base units.
@@ -667,9 +666,11 @@ QWidget* AutomaticProductionScreen::statCards(QWidget* parent)
         inside->addWidget(label);
         inside->addWidget(value);
         tile->setMinimumWidth(0);
-        tile->setMaximumWidth(std::max(1, (available - (perRow - 1) * kGap) / perRow));
         grid->addWidget(tile, int(i) / perRow, int(i) % perRow);
     }
+    // Every card of a row as wide as the others.
+    for (int c = 0; c < perRow; ++c)
+        grid->setColumnStretch(c, 1);
     return box;
 }
 

@@ -510,12 +510,14 @@ BarChartData AutomaticProductionState::_monthlyChart(int width) const
     static const char* const months[] = {"monthJan", "monthFeb", "monthMar", "monthApr", "monthMay", "monthJun",
                                          "monthJul", "monthAug", "monthSep", "monthOct", "monthNov", "monthDec"};
     const bool narrow = width < breakpoint::tablet;
+    // Twelve labels with their year fit side by side only from the wide width.
+    const bool withYear = width >= breakpoint::wide;
     BarChartData data;
     data.series = {{kv::t(QStringLiteral("totalRealCost")), QColor::fromRgba(hue::green500)}};
     double largest = 0.0;
     for (std::size_t i = 0; i < 12; ++i) {
         const QString month = kv::t(QString::fromLatin1(months[i]));
-        data.groupLabels.push_back(narrow ? month : month + u' ' + QString::number(m_figures.year));
+        data.groupLabels.push_back(withYear ? month + u' ' + QString::number(m_figures.year) : month);
         data.values.push_back({m_figures.monthRealCost[i]});
         largest = std::max(largest, m_figures.monthRealCost[i]);
     }

@@ -122,7 +122,7 @@ public:
     static int statCardsPerRow(int width);
     static bool statCardsCompact(int width);
     // The real cost by month of the figures' year: "Jan" to "Dec" in the user's language, the
-    // year beside each from the tablet width; the axis to 1.25 times the largest month, 10
+    // year beside each from the wide width (below it twelve such labels run into each other); the axis to 1.25 times the largest month, 10
     // when every month is empty; 18 px bars, 10 below the tablet width.
     BarChartData _monthlyChart(int width) const;
 

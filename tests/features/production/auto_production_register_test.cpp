@@ -393,7 +393,8 @@ TEST_F(AutoProductionRegisterTest, TheFiguresTakeEveryRunBeyondThePage)
     EXPECT_EQ(read({}).slice.rows.size(), 15);
 }
 
-// Wide, two by two and compact; the month labels keep their year from the tablet width.
+// Wide, two by two and compact; the month labels keep their year from the wide width, where
+// twelve of them fit side by side.
 TEST_F(AutoProductionRegisterTest, TheCardsAndTheChartFollowTheWidth)
 {
     const struct {
@@ -402,8 +403,8 @@ TEST_F(AutoProductionRegisterTest, TheCardsAndTheChartFollowTheWidth)
         bool compact;
         int barWidth;
         const char* january;
-    } cases[] = {{1200, 4, false, 18, "Jan 2024"}, {900, 4, false, 18, "Jan 2024"}, {899, 2, false, 18, "Jan 2024"},
-                 {600, 2, false, 18, "Jan 2024"}, {599, 2, true, 10, "Jan"}};
+    } cases[] = {{1200, 4, false, 18, "Jan 2024"}, {900, 4, false, 18, "Jan 2024"}, {899, 2, false, 18, "Jan"},
+                 {600, 2, false, 18, "Jan"}, {599, 2, true, 10, "Jan"}};
     AutomaticProductionState state;
     AutoProductionFilter filter;
     filter.tenantId = tenant;
