@@ -179,7 +179,7 @@ int main(int argc, char** argv)
                                      [filtered](benchmark::State& state) { firstPage(state, filtered); })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(50);
+            ->Iterations(20);
         benchmark::RegisterBenchmark(("auto_production_register/figures_and_months" + suffix).c_str(),
                                      [filtered](benchmark::State& state) { figures(state, filtered); })
             ->UseManualTime()

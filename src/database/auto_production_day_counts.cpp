@@ -50,10 +50,16 @@ const TriggerKeptTable& definition()
         },
         recount,
         QStringLiteral("the automatic production counts were incomplete and were taken again"),
-        // The register's pages in the order of the numbers, and a day's runs for the edges of a range.
+        // The register's pages in the order of the numbers, a day's runs for the edges of a range, and
+        // a run's lines.
         {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_list_number ON auto_production_entries "
                         "(tenant_id, lower(production_number))"),
-         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_list_date ON auto_production_entries (tenant_id, entry_date)")}};
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_list_date ON auto_production_entries (tenant_id, entry_date)"),
+         // A run's lines: the page's quantities, the figures, the detail and a deletion.
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_output_lines_entry ON auto_production_output_lines "
+                        "(auto_production_entry_id)"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_raw_lines_entry ON auto_production_raw_lines "
+                        "(auto_production_entry_id)")}};
     return table;
 }
 

@@ -111,6 +111,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_auto_production_list_date"),
                            QStringLiteral("idx_auto_production_list_number"),
+                           QStringLiteral("idx_auto_production_output_lines_entry"),
+                           QStringLiteral("idx_auto_production_raw_lines_entry"),
                            QStringLiteral("idx_bank_account_ledger_reference"), QStringLiteral("idx_currency_ledger_entries_kind"),
                            QStringLiteral("idx_currency_ledger_entries_kind_currency"),
                            QStringLiteral("idx_currency_ledger_entries_kind_date"),

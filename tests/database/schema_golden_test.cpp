@@ -71,6 +71,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "entry_date)",
         "index|idx_auto_production_list_number|CREATE INDEX idx_auto_production_list_number ON auto_production_entries "
         "(tenant_id, lower(production_number))",
+        "index|idx_auto_production_output_lines_entry|CREATE INDEX idx_auto_production_output_lines_entry ON "
+        "auto_production_output_lines (auto_production_entry_id)",
+        "index|idx_auto_production_raw_lines_entry|CREATE INDEX idx_auto_production_raw_lines_entry ON "
+        "auto_production_raw_lines (auto_production_entry_id)",
         "index|idx_bank_account_ledger_reference|CREATE INDEX idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)",
         "index|idx_currency_ledger_entries_kind|CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries "
         "(tenant_id, reference_type, entity_type)",
