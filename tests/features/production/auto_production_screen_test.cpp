@@ -2,6 +2,7 @@
 // the empty register, runs posted through the service with their quantities, the currency
 // filter, the delete button by right and a deletion that takes the run away.
 #include "auto_production_screen_fixture.h"
+#include "ui/widgets/bar_chart_widget.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -141,6 +142,39 @@ TEST_F(AutoProductionScreenTest, ARunsRowOpensItsDetailAndVoucherAndSaysWhenItsL
     EXPECT_EQ(m_host->queue().notes().last().title, QStringLiteral("Could not load the production data"));
     EXPECT_EQ(requests.size(), 1u);
     db().customStatement(QStringLiteral("ALTER TABLE auto_production_raw_lines_away RENAME TO auto_production_raw_lines"));
+}
+
+// The cards and the chart follow the register's filter over all its runs, and a newer filter's
+// figures replace the older ones.
+TEST_F(AutoProductionScreenTest, TheCardsAndTheChartFollowTheFilter)
+{
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("c-usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("Dollar"));
+    usd.exchangeRate = 1.0;
+    db().currencies().insert(usd);
+    postOne(QStringLiteral("APRD-00001"));
+    postOne(QStringLiteral("APRD-00002"), QStringLiteral("c-usd"));
+    const std::vector<AutoProductionEntry> runs = db().autoProductionEntries().select(Query{.orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(runs.size(), 2u);
+    auto screen = open();
+    waitForRows(*screen, 2);
+    const auto card = [&](const char* name) {
+        auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("missing");
+    };
+    const auto month = [&] {
+        auto* chart = screen->findChild<BarChartWidget*>(QStringLiteral("autoMonthlyBars"));
+        return chart ? chart->data().values[std::size_t(clockTime.date().month() - 1)].front() : -1.0;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return card("autoStatReal") == AutomaticProductionState::amountText(runs[0].totalRealCost + runs[1].totalRealCost); }))
+        << card("autoStatReal").toStdString();
+    EXPECT_EQ(card("autoStatProduced"), QStringLiteral("26")) << "13 a run, bread and cake as stored";
+    EXPECT_DOUBLE_EQ(month(), runs[0].totalRealCost + runs[1].totalRealCost);
+    screen->setCurrencyFilter(QStringLiteral("c-usd"));
+    ASSERT_TRUE(processEventsUntil([&] { return card("autoStatReal") == AutomaticProductionState::amountText(runs[1].totalRealCost); }))
+        << card("autoStatReal").toStdString();
+    EXPECT_EQ(card("autoStatProduced"), QStringLiteral("13"));
+    EXPECT_EQ(card("autoStatRaw"), AutomaticProductionState::amountText(runs[1].totalRawCost));
+    EXPECT_DOUBLE_EQ(month(), runs[1].totalRealCost);
 }
 
 } // namespace auto_production_screen_test
