@@ -36,8 +36,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // totals, the journal list's sides and their day counts, the returns lists' counts, the
     // purchase reports' line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer
     // totals, the summary's slices and their day sums, the sales by currency totals, the sales line
-    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts, the serial-number, warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a journal, the depot's day sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 74);
+    // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas', manual production runs', leave requests' and overtime entries' counts, the automatic runs' day counts and day sums, the serial-number, warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a journal, the depot's day sums and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 75);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -59,6 +59,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("imei_search_runs"), QStringLiteral("product_search_pieces"), QStringLiteral("service_invoice_search_pieces"),
                            QStringLiteral("expense_journal_lines"), QStringLiteral("expense_pool_sums"),
                            QStringLiteral("expense_day_counts"), QStringLiteral("auto_production_day_counts"),
+                           QStringLiteral("auto_production_day_sums"),
                            QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"), QStringLiteral("invoice_day_counts"),
                            QStringLiteral("stock_month_totals"), QStringLiteral("estimate_day_totals"),

@@ -2,10 +2,10 @@
 
 #include "database/app_database.h"
 #include "database/auto_production_day_counts.h"
+#include "database/auto_production_day_sums.h"
 #include "database/row_counts.h"
 #include "domain/production/manual_production_service.h"
 #include "base/money.h"
-#include "domain/reports/report_local_day.h"
 #include "domain/stock/production_units.h"
 #include "ui/state/list_frame_state.h"
 
@@ -130,44 +130,27 @@ AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProdu
 {
     const AutoRunsWhere runs = autoRunsWhere(db, filter);
     AutoProductionFigures figures;
+    // From the kept day sums: no read walks the runs beyond the parts of a day at a range's ends.
+    const AutoProductionSums all = autoProductionSumsBetween(db, filter.tenantId, runs.from, runs.to, runs.currencyKeys);
+    // Summed from the stored base amounts and rounded once, to the cent.
+    figures.producedQty = all.produced;
+    figures.rawCost = roundMoney(all.rawCost);
+    figures.realCost = roundMoney(all.realCost);
+    figures.expenses = roundMoney(all.expenses);
+    // Each local month of now's year, inside the filter.
     figures.year = now.toLocalTime().date().year();
-    const auto sums = db.customSelect(
-        QStringLiteral("SELECT total(e.total_raw_cost), total(e.total_real_cost), total(e.system_expenses), "
-                       "(SELECT total(o.qty) FROM auto_production_output_lines o JOIN auto_production_entries e "
-                       "ON e.id = o.auto_production_entry_id WHERE %1) FROM auto_production_entries e WHERE %1")
-            .arg(runs.where.sql),
-        [&] {
-            SqlArgs args = runs.where.args;
-            for (const SqlValue& arg : runs.where.args)
-                args.push_back(arg);
-            return args;
-        }());
-    if (!sums.rows.empty()) {
-        const auto& row = sums.rows.front();
-        // Summed from the stored base amounts and rounded once, to the cent.
-        figures.rawCost = roundMoney(row[0].toReal());
-        figures.realCost = roundMoney(row[1].toReal());
-        figures.expenses = roundMoney(row[2].toReal());
-        figures.producedQty = row[3].toReal();
+    for (int month = 1; month <= 12; ++month) {
+        qint64 first = QDateTime(QDate(figures.year, month, 1), QTime(0, 0)).toSecsSinceEpoch();
+        qint64 last = QDateTime(QDate(figures.year, month, 1).addMonths(1), QTime(0, 0)).toSecsSinceEpoch() - 1;
+        if (runs.from)
+            first = std::max(first, *runs.from);
+        if (runs.to)
+            last = std::min(last, *runs.to);
+        if (first > last)
+            continue;
+        figures.monthRealCost[std::size_t(month - 1)]
+            = roundMoney(autoProductionSumsBetween(db, filter.tenantId, first, last, runs.currencyKeys).realCost);
     }
-    // The local year's days, inside the filter, summed in SQL; the months from the days.
-    const QDateTime yearStart(QDate(figures.year, 1, 1), QTime(0, 0));
-    const QDateTime yearEnd(QDate(figures.year, 12, 31), QTime(23, 59, 59));
-    const ReportLocalDay localDay(yearStart, yearEnd);
-    ListWhere year = runs.where;
-    year.add(QStringLiteral("e.entry_date >= ? AND e.entry_date <= ?"), {yearStart.toSecsSinceEpoch(), yearEnd.toSecsSinceEpoch()});
-    const auto days = db.customSelect(
-        QStringLiteral("SELECT %1, total(e.total_real_cost) FROM auto_production_entries e WHERE %2 GROUP BY 1")
-            .arg(localDay.sql(QStringLiteral("e.entry_date")), year.sql),
-        year.args);
-    std::array<double, 12> months{};
-    for (const auto& row : days.rows) {
-        const QDate date = QDate::fromString(localDay.text(row[0]), Qt::ISODate);
-        if (date.isValid() && date.year() == figures.year)
-            months[std::size_t(date.month() - 1)] += row[1].toReal();
-    }
-    for (std::size_t i = 0; i < months.size(); ++i)
-        figures.monthRealCost[i] = roundMoney(months[i]);
     return figures;
 }
 

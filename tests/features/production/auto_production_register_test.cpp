@@ -2,6 +2,7 @@
 // SQL with its filters, its kept count and the quantities of its lines, the stored order and
 // the texts of a row. One table per rule, a case per row.
 #include "database/auto_production_day_counts.h"
+#include "database/auto_production_day_sums.h"
 #include "domain/production/production_fixture.h"
 #include "features/production/auto_production_state.h"
 
@@ -418,4 +419,72 @@ TEST_F(AutoProductionRegisterTest, TheCardsAndTheChartFollowTheWidth)
         ASSERT_EQ(chart.groupLabels.size(), 12u);
         EXPECT_EQ(chart.groupLabels.front(), QString::fromLatin1(c.january));
     }
+}
+
+// The kept day sums agree with the runs and their lines summed directly, after every kind of
+// change, over ranges of whole days, of parts of days and across the ends of a day, and after a
+// recount.
+TEST_F(AutoProductionRegisterTest, TheKeptDaySumsAgreeWithTheRunsAfterEveryChange)
+{
+    addCurrency(QStringLiteral("c-usd"), QStringLiteral("USD"), false);
+    const auto plain = [&](std::optional<qint64> from, std::optional<qint64> to, const QStringList& keys) {
+        QString sql = QStringLiteral("SELECT total((SELECT total(o.qty) FROM auto_production_output_lines o WHERE "
+                                     "o.auto_production_entry_id = e.id)), total(total_raw_cost), total(total_real_cost), "
+                                     "total(system_expenses) FROM auto_production_entries e WHERE tenant_id = ?");
+        SqlArgs args{tenant};
+        if (from) {
+            sql += QStringLiteral(" AND entry_date >= ?");
+            args.push_back(*from);
+        }
+        if (to) {
+            sql += QStringLiteral(" AND entry_date <= ?");
+            args.push_back(*to);
+        }
+        if (!keys.isEmpty()) {
+            sql += QStringLiteral(" AND coalesce(currency_id, '') IN (%1)").arg(QStringList(keys.size(), QStringLiteral("?")).join(u','));
+            for (const QString& key : keys)
+                args.push_back(key);
+        }
+        return rowsOf(sql, args);
+    };
+    const auto kept = [&](std::optional<qint64> from, std::optional<qint64> to, const QStringList& keys) {
+        const AutoProductionSums sums = autoProductionSumsBetween(db(), tenant, from, to, keys);
+        return std::vector<std::string>{
+            QStringLiteral("%1|%2|%3|%4").arg(sums.produced).arg(sums.rawCost).arg(sums.realCost).arg(sums.expenses).toStdString()};
+    };
+    const qint64 day = m_day.toSecsSinceEpoch();
+    const struct {
+        std::optional<qint64> from;
+        std::optional<qint64> to;
+        QStringList keys;
+    } ranges[] = {{std::nullopt, std::nullopt, {}}, {day - 86400 * 3, day + 86400 * 3, {}}, {day - 3600, day + 3600, {}},
+                  {day + 1, std::nullopt, {QStringLiteral("c-usd")}}, {std::nullopt, day, {QString()}}, {day, day, {}}};
+    const auto agree = [&](const char* step) {
+        for (const auto& r : ranges)
+            EXPECT_EQ(kept(r.from, r.to, r.keys), plain(r.from, r.to, r.keys)) << step;
+    };
+    const QString a = addRun(QStringLiteral("APRD-1"), m_day);
+    addOutput(a, bread, 4, 0, 0);
+    addOutput(a, cake, 2.5, 0, 0);
+    const QString b = addRun(QStringLiteral("APRD-2"), m_day.addSecs(-2 * 3600), QStringLiteral("c-usd"));
+    addOutput(b, bread, 7, 0, 0);
+    const QString c = addRun(QStringLiteral("APRD-3"), m_day.addDays(1));
+    agree("three runs");
+    db().customStatement(QStringLiteral("UPDATE auto_production_entries SET entry_date = entry_date - 86400 * 2, total_real_cost = 99 "
+                                        "WHERE id = '%1'").arg(a));
+    agree("a run moved two days back and re-costed");
+    db().customStatement(QStringLiteral("UPDATE auto_production_entries SET currency_id = NULL WHERE id = '%1'").arg(b));
+    agree("a run's currency changed");
+    db().customStatement(QStringLiteral("UPDATE auto_production_output_lines SET qty = 11 WHERE auto_production_entry_id = '%1'").arg(b));
+    db().customStatement(QStringLiteral("UPDATE auto_production_output_lines SET auto_production_entry_id = '%1' WHERE product_id = "
+                                        "'cake'").arg(c));
+    agree("a line's quantity changed and a line moved to another run");
+    db().customStatement(QStringLiteral("DELETE FROM auto_production_entries WHERE id = '%1'").arg(a));
+    agree("a run deleted before its lines");
+    db().customStatement(QStringLiteral("DELETE FROM auto_production_output_lines WHERE auto_production_entry_id = '%1'").arg(b));
+    db().customStatement(QStringLiteral("DELETE FROM auto_production_entries WHERE id = '%1'").arg(b));
+    agree("a run deleted after its lines");
+    const auto before = rowsOf(QStringLiteral("SELECT * FROM auto_production_day_sums ORDER BY 1, 2, 3"));
+    ensureAutoProductionDaySums(db(), true);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM auto_production_day_sums ORDER BY 1, 2, 3")), before) << "a recount";
 }
