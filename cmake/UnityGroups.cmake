@@ -1130,7 +1130,6 @@ kestrovan_unity_group(print_tests 0
   tests/print/pdf_layout_test.cpp
   tests/print/letterhead_test.cpp
   tests/print/print_sample_test.cpp
-  tests/print/invoice_pdf_test.cpp
   tests/print/invoice_loaders_test.cpp
   tests/print/invoice_samples_test.cpp
   tests/print/bounded_image_test.cpp
@@ -1139,6 +1138,7 @@ kestrovan_unity_group(print_tests 0
   tests/print/payroll_pdf_test.cpp)
 kestrovan_unity_group(print_tests 1
   tests/print/thermal_print_test.cpp
+  tests/print/invoice_pdf_test.cpp
   tests/print/invoice_a4_test.cpp
   tests/print/invoice_roll_test.cpp
   tests/print/report_pdf_test.cpp

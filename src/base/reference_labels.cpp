@@ -91,6 +91,7 @@ const QHash<QString, QString>& stockReferenceLabels()
         {QStringLiteral("stock_adjustment_cancel"), QStringLiteral("Adjustment Reversal")},
         {QStringLiteral("production"), QStringLiteral("Production")},
         {QStringLiteral("auto_production"), QStringLiteral("Automatic Production")},
+        {QStringLiteral("auto_production_reversal"), QStringLiteral("Automatic Production Reversal")},
     };
     return labels;
 }

@@ -6,6 +6,7 @@
 #include "database/search_pieces.h"
 #include "database/expense_journal_lines.h"
 #include "database/auto_production_day_counts.h"
+#include "database/auto_production_day_sums.h"
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
 #include "database/estimate_day_totals.h"
@@ -150,6 +151,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureExpenseJournalLines(db, rebuild);
     ensureExpenseListSums(db, rebuild);
     ensureAutoProductionDayCounts(db, rebuild);
+    ensureAutoProductionDaySums(db, rebuild);
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);

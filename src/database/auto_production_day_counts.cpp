@@ -50,9 +50,12 @@ const TriggerKeptTable& definition()
         },
         recount,
         QStringLiteral("the automatic production counts were incomplete and were taken again"),
-        // The register's pages in the order of the numbers, and a day's runs for the edges of a range.
+        // The register's pages in the order of the numbers, a day's runs for the edges of a range, and
+        // a run's lines.
         {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_list_number ON auto_production_entries "
                         "(tenant_id, lower(production_number))"),
+         // A run's lines (the page's quantities, the figures, the detail and a deletion) are found
+         // through the lines' indexes by run that the file's own indexes make.
          QStringLiteral("CREATE INDEX IF NOT EXISTS idx_auto_production_list_date ON auto_production_entries (tenant_id, entry_date)")}};
     return table;
 }

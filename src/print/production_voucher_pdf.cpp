@@ -51,6 +51,39 @@ VoucherTableParts withoutEmptyColumn(VoucherTableParts parts, int column)
     return parts;
 }
 
+// The number and the business over the date; "Kestrovan" for a business without a name.
+std::vector<pdf::Node> voucherHead(const QString& number, const QString& businessName, const QDateTime& entryDate)
+{
+    const QString business = businessName.trimmed().isEmpty() ? QStringLiteral("Kestrovan") : businessName;
+    std::vector<pdf::Node> content;
+    // The number stays whole; a long business name wraps at its end of the line.
+    content.push_back(pdf::row({pdf::Item(pdf::text(number, {.size = 13, .bold = true, .wrap = false})),
+                                pdf::expanded(pdf::text(business, {.size = 14, .bold = true, .align = pdf::Align::End,
+                                                                   .breakWords = false}))},
+                               {.spacing = 8}));
+    content.push_back(pdf::space(4));
+    content.push_back(pdf::text(dualDateText(entryDate), {.size = 9.5}));
+    return content;
+}
+
+// The content flowed over pages of the format inside the voucher's inset; a roll is one page
+// cut where its content ends.
+QByteArray voucherDocument(std::vector<pdf::Node> content, const PageFormat& format, const pdf::Theme& theme, bool rtl)
+{
+    const bool roll = isRollFormat(format);
+    PageFormat page = format;
+    const double inset = roll ? kVoucherRollInset : kVoucherInset;
+    page.marginTop += inset;
+    page.marginBottom += inset;
+    page.marginLeft += inset;
+    page.marginRight += inset;
+    if (roll)
+        page.height = 0;
+    pdf::Document document(theme, rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    document.addFlow(page, std::move(content));
+    return document.save();
+}
+
 } // namespace
 
 std::function<QString(const QString& key)> productionVoucherLookup(const ProductionVoucherTexts& texts,
@@ -102,16 +135,7 @@ QByteArray buildManualProductionVoucherPdf(const ManualProductionVoucher& vouche
 {
     const bool rtl = isRtlPrintLanguage(voucher.language);
     const auto tr = voucher.tr ? voucher.tr : [](const QString& key) { return key; };
-    const QString business = voucher.businessName.trimmed().isEmpty() ? QStringLiteral("Kestrovan") : voucher.businessName;
-
-    std::vector<pdf::Node> content;
-    // The number stays whole; a long business name wraps at its end of the line.
-    content.push_back(pdf::row({pdf::Item(pdf::text(voucher.number, {.size = 13, .bold = true, .wrap = false})),
-                                pdf::expanded(pdf::text(business, {.size = 14, .bold = true, .align = pdf::Align::End,
-                                                                   .breakWords = false}))},
-                               {.spacing = 8}));
-    content.push_back(pdf::space(4));
-    content.push_back(pdf::text(dualDateText(voucher.entryDate), {.size = 9.5}));
+    std::vector<pdf::Node> content = voucherHead(voucher.number, voucher.businessName, voucher.entryDate);
     const QString comment = voucher.comment.trimmed();
     if (!comment.isEmpty()) {
         content.push_back(pdf::space(4));
@@ -149,16 +173,50 @@ QByteArray buildManualProductionVoucherPdf(const ManualProductionVoucher& vouche
     content.push_back(voucherTotalLine(tr(QStringLiteral("totalProducedItemCost")), voucher.totalProducedCost));
     content.push_back(voucherTotalLine(tr(QStringLiteral("difference")), voucher.totalProducedCost - voucher.totalRawCost));
 
-    PageFormat page = voucher.format;
-    const double inset = roll ? kVoucherRollInset : kVoucherInset;
-    page.marginTop += inset;
-    page.marginBottom += inset;
-    page.marginLeft += inset;
-    page.marginRight += inset;
-    // A roll is cut where its content ends.
-    if (roll)
-        page.height = 0;
-    pdf::Document document(voucher.theme, rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    document.addFlow(page, std::move(content));
-    return document.save();
+    return voucherDocument(std::move(content), voucher.format, voucher.theme, rtl);
+}
+
+QString productionVoucherPercent(double percent)
+{
+    // Halves away from zero: 33.5 is 34%, -0.4 is 0%.
+    const double whole = std::round(percent);
+    return QString::number(whole == 0.0 ? 0.0 : whole, 'f', 0) + u'%';
+}
+
+QByteArray buildAutoProductionVoucherPdf(const AutoProductionVoucher& voucher)
+{
+    const bool rtl = isRtlPrintLanguage(voucher.language);
+    const auto tr = voucher.tr ? voucher.tr : [](const QString& key) { return key; };
+    std::vector<pdf::Node> content = voucherHead(voucher.number, voucher.businessName, voucher.entryDate);
+    content.push_back(pdf::space(16));
+    const bool roll = isRollFormat(voucher.format);
+    constexpr int kUnitColumn = 2;
+    const auto table = [&](const QString& title, VoucherTableParts parts) {
+        if (roll)
+            parts = withoutEmptyColumn(std::move(parts), kUnitColumn);
+        return productionVoucherTable(title, parts.headers, parts.rows, parts.figureColumns, rtl);
+    };
+    VoucherTableParts raws{{tr(QStringLiteral("item")), tr(QStringLiteral("warehouse")), tr(QStringLiteral("unit")),
+                            tr(QStringLiteral("qty")), tr(QStringLiteral("damage")), tr(QStringLiteral("cost"))},
+                           {},
+                           {3, 4, 5}};
+    for (const ProductionVoucherRawLine& line : voucher.raw)
+        raws.rows.append({line.item, line.warehouse, line.unit, voucherFigure(line.qty), voucherFigure(line.damage),
+                          voucherFigure(line.cost)});
+    content.push_back(table(tr(QStringLiteral("rawMaterialsUsed")), std::move(raws)));
+    VoucherTableParts outputs{{tr(QStringLiteral("item")), tr(QStringLiteral("warehouse")), tr(QStringLiteral("unit")),
+                               tr(QStringLiteral("qty")), tr(QStringLiteral("costPercent")), tr(QStringLiteral("cost"))},
+                              {},
+                              {3, 4, 5}};
+    for (const AutoProductionVoucherOutputLine& line : voucher.output)
+        outputs.rows.append({line.item, line.warehouse, line.unit, voucherFigure(line.qty), productionVoucherPercent(line.costPercent),
+                             voucherFigure(line.cost)});
+    content.push_back(table(tr(QStringLiteral("producedItems")), std::move(outputs)));
+    content.push_back(pdf::box({}, {.fill = kVoucherRule, .height = 0.5}));
+    content.push_back(pdf::space(8));
+    content.push_back(voucherTotalLine(tr(QStringLiteral("totalRawCost")), voucher.totalRawCost));
+    content.push_back(voucherTotalLine(tr(QStringLiteral("damage")), voucher.totalDamageCost));
+    content.push_back(voucherTotalLine(tr(QStringLiteral("systemExpenses")), voucher.systemExpenses));
+    content.push_back(voucherTotalLine(tr(QStringLiteral("totalRealCost")), voucher.totalRealCost));
+    return voucherDocument(std::move(content), voucher.format, voucher.theme, rtl);
 }

@@ -12,8 +12,9 @@
 
 #include <functional>
 
-// The printed voucher of a production run: its number and the business over the date and the
-// comment, a table of what it consumed, a table of what it made, and its totals. A run longer
+// The printed voucher of a production run, manual or automatic: its number and the business over
+// the date (and a manual run's comment), a table of what it consumed, a table of what it made,
+// and its totals. A run longer
 // than a page goes on over further pages, each table's header row repeated; a roll is one page
 // as long as its content.
 
@@ -71,3 +72,36 @@ struct ManualProductionVoucher {
 };
 
 QByteArray buildManualProductionVoucherPdf(const ManualProductionVoucher& voucher);
+
+// A cost percent as a whole percent, halves away from zero: 33.6 prints as "34%".
+QString productionVoucherPercent(double percent);
+
+struct AutoProductionVoucherOutputLine {
+    QString item;
+    QString warehouse;
+    QString unit;
+    double qty = 0.0;
+    double costPercent = 0.0;
+    double cost = 0.0;
+};
+
+// An automatic run's voucher, taken beforehand as the manual one is: its raw materials (their
+// recycle unused), its outputs with their cost percents and the run's four totals in the base
+// currency as stored.
+struct AutoProductionVoucher {
+    QString number;
+    QDateTime entryDate;
+    double totalRawCost = 0.0;
+    double totalDamageCost = 0.0;
+    double systemExpenses = 0.0;
+    double totalRealCost = 0.0;
+    QList<ProductionVoucherRawLine> raw;
+    QList<AutoProductionVoucherOutputLine> output;
+    QString businessName; // "Kestrovan" when empty
+    PageFormat format;
+    QString language;
+    std::function<QString(const QString& key)> tr;
+    pdf::Theme theme;
+};
+
+QByteArray buildAutoProductionVoucherPdf(const AutoProductionVoucher& voucher);

@@ -18,7 +18,11 @@
 #include "features/hr/payroll_detail_page.h"
 #include "ui/widgets/depot_form.h"
 #include "features/hr/payroll_tab.h"
+#include "domain/production/auto_production_service.h"
+#include "domain/production/production_formula_service.h"
 #include "features/parties/accounts_ledger_screen.h"
+#include "features/production/auto_production_form.h"
+#include "features/production/auto_production_screen.h"
 #include "features/production/manual_production_screen.h"
 #include "features/reports/hr_attendance_reports_screen.h"
 #include "features/reports/production_reports_screen.h"
@@ -147,6 +151,7 @@ public:
         generateBusiness(options);
         path = options.path;
         addManualRun();
+        addAutoRun();
         addFixedAssets();
         addPayslips();
     }
@@ -177,6 +182,36 @@ private:
         run.outputLines.push_back(
             ManualRunOutputLine{made.front().id, lots.front().warehouseId, std::nullopt, std::nullopt, 1.0, 1.0, 0.0, 100.0, 0.0});
         ManualProductionService(db, opened.tenantId, std::nullopt).post(run);
+    }
+
+    // A formula making another product of a little of the first lot's, and one automatic run of
+    // it through the services, so the automatic register has a row and its form a formula.
+    void addAutoRun()
+    {
+        OpenedBusiness opened = openGeneratedBusiness(path, businessPassword, true);
+        AppDatabase& db = *opened.db;
+        const auto lots = db.inventoryLots().select(
+            Query{.where = QStringLiteral("tenant_id = ? AND qty_remaining > 2"), .args = {opened.tenantId}, .orderBy = QStringLiteral("rowid"), .limit = 1});
+        if (lots.empty())
+            return;
+        const auto made = db.products().select(Query{.where = QStringLiteral("tenant_id = ? AND is_deleted = 0 AND id <> ?"),
+                                                     .args = {opened.tenantId, lots.front().productId},
+                                                     .orderBy = QStringLiteral("rowid"),
+                                                     .limit = 1});
+        if (made.empty())
+            return;
+        FormulaEntry formula;
+        formula.name = made.front().nameEn; // a name the business already shows
+        formula.primaryProductId = made.front().id;
+        formula.primaryQty = 1;
+        formula.rawItems = {FormulaRawItemEntry{lots.front().productId, 1, 0, std::nullopt, 0}};
+        const QString relationId = ProductionFormulaService(db, opened.tenantId).saveFormula(formula);
+        AutoRunRequest run;
+        run.relationId = relationId;
+        run.productionNumber = QStringLiteral("APRD-00001");
+        run.primary = AutoRunOutputLine{made.front().id, lots.front().warehouseId, std::nullopt, 0, 1, 0, 0};
+        run.rawLines = {AutoRunRawLine{lots.front().productId, lots.front().warehouseId, std::nullopt, 0, 1, 0, lots.front().unitCost}};
+        AutoProductionService(db, opened.tenantId, std::nullopt).post(run);
     }
 
     // A category with two assets and a draft of each voucher kind, so each voucher tab is looked
@@ -838,6 +873,27 @@ protected:
             }
             audit(name + QStringLiteral(" › payslip page"));
             tab->closePayslip();
+    // The automatic register's form, opened once with the first formula chosen and looked at.
+    void auditAutoProductionForm(const QString& name)
+    {
+        for (AutomaticProductionScreen* screen : m_window->findChildren<AutomaticProductionScreen*>()) {
+            if (!screen->isVisible() || m_autoFormSeen)
+                continue;
+            m_autoFormSeen = true;
+            const QPointer<AutomaticProductionScreen> alive(screen);
+            screen->openNew();
+            settle(250);
+            if (!alive || !screen->form()) {
+                m_problems.append({name, QStringLiteral("the automatic production form did not open")});
+                return;
+            }
+            if (screen->form()->formulaBox()->count() > 0)
+                screen->form()->chooseFormula(screen->form()->formulaBox()->itemData(0).toString());
+            settle(400);
+            if (!alive)
+                return;
+            audit(name + QStringLiteral(" › new automatic production form"));
+            screen->leaveForm();
             settle(150);
             return;
         }
@@ -853,6 +909,7 @@ protected:
         QWidget* page = m_workspace->currentPage();
         auditAccountPages(name);
         auditProductionForm(name);
+        auditAutoProductionForm(name);
         if (page)
             auditTabsWithin(page, name, 0);
     }
@@ -927,6 +984,7 @@ protected:
     QSet<QString> m_accountPagesSeen;
     bool m_productionFormSeen = false;
     bool m_payslipPageSeen = false;
+    bool m_autoFormSeen = false;
     QList<ScreenProblem> m_problems;
 };
 

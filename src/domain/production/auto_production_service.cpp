@@ -419,10 +419,12 @@ void AutoProductionService::remove(const QString& runId)
             }
         }
         InventoryService stock(m_db, m_tenantId, m_clock);
+        // Out at the cost it came in at, whatever averaging has made of the lot since: the run's
+        // journal leaves with it, so the stock must lose exactly the value 1300 loses.
         for (const AutoProductionOutputLine& line : outputs)
             if (line.lotId && !line.lotId->isEmpty())
                 stock.consumeFromLot(*line.lotId, at, QStringLiteral("production_reverse"), runId, reversalReference,
-                                     line.qty - line.qtyDamage);
+                                     line.qty - line.qtyDamage, line.unitCost);
         // Each raw material goes back as its movements took it (warehouse, batch and cost); the
         // raw materials were taken before the first output was received.
         const SqlResult taken = m_db.customSelect(

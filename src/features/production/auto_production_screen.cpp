@@ -1,16 +1,23 @@
 #include "features/production/auto_production_screen.h"
 
+#include "features/production/auto_production_form.h"
+
 #include "base/exception_text.h"
 #include "base/localization/translate.h"
 #include "base/solar_hijri.h"
 #include "database/app_database.h"
+#include "database/pos_settings_store.h"
+#include "print/pdf_fonts.h"
 #include "domain/production/auto_production_service.h"
 #include "features/production/production_labels.h"
 #include "session/background_reader.h"
 #include "session/business_worker_job.h"
 #include "ui/state/list_frame_reader.h"
+#include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/theme/typography.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/bar_chart_widget.h"
 #include "ui/widgets/confirm_delete.h"
 #include "ui/widgets/date_range_dialog.h"
 #include "ui/widgets/later_render.h"
@@ -21,6 +28,10 @@
 #include "ui/widgets/sort_order_button.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -58,7 +69,9 @@ AutomaticProductionScreen::AutomaticProductionScreen(ProductionEnvironment env, 
 
     m_referenceReader = new BackgroundReader(this);
     m_prefReader = new BackgroundReader(this);
-    for (BackgroundReader* reader : {m_referenceReader, m_prefReader})
+    m_linesReader = new BackgroundReader(this);
+    m_figuresReader = new BackgroundReader(this);
+    for (BackgroundReader* reader : {m_referenceReader, m_prefReader, m_linesReader, m_figuresReader})
         reader->readFrom(m_db);
     if (m_db)
         m_reader = std::make_unique<ListFrameReader>(
@@ -103,6 +116,15 @@ void AutomaticProductionScreen::loadReference()
         [this](AutoProductionReference reference) {
             m_state->applyReference(reference);
             m_state->_loading = false;
+            if (m_form)
+                m_form->referenceChanged();
+            if (m_openWhenLoaded) {
+                m_openWhenLoaded = false;
+                if (m_state->_relations.empty())
+                    AppNotify::warning(productionText("selectItem"));
+                else
+                    showForm();
+            }
             m_later->request();
         },
         [this](const QString& error) {
@@ -128,6 +150,27 @@ void AutomaticProductionScreen::reload()
             m_state->registerFailed(error);
             m_later->request();
         });
+    // The figures over every run of the filter, beside the page; only the newest is delivered.
+    m_figuresReader->start(
+        [filter = m_state->registerFilter(m_env.tenant()), now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime()](
+            AppDatabase& db) { return loadAutoProductionFigures(db, filter, now); },
+        [this](AutoProductionFigures figures) {
+            m_state->setFigures(figures);
+            m_later->request();
+        },
+        [this](const QString& error) {
+            m_state->registerFailed(error);
+            m_later->request();
+        });
+}
+
+void AutomaticProductionScreen::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The cards and the chart change their layout at two widths only.
+    const int widthClass = AutomaticProductionState::statCardsCompact(width()) ? 0 : AutomaticProductionState::statCardsPerRow(width());
+    if (widthClass != m_shownWidthClass)
+        m_later->request();
 }
 
 void AutomaticProductionScreen::setPage(int page)
@@ -199,11 +242,57 @@ void AutomaticProductionScreen::deleteEntry(const AutoProductionEntry& entry)
                 AppNotify::error(kv::t(QStringLiteral("error")), AppNotify::withoutExceptionPrefix(exceptionText(failure)));
                 return;
             }
-            if (!self)
-                return;
-            self->loadReference();
-            self->reload();
+            if (self)
+                self->afterWrite();
         });
+}
+
+void AutomaticProductionScreen::openNew()
+{
+    if (!m_rights.guard(PermAction::add))
+        return;
+    // The formulas of the last load may be stale: with none held, read them before refusing.
+    if (m_state->_relations.empty()) {
+        m_openWhenLoaded = true;
+        loadReference();
+        return;
+    }
+    showForm();
+    loadReference();
+}
+
+void AutomaticProductionScreen::showForm()
+{
+    m_state->_showForm = true;
+    QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("autoProductionFormPage"), productionText("addProduction"),
+                                             [this] { QTimer::singleShot(0, this, [this] { leaveForm(); }); });
+    page->setContentsMargins(kAutoMargin, 0, kAutoMargin, kAutoMargin);
+    m_form = new AutoProductionForm(m_env, *m_state, m_frame->formPage());
+    connect(m_form, &AutoProductionForm::posted, this, [this](const QString&) {
+        QTimer::singleShot(0, this, [this] {
+            leaveForm();
+            afterWrite();
+        });
+    });
+    // A refusal may come of a pool others used meanwhile: read it again.
+    connect(m_form, &AutoProductionForm::refused, this, [this] { QTimer::singleShot(0, this, [this] { loadReference(); }); });
+    page->addWidget(m_form, 1);
+    m_frame->showFormPage();
+}
+
+void AutomaticProductionScreen::leaveForm()
+{
+    // The formula, drafts and figures stay in the state for the next opening.
+    m_state->_showForm = false;
+    m_form = nullptr;
+    m_frame->showList();
+    m_later->request();
+}
+
+void AutomaticProductionScreen::afterWrite()
+{
+    loadReference();
+    reload();
 }
 
 void AutomaticProductionScreen::render()
@@ -251,6 +340,13 @@ void AutomaticProductionScreen::render()
         QStringLiteral("A-Z"), QStringLiteral("Z-A"), page);
     sort->setObjectName(QStringLiteral("autoProductionSort"));
     parts.actions.append(sort);
+    if (m_rights.can(PermAction::add)) {
+        auto* add = new QPushButton(productionText("newProduction"), page);
+        add->setObjectName(QStringLiteral("autoProductionNew"));
+        add->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+        connect(add, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { openNew(); }); });
+        parts.actions.append(add);
+    }
     column->addWidget(m_frame->header(parts, page));
 
     if (!m_state->registerError().isEmpty()) {
@@ -261,6 +357,10 @@ void AutomaticProductionScreen::render()
         error->setWordWrap(true);
         column->addWidget(error);
     }
+
+    m_shownWidthClass = AutomaticProductionState::statCardsCompact(width()) ? 0 : AutomaticProductionState::statCardsPerRow(width());
+    column->addWidget(statCards(page));
+    column->addWidget(monthlyChart(page));
 
     const PageSlice<AutoProductionRow>& slice = m_state->registerPage().slice;
     if (slice.rows.isEmpty()) {
@@ -362,20 +462,254 @@ QWidget* AutomaticProductionScreen::entriesTable(const AutoProductionPage& resul
         cell(i, colExpense, AutomaticProductionState::amountText(row.entry.systemExpenses), true);
         cell(i, colReal, AutomaticProductionState::amountText(row.entry.totalRealCost), true, true);
         table->item(i, colNumber)->setData(Qt::UserRole, row.entry.id);
-        if (m_rights.can(PermAction::delete_)) {
-            auto* remove = new QToolButton(table);
-            remove->setObjectName(QStringLiteral("autoProductionDelete"));
-            remove->setToolTip(productionText("delete"));
-            remove->setAccessibleName(productionText("delete"));
-            remove->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-            remove->setAutoRaise(true);
-            const AutoProductionEntry entry = row.entry;
-            connect(remove, &QToolButton::clicked, this,
-                    [this, entry] { QTimer::singleShot(0, this, [this, entry] { deleteEntry(entry); }); });
-            table->setCellWidget(i, colActions, remove);
-        }
+        auto* actions = new QWidget(table);
+        auto* buttons = new QHBoxLayout(actions);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(2);
+        const AutoProductionEntry entry = row.entry;
+        const auto button = [&](const QString& name, const char* tip, QStyle::StandardPixmap icon, std::function<void()> act) {
+            auto* b = new QToolButton(actions);
+            b->setObjectName(name);
+            b->setToolTip(productionText(tip));
+            b->setAccessibleName(productionText(tip));
+            b->setIcon(style()->standardIcon(icon));
+            b->setAutoRaise(true);
+            connect(b, &QToolButton::clicked, this, [this, act = std::move(act)] { QTimer::singleShot(0, this, act); });
+            buttons->addWidget(b);
+        };
+        button(QStringLiteral("autoProductionView"), "view", QStyle::SP_FileDialogContentsView, [this, entry] { showDetail(entry); });
+        button(QStringLiteral("autoProductionPrint"), "print", QStyle::SP_FileIcon, [this, entry] { printEntry(entry); });
+        if (m_rights.can(PermAction::delete_))
+            button(QStringLiteral("autoProductionDelete"), "delete", QStyle::SP_TrashIcon, [this, entry] { deleteEntry(entry); });
+        table->setCellWidget(i, colActions, actions);
     }
     table->resizeColumnsToContents();
     table->horizontalHeader()->setSectionResizeMode(colItem, QHeaderView::Stretch);
     return table;
+}
+
+void AutomaticProductionScreen::showDetail(const AutoProductionEntry& entry)
+{
+    const QPointer<AutomaticProductionScreen> self(this);
+    m_linesReader->start([tenant = m_env.tenant(), id = entry.id](AppDatabase& db) { return loadAutoRunLines(db, tenant, id); },
+                         [self, entry](AutoRunLines lines) {
+                             if (self)
+                                 self->openDetail(entry, lines);
+                         },
+                         [](const QString& error) {
+                             AppNotify::error(kv::t(QStringLiteral("productionLoadFailed")), AppNotify::withoutExceptionPrefix(error));
+                         });
+}
+
+void AutomaticProductionScreen::openDetail(const AutoProductionEntry& entry, const AutoRunLines& lines)
+{
+    constexpr int kDetailMaxSize = 640;
+    if (m_detail)
+        m_detail->deleteLater();
+    auto* dialog = new QDialog(this);
+    m_detail = dialog;
+    dialog->setObjectName(QStringLiteral("autoProductionDetailDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(productionText("productionDetail"));
+    dialog->setMaximumSize(kDetailMaxSize, kDetailMaxSize);
+    dialog->resize(kDetailMaxSize, kDetailMaxSize);
+    auto* outer = new QVBoxLayout(dialog);
+    auto* header = new QHBoxLayout;
+    auto* heading = new QVBoxLayout;
+    heading->addWidget(productionLabel(productionText("productionDetail"), dialog,
+                                       QStringLiteral("font-size: @fontSubtitle; font-weight: 700;"), QStringLiteral("detailTitle")));
+    heading->addWidget(productionLabel(entry.productionNumber + QStringLiteral(" \u00B7 ") + dualDateText(entry.entryDate), dialog,
+                                       QStringLiteral("color: @muted; font-size: @fontSmall;"), QStringLiteral("detailNumber")));
+    header->addLayout(heading, 1);
+    auto* close = new QToolButton(dialog);
+    close->setObjectName(QStringLiteral("detailClose"));
+    close->setText(QStringLiteral("\u00D7"));
+    close->setAccessibleName(productionText("close"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, dialog, &QDialog::close);
+    header->addWidget(close, 0, Qt::AlignTop);
+    outer->addLayout(header);
+
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    const auto tile = [&](const AutomaticProductionState::DetailLine& line, const QString& name) {
+        auto* box = new QWidget(body);
+        box->setObjectName(name);
+        auto* inside = new QVBoxLayout(box);
+        inside->setContentsMargins(0, 4, 0, 4);
+        inside->setSpacing(2);
+        auto* title = productionLabel(line.title, box, QStringLiteral("font-weight: 700;"), QStringLiteral("detailLineTitle"));
+        title->setWordWrap(true);
+        auto* detail = productionLabel(line.detail, box, QStringLiteral("color: @muted; font-size: @fontSmall;"),
+                                       QStringLiteral("detailLineText"));
+        detail->setWordWrap(true);
+        inside->addWidget(title);
+        inside->addWidget(detail);
+        column->addWidget(box);
+    };
+    const QString section = QStringLiteral("font-size: @fontBody; font-weight: 700; padding-top: 8px;");
+    column->addWidget(productionLabel(productionText("rawMaterialsUsed"), body, section));
+    for (const AutoProductionRawLine& line : lines.raw)
+        tile(m_state->rawDetail(line), QStringLiteral("detailRawLine"));
+    column->addWidget(productionLabel(productionText("producedItems"), body, section));
+    for (const AutoProductionOutputLine& line : lines.output)
+        tile(m_state->outputDetail(line), QStringLiteral("detailOutputLine"));
+    auto* rule = new QFrame(body);
+    rule->setFrameShape(QFrame::HLine);
+    column->addWidget(rule);
+    // One total line: the label at the start, the amount at the end.
+    const auto totalKvRow = [&](const char* key, double amount, bool bold) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(productionLabel(productionText(key), body,
+                                        bold ? QStringLiteral("font-weight: 700; font-size: @fontBodyLarge;") : QStringLiteral("color: @muted;")),
+                        1);
+        auto* figure = productionLabel(AutomaticProductionState::amountText(amount), body,
+                                       bold ? QStringLiteral("font-weight: 700; font-size: @fontBodyLarge;") : QStringLiteral("font-weight: 600;"),
+                                       QStringLiteral("detailTotal"));
+        figure->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        line->addWidget(figure);
+        column->addLayout(line);
+    };
+    totalKvRow("totalRawCost", entry.totalRawCost, false);
+    totalKvRow("damage", entry.totalDamageCost, false);
+    totalKvRow("systemExpenses", entry.systemExpenses, false);
+    totalKvRow("totalRealCost", entry.totalRealCost, true);
+    column->addStretch(1);
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    auto* print = new QPushButton(style()->standardIcon(QStyle::SP_FileIcon), productionText("print"), dialog);
+    print->setObjectName(QStringLiteral("detailPrint"));
+    connect(print, &QPushButton::clicked, this, [this, entry] { QTimer::singleShot(0, this, [this, entry] { printEntry(entry); }); });
+    outer->addWidget(print);
+    dialog->show();
+}
+
+void AutomaticProductionScreen::printEntry(const AutoProductionEntry& entry)
+{
+    struct PrintRead {
+        AutoRunLines lines;
+        QString businessName;
+    };
+    const QPointer<AutomaticProductionScreen> self(this);
+    m_linesReader->start(
+        [tenant = m_env.tenant(), id = entry.id](AppDatabase& db) {
+            return PrintRead{loadAutoRunLines(db, tenant, id), readPosSetting(db, QStringLiteral("business_name")).value_or(QString())};
+        },
+        [self, entry](PrintRead read) {
+            if (self)
+                self->openPrint(entry, read.lines, read.businessName);
+        },
+        [](const QString& error) {
+            AppNotify::error(kv::t(QStringLiteral("productionLoadFailed")), AppNotify::withoutExceptionPrefix(error));
+        });
+}
+
+void AutomaticProductionScreen::openPrint(const AutoProductionEntry& entry, const AutoRunLines& lines, const QString& businessName)
+{
+    const AutoProductionVoucher base = m_state->voucherOf(entry, lines, businessName);
+    const auto texts = m_env.printTexts;
+    // Texts and fonts are taken here; the document is laid out on a worker.
+    const auto prepare = [base, texts](const PageFormat& format, const QString& language) -> PdfJob {
+        AutoProductionVoucher voucher = base;
+        voucher.format = format;
+        voucher.language = language;
+        voucher.tr = texts ? texts(language) : std::function<QString(const QString&)>([](const QString& key) { return kv::t(key); });
+        voucher.theme = PdfFonts::theme();
+        return [voucher] { return buildAutoProductionVoucherPdf(voucher); };
+    };
+    ProductionPrintRequest request;
+    request.title = productionText("automaticProductionTitle") + QStringLiteral(" \u00B7 ") + entry.productionNumber;
+    request.fileName = entry.productionNumber + QStringLiteral(".pdf");
+    request.shareText = entry.productionNumber;
+    request.prepare = prepare;
+    request.build = [prepare](const PageFormat& format, const QString& language) { return prepare(format, language)(); };
+    if (m_env.showPrint)
+        m_env.showPrint(this, request);
+}
+
+QWidget* AutomaticProductionScreen::statCards(QWidget* parent)
+{
+    const int perRow = AutomaticProductionState::statCardsPerRow(width());
+    const bool compact = AutomaticProductionState::statCardsCompact(width());
+    constexpr int kGap = 12;
+    auto* box = new QWidget(parent);
+    box->setObjectName(QStringLiteral("autoStatCards"));
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(kGap);
+    const std::vector<AutomaticProductionState::StatCard> cards = m_state->_statCards();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const AutomaticProductionState::StatCard& card = cards[i];
+        auto* tile = new QFrame(box);
+        tile->setObjectName(QStringLiteral("autoStatCard"));
+        tile->setStyleSheet(QStringLiteral("QFrame#autoStatCard { background: %1; border-radius: 10px; }").arg(QColor::fromRgba(card.colour).name()));
+        auto* inside = new QVBoxLayout(tile);
+        inside->setContentsMargins(compact ? 8 : 14, compact ? 6 : 12, compact ? 8 : 14, compact ? 6 : 12);
+        inside->setSpacing(2);
+        auto* label = productionLabel(card.label, tile,
+                                      QStringLiteral("color: %1; font-weight: 600; font-size: %2;")
+                                          .arg(QColor::fromRgba(hue::white).name(), compact ? QStringLiteral("@fontCaption") : QStringLiteral("@fontSmall")));
+        label->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        label->setWordWrap(true);
+        auto* value = productionLabel(card.value, tile,
+                                      QStringLiteral("color: %1; font-weight: 800; font-size: %2;")
+                                          .arg(QColor::fromRgba(hue::white).name(), compact ? QStringLiteral("@fontBody") : QStringLiteral("@fontTitle")),
+                                      card.name);
+        value->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+        // The quantities are added as stored, in base units.
+        if (i == 0)
+            tile->setToolTip(productionText("producedQtyTooltip"));
+        inside->addWidget(label);
+        inside->addWidget(value);
+        tile->setMinimumWidth(0);
+        grid->addWidget(tile, int(i) / perRow, int(i) % perRow);
+    }
+    // Every card of a row as wide as the others.
+    for (int c = 0; c < perRow; ++c)
+        grid->setColumnStretch(c, 1);
+    return box;
+}
+
+QWidget* AutomaticProductionScreen::monthlyChart(QWidget* parent)
+{
+    const ThemeColors colours = ThemeColors::of(this);
+    auto* box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("autoMonthlyChart"));
+    box->setStyleSheet(QStringLiteral("QFrame#autoMonthlyChart { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                           .arg(colours.surface.name(), colours.border.name()));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 8, 12, 8);
+    auto* legend = new QHBoxLayout;
+    auto* dot = new QLabel(box);
+    dot->setFixedSize(10, 10);
+    dot->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(QColor::fromRgba(hue::green500).name()));
+    legend->addWidget(dot);
+    legend->addWidget(productionLabel(productionText("totalRealCost"), box, QStringLiteral("color: %1; border: none;").arg(colours.muted.name())));
+    legend->addStretch(1);
+    column->addLayout(legend);
+    auto* chart = new BarChartWidget(box);
+    chart->setObjectName(QStringLiteral("autoMonthlyBars"));
+    chart->setFixedHeight(180);
+    BarChartLook look;
+    look.grid = colours.border;
+    look.muted = colours.muted;
+    look.text = colours.text;
+    look.tooltipFill = colours.surfaceAlt;
+    look.tooltipBorder = colours.border;
+    look.labelFont = font();
+    look.labelFont.setPixelSize(fontPx::caption);
+    look.valueFont = font();
+    chart->setLook(look);
+    BarChartData data = m_state->_monthlyChart(width());
+    // Bars of the legend's green at 60 %.
+    QColor bars = data.series.front().colour;
+    bars.setAlphaF(0.6);
+    data.series.front().colour = bars;
+    chart->setData(std::move(data), false);
+    column->addWidget(chart);
+    return box;
 }

@@ -4,11 +4,14 @@
 #include "features/production/production_environment.h"
 #include "ui/widgets/permission_guard.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
+class AutoProductionForm;
 class BackgroundReader;
+class QDialog;
 class LaterRender;
 class ListFrame;
 class ListFrameReader;
@@ -36,9 +39,26 @@ public:
     void setCurrencyFilter(std::optional<QString> currencyId);
     void pickRange();
     void deleteEntry(const AutoProductionEntry& entry);
+    // A run's detail and its voucher, each reading the run's lines off the interface thread.
+    void showDetail(const AutoProductionEntry& entry);
+    void printEntry(const AutoProductionEntry& entry);
+    QDialog* detail() const { return m_detail; }
+    // "New Production": the form, once formulas are held (read again when none is).
+    void openNew();
+    void leaveForm();
+    AutoProductionForm* form() const { return m_form; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void render();
+    QWidget* statCards(QWidget* parent);
+    QWidget* monthlyChart(QWidget* parent);
+    void showForm();
+    void openDetail(const AutoProductionEntry& entry, const AutoRunLines& lines);
+    void openPrint(const AutoProductionEntry& entry, const AutoRunLines& lines, const QString& businessName);
+    void afterWrite();
     QWidget* listFilters(QWidget* parent);
     QWidget* entriesTable(const AutoProductionPage& page, QWidget* parent);
     void runWrite(std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done);
@@ -51,5 +71,12 @@ private:
     std::unique_ptr<ListFrameReader> m_reader;
     BackgroundReader* m_referenceReader = nullptr;
     BackgroundReader* m_prefReader = nullptr;
+    BackgroundReader* m_linesReader = nullptr;
+    BackgroundReader* m_figuresReader = nullptr;
+    int m_shownWidthClass = -1;
+    QPointer<QDialog> m_detail;
     LaterRender* m_later = nullptr;
+    AutoProductionForm* m_form = nullptr;
+    // A reference load asked by "New Production" while no formula was held.
+    bool m_openWhenLoaded = false;
 };

@@ -7,6 +7,8 @@
 #include "domain/production/production_formula_service.h"
 #include "domain/stock/production_units.h"
 #include "features/production/production_queries.h"
+#include "ui/theme/breakpoints.h"
+#include "ui/theme/palette.h"
 
 #include <QSet>
 
@@ -349,6 +351,107 @@ double AutomaticProductionState::_outLineCost(const OutDraft& draft) const
     return _totalRealCost() * draft.costPercent / 100.0;
 }
 
+AutoRunLines loadAutoRunLines(AppDatabase& db, const QString& tenantId, const QString& runId)
+{
+    const QString ofRun = QStringLiteral("\"auto_production_entry_id\" = ? AND EXISTS (SELECT 1 FROM \"auto_production_entries\" e "
+                                         "WHERE e.\"id\" = ? AND e.\"tenant_id\" = ?)");
+    return AutoRunLines{
+        db.autoProductionRawLines().select(Query{.where = ofRun, .args = {runId, runId, tenantId}, .orderBy = QStringLiteral("rowid")}),
+        db.autoProductionOutputLines().select(
+            Query{.where = ofRun, .args = {runId, runId, tenantId}, .orderBy = QStringLiteral("rowid")})};
+}
+
+QString AutomaticProductionState::lineProduct(const QString& productId) const
+{
+    const Product* product = productById(productId);
+    return product ? product->nameEn : QStringLiteral("\u2014");
+}
+
+QString AutomaticProductionState::lineWarehouse(const QString& warehouseId) const
+{
+    const auto found = std::find_if(_warehouses.begin(), _warehouses.end(), [&](const Warehouse& w) { return w.id == warehouseId; });
+    return found == _warehouses.end() ? QStringLiteral("\u2014") : found->nameEn;
+}
+
+double AutomaticProductionState::lineQty(const QString& productId, double unitFactor, double quantity) const
+{
+    const Product* product = productById(productId);
+    return product ? productionUnitOneQty(*product, unitFactor, quantity) : quantity;
+}
+
+QString AutomaticProductionState::lineUnit(const QString& productId, const std::optional<QString>& unitId, double unitFactor) const
+{
+    const Product* product = productById(productId);
+    if (!product)
+        return {};
+    const std::optional<QString> unit = productionLineUnitId(*product, unitId, unitFactor);
+    return unit ? _unitNames.value(*unit) : QString();
+}
+
+AutomaticProductionState::DetailLine AutomaticProductionState::rawDetail(const AutoProductionRawLine& line) const
+{
+    const QString dot = QStringLiteral("  \u00B7  ");
+    QString title = lineProduct(line.productId) + QStringLiteral(" \u00B7 ") + lineWarehouse(line.warehouseId);
+    if (line.isPrimary)
+        title += QStringLiteral(" (") + kv::t(QStringLiteral("primaryRawItem")) + u')';
+    const QString unit = lineUnit(line.productId, line.unitId, line.unitFactor);
+    QString used = amountText(lineQty(line.productId, line.unitFactor, line.qtyUsed));
+    if (!unit.isEmpty())
+        used += u' ' + unit;
+    return {title, kv::t(QStringLiteral("qtyUsed")) + u' ' + used + dot + kv::t(QStringLiteral("damage")) + u' '
+                       + amountText(lineQty(line.productId, line.unitFactor, line.qtyDamage)) + dot + kv::t(QStringLiteral("cost"))
+                       + u' ' + amountText(line.totalCost)};
+}
+
+AutomaticProductionState::DetailLine AutomaticProductionState::outputDetail(const AutoProductionOutputLine& line) const
+{
+    const QString dot = QStringLiteral("  \u00B7  ");
+    const QString unit = lineUnit(line.productId, line.unitId, line.unitFactor);
+    QString made = amountText(lineQty(line.productId, line.unitFactor, line.qty));
+    if (!unit.isEmpty())
+        made += u' ' + unit;
+    return {lineProduct(line.productId) + QStringLiteral(" \u00B7 ") + lineWarehouse(line.warehouseId),
+            kv::t(QStringLiteral("quantity")) + u' ' + made + dot + kv::t(QStringLiteral("costPercent")) + u' '
+                + productionVoucherPercent(line.costPercent) + dot + kv::t(QStringLiteral("cost")) + u' ' + amountText(line.totalCost)};
+}
+
+AutoProductionVoucher AutomaticProductionState::voucherOf(const AutoProductionEntry& entry, const AutoRunLines& lines,
+                                                          const QString& businessName) const
+{
+    AutoProductionVoucher voucher;
+    voucher.number = entry.productionNumber;
+    voucher.entryDate = entry.entryDate;
+    voucher.totalRawCost = entry.totalRawCost;
+    voucher.totalDamageCost = entry.totalDamageCost;
+    voucher.systemExpenses = entry.systemExpenses;
+    voucher.totalRealCost = entry.totalRealCost;
+    voucher.businessName = businessName;
+    for (const AutoProductionRawLine& line : lines.raw)
+        voucher.raw.append({lineProduct(line.productId), lineWarehouse(line.warehouseId), lineUnit(line.productId, line.unitId, line.unitFactor),
+                            lineQty(line.productId, line.unitFactor, line.qtyUsed), 0.0,
+                            lineQty(line.productId, line.unitFactor, line.qtyDamage), line.totalCost});
+    for (const AutoProductionOutputLine& line : lines.output)
+        voucher.output.append({lineProduct(line.productId), lineWarehouse(line.warehouseId),
+                               lineUnit(line.productId, line.unitId, line.unitFactor), lineQty(line.productId, line.unitFactor, line.qty),
+                               line.costPercent, line.totalCost});
+    return voucher;
+}
+
+QString AutomaticProductionState::_currencyCode(const std::optional<QString>& currencyId) const
+{
+    const auto found = std::find_if(_currencies.begin(), _currencies.end(),
+                                    [&](const Currency& c) { return currencyId ? c.id == *currencyId : c.isBase; });
+    return found == _currencies.end() ? QString() : found->code;
+}
+
+QString AutomaticProductionState::formulaLabel(const ProductionRawRelation& relation) const
+{
+    if (!relation.name.trimmed().isEmpty())
+        return relation.name;
+    const Product* main = productById(relation.primaryProductId);
+    return main ? main->nameEn : QStringLiteral("\u2014");
+}
+
 AutomaticProductionState::PostStart AutomaticProductionState::beginPost() const
 {
     PostStart start;
@@ -382,6 +485,48 @@ AutomaticProductionState::PostStart AutomaticProductionState::beginPost() const
     request.expensesUse = typed(_expensesUseCtrl);
     start.request = std::move(request);
     return start;
+}
+
+std::vector<AutomaticProductionState::StatCard> AutomaticProductionState::_statCards() const
+{
+    return {{QStringLiteral("autoStatProduced"), kv::t(QStringLiteral("producedQty")), qtyText(m_figures.producedQty), hue::green500},
+            {QStringLiteral("autoStatRaw"), kv::t(QStringLiteral("totalRawCost")), amountText(m_figures.rawCost), hue::teal500},
+            {QStringLiteral("autoStatReal"), kv::t(QStringLiteral("totalRealCost")), amountText(m_figures.realCost), hue::pink500},
+            {QStringLiteral("autoStatExpense"), kv::t(QStringLiteral("totalExpense")), amountText(m_figures.expenses), hue::orange500}};
+}
+
+int AutomaticProductionState::statCardsPerRow(int width)
+{
+    return width >= breakpoint::wide ? 4 : 2;
+}
+
+bool AutomaticProductionState::statCardsCompact(int width)
+{
+    return width < breakpoint::tablet;
+}
+
+BarChartData AutomaticProductionState::_monthlyChart(int width) const
+{
+    static const char* const months[] = {"monthJan", "monthFeb", "monthMar", "monthApr", "monthMay", "monthJun",
+                                         "monthJul", "monthAug", "monthSep", "monthOct", "monthNov", "monthDec"};
+    const bool narrow = width < breakpoint::tablet;
+    // Twelve labels with their year fit side by side only from the wide width.
+    const bool withYear = width >= breakpoint::wide;
+    BarChartData data;
+    data.series = {{kv::t(QStringLiteral("totalRealCost")), QColor::fromRgba(hue::green500)}};
+    double largest = 0.0;
+    for (std::size_t i = 0; i < 12; ++i) {
+        const QString month = kv::t(QString::fromLatin1(months[i]));
+        data.groupLabels.push_back(withYear ? month + u' ' + QString::number(m_figures.year) : month);
+        data.values.push_back({m_figures.monthRealCost[i]});
+        largest = std::max(largest, m_figures.monthRealCost[i]);
+    }
+    data.axis = BarChartAxis{0.0, largest > 0.0 ? largest * 1.25 : 10.0};
+    data.axisLabel = [](double v) { return qtyText(v); };
+    data.valueLabel = [](double v) { return amountText(v); };
+    data.barWidth = narrow ? 10 : 18;
+    data.legend = false;
+    return data;
 }
 
 QString AutomaticProductionState::sortPrefKey()

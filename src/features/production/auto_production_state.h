@@ -7,6 +7,8 @@
 #include "domain/production/auto_production_service.h"
 #include "domain/stock/unit_options.h"
 #include "features/production/production_queries.h"
+#include "print/production_voucher_pdf.h"
+#include "ui/state/bar_chart_state.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QHash>
@@ -64,6 +66,13 @@ struct AutoPreviewJob {
 double autoAverageUnitCost(AppDatabase& db, const AutoPreviewQuestion& question);
 std::vector<double> readAutoPreviewCosts(AppDatabase& db, const AutoPreviewJob& job);
 
+// A stored run's lines, in the order they were written; none for a run of another tenant.
+struct AutoRunLines {
+    std::vector<AutoProductionRawLine> raw;
+    std::vector<AutoProductionOutputLine> output;
+};
+AutoRunLines loadAutoRunLines(AppDatabase& db, const QString& tenantId, const QString& runId);
+
 // A formula choice to read: the ticket its answer must carry and the formula's id.
 struct AutoFormulaJob {
     int ticket = 0;
@@ -98,6 +107,24 @@ public:
     void referenceFailed(const QString& error) { m_loadError = error; }
     void retryStarted() { m_loadError.clear(); }
     const QString& loadError() const { return m_loadError; }
+
+    // The figures over every run of the filter, read beside the page.
+    void setFigures(const AutoProductionFigures& figures) { m_figures = figures; }
+    const AutoProductionFigures& figures() const { return m_figures; }
+    struct StatCard {
+        QString name; // the object name of its value
+        QString label;
+        QString value;
+        QRgb colour = 0;
+    };
+    std::vector<StatCard> _statCards() const;
+    // Four cards a row from the wide breakpoint, two below it; compact below the tablet one.
+    static int statCardsPerRow(int width);
+    static bool statCardsCompact(int width);
+    // The real cost by month of the figures' year: "Jan" to "Dec" in the user's language, the
+    // year beside each from the wide width (below it twelve such labels run into each other); the axis to 1.25 times the largest month, 10
+    // when every month is empty; 18 px bars, 10 below the tablet width.
+    BarChartData _monthlyChart(int width) const;
 
     // Texts of a row: quantities without decimals and amounts with two, halves away from zero.
     static QString qtyText(double value);
@@ -200,6 +227,26 @@ public:
     double freeExpensePool() const { return _expensesTotal - _expensesAbsorbed; } // base
     double producedItemCost() const { return _totalRealCost(); }
 
+    // The code of a loaded currency; without an id, the base currency's; empty when none is loaded.
+    QString _currencyCode(const std::optional<QString>& currencyId) const;
+    // A formula as the picker lists it: its name, else its main product's name, else "—".
+    QString formulaLabel(const ProductionRawRelation& relation) const;
+    // Whether closing would lose what the user did since the last post: a formula chosen or a
+    // field typed in.
+    bool holdsInput() const { return m_edited; }
+    void noteEdited() { m_edited = true; }
+    void notePosted() { m_edited = false; }
+
+    // A stored line as the detail shows it: item and warehouse over its figures, quantities in the
+    // line's unit (stored base units, without a unit, for a product not loaded).
+    struct DetailLine {
+        QString title;
+        QString detail;
+    };
+    DetailLine rawDetail(const AutoProductionRawLine& line) const;
+    DetailLine outputDetail(const AutoProductionOutputLine& line) const;
+    AutoProductionVoucher voucherOf(const AutoProductionEntry& entry, const AutoRunLines& lines, const QString& businessName) const;
+
     // The request the post sends, or the refusal's key when there is no formula to post. The
     // raw cost goes as typed only when the user typed it; else the stock's cost in base currency.
     struct PostStart {
@@ -212,12 +259,18 @@ private:
     double factorOf(const RawDraft& draft) const;
     void refillRawCost();
     const Product* productById(const QString& id) const;
+    QString lineProduct(const QString& productId) const;
+    QString lineWarehouse(const QString& warehouseId) const;
+    double lineQty(const QString& productId, double unitFactor, double quantity) const;
+    QString lineUnit(const QString& productId, const std::optional<QString>& unitId, double unitFactor) const;
 
     QString m_proposedNumber;
     QString m_pageError;
     QString m_loadError;
     AutoProductionPage m_page;
+    AutoProductionFigures m_figures;
     bool m_delivered = false;
     int m_formulaTicket = 0;
     int m_previewTicket = 0;
+    bool m_edited = false;
 };

@@ -2,8 +2,10 @@
 
 #include "database/app_database.h"
 #include "database/auto_production_day_counts.h"
+#include "database/auto_production_day_sums.h"
 #include "database/row_counts.h"
 #include "domain/production/manual_production_service.h"
+#include "base/money.h"
 #include "domain/stock/production_units.h"
 #include "ui/state/list_frame_state.h"
 
@@ -86,36 +88,81 @@ QString placeholders(qsizetype count)
 
 } // namespace
 
+namespace {
+
+// The register's filter as the runs read it: the tenant, the dates (both ends included) and the
+// currency; a run without a currency was entered in the base one, so choosing the base takes it in.
+struct AutoRunsWhere {
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+    QStringList currencyKeys;
+    ListWhere where;
+};
+
+AutoRunsWhere autoRunsWhere(AppDatabase& db, const AutoProductionFilter& filter)
+{
+    AutoRunsWhere runs{filter.from ? std::optional<qint64>(filter.from->toSecsSinceEpoch()) : std::nullopt,
+                       filter.to ? std::optional<qint64>(filter.to->toSecsSinceEpoch()) : std::nullopt,
+                       {},
+                       ListWhere(QStringLiteral("e.tenant_id = ?"), {filter.tenantId})};
+    if (filter.currencyId) {
+        runs.currencyKeys.append(*filter.currencyId);
+        const auto chosen = db.currencies().findByKey(*filter.currencyId);
+        if (chosen && chosen->isBase)
+            runs.currencyKeys.append(QString());
+    }
+    if (runs.from)
+        runs.where.add(QStringLiteral("e.entry_date >= ?"), {*runs.from});
+    if (runs.to)
+        runs.where.add(QStringLiteral("e.entry_date <= ?"), {*runs.to});
+    if (!runs.currencyKeys.isEmpty()) {
+        SqlArgs keys;
+        for (const QString& key : runs.currencyKeys)
+            keys.push_back(key);
+        runs.where.add(QStringLiteral("coalesce(e.currency_id, '') IN (%1)").arg(placeholders(runs.currencyKeys.size())), keys);
+    }
+    return runs;
+}
+
+} // namespace
+
+AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProductionFilter& filter, const QDateTime& now)
+{
+    const AutoRunsWhere runs = autoRunsWhere(db, filter);
+    AutoProductionFigures figures;
+    // From the kept day sums: no read walks the runs beyond the parts of a day at a range's ends.
+    const AutoProductionSums all = autoProductionSumsBetween(db, filter.tenantId, runs.from, runs.to, runs.currencyKeys);
+    // Summed from the stored base amounts and rounded once, to the cent.
+    figures.producedQty = all.produced;
+    figures.rawCost = roundMoney(all.rawCost);
+    figures.realCost = roundMoney(all.realCost);
+    figures.expenses = roundMoney(all.expenses);
+    // Each local month of now's year, inside the filter.
+    figures.year = now.toLocalTime().date().year();
+    for (int month = 1; month <= 12; ++month) {
+        qint64 first = QDateTime(QDate(figures.year, month, 1), QTime(0, 0)).toSecsSinceEpoch();
+        qint64 last = QDateTime(QDate(figures.year, month, 1).addMonths(1), QTime(0, 0)).toSecsSinceEpoch() - 1;
+        if (runs.from)
+            first = std::max(first, *runs.from);
+        if (runs.to)
+            last = std::min(last, *runs.to);
+        if (first > last)
+            continue;
+        figures.monthRealCost[std::size_t(month - 1)]
+            = roundMoney(autoProductionSumsBetween(db, filter.tenantId, first, last, runs.currencyKeys).realCost);
+    }
+    return figures;
+}
+
 AutoProductionPage loadAutoProductionPage(AppDatabase& db, const AutoProductionFilter& filter, int page)
 {
     AutoProductionPage result;
-    // A run without a currency was entered in the base one, so choosing the base takes it in.
-    QStringList currencyKeys;
-    if (filter.currencyId) {
-        currencyKeys.append(*filter.currencyId);
-        const auto chosen = db.currencies().findByKey(*filter.currencyId);
-        if (chosen && chosen->isBase)
-            currencyKeys.append(QString());
-    }
-    const std::optional<qint64> from
-        = filter.from ? std::optional<qint64>(filter.from->toSecsSinceEpoch()) : std::nullopt;
-    const std::optional<qint64> to = filter.to ? std::optional<qint64>(filter.to->toSecsSinceEpoch()) : std::nullopt;
-    const int total = int(autoProductionRunCount(db, filter.tenantId, from, to, currencyKeys));
+    const AutoRunsWhere runs = autoRunsWhere(db, filter);
+    const int total = int(autoProductionRunCount(db, filter.tenantId, runs.from, runs.to, runs.currencyKeys));
     result.slice = listPageWindow<AutoProductionRow>(total, page);
     if (total == 0)
         return result;
-
-    ListWhere where(QStringLiteral("e.tenant_id = ?"), {filter.tenantId});
-    if (from)
-        where.add(QStringLiteral("e.entry_date >= ?"), {*from});
-    if (to)
-        where.add(QStringLiteral("e.entry_date <= ?"), {*to});
-    if (!currencyKeys.isEmpty()) {
-        SqlArgs keys;
-        for (const QString& key : currencyKeys)
-            keys.push_back(key);
-        where.add(QStringLiteral("coalesce(e.currency_id, '') IN (%1)").arg(placeholders(currencyKeys.size())), keys);
-    }
+    const ListWhere& where = runs.where;
     const QString direction = filter.ascending ? QStringLiteral("ASC") : QStringLiteral("DESC");
     SqlArgs args = where.args;
     args.push_back(result.slice.pageSize);

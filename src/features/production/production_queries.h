@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -83,3 +84,16 @@ struct AutoProductionPage {
 // One page of the filtered runs, filters, order and limit in SQL, the count from the kept
 // day counts and the page's quantities in one grouped read of its lines.
 AutoProductionPage loadAutoProductionPage(AppDatabase& db, const AutoProductionFilter& filter, int page);
+
+// The figures over every run of the register's filter, not only its page: the stored output
+// quantities in base units added without conversion, the three base amounts summed as stored
+// and rounded once, and the real cost of each local month of now's year inside the filter.
+struct AutoProductionFigures {
+    double producedQty = 0.0;
+    double rawCost = 0.0;
+    double realCost = 0.0;
+    double expenses = 0.0;
+    int year = 0;
+    std::array<double, 12> monthRealCost{};
+};
+AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProductionFilter& filter, const QDateTime& now);

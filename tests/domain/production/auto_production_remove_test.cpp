@@ -106,6 +106,44 @@ TEST_F(AutoProductionRemoveTest, ADeletionLeavesEveryLotMovementTotalAndDocument
     }
 }
 
+// The run's journal leaves with it, so its outputs must leave at the value they came in with and
+// its raw materials come back at the value they left with: the stock value then moves by what 1300
+// moves by, even when purchases and sales under average costing have re-costed the lots since.
+TEST_F(AutoProductionRemoveTest, StockValueAndInventoryAccountMoveTogetherWhenARunIsDeleted)
+{
+    const struct {
+        const char* costing;
+        bool byProduct;
+    } cases[] = {{"average", false}, {"average", true}, {"fifo", false}, {"fifo", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.costing) + (c.byProduct ? " with cake" : ""));
+        freshBusiness();
+        setCosting(QString::fromLatin1(c.costing));
+        relationId = formula();
+        receive(flour, w1, 100, 5, 1);
+        receive(bread, w1, 50, 4, 1); // bread bought before the run
+        addExpense(40);
+        AutoRunRequest request = c.byProduct ? run({raw(flour, 10)}, out(bread, 10), {out(cake, 4, 25)}) : run({raw(flour, 10)}, out(bread, 10));
+        request.expensesUse = 40;
+        const QString runId = autoService().post(request).id;
+        // A purchase at 7 and sales after the run: under average the flour and the produced bread
+        // are re-costed, so their lots no longer hold the costs the run moved.
+        receive(flour, w1, 90, 7, 2);
+        engine().consumeStock(flour, QStringLiteral("Product flour"), 18, QStringLiteral("sale"), w1);
+        receive(bread, w1, 20, 9, 2);
+        engine().consumeStock(bread, QStringLiteral("Product bread"), 5, QStringLiteral("sale"), w1);
+
+        const double stockBefore = lotValue();
+        const double booksBefore = accountBalance(QStringLiteral("1300"));
+        autoService().remove(runId);
+        EXPECT_NEAR(lotValue() - stockBefore, accountBalance(QStringLiteral("1300")) - booksBefore, 0.005);
+        // The bread leaves at the 9 a loaf it came in at (90 of cost over 10), not at its lot's cost now.
+        const auto out = rowsOf(QStringLiteral("SELECT product_id, qty_delta, unit_cost FROM stock_movements WHERE movement_type = "
+                                               "'production_reverse' ORDER BY rowid"));
+        EXPECT_EQ(out, c.byProduct ? (std::vector<std::string>{"bread|-10|6.75", "cake|-4|5.625"}) : (std::vector<std::string>{"bread|-10|9"}));
+    }
+}
+
 TEST_F(AutoProductionRemoveTest, ADeletionIsRefusedOnceAnOutputLeftItsLotOrItsYearIsClosed)
 {
     QString runId;

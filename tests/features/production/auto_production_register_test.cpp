@@ -2,6 +2,7 @@
 // SQL with its filters, its kept count and the quantities of its lines, the stored order and
 // the texts of a row. One table per rule, a case per row.
 #include "database/auto_production_day_counts.h"
+#include "database/auto_production_day_sums.h"
 #include "domain/production/production_fixture.h"
 #include "features/production/auto_production_state.h"
 
@@ -306,4 +307,184 @@ TEST_F(AutoProductionRegisterTest, AmountsShowTwoDecimalsRoundedAwayFromZero)
     const std::pair<double, const char*> cases[] = {{10.005, "10.01"}, {12.004, "12.00"}, {-0.001, "0.00"}, {-2.345, "-2.35"}, {0, "0.00"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(AutomaticProductionState::amountText(value), QString::fromLatin1(text)) << value;
+}
+
+// The cards and the monthly chart cover every run of the filter, not the page: base amounts as
+// stored, produced quantities without conversion, the local months of the clock's year only.
+TEST_F(AutoProductionRegisterTest, TheFiguresAndTheMonthsCoverEveryRunOfTheFilter)
+{
+    const QDateTime now(QDate(2026, 6, 15), QTime(12, 0));
+    struct Run {
+        QDateTime date;
+        std::optional<QString> currency;
+        double real;
+        double produced;
+    };
+    const struct {
+        const char* name;
+        std::vector<Run> runs;
+        AutoProductionFilter filter;
+        QStringList cards;          // produced, raw, real, expense
+        std::vector<double> months; // January to December
+        double axisTop;
+    } cases[] = {
+        {"no runs", {}, {}, {"0", "0.00", "0.00", "0.00"}, std::vector<double>(12, 0.0), 10},
+        {"31 December 23:59:59 counts in December, 1 January of the next year not",
+         {{QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), std::nullopt, 100, 2.5},
+          {QDateTime(QDate(2027, 1, 1), QTime(0, 0)), std::nullopt, 40, 1},
+          {QDateTime(QDate(2026, 1, 1), QTime(0, 0)), std::nullopt, 30, 1}},
+         {},
+         {"5", "30.02", "170.00", "6.00"},
+         {30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100},
+         125},
+        {"a range in an earlier year: its sums, an empty chart",
+         {{QDateTime(QDate(2025, 3, 1), QTime(9, 0)), std::nullopt, 50, 3}, {QDateTime(QDate(2026, 3, 1), QTime(9, 0)), std::nullopt, 70, 4}},
+         {.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0)), .to = QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))},
+         {"3", "10.01", "50.00", "2.00"},
+         std::vector<double>(12, 0.0),
+         10},
+        {"a foreign run adds its stored base amounts; the currency filter keeps it alone",
+         {{QDateTime(QDate(2026, 2, 1), QTime(9, 0)), QStringLiteral("c-usd"), 80, 2},
+          {QDateTime(QDate(2026, 2, 2), QTime(9, 0)), std::nullopt, 20, 2}},
+         {.currencyId = QStringLiteral("c-usd")},
+         {"2", "10.01", "80.00", "2.00"},
+         {0, 80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        m_runs = 0;
+        addCurrency(QStringLiteral("c-usd"), QStringLiteral("USD"), false);
+        for (const Run& run : c.runs) {
+            const QString id = addRun(QStringLiteral("APRD-%1").arg(m_runs + 1), run.date, run.currency);
+            db().customStatement(QStringLiteral("UPDATE auto_production_entries SET total_real_cost = %1 WHERE id = '%2'").arg(run.real).arg(id));
+            addOutput(id, bread, run.produced, 0, 2.5);
+        }
+        AutoProductionFilter filter = c.filter;
+        filter.tenantId = tenant;
+        AutomaticProductionState state;
+        state.setFigures(loadAutoProductionFigures(db(), filter, now));
+        QStringList cards;
+        for (const auto& card : state._statCards())
+            cards.append(card.value);
+        EXPECT_EQ(cards, c.cards);
+        const BarChartData chart = state._monthlyChart(1000);
+        std::vector<double> months;
+        for (const auto& group : chart.values)
+            months.push_back(group.front());
+        EXPECT_EQ(months, c.months);
+        EXPECT_EQ(chart.axis.max, c.axisTop);
+        EXPECT_EQ(chart.axis.min, 0);
+    }
+}
+
+// More runs than a page: the figures still take them all.
+TEST_F(AutoProductionRegisterTest, TheFiguresTakeEveryRunBeyondThePage)
+{
+    for (int i = 0; i < 40; ++i)
+        addOutput(addRun(QStringLiteral("APRD-%1").arg(i, 5, 10, QLatin1Char('0')), m_day), bread, 1, 0, 0);
+    AutoProductionFilter filter;
+    filter.tenantId = tenant;
+    const AutoProductionFigures figures = loadAutoProductionFigures(db(), filter, m_day);
+    EXPECT_EQ(figures.producedQty, 40);
+    EXPECT_EQ(figures.rawCost, 400.2) << "summed as stored, rounded once";
+    EXPECT_EQ(figures.realCost, 480.16);
+    EXPECT_EQ(figures.monthRealCost[2], 480.16);
+    EXPECT_EQ(read({}).slice.rows.size(), 15);
+}
+
+// Wide, two by two and compact; the month labels keep their year from the wide width, where
+// twelve of them fit side by side.
+TEST_F(AutoProductionRegisterTest, TheCardsAndTheChartFollowTheWidth)
+{
+    const struct {
+        int width;
+        int perRow;
+        bool compact;
+        int barWidth;
+        const char* january;
+    } cases[] = {{1200, 4, false, 18, "Jan 2024"}, {900, 4, false, 18, "Jan 2024"}, {899, 2, false, 18, "Jan"},
+                 {600, 2, false, 18, "Jan"}, {599, 2, true, 10, "Jan"}};
+    AutomaticProductionState state;
+    AutoProductionFilter filter;
+    filter.tenantId = tenant;
+    state.setFigures(loadAutoProductionFigures(db(), filter, m_day));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(AutomaticProductionState::statCardsPerRow(c.width), c.perRow);
+        EXPECT_EQ(AutomaticProductionState::statCardsCompact(c.width), c.compact);
+        const BarChartData chart = state._monthlyChart(c.width);
+        EXPECT_EQ(chart.barWidth, c.barWidth);
+        ASSERT_EQ(chart.groupLabels.size(), 12u);
+        EXPECT_EQ(chart.groupLabels.front(), QString::fromLatin1(c.january));
+    }
+}
+
+// The kept day sums agree with the runs and their lines summed directly, after every kind of
+// change, over ranges of whole days, of parts of days and across the ends of a day, and after a
+// recount.
+TEST_F(AutoProductionRegisterTest, TheKeptDaySumsAgreeWithTheRunsAfterEveryChange)
+{
+    addCurrency(QStringLiteral("c-usd"), QStringLiteral("USD"), false);
+    const auto plain = [&](std::optional<qint64> from, std::optional<qint64> to, const QStringList& keys) {
+        QString sql = QStringLiteral("SELECT total((SELECT total(o.qty) FROM auto_production_output_lines o WHERE "
+                                     "o.auto_production_entry_id = e.id)), total(total_raw_cost), total(total_real_cost), "
+                                     "total(system_expenses) FROM auto_production_entries e WHERE tenant_id = ?");
+        SqlArgs args{tenant};
+        if (from) {
+            sql += QStringLiteral(" AND entry_date >= ?");
+            args.push_back(*from);
+        }
+        if (to) {
+            sql += QStringLiteral(" AND entry_date <= ?");
+            args.push_back(*to);
+        }
+        if (!keys.isEmpty()) {
+            sql += QStringLiteral(" AND coalesce(currency_id, '') IN (%1)").arg(QStringList(keys.size(), QStringLiteral("?")).join(u','));
+            for (const QString& key : keys)
+                args.push_back(key);
+        }
+        return rowsOf(sql, args);
+    };
+    const auto kept = [&](std::optional<qint64> from, std::optional<qint64> to, const QStringList& keys) {
+        const AutoProductionSums sums = autoProductionSumsBetween(db(), tenant, from, to, keys);
+        return std::vector<std::string>{
+            QStringLiteral("%1|%2|%3|%4").arg(sums.produced).arg(sums.rawCost).arg(sums.realCost).arg(sums.expenses).toStdString()};
+    };
+    const qint64 day = m_day.toSecsSinceEpoch();
+    const struct {
+        std::optional<qint64> from;
+        std::optional<qint64> to;
+        QStringList keys;
+    } ranges[] = {{std::nullopt, std::nullopt, {}}, {day - 86400 * 3, day + 86400 * 3, {}}, {day - 3600, day + 3600, {}},
+                  {day + 1, std::nullopt, {QStringLiteral("c-usd")}}, {std::nullopt, day, {QString()}}, {day, day, {}}};
+    const auto agree = [&](const char* step) {
+        for (const auto& r : ranges)
+            EXPECT_EQ(kept(r.from, r.to, r.keys), plain(r.from, r.to, r.keys)) << step;
+    };
+    const QString a = addRun(QStringLiteral("APRD-1"), m_day);
+    addOutput(a, bread, 4, 0, 0);
+    addOutput(a, cake, 2.5, 0, 0);
+    const QString b = addRun(QStringLiteral("APRD-2"), m_day.addSecs(-2 * 3600), QStringLiteral("c-usd"));
+    addOutput(b, bread, 7, 0, 0);
+    const QString c = addRun(QStringLiteral("APRD-3"), m_day.addDays(1));
+    agree("three runs");
+    db().customStatement(QStringLiteral("UPDATE auto_production_entries SET entry_date = entry_date - 86400 * 2, total_real_cost = 99 "
+                                        "WHERE id = '%1'").arg(a));
+    agree("a run moved two days back and re-costed");
+    db().customStatement(QStringLiteral("UPDATE auto_production_entries SET currency_id = NULL WHERE id = '%1'").arg(b));
+    agree("a run's currency changed");
+    db().customStatement(QStringLiteral("UPDATE auto_production_output_lines SET qty = 11 WHERE auto_production_entry_id = '%1'").arg(b));
+    db().customStatement(QStringLiteral("UPDATE auto_production_output_lines SET auto_production_entry_id = '%1' WHERE product_id = "
+                                        "'cake'").arg(c));
+    agree("a line's quantity changed and a line moved to another run");
+    db().customStatement(QStringLiteral("DELETE FROM auto_production_entries WHERE id = '%1'").arg(a));
+    agree("a run deleted before its lines");
+    db().customStatement(QStringLiteral("DELETE FROM auto_production_output_lines WHERE auto_production_entry_id = '%1'").arg(b));
+    db().customStatement(QStringLiteral("DELETE FROM auto_production_entries WHERE id = '%1'").arg(b));
+    agree("a run deleted after its lines");
+    const auto before = rowsOf(QStringLiteral("SELECT * FROM auto_production_day_sums ORDER BY 1, 2, 3"));
+    ensureAutoProductionDaySums(db(), true);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT * FROM auto_production_day_sums ORDER BY 1, 2, 3")), before) << "a recount";
 }

@@ -1,95 +1,18 @@
 // The automatic production register as a widget on real encrypted business files, offscreen:
 // the empty register, runs posted through the service with their quantities, the currency
 // filter, the delete button by right and a deletion that takes the run away.
-#include "base/permission_catalogue.h"
-#include "domain/production/auto_production_fixture.h"
-#include "features/production/auto_production_screen.h"
-#include "session/permission_state.h"
-#include "support/wait.h"
-#include "ui/widgets/notification_host.h"
+#include "auto_production_screen_fixture.h"
+#include "ui/widgets/bar_chart_widget.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QLabel>
 #include <QTableWidget>
 #include <QToolButton>
 
-namespace {
-
-class AutoProductionScreenTest : public AutoProductionTest {
-protected:
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
-    int m_questions = 0;
-
-    void SetUp() override
-    {
-        AutoProductionTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        relationId = formula();
-        receive(flour, w1, 100, 2, 1);
-        receive(sugar, w1, 100, 1, 1);
-    }
-    void TearDown() override
-    {
-        m_host.reset();
-        AutoProductionTest::TearDown();
-    }
-    ProductionEnvironment env()
-    {
-        ProductionEnvironment e(SignedIn(user, tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.clock = clock;
-        e.runOnWorker
-            = [this](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
-                  std::exception_ptr error;
-                  try {
-                      work(db());
-                  } catch (...) {
-                      error = std::current_exception();
-                  }
-                  QMetaObject::invokeMethod(receiver, [done, error] { done(error); }, Qt::QueuedConnection);
-              };
-        e.confirmDelete = [this](QWidget*, const PermissionTest& guard) {
-            ++m_questions;
-            return !guard || guard(QString(), 'd');
-        };
-        return e;
-    }
-    std::unique_ptr<AutomaticProductionScreen> open()
-    {
-        auto screen = std::make_unique<AutomaticProductionScreen>(env());
-        screen->resize(1100, 720);
-        screen->show();
-        return screen;
-    }
-    void waitForRows(AutomaticProductionScreen& screen, int total)
-    {
-        EXPECT_TRUE(processEventsUntil([&] {
-            return !screen.state()._loading && screen.state().delivered() && screen.state().registerPage().slice.total == total;
-        })) << "runs " << total;
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-    QString postOne(const QString& number, std::optional<QString> currency = std::nullopt)
-    {
-        AutoRunRequest request = run({raw(flour, 4, 1), raw(sugar, 2)}, out(bread, 10, 0, 2), {out(cake, 3, 30)}, number);
-        request.currencyId = currency;
-        return autoService().post(request).id;
-    }
-    static QStringList column(QTableWidget* table, int index)
-    {
-        QStringList texts;
-        for (int row = 0; row < table->rowCount(); ++row)
-            texts.append(table->item(row, index)->text());
-        return texts;
-    }
-};
-
-} // namespace
-
+namespace auto_production_screen_test {
 TEST_F(AutoProductionScreenTest, WithoutRunsTheRegisterSaysSoAndCountsNone)
 {
     auto screen = open();
@@ -172,3 +95,86 @@ TEST_F(AutoProductionScreenTest, TheDeleteButtonFollowsTheRightAndTakesTheRunAwa
         EXPECT_GE(pushes, 1);
     }
 }
+
+// From a run's row: the detail with its lines and totals, the voucher request, and a failed read
+// of the lines said in the user's language rather than ending silently.
+TEST_F(AutoProductionScreenTest, ARunsRowOpensItsDetailAndVoucherAndSaysWhenItsLinesCannotBeRead)
+{
+    postOne(QStringLiteral("APRD-00001"));
+    std::vector<ProductionPrintRequest> requests;
+    ProductionEnvironment e = env();
+    e.showPrint = [&](QWidget*, const ProductionPrintRequest& request) { requests.push_back(request); };
+    auto screen = std::make_unique<AutomaticProductionScreen>(e);
+    screen->resize(1100, 720);
+    screen->show();
+    waitForRows(*screen, 1);
+
+    auto* view = screen->findChild<QToolButton*>(QStringLiteral("autoProductionView"));
+    ASSERT_NE(view, nullptr);
+    view->click();
+    ASSERT_TRUE(processEventsUntil([&] { return screen->detail() != nullptr; }));
+    QDialog* detail = screen->detail();
+    EXPECT_EQ(detail->findChildren<QWidget*>(QStringLiteral("detailRawLine")).size(), 2);
+    EXPECT_EQ(detail->findChildren<QWidget*>(QStringLiteral("detailOutputLine")).size(), 2);
+    QStringList totals;
+    for (QLabel* label : detail->findChildren<QLabel*>(QStringLiteral("detailTotal")))
+        totals.append(label->text());
+    const AutoProductionEntry stored = db().autoProductionEntries().select(Query{}).front();
+    EXPECT_EQ(totals, (QStringList{AutomaticProductionState::amountText(stored.totalRawCost),
+                                   AutomaticProductionState::amountText(stored.totalDamageCost),
+                                   AutomaticProductionState::amountText(stored.systemExpenses),
+                                   AutomaticProductionState::amountText(stored.totalRealCost)}));
+    auto* printFromDetail = detail->findChild<QPushButton*>(QStringLiteral("detailPrint"));
+    ASSERT_NE(printFromDetail, nullptr);
+    printFromDetail->click();
+    ASSERT_TRUE(processEventsUntil([&] { return !requests.empty(); }));
+    EXPECT_EQ(requests.front().title, QStringLiteral("Automatic Production \u00B7 APRD-00001"));
+    EXPECT_EQ(requests.front().fileName, QStringLiteral("APRD-00001.pdf"));
+    EXPECT_TRUE(requests.front().build(a4PageFormat(), QStringLiteral("fa")).startsWith("%PDF"));
+    detail->close();
+
+    db().customStatement(QStringLiteral("ALTER TABLE auto_production_raw_lines RENAME TO auto_production_raw_lines_away"));
+    const int notes = int(m_host->queue().notes().size());
+    auto* print = screen->findChild<QToolButton*>(QStringLiteral("autoProductionPrint"));
+    ASSERT_NE(print, nullptr);
+    print->click();
+    ASSERT_TRUE(processEventsUntil([&] { return int(m_host->queue().notes().size()) > notes; }));
+    EXPECT_EQ(m_host->queue().notes().last().title, QStringLiteral("Could not load the production data"));
+    EXPECT_EQ(requests.size(), 1u);
+    db().customStatement(QStringLiteral("ALTER TABLE auto_production_raw_lines_away RENAME TO auto_production_raw_lines"));
+}
+
+// The cards and the chart follow the register's filter over all its runs, and a newer filter's
+// figures replace the older ones.
+TEST_F(AutoProductionScreenTest, TheCardsAndTheChartFollowTheFilter)
+{
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("c-usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("Dollar"));
+    usd.exchangeRate = 1.0;
+    db().currencies().insert(usd);
+    postOne(QStringLiteral("APRD-00001"));
+    postOne(QStringLiteral("APRD-00002"), QStringLiteral("c-usd"));
+    const std::vector<AutoProductionEntry> runs = db().autoProductionEntries().select(Query{.orderBy = QStringLiteral("rowid")});
+    ASSERT_EQ(runs.size(), 2u);
+    auto screen = open();
+    waitForRows(*screen, 2);
+    const auto card = [&](const char* name) {
+        auto* label = screen->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("missing");
+    };
+    const auto month = [&] {
+        auto* chart = screen->findChild<BarChartWidget*>(QStringLiteral("autoMonthlyBars"));
+        return chart ? chart->data().values[std::size_t(clockTime.date().month() - 1)].front() : -1.0;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return card("autoStatReal") == AutomaticProductionState::amountText(runs[0].totalRealCost + runs[1].totalRealCost); }))
+        << card("autoStatReal").toStdString();
+    EXPECT_EQ(card("autoStatProduced"), QStringLiteral("26")) << "13 a run, bread and cake as stored";
+    EXPECT_DOUBLE_EQ(month(), runs[0].totalRealCost + runs[1].totalRealCost);
+    screen->setCurrencyFilter(QStringLiteral("c-usd"));
+    ASSERT_TRUE(processEventsUntil([&] { return card("autoStatReal") == AutomaticProductionState::amountText(runs[1].totalRealCost); }))
+        << card("autoStatReal").toStdString();
+    EXPECT_EQ(card("autoStatProduced"), QStringLiteral("13"));
+    EXPECT_EQ(card("autoStatRaw"), AutomaticProductionState::amountText(runs[1].totalRawCost));
+    EXPECT_DOUBLE_EQ(month(), runs[1].totalRealCost);
+}
+
+} // namespace auto_production_screen_test

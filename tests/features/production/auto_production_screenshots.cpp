@@ -1,14 +1,26 @@
 // Opens a new business, signs in, buys flour and sugar, records an expense and a bread formula,
 // posts an automatic run through the production service as the program would, then walks the
 // sidebar to the products (the stock), the journal report (the run's entry), the stock adjustments (its
-// damage document) and the expenses (the pool figures), picturing each, in one language.
+// damage document) and the expenses (the pool figures); then Production › "Automatic Production":
+// the register with its cards and chart, a run posted from the form, two filters, the narrow
+// window, a run's detail and its voucher on A4 and on the roll, printed to a file; picturing each,
+// in one language.
 // Usage: auto_production_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "domain/production/auto_production_service.h"
 #include "domain/production/production_formula_service.h"
 #include "domain/stock/inventory_service.h"
+#include "features/production/auto_production_form.h"
+#include "features/production/auto_production_screen.h"
+#include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
+#include "ui/widgets/print_preview_dialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QToolButton>
 
@@ -57,6 +69,7 @@ int main(int argc, char** argv)
         return screenshotsStopped("auto-production", failedStep);
     window = opened->window;
     window->resize(1366, 768);
+    PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
     const std::shared_ptr<AppDatabase> db = dbProvider().get();
     const QString tenant
         = db->customSelect(QStringLiteral("SELECT tenant_id FROM coa_accounts WHERE account_code = '1000' LIMIT 1")).scalar().toText();
@@ -113,5 +126,84 @@ int main(int argc, char** argv)
         return screenshotsStopped("auto-production", "the sidebar's stock adjustments");
     if (!visit("/expenses", "expenses-pool"))
         return screenshotsStopped("auto-production", "the sidebar's expenses");
+
+    if (!visit("/production", "register", "automaticProductionTitle"))
+        return screenshotsStopped("auto-production", "the automatic production tab");
+    AutomaticProductionScreen* screen = findVisible<AutomaticProductionScreen>(window, QString());
+    if (!screen)
+        return screenshotsStopped("auto-production", "the automatic production screen");
+    const auto shot = [&](const char* name) {
+        settle(1200);
+        saveScreenshot(window, folder, language, QStringLiteral("auto-production"), QString::fromLatin1(name));
+    };
+    screen->openNew();
+    settle(1200);
+    AutoProductionForm* form = screen->form();
+    if (!form)
+        return screenshotsStopped("auto-production", "the form");
+    form->chooseFormula(run.relationId);
+    settle(1500);
+    if (!screen->form() || !screen->form()->primaryQtyEdit())
+        return screenshotsStopped("auto-production", "the formula's drafts");
+    QLineEdit* qty = screen->form()->primaryQtyEdit();
+    qty->setText(QStringLiteral("30"));
+    emit qty->textEdited(qty->text());
+    QLineEdit* expenses = screen->form()->expensesUseEdit();
+    expenses->setText(QStringLiteral("50"));
+    emit expenses->textEdited(expenses->text());
+    shot("form");
+    screen->form()->postButton()->click();
+    settle(2500);
+    shot("posted");
+    // Two filters: the base currency, then a range of one day in an earlier year.
+    const auto base = db->customSelect(QStringLiteral("SELECT id FROM currencies WHERE is_base = 1 LIMIT 1")).scalar();
+    if (!base.isNull()) {
+        screen->setCurrencyFilter(base.toText());
+        shot("filter-currency");
+        screen->setCurrencyFilter(std::nullopt);
+    }
+    const QDate earlier = QDate::currentDate().addYears(-1);
+    screen->setRange(QDateTime(earlier, QTime(0, 0)), QDateTime(earlier, QTime(23, 59, 59)));
+    shot("filter-earlier-day");
+    screen->setRange(std::nullopt, std::nullopt);
+    settle(800);
+    window->resize(760, 768);
+    shot("narrow");
+    window->resize(1366, 768);
+    settle(800);
+    const AutoProductionEntry last
+        = db->autoProductionEntries().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front();
+    screen->showDetail(last);
+    settle(1500);
+    if (QDialog* detail = screen->detail()) {
+        saveScreenshot(detail, folder, language, QStringLiteral("auto-production"), QStringLiteral("detail"));
+        detail->close();
+    }
+    // The preview is modal: it is looked at and driven from a timer inside its loop.
+    QTimer::singleShot(2500, [&] {
+        PrintPreviewDialog* preview = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<PrintPreviewDialog*>(top); found && found->isVisible())
+                preview = found;
+        if (!preview) {
+            std::fprintf(stderr, "no preview\n");
+            return;
+        }
+        preview->resize(1366, 768);
+        settle(1500);
+        saveScreenshot(preview, folder, language, QStringLiteral("auto-production"), QStringLiteral("voucher-a4"));
+        std::fprintf(stderr, "a4 saved: %d\n", preview->saveTo(folder + QStringLiteral("/auto-production-%1-voucher-a4.pdf").arg(language)));
+        if (auto* format = preview->findChild<QComboBox*>(QStringLiteral("pageFormat"))) {
+            const int roll = format->count() - 1;
+            format->setCurrentIndex(roll);
+            emit format->activated(roll);
+            settle(2500);
+            saveScreenshot(preview, folder, language, QStringLiteral("auto-production"), QStringLiteral("voucher-roll"));
+            std::fprintf(stderr, "roll saved: %d\n", preview->saveTo(folder + QStringLiteral("/auto-production-%1-voucher-roll.pdf").arg(language)));
+        }
+        preview->reject();
+    });
+    screen->printEntry(last);
+    settle(6000);
     return 0;
 }

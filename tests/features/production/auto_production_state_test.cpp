@@ -286,3 +286,145 @@ TEST_F(AutoProductionStateTest, TheLoadBringsThePoolAndTheNextNumberAndKeepsATyp
     m_state.applyPool(expensePoolFigures(db(), tenant));
     EXPECT_EQ(m_state.freeExpensePool(), 180);
 }
+
+TEST_F(AutoProductionStateTest, TheFormulaPickerAndTheCurrencyCellsNameWhatIsLoaded)
+{
+    const auto relation = [](const char* name, const QString& mainProduct) {
+        ProductionRawRelation r;
+        r.name = QString::fromUtf8(name);
+        r.primaryProductId = mainProduct;
+        return r;
+    };
+    load();
+    const struct {
+        const char* name;
+        ProductionRawRelation relation;
+        const char* label;
+    } formulas[] = {
+        {"its own name", relation("Bread daily", bread), "Bread daily"},
+        {"an empty name: the main product's", relation("", bread), "Product bread"},
+        {"blank counts as empty", relation("  ", cake), "Product cake"},
+        {"a main product not loaded", relation("", QStringLiteral("gone")), "\u2014"},
+    };
+    for (const auto& c : formulas) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m_state.formulaLabel(c.relation), QString::fromUtf8(c.label));
+    }
+
+    const auto currency = [](const char* id, const char* code, bool isBase) {
+        Currency c;
+        c.id = QString::fromLatin1(id);
+        c.code = QString::fromLatin1(code);
+        c.isBase = isBase;
+        return c;
+    };
+    const struct {
+        const char* name;
+        std::vector<Currency> loaded;
+        std::optional<QString> chosen;
+        const char* code;
+    } codes[] = {
+        {"the base when none is chosen", {currency("c-usd", "USD", false), currency("c-afn", "AFN", true)}, std::nullopt, "AFN"},
+        {"the chosen one", {currency("c-usd", "USD", false), currency("c-afn", "AFN", true)}, QStringLiteral("c-usd"), "USD"},
+        {"no base marked", {currency("c-usd", "USD", false)}, std::nullopt, ""},
+        {"a chosen one not loaded", {currency("c-afn", "AFN", true)}, QStringLiteral("c-eur"), ""},
+    };
+    for (const auto& c : codes) {
+        SCOPED_TRACE(c.name);
+        m_state._currencies = c.loaded;
+        EXPECT_EQ(m_state._currencyCode(c.chosen), QString::fromLatin1(c.code));
+    }
+}
+
+// The detail and the voucher name a stored line from the loaded lists: quantities in the line's
+// unit (by its factor, else the product's unit one), the main raw item marked in the detail only,
+// a product or warehouse not loaded as "—" with the stored base quantity and no unit.
+TEST_F(AutoProductionStateTest, AStoredLineReadsInItsUnitAndMarksTheMainRawItemInTheDetailOnly)
+{
+    addDozenProduct(QStringLiteral("nuts"));
+    db().units().insert(UnitsCompanion::insert(QStringLiteral("u-box"), tenant, QStringLiteral("Box")));
+    load();
+    const auto rawLine = [](const char* product, const char* warehouse, bool primary, double used, double damage,
+                            std::optional<QString> unit, double factor) {
+        AutoProductionRawLine line;
+        line.productId = QString::fromLatin1(product);
+        line.warehouseId = QString::fromLatin1(warehouse);
+        line.isPrimary = primary;
+        line.qtyUsed = used;
+        line.qtyDamage = damage;
+        line.totalCost = 12.345;
+        line.unitId = std::move(unit);
+        line.unitFactor = factor;
+        return line;
+    };
+    const struct {
+        const char* name;
+        AutoProductionRawLine line;
+        const char* title;
+        const char* detail;
+        const char* voucherRow; // item|warehouse|unit|qty|damage|cost as printed
+    } cases[] = {
+        {"factor 2.5: 10 reads 4.00 of its unit", rawLine("flour", "w1", false, 10, 5, QStringLiteral("u-box"), 2.5), "Product flour · Store w1",
+         "Qty Used 4.00 Box  ·  Damage 2.00  ·  Cost 12.35", "Product flour|Store w1|Box|4|2|12.345"},
+        {"factor 0: through the product's unit one", rawLine("nuts", "w1", false, 288, 144, std::nullopt, 0), "Product nuts · Store w1",
+         "Qty Used 2.00 Gross  ·  Damage 1.00  ·  Cost 12.35", "Product nuts|Store w1|Gross|2|1|12.345"},
+        {"the main raw item is marked", rawLine("flour", "w2", true, 3, 0, std::nullopt, 0), "Product flour · Store w2 (Raw Item)",
+         "Qty Used 3.00  ·  Damage 0.00  ·  Cost 12.35", "Product flour|Store w2||3|0|12.345"},
+        {"a product and warehouse not loaded", rawLine("gone", "w9", false, 7.5, 0, QStringLiteral("u-box"), 2.5), "\u2014 · \u2014",
+         "Qty Used 7.50  ·  Damage 0.00  ·  Cost 12.35", "\u2014|\u2014||7.5|0|12.345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AutomaticProductionState::DetailLine detail = m_state.rawDetail(c.line);
+        EXPECT_EQ(detail.title, QString::fromUtf8(c.title).replace(QStringLiteral(" · "), QStringLiteral(" \u00B7 ")));
+        EXPECT_EQ(detail.detail, QString::fromUtf8(c.detail).replace(QStringLiteral("·"), QStringLiteral("\u00B7")));
+        const AutoProductionVoucher voucher = m_state.voucherOf(AutoProductionEntry{}, AutoRunLines{{c.line}, {}}, QString());
+        ASSERT_EQ(voucher.raw.size(), 1);
+        const ProductionVoucherRawLine& printed = voucher.raw.front();
+        EXPECT_EQ(QStringLiteral("%1|%2|%3|%4|%5|%6")
+                      .arg(printed.item, printed.warehouse, printed.unit)
+                      .arg(printed.qty)
+                      .arg(printed.damage)
+                      .arg(printed.cost),
+                  QString::fromUtf8(c.voucherRow));
+    }
+
+    AutoProductionOutputLine output;
+    output.productId = QStringLiteral("nuts");
+    output.warehouseId = w1;
+    output.qty = 24;
+    output.unitId = QStringLiteral("u-dz");
+    output.unitFactor = 12;
+    output.costPercent = 33.6;
+    output.totalCost = 40;
+    const AutomaticProductionState::DetailLine made = m_state.outputDetail(output);
+    EXPECT_EQ(made.detail, QStringLiteral("Quantity 2.00 Dozen  \u00B7  Cost% 34%  \u00B7  Cost 40.00"));
+    AutoProductionEntry entry;
+    entry.productionNumber = QStringLiteral("APRD-00007");
+    entry.totalRawCost = 10;
+    entry.totalDamageCost = 1.5;
+    entry.systemExpenses = 2;
+    entry.totalRealCost = 12;
+    const AutoProductionVoucher voucher = m_state.voucherOf(entry, AutoRunLines{{}, {output}}, QStringLiteral("Noor"));
+    ASSERT_EQ(voucher.output.size(), 1);
+    EXPECT_EQ(voucher.output.front().qty, 2);
+    EXPECT_EQ(voucher.output.front().unit, QStringLiteral("Dozen"));
+    EXPECT_EQ(voucher.output.front().costPercent, 33.6);
+    EXPECT_EQ(std::vector<double>({voucher.totalRawCost, voucher.totalDamageCost, voucher.systemExpenses, voucher.totalRealCost}),
+              std::vector<double>({10, 1.5, 2, 12}));
+}
+
+// A run's lines are read only for a run of the signed-in tenant.
+TEST_F(AutoProductionStateTest, ARunsLinesAreTheTenantsOnly)
+{
+    receive(flour, w1, 100, 1, 1);
+    relationId = addFormula(1, {{flour, 1, 0, 0}}, {{cake, 1, 20}});
+    choose(relationId);
+    const QString runId = autoService().post(*m_state.beginPost().request).id;
+    const AutoRunLines mine = loadAutoRunLines(db(), tenant, runId);
+    EXPECT_EQ(mine.raw.size(), 1u);
+    EXPECT_EQ(mine.output.size(), 2u);
+    const AutoRunLines theirs = loadAutoRunLines(db(), QStringLiteral("tenant-b"), runId);
+    EXPECT_TRUE(theirs.raw.empty());
+    EXPECT_TRUE(theirs.output.empty());
+}
