@@ -61,10 +61,6 @@ kestrovan_unity_group(audit_tests 0
   tests/platform/audit/audit_recorder_test.cpp
   tests/platform/audit/audit_context_test.cpp
   tests/platform/audit/audit_sale_test.cpp)
-kestrovan_unity_group(auto_production_tests 0
-  tests/domain/production/auto_production_post_test.cpp
-  tests/domain/production/auto_production_refusal_test.cpp
-  tests/domain/production/auto_production_remove_test.cpp)
 kestrovan_unity_group(business_list_state 0
   src/features/business_list/account_list_state.cpp
   src/features/business_list/connect_database_state.cpp
@@ -305,9 +301,6 @@ kestrovan_unity_group(financial_reports_tests 1
   tests/features/reports/ledger_reports_test.cpp
   tests/features/reports/financial_tab_compute_test.cpp
   tests/features/reports/statement_tab_compute_test.cpp)
-kestrovan_unity_group(formula_tab_gui_tests 0
-  tests/features/production/formula_typeahead_test.cpp
-  tests/features/production/formula_screen_test.cpp)
 kestrovan_unity_group(gl_state 0
   src/features/gl/account_picker_state.cpp
   src/features/gl/coa_journal_state.cpp
@@ -1134,6 +1127,7 @@ kestrovan_unity_group(print_tests 0
   tests/print/invoice_samples_test.cpp
   tests/print/bounded_image_test.cpp
   tests/print/production_voucher_pdf_test.cpp
+  tests/print/auto_production_voucher_pdf_test.cpp
   tests/print/shareholder_print_test.cpp
   tests/print/payroll_pdf_test.cpp)
 kestrovan_unity_group(print_tests 1
@@ -1143,6 +1137,13 @@ kestrovan_unity_group(print_tests 1
   tests/print/invoice_roll_test.cpp
   tests/print/report_pdf_test.cpp
   tests/print/loan_voucher_pdf_test.cpp)
+kestrovan_unity_group(production_gui_tests 0
+  tests/features/production/formula_state_test.cpp
+  tests/features/production/formula_typeahead_test.cpp
+  tests/features/production/formula_screen_test.cpp
+  tests/features/production/auto_production_screen_test.cpp
+  tests/features/production/auto_production_form_test.cpp
+  tests/features/production/auto_production_chart_test.cpp)
 kestrovan_unity_group(production_state 0
   src/features/production/auto_production_state.cpp
   src/features/production/formula_list_state.cpp
@@ -1155,16 +1156,22 @@ kestrovan_unity_group(production_tests 0
   tests/domain/production/production_units_test.cpp
   tests/domain/production/manual_production_post_test.cpp
   tests/domain/production/manual_production_reverse_test.cpp
-  tests/domain/production/manual_production_refusal_test.cpp)
+  tests/domain/production/manual_production_refusal_test.cpp
+  tests/domain/production/production_formula_test.cpp
+  tests/domain/production/auto_production_post_test.cpp
+  tests/domain/production/auto_production_refusal_test.cpp
+  tests/domain/production/auto_production_remove_test.cpp)
 kestrovan_unity_group(production_ui 0
+  src/features/production/auto_production_form.cpp
   src/features/production/auto_production_screen.cpp
   src/features/production/formula_product_typeahead.cpp
-  src/features/production/formula_screen.cpp
   src/features/production/manual_production_form.cpp
-  src/features/production/manual_production_screen.cpp
   src/features/production/production_hub_screen.cpp
   src/features/production/production_labels.cpp
   src/features/production/production_screens.cpp)
+kestrovan_unity_group(production_ui 1
+  src/features/production/formula_screen.cpp
+  src/features/production/manual_production_screen.cpp)
 kestrovan_unity_group(purchases_gui_tests 0
   tests/features/purchases/purchase_state_test.cpp
   tests/features/purchases/purchase_grid_test.cpp

@@ -14,12 +14,12 @@
 #include "domain/assets/fixed_asset_service.h"
 #include "domain/payroll/payroll_rules.h"
 #include "domain/payroll/payroll_service.h"
-#include "domain/production/manual_production_service.h"
-#include "features/hr/payroll_detail_page.h"
-#include "ui/widgets/depot_form.h"
-#include "features/hr/payroll_tab.h"
 #include "domain/production/auto_production_service.h"
+#include "domain/production/manual_production_service.h"
 #include "domain/production/production_formula_service.h"
+#include "features/hr/payroll_detail_page.h"
+#include "features/hr/payroll_tab.h"
+#include "ui/widgets/depot_form.h"
 #include "features/parties/accounts_ledger_screen.h"
 #include "features/production/auto_production_form.h"
 #include "features/production/auto_production_screen.h"
@@ -873,6 +873,11 @@ protected:
             }
             audit(name + QStringLiteral(" › payslip page"));
             tab->closePayslip();
+            settle(150);
+            return;
+        }
+    }
+
     // The automatic register's form, opened once with the first formula chosen and looked at.
     void auditAutoProductionForm(const QString& name)
     {

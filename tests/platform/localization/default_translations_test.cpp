@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3957;
+const qsizetype entries = 3962;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
