@@ -507,8 +507,7 @@ QWidget* ExpensesScreen::tableRow(const Expense& expense, int index, QWidget* pa
     number->setStyleSheet(QStringLiteral("color: palette(mid);"));
     layout->addWidget(number);
     const QString texts[] = {fmtDate(expense.expenseDate), s.typeName(expense), QString::number(expense.amount, 'f', 2),
-                             s.paymentLabel(expense),
-                             expense.notes && !expense.notes->isEmpty() ? *expense.notes : QStringLiteral("—")};
+                             s.paymentLabel(expense), s.notesText(expense)};
     for (int i = 0; i < 5; ++i) {
         if (s.isHidden(ExpensesScreenState::kColumns[i]))
             continue;

@@ -1,6 +1,7 @@
 #include "features/expenses/expenses_screen_state.h"
 
 #include "base/domain_exceptions.h"
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "domain/accounting/expense_type_service.h"
 #include "domain/reports/report_format.h"
@@ -126,6 +127,14 @@ QString ExpensesScreenState::typeName(const Expense& expense) const
 {
     const std::optional<ExpenseType> type = findType(expense.expenseTypeId);
     return type ? type->nameEn : QStringLiteral("—");
+}
+
+QString ExpensesScreenState::notesText(const Expense& expense) const
+{
+    if (!expense.notes || expense.notes->isEmpty())
+        return QStringLiteral("—");
+    // The depot writes its issue's note in English ("Depot out · Toner"); a typed note stays.
+    return expense.paymentMethod == u"depot" ? account_names::journalDescription(*expense.notes) : *expense.notes;
 }
 
 QString ExpensesScreenState::paymentLabel(const Expense& expense) const

@@ -67,6 +67,8 @@ public:
     QString typeName(const Expense& expense) const;
     // "depot", "cash", the bank account's name, else "bank" (translated).
     QString paymentLabel(const Expense& expense) const;
+    // The note column: "—" when empty, a depot issue's own note in the interface language.
+    QString notesText(const Expense& expense) const;
     // A depot row belongs to the depot's own records: listed, never edited or deleted here.
     static bool isDepot(const Expense& expense) { return expense.paymentMethod == u"depot"; }
     bool rowActions(const Expense& expense) const { return !readOnly() && !isDepot(expense); }

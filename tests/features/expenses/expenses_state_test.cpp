@@ -1,10 +1,12 @@
 // The expenses tab's and the types tab's states without widgets: the form's checks and values,
 // the stored preferences, the filter key and the texts the screens show.
+#include "base/localization/builtin_catalogue.h"
 #include "base/localization/translate.h"
 #include "features/expenses/expense_types_state.h"
 #include "features/expenses/expenses_screen_state.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,26 @@ TEST(ExpensesStateTest, EditAddToggleAndResetKeepWhatThePartSays)
     expense.paymentMethod = QStringLiteral("depot");
     EXPECT_FALSE(state.rowActions(expense)) << "a depot row is the depot's";
     EXPECT_EQ(state.paymentLabel(expense), kv::t(QStringLiteral("depot")));
+
+    // The depot's own note reads in the screen's language; a typed note, or one on a cash
+    // expense, stays as typed.
+    kv::setInterfaceLanguage(QStringLiteral("fa"));
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    const auto restore = qScopeGuard([] {
+        kv::setTranslateHook({});
+        kv::setInterfaceLanguage(QStringLiteral("en"));
+    });
+    expense.notes = QStringLiteral("Depot out \u00b7 Printer paper");
+    const QString shown = state.notesText(expense);
+    EXPECT_EQ(shown, QStringLiteral("خروج از دیپو \u00b7 Printer paper"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Printer paper"))) << "the item's name as typed";
+    expense.notes = QStringLiteral("Depot out for the shop");
+    EXPECT_EQ(state.notesText(expense), QStringLiteral("Depot out for the shop"));
+    expense.paymentMethod = QStringLiteral("cash");
+    expense.notes = QStringLiteral("Depot out \u00b7 Printer paper");
+    EXPECT_EQ(state.notesText(expense), QStringLiteral("Depot out \u00b7 Printer paper"));
+    expense.notes = QString();
+    EXPECT_EQ(state.notesText(expense), QStringLiteral("—"));
 }
 
 TEST(ExpensesStateTest, PreferencesAreReadAndWrittenUnderThePartsKeys)
