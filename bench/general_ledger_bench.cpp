@@ -301,6 +301,31 @@ BENCHMARK(BM_GeneralLedgerPageAtPlace)
     ->UseRealTime()
     ->Iterations(3);
 
+// The print's read: every row of the busiest account (0) or of every account (1), over the
+// whole book (range 0) or its last year (1), on a new connection each time.
+void BM_GeneralLedgerPrintRows(benchmark::State& state)
+{
+    LedgerBook& b = book();
+    const StatementPeriod period = periodOf(b, int(state.range(0)));
+    const GeneralLedgerFilter filter = state.range(1) == 0 ? GeneralLedgerFilter{b.busiest, std::nullopt, std::nullopt, true}
+                                                           : GeneralLedgerFilter{std::nullopt, std::nullopt, std::nullopt, true};
+    size_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.open();
+        state.ResumeTiming();
+        rows = loadGeneralLedgerRows(*b.db, b.tenant, period, filter, tr).size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_GeneralLedgerPrintRows)
+    ->ArgNames({"range", "all"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
 // What an open pays once when the ledger's lines are of an earlier form (or the file of an
 // earlier version): every line derived again, with its day totals.
 void BM_GeneralLedgerLinesRecount(benchmark::State& state)

@@ -63,3 +63,15 @@ QByteArray SqlValue::toBlob() const
         return std::get<QByteArray>(m_value);
     return toText().toUtf8();
 }
+
+QString containsPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}

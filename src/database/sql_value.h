@@ -61,3 +61,6 @@ private:
 };
 
 using SqlArgs = std::vector<SqlValue>;
+
+// A LIKE pattern that finds the text anywhere, its "%", "_" and "\" taken literally (ESCAPE '\').
+QString containsPattern(const QString& text);

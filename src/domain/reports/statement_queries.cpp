@@ -454,6 +454,68 @@ SkippedLines skipLedgerLines(AppDatabase& db, const QString& tenantId, const QSt
     return skipped;
 }
 
+// What a print shows of the lines' entries, read in the file's own order. Reached through
+// each line's ids, every printed line costs a look-up in an index of random ids (a random page
+// of the file each on a big book); read along the account's index or the entries' dates, the
+// rows come in the order they were written, a page after the next.
+struct RowOrderTexts {
+    struct Entry {
+        std::optional<QString> description;
+        std::optional<QString> kind;
+        std::optional<QString> referenceId;
+    };
+    bool linesRead = false;
+    QHash<QString, QString> lineText; // a line's own description, where it has one
+    bool entriesRead = false;
+    QHash<QString, Entry> entries;
+};
+
+std::optional<QString> textOrAbsent(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional(value.toText());
+}
+
+// A group's lines in the file's order pay for every line of its accounts, whatever its date;
+// through their ids they pay about twice as much a line, for the printed ones only.
+void readLineTextsInRowOrder(AppDatabase& db, const QString& tenantId, const QStringList& accountIds, qint64 printed,
+                             RowOrderTexts& texts)
+{
+    const qint64 all = keptSums(db, tenantId, accountIds,
+                                {std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}, {})
+                           .count;
+    texts.linesRead = 2 * printed >= all;
+    texts.lineText.clear();
+    if (!texts.linesRead)
+        return;
+    SqlArgs args;
+    for (const QString& id : accountIds)
+        args.push_back(id);
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT id, description FROM journal_lines WHERE coa_account_id IN (")
+                                               + placeholders(accountIds.size()) + QStringLiteral(") AND description <> ''"),
+                                           args)
+                               .rows)
+        texts.lineText.insert(row[0].toText(), row[1].toText());
+}
+
+// The period's entries are read once for the whole print, when its lines are at least a quarter
+// of the ledger's lines of the period (about two entries for each such line at most).
+void readEntriesInRowOrder(AppDatabase& db, const QString& tenantId, const std::vector<CoaAccount>& accounts,
+                           std::pair<qint64, qint64> bounds, qint64 printed, RowOrderTexts& texts)
+{
+    QStringList every;
+    for (const LedgerGroup& group : ledgerGroups(accounts, {}))
+        every << group.accountIds;
+    texts.entriesRead = 4 * printed >= keptSums(db, tenantId, every, bounds, {}).count;
+    if (!texts.entriesRead)
+        return;
+    const SqlResult rows = db.customSelect(QStringLiteral("SELECT id, description, reference_type, reference_id FROM journal_entries "
+                                                          "WHERE tenant_id = ? AND entry_date BETWEEN ? AND ?"),
+                                           {tenantId, bounds.first, bounds.second});
+    texts.entries.reserve(qsizetype(rows.rows.size()));
+    for (const auto& row : rows.rows)
+        texts.entries.insert(row[0].toText(), {textOrAbsent(row[1]), textOrAbsent(row[2]), textOrAbsent(row[3])});
+}
+
 } // namespace
 
 GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
@@ -486,6 +548,12 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
     const auto runTotal = [&](size_t index) { return ledgerRunTotal(db, tenantId, groups, index, bounds, filter); };
 
     QHash<QString, QString> labelOf;
+    // Each account's name as shown, and each stored description's shown form, worked out once.
+    QHash<const CoaAccount*, QString> accountShown;
+    QHash<QString, QString> descriptionShown;
+    RowOrderTexts rowOrder;
+    if (pageSize < 1 && page.rowCount > 0)
+        readEntriesInRowOrder(db, tenantId, accounts, bounds, page.rowCount, rowOrder);
     size_t place = after ? after->group : 0;
     double balance = after ? after->balance : 0.0;
     std::optional<GeneralLedgerCursor> resume = after;
@@ -502,12 +570,21 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
                 balance = runTotal(index);
         }
         const qint64 wanted = unlimited ? -1 : qint64(pageSize) - qint64(page.rows.size());
+        if (unlimited)
+            readLineTextsInRowOrder(db, tenantId, group.accountIds, keptSums(db, tenantId, group.accountIds, bounds, filter).count,
+                                    rowOrder);
+        const bool linesRead = unlimited && rowOrder.linesRead;
+        const bool entriesRead = unlimited && rowOrder.entriesRead;
+        // The same ten columns either way: the texts read in row order are taken by the ids.
         SqlArgs args;
-        QString sql = QStringLiteral(
-                          "SELECT g.entry_date, g.journal_no, g.line_order, g.debit, g.credit, l.description, e.description, "
-                          "e.reference_type, e.reference_id, g.coa_account_id FROM general_ledger_lines g CROSS JOIN journal_lines l ON l.id = "
-                          "g.line_id CROSS JOIN journal_entries e ON e.id = g.entry_id WHERE ")
-            + keptLinesWhere(tenantId, group.accountIds, bounds, filter, args);
+        QString sql = QStringLiteral("SELECT g.entry_date, g.journal_no, g.line_order, g.debit, g.credit, ")
+            + (linesRead ? QStringLiteral("g.line_id, ") : QStringLiteral("l.description, "))
+            + (entriesRead ? QStringLiteral("g.entry_id, NULL, NULL, ")
+                           : QStringLiteral("e.description, e.reference_type, e.reference_id, "))
+            + QStringLiteral("g.coa_account_id FROM general_ledger_lines g ")
+            + (linesRead ? QString() : QStringLiteral("CROSS JOIN journal_lines l ON l.id = g.line_id "))
+            + (entriesRead ? QString() : QStringLiteral("CROSS JOIN journal_entries e ON e.id = g.entry_id "))
+            + QStringLiteral("WHERE ") + keptLinesWhere(tenantId, group.accountIds, bounds, filter, args);
         if (resume) {
             // The bound on the date alone lets the index start at the key instead of reading up to it.
             sql += ascending ? QStringLiteral(" AND g.entry_date >= ? AND (g.entry_date, g.journal_no, g.line_order) > (?, ?, ?)")
@@ -526,16 +603,24 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
         for (const auto& row : lines.rows) {
             const double debit = row[3].toReal();
             const double credit = row[4].toReal();
-            QString description = row[5].isNull() ? QString() : row[5].toText();
-            if (description.isEmpty() && !row[6].isNull())
-                description = row[6].toText();
-            description = generalLedgerDescriptionShown(description, tr);
-            const std::optional<QString> kind = row[7].isNull() ? std::nullopt : std::optional(row[7].toText());
+            QString description = linesRead ? rowOrder.lineText.value(row[5].toText()) : row[5].isNull() ? QString() : row[5].toText();
+            RowOrderTexts::Entry entry;
+            if (entriesRead)
+                entry = rowOrder.entries.value(row[6].toText());
+            else
+                entry = {textOrAbsent(row[6]), textOrAbsent(row[7]), textOrAbsent(row[8])};
+            if (description.isEmpty() && entry.description)
+                description = *entry.description;
+            auto shownText = descriptionShown.find(description);
+            if (shownText == descriptionShown.end())
+                shownText = descriptionShown.insert(description, generalLedgerDescriptionShown(description, tr));
+            description = *shownText;
+            const std::optional<QString>& kind = entry.kind;
             const QString kindKey = kind.value_or(QString());
             auto label = labelOf.find(kindKey);
             if (label == labelOf.end())
                 label = labelOf.insert(kindKey, journalRefTypeLabelFor(tr, kind));
-            const std::optional<QString> referenceId = row[8].isNull() ? std::nullopt : std::optional(row[8].toText());
+            const std::optional<QString>& referenceId = entry.referenceId;
             double shown = balance;
             if (ascending) {
                 balance += contribution(group, debit, credit);
@@ -544,7 +629,10 @@ GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId
                 balance -= contribution(group, debit, credit);
             }
             const CoaAccount* account = group.accountOf.value(row[9].toText(), group.account);
-            page.rows.push_back({account->accountCode, generalLedgerAccountShown(*account, tr), credit,
+            auto accountName = accountShown.find(account);
+            if (accountName == accountShown.end())
+                accountName = accountShown.insert(account, generalLedgerAccountShown(*account, tr));
+            page.rows.push_back({account->accountCode, *accountName, credit,
                                  QDateTime::fromSecsSinceEpoch(row[0].toInt()), debit, description, row[1].toText(),
                                  generalLedgerReference(*label, referenceId), runningBalanceShown(shown)});
             last = {place, row[0].toInt(), row[1].toText(), row[2].toInt(), balance};

@@ -17,11 +17,3 @@ SqlArgs boundTexts(const QStringList& texts)
         args.emplace_back(text);
     return args;
 }
-
-QString boundContainsPattern(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    text.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + text + QLatin1Char('%');
-}

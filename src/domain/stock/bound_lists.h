@@ -11,5 +11,3 @@
 // "?, ?, ?" for three values.
 QString boundPlaceholders(qsizetype count);
 SqlArgs boundTexts(const QStringList& texts);
-// "%text%" for LIKE ... ESCAPE '\\', the text's own wildcards taken literally.
-QString boundContainsPattern(QString text);

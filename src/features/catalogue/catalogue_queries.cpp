@@ -93,14 +93,6 @@ std::optional<QString> wholeSearchPhrase(const ProductListFilter& filter)
     return isIndexedSearch(filter) ? std::optional<QString>(searchIndexPhrase(filter.search)) : std::nullopt;
 }
 
-// The search as LIKE's pattern: its wildcards escaped, so that the text is matched as typed.
-QString likePattern(const QString& search)
-{
-    QString pattern = search;
-    pattern.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
-    return u'%' + pattern + u'%';
-}
-
 // candidates: the index's phrase that names the rows to test; none to test the products along
 // the list's order.
 Where whereOf(const ProductListFilter& filter, const QDateTime& now, const std::optional<QString>& candidates)
@@ -123,7 +115,7 @@ Where whereOf(const ProductListFilter& filter, const QDateTime& now, const std::
         columns << QStringLiteral("p.sku") << QStringLiteral("p.barcode") << QStringLiteral("p.custom_field1")
                 << QStringLiteral("p.custom_field2") << QStringLiteral("p.custom_field3");
         // LIKE folds ASCII letters as lower() would and is cheaper. A NULL never matches.
-        const QString pattern = likePattern(filter.search);
+        const QString pattern = containsPattern(filter.search);
         QStringList tests;
         for (const QString& column : columns) {
             tests << QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
@@ -302,7 +294,7 @@ std::optional<int> broadSearchCount(AppDatabase& db, const ProductListFilter& fi
                                                             "p.name_en")
                                                  + alongNames
                                                  + QStringLiteral(" WHERE p.tenant_id = ? AND p.is_deleted = 0 LIMIT ?)"),
-                                             {likePattern(filter.search), filter.tenantId, kSample});
+                                             {containsPattern(filter.search), filter.tenantId, kSample});
     const qint64 sampled = sample.rows.front()[0].toInt();
     const double held = sample.rows.front()[1].toReal();
     // Where more names lack it, reading those products' other texts costs about as much as the

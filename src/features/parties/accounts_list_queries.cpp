@@ -84,18 +84,6 @@ QList<Account> toList(const std::vector<Account>& rows)
 
 } // namespace
 
-QString containsPattern(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 QList<Account> accountsPageRows(AppDatabase& db, const QString& tenantId, const AccountsListQuery& query)
 {
     const Where where = listWhere(tenantId, query);

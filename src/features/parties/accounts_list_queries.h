@@ -50,5 +50,3 @@ struct ListedBalance {
 QHash<QString, QList<ListedBalance>> listedBalances(AppDatabase& db, const QString& tenantId, const QList<Account>& accounts,
                                                     const std::optional<QDateTime>& closingAt);
 
-// A LIKE pattern that finds the text anywhere, its "%", "_" and "\" taken literally (ESCAPE '\').
-QString containsPattern(const QString& text);

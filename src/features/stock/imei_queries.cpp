@@ -51,7 +51,7 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
     if (!candidates)
         return std::nullopt;
     const QString phrase = *candidates;
-    const QString pattern = boundContainsPattern(search);
+    const QString pattern = containsPattern(search);
     // The tracked products named by the text, through the products' own search index. Here and
     // below the unary plus keeps the other tests off the tables' list indexes, along which the
     // engine would walk every row of the tenant (or of the statuses) instead of the candidates.
@@ -162,7 +162,7 @@ std::optional<ShortMatches> shortSearchCounts(AppDatabase& db, const QString& te
     SqlArgs namedBy{tenantId};
     namedBy.insert(namedBy.end(), statusArgs.begin(), statusArgs.end());
     namedBy.emplace_back(tenantId);
-    namedBy.emplace_back(boundContainsPattern(search));
+    namedBy.emplace_back(containsPattern(search));
     for (const auto& row : db.customSelect(QStringLiteral("SELECT id FROM products WHERE id IN (SELECT product_id FROM %1 "
                                                           "INDEXED BY %3 WHERE tenant_id = ? AND status IN (%2) AND piece = '' "
                                                           "AND n > 0) AND tenant_id = ? AND is_deleted = 0 AND track_imei = 1 AND "
@@ -280,7 +280,7 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         = search.isEmpty() ? std::nullopt : shortSearchCounts(db, tenantId, statuses, query, search);
     if (shortMatches) {
         // The products the name names are known already: bound, not looked for again.
-        const QString pattern = boundContainsPattern(search);
+        const QString pattern = containsPattern(search);
         filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\'");
         filterArgs.emplace_back(pattern);
         filterArgs.emplace_back(pattern);
@@ -294,7 +294,7 @@ ImeiPage loadImeiPage(AppDatabase& db, const QString& tenantId, const ImeiPageQu
         filters += QStringLiteral(" AND (i.imei LIKE ? ESCAPE '\\' OR IFNULL(i.reference_no, '') LIKE ? ESCAPE '\\' "
                                   "OR i.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0 "
                                   "AND p.track_imei = 1 AND p.name_en LIKE ? ESCAPE '\\'))");
-        const QString pattern = boundContainsPattern(search);
+        const QString pattern = containsPattern(search);
         filterArgs.emplace_back(pattern);
         filterArgs.emplace_back(pattern);
         filterArgs.emplace_back(tenantId);

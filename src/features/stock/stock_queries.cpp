@@ -364,11 +364,6 @@ SqlArgs argsOf(const QStringList& ids)
     return boundTexts(ids);
 }
 
-QString likePattern(const QString& token)
-{
-    return boundContainsPattern(token);
-}
-
 const QString kTokenClause
     = QStringLiteral("(t.transit_number LIKE ? ESCAPE '\\'\n"
                      "   OR IFNULL(t.notes, '') LIKE ? ESCAPE '\\'\n"
@@ -405,7 +400,7 @@ std::pair<SqlArgs, QString> _searchWhere(const QStringList& tokens)
     SqlArgs args;
     QStringList clauses;
     for (const QString& token : tokens) {
-        const QString pattern = likePattern(token);
+        const QString pattern = containsPattern(token);
         for (int i = 0; i < 6; ++i)
             args.emplace_back(pattern);
         clauses << kTokenClause;
