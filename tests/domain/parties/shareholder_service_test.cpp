@@ -536,6 +536,55 @@ TEST_F(ShareholderServiceTest, DistributionMovesEquityAndIsTakenBack)
     expectBooksHold("after both removals");
 }
 
+// Shares below half a cent are not posted, a distribution of nothing but such shares writes
+// nothing yet has its number, and a share in another currency moves equity by its base amount.
+TEST_F(ShareholderServiceTest, DistributionPostsOnlySharesOfHalfACentOrMore)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> currency;
+        std::vector<ShareholderShare> shares;
+        std::vector<GoldenLedgerRow> rows;
+        std::vector<GoldenLine> lines;
+    };
+    const auto share = [&](double amount, double percent, const QString& holder) { return ShareholderShare{amount, percent, holder}; };
+    const QString type = QStringLiteral("profit_distribution");
+    const Case cases[] = {
+        {"only shares below half a cent", std::nullopt, {share(0.004, 50, ahmad), share(-0.004, 50, bashir)}, {}, {}},
+        {"a share of nothing beside one of 10", std::nullopt, {share(0.0, 0, ahmad), share(0.004, 1, ahmad), share(10.0, 99, bashir)},
+         {row(QStringLiteral("shareholder"), bashir, afn, 10, "credit", 1, "profit_distribution")},
+         {line("3100", 10, 0), line("3000", 0, 10)}},
+        {"0.006 is a cent", std::nullopt, {share(0.006, 100, ahmad)},
+         {row(QStringLiteral("shareholder"), ahmad, afn, 0.01, "credit", 1, "profit_distribution")},
+         {line("3100", 0.01, 0), line("3000", 0, 0.01)}},
+        {"10 dollars at 80 and a loss of 2", usd, {share(10.0, 80, ahmad), share(-2.0, 20, bashir)},
+         {row(QStringLiteral("shareholder"), ahmad, usd, 10, "credit", 80, "profit_distribution"),
+          row(QStringLiteral("shareholder"), bashir, usd, 2, "debit", 80, "profit_distribution")},
+         {line("3100", 800, 0), line("3000", 0, 800), line("3000", 160, 0), line("3100", 0, 160)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = fingerprint();
+        const DistributionPosted result
+            = service().postDistribution(c.currency, at(2025, 6, 30), {}, at(2025, 6, 1), at(2025, 6, 30), c.shares);
+        // Each case starts from a book without distributions: the one before was taken back.
+        EXPECT_EQ(result.number, QStringLiteral("DIST-00001"));
+        EXPECT_FALSE(result.referenceId.isEmpty());
+        EXPECT_EQ(ledger(), c.rows);
+        EXPECT_EQ(linesOf(type), c.lines);
+        if (c.rows.empty()) {
+            EXPECT_EQ(fingerprint(), before) << "nothing written";
+            continue;
+        }
+        expectBooksHold(c.name);
+        service().removeDistributionChecked(result.referenceId);
+        EXPECT_TRUE(ledger().empty());
+        EXPECT_TRUE(linesOf(type).empty());
+        EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, c.currency.value_or(afn)), 0.0);
+        EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), bashir, c.currency.value_or(afn)), 0.0);
+    }
+}
+
 TEST_F(ShareholderServiceTest, OnlyTheCloseRemovesADistributionOfAClosedYear)
 {
     addParty(QStringLiteral("shareholder"), QStringLiteral("Old"));
