@@ -10,6 +10,8 @@
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
+// KESTROVAN_BENCH_EARLIER_INVESTMENTS: investments the owner already holds before the first one
+// timed (default 0), written straight into the ledger.
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 0,1000+j1000000): N invoices, and
 // "N+jM" that book with M more posted documents copied in (journal_book_copies.h). A missing
 // book is generated first.
@@ -74,6 +76,17 @@ void postInvestmentOnBook(benchmark::State& state, const QString& size)
     db.accounts().insert(AccountsCompanion::insert(QStringLiteral("sh-bench-holder"), tenant, QStringLiteral("shareholder"),
                                                    QStringLiteral("Partner")));
     const Account bank = *db.accounts().findByKey(QStringLiteral("sh-bench-bank"));
+    // Earlier investments of the owners, written straight in: the number is taken over them.
+    const qint64 earlier = qEnvironmentVariable("KESTROVAN_BENCH_EARLIER_INVESTMENTS").toLongLong();
+    if (earlier > 0)
+        db.customStatement(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, currency_id, amount, "
+                           "direction, exchange_rate_at_entry, base_amount, reference_type, reference_id, description, entry_date) "
+                           "SELECT 'sh-earlier-' || i, ?, 'shareholder', 'sh-bench-holder', (SELECT id FROM currencies WHERE "
+                           "tenant_id = ? AND is_base = 1 LIMIT 1), 10, 'credit', 1, 10, 'shareholder_investment', 'sh-ref-' || i, "
+                           "'Capital ' || i || ' - SINV-' || printf('%05d', i), ? FROM n"),
+            {earlier, tenant, tenant, QDateTime(QDate(2026, 1, 2), QTime(9, 0)).toSecsSinceEpoch()});
     ShareholderService service(db, tenant);
     int n = 0;
     {
