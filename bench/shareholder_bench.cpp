@@ -1,19 +1,24 @@
 // The shareholders' ledger on big books.
 //
-// postInvestment/<N>: one investment into a bank (number, two ledger rows with their balances,
+// postInvestment/<size>: one investment into a bank (number, two ledger rows with their balances,
 // two aggregates, a journal entry, the outbox) through ShareholderService.postInvestment in one
-// transaction, on a working copy of the standard generated book of N earlier invoices; p50 and
-// p99 in µs. The ratio to the empty book is printed at the end.
+// transaction, on a working copy of a generated book; wall and CPU p50 and p99 in µs, statements
+// and pages written a posting (posting_counters.h), with the load average. The ratio of each book's p50 to the first size's is printed at the end.
 // profitForPeriodCold: profitForPeriod over a year of KESTROVAN_BENCH_PROFIT_LINES journal lines
 // (default 1000000) written straight into the tables, each run on a connection opened just
 // before it, so the engine's page cache holds nothing of the file.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
-// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 0,1000000). A missing book is
-// generated first (10^6 takes long: build it ahead with generate_business --book 1000000 --dir DIR).
+// KESTROVAN_BENCH_EARLIER_INVESTMENTS: investments the owner already holds before the first one
+// timed (default 0), written straight into the ledger.
+// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 0,1000+j1000000): N invoices, and
+// "N+jM" that book with M more posted documents copied in (journal_book_copies.h). A missing
+// book is generated first.
 #include "base/local_time_zone.h"
 #include "bench_business.h"
+#include "journal_book_copies.h"
+#include "posting_counters.h"
 #include "business_generator.h"
 #include "domain/parties/shareholder_service.h"
 #include "database/sync_queue.h"
@@ -25,82 +30,95 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
 namespace {
 
-QString shareholderBookDir()
+std::map<std::string, double>& investmentP50s()
 {
-    const QString dir = qEnvironmentVariable("KESTROVAN_BOOK_DIR");
-    return dir.isEmpty() ? QDir::temp().filePath(QStringLiteral("kestrovan-books")) : dir;
-}
-
-std::map<qint64, double>& investmentP50s()
-{
-    static std::map<qint64, double> all;
+    static std::map<std::string, double> all;
     return all;
 }
 
-void postInvestmentOnBook(benchmark::State& state)
+std::vector<std::string>& investmentSizes()
 {
-    const qint64 invoices = state.range(0);
-    const QString password = qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-    const GeneratorOptions options = standardBook(invoices, true, shareholderBookDir(), password);
+    static std::vector<std::string> all;
+    return all;
+}
+
+void postInvestmentOnBook(benchmark::State& state, const QString& size)
+{
+    const QStringList parts = size.split(QStringLiteral("+j"));
+    const GeneratorOptions options = standardBook(parts.value(0).toLongLong(), true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     installAuditTrail();
     if (!made.reused)
         std::fprintf(stderr, "generated %s in %.1f s\n", qPrintable(options.path), made.seconds);
+    const qint64 copies = parts.value(1).toLongLong();
+    const QString source = copies > 0 ? extendedJournalBook(options.path, copies) : options.path;
     const QString workPath = options.path + QStringLiteral(".shareholder-work");
-    OpenedBusiness opened = openWorkingCopy(options.path, workPath, password, true);
+    OpenedBusiness opened = openWorkingCopy(source, workPath, benchBookPassword(), true);
     planAsOnUsersFiles(*opened.db);
     dropBenchIndexes(*opened.db);
     AppDatabase& db = *opened.db;
     const QString tenant = opened.tenantId;
+    std::fprintf(stderr, "book %s: %lld journal entries, %lld ledger rows\n", qPrintable(size),
+                 static_cast<long long>(db.customSelect(QStringLiteral("SELECT COUNT(*) FROM journal_entries")).scalar().toInt()),
+                 static_cast<long long>(
+                     db.customSelect(QStringLiteral("SELECT COUNT(*) FROM currency_ledger_entries")).scalar().toInt()));
     db.accounts().insert(AccountsCompanion::insert(QStringLiteral("sh-bench-bank"), tenant, QStringLiteral("bank"),
                                                    QStringLiteral("Owners' bank")));
     db.accounts().insert(AccountsCompanion::insert(QStringLiteral("sh-bench-holder"), tenant, QStringLiteral("shareholder"),
                                                    QStringLiteral("Partner")));
     const Account bank = *db.accounts().findByKey(QStringLiteral("sh-bench-bank"));
+    // Earlier investments of the owners, written straight in: the number is taken over them.
+    const qint64 earlier = qEnvironmentVariable("KESTROVAN_BENCH_EARLIER_INVESTMENTS").toLongLong();
+    if (earlier > 0)
+        db.customStatement(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                           "INSERT INTO currency_ledger_entries (id, tenant_id, entity_type, entity_id, currency_id, amount, "
+                           "direction, exchange_rate_at_entry, base_amount, reference_type, reference_id, description, entry_date) "
+                           "SELECT 'sh-earlier-' || i, ?, 'shareholder', 'sh-bench-holder', (SELECT id FROM currencies WHERE "
+                           "tenant_id = ? AND is_base = 1 LIMIT 1), 10, 'credit', 1, 10, 'shareholder_investment', 'sh-ref-' || i, "
+                           "'Capital ' || i || ' - SINV-' || printf('%05d', i), ? FROM n"),
+            {earlier, tenant, tenant, QDateTime(QDate(2026, 1, 2), QTime(9, 0)).toSecsSinceEpoch()});
     ShareholderService service(db, tenant);
-    std::vector<double> micros;
     int n = 0;
-    for (auto _ : state) {
-        const InvestmentPosting posting{.currencyId = std::nullopt,
-                                        .date = QDateTime(QDate(2026, 12, 30), QTime(11, 0)),
-                                        .depositAccount = bank,
-                                        .details = QStringLiteral("Capital %1").arg(++n),
-                                        .shareholderId = QStringLiteral("sh-bench-holder"),
-                                        .amount = 100.0 + n % 37};
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(service.postInvestment(posting));
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        micros.push_back(elapsed * 1e6);
+    {
+        PostingCounters counters(opened.connection->handle());
+        for (auto _ : state) {
+            const InvestmentPosting posting{.currencyId = std::nullopt,
+                                            .date = QDateTime(QDate(2026, 12, 30), QTime(11, 0)),
+                                            .depositAccount = bank,
+                                            .details = QStringLiteral("Capital %1").arg(++n),
+                                            .shareholderId = QStringLiteral("sh-bench-holder"),
+                                            .amount = 100.0 + n % 37};
+            counters.time(state, [&] { benchmark::DoNotOptimize(service.postInvestment(posting)); });
+        }
+        counters.report(state);
     }
     dropWorkingCopy(opened, workPath);
-    std::sort(micros.begin(), micros.end());
-    if (!micros.empty()) {
-        const auto at = [&](double q) { return micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))]; };
-        state.counters["p50_us"] = at(0.5);
-        state.counters["p99_us"] = at(0.99);
-        investmentP50s()[invoices] = at(0.5);
-    }
+    state.SetLabel(benchLoadAverage());
+    investmentP50s()[size.toStdString()] = state.counters["wall_p50_us"];
 }
 
 void registerInvestmentBooks()
 {
-    QString sizes = qEnvironmentVariable("KESTROVAN_BOOK_SIZES");
-    if (sizes.isEmpty())
-        sizes = QStringLiteral("0,1000000");
-    auto* bench = benchmark::RegisterBenchmark("postInvestment", postInvestmentOnBook);
-    for (const QString& size : sizes.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        bench->Arg(size.trimmed().toLongLong());
-    bench->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(500);
+    for (const QString& size : qEnvironmentVariable("KESTROVAN_BOOK_SIZES", QStringLiteral("0,1000+j1000000"))
+                                   .split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString trimmed = size.trimmed();
+        investmentSizes().push_back(trimmed.toStdString());
+        benchmark::RegisterBenchmark(("postInvestment/" + trimmed.toStdString()).c_str(),
+                                     [trimmed](benchmark::State& state) { postInvestmentOnBook(state, trimmed); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(500);
+    }
 }
 
 qint64 profitLineCount()
@@ -184,9 +202,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const auto& p50 = investmentP50s();
-    if (p50.count(0) && p50.size() > 1)
-        for (const auto& [size, micros] : p50)
-            std::fprintf(stderr, "postInvestment on %lld invoices: p50 %.0f us, %.2fx the empty book\n",
-                         static_cast<long long>(size), micros, micros / p50.at(0));
+    const auto& sizes = investmentSizes();
+    if (sizes.size() > 1 && p50.count(sizes.front()))
+        for (const std::string& size : sizes)
+            if (p50.count(size))
+                std::fprintf(stderr, "postInvestment on %s: p50 %.0f us, %.2fx the first book\n", size.c_str(), p50.at(size),
+                             p50.at(size) / p50.at(sizes.front()));
     return 0;
 }

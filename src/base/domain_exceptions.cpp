@@ -37,6 +37,20 @@ QString dayMonthYear(const QDateTime& date)
 
 } // namespace
 
+CurrencyResolutionException CurrencyResolutionException::unknownCurrency(const QString& currencyId)
+{
+    return CurrencyResolutionException(
+        kv::t(QStringLiteral("currencyIdNotFound"), QStringLiteral("Currency \"{id}\" was not found."), {{QStringLiteral("id"), currencyId}}));
+}
+
+CurrencyResolutionException CurrencyResolutionException::noBaseCurrency(const QString& detail)
+{
+    const QString english = QStringLiteral("No base currency is configured yet. Set one in Currencies settings.");
+    const QString shown = kv::t(QStringLiteral("noBaseCurrencyConfigured"), english);
+    // The rows' detail is for whoever reads the log in English; a translated text goes without it.
+    return CurrencyResolutionException(shown == english ? shown + QStringLiteral(" [") + detail + u']' : shown);
+}
+
 ClosedPeriodException::ClosedPeriodException(QDateTime date, QString fiscalYearName)
     : DomainException(closedPeriodText(fiscalYearName, dayMonthYear(date)))
     , m_date(std::move(date))

@@ -47,6 +47,10 @@ private:
 class CurrencyResolutionException : public DomainException {
 public:
     using DomainException::DomainException;
+    // In the language of the moment it is raised, like every refusal the screens show.
+    static CurrencyResolutionException unknownCurrency(const QString& currencyId);
+    // detail says what the tenant's currency rows are; only the English text carries it.
+    static CurrencyResolutionException noBaseCurrency(const QString& detail);
 };
 
 // Debits and credits of an entry differ by more than the journal tolerance.

@@ -107,12 +107,11 @@ Currency resolveCurrency(AppDatabase& db, const QString& tenantId, const std::op
     if (currencyId) {
         if (auto row = db.currencies().findByKey(*currencyId))
             return *row;
-        throw CurrencyResolutionException(QStringLiteral("Currency \"%1\" was not found.").arg(*currencyId));
+        throw CurrencyResolutionException::unknownCurrency(*currencyId);
     }
     if (auto base = getBaseCurrency(db, tenantId))
         return *base;
-    throw CurrencyResolutionException(QStringLiteral("No base currency is configured yet. Set one in Currencies settings. [%1]")
-                                          .arg(noBaseDetail(tenantCurrencies(db, tenantId, false))));
+    throw CurrencyResolutionException::noBaseCurrency(noBaseDetail(tenantCurrencies(db, tenantId, false)));
 }
 
 double postingRate(const Currency& currency)

@@ -69,7 +69,7 @@ void requireTenantCurrency(AppDatabase& db, const QString& tenantId, const QStri
 {
     if (db.currencies().count(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {currencyId, tenantId}})
         == 0)
-        throw CurrencyResolutionException(QStringLiteral("Currency \"%1\" was not found.").arg(currencyId));
+        throw CurrencyResolutionException::unknownCurrency(currencyId);
 }
 
 void requireTenantGroup(AppDatabase& db, const QString& tenantId, const std::optional<QString>& groupId)

@@ -1,11 +1,20 @@
 #include "base/domain_exceptions.h"
 #include "base/domain_input_error.h"
+#include "base/exception_text.h"
+#include "base/localization/account_names.h"
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "database/database_base.h"
 #include "database/ledger_day_totals.h"
+#include "database/sync_payloads.h"
+#include "domain/accounting/accounting_rules.h"
 #include "domain/parties/shareholder_service.h"
 #include "money_fixture.h"
 #include "support/seeded_row.h"
 #include "support/test_seed.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <limits>
@@ -181,6 +190,86 @@ TEST_F(ShareholderServiceTest, InvestmentPostsTwoRowsAJournalAndItsOutbox)
     EXPECT_EQ(record->date, at(2025, 2, 2));
 }
 
+// Each outbox record names the row it sends, and every field it sends is the value the row holds
+// once the posting has committed; a removal sends the deletes by key and the balances as they end.
+TEST_F(ShareholderServiceTest, OutboxRecordsCarryTheRowsAsStored)
+{
+    const auto object = [](const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); };
+    const auto stored = [&](const SyncRecord& record) -> QJsonObject {
+        const QString& id = record.recordId;
+        if (record.entityTable == QLatin1String("currency_ledger_entries"))
+            return object(syncPayload(*db().currencyLedgerEntries().findByKey(id)).toJson());
+        if (record.entityTable == QLatin1String("currency_running_balances"))
+            return object(syncPayload(*db().currencyRunningBalances().findByKey(id)).toJson());
+        if (record.entityTable == QLatin1String("accounts"))
+            return object(syncPayload(*db().accounts().findByKey(id)).toJson());
+        QHash<QString, CoaAccount> chart;
+        for (const CoaAccount& coa : db().coaAccounts().select(Query{}))
+            chart.insert(coa.id, coa);
+        const auto lines = db().journalLines().select(
+            Query{.where = QStringLiteral("\"journal_entry_id\" = ?"), .args = {id}, .orderBy = QStringLiteral("rowid")});
+        return object(syncPayload(*db().journalEntries().findByKey(id), lines, chart).toJson());
+    };
+    const auto sentSince = [&](qsizetype from) {
+        auto all = db().syncRecords().select(Query{.orderBy = QStringLiteral("rowid")});
+        return std::vector<SyncRecord>(all.begin() + from, all.end());
+    };
+
+    invest(ahmad, 50.0, at(2025, 2, 2), QStringLiteral("seed"), usd, till);
+    const QString reference = referenceOf(QStringLiteral("shareholder_investment"));
+    const auto posted = sentSince(0);
+    ASSERT_EQ(posted.size(), 7u);
+    std::vector<QString> named;
+    for (const SyncRecord& record : posted) {
+        SCOPED_TRACE((record.entityTable + u' ' + record.operation).toStdString());
+        EXPECT_EQ(record.tenantId, tenant);
+        EXPECT_EQ(record.status, QStringLiteral("pending"));
+        const QJsonObject sent = object(record.payload);
+        const QJsonObject now = stored(record);
+        EXPECT_EQ(sent.value(QStringLiteral("id")).toString(), record.recordId);
+        for (auto field = sent.begin(); field != sent.end(); ++field)
+            EXPECT_EQ(field.value(), now.value(field.key())) << field.key().toStdString();
+        named.push_back(record.recordId);
+    }
+    // The rows sent are the ones written: both ledger rows of the reference, both balances and
+    // both aggregates they moved, and the journal entry of the reference.
+    std::vector<QString> written;
+    for (const CurrencyLedgerEntry& row : db().currencyLedgerEntries().select(Query{.orderBy = QStringLiteral("rowid")})) {
+        written.push_back(row.id);
+        written.push_back(currencyRunningBalanceId(row.entityType, row.entityId, row.currencyId));
+    }
+    written.push_back(till);
+    written.push_back(ahmad);
+    written.push_back(db().journalEntries().selectOne(Query{})->id);
+    EXPECT_EQ(named, written);
+    const QJsonObject journalSent = object(posted.back().payload);
+    EXPECT_EQ(journalSent.value(QStringLiteral("reference_id")).toString(), reference);
+
+    service().removeInvestment(reference);
+    std::vector<std::tuple<QString, QString, QString>> removal;
+    for (const SyncRecord& record : sentSince(qsizetype(posted.size()))) {
+        const QJsonObject sent = object(record.payload);
+        if (record.operation == QLatin1String("delete")) {
+            EXPECT_EQ(sent, object(syncKeyPayload(record.recordId).toJson())) << record.entityTable.toStdString();
+        } else {
+            EXPECT_EQ(sent.value(QStringLiteral("balance")).toDouble(), 0.0) << record.entityTable.toStdString();
+            EXPECT_EQ(sent.value(QStringLiteral("balance")), stored(record).value(QStringLiteral("balance")));
+        }
+        removal.emplace_back(record.entityTable, record.operation, record.recordId);
+    }
+    const QString ledgerTable = QStringLiteral("currency_ledger_entries");
+    const QString balances = QStringLiteral("currency_running_balances");
+    const QString accounts = QStringLiteral("accounts");
+    const QString update = QStringLiteral("update");
+    const QString remove = QStringLiteral("delete");
+    const std::vector<std::tuple<QString, QString, QString>> expected{
+        {balances, update, posted[1].recordId}, {accounts, update, ahmad}, {ledgerTable, remove, posted[0].recordId},
+        {balances, update, posted[3].recordId}, {accounts, update, till},  {ledgerTable, remove, posted[2].recordId},
+        {QStringLiteral("journal_entries"), remove, posted[6].recordId},
+    };
+    EXPECT_EQ(removal, expected);
+}
+
 TEST_F(ShareholderServiceTest, EditKeepsNumberAndRemovalLeavesNoTrace)
 {
     invest(ahmad, 700.0, at(2025, 1, 5), QStringLiteral("first"));
@@ -344,6 +433,56 @@ TEST_F(ShareholderServiceTest, RefusalsLeaveEveryRowAsItWas)
     }
 }
 
+// A refusal raised by the service reads, as the tabs show it, in the language of the user who
+// met it: Dari here, each text the catalogue's with its values filled in.
+TEST_F(ShareholderServiceTest, RefusalsReadInTheUsersLanguage)
+{
+    const QString language = QStringLiteral("fa");
+    kv::setTranslateHook([language](const QString& key) { return BuiltinCatalogue::instance().ownText(language, key); });
+    struct Reset {
+        ~Reset() { kv::setTranslateHook({}); }
+    } reset;
+    const auto dari = [&](const char* key, kv::Placeholders values = {}) {
+        const QString text = BuiltinCatalogue::instance().ownText(language, QString::fromLatin1(key));
+        EXPECT_FALSE(text.isEmpty()) << key;
+        return kv::fillPlaceholders(text, values);
+    };
+    const auto investWith = [&](double amount, std::optional<QString> currency, const QDateTime& date, const QString& holder) {
+        return [=, this] {
+            service().postInvestment(
+                {.currencyId = currency, .date = date, .depositAccount = account(bank), .shareholderId = holder, .amount = amount});
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"bad amount", investWith(-1.0, std::nullopt, at(2025, 3, 1), ahmad), dari("enterAmount")},
+        {"no shareholder", investWith(5.0, std::nullopt, at(2025, 3, 1), QString()), dari("selectAccount")},
+        {"closed year", investWith(5.0, std::nullopt, at(2024, 6, 1), ahmad),
+         dari("closedPeriodBlocked", {{QStringLiteral("name"), account_names::fiscalYearName(QStringLiteral("FY 2024"))},
+                                      {QStringLiteral("date"), QStringLiteral("01/06/2024")}})},
+        {"unknown currency", investWith(5.0, QStringLiteral("cur-none"), at(2025, 3, 1), ahmad),
+         dari("currencyIdNotFound", {{QStringLiteral("id"), QStringLiteral("cur-none")}})},
+        {"other income in an unknown currency", [&] { otherIncome(bank, 5.0, QStringLiteral("cur-none")); },
+         dari("currencyIdNotFound", {{QStringLiteral("id"), QStringLiteral("cur-none")}})},
+    };
+    for (const Case& c : cases) {
+        const auto before = fingerprint();
+        std::exception_ptr raised;
+        try {
+            c.run();
+        } catch (...) {
+            raised = std::current_exception();
+        }
+        ASSERT_TRUE(raised) << c.name;
+        EXPECT_EQ(exceptionText(raised), c.shown) << c.name;
+        EXPECT_EQ(fingerprint(), before) << c.name;
+    }
+}
+
 TEST_F(ShareholderServiceTest, DistributionMovesEquityAndIsTakenBack)
 {
     invest(ahmad, 3000.0, at(2025, 1, 2));
@@ -395,6 +534,55 @@ TEST_F(ShareholderServiceTest, DistributionMovesEquityAndIsTakenBack)
     EXPECT_TRUE(linesOf(QStringLiteral("profit_distribution")).empty());
     EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, afn), 3000.0);
     expectBooksHold("after both removals");
+}
+
+// Shares below half a cent are not posted, a distribution of nothing but such shares writes
+// nothing yet has its number, and a share in another currency moves equity by its base amount.
+TEST_F(ShareholderServiceTest, DistributionPostsOnlySharesOfHalfACentOrMore)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> currency;
+        std::vector<ShareholderShare> shares;
+        std::vector<GoldenLedgerRow> rows;
+        std::vector<GoldenLine> lines;
+    };
+    const auto share = [&](double amount, double percent, const QString& holder) { return ShareholderShare{amount, percent, holder}; };
+    const QString type = QStringLiteral("profit_distribution");
+    const Case cases[] = {
+        {"only shares below half a cent", std::nullopt, {share(0.004, 50, ahmad), share(-0.004, 50, bashir)}, {}, {}},
+        {"a share of nothing beside one of 10", std::nullopt, {share(0.0, 0, ahmad), share(0.004, 1, ahmad), share(10.0, 99, bashir)},
+         {row(QStringLiteral("shareholder"), bashir, afn, 10, "credit", 1, "profit_distribution")},
+         {line("3100", 10, 0), line("3000", 0, 10)}},
+        {"0.006 is a cent", std::nullopt, {share(0.006, 100, ahmad)},
+         {row(QStringLiteral("shareholder"), ahmad, afn, 0.01, "credit", 1, "profit_distribution")},
+         {line("3100", 0.01, 0), line("3000", 0, 0.01)}},
+        {"10 dollars at 80 and a loss of 2", usd, {share(10.0, 80, ahmad), share(-2.0, 20, bashir)},
+         {row(QStringLiteral("shareholder"), ahmad, usd, 10, "credit", 80, "profit_distribution"),
+          row(QStringLiteral("shareholder"), bashir, usd, 2, "debit", 80, "profit_distribution")},
+         {line("3100", 800, 0), line("3000", 0, 800), line("3000", 160, 0), line("3100", 0, 160)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = fingerprint();
+        const DistributionPosted result
+            = service().postDistribution(c.currency, at(2025, 6, 30), {}, at(2025, 6, 1), at(2025, 6, 30), c.shares);
+        // Each case starts from a book without distributions: the one before was taken back.
+        EXPECT_EQ(result.number, QStringLiteral("DIST-00001"));
+        EXPECT_FALSE(result.referenceId.isEmpty());
+        EXPECT_EQ(ledger(), c.rows);
+        EXPECT_EQ(linesOf(type), c.lines);
+        if (c.rows.empty()) {
+            EXPECT_EQ(fingerprint(), before) << "nothing written";
+            continue;
+        }
+        expectBooksHold(c.name);
+        service().removeDistributionChecked(result.referenceId);
+        EXPECT_TRUE(ledger().empty());
+        EXPECT_TRUE(linesOf(type).empty());
+        EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), ahmad, c.currency.value_or(afn)), 0.0);
+        EXPECT_DOUBLE_EQ(running(QStringLiteral("shareholder"), bashir, c.currency.value_or(afn)), 0.0);
+    }
 }
 
 TEST_F(ShareholderServiceTest, OnlyTheCloseRemovesADistributionOfAClosedYear)
