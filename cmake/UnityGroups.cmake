@@ -219,19 +219,18 @@ kestrovan_unity_group(database_tests 0
   tests/database/invoice_day_counts_test.cpp
   tests/database/journal_entry_sides_test.cpp)
 kestrovan_unity_group(database_tests 1
-  tests/database/return_day_counts_test.cpp
   tests/database/product_last_moves_test.cpp
   tests/database/purchase_line_day_totals_test.cpp
   tests/database/sales_kept_totals_test.cpp
   tests/database/sales_day_slice_totals_test.cpp
   tests/database/kept_returns_reads_test.cpp
   tests/database/sales_service_rows_test.cpp
-  tests/database/schema_marks_test.cpp)
-kestrovan_unity_group(database_tests 2
-  tests/database/sales_line_kept_totals_test.cpp
-  tests/database/gathered_log_vfs_test.cpp
+  tests/database/schema_marks_test.cpp
   tests/database/schema_gen_test.cpp
   tests/database/sync/sync_queue_test.cpp)
+kestrovan_unity_group(database_tests 2
+  tests/database/sales_line_kept_totals_test.cpp
+  tests/database/gathered_log_vfs_test.cpp)
 kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/preferences_test.cpp
   tests/database/upgrade/settings_test.cpp
@@ -415,30 +414,31 @@ kestrovan_unity_group(kestrovan_base 0
   src/base/csv_writer.cpp
   src/base/depot_money.cpp
   src/base/domain_exceptions.cpp
-  src/base/domain_input_error.cpp
   src/base/exception_text.cpp
   src/base/local_time_zone.cpp
+  src/base/localization/account_names.cpp
   src/base/localization/builtin_catalogue.cpp
+  src/base/localization/file_size_text.cpp
   src/base/localization/translate.cpp
   src/base/log.cpp
   src/base/money.cpp
   src/base/ordered_json.cpp
   src/base/page_format.cpp
   src/base/page_slice.cpp
-  src/base/perm_action.cpp
-  src/base/permission_catalogue.cpp)
+  src/base/perm_action.cpp)
 kestrovan_unity_group(kestrovan_base 1
-  src/base/localization/account_names.cpp
-  src/base/localization/file_size_text.cpp
+  src/base/domain_input_error.cpp
+  src/base/permission_catalogue.cpp
   src/base/permission_map.cpp
   src/base/rate_text.cpp
-  src/base/reference_labels.cpp
   src/base/signed_money.cpp
-  src/base/solar_hijri.cpp
   src/base/state_node.cpp
   src/base/text_fold.cpp
   src/base/text_sort.cpp
   src/base/user_names.cpp)
+kestrovan_unity_group(kestrovan_base 2
+  src/base/reference_labels.cpp
+  src/base/solar_hijri.cpp)
 kestrovan_unity_group(kestrovan_cloud_service 0
   cloud/change_settler.cpp
   cloud/http_server.cpp

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3962;
+const qsizetype entries = 3964;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)
