@@ -112,9 +112,11 @@ SqlValue endValue(const std::optional<qint64>& end)
     return SqlValue(end.value_or(std::numeric_limits<qint64>::max()));
 }
 
-// The posted, live vouchers of one type of the tenant (v) with their lines (l).
+// The posted, live vouchers of one type of the tenant (v) with the asset's lines (l). CROSS JOIN
+// keeps the lines first, read by the asset's index: the vouchers' own index would walk every
+// voucher of the type for each asset.
 const QString kPostedLinesOf =
-    QStringLiteral("FROM asset_voucher_lines l JOIN asset_vouchers v ON v.id = l.voucher_id "
+    QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id "
                    "WHERE l.asset_id = f.id AND v.tenant_id = f.tenant_id AND v.voucher_type = '%1' "
                    "AND v.status = 'posted' AND v.is_deleted = 0");
 
@@ -151,7 +153,7 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
                                    "LEFT JOIN currencies cur ON cur.id = v.currency_id AND cur.tenant_id = v.tenant_id "
                                    "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
                                    "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ") +
-                    filter.where() + QStringLiteral(" ORDER BY v.voucher_date, v.voucher_no, v.rowid, l.rowid");
+                    filter.where() + QStringLiteral(" ORDER BY v.voucher_date, v.rowid, l.rowid");
     statement.args = concat({query.tenantId}, filter.variables());
     statement.sql += pageClause(query, statement.args);
     return statement;

@@ -121,7 +121,7 @@ std::vector<AssetRegisterReportRow> loadAssetRegister(AppDatabase& db, const Ass
 std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query);
 // Every live asset by code with the posted depreciation of the range.
 std::vector<AssetDepreciationReportRow> loadAssetDepreciation(AppDatabase& db, const AssetReportQuery& query);
-// One row per posted line of the range, by voucher date, number and line.
+// One row per posted line of the range, by voucher date, then as the vouchers and lines were written.
 std::vector<AssetAcquisitionReportRow> loadAcquisitions(AppDatabase& db, const AssetReportQuery& query);
 std::vector<AssetDisposalReportRow> loadDisposals(AppDatabase& db, const AssetReportQuery& query);
 // Drafts and posted records of the range, newest date first.

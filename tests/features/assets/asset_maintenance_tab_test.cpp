@@ -1,6 +1,7 @@
 // The maintenance tab as a widget on a real business file: what a user records, posts and deletes,
 // what each right allows, and every refusal leaving the file as it was with the form still open.
 #include "asset_fixture.h"
+#include "base/domain_exceptions.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/assets/asset_maintenance_tab.h"
@@ -358,6 +359,35 @@ TEST_F(AssetMaintenanceTabTest, TheListOffersEditOnDraftsDeletesAfterTheQuestion
         EXPECT_EQ(shownRows, c.rows) << c.records;
         EXPECT_EQ(shown<ListPager>(tab, nullptr) != nullptr, c.pager) << c.records;
     }
+}
+
+// A closed year refuses posting from the form and deleting from the list: the refusal's own text,
+// the form still open with what was typed, and the file as it was.
+TEST_F(AssetMaintenanceTabTest, AClosedYearsRefusalsShowTheirOwnText)
+{
+    addYear(QStringLiteral("fy-25"), at(2025, 1, 1, 0), at(2025, 12, 31, 23), false);
+    const QString old = record(van, 40.0, true, QDate(2025, 6, 1));
+    db().customStatement(QStringLiteral("UPDATE fiscal_years SET is_closed = 1"));
+    const QString refusal = ClosedPeriodException(QDateTime(QDate(2025, 6, 1), QTime(9, 0)), QStringLiteral("fy-25")).message();
+
+    AssetMaintenanceTab tab(env());
+    show(tab);
+    const std::vector<double> before = fingerprint();
+    tab.removeRecord(*db().assetMaintenances().findByKey(old));
+    EXPECT_EQ(fingerprint(), before);
+    EXPECT_TRUE(titles().contains(refusal)) << titles().join(u'|').toStdString();
+
+    openNew(tab);
+    tab.editForm().assetId = van;
+    tab.editForm().cost = QStringLiteral("15");
+    tab.editForm().counterAccountId = cash;
+    tab.editForm().date = QDateTime(QDate(2025, 6, 1), QTime(9, 0));
+    tab.save(true);
+    processEventsFor(30);
+    EXPECT_EQ(fingerprint(), before);
+    EXPECT_TRUE(tab.formOpen());
+    EXPECT_EQ(tab.form().cost, QStringLiteral("15"));
+    EXPECT_EQ(titles().count(refusal), 2) << titles().join(u'|').toStdString();
 }
 
 // The asset picker offers every asset but the disposed ones.
