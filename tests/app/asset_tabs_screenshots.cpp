@@ -165,7 +165,7 @@ int main(int argc, char** argv)
             std::printf("voucher %s %s %s %.2f\n", qPrintable(voucher.voucherNo), qPrintable(voucher.voucherType),
                         qPrintable(voucher.status), voucher.totalAmount);
     }
-    // Maintenance: a repair expensed from cash and an upgrade capitalised on the payables ledger,
+    // Maintenance: a repair expensed from cash and an upgrade capitalised (a new business has no payables ledger among its asset and liability accounts, so cash pays it too),
     // both posted, then the repair deleted after the question.
     hub->select(3);
     settle(1200);
@@ -182,8 +182,10 @@ int main(int argc, char** argv)
         QTest::keyClick(picker, Qt::Key_Down);
         QTest::keyClick(picker, Qt::Key_Return);
         settle(600);
-        if (auto* type = findVisible<QComboBox>(window, QStringLiteral("maintenanceType")))
+        if (auto* type = findVisible<QComboBox>(window, QStringLiteral("maintenanceType"))) {
             type->setCurrentIndex(typeIndex);
+            Q_EMIT type->activated(typeIndex);
+        }
         settle(600);
         typeInto(window, QStringLiteral("maintenanceCost"), cost);
         if (auto* paying = findVisible<SearchablePickerField>(window, QStringLiteral("maintenanceLedger"))) {
@@ -197,9 +199,9 @@ int main(int argc, char** argv)
         saveScreenshot(window, folder, language, screen, shot);
         return press(window, QStringLiteral("voucherSavePost"));
     };
-    record(1, QStringLiteral("350"), QStringLiteral("1000"), QStringLiteral("9g-maintenance-repair"));
+    record(1, QStringLiteral("350"), QStringLiteral("cash"), QStringLiteral("9g-maintenance-repair"));
     settle(800);
-    record(3, QStringLiteral("1200"), QStringLiteral("2000"), QStringLiteral("9h-maintenance-upgrade"));
+    record(3, QStringLiteral("1200"), QStringLiteral("cash"), QStringLiteral("9h-maintenance-upgrade"));
     settle(800);
     saveScreenshot(window, folder, language, screen, QStringLiteral("9i-maintenance-posted"));
     auto* confirmer = new QTimer(qApp);
