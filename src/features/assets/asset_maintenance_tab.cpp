@@ -135,6 +135,7 @@ void AssetMaintenanceTab::renderList()
         auto* second = new QLabel(detail, block);
         second->setObjectName(QStringLiteral("assetMaintenanceRowDetail"));
         second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        alignAtReadingStart(second);
         texts->addWidget(second);
         line->addLayout(texts, 1);
         DepotEditDeleteButtons::Actions actions;

@@ -238,6 +238,7 @@ void AssetTabBase::renderVoucherList(AssetVoucherListState& state, const Voucher
         texts->addLayout(first);
         auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ") + voucherMoney(parts.symbol, voucher.totalAmount), block);
         second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        alignAtReadingStart(second);
         texts->addWidget(second);
         line->addLayout(texts, 1);
         DepotEditDeleteButtons::Actions actions;

@@ -11,6 +11,7 @@
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/searchable_picker_field.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -388,6 +389,24 @@ TEST_F(AssetMaintenanceTabTest, AClosedYearsRefusalsShowTheirOwnText)
     EXPECT_TRUE(tab.formOpen());
     EXPECT_EQ(tab.form().cost, QStringLiteral("15"));
     EXPECT_EQ(titles().count(refusal), 2) << titles().join(u'|').toStdString();
+}
+
+// The date and cost line reads left to right but stands at the reading start of the window:
+// the right of a Dari screen, the left of an English one.
+TEST_F(AssetMaintenanceTabTest, TheFiguresLineStandsAtTheReadingStart)
+{
+    record(van, 30.0, false);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        QApplication::setLayoutDirection(direction);
+        AssetMaintenanceTab tab(env());
+        show(tab);
+        auto* detail = shown<QLabel>(tab, "assetMaintenanceRowDetail");
+        ASSERT_NE(detail, nullptr);
+        const Qt::Alignment expected = direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+        EXPECT_TRUE(detail->alignment() & expected) << int(direction);
+        EXPECT_TRUE(detail->alignment() & Qt::AlignAbsolute) << int(direction);
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // The asset picker offers every asset but the disposed ones.
