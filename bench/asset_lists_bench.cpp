@@ -9,6 +9,7 @@
 // (one in fifty deleted) each naming the three standard accounts, written straight into fresh
 // business files.
 #include "business_generator.h"
+#include "domain/reports/asset_report_queries.h"
 #include "features/assets/assets_queries.h"
 #include "worker_book.h"
 
@@ -78,6 +79,132 @@ WorkerBook& categoriesBook()
     return *kept;
 }
 
+// 10^4 assets, and per book row one maintenance record (one in a hundred deleted, a third posted)
+// or one voucher line: vouchers of ten lines, the three types in turn, nine in ten posted, one in
+// a hundred deleted, dated over three years; a third of the assets in a foreign currency.
+void writeSmallRegister(AppDatabase& db)
+{
+    writeAccounts(db);
+    writeCategories(db, 50);
+    db.customStatement(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 10000) "
+                       "INSERT INTO fixed_assets (id, tenant_id, code, name, category_id, acquisition_date, put_to_use_date, "
+                       "original_cost, salvage_value, depreciation_method, useful_life_months, status, accumulated_depreciation) "
+                       "SELECT printf('fa-%08d', i), ?, printf('FA-%07d', i), printf('Machine %07d', i), printf('cat-%07d', i % 50), "
+                       "1704067200 + (i % 1095) * 86400, 1704067200 + (i % 1095) * 86400, 12000 + (i % 97) * 10, 0, "
+                       "'straight_line', 60, CASE i % 3 WHEN 0 THEN 'registered' WHEN 1 THEN 'active' ELSE 'disposed' END, "
+                       "(i % 7) * 100 FROM n"),
+        {kAssetsBenchTenant});
+}
+
+WorkerBook& maintenanceBook()
+{
+    static WorkerBook* kept = writtenWorkerBook([](AppDatabase& db, qint64 rows) {
+        db.transaction([&] {
+            writeSmallRegister(db);
+            db.customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO asset_maintenances (id, tenant_id, maintenance_no, asset_id, maintenance_date, "
+                               "maintenance_type, cost, status, capitalize, counter_account_id, is_deleted) "
+                               "SELECT printf('mt-%08d', i), ?, printf('MT-%07d', i), printf('fa-%08d', (i * 7919) % 10000), "
+                               "1704067200 + (i % 1095) * 86400 + i % 86400, "
+                               "CASE i % 4 WHEN 0 THEN 'service' WHEN 1 THEN 'repair' WHEN 2 THEN 'inspection' ELSE 'upgrade' END, "
+                               "10 + i % 500, CASE WHEN i % 3 = 0 THEN 'posted' ELSE 'draft' END, i % 4 = 3, 'coa-1500', "
+                               "i % 100 = 0 FROM n"),
+                {rows, kAssetsBenchTenant});
+        });
+    });
+    return *kept;
+}
+
+WorkerBook& voucherLinesBook()
+{
+    static WorkerBook* kept = writtenWorkerBook([](AppDatabase& db, qint64 rows) {
+        db.transaction([&] {
+            writeSmallRegister(db);
+            db.customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) "
+                                              "VALUES ('cur-afn', ?1, 'AFN', '؋', 'Afghani', 1, 1), "
+                                              "('cur-usd', ?1, 'USD', '$', 'Dollar', 70, 0)"),
+                               {kAssetsBenchTenant});
+            const qint64 vouchers = std::max<qint64>(1, rows / 10);
+            db.customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO asset_vouchers (id, tenant_id, voucher_type, voucher_no, voucher_date, status, "
+                               "counter_account_id, currency_id, exchange_rate, total_amount, is_deleted) "
+                               "SELECT printf('av-%08d', i), ?, "
+                               "CASE i % 3 WHEN 0 THEN 'acquisition' WHEN 1 THEN 'depreciation' ELSE 'disposal' END, "
+                               "printf('V-%08d', i), 1704067200 + (i % 1095) * 86400 + i % 86400, "
+                               "CASE WHEN i % 10 = 9 THEN 'draft' ELSE 'posted' END, 'coa-1500', "
+                               "CASE WHEN i % 3 = 0 THEN 'cur-usd' ELSE 'cur-afn' END, CASE WHEN i % 3 = 0 THEN 70 ELSE 1 END, "
+                               "10000, i % 100 = 0 FROM n"),
+                {vouchers, kAssetsBenchTenant});
+            db.customStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                               "INSERT INTO asset_voucher_lines (id, tenant_id, voucher_id, asset_id, amount, disposal_type, "
+                               "book_value, accumulated_at_post, period_from, period_to) "
+                               "SELECT printf('al-%09d', i), ?, printf('av-%08d', i / 10), printf('fa-%08d', (i * 7919) % 10000), "
+                               "100 + i % 900, CASE WHEN i % 2 = 0 THEN 'sale' END, 500, 100, "
+                               "1704067200 + ((i / 10) % 1095) * 86400, 1704067200 + ((i / 10) % 1095) * 86400 + 2592000 FROM n"),
+                {rows, kAssetsBenchTenant});
+        });
+    });
+    return *kept;
+}
+
+void maintenanceFirstPageWithCount(benchmark::State& state)
+{
+    timeWorkerBookPage(state, maintenanceBook(), {QStringLiteral("asset_maintenances"), QStringLiteral("fixed_assets")},
+                       AssetListFilter{kAssetsBenchTenant}, 0, loadAssetMaintenancePage,
+                       [](const AssetMaintenancePage& read) -> const PageSlice<AssetMaintenanceListRow>& { return read.slice; });
+    state.SetLabel(benchLoadAverage());
+}
+BENCHMARK(maintenanceFirstPageWithCount)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// A report's first page and its row count, read on the book's worker as the report frame reads
+// them; the range is the book's last year (the valuation: as of its last day).
+template <class Load>
+void reportFirstPageWithCount(benchmark::State& state, WorkerBook& book, AssetReport report, Load load)
+{
+    AssetReportQuery query{.tenantId = kAssetsBenchTenant,
+                           .from = QDateTime(QDate(2025, 1, 1), QTime(0, 0)),
+                           .to = QDateTime(QDate(2025, 12, 31), QTime(0, 0)),
+                           .page = ReportPageRequest{}};
+    if (report == AssetReport::Valuation)
+        query.from.reset();
+    std::size_t shown = 0;
+    qint64 total = 0;
+    for (auto _ : state) {
+        book.business->call([&](AppDatabase& db) {
+            shown = load(db, query).size();
+            total = assetReportRowCount(db, report, query);
+            return 0;
+        });
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["shown"] = double(shown);
+    state.counters["listed"] = double(total);
+    state.SetLabel(benchLoadAverage());
+}
+
+void registerReport(benchmark::State& state) { reportFirstPageWithCount(state, voucherLinesBook(), AssetReport::Register, loadAssetRegister); }
+void valuationReport(benchmark::State& state) { reportFirstPageWithCount(state, voucherLinesBook(), AssetReport::Valuation, loadAssetValuation); }
+void depreciationReport(benchmark::State& state)
+{
+    reportFirstPageWithCount(state, voucherLinesBook(), AssetReport::Depreciation, loadAssetDepreciation);
+}
+void acquisitionsReport(benchmark::State& state)
+{
+    reportFirstPageWithCount(state, voucherLinesBook(), AssetReport::Acquisitions, loadAcquisitions);
+}
+void disposalsReport(benchmark::State& state) { reportFirstPageWithCount(state, voucherLinesBook(), AssetReport::Disposals, loadDisposals); }
+void maintenanceReport(benchmark::State& state) { reportFirstPageWithCount(state, maintenanceBook(), AssetReport::Maintenance, loadMaintenance); }
+BENCHMARK(registerReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(valuationReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(depreciationReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(acquisitionsReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(disposalsReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(maintenanceReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void assetRegisterFirstPageWithCount(benchmark::State& state)
 {
     timeWorkerBookPage(state, registerBook(), {QStringLiteral("fixed_assets"), QStringLiteral("fixed_asset_categories")},
@@ -105,7 +232,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ActiveAccount::clear();
-    for (WorkerBook* book : {&registerBook(), &categoriesBook()}) {
+    for (WorkerBook* book : {&registerBook(), &categoriesBook(), &maintenanceBook(), &voucherLinesBook()}) {
         book->interfaceDb.reset();
         book->business.reset();
     }

@@ -35,18 +35,22 @@ kestrovan_unity_group(asset_tests 0
   tests/domain/assets/asset_payload_test.cpp
   tests/domain/assets/fixed_asset_service_test.cpp
   tests/domain/assets/depreciation_schedule_test.cpp
-  tests/domain/assets/asset_maintenance_service_test.cpp)
+  tests/domain/assets/asset_maintenance_service_test.cpp
+  tests/domain/assets/asset_report_queries_test.cpp)
 kestrovan_unity_group(asset_tests 1
   tests/domain/assets/depreciation_rule_test.cpp
   tests/domain/assets/asset_voucher_service_test.cpp)
 kestrovan_unity_group(assets_gui_tests 0
   tests/features/assets/asset_voucher_state_test.cpp
   tests/features/assets/asset_register_state_test.cpp
-  tests/features/assets/asset_register_tabs_test.cpp)
+  tests/features/assets/asset_maintenance_state_test.cpp
+  tests/features/assets/asset_register_tabs_test.cpp
+  tests/features/assets/asset_maintenance_tab_test.cpp)
 kestrovan_unity_group(assets_state 0
   src/features/assets/asset_acquisition_state.cpp
   src/features/assets/asset_categories_state.cpp
   src/features/assets/asset_depreciation_state.cpp
+  src/features/assets/asset_maintenance_state.cpp
   src/features/assets/asset_register_state.cpp
   src/features/assets/assets_queries.cpp)
 kestrovan_unity_group(assets_ui 0
@@ -57,6 +61,9 @@ kestrovan_unity_group(assets_ui 0
   src/features/assets/asset_voucher_widgets.cpp
   src/features/assets/assets_screens.cpp
   src/features/assets/fixed_assets_hub_screen.cpp)
+kestrovan_unity_group(assets_ui 1
+  src/features/assets/asset_list_tab.cpp
+  src/features/assets/asset_maintenance_tab.cpp)
 kestrovan_unity_group(audit_tests 0
   tests/platform/audit/audit_recorder_test.cpp
   tests/platform/audit/audit_context_test.cpp
@@ -528,24 +535,24 @@ kestrovan_unity_group(kestrovan_domain 2
   src/domain/parties/account_attachment_service.cpp
   src/domain/payroll/payroll_rules.cpp
   src/domain/reports/ar_ap_balances.cpp
-  src/domain/reports/dashboard_metrics.cpp
-  src/domain/reports/dashboard_rules.cpp
+  src/domain/reports/asset_report_queries.cpp
   src/domain/reports/depot_report.cpp
+  src/domain/reports/expense_report_queries.cpp
   src/domain/reports/expiry_classification.cpp
   src/domain/reports/fiscal_year_range_latch.cpp
-  src/domain/reports/hr_report_format.cpp
   src/domain/reports/line_share_split.cpp
-  src/domain/reports/report_csv.cpp)
+  src/domain/reports/report_csv.cpp
+  src/domain/reports/report_currency_view.cpp)
 kestrovan_unity_group(kestrovan_domain 3
   src/domain/accounting/expense_service.cpp
-  src/domain/reports/expense_report_queries.cpp
-  src/domain/reports/hr_report_queries.cpp
-  src/domain/reports/report_currency_view.cpp
+  src/domain/reports/dashboard_metrics.cpp
+  src/domain/reports/dashboard_rules.cpp
+  src/domain/reports/hr_report_format.cpp
   src/domain/reports/report_format.cpp
   src/domain/reports/report_local_day.cpp
+  src/domain/reports/report_model.cpp
   src/domain/reports/report_sql_filter.cpp
   src/domain/reports/sales_line_day_spans.cpp
-  src/domain/reports/sales_report_filtered.cpp
   src/domain/reports/sales_report_lines.cpp
   src/domain/reports/sales_report_reads.cpp
   src/domain/settings/feature_flags.cpp
@@ -577,6 +584,7 @@ kestrovan_unity_group(kestrovan_domain 5
   src/domain/parties/vendor_refund_service.cpp
   src/domain/payroll/payroll_generation.cpp
   src/domain/reports/production_report_queries.cpp
+  src/domain/reports/sales_report_filtered.cpp
   src/domain/stock/bound_lists.cpp
   src/domain/stock/expiring_products.cpp
   src/domain/stock/inventory_rules.cpp
@@ -585,8 +593,7 @@ kestrovan_unity_group(kestrovan_domain 5
   src/domain/stock/unit_hierarchy.cpp
   src/domain/stock/unit_options.cpp
   src/domain/trade/invoice_numbers.cpp
-  src/domain/trade/purchase_over_return_exception.cpp
-  src/domain/trade/purchase_return_exception.cpp)
+  src/domain/trade/purchase_over_return_exception.cpp)
 kestrovan_unity_group(kestrovan_domain 6
   src/domain/assets/asset_voucher_service.cpp
   src/domain/parties/shareholder_service.cpp
@@ -596,14 +603,14 @@ kestrovan_unity_group(kestrovan_domain 6
   src/domain/payroll/payroll_service.cpp
   src/domain/production/manual_production_service.cpp
   src/domain/reports/ledger_report_tables.cpp
-  src/domain/reports/report_model.cpp
   src/domain/reports/sales_report_queries.cpp
   src/domain/reports/transaction_history.cpp
   src/domain/settings/reminder_service.cpp
   src/domain/stock/product_import_reader.cpp
   src/domain/stock/product_search.cpp
   src/domain/stock/product_writes.cpp
-  src/domain/stock/stock_ledger.cpp)
+  src/domain/stock/stock_ledger.cpp
+  src/domain/stock/warehouse_service.cpp)
 kestrovan_unity_group(kestrovan_domain 7
   src/domain/assets/fixed_asset_service.cpp
   src/domain/parties/party_account_service.cpp
@@ -611,8 +618,8 @@ kestrovan_unity_group(kestrovan_domain 7
   src/domain/reports/inventory_report_queries.cpp
   src/domain/stock/inventory_service.cpp
   src/domain/trade/purchase_posting.cpp
+  src/domain/trade/purchase_return_exception.cpp
   src/domain/trade/purchase_return_value.cpp
-  src/domain/trade/purchase_reversal_exception.cpp
   src/domain/trade/sale_additional_service.cpp
   src/domain/trade/service_catalog_service.cpp
   src/domain/trade/till_sale_service.cpp
@@ -623,23 +630,24 @@ kestrovan_unity_group(kestrovan_domain 7
   src/domain/users/role_exception.cpp)
 kestrovan_unity_group(kestrovan_domain 8
   src/domain/parties/customer_refund_service.cpp
+  src/domain/reports/hr_report_queries.cpp
   src/domain/reports/sales_report_services.cpp
-  src/domain/stock/master_data_service.cpp
-  src/domain/trade/transit_exception.cpp
+  src/domain/trade/purchase_reversal_exception.cpp
   src/domain/users/role_permissions.cpp
   src/domain/users/staff_account_service.cpp
   src/domain/users/staff_actor.cpp
   src/domain/users/staff_restore.cpp)
 kestrovan_unity_group(kestrovan_domain 9
   src/domain/production/auto_production_service.cpp
-  src/domain/stock/warehouse_service.cpp
-  src/domain/trade/estimate_service.cpp)
+  src/domain/stock/master_data_service.cpp
+  src/domain/stock/warehouse_transfer_service.cpp
+  src/domain/trade/estimate_service.cpp
+  src/domain/trade/transit_exception.cpp)
 kestrovan_unity_group(kestrovan_domain 10
   src/domain/reports/financial_statements.cpp
   src/domain/stock/imei_service.cpp)
 kestrovan_unity_group(kestrovan_domain 11
   src/domain/stock/stock_adjustment_service.cpp
-  src/domain/stock/warehouse_transfer_service.cpp
   src/domain/trade/sale_return_service.cpp
   src/domain/trade/sale_service.cpp)
 kestrovan_unity_group(kestrovan_domain 12

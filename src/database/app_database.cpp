@@ -567,6 +567,14 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)"));
+    // The maintenance list's first page and count, and the maintenance report's range, newest
+    // first, from this alone (measured over 10^6 records).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_maintenances_list ON asset_maintenances "
+                                      "(tenant_id, maintenance_date) WHERE is_deleted = 0"));
+    // The posted vouchers of one type in a date range, which the acquisition and disposal reports
+    // read with their lines (measured over 10^6 lines).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_posted ON asset_vouchers "
+                                      "(tenant_id, voucher_type, status, voucher_date) WHERE is_deleted = 0"));
     // The register's and the categories' first pages and counts, read from these alone in the
     // lists' order (measured over 10^6 assets and 10^5 categories).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_register ON fixed_assets "

@@ -12,9 +12,12 @@
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/tab_hub_shell.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -162,6 +165,74 @@ int main(int argc, char** argv)
             std::printf("voucher %s %s %s %.2f\n", qPrintable(voucher.voucherNo), qPrintable(voucher.voucherType),
                         qPrintable(voucher.status), voucher.totalAmount);
     }
+    // Maintenance: a repair expensed from cash and an upgrade capitalised (a new business has no payables ledger among its asset and liability accounts, so cash pays it too),
+    // both posted, then the repair deleted after the question.
+    hub->select(3);
+    settle(1200);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("9f-maintenance-empty"));
+    const auto record = [&](int typeIndex, const QString& cost, const QString& ledger, const QString& shot) {
+        if (!press(window, QStringLiteral("assetMaintenanceAdd")))
+            return false;
+        auto* picker = findVisible<SearchablePickerField>(window, QStringLiteral("maintenanceAsset"));
+        if (!picker)
+            return false;
+        picker->setFocus();
+        QTest::keyClicks(picker, QStringLiteral("van"));
+        settle(300);
+        QTest::keyClick(picker, Qt::Key_Down);
+        QTest::keyClick(picker, Qt::Key_Return);
+        settle(600);
+        if (auto* type = findVisible<QComboBox>(window, QStringLiteral("maintenanceType"))) {
+            type->setCurrentIndex(typeIndex);
+            Q_EMIT type->activated(typeIndex);
+        }
+        settle(600);
+        typeInto(window, QStringLiteral("maintenanceCost"), cost);
+        if (auto* paying = findVisible<SearchablePickerField>(window, QStringLiteral("maintenanceLedger"))) {
+            paying->setFocus();
+            QTest::keyClicks(paying, ledger);
+            settle(300);
+            QTest::keyClick(paying, Qt::Key_Down);
+            QTest::keyClick(paying, Qt::Key_Return);
+            settle(600);
+        }
+        saveScreenshot(window, folder, language, screen, shot);
+        return press(window, QStringLiteral("voucherSavePost"));
+    };
+    record(1, QStringLiteral("350"), QStringLiteral("cash"), QStringLiteral("9g-maintenance-repair"));
+    settle(800);
+    record(3, QStringLiteral("1200"), QStringLiteral("cash"), QStringLiteral("9h-maintenance-upgrade"));
+    settle(800);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("9i-maintenance-posted"));
+    auto* confirmer = new QTimer(qApp);
+    QObject::connect(confirmer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        confirmer->stop();
+        saveScreenshot(dialog, folder, language, screen, QStringLiteral("9j-maintenance-delete-question"));
+        dialog->accept();
+    });
+    DepotEditDeleteButtons* last = nullptr;
+    for (auto* shown : window->findChildren<DepotEditDeleteButtons*>())
+        if (shown->isVisible() && shown->deleteButton())
+            last = shown;
+    if (last) {
+        confirmer->start(100);
+        last->deleteButton()->click();
+        settle(1200);
+    }
+    saveScreenshot(window, folder, language, screen, QStringLiteral("9k-maintenance-deleted"));
+    for (const AssetMaintenance& m : dbProvider().get()->assetMaintenances().select(Query{}))
+        std::printf("maintenance %s %s %s cost %.2f capitalise %d deleted %d\n", qPrintable(m.maintenanceNo.value_or(QString())),
+                    qPrintable(m.maintenanceType), qPrintable(m.status), m.cost, int(m.capitalize), int(m.isDeleted));
+    for (const FixedAsset& asset : dbProvider().get()->fixedAssets().select(Query{}))
+        std::printf("asset %s cost %.2f\n", qPrintable(asset.code), asset.originalCost);
+    window->resize(900, 768);
+    settle(1200);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("9l-maintenance-narrow"));
+    window->resize(1366, 768);
+    settle(800);
     hub->select(0);
     settle(800);
     // Narrow: the lists become lines.

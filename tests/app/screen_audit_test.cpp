@@ -10,6 +10,7 @@
 #include "base/localization/translate.h"
 #include "business_generator.h"
 #include "domain/trade/invoice_numbers.h"
+#include "domain/assets/asset_maintenance_service.h"
 #include "domain/assets/asset_voucher_service.h"
 #include "domain/assets/fixed_asset_service.h"
 #include "domain/payroll/payroll_rules.h"
@@ -266,6 +267,21 @@ private:
         disposal.voucherDate = QDateTime::currentDateTime();
         disposal.lines = {{9000.0, assets[1].id, QStringLiteral("sale")}};
         vouchers.saveDisposal(disposal);
+        // A repair posted and an upgrade kept as a draft, so the maintenance tab shows both kinds.
+        AssetMaintenanceService maintenance(db, opened.tenantId);
+        maintenance.save({.assetId = assets[0].id,
+                          .maintenanceDate = bought.addDays(10),
+                          .maintenanceType = QStringLiteral("repair"),
+                          .cost = 350.0,
+                          .counterAccountId = cash.front().id,
+                          .post = true});
+        maintenance.save({.assetId = assets[0].id,
+                          .maintenanceDate = bought.addDays(20),
+                          .maintenanceType = QStringLiteral("upgrade"),
+                          .cost = 1200.0,
+                          .nextDueDate = bought.addMonths(12),
+                          .capitalize = true,
+                          .counterAccountId = cash.front().id});
     }
 
     // Last month's payslips of the staff, so the payroll tab lists rows and a payslip page opens.

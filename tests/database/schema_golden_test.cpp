@@ -60,9 +60,13 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_blocked, is_pinned DESC, lower(name) DESC)",
         "index|idx_accounts_list_type|CREATE INDEX idx_accounts_list_type ON accounts (tenant_id, is_deleted, is_blocked, "
         "is_pinned DESC, type, name)",
+        "index|idx_asset_maintenances_list|CREATE INDEX idx_asset_maintenances_list ON asset_maintenances (tenant_id, "
+        "maintenance_date) WHERE is_deleted = 0",
         "index|idx_asset_voucher_lines_asset|CREATE INDEX idx_asset_voucher_lines_asset ON asset_voucher_lines (asset_id, "
         "voucher_id, period_to)",
         "index|idx_asset_voucher_lines_voucher|CREATE INDEX idx_asset_voucher_lines_voucher ON asset_voucher_lines (voucher_id)",
+        "index|idx_asset_vouchers_posted|CREATE INDEX idx_asset_vouchers_posted ON asset_vouchers (tenant_id, voucher_type, "
+        "status, voucher_date) WHERE is_deleted = 0",
         "index|idx_attendance_records_day|CREATE INDEX idx_attendance_records_day ON attendance_records (tenant_id, date, "
         "shift_id)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",

@@ -297,9 +297,10 @@ QString AssetVoucherService::saveDisposal(const AssetVoucherInput& input)
 
 QString AssetVoucherService::saveDepreciation(const QDateTime& voucherDate, const std::vector<DepreciationScheduleRow>& rows,
                                               const QString& narration, const QDateTime& periodFrom, const QDateTime& periodTo,
-                                              bool post)
+                                              bool post, const std::optional<QString>& draftId)
 {
     Draft draft{.type = QString(AssetVoucherType::depreciation),
+                .id = draftId,
                 .voucherDate = voucherDate,
                 .periodFrom = periodFrom,
                 .periodTo = periodTo,

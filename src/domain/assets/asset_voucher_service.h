@@ -64,8 +64,10 @@ public:
     // leaves nothing saved. Yields the voucher's id.
     QString saveAcquisition(const AssetVoucherInput& input);
     QString saveDisposal(const AssetVoucherInput& input);
+    // draftId: the draft being edited, whose lines the rows replace; none for a new voucher.
     QString saveDepreciation(const QDateTime& voucherDate, const std::vector<DepreciationScheduleRow>& rows,
-                             const QString& narration, const QDateTime& periodFrom, const QDateTime& periodTo, bool post);
+                             const QString& narration, const QDateTime& periodFrom, const QDateTime& periodTo, bool post,
+                             const std::optional<QString>& draftId = std::nullopt);
 
     // Re-runs the save's checks against the assets as they stand, then writes the journal and
     // changes the assets. A refusal leaves the draft as it was.

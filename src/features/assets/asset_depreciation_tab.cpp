@@ -58,7 +58,7 @@ void AssetDepreciationTab::render()
                                     .titleKey = QStringLiteral("depreciationVoucher"),
                                     .symbol = m_symbol,
                                     .add = [this] { openNew(); },
-                                    .edit = {},
+                                    .edit = [this](const AssetVoucher& voucher) { openEdit(voucher); },
                                     .remove = [this](const AssetVoucher& voucher) { removeVoucher(voucher); }});
         return;
     }
@@ -73,6 +73,23 @@ void AssetDepreciationTab::openNew()
         }))
         return;
     m_form.startNew(number, m_env.now());
+    m_formOpen = true;
+    render();
+}
+
+void AssetDepreciationTab::openEdit(const AssetVoucher& voucher)
+{
+    std::vector<AssetVoucherLine> lines;
+    std::vector<FixedAsset> assets;
+    if (!attempt([this, &voucher, &lines, &assets](AppDatabase& db) {
+            lines = AssetVoucherService(db, m_env.tenant()).linesOf(voucher.id);
+            for (const AssetVoucherLine& line : lines)
+                if (auto asset = db.fixedAssets().selectOne(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"),
+                                                                  .args = {line.assetId, m_env.tenant()}}))
+                    assets.push_back(*asset);
+        }))
+        return;
+    m_form.startEdit(voucher, lines, assets);
     m_formOpen = true;
     render();
 }
@@ -200,13 +217,13 @@ void AssetDepreciationTab::renderForm()
 
 void AssetDepreciationTab::save(bool post)
 {
-    if (m_saving || m_loadingSchedule || !m_formOpen || !m_form.maySave() || !guard(PermAction::add))
+    if (m_saving || m_loadingSchedule || !m_formOpen || !m_form.maySave() || !guard(m_form.editingId ? PermAction::edit : PermAction::add))
         return;
     m_saving = true;
     const bool saved = attempt([this, post](AppDatabase& db) {
         AssetVoucherService(db, m_env.tenant())
             .saveDepreciation(m_form.voucherDate, *m_form.schedule(), m_form.narration, m_form.from.startOfDay(), m_form.to.startOfDay(),
-                              post);
+                              post, m_form.editingId);
     });
     m_saving = false;
     if (!saved) {

@@ -21,6 +21,8 @@ public:
     bool loadingSchedule() const { return m_loadingSchedule; }
 
     void openNew();
+    // A draft reopened with its lines, which a save replaces.
+    void openEdit(const AssetVoucher& voucher);
     // Reads the schedule off the interface thread; a "to" before "from" is refused first.
     void loadSchedule();
     void save(bool post);

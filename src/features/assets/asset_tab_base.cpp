@@ -193,6 +193,18 @@ void AssetTabBase::deleteRow(const std::function<void(AppDatabase&)>& remove, co
     AppNotify::success(kv::t(doneKey));
 }
 
+QPushButton* AssetTabBase::addButton(const QString& name, std::function<void()> open)
+{
+    if (!may(PermAction::add))
+        return nullptr;
+    auto* add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("add")));
+    add->setObjectName(name);
+    add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }")
+                           .arg(cssHex(tone::accent), cssHex(tone::onAccent)));
+    connect(add, &QPushButton::clicked, this, [this, open = std::move(open)] { later(open); });
+    return add;
+}
+
 void AssetTabBase::renderVoucherList(AssetVoucherListState& state, const VoucherListParts& parts)
 {
     const auto& result = state.result();
@@ -202,15 +214,7 @@ void AssetTabBase::renderVoucherList(AssetVoucherListState& state, const Voucher
     head.titleName = parts.prefix + QStringLiteral("Title");
     head.count = result ? result->slice.total : 0;
     head.countName = parts.prefix + QStringLiteral("Count");
-    QPushButton* add = nullptr;
-    if (may(PermAction::add)) {
-        add = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), kv::t(QStringLiteral("add")));
-        add->setObjectName(parts.prefix + QStringLiteral("Add"));
-        add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border-radius: 6px; padding: 6px 14px; }")
-                               .arg(cssHex(tone::accent), cssHex(tone::onAccent)));
-        connect(add, &QPushButton::clicked, this, [this, open = parts.add] { later(open); });
-    }
-    QVBoxLayout* layout = beginList(parts.prefix + QStringLiteral("List"), head, add);
+    QVBoxLayout* layout = beginList(parts.prefix + QStringLiteral("List"), head, addButton(parts.prefix + QStringLiteral("Add"), parts.add));
     QWidget* content = layout->parentWidget();
     const ThemeColors colours = ThemeColors::of(this);
     if (!result || result->slice.rows.isEmpty())
@@ -234,6 +238,7 @@ void AssetTabBase::renderVoucherList(AssetVoucherListState& state, const Voucher
         texts->addLayout(first);
         auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ") + voucherMoney(parts.symbol, voucher.totalAmount), block);
         second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        alignAtReadingStart(second);
         texts->addWidget(second);
         line->addLayout(texts, 1);
         DepotEditDeleteButtons::Actions actions;

@@ -66,6 +66,8 @@ protected:
     // The list page's head (the add button when given and offered) and the failure line;
     // answers the content's layout.
     QVBoxLayout* beginList(const QString& name, ListFrameHeader parts, QPushButton* add);
+    // The list's green "add" that opens the form on a later turn; none without the add right.
+    QPushButton* addButton(const QString& name, std::function<void()> open);
     // The empty text, centred and muted, that ends the content.
     void endEmptyList(QVBoxLayout* layout, const QString& key, const QString& name);
     // The rows, then the pager when the list needs one, and the content ends.

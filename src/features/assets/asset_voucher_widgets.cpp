@@ -101,6 +101,11 @@ QLabel* assetStatusTag(const QString& status, QWidget* parent)
     return tag;
 }
 
+void alignAtReadingStart(QLabel* label)
+{
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter | (label->isRightToLeft() ? Qt::AlignRight : Qt::AlignLeft));
+}
+
 QString assetFailureText(const std::exception_ptr& error)
 {
     QString text;

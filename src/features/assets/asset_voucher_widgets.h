@@ -41,6 +41,10 @@ private:
     QPushButton* m_post;
 };
 
+// A line of figures (a date, an amount) set at the reading start of the window's direction: their
+// own text reads left to right, which would otherwise set them at the left of a Dari screen.
+void alignAtReadingStart(QLabel* label);
+
 // The status as a pill: "voucherPosted" in the accent, anything else "voucherDraft" muted.
 QLabel* voucherStatusTag(const QString& status, QWidget* parent);
 

@@ -102,3 +102,31 @@ std::vector<AssetCustodian> loadAssetCustodians(AppDatabase& db, const QString& 
         result.push_back(AssetCustodian{row[0].toText(), row[1].toText(), row[2].toInt() != 0});
     return result;
 }
+
+AssetMaintenancePage loadAssetMaintenancePage(AppDatabase& db, const AssetListFilter& filter, int page)
+{
+    const SqlArgs args{filter.tenantId};
+    const qint64 total = db.assetMaintenances().count(Query{.where = liveOfTenant, .args = args});
+    AssetMaintenancePage result;
+    result.slice = listPageWindow<AssetMaintenanceListRow>(int(total), page);
+    if (total == 0)
+        return result;
+    const QString order = QStringLiteral("\"maintenance_date\" DESC, rowid DESC");
+    const auto rows = db.assetMaintenances().select(
+        Query{.where = liveOfTenant, .args = args, .orderBy = order, .limit = result.slice.pageSize, .offset = result.slice.start});
+    // The same window again with the live asset's code and name joined.
+    const SqlResult names = db.customSelect(
+        QStringLiteral("SELECT f.code, f.name FROM asset_maintenances m "
+                       "LEFT JOIN fixed_assets f ON f.id = m.asset_id AND f.tenant_id = m.tenant_id AND f.is_deleted = 0 "
+                       "WHERE m.tenant_id = ? AND m.is_deleted = 0 ORDER BY m.maintenance_date DESC, m.rowid DESC LIMIT ? OFFSET ?"),
+        {filter.tenantId, result.slice.pageSize, result.slice.start});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        AssetMaintenanceListRow row{rows[i], std::nullopt, std::nullopt};
+        if (i < names.rows.size()) {
+            row.assetCode = textOrNone(names.rows[i][0]);
+            row.assetName = textOrNone(names.rows[i][1]);
+        }
+        result.slice.rows.append(row);
+    }
+    return result;
+}

@@ -62,3 +62,15 @@ std::vector<AssetCustodian> loadAssetCustodians(AppDatabase& db, const QString& 
 // The tenant's live vouchers of one type, latest date first then number descending, fifteen
 // a page with the count, both in SQL.
 AssetVoucherPage loadAssetVoucherPage(AppDatabase& db, const AssetVoucherFilter& filter, int page);
+
+// A maintenance record with its asset's code and name, none when the asset is deleted or missing.
+struct AssetMaintenanceListRow {
+    AssetMaintenance record;
+    std::optional<QString> assetCode;
+    std::optional<QString> assetName;
+};
+struct AssetMaintenancePage {
+    PageSlice<AssetMaintenanceListRow> slice;
+};
+// The tenant's live maintenance records, latest date first, fifteen a page with the count, in SQL.
+AssetMaintenancePage loadAssetMaintenancePage(AppDatabase& db, const AssetListFilter& filter, int page);

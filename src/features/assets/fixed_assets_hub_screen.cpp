@@ -6,6 +6,7 @@
 #include "features/assets/asset_categories_tab.h"
 #include "features/assets/asset_depreciation_tab.h"
 #include "features/assets/asset_list_tab.h"
+#include "features/assets/asset_maintenance_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/permission_guard.h"
@@ -47,7 +48,8 @@ FixedAssetsHubScreen::FixedAssetsHubScreen(AssetsEnvironment env, QWidget* paren
          [env] { return static_cast<QWidget*>(new AssetCategoriesTab(env)); }},
         {"assetAcquisition", "assetAcquisitionDesc", QStyle::SP_FileDialogNewFolder,
          [env] { return static_cast<QWidget*>(new AssetAcquisitionTab(env)); }},
-        {"assetMaintenance", "assetMaintenanceDesc", QStyle::SP_BrowserReload, comingSoon("assetMaintenanceDesc")},
+        {"assetMaintenance", "assetMaintenanceDesc", QStyle::SP_BrowserReload,
+         [env] { return static_cast<QWidget*>(new AssetMaintenanceTab(env)); }},
         {"assetDepreciation", "assetDepreciationDesc", QStyle::SP_ArrowDown,
          [env] { return static_cast<QWidget*>(new AssetDepreciationTab(env)); }},
         {"assetDisposal", "assetDisposalDesc", QStyle::SP_TrashIcon, comingSoon("assetDisposalDesc")},

@@ -1,6 +1,7 @@
 // The categories and register tabs as widgets on a real business file: what a user saves, what
 // is refused and what each shows.
 #include "asset_fixture.h"
+#include "base/depot_money.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/assets/asset_categories_tab.h"
@@ -96,6 +97,19 @@ protected:
             return false;
         processEventsFor(20);
         return true;
+    }
+
+    // An active asset of 12000 in use from 10 January 2026, under a category of its own.
+    QString activeVan()
+    {
+        db().fixedAssetCategories().insert(
+            FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant, QStringLiteral("EQ"), QStringLiteral("Equipment")));
+        FixedAssetInput van = assetInput(QStringLiteral("FA-00001"), 12000.0);
+        van.acquisitionDate = at(2026, 1, 10);
+        van.putToUseDate = at(2026, 1, 10);
+        const QString id = service().registerAsset(van);
+        setAssetState(id, QStringLiteral("active"));
+        return id;
     }
 
     int pushes = 0;
@@ -460,13 +474,7 @@ TEST_F(AssetRegisterTabsTest, NothingLeftToChargeShowsOnlyTheTotalAndOffersNoSav
 
 TEST_F(AssetRegisterTabsTest, AThreeMonthScheduleIsPostedWithItsJournalAndTheAssetsCharge)
 {
-    db().fixedAssetCategories().insert(
-        FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant, QStringLiteral("EQ"), QStringLiteral("Equipment")));
-    FixedAssetInput van = assetInput(QStringLiteral("FA-00001"), 12000.0);
-    van.acquisitionDate = at(2026, 1, 10);
-    van.putToUseDate = at(2026, 1, 10);
-    const QString id = service().registerAsset(van);
-    setAssetState(id, QStringLiteral("active"));
+    const QString id = activeVan();
     AssetDepreciationTab tab(env());
     ASSERT_TRUE(loadedSchedule(tab));
     ASSERT_EQ(tab.form().schedule()->size(), 1u);
@@ -486,6 +494,60 @@ TEST_F(AssetRegisterTabsTest, AThreeMonthScheduleIsPostedWithItsJournalAndTheAss
     EXPECT_EQ(rows("journal_entries"), entries + 1);
     EXPECT_EQ(db().fixedAssets().findByKey(id)->accumulatedDepreciation, 600.0);
     EXPECT_TRUE(titles(AppNoteType::success).contains(kv::t(QStringLiteral("voucherPostedMsg"))));
+}
+
+
+// A draft reopened shows its own lines and period, reads unchanged, and saving it posts that
+// voucher rather than a second one; without the edit right the save is refused and writes nothing.
+TEST_F(AssetRegisterTabsTest, AReopenedDepreciationDraftShowsItsLinesAndPostsItself)
+{
+    const QString id = activeVan();
+    const auto schedule = vouchers().unpostedSchedule(QDate(2026, 2, 28));
+    ASSERT_EQ(schedule.size(), 1u);
+    const QString draft = vouchers().saveDepreciation(at(2026, 2, 28), schedule, QStringLiteral("February"),
+                                                      QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
+                                                      QDateTime(QDate(2026, 2, 28), QTime(0, 0)), false);
+    const AssetVoucher stored = *db().assetVouchers().findByKey(draft);
+
+    struct Case {
+        const char* what;
+        PermActionSet rights;
+        bool posts;
+    };
+    for (const Case& c : {Case{"add but no edit right", PermActionSet{PermAction::view, PermAction::add}, false},
+                          Case{"edit right", PermActionSet{PermAction::view, PermAction::edit}, true}}) {
+        SCOPED_TRACE(c.what);
+        PermissionMap map;
+        map.set(QStringLiteral("fixedAssets.depreciation"), c.rights);
+        m_rights.setPermissions(map);
+        AssetDepreciationTab tab(env());
+        show(tab);
+        tab.openEdit(stored);
+        ASSERT_TRUE(tab.formOpen());
+        EXPECT_EQ(tab.form().editingId, draft);
+        EXPECT_EQ(tab.form().voucherNo, stored.voucherNo);
+        EXPECT_EQ(tab.form().from, QDate(2026, 2, 1));
+        EXPECT_EQ(tab.form().to, QDate(2026, 2, 28));
+        EXPECT_EQ(tab.form().narration, QStringLiteral("February"));
+        EXPECT_FALSE(tab.form().changed());
+        ASSERT_EQ(tab.form().schedule()->size(), 1u);
+        const DepreciationScheduleRow& row = tab.form().schedule()->front();
+        EXPECT_EQ(row.asset.code, QStringLiteral("FA-00001"));
+        EXPECT_EQ(row.amount, schedule[0].amount);
+        EXPECT_EQ(row.months, schedule[0].months);
+        EXPECT_EQ(shownText(tab, "depreciationTotal"), kv::t(QStringLiteral("total")) + QStringLiteral(": ") +
+                                                           voucherMoney(baseCurrencySymbol(db(), tenant), schedule[0].amount));
+        const std::vector<qint64> before{rows("asset_vouchers"), rows("asset_voucher_lines"), rows("journal_entries"), outboxCount()};
+        tab.save(true);
+        processEventsFor(30);
+        const std::vector<qint64> after{rows("asset_vouchers"), rows("asset_voucher_lines"), rows("journal_entries"), outboxCount()};
+        EXPECT_EQ(rows("asset_vouchers"), before[0]);
+        EXPECT_EQ(rows("asset_voucher_lines"), before[1]);
+        EXPECT_EQ(after != before, c.posts);
+        EXPECT_EQ(db().assetVouchers().findByKey(draft)->status, c.posts ? QStringLiteral("posted") : QStringLiteral("draft"));
+        EXPECT_EQ(tab.formOpen(), !c.posts);
+    }
+    EXPECT_EQ(db().fixedAssets().findByKey(id)->accumulatedDepreciation, schedule[0].amount);
 }
 
 } // namespace asset_register_tabs_test

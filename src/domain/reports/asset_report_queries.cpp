@@ -1,0 +1,444 @@
+#include "domain/reports/asset_report_queries.h"
+
+#include "base/money.h"
+#include "database/app_database.h"
+#include "domain/accounting/fiscal_year_service.h"
+#include "domain/assets/asset_rules.h"
+#include "domain/reports/report_sql_filter.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString kDash = QStringLiteral("—");
+
+// The table's columns under alias, each named "alias.column" so that mapRows reads them.
+QString columnsOf(const TableInfo& table, const QString& alias)
+{
+    QStringList columns;
+    for (const auto& column : table.columns)
+        columns << QStringLiteral("%1.%2 AS \"%1.%2\"").arg(alias, column.sqlName);
+    return columns.join(QStringLiteral(", "));
+}
+
+QString textOr(const SqlValue& value, const QString& fallback)
+{
+    return value.isNull() ? fallback : value.toText();
+}
+
+// From the first second of from's local day; to through endOfDay.
+void addRange(ReportSqlFilter& filter, const QString& column, const AssetReportQuery& query)
+{
+    std::optional<QDateTime> from;
+    if (query.from)
+        from = QDateTime(query.from->toLocalTime().date(), QTime(0, 0));
+    std::optional<QDateTime> to;
+    if (query.to)
+        to = endOfDay(query.to->toLocalTime());
+    filter.dateRange(column, from, to);
+}
+
+// The LIMIT clause of the query's page (nothing without one) and its bound values.
+QString pageClause(const AssetReportQuery& query, SqlArgs& args)
+{
+    if (!query.page)
+        return {};
+    args.push_back(SqlValue(qint64(std::max(0, query.page->limit))));
+    args.push_back(SqlValue(qint64(std::max(0, query.page->offset))));
+    return QStringLiteral(" LIMIT ? OFFSET ?");
+}
+
+SqlArgs concat(SqlArgs head, const SqlArgs& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// The voucher's currency: amounts stored in base currency divided by a rate above 0, to cents.
+double inVoucherCurrency(double amount, double rate)
+{
+    return rate > 0.0 ? roundMoney(amount / rate) : amount;
+}
+
+// The tenant's base currency code: the first flagged as base, else the first.
+const QString kBaseCode = QStringLiteral("(SELECT code FROM currencies WHERE tenant_id = ? ORDER BY is_base DESC, rowid LIMIT 1)");
+
+// ---- the live assets: register, valuation, depreciation ------------------------------------------
+
+struct AssetStatement {
+    QString sql;
+    SqlArgs args;
+};
+
+// The tenant's live assets by code with category and location names and extra columns; extraArgs
+// bind the "?" of extra, whereArgs those of where (after the tenant).
+AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, const QString& where,
+                              const SqlArgs& whereArgs, const AssetReportQuery& query)
+{
+    AssetStatement statement;
+    statement.sql = QStringLiteral("SELECT %1, c.name_en AS category_name, w.name_en AS location_name%2 FROM fixed_assets f "
+                                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
+                                   "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id "
+                                   "WHERE f.tenant_id = ? AND f.is_deleted = 0%3 ORDER BY f.code, f.rowid")
+                        .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra, where);
+    statement.args = concat(concat(extraArgs, {query.tenantId}), whereArgs);
+    statement.sql += pageClause(query, statement.args);
+    return statement;
+}
+
+double assetMonthlyCharge(const FixedAsset& asset)
+{
+    if (asset.status == AssetStatus::disposed)
+        return 0.0;
+    MonthlyDepreciationTerms terms;
+    terms.accumulated = asset.accumulatedDepreciation;
+    terms.salvageAmount = asset.salvageValue;
+    terms.wdvAnnualRatePercent = asset.wdvRatePercent;
+    return monthlyDepreciation(asset.depreciationMethod, asset.usefulLifeMonths, asset.originalCost, terms);
+}
+
+// The end bound of an as-of day in whole seconds; none: every date counts.
+std::optional<qint64> asOfEnd(const AssetReportQuery& query)
+{
+    if (!query.to)
+        return std::nullopt;
+    return endOfDay(query.to->toLocalTime()).toSecsSinceEpoch();
+}
+
+// "?" bound to the end, or a moment later than any stored one.
+SqlValue endValue(const std::optional<qint64>& end)
+{
+    return SqlValue(end.value_or(std::numeric_limits<qint64>::max()));
+}
+
+// The posted, live vouchers of one type of the tenant (v) with the asset's lines (l). CROSS JOIN
+// keeps the lines first, read by the asset's index: the vouchers' own index would walk every
+// voucher of the type for each asset.
+const QString kPostedLinesOf =
+    QStringLiteral("FROM asset_voucher_lines l CROSS JOIN asset_vouchers v ON v.id = l.voucher_id "
+                   "WHERE l.asset_id = f.id AND v.tenant_id = f.tenant_id AND v.voucher_type = '%1' "
+                   "AND v.status = 'posted' AND v.is_deleted = 0");
+
+// ---- voucher lines: acquisitions and disposals ---------------------------------------------------
+
+struct LineStatement {
+    QString sql;
+    SqlArgs args;
+};
+
+LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, bool counting)
+{
+    ReportSqlFilter filter;
+    filter.add(QStringLiteral("v.tenant_id = ?"), {query.tenantId});
+    filter.add(QStringLiteral("v.voucher_type = ?"), {voucherType});
+    filter.add(QStringLiteral("v.status = ?"), {QString(AssetDocumentStatus::posted)});
+    filter.add(QStringLiteral("v.is_deleted = 0"));
+    addRange(filter, QStringLiteral("v.voucher_date"), query);
+    const QString from = QStringLiteral("FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id ");
+    LineStatement statement;
+    if (counting) {
+        statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + filter.where();
+        statement.args = filter.variables();
+        return statement;
+    }
+    statement.sql = QStringLiteral("SELECT %1, %2, %3, c.name_en AS category_name, cur.code AS currency_code, %4 AS base_code, "
+                                   "coa.name_en AS payment_name, a.name AS supplier_name ")
+                        .arg(columnsOf(AssetVoucherLinesTable::schema(), QStringLiteral("l")),
+                             columnsOf(AssetVouchersTable::schema(), QStringLiteral("v")),
+                             columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), kBaseCode) +
+                    from +
+                    QStringLiteral("LEFT JOIN fixed_assets f ON f.id = l.asset_id AND f.tenant_id = v.tenant_id "
+                                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = v.tenant_id "
+                                   "LEFT JOIN currencies cur ON cur.id = v.currency_id AND cur.tenant_id = v.tenant_id "
+                                   "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
+                                   "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ") +
+                    filter.where() + QStringLiteral(" ORDER BY v.voucher_date, v.rowid, l.rowid");
+    statement.args = concat({query.tenantId}, filter.variables());
+    statement.sql += pageClause(query, statement.args);
+    return statement;
+}
+
+struct ReadLine {
+    AssetPostedLine posted;
+    QString category;
+    QString currency;
+    QString paymentAccount;
+    QString supplier;
+};
+
+std::vector<ReadLine> readLines(AppDatabase& db, const QString& voucherType, const AssetReportQuery& query)
+{
+    const LineStatement statement = lineStatement(voucherType, query, false);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    const auto lines = db.assetVoucherLines().mapRows(result, QStringLiteral("l"));
+    const auto vouchers = db.assetVouchers().mapRows(result, QStringLiteral("v"));
+    // A line whose asset row is gone has no asset to map: only the rows that have one are.
+    const auto assetId = std::size_t(result.columnIndex(QStringLiteral("f.id")));
+    SqlResult withAsset;
+    withAsset.columns = result.columns;
+    for (const auto& row : result.rows)
+        if (!row[assetId].isNull())
+            withAsset.rows.push_back(row);
+    const auto assets = db.fixedAssets().mapRows(withAsset, QStringLiteral("f"));
+    std::size_t nextAsset = 0;
+    std::vector<ReadLine> read;
+    read.reserve(result.rows.size());
+    for (std::size_t i = 0; i < result.rows.size(); ++i) {
+        const ReportSqlRow row(result, i);
+        ReadLine line;
+        line.posted.line = lines[i];
+        line.posted.voucher = vouchers[i];
+        if (!result.rows[i][assetId].isNull())
+            line.posted.asset = assets[nextAsset++];
+        line.category = textOr(row.value(QStringLiteral("category_name")), kDash);
+        line.currency = textOr(row.value(QStringLiteral("currency_code")), textOr(row.value(QStringLiteral("base_code")), QString()));
+        line.paymentAccount = textOr(row.value(QStringLiteral("payment_name")), kDash);
+        line.supplier = textOr(row.value(QStringLiteral("supplier_name")), kDash);
+        read.push_back(std::move(line));
+    }
+    return read;
+}
+
+// ---- maintenance -----------------------------------------------------------------------------
+
+ReportSqlFilter maintenanceFilter(const AssetReportQuery& query)
+{
+    ReportSqlFilter filter;
+    filter.add(QStringLiteral("m.tenant_id = ?"), {query.tenantId});
+    filter.add(QStringLiteral("m.is_deleted = 0"));
+    addRange(filter, QStringLiteral("m.maintenance_date"), query);
+    return filter;
+}
+
+QString trimmedOrNone(const std::optional<QString>& text)
+{
+    if (!text)
+        return {};
+    return text->trimmed();
+}
+
+qint64 countOf(AppDatabase& db, const QString& sql, const SqlArgs& args)
+{
+    const SqlResult result = db.customSelect(sql, args);
+    return result.rows.empty() ? 0 : result.rows.front()[0].toInt();
+}
+
+} // namespace
+
+bool assetReportInRange(const QDateTime& moment, const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
+{
+    if (from && moment < QDateTime(from->toLocalTime().date(), QTime(0, 0)))
+        return false;
+    if (to && moment > endOfDay(to->toLocalTime()))
+        return false;
+    return true;
+}
+
+double assetAnnualRatePercent(const FixedAsset& asset)
+{
+    if (asset.depreciationMethod == AssetDepreciationMethod::writtenDownValue)
+        return asset.wdvRatePercent;
+    if (asset.depreciationMethod == AssetDepreciationMethod::none)
+        return 0.0;
+    if (asset.usefulLifeMonths <= 0 || asset.originalCost <= 0.0)
+        return 0.0;
+    const double depreciable = asset.originalCost - asset.salvageValue;
+    if (depreciable <= 0.0)
+        return 0.0;
+    return depreciable / asset.originalCost * (12.0 / double(asset.usefulLifeMonths)) * 100.0;
+}
+
+std::vector<AssetRegisterReportRow> loadAssetRegister(AppDatabase& db, const AssetReportQuery& query)
+{
+    const AssetStatement statement = assetStatement({}, {}, {}, {}, query);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
+    std::vector<AssetRegisterReportRow> rows;
+    rows.reserve(assets.size());
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        const ReportSqlRow row(result, i);
+        const FixedAsset& asset = assets[i];
+        rows.push_back({asset, textOr(row.value(QStringLiteral("category_name")), kDash),
+                        textOr(row.value(QStringLiteral("location_name")), kDash), asset.originalCost,
+                        asset.accumulatedDepreciation, asset.originalCost - asset.accumulatedDepreciation, assetMonthlyCharge(asset)});
+    }
+    return rows;
+}
+
+std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
+{
+    const std::optional<qint64> end = asOfEnd(query);
+    const SqlValue endBound = endValue(end);
+    const QString postedDep = kPostedLinesOf.arg(AssetVoucherType::depreciation);
+    // Additions and disposals up to the day; depreciation booked for periods up to it (a line
+    // without a period counts at its voucher's date) and after it, so the stored accumulated
+    // figure can be taken back to the day; capitalised cost posted after the day likewise.
+    const QString extra =
+        QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
+                       "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' AND m.maintenance_date <= ?) AS additions"
+                       ", (SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
+                       "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' AND m.maintenance_date > ?) AS later_additions"
+                       ", (SELECT COALESCE(SUM(l.book_value), 0) %1 AND v.voucher_date <= ?) AS disposal"
+                       ", (SELECT MIN(v.voucher_date) %1) AS disposed_at"
+                       ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND v.voucher_date <= ?) AS depreciation"
+                       ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND COALESCE(l.period_to, v.voucher_date) > ?) AS later_depreciation")
+            .arg(kPostedLinesOf.arg(AssetVoucherType::disposal), postedDep);
+    const AssetStatement statement = assetStatement(extra, {endBound, endBound, endBound, endBound, endBound},
+                                                    QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
+    const SqlResult base = db.customSelect(QStringLiteral("SELECT ") + kBaseCode, {query.tenantId});
+    const QString currency = base.rows.empty() ? QString() : base.rows.front()[0].toText();
+    std::vector<AssetValuationReportRow> rows;
+    rows.reserve(assets.size());
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        const ReportSqlRow row(result, i);
+        const FixedAsset& asset = assets[i];
+        AssetValuationReportRow out;
+        out.asset = asset;
+        out.category = textOr(row.value(QStringLiteral("category_name")), kDash);
+        out.location = textOr(row.value(QStringLiteral("location_name")), kDash);
+        out.currency = currency;
+        out.additions = row.value(QStringLiteral("additions")).toReal();
+        out.acquisitionCost = asset.originalCost - out.additions;
+        out.accumulated = std::max(0.0, asset.accumulatedDepreciation - row.value(QStringLiteral("later_depreciation")).toReal());
+        out.currentDepreciation = row.value(QStringLiteral("depreciation")).toReal();
+        out.disposal = row.value(QStringLiteral("disposal")).toReal();
+        const SqlValue disposedAt = row.value(QStringLiteral("disposed_at"));
+        // Disposed by the day: by a posted voucher dated up to it, or, without one, by the status.
+        const bool disposed = asset.status == AssetStatus::disposed &&
+                              (!end || disposedAt.isNull() || disposedAt.toInt() <= *end);
+        const double costThen = asset.originalCost - row.value(QStringLiteral("later_additions")).toReal();
+        out.bookValue = disposed ? 0.0 : costThen - out.accumulated;
+        rows.push_back(std::move(out));
+    }
+    return rows;
+}
+
+std::vector<AssetDepreciationReportRow> loadAssetDepreciation(AppDatabase& db, const AssetReportQuery& query)
+{
+    ReportSqlFilter range;
+    addRange(range, QStringLiteral("v.voucher_date"), query);
+    const QString inRange = range.clauses().isEmpty() ? QString() : QStringLiteral(" AND ") + range.clauses().join(QStringLiteral(" AND "));
+    const QString lines = kPostedLinesOf.arg(AssetVoucherType::depreciation) + inRange;
+    const QString extra = QStringLiteral(", (SELECT COALESCE(SUM(l.amount), 0) %1) AS current_period"
+                                         ", (SELECT MIN(l.period_from) %1) AS period_from"
+                                         ", (SELECT MAX(l.period_to) %1) AS period_to")
+                              .arg(lines);
+    const SqlArgs once = range.variables();
+    const AssetStatement statement = assetStatement(extra, concat(concat(once, once), once), {}, {}, query);
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
+    std::vector<AssetDepreciationReportRow> rows;
+    rows.reserve(assets.size());
+    const auto moment = [](const SqlValue& value) -> std::optional<QDateTime> {
+        if (value.isNull())
+            return std::nullopt;
+        return QDateTime::fromSecsSinceEpoch(value.toInt());
+    };
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        const ReportSqlRow row(result, i);
+        const FixedAsset& asset = assets[i];
+        rows.push_back({asset, textOr(row.value(QStringLiteral("category_name")), kDash), asset.depreciationMethod,
+                        row.value(QStringLiteral("current_period")).toReal(), moment(row.value(QStringLiteral("period_from"))),
+                        moment(row.value(QStringLiteral("period_to"))), asset.accumulatedDepreciation,
+                        asset.originalCost - asset.accumulatedDepreciation, assetAnnualRatePercent(asset)});
+    }
+    return rows;
+}
+
+std::vector<AssetPostedLine> postedAssetLines(AppDatabase& db, const QString& voucherType, const AssetReportQuery& query)
+{
+    std::vector<AssetPostedLine> lines;
+    for (ReadLine& read : readLines(db, voucherType, query))
+        lines.push_back(std::move(read.posted));
+    return lines;
+}
+
+std::vector<AssetAcquisitionReportRow> loadAcquisitions(AppDatabase& db, const AssetReportQuery& query)
+{
+    std::vector<AssetAcquisitionReportRow> rows;
+    for (const ReadLine& read : readLines(db, QString(AssetVoucherType::acquisition), query)) {
+        const AssetVoucher& voucher = read.posted.voucher;
+        const double rate = voucher.exchangeRate;
+        rows.push_back({read.posted.asset ? read.posted.asset->code : kDash, read.posted.asset ? read.posted.asset->name : kDash,
+                        read.category, inVoucherCurrency(read.posted.line.amount, rate), inVoucherCurrency(voucher.totalAmount, rate),
+                        read.currency, voucher.voucherDate, voucher.voucherNo, read.paymentAccount, read.supplier});
+    }
+    return rows;
+}
+
+std::vector<AssetDisposalReportRow> loadDisposals(AppDatabase& db, const AssetReportQuery& query)
+{
+    std::vector<AssetDisposalReportRow> rows;
+    for (const ReadLine& read : readLines(db, QString(AssetVoucherType::disposal), query)) {
+        const AssetVoucher& voucher = read.posted.voucher;
+        const AssetVoucherLine& line = read.posted.line;
+        const double rate = voucher.exchangeRate;
+        rows.push_back({read.posted.asset ? read.posted.asset->code : kDash, read.posted.asset ? read.posted.asset->name : kDash,
+                        read.category, read.posted.asset ? read.posted.asset->originalCost : 0.0, line.accumulatedAtPost,
+                        line.bookValue, inVoucherCurrency(line.amount, rate), inVoucherCurrency(line.amount - line.bookValue, rate),
+                        line.disposalType.value_or(QString(DisposalType::sale)), read.currency, voucher.voucherDate,
+                        voucher.voucherNo});
+    }
+    return rows;
+}
+
+std::vector<AssetMaintenanceReportRow> loadMaintenance(AppDatabase& db, const AssetReportQuery& query)
+{
+    const ReportSqlFilter filter = maintenanceFilter(query);
+    SqlArgs args = filter.variables();
+    QString sql = QStringLiteral("SELECT %1, f.code AS asset_code, f.name AS asset_name, c.name_en AS category_name, a.name AS vendor "
+                                 "FROM asset_maintenances m "
+                                 "LEFT JOIN fixed_assets f ON f.id = m.asset_id AND f.tenant_id = m.tenant_id AND f.is_deleted = 0 "
+                                 "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = m.tenant_id "
+                                 "LEFT JOIN accounts a ON a.id = m.vendor_account_id AND a.tenant_id = m.tenant_id ")
+                      .arg(columnsOf(AssetMaintenancesTable::schema(), QStringLiteral("m"))) +
+                  filter.where() + QStringLiteral(" ORDER BY m.maintenance_date DESC, m.rowid DESC");
+    sql += pageClause(query, args);
+    const SqlResult result = db.customSelect(sql, args);
+    const auto records = db.assetMaintenances().mapRows(result, QStringLiteral("m"));
+    std::vector<AssetMaintenanceReportRow> rows;
+    rows.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ReportSqlRow row(result, i);
+        const AssetMaintenance& record = records[i];
+        QString provider = textOr(row.value(QStringLiteral("vendor")), QString());
+        if (provider.isEmpty())
+            provider = trimmedOrNone(record.vendorName);
+        if (provider.isEmpty())
+            provider = trimmedOrNone(record.performedBy);
+        if (provider.isEmpty())
+            provider = kDash;
+        rows.push_back({textOr(row.value(QStringLiteral("asset_code")), kDash), textOr(row.value(QStringLiteral("asset_name")), kDash),
+                        textOr(row.value(QStringLiteral("category_name")), kDash), record.cost, record.maintenanceDate,
+                        record.description.value_or(kDash), record.maintenanceNo.value_or(kDash), record.maintenanceType, provider,
+                        record.status});
+    }
+    return rows;
+}
+
+qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetReportQuery& query)
+{
+    switch (report) {
+    case AssetReport::Register:
+    case AssetReport::Depreciation:
+        return countOf(db, QStringLiteral("SELECT COUNT(*) FROM fixed_assets WHERE tenant_id = ? AND is_deleted = 0"), {query.tenantId});
+    case AssetReport::Valuation:
+        return countOf(db,
+                       QStringLiteral("SELECT COUNT(*) FROM fixed_assets WHERE tenant_id = ? AND is_deleted = 0 AND acquisition_date <= ?"),
+                       {query.tenantId, endValue(asOfEnd(query))});
+    case AssetReport::Acquisitions:
+    case AssetReport::Disposals: {
+        const QString type = report == AssetReport::Acquisitions ? QString(AssetVoucherType::acquisition) : QString(AssetVoucherType::disposal);
+        const LineStatement statement = lineStatement(type, query, true);
+        return countOf(db, statement.sql, statement.args);
+    }
+    case AssetReport::Maintenance: {
+        const ReportSqlFilter filter = maintenanceFilter(query);
+        return countOf(db, QStringLiteral("SELECT COUNT(*) FROM asset_maintenances m ") + filter.where(), filter.variables());
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,411 @@
+// The rows of the fixed-asset reports over vouchers and records written through the services:
+// whole-day ranges, posted and live rows only, the tenant's own, figures as of a day, amounts
+// back in the voucher's currency, and pages that are windows of the whole list.
+#include "asset_fixture.h"
+#include "domain/assets/asset_maintenance_service.h"
+#include "domain/reports/asset_report_queries.h"
+
+namespace asset_report_queries_test {
+
+class AssetReportTest : public AssetTest {
+protected:
+    void SetUp() override
+    {
+        AssetTest::SetUp();
+        addCurrency(QStringLiteral("AFN"), 1.0, true);
+        usd = addCurrency(QStringLiteral("USD"), 70.0, false);
+        cash = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant,
+                                     QStringLiteral("asset"))
+                   .id;
+        vendor = addParty(QStringLiteral("vendor"), QStringLiteral("Kabul Motors"));
+        db().fixedAssetCategories().insert(
+            FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant, QStringLiteral("EQ"), QStringLiteral("Equipment")));
+    }
+
+    QString asset(const QString& code, double cost, const QDateTime& acquired = QDateTime(QDate(2026, 1, 10), QTime(12, 0)))
+    {
+        FixedAssetInput input = assetInput(code, cost);
+        input.acquisitionDate = acquired;
+        input.putToUseDate = acquired;
+        return service().registerAsset(input);
+    }
+
+    QString acquire(const QString& assetId, double amount, const QDateTime& when, bool post = true,
+                    std::optional<QString> currency = std::nullopt)
+    {
+        return vouchers().saveAcquisition({.counterAccountId = cash,
+                                           .currencyId = std::move(currency),
+                                           .voucherDate = when,
+                                           .lines = {{.amount = amount, .assetId = assetId}},
+                                           .post = post,
+                                           .vendorAccountId = vendor});
+    }
+
+    QString depreciate(const QString& assetId, double amount, const QDate& month)
+    {
+        const FixedAsset row = *db().fixedAssets().findByKey(assetId);
+        const QDateTime from(QDate(month.year(), month.month(), 1), QTime(0, 0));
+        const QDateTime to(QDate(month.year(), month.month(), month.daysInMonth()), QTime(0, 0));
+        return vouchers().saveDepreciation(to, {{.amount = amount, .asset = row, .months = 1, .periodFrom = from, .periodTo = to}},
+                                           {}, from, to, true);
+    }
+
+    QString dispose(const QString& assetId, double proceeds, const QDateTime& when)
+    {
+        return vouchers().saveDisposal({.counterAccountId = cash,
+                                        .voucherDate = when,
+                                        .lines = {{.amount = proceeds, .assetId = assetId, .disposalType = QStringLiteral("sale")}},
+                                        .post = true});
+    }
+
+    QString maintain(const QString& assetId, double cost, bool capitalize, bool post, const QDateTime& when)
+    {
+        return AssetMaintenanceService(db(), tenant)
+            .save({.assetId = assetId,
+                   .maintenanceDate = when,
+                   .maintenanceType = QStringLiteral("upgrade"),
+                   .cost = cost,
+                   .capitalize = capitalize,
+                   .counterAccountId = cash,
+                   .post = post});
+    }
+
+    AssetReportQuery range(std::optional<QDate> from, std::optional<QDate> to) const
+    {
+        AssetReportQuery query{.tenantId = tenant};
+        if (from)
+            query.from = QDateTime(*from, QTime(12, 0));
+        if (to)
+            query.to = QDateTime(*to, QTime(0, 0));
+        return query;
+    }
+
+    FixedAsset stored(const QString& id) { return *db().fixedAssets().findByKey(id); }
+
+    QString usd;
+    QString cash;
+    QString vendor;
+};
+
+// The day's own seconds count at both ends, the next day's do not; drafts, deleted vouchers and
+// another tenant's never count.
+TEST_F(AssetReportTest, RangesCoverWholeDaysOfPostedLiveVouchersOfTheTenant)
+{
+    const QString a = asset(QStringLiteral("A"), 0.0);
+    const QString b = asset(QStringLiteral("B"), 0.0);
+    const QString c = asset(QStringLiteral("C"), 0.0);
+    const QString d = asset(QStringLiteral("D"), 0.0);
+    const QString e = asset(QStringLiteral("E"), 0.0);
+    acquire(a, 100.0, QDateTime(QDate(2026, 3, 1), QTime(0, 5)));   // AA-000001
+    acquire(b, 200.0, QDateTime(QDate(2026, 3, 31), QTime(23, 30))); // AA-000002
+    acquire(c, 300.0, QDateTime(QDate(2026, 4, 1), QTime(0, 10)));   // AA-000003
+    acquire(d, 400.0, QDateTime(QDate(2026, 3, 15), QTime(9, 0)), false);
+    vouchers().remove(acquire(e, 500.0, QDateTime(QDate(2026, 3, 16), QTime(9, 0))));
+    db().assetVouchers().insert([&] {
+        auto row = AssetVouchersCompanion::insert(QStringLiteral("foreign"), otherTenant, QStringLiteral("acquisition"),
+                                                  QStringLiteral("AA-900000"));
+        row.status = QStringLiteral("posted");
+        row.voucherDate = QDateTime(QDate(2026, 3, 10), QTime(9, 0));
+        return row;
+    }());
+    db().assetVoucherLines().insert(
+        AssetVoucherLinesCompanion::insert(QStringLiteral("foreign-line"), otherTenant, QStringLiteral("foreign"), a));
+
+    struct Case {
+        std::optional<QDate> from;
+        std::optional<QDate> to;
+        QStringList numbers;
+    };
+    const std::vector<Case> cases{
+        {QDate(2026, 3, 1), QDate(2026, 3, 31), {QStringLiteral("AA-000001"), QStringLiteral("AA-000002")}},
+        {QDate(2026, 3, 2), QDate(2026, 4, 1), {QStringLiteral("AA-000002"), QStringLiteral("AA-000003")}},
+        {QDate(2026, 4, 1), std::nullopt, {QStringLiteral("AA-000003")}},
+        {std::nullopt, QDate(2026, 2, 28), {}},
+        {std::nullopt, std::nullopt, {QStringLiteral("AA-000001"), QStringLiteral("AA-000002"), QStringLiteral("AA-000003")}},
+    };
+    for (const Case& test : cases) {
+        const AssetReportQuery query = range(test.from, test.to);
+        QStringList numbers;
+        for (const AssetAcquisitionReportRow& row : loadAcquisitions(db(), query))
+            numbers << row.voucherNo;
+        EXPECT_EQ(numbers, test.numbers) << (test.from ? test.from->toString().toStdString() : "-") << " "
+                                         << (test.to ? test.to->toString().toStdString() : "-");
+        EXPECT_EQ(assetReportRowCount(db(), AssetReport::Acquisitions, query), test.numbers.size());
+        QStringList postedNumbers;
+        for (const AssetPostedLine& line : postedAssetLines(db(), QStringLiteral("acquisition"), query))
+            postedNumbers << line.voucher.voucherNo;
+        EXPECT_EQ(postedNumbers, test.numbers);
+    }
+}
+
+TEST_F(AssetReportTest, InRangeTakesFromsDayFromMidnightAndTosToItsLastSecond)
+{
+    const QDateTime from(QDate(2026, 3, 1), QTime(15, 0));
+    const QDateTime to(QDate(2026, 3, 31), QTime(8, 0));
+    struct Case {
+        QDateTime moment;
+        bool inRange;
+    };
+    for (const Case& test : std::vector<Case>{{QDateTime(QDate(2026, 3, 1), QTime(0, 0)), true},
+                                              {QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59)), false},
+                                              {QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59)), true},
+                                              {QDateTime(QDate(2026, 4, 1), QTime(0, 0)), false}}) {
+        EXPECT_EQ(assetReportInRange(test.moment, from, to), test.inRange) << test.moment.toString().toStdString();
+        EXPECT_TRUE(assetReportInRange(test.moment, std::nullopt, std::nullopt));
+    }
+}
+
+// Amounts are stored in base currency: a rate above 0 takes them back to the voucher's currency.
+TEST_F(AssetReportTest, AcquisitionRowsShowTheVoucherCurrencyAndTheirLookups)
+{
+    const QString truck = asset(QStringLiteral("TRUCK"), 0.0);
+    const QString lost = asset(QStringLiteral("LOST"), 0.0);
+    const QString dollars = acquire(truck, 100.0, QDateTime(QDate(2026, 2, 1), QTime(10, 0)), true, usd);
+    const QString stale = acquire(lost, 7000.0, QDateTime(QDate(2026, 2, 2), QTime(10, 0)));
+    // A rate of 0 (an old file's) shows the stored amounts; an asset row gone shows dashes.
+    AssetVouchersCompanion noRate;
+    noRate.exchangeRate = 0.0;
+    noRate.currencyId = usd;
+    noRate.vendorAccountId = QStringLiteral("nobody");
+    db().assetVouchers().update(noRate, QStringLiteral("\"id\" = ?"), {stale});
+    db().customStatement(QStringLiteral("DELETE FROM fixed_assets WHERE id = ?"), {lost});
+
+    const auto rows = loadAcquisitions(db(), range(std::nullopt, std::nullopt));
+    const std::vector<AssetAcquisitionReportRow> expected{
+        {QStringLiteral("TRUCK"), QStringLiteral("Asset TRUCK"), QStringLiteral("Equipment"), 100.0, 100.0, QStringLiteral("USD"),
+         db().assetVouchers().findByKey(dollars)->voucherDate, QStringLiteral("AA-000001"), QStringLiteral("Cash"),
+         QStringLiteral("Kabul Motors")},
+        {QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("—"), 7000.0, 7000.0, QStringLiteral("USD"),
+         db().assetVouchers().findByKey(stale)->voucherDate, QStringLiteral("AA-000002"), QStringLiteral("Cash"), QStringLiteral("—")},
+    };
+    EXPECT_EQ(rows, expected);
+    // The line itself holds the base amount.
+    EXPECT_DOUBLE_EQ(db().assetVoucherLines().select(Query{.where = QStringLiteral("voucher_id = ?"), .args = {dollars}})[0].amount,
+                     7000.0);
+}
+
+TEST_F(AssetReportTest, DisposalRowsKeepBaseFiguresAndCallAMissingTypeASale)
+{
+    const QString desk = asset(QStringLiteral("DESK"), 0.0);
+    acquire(desk, 10000.0, QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    depreciate(desk, 6000.0, QDate(2026, 1, 1));
+    const QString sold = dispose(desk, 5000.0, QDateTime(QDate(2026, 2, 3), QTime(10, 0)));
+    AssetVoucherLinesCompanion untyped;
+    untyped.disposalType = std::optional<QString>();
+    db().assetVoucherLines().update(untyped, QStringLiteral("\"voucher_id\" = ?"), {sold});
+
+    const std::vector<AssetDisposalReportRow> expected{{QStringLiteral("DESK"), QStringLiteral("Asset DESK"), QStringLiteral("Equipment"),
+                                                        stored(desk).originalCost, 6000.0, 4000.0, 5000.0, 1000.0,
+                                                        QStringLiteral("sale"), QStringLiteral("AFN"),
+                                                        db().assetVouchers().findByKey(sold)->voucherDate, QStringLiteral("AD-000001")}};
+    EXPECT_EQ(loadDisposals(db(), range(std::nullopt, std::nullopt)), expected);
+    EXPECT_EQ(assetReportRowCount(db(), AssetReport::Disposals, range(QDate(2026, 2, 4), std::nullopt)), 0);
+}
+
+// The register and the depreciation report show the figures as they stand; a disposed asset
+// charges nothing a month and is worth nothing in the valuation.
+TEST_F(AssetReportTest, RegisterAndDepreciationRowsFromTheStoredFigures)
+{
+    const QString desk = asset(QStringLiteral("DESK"), 0.0);
+    const QString idle = asset(QStringLiteral("IDLE"), 1200.0);
+    const QString gone = asset(QStringLiteral("GONE"), 0.0);
+    acquire(desk, 6000.0, QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    acquire(gone, 3000.0, QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    depreciate(desk, 100.0, QDate(2026, 2, 1));
+    depreciate(desk, 100.0, QDate(2026, 3, 1));
+    depreciate(gone, 500.0, QDate(2026, 2, 1));
+    dispose(gone, 1000.0, QDateTime(QDate(2026, 4, 2), QTime(10, 0)));
+
+    const auto reg = loadAssetRegister(db(), {.tenantId = tenant});
+    ASSERT_EQ(reg.size(), 3u);
+    EXPECT_EQ(reg[0], (AssetRegisterReportRow{stored(desk), QStringLiteral("Equipment"), QStringLiteral("—"), 6000.0, 200.0, 5800.0,
+                                              monthlyDepreciation(QStringLiteral("straight_line"), 60, 6000.0, {.accumulated = 200.0})}));
+    EXPECT_EQ(reg[1].asset.code, QStringLiteral("GONE"));
+    EXPECT_EQ(reg[1].monthlyCharge, 0.0);
+    EXPECT_EQ(reg[2].monthlyCharge, 20.0);
+
+    const auto march = loadAssetDepreciation(db(), range(QDate(2026, 3, 1), QDate(2026, 3, 31)));
+    ASSERT_EQ(march.size(), 3u);
+    const QDateTime marchFrom(QDate(2026, 3, 1), QTime(0, 0));
+    const QDateTime marchTo(QDate(2026, 3, 31), QTime(0, 0));
+    EXPECT_EQ(march[0], (AssetDepreciationReportRow{stored(desk), QStringLiteral("Equipment"), QStringLiteral("straight_line"), 100.0,
+                                                    marchFrom, marchTo, 200.0, 5800.0, 20.0}));
+    const FixedAsset goneRow = stored(gone);
+    EXPECT_EQ(march[1], (AssetDepreciationReportRow{goneRow, QStringLiteral("Equipment"), QStringLiteral("straight_line"), 0.0,
+                                                    std::nullopt, std::nullopt, goneRow.accumulatedDepreciation,
+                                                    goneRow.originalCost - goneRow.accumulatedDepreciation, 20.0}));
+    const auto whole = loadAssetDepreciation(db(), range(std::nullopt, std::nullopt));
+    EXPECT_EQ(whole[0].currentPeriod, 200.0);
+    EXPECT_EQ(whole[0].periodFrom, QDateTime(QDate(2026, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(whole[0].periodTo, marchTo);
+
+    const auto valuation = loadAssetValuation(db(), {.tenantId = tenant});
+    EXPECT_EQ(valuation[1].asset.code, QStringLiteral("GONE"));
+    EXPECT_EQ(valuation[1].bookValue, 0.0);
+    EXPECT_EQ(valuation[1].disposal, 2500.0);
+    EXPECT_EQ(valuation[0].bookValue, 5800.0);
+}
+
+// At a past day the valuation reads that day's figures: assets acquired later are left out,
+// later depreciation and capitalised cost are taken back, a later disposal has not happened.
+TEST_F(AssetReportTest, ValuationAtADayReadsThatDaysBookValue)
+{
+    const QString desk = asset(QStringLiteral("DESK"), 0.0, QDateTime(QDate(2026, 1, 31), QTime(16, 0)));
+    const QString late = asset(QStringLiteral("LATE"), 900.0, QDateTime(QDate(2026, 2, 1), QTime(8, 0)));
+    acquire(desk, 6000.0, QDateTime(QDate(2026, 1, 31), QTime(16, 0)));
+    depreciate(desk, 100.0, QDate(2026, 2, 1));
+    maintain(desk, 400.0, true, true, QDateTime(QDate(2026, 2, 20), QTime(10, 0)));
+    maintain(desk, 250.0, true, false, QDateTime(QDate(2026, 2, 21), QTime(10, 0)));
+    depreciate(desk, 110.0, QDate(2026, 3, 1));
+    dispose(desk, 3000.0, QDateTime(QDate(2026, 4, 5), QTime(10, 0)));
+    ASSERT_EQ(stored(desk).originalCost, 6400.0);
+
+    struct Case {
+        QDate asOf;
+        QStringList codes;
+        double additions;
+        double accumulated;
+        double currentDepreciation;
+        double disposal;
+        double bookValue;
+    };
+    const std::vector<Case> cases{
+        {QDate(2026, 1, 31), {QStringLiteral("DESK")}, 0.0, 0.0, 0.0, 0.0, 6000.0},
+        {QDate(2026, 2, 28), {QStringLiteral("DESK"), QStringLiteral("LATE")}, 400.0, 100.0, 100.0, 0.0, 6300.0},
+        {QDate(2026, 3, 31), {QStringLiteral("DESK"), QStringLiteral("LATE")}, 400.0, 210.0, 210.0, 0.0, 6190.0},
+        {QDate(2026, 4, 5), {QStringLiteral("DESK"), QStringLiteral("LATE")}, 400.0, 210.0, 210.0, 6190.0, 0.0},
+    };
+    for (const Case& test : cases) {
+        AssetReportQuery query{.tenantId = tenant, .to = QDateTime(test.asOf, QTime(0, 0))};
+        const auto rows = loadAssetValuation(db(), query);
+        QStringList codes;
+        for (const auto& row : rows)
+            codes << row.asset.code;
+        ASSERT_EQ(codes, test.codes) << test.asOf.toString().toStdString();
+        EXPECT_EQ(assetReportRowCount(db(), AssetReport::Valuation, query), test.codes.size());
+        const AssetValuationReportRow expected{stored(desk), QStringLiteral("Equipment"), QStringLiteral("—"), QStringLiteral("AFN"),
+                                               6400.0 - test.additions, test.additions, test.accumulated, test.currentDepreciation,
+                                               test.disposal, test.bookValue};
+        EXPECT_EQ(rows[0], expected) << test.asOf.toString().toStdString();
+    }
+}
+
+TEST_F(AssetReportTest, MaintenanceRowsNameTheProviderByItsFallBacks)
+{
+    const QString van = asset(QStringLiteral("VAN"), 800.0);
+    setAssetState(van, QStringLiteral("active"));
+    const QString gone = asset(QStringLiteral("GONE"), 800.0);
+    setAssetState(gone, QStringLiteral("active"));
+    struct Case {
+        std::optional<QString> vendorAccount;
+        QString vendorName;
+        QString performedBy;
+        QString provider;
+    };
+    const std::vector<Case> cases{
+        {vendor, QStringLiteral("Ignored"), QStringLiteral("Ignored"), QStringLiteral("Kabul Motors")},
+        {std::nullopt, QStringLiteral("  Garage  "), QStringLiteral("Nabi"), QStringLiteral("Garage")},
+        {std::nullopt, QStringLiteral("  "), QStringLiteral(" Nabi "), QStringLiteral("Nabi")},
+        {std::nullopt, QStringLiteral(" "), QStringLiteral(" "), QStringLiteral("—")},
+    };
+    AssetMaintenanceService records(db(), tenant);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        records.save({.assetId = van,
+                      .maintenanceDate = QDateTime(QDate(2026, 5, int(i) + 1), QTime(9, 0)),
+                      .maintenanceType = QStringLiteral("repair"),
+                      .description = QStringLiteral("Oil"),
+                      .cost = 10.0 * double(i + 1),
+                      .vendorName = cases[i].vendorName,
+                      .vendorAccountId = cases[i].vendorAccount,
+                      .performedBy = cases[i].performedBy});
+    records.save({.assetId = gone, .maintenanceDate = QDateTime(QDate(2026, 6, 1), QTime(9, 0)), .maintenanceType = QStringLiteral("service")});
+    FixedAssetsCompanion deleted;
+    deleted.isDeleted = true;
+    db().fixedAssets().update(deleted, QStringLiteral("\"id\" = ?"), {gone});
+
+    const auto rows = loadMaintenance(db(), range(std::nullopt, std::nullopt));
+    ASSERT_EQ(rows.size(), cases.size() + 1);
+    EXPECT_EQ(rows[0], (AssetMaintenanceReportRow{QStringLiteral("—"), QStringLiteral("—"), QStringLiteral("—"), 0.0,
+                                                  QDateTime(QDate(2026, 6, 1), QTime(9, 0)), QStringLiteral("—"),
+                                                  QStringLiteral("MT-000005"), QStringLiteral("service"), QStringLiteral("—"),
+                                                  QStringLiteral("draft")}));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const AssetMaintenanceReportRow& row = rows[cases.size() - i];
+        EXPECT_EQ(row, (AssetMaintenanceReportRow{QStringLiteral("VAN"), QStringLiteral("Asset VAN"), QStringLiteral("Equipment"),
+                                                  10.0 * double(i + 1), QDateTime(QDate(2026, 5, int(i) + 1), QTime(9, 0)),
+                                                  QStringLiteral("Oil"), QStringLiteral("MT-00000%1").arg(i + 1), QStringLiteral("repair"),
+                                                  cases[i].provider, QStringLiteral("draft")}))
+            << i;
+    }
+    EXPECT_EQ(loadMaintenance(db(), range(QDate(2026, 5, 2), QDate(2026, 5, 3))).size(), 2u);
+    EXPECT_EQ(assetReportRowCount(db(), AssetReport::Maintenance, range(QDate(2026, 5, 2), QDate(2026, 5, 3))), 2);
+}
+
+TEST_F(AssetReportTest, AnnualRateByMethodLifeAndCost)
+{
+    struct Case {
+        QString method;
+        qint64 life;
+        double cost;
+        double salvage;
+        double wdv;
+        double rate;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("straight_line"), 60, 12000.0, 2000.0, 0.0, 10000.0 / 12000.0 * (12.0 / 60.0) * 100.0},
+        {QStringLiteral("declining_balance"), 48, 1000.0, 0.0, 0.0, 25.0},
+        {QStringLiteral("written_down_value"), 60, 1000.0, 0.0, 30.0, 30.0},
+        {QStringLiteral("none"), 60, 1000.0, 0.0, 30.0, 0.0},
+        {QStringLiteral("straight_line"), 0, 1000.0, 0.0, 0.0, 0.0},
+        {QStringLiteral("straight_line"), 60, 0.0, 0.0, 0.0, 0.0},
+        {QStringLiteral("straight_line"), 60, 1000.0, 1000.0, 0.0, 0.0},
+    };
+    for (const Case& test : cases) {
+        FixedAsset row;
+        row.depreciationMethod = test.method;
+        row.usefulLifeMonths = test.life;
+        row.originalCost = test.cost;
+        row.salvageValue = test.salvage;
+        row.wdvRatePercent = test.wdv;
+        EXPECT_DOUBLE_EQ(assetAnnualRatePercent(row), test.rate) << test.method.toStdString() << " " << test.life;
+    }
+}
+
+// Each report's page is the same window of its whole list, and its count the whole list's size.
+TEST_F(AssetReportTest, APageIsAWindowOfTheWholeListAndTheCountItsSize)
+{
+    for (int i = 0; i < 7; ++i) {
+        const QString id = asset(QStringLiteral("P%1").arg(i), 0.0);
+        acquire(id, 100.0 + i, QDateTime(QDate(2026, 1, 10 + i), QTime(10, 0)));
+        maintain(id, 5.0, false, false, QDateTime(QDate(2026, 2, 1 + i), QTime(10, 0)));
+        if (i % 2 == 0)
+            dispose(id, 50.0, QDateTime(QDate(2026, 3, 1 + i), QTime(10, 0)));
+    }
+    AssetReportQuery whole{.tenantId = tenant};
+    AssetReportQuery page = whole;
+    page.page = ReportPageRequest{.offset = 2, .limit = 3};
+    const auto window = [](const auto& rows) {
+        return std::vector<std::decay_t<decltype(rows[0])>>(rows.begin() + 2, rows.begin() + std::min<std::size_t>(5, rows.size()));
+    };
+    EXPECT_EQ(loadAssetRegister(db(), page), window(loadAssetRegister(db(), whole)));
+    EXPECT_EQ(loadAssetValuation(db(), page), window(loadAssetValuation(db(), whole)));
+    EXPECT_EQ(loadAssetDepreciation(db(), page), window(loadAssetDepreciation(db(), whole)));
+    EXPECT_EQ(loadAcquisitions(db(), page), window(loadAcquisitions(db(), whole)));
+    EXPECT_EQ(loadDisposals(db(), page), window(loadDisposals(db(), whole)));
+    EXPECT_EQ(loadMaintenance(db(), page), window(loadMaintenance(db(), whole)));
+    struct Count {
+        AssetReport report;
+        std::size_t rows;
+    };
+    for (const Count& count : std::vector<Count>{{AssetReport::Register, loadAssetRegister(db(), whole).size()},
+                                                 {AssetReport::Valuation, loadAssetValuation(db(), whole).size()},
+                                                 {AssetReport::Depreciation, loadAssetDepreciation(db(), whole).size()},
+                                                 {AssetReport::Acquisitions, loadAcquisitions(db(), whole).size()},
+                                                 {AssetReport::Disposals, loadDisposals(db(), whole).size()},
+                                                 {AssetReport::Maintenance, loadMaintenance(db(), whole).size()}})
+        EXPECT_EQ(assetReportRowCount(db(), count.report, whole), qint64(count.rows)) << int(count.report);
+    EXPECT_EQ(loadDisposals(db(), whole).size(), 4u);
+    EXPECT_EQ(loadAssetRegister(db(), {.tenantId = otherTenant}).size(), 0u);
+}
+
+} // namespace asset_report_queries_test
