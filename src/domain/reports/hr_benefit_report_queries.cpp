@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "domain/hr/hr_rules.h"
-#include "domain/payroll/employee_advance_service.h"
 
 #include <algorithm>
 #include <map>
@@ -68,22 +67,22 @@ std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenant
     filter.add(QStringLiteral("a.is_deleted = 0"));
     filter.dateRange(QStringLiteral("a.advance_date"), f.scope.from, f.scope.to);
     addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f.scope);
-    // The rate of the advance's first posting, and what payslips not yet paid recovered of it.
+    // The rate of the advance's first posting, what was recovered of it (the sums of
+    // EmployeeAdvanceService::recoveredByAdvance, read for these advances only) and what payslips
+    // not yet paid recovered.
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT a.id, a.advance_number, a.advance_date, a.employee_id, COALESCE(a.department_id, e.department_id, ''),"
                        " a.amount, a.currency_id,"
                        " (SELECT c.exchange_rate_at_entry FROM currency_ledger_entries c WHERE c.reference_id = a.id"
                        "  AND c.reference_type = 'employee_advance' AND c.tenant_id = a.tenant_id ORDER BY c.rowid LIMIT 1),"
                        " COALESCE(a.paid_from_account_id, ''), a.paid_by,"
+                       " (SELECT total(w.amount) FROM employee_advance_recoveries w WHERE w.advance_id = a.id AND w.tenant_id = a.tenant_id),"
                        " (SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p"
                        "  ON p.id = v.payroll_record_id AND p.tenant_id = v.tenant_id"
                        "  WHERE v.advance_id = a.id AND v.tenant_id = a.tenant_id AND COALESCE(p.status, '') <> 'paid')"
                        " FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id ")
             + filter.where() + QStringLiteral(" ORDER BY a.advance_date DESC, a.created_at DESC, a.rowid DESC"),
         filter.variables());
-    if (result.rows.empty())
-        return {};
-    const QHash<QString, double> recovered = EmployeeAdvanceService(db, tenantId).recoveredByAdvance();
     std::vector<HrAdvanceLine> lines;
     lines.reserve(result.rows.size());
     for (const auto& row : result.rows) {
@@ -97,8 +96,8 @@ std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenant
                            positiveRate(row[7]),
                            row[8].toText(),
                            row[9].toText(),
-                           recovered.value(row[0].toText(), 0.0),
-                           row[10].toReal()};
+                           row[10].toReal(),
+                           row[11].toReal()};
         if (f.advanceStatus == QStringLiteral("due") && !line.isDue())
             continue;
         if (f.advanceStatus == QStringLiteral("received") && line.isDue())

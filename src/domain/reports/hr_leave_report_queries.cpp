@@ -19,17 +19,19 @@ ReportSqlFilter requestConditions(const QString& tenantId, const HrLeaveFilter& 
     filter.eq(QStringLiteral("r.leave_type_id"), f.leaveTypeId);
     if (applyStatus)
         filter.eq(QStringLiteral("r.status"), f.status);
+    if (f.scope.from)
+        filter.add(QStringLiteral("r.to_date >= ?"), {SqlValue(QDateTime(f.scope.from->toLocalTime().date(), QTime(0, 0)).toSecsSinceEpoch())});
     if (f.scope.to) {
         const QDateTime lastSecond(f.scope.to->toLocalTime().date(), QTime(23, 59, 59));
         filter.add(QStringLiteral("r.from_date <= ?"), {SqlValue(lastSecond.toSecsSinceEpoch())});
     }
-    if (f.scope.from)
-        filter.add(QStringLiteral("r.to_date >= ?"), {SqlValue(QDateTime(f.scope.from->toLocalTime().date(), QTime(0, 0)).toSecsSinceEpoch())});
     addHrEmployeeScope(filter, QStringLiteral("r.employee_id"), tenantId, f.scope);
     return filter;
 }
 
 const QString kColumns = QStringLiteral("r.id, r.employee_id, r.leave_type_id, r.from_date, r.to_date, r.days, r.status, r.note");
+// The summary and balances need no note: their read stays within the period index.
+const QString kFigureColumns = QStringLiteral("r.id, r.employee_id, r.leave_type_id, r.from_date, r.to_date, r.days, r.status, NULL");
 
 std::vector<HrLeaveRequestLine> linesOf(const SqlResult& result, const HrLeaveFilter& f)
 {
@@ -82,7 +84,7 @@ int hrLeaveDaysInPeriod(const QDateTime& requestFrom, const QDateTime& requestTo
 std::vector<HrLeaveRequestLine> loadHrLeaveRequests(AppDatabase& db, const QString& tenantId, const HrLeaveFilter& f)
 {
     const ReportSqlFilter filter = requestConditions(tenantId, f, false);
-    return linesOf(db.customSelect(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM leave_requests r ") + filter.where()
+    return linesOf(db.customSelect(QStringLiteral("SELECT ") + kFigureColumns + QStringLiteral(" FROM leave_requests r ") + filter.where()
                                        + QStringLiteral(" ORDER BY r.from_date DESC, r.id"),
                                    filter.variables()),
                    f);

@@ -1,5 +1,6 @@
 #include "domain/reports/hr_benefit_report_queries.h"
 #include "domain/reports/hr_leave_report_queries.h"
+#include "domain/payroll/employee_advance_service.h"
 
 #include "support/business_file.h"
 
@@ -325,6 +326,9 @@ TEST_F(HrBenefitReportsTest, AdvancesCarryTheirPostingRateAndWhatUnpaidPayslipsR
         {"a1", "ADV-a1", d5, "e1", "d1", 100, QStringLiteral("usd"), 80.0, "cash1", "cash", 50, 20},
     };
     EXPECT_EQ(lines, expected) << "outside the range, a deleted employee's, a deleted and another tenant's advance never show";
+    const QHash<QString, double> byService = EmployeeAdvanceService(db(), kTenant).recoveredByAdvance();
+    for (const HrAdvanceLine& line : lines)
+        EXPECT_DOUBLE_EQ(line.recovered, byService.value(line.id, 0.0)) << "the advances tab's own sums: " << line.id.toStdString();
     struct Figures {
         const char* id;
         double due;
