@@ -84,10 +84,15 @@ int hrLeaveDaysInPeriod(const QDateTime& requestFrom, const QDateTime& requestTo
 std::vector<HrLeaveRequestLine> loadHrLeaveRequests(AppDatabase& db, const QString& tenantId, const HrLeaveFilter& f)
 {
     const ReportSqlFilter filter = requestConditions(tenantId, f, false);
-    return linesOf(db.customSelect(QStringLiteral("SELECT ") + kFigureColumns + QStringLiteral(" FROM leave_requests r ") + filter.where()
-                                       + QStringLiteral(" ORDER BY r.from_date DESC, r.id"),
-                                   filter.variables()),
-                   f);
+    // Ordered here: an ORDER BY in SQL walks the list index over every earlier request instead.
+    std::vector<HrLeaveRequestLine> lines =
+        linesOf(db.customSelect(QStringLiteral("SELECT ") + kFigureColumns + QStringLiteral(" FROM leave_requests r ") + filter.where(),
+                                filter.variables()),
+                f);
+    std::sort(lines.begin(), lines.end(), [](const HrLeaveRequestLine& a, const HrLeaveRequestLine& b) {
+        return a.fromDate != b.fromDate ? a.fromDate > b.fromDate : a.id < b.id;
+    });
+    return lines;
 }
 
 HrLeaveTotals loadHrLeaveTransactionTotals(AppDatabase& db, const QString& tenantId, const HrLeaveFilter& f)
