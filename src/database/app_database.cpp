@@ -453,6 +453,10 @@ void AppDatabase::createIndexes()
         executor().execute(QStringLiteral("DROP INDEX idx_attendance_records_day"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_records_day ON attendance_records (tenant_id, date, shift_id,"
                                       " employee_id, status, check_in_minutes, check_out_minutes)"));
+    // The attendance summary counts each employee's rows of a period by status: walked per
+    // employee in date order, its groups need no sort.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_records_employee ON attendance_records (tenant_id,"
+                                      " employee_id, date, status)"));
     // The employees list: a tenant's live staff by name, a page read along it and counted from it.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0"));
