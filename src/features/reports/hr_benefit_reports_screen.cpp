@@ -200,6 +200,9 @@ QList<ReportTabSpec> hrBenefitReportTabs()
                   << optionsChip("loanStatus", "status",
                                  {{QStringLiteral("assetStatusActive"), QStringLiteral("active")},
                                   {QStringLiteral("hrLoanSettled"), QStringLiteral("settled")}});
+    // Fifteen columns are tight on a laptop: the user may hide those he does not read.
+    loans.columnsKey = QStringLiteral("rep_cols_hr_loans");
+    advances.columnsKey = QStringLiteral("rep_cols_hr_advances");
     loans.compute = [](AppDatabase& db, const ReportParams& params) {
         const HrLookups lookups = HrLookups::load(db, params.tenant);
         return hrLoanModel(loadHrLoans(db, params.tenant, benefitFilterOf(params)), lookups, params.tr);
