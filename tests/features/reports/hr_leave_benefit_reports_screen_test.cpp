@@ -288,4 +288,14 @@ TEST_F(HrLeaveBenefitReportsScreenTest, EachTabPrintsItsTableWithThePeriod)
     }
 }
 
+TEST(HrLeaveStatusLabel, AnyStatusButApprovedAndRejectedReadsPending)
+{
+    const TranslateFunction keys = [](const QString& key) { return key; };
+    const std::vector<std::pair<QString, QString>> cases{{"approved", "leaveApproved"}, {"rejected", "leaveRejected"},
+                                                         {"pending", "leavePending"},   {"Pending", "leavePending"},
+                                                         {"Approved", "leavePending"},  {"", "leavePending"}};
+    for (const auto& [status, key] : cases)
+        EXPECT_EQ(hrLeaveStatusLabel(status, keys), key) << status.toStdString();
+}
+
 } // namespace hr_leave_benefit_reports_screen_test
