@@ -446,9 +446,20 @@ void AppDatabase::createIndexes()
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_login_activities_time ON login_activities (login_at)"));
-    // A shift's attendance sheet reads one day of the tenant's rows, whatever the book's size.
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_attendance_records_day ON attendance_records (tenant_id, date, shift_id)"));
+    // A shift's attendance sheet reads one day of the tenant's rows, whatever the book's size. The
+    // employee, status and clock times ride along for the attendance reports, whose counts and
+    // totals over a period then read no row of the table. A file with the narrower index has it
+    // rebuilt once; the engine's own copy of the schema is asked, which reads no page of the file.
+    const SqlResult attendanceIndex = customSelect(QStringLiteral(
+        "SELECT count(*), total(name = 'check_out_minutes') FROM pragma_index_info('idx_attendance_records_day')"));
+    if (attendanceIndex.rows.front()[0].toInt() > 0 && attendanceIndex.rows.front()[1].toReal() == 0.0)
+        executor().execute(QStringLiteral("DROP INDEX idx_attendance_records_day"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_records_day ON attendance_records (tenant_id, date, shift_id,"
+                                      " employee_id, status, check_in_minutes, check_out_minutes)"));
+    // The attendance summary counts each employee's rows of a period by status: walked per
+    // employee in date order, its groups need no sort.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_records_employee ON attendance_records (tenant_id,"
+                                      " employee_id, date, status)"));
     // The employees list: a tenant's live staff by name, a page read along it and counted from it.
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0"));
@@ -469,6 +480,11 @@ void AppDatabase::createIndexes()
                                       "from_date DESC, id) WHERE is_deleted = 0"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_list_status ON leave_requests (tenant_id, "
                                       "status, from_date DESC, id) WHERE is_deleted = 0"));
+    // The leave reports: a tenant's live requests that reach into a period, read along the last day
+    // from the period's start and from the index alone; over ten years of 500 employees' requests
+    // the working year reads a tenth of them.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_period ON leave_requests (tenant_id, to_date, "
+                                      "from_date, employee_id, leave_type_id, status, days, id) WHERE is_deleted = 0"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) WHERE is_deleted = 0"));
     executor().execute(

@@ -26,6 +26,8 @@
 #include "features/production/auto_production_screen.h"
 #include "features/production/manual_production_screen.h"
 #include "features/reports/hr_attendance_reports_screen.h"
+#include "features/reports/hr_benefit_reports_screen.h"
+#include "features/reports/hr_leave_reports_screen.h"
 #include "features/reports/production_reports_screen.h"
 #include "features/settings/settings_state.h"
 #include "platform/business_files/active_account.h"
@@ -1146,6 +1148,34 @@ TEST_P(ScreenAuditTest, EachAttendanceReportTabFitsTheLaptopAndSpeaksTheLanguage
         ASSERT_TRUE(alive);
         EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
         audit(QStringLiteral("/reports/hr/attendance › ") + id);
+    }
+    QStringList lines;
+    for (const ScreenProblem& problem : m_problems)
+        lines << problem.screen + QStringLiteral(": ") + problem.what;
+    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+}
+
+// The leave and the benefit reports, each of their tabs picked in turn on the generated business.
+TEST_P(ScreenAuditTest, EachLeaveAndBenefitReportTabFitsTheLaptopAndSpeaksTheLanguage)
+{
+    for (const QString& route : {QStringLiteral("/reports/hr/leave"), QStringLiteral("/reports/hr/benefits")}) {
+        m_workspace->router().go(route);
+        settle(250);
+        ReportTabsScreen* screen = nullptr;
+        for (ReportTabsScreen* shown : m_window->findChildren<ReportTabsScreen*>())
+            if (shown->isVisible() && (qobject_cast<HrLeaveReportsScreen*>(shown) || qobject_cast<HrBenefitReportsScreen*>(shown)))
+                screen = shown;
+        ASSERT_NE(screen, nullptr) << route.toStdString();
+        ASSERT_EQ(screen->tabCount(), 3);
+        const QPointer<ReportTabsScreen> alive(screen);
+        for (int tab = 0; tab < 3 && alive; ++tab) {
+            const QString id = screen->state().tab(tab).id;
+            screen->selectTab(id);
+            processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
+            ASSERT_TRUE(alive);
+            EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
+            audit(route + QStringLiteral(" › ") + id);
+        }
     }
     QStringList lines;
     for (const ScreenProblem& problem : m_problems)

@@ -154,6 +154,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_asset_voucher_lines_voucher"),
                            QStringLiteral("idx_asset_vouchers_posted"),
                            QStringLiteral("idx_attendance_records_day"),
+                           QStringLiteral("idx_attendance_records_employee"),
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_auto_production_list_date"),
@@ -202,7 +203,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry_amounts"),
                            QStringLiteral("idx_leave_requests_employee"), QStringLiteral("idx_leave_requests_list"),
-                           QStringLiteral("idx_leave_requests_list_status"), QStringLiteral("idx_login_activities_time"),
+                           QStringLiteral("idx_leave_requests_list_status"), QStringLiteral("idx_leave_requests_period"),
+                           QStringLiteral("idx_login_activities_time"),
                            QStringLiteral("idx_overtime_entries_employee"), QStringLiteral("idx_overtime_entries_list"),
                            QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),
@@ -594,6 +596,36 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
         steps << row.back().toText();
     EXPECT_EQ(steps,
               QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
+}
+
+// A file with the attendance index of a shift's day alone has it rebuilt with the figures the
+// attendance reports total; those totals, the summary's counts and the leave reports' period read
+// come from an index alone.
+TEST_F(AppDatabaseTest, AFileWithTheNarrowerAttendanceIndexHasItRebuiltAndTheHrReportsReadIndexesAlone)
+{
+    db().customStatement(QStringLiteral("DROP INDEX idx_attendance_records_day"));
+    db().customStatement(QStringLiteral("CREATE INDEX idx_attendance_records_day ON attendance_records (tenant_id, date, shift_id)"));
+    reopen();
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'idx_attendance_records_day'")).scalar().toText(),
+              QStringLiteral("CREATE INDEX idx_attendance_records_day ON attendance_records (tenant_id, date, shift_id, employee_id, status,"
+                             " check_in_minutes, check_out_minutes)"));
+    const std::vector<std::pair<const char*, const char*>> plans{
+        {"SELECT count(*), total(a.check_out_minutes - a.check_in_minutes) FROM attendance_records a WHERE a.tenant_id = ?"
+         " AND a.date >= 0 AND a.date <= 9 AND a.status = 'absent'",
+         "SEARCH a USING COVERING INDEX idx_attendance_records_day (tenant_id=? AND date>? AND date<?)"},
+        {"SELECT a.employee_id, total(a.status = 'late'), count(*) FROM attendance_records a WHERE a.tenant_id = ?"
+         " AND a.date >= 0 AND a.date <= 9 AND a.employee_id IN ('e1', 'e2') GROUP BY a.employee_id",
+         "SEARCH a USING COVERING INDEX idx_attendance_records_employee (tenant_id=? AND employee_id=? AND date>? AND date<?)"},
+        {"SELECT r.id, r.employee_id, r.leave_type_id, r.from_date, r.to_date, r.days, r.status FROM leave_requests r"
+         " WHERE r.tenant_id = ? AND r.is_deleted = 0 AND r.to_date >= 0 AND r.from_date <= 9",
+         "SEARCH r USING COVERING INDEX idx_leave_requests_period (tenant_id=? AND to_date>?)"},
+    };
+    for (const auto& [sql, step] : plans) {
+        QStringList steps;
+        for (const auto& row : db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(sql), {QStringLiteral("t1")}).rows)
+            steps << row.back().toText();
+        EXPECT_TRUE(steps.contains(QString::fromLatin1(step))) << sql << "\n" << steps.join(u'\n').toStdString();
+    }
 }
 
 // An open mends the lines of received transits that still say nothing was received, and only

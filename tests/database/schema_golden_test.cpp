@@ -68,7 +68,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_asset_vouchers_posted|CREATE INDEX idx_asset_vouchers_posted ON asset_vouchers (tenant_id, voucher_type, "
         "status, voucher_date) WHERE is_deleted = 0",
         "index|idx_attendance_records_day|CREATE INDEX idx_attendance_records_day ON attendance_records (tenant_id, date, "
-        "shift_id)",
+        "shift_id, employee_id, status, check_in_minutes, check_out_minutes)",
+        "index|idx_attendance_records_employee|CREATE INDEX idx_attendance_records_employee ON attendance_records (tenant_id, "
+        "employee_id, date, status)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_auto_production_list_date|CREATE INDEX idx_auto_production_list_date ON auto_production_entries (tenant_id, "
@@ -166,6 +168,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "WHERE is_deleted = 0",
         "index|idx_leave_requests_list_status|CREATE INDEX idx_leave_requests_list_status ON leave_requests (tenant_id, status, "
         "from_date DESC, id) WHERE is_deleted = 0",
+        "index|idx_leave_requests_period|CREATE INDEX idx_leave_requests_period ON leave_requests (tenant_id, to_date, "
+        "from_date, employee_id, leave_type_id, status, days, id) WHERE is_deleted = 0",
         "index|idx_login_activities_time|CREATE INDEX idx_login_activities_time ON login_activities (login_at)",
         "index|idx_overtime_entries_employee|CREATE INDEX idx_overtime_entries_employee ON overtime_entries (employee_id, date)",
         "index|idx_overtime_entries_list|CREATE INDEX idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) "

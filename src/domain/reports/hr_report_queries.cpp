@@ -58,19 +58,19 @@ ReportSqlFilter conditionsOf(Kind kind, const QString& tenantId, const HrReportF
     return filter;
 }
 
-// The rows of a tab with their figures, the shift joined for the lateness only.
-QString linesOf(Kind kind, const QString& where)
+// The rows of a tab with their figures, the shift joined for the lateness only. For the totals
+// only the figures are selected, so the period's rows are read from the index alone.
+QString linesOf(Kind kind, const QString& where, bool figuresOnly = false)
 {
-    const QString shiftJoin = kind == Kind::LateEarly
-                                  ? QStringLiteral(" JOIN shifts s ON s.id = a.shift_id AND s.tenant_id = a.tenant_id")
-                                  : QStringLiteral(" LEFT JOIN shifts s ON s.id = a.shift_id AND s.tenant_id = a.tenant_id");
-    QString sql = QStringLiteral("SELECT a.id AS id, a.date AS d, a.employee_id AS emp, a.shift_id AS sid, a.check_in_minutes AS ci,"
-                                 " a.check_out_minutes AS co, a.status AS st, a.note AS note, ")
-                  + kWorked + QStringLiteral(" AS worked, ")
-                  + (kind == Kind::LateEarly ? lateExpression() + QStringLiteral(" AS late, ") + earlyExpression()
-                                             : QStringLiteral("0 AS late, 0"))
+    const bool lateEarly = kind == Kind::LateEarly;
+    const QString shiftJoin = lateEarly ? QStringLiteral(" JOIN shifts s ON s.id = a.shift_id AND s.tenant_id = a.tenant_id") : QString();
+    const QString row = figuresOnly ? QString()
+                                    : QStringLiteral("a.id AS id, a.date AS d, a.employee_id AS emp, a.shift_id AS sid, a.check_in_minutes AS ci,"
+                                                     " a.check_out_minutes AS co, a.status AS st, a.note AS note, ");
+    QString sql = QStringLiteral("SELECT ") + row + kWorked + QStringLiteral(" AS worked, ")
+                  + (lateEarly ? lateExpression() + QStringLiteral(" AS late, ") + earlyExpression() : QStringLiteral("0 AS late, 0"))
                   + QStringLiteral(" AS early FROM attendance_records a") + shiftJoin + u' ' + where;
-    if (kind == Kind::LateEarly)
+    if (lateEarly)
         sql = QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") WHERE late > 0 OR early > 0");
     return sql;
 }
@@ -79,7 +79,7 @@ HrLineTotals totalsOf(AppDatabase& db, Kind kind, const QString& tenantId, const
 {
     const ReportSqlFilter filter = conditionsOf(kind, tenantId, f);
     const SqlResult result = db.customSelect(QStringLiteral("SELECT count(*), total(worked), total(late), total(early) FROM (")
-                                                 + linesOf(kind, filter.where()) + u')',
+                                                 + linesOf(kind, filter.where(), true) + u')',
                                              filter.variables());
     HrLineTotals totals;
     if (!result.rows.empty()) {

@@ -33,10 +33,6 @@ ReportCell text(const QString& t)
 {
     return ReportCell::ofText(t);
 }
-ReportCell textOrDash(const QString& t)
-{
-    return ReportCell::ofText(t.isEmpty() ? kDash : t);
-}
 
 QString statusLabel(const QString& status, const TranslateFunction& tr)
 {
@@ -48,42 +44,10 @@ QString statusLabel(const QString& status, const TranslateFunction& tr)
     return found == keys.constEnd() ? status : tr(*found);
 }
 
-ReportModel modelOf(const QList<HrColumn>& columns, const char* titleKey, const char* pdf, const TranslateFunction& tr)
-{
-    ReportModel model;
-    model.title = tr(QString::fromLatin1(titleKey));
-    model.pdfFileName = QString::fromLatin1(pdf);
-    model.columns = hrColumns(columns, tr);
-    return model;
-}
-
-void addFitted(ReportModel& model, QList<ReportCell> cells)
-{
-    model.addRow(hrFitRow(std::move(cells), model.columns.size()));
-}
-
-void setFittedTotals(ReportModel& model, QList<ReportCell> cells)
-{
-    model.setTotals(hrFitRow(std::move(cells), model.columns.size()));
-}
-
-ReportModel paged(ReportModel model, qint64 rows)
-{
-    model.pagedRowCount = static_cast<int>(rows);
-    return model;
-}
-
 QString shiftName(const HrLookups& lookups, const QString& id)
 {
     const HrShiftRef* s = lookups.shift(id);
     return s ? s->name : kDash;
-}
-
-QList<ReportRow> fitted(QList<ReportRow> rows, qsizetype count)
-{
-    for (ReportRow& row : rows)
-        row.cells = hrFitRow(std::move(row.cells), count);
-    return rows;
 }
 
 // A clock over a calendar sheet, the attendance reports' mark.
@@ -102,13 +66,13 @@ QIcon attendanceIcon()
 
 ReportModel hrAttendanceSummaryModel(const std::vector<HrAttendanceCount>& counts, const HrLookups& lookups, const TranslateFunction& tr)
 {
-    ReportModel model = modelOf(kSummaryColumns, "attendanceSummaryReport", "Attendance_Summary.pdf", tr);
+    ReportModel model = hrReportModel(kSummaryColumns, "attendanceSummaryReport", "Attendance_Summary.pdf", tr);
     int present = 0, late = 0, absent = 0, leave = 0, total = 0;
     qint64 serial = 0;
     for (const HrAttendanceCount& c : counts) {
         const HrEmployeeRef* e = lookups.employee(c.employeeId);
         const double percent = hrAttendancePercent(c);
-        addFitted(model, {hrCountCell(++serial), text(e ? e->name : kDash), text(lookups.departmentOf(e)), hrCountCell(c.present),
+        hrAddFittedRow(model, {hrCountCell(++serial), text(e ? e->name : kDash), text(lookups.departmentOf(e)), hrCountCell(c.present),
                           hrCountCell(c.late), hrCountCell(c.absent), hrCountCell(c.leave), hrCountCell(c.total),
                           ReportCell::ofNumber(percent, hrNum(percent) + u'%')});
         present += c.present;
@@ -118,18 +82,18 @@ ReportModel hrAttendanceSummaryModel(const std::vector<HrAttendanceCount>& count
         total += c.total;
     }
     if (!counts.empty())
-        setFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(serial), text({}), hrCountCell(present), hrCountCell(late),
+        hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(serial), text({}), hrCountCell(present), hrCountCell(late),
                                 hrCountCell(absent), hrCountCell(leave), hrCountCell(total), text({})});
     return model;
 }
 
 ReportModel hrDailyModel(const HrLineTotals& totals, const TranslateFunction& tr)
 {
-    ReportModel model = modelOf(kDailyColumns, "dailyAttendanceReport", "Daily_Attendance.pdf", tr);
+    ReportModel model = hrReportModel(kDailyColumns, "dailyAttendanceReport", "Daily_Attendance.pdf", tr);
     if (totals.rows > 0)
-        setFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
+        hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
                                 text({}), text(hrDuration(totals.worked, tr))});
-    return paged(std::move(model), totals.rows);
+    return hrPagedModel(std::move(model), totals.rows);
 }
 
 QList<ReportRow> hrDailyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction& tr)
@@ -141,19 +105,19 @@ QList<ReportRow> hrDailyRows(const std::vector<HrAttendanceLine>& lines, int off
         const HrEmployeeRef* e = lookups.employee(l.employeeId);
         rows.append({{hrCountCell(++serial), ReportCell::ofDate(l.date), text(e ? e->name : kDash), text(lookups.departmentOf(e)),
                       text(shiftName(lookups, l.shiftId)), text(hrClockText(l.checkIn)), text(hrClockText(l.checkOut)),
-                      text(hrDuration(l.worked, tr)), text(statusLabel(l.status, tr)), textOrDash(l.note.value_or(QString()))},
+                      text(hrDuration(l.worked, tr)), text(statusLabel(l.status, tr)), hrTextOrDash(l.note.value_or(QString()))},
                      std::nullopt});
     }
-    return fitted(std::move(rows), kDailyColumns.size());
+    return hrFitRows(std::move(rows), kDailyColumns.size());
 }
 
 ReportModel hrLateEarlyModel(const HrLineTotals& totals, const TranslateFunction& tr)
 {
-    ReportModel model = modelOf(kLateColumns, "lateEarlyLeaveReport", "Late_Early_Leave.pdf", tr);
+    ReportModel model = hrReportModel(kLateColumns, "lateEarlyLeaveReport", "Late_Early_Leave.pdf", tr);
     if (totals.rows > 0)
-        setFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
+        hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
                                 text({}), text(hrDuration(totals.late, tr)), text({}), text({}), text(hrDuration(totals.early, tr))});
-    return paged(std::move(model), totals.rows);
+    return hrPagedModel(std::move(model), totals.rows);
 }
 
 QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups,
@@ -171,15 +135,15 @@ QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int
                       text(hrDuration(l.earlyBy, tr))},
                      std::nullopt});
     }
-    return fitted(std::move(rows), kLateColumns.size());
+    return hrFitRows(std::move(rows), kLateColumns.size());
 }
 
 ReportModel hrAbsenceModel(const HrLineTotals& totals, const TranslateFunction& tr)
 {
-    ReportModel model = modelOf(kAbsenceColumns, "absenceReport", "Absence.pdf", tr);
+    ReportModel model = hrReportModel(kAbsenceColumns, "absenceReport", "Absence.pdf", tr);
     if (totals.rows > 0)
-        setFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows)});
-    return paged(std::move(model), totals.rows);
+        hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows)});
+    return hrPagedModel(std::move(model), totals.rows);
 }
 
 QList<ReportRow> hrAbsenceRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups)
@@ -190,15 +154,15 @@ QList<ReportRow> hrAbsenceRows(const std::vector<HrAttendanceLine>& lines, int o
     for (const HrAttendanceLine& l : lines) {
         const HrEmployeeRef* e = lookups.employee(l.employeeId);
         rows.append({{hrCountCell(++serial), ReportCell::ofDate(l.date), text(e ? e->name : kDash), text(lookups.departmentOf(e)),
-                      text(lookups.designationOf(e)), text(shiftName(lookups, l.shiftId)), textOrDash(l.note.value_or(QString()))},
+                      text(lookups.designationOf(e)), text(shiftName(lookups, l.shiftId)), hrTextOrDash(l.note.value_or(QString()))},
                      std::nullopt});
     }
-    return fitted(std::move(rows), kAbsenceColumns.size());
+    return hrFitRows(std::move(rows), kAbsenceColumns.size());
 }
 
 ReportModel hrOvertimeModel(const std::vector<HrOvertimeSum>& sums, const HrLookups& lookups, const TranslateFunction& tr)
 {
-    ReportModel model = modelOf(kOvertimeColumns, "overtimeSummaryReport", "Overtime_Summary.pdf", tr);
+    ReportModel model = hrReportModel(kOvertimeColumns, "overtimeSummaryReport", "Overtime_Summary.pdf", tr);
     double hours = 0, amount = 0;
     qint64 serial = 0;
     for (const HrOvertimeSum& s : sums) {
@@ -206,14 +170,14 @@ ReportModel hrOvertimeModel(const std::vector<HrOvertimeSum>& sums, const HrLook
         const std::optional<QString> currency = e ? e->currencyId : std::nullopt;
         // No rate is kept on an entry: it is valued at its currency's rate of today.
         const double base = s.amount * lookups.rateFor(currency);
-        addFitted(model, {hrCountCell(++serial), text(e ? e->name : kDash), text(lookups.departmentOf(e)), text(lookups.designationOf(e)),
+        hrAddFittedRow(model, {hrCountCell(++serial), text(e ? e->name : kDash), text(lookups.departmentOf(e)), text(lookups.designationOf(e)),
                           hrCountCell(s.entries), ReportCell::ofNumber(s.hours, hrNum(s.hours)), ReportCell::ofMoney(base),
                           text(lookups.symbolFor(currency))});
         hours += s.hours;
         amount += base;
     }
     if (!sums.empty())
-        setFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(serial), text({}), text({}), text({}),
+        hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(serial), text({}), text({}), text({}),
                                 ReportCell::ofNumber(hours, hrNum(hours)), ReportCell::ofMoney(amount), text({})});
     const QString valued = tr(QStringLiteral("hrOvertimeAtCurrentRate"));
     model.meta << ReportMetaLine{tr(QStringLiteral("overtimeAmount")), valued};

@@ -115,3 +115,40 @@ ReportCell hrCountCell(qint64 n)
 {
     return ReportCell::ofNumber(static_cast<double>(n), QString::number(n));
 }
+
+ReportModel hrReportModel(const QList<HrColumn>& columns, const char* titleKey, const char* pdfFileName, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QString::fromLatin1(titleKey));
+    model.pdfFileName = QString::fromLatin1(pdfFileName);
+    model.columns = hrColumns(columns, tr);
+    return model;
+}
+
+void hrAddFittedRow(ReportModel& model, QList<ReportCell> cells)
+{
+    model.addRow(hrFitRow(std::move(cells), model.columns.size()));
+}
+
+void hrSetFittedTotals(ReportModel& model, QList<ReportCell> cells)
+{
+    model.setTotals(hrFitRow(std::move(cells), model.columns.size()));
+}
+
+QList<ReportRow> hrFitRows(QList<ReportRow> rows, qsizetype count)
+{
+    for (ReportRow& row : rows)
+        row.cells = hrFitRow(std::move(row.cells), count);
+    return rows;
+}
+
+ReportModel hrPagedModel(ReportModel model, qint64 rows)
+{
+    model.pagedRowCount = static_cast<int>(rows);
+    return model;
+}
+
+ReportCell hrTextOrDash(const QString& text)
+{
+    return ReportCell::ofText(text.isEmpty() ? QStringLiteral("—") : text);
+}

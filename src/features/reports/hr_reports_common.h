@@ -39,3 +39,15 @@ QStringList hrColumnKeys(const QList<HrColumn>& columns);
 QList<ReportCell> hrFitRow(QList<ReportCell> cells, qsizetype count);
 // A serial number or a count, sorted as a number.
 ReportCell hrCountCell(qint64 n);
+
+// An HR tab's model: its title, PDF file name and columns.
+ReportModel hrReportModel(const QList<HrColumn>& columns, const char* titleKey, const char* pdfFileName, const TranslateFunction& tr);
+// A row and the totals row brought to the model's column count.
+void hrAddFittedRow(ReportModel& model, QList<ReportCell> cells);
+void hrSetFittedTotals(ReportModel& model, QList<ReportCell> cells);
+// The rows of one page brought to the column count.
+QList<ReportRow> hrFitRows(QList<ReportRow> rows, qsizetype count);
+// A paged tab's model: its rows are read a page at a time.
+ReportModel hrPagedModel(ReportModel model, qint64 rows);
+// "—" for an empty text.
+ReportCell hrTextOrDash(const QString& text);

@@ -1,0 +1,206 @@
+#include "domain/reports/hr_benefit_report_queries.h"
+
+#include "database/app_database.h"
+#include "domain/hr/hr_rules.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+std::optional<QString> optionalText(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
+}
+std::optional<double> positiveRate(const SqlValue& value)
+{
+    return !value.isNull() && value.toReal() > 0 ? std::optional<double>(value.toReal()) : std::nullopt;
+}
+
+// A repayment's base amount as the books kept it. An old row kept 0 there: then the loan's
+// rate, and only without one today's rate of the loan's currency (1 when not above 0).
+const QString kTodaysRate = QStringLiteral(
+    "COALESCE((SELECT CASE WHEN c.exchange_rate > 0 THEN c.exchange_rate ELSE 1 END FROM currencies c"
+    " WHERE c.id = l.currency_id AND c.tenant_id = l.tenant_id), 1)");
+const QString kNoBase = QStringLiteral("(r.base_amount = 0 AND r.amount <> 0)");
+QString repaymentBase()
+{
+    return QStringLiteral("(CASE WHEN NOT ") + kNoBase + QStringLiteral(" THEN r.base_amount WHEN l.exchange_rate_at_loan > 0"
+                                                                        " THEN r.amount * l.exchange_rate_at_loan ELSE r.amount * ")
+           + kTodaysRate + QStringLiteral(" END)");
+}
+QString repaymentAtToday()
+{
+    return QStringLiteral("(") + kNoBase + QStringLiteral(" AND NOT COALESCE(l.exchange_rate_at_loan > 0, 0))");
+}
+
+ReportSqlFilter repaymentConditions(const QString& tenantId, const HrBenefitFilter& f)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("r.tenant_id"), tenantId);
+    filter.dateRange(QStringLiteral("r.repayment_date"), f.scope.from, f.scope.to);
+    filter.eq(QStringLiteral("r.source"), f.repaymentSource);
+    addHrEmployeeScope(filter, QStringLiteral("l.employee_id"), tenantId, f.scope);
+    return filter;
+}
+
+// Repayments of deleted loans never show.
+const QString kRepaymentsJoined = QStringLiteral(
+    " FROM hr_loan_repayments r JOIN hr_loans l ON l.id = r.loan_id AND l.tenant_id = r.tenant_id AND l.is_deleted = 0 ");
+
+} // namespace
+
+double HrAdvanceLine::due() const
+{
+    return std::max(0.0, amount - recovered);
+}
+
+bool HrAdvanceLine::isDue() const
+{
+    return amount - (recovered - recoveredUnpaid) > 0.009;
+}
+
+std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+    filter.add(QStringLiteral("a.is_deleted = 0"));
+    filter.dateRange(QStringLiteral("a.advance_date"), f.scope.from, f.scope.to);
+    addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f.scope);
+    // The rate of the advance's first posting, what was recovered of it (the sums of
+    // EmployeeAdvanceService::recoveredByAdvance, read for these advances only) and what payslips
+    // not yet paid recovered.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT a.id, a.advance_number, a.advance_date, a.employee_id, COALESCE(a.department_id, e.department_id, ''),"
+                       " a.amount, a.currency_id,"
+                       " (SELECT c.exchange_rate_at_entry FROM currency_ledger_entries c WHERE c.reference_id = a.id"
+                       "  AND c.reference_type = 'employee_advance' AND c.tenant_id = a.tenant_id ORDER BY c.rowid LIMIT 1),"
+                       " COALESCE(a.paid_from_account_id, ''), a.paid_by,"
+                       " (SELECT total(w.amount) FROM employee_advance_recoveries w WHERE w.advance_id = a.id AND w.tenant_id = a.tenant_id),"
+                       " (SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p"
+                       "  ON p.id = v.payroll_record_id AND p.tenant_id = v.tenant_id"
+                       "  WHERE v.advance_id = a.id AND v.tenant_id = a.tenant_id AND COALESCE(p.status, '') <> 'paid')"
+                       " FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id ")
+            + filter.where() + QStringLiteral(" ORDER BY a.advance_date DESC, a.created_at DESC, a.rowid DESC"),
+        filter.variables());
+    std::vector<HrAdvanceLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        HrAdvanceLine line{row[0].toText(),
+                           row[1].toText(),
+                           QDateTime::fromSecsSinceEpoch(row[2].toInt()),
+                           row[3].toText(),
+                           row[4].toText(),
+                           row[5].toReal(),
+                           optionalText(row[6]),
+                           positiveRate(row[7]),
+                           row[8].toText(),
+                           row[9].toText(),
+                           row[10].toReal(),
+                           row[11].toReal()};
+        if (f.advanceStatus == QStringLiteral("due") && !line.isDue())
+            continue;
+        if (f.advanceStatus == QStringLiteral("received") && line.isDue())
+            continue;
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+double HrLoanLine::outstanding() const
+{
+    return loanOutstanding(amount, {repaid});
+}
+
+double HrLoanLine::overpaid() const
+{
+    return std::max(0.0, repaid - std::max(amount, 0.0));
+}
+
+std::vector<HrLoanLine> loadHrLoans(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("l.tenant_id"), tenantId);
+    filter.add(QStringLiteral("l.is_deleted = 0"));
+    filter.dateRange(QStringLiteral("l.loan_date"), f.scope.from, f.scope.to);
+    filter.eq(QStringLiteral("l.loan_type"), f.loanType);
+    if (f.loanStatus == QStringLiteral("settled"))
+        filter.add(QStringLiteral("l.status = 'settled'"));
+    else if (f.loanStatus)
+        filter.add(QStringLiteral("l.status <> 'settled'"));
+    addHrEmployeeScope(filter, QStringLiteral("l.employee_id"), tenantId, f.scope);
+    // Everything ever repaid, also outside the period.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT l.id, l.loan_number, l.loan_date, l.employee_id, l.loan_type, l.amount, l.currency_id, l.exchange_rate_at_loan,"
+                       " l.installment_count, l.repayment_method, COALESCE(l.payment_account_id, ''), l.status,"
+                       " (SELECT total(r.amount) FROM hr_loan_repayments r WHERE r.loan_id = l.id AND r.tenant_id = l.tenant_id)"
+                       " FROM hr_loans l ")
+            + filter.where() + QStringLiteral(" ORDER BY l.loan_date DESC, l.id"),
+        filter.variables());
+    std::vector<HrLoanLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows)
+        lines.push_back({row[0].toText(), row[1].toText(), QDateTime::fromSecsSinceEpoch(row[2].toInt()), row[3].toText(), row[4].toText(),
+                         row[5].toReal(), optionalText(row[6]), positiveRate(row[7]), static_cast<int>(row[8].toInt()), row[9].toText(),
+                         row[10].toText(), row[11].toText(), row[12].toReal()});
+    return lines;
+}
+
+HrRepaymentTotals loadHrRepaymentTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
+{
+    const ReportSqlFilter filter = repaymentConditions(tenantId, f);
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT count(*), total(") + repaymentBase() + QStringLiteral("), max(")
+                                                 + repaymentAtToday() + u')' + kRepaymentsJoined + filter.where(),
+                                             filter.variables());
+    HrRepaymentTotals totals;
+    if (!result.rows.empty()) {
+        const auto& row = result.rows.front();
+        totals = {row[0].toInt(), row[1].toReal(), row[2].toInt() != 0};
+    }
+    return totals;
+}
+
+std::vector<HrRepaymentLine> loadHrRepaymentPage(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f,
+                                                 const HrReportPage& page)
+{
+    const ReportSqlFilter filter = repaymentConditions(tenantId, f);
+    const QString own = QStringLiteral("r.repayment_date DESC, r.id");
+    const QString ownReversed = QStringLiteral("r.repayment_date ASC, r.id DESC");
+    const std::map<QString, QString> sortable{
+        {QStringLiteral("date"), QStringLiteral("r.repayment_date")},
+        {QStringLiteral("hrLoanNo"), QStringLiteral("l.loan_number")},
+        {QStringLiteral("attendanceEmployee"), QStringLiteral("lower(COALESCE(e.name, '—'))")},
+        {QStringLiteral("department"), QStringLiteral("lower(COALESCE(dp.name, '—'))")},
+        {QStringLiteral("amount"), repaymentBase()},
+        {QStringLiteral("hrRepaymentSource"), QStringLiteral("r.source")},
+        {QStringLiteral("paidAccount"), QStringLiteral("(CASE WHEN r.source = 'salary' THEN '' ELSE lower(COALESCE(ac.name, '—')) END)")},
+        {QStringLiteral("attendanceNote"), QStringLiteral("lower(COALESCE(NULLIF(r.note, ''), '—'))")},
+    };
+    QString order = own;
+    if (page.sortKey == QStringLiteral("srNo")) {
+        order = page.ascending ? own : ownReversed;
+    } else if (page.sortKey) {
+        const auto found = sortable.find(*page.sortKey);
+        if (found != sortable.end())
+            order = found->second + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
+    }
+    SqlArgs args{SqlValue(tenantId), SqlValue(tenantId), SqlValue(tenantId)};
+    for (const SqlValue& v : filter.variables())
+        args.push_back(v);
+    args.push_back(SqlValue(qint64(std::max(0, page.limit))));
+    args.push_back(SqlValue(qint64(std::max(0, page.offset))));
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT r.id, r.repayment_date, r.loan_id, l.loan_number, l.employee_id, r.amount, ") + repaymentBase() + u','
+            + repaymentAtToday() + QStringLiteral(", r.source, COALESCE(r.account_id, ''), r.note") + kRepaymentsJoined
+            + QStringLiteral("LEFT JOIN employees e ON e.id = l.employee_id AND e.tenant_id = ?"
+                             " LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = ?"
+                             " LEFT JOIN accounts ac ON ac.id = r.account_id AND ac.tenant_id = ? ")
+            + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+        args);
+    std::vector<HrRepaymentLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows)
+        lines.push_back({row[0].toText(), QDateTime::fromSecsSinceEpoch(row[1].toInt()), row[2].toText(), row[3].toText(), row[4].toText(),
+                         row[5].toReal(), row[6].toReal(), row[7].toInt() != 0, row[8].toText(), row[9].toText(), optionalText(row[10])});
+    return lines;
+}
