@@ -540,14 +540,16 @@ kestrovan_unity_group(kestrovan_domain 2
   src/domain/reports/expense_report_queries.cpp
   src/domain/reports/expiry_classification.cpp
   src/domain/reports/fiscal_year_range_latch.cpp
+  src/domain/reports/hr_leave_report_queries.cpp
   src/domain/reports/line_share_split.cpp
-  src/domain/reports/report_csv.cpp
-  src/domain/reports/report_currency_view.cpp)
+  src/domain/reports/report_csv.cpp)
 kestrovan_unity_group(kestrovan_domain 3
   src/domain/accounting/expense_service.cpp
   src/domain/reports/dashboard_metrics.cpp
   src/domain/reports/dashboard_rules.cpp
+  src/domain/reports/hr_benefit_report_queries.cpp
   src/domain/reports/hr_report_format.cpp
+  src/domain/reports/report_currency_view.cpp
   src/domain/reports/report_format.cpp
   src/domain/reports/report_local_day.cpp
   src/domain/reports/report_model.cpp
@@ -557,9 +559,7 @@ kestrovan_unity_group(kestrovan_domain 3
   src/domain/reports/sales_report_reads.cpp
   src/domain/settings/feature_flags.cpp
   src/domain/settings/lan_settings.cpp
-  src/domain/settings/language_service.cpp
-  src/domain/settings/module_shortcut_setting.cpp
-  src/domain/settings/settings_service.cpp)
+  src/domain/settings/language_service.cpp)
 kestrovan_unity_group(kestrovan_domain 4
   src/domain/accounting/journal_entry_details.cpp
   src/domain/accounting/journal_posting.cpp
@@ -585,15 +585,15 @@ kestrovan_unity_group(kestrovan_domain 5
   src/domain/payroll/payroll_generation.cpp
   src/domain/reports/production_report_queries.cpp
   src/domain/reports/sales_report_filtered.cpp
+  src/domain/settings/module_shortcut_setting.cpp
+  src/domain/settings/settings_service.cpp
   src/domain/stock/bound_lists.cpp
   src/domain/stock/expiring_products.cpp
   src/domain/stock/inventory_rules.cpp
   src/domain/stock/product_stock_writeoff.cpp
   src/domain/stock/production_units.cpp
   src/domain/stock/unit_hierarchy.cpp
-  src/domain/stock/unit_options.cpp
-  src/domain/trade/invoice_numbers.cpp
-  src/domain/trade/purchase_over_return_exception.cpp)
+  src/domain/stock/unit_options.cpp)
 kestrovan_unity_group(kestrovan_domain 6
   src/domain/assets/asset_voucher_service.cpp
   src/domain/parties/shareholder_service.cpp
@@ -617,6 +617,8 @@ kestrovan_unity_group(kestrovan_domain 7
   src/domain/payroll/salary_tax_service.cpp
   src/domain/reports/inventory_report_queries.cpp
   src/domain/stock/inventory_service.cpp
+  src/domain/trade/invoice_numbers.cpp
+  src/domain/trade/purchase_over_return_exception.cpp
   src/domain/trade/purchase_posting.cpp
   src/domain/trade/purchase_return_exception.cpp
   src/domain/trade/purchase_return_value.cpp
@@ -625,14 +627,14 @@ kestrovan_unity_group(kestrovan_domain 7
   src/domain/trade/till_sale_service.cpp
   src/domain/trade/trade_rules.cpp
   src/domain/users/business_setup_service.cpp
-  src/domain/users/own_credentials.cpp
-  src/domain/users/password_hashing.cpp
-  src/domain/users/role_exception.cpp)
+  src/domain/users/own_credentials.cpp)
 kestrovan_unity_group(kestrovan_domain 8
   src/domain/parties/customer_refund_service.cpp
   src/domain/reports/hr_report_queries.cpp
   src/domain/reports/sales_report_services.cpp
   src/domain/trade/purchase_reversal_exception.cpp
+  src/domain/users/password_hashing.cpp
+  src/domain/users/role_exception.cpp
   src/domain/users/role_permissions.cpp
   src/domain/users/staff_account_service.cpp
   src/domain/users/staff_actor.cpp
@@ -1205,7 +1207,8 @@ kestrovan_unity_group(report_screens_tests 0
   tests/features/reports/ar_ap_reports_screen_test.cpp
   tests/features/reports/report_cost_visibility_test.cpp
   tests/features/reports/expense_reports_screen_test.cpp
-  tests/features/reports/hr_attendance_reports_screen_test.cpp)
+  tests/features/reports/hr_attendance_reports_screen_test.cpp
+  tests/features/reports/hr_leave_benefit_reports_screen_test.cpp)
 kestrovan_unity_group(report_tests 0
   tests/domain/reports/report_format_test.cpp
   tests/domain/reports/report_sql_filter_test.cpp
@@ -1230,7 +1233,8 @@ kestrovan_unity_group(report_tests 1
   tests/domain/reports/purchase_product_reports_test.cpp
   tests/domain/reports/purchase_report_pages_test.cpp
   tests/domain/reports/transaction_history_test.cpp
-  tests/domain/reports/hr_report_queries_test.cpp)
+  tests/domain/reports/hr_report_queries_test.cpp
+  tests/domain/reports/hr_leave_benefit_reports_test.cpp)
 kestrovan_unity_group(reports_feature_tests 0
   tests/features/reports/reports_hub_test.cpp
   tests/features/reports/audit_history_screen_test.cpp
