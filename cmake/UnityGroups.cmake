@@ -1,14 +1,5 @@
 # Written by scripts/unity_groups: which sources of a target compile as one translation
 # unit. A source not listed here compiles on its own.
-kestrovan_unity_group(accounting_domain_tests 0
-  tests/domain/accounting/chart_links_test.cpp
-  tests/domain/accounting/opening_balances_test.cpp
-  tests/domain/accounting/balance_corrections_test.cpp
-  tests/domain/accounting/journal_entry_details_test.cpp
-  tests/domain/accounting/tenant_seed_test.cpp
-  tests/domain/accounting/ledger_line_details_test.cpp
-  tests/domain/accounting/ledger_statement_source_test.cpp
-  tests/domain/accounting/ledger_statement_random_test.cpp)
 kestrovan_unity_group(accounts_gui_tests 0
   tests/features/business_list/account_list_screen_test.cpp
   tests/features/business_list/create_account_test.cpp
@@ -31,15 +22,6 @@ kestrovan_unity_group(api_tests 0
 kestrovan_unity_group(app_tests 0
   tests/app/main_window_test.cpp
   tests/app/interface_language_test.cpp)
-kestrovan_unity_group(asset_tests 0
-  tests/domain/assets/asset_payload_test.cpp
-  tests/domain/assets/fixed_asset_service_test.cpp
-  tests/domain/assets/depreciation_schedule_test.cpp
-  tests/domain/assets/asset_maintenance_service_test.cpp
-  tests/domain/assets/asset_report_queries_test.cpp)
-kestrovan_unity_group(asset_tests 1
-  tests/domain/assets/depreciation_rule_test.cpp
-  tests/domain/assets/asset_voucher_service_test.cpp)
 kestrovan_unity_group(assets_gui_tests 0
   tests/features/assets/asset_voucher_state_test.cpp
   tests/features/assets/asset_register_state_test.cpp
@@ -201,13 +183,6 @@ kestrovan_unity_group(dashboard_state 0
   src/features/dashboard/dashboard_queries.cpp
   src/features/dashboard/dashboard_screen_state.cpp
   src/features/dashboard/journal_transactions_state.cpp)
-kestrovan_unity_group(database_rules_tests 0
-  tests/domain/rules/accounting_rules_test.cpp
-  tests/domain/rules/trade_rules_test.cpp
-  tests/domain/rules/inventory_rules_test.cpp
-  tests/domain/rules/asset_rules_test.cpp
-  tests/domain/rules/production_rules_test.cpp
-  tests/domain/rules/document_numbers_test.cpp)
 kestrovan_unity_group(database_tests 0
   tests/database/encrypted_connection_test.cpp
   tests/database/cipher_provider_test.cpp
@@ -253,12 +228,6 @@ kestrovan_unity_group(depot_state 0
   src/features/depot/depot_items_state.cpp
   src/features/depot/depot_moves_state.cpp
   src/features/depot/depot_queries.cpp)
-kestrovan_unity_group(depot_tests 0
-  tests/domain/depot/depot_payload_test.cpp
-  tests/domain/depot/depot_service_test.cpp
-  tests/domain/depot/depot_refusal_test.cpp
-  tests/domain/depot/depot_backfill_test.cpp
-  tests/domain/depot/depot_day_sums_test.cpp)
 kestrovan_unity_group(depot_ui 0
   src/features/depot/depot_hub_screen.cpp
   src/features/depot/depot_in_tab.cpp
@@ -284,6 +253,136 @@ kestrovan_unity_group(documents_ui 0
   src/features/documents/documents_screen.cpp
   src/features/documents/documents_screens.cpp
   src/features/documents/documents_tab.cpp)
+kestrovan_unity_group(domain_tests 0
+  tests/domain/accounting/chart_links_test.cpp
+  tests/domain/accounting/opening_balances_test.cpp
+  tests/domain/accounting/balance_corrections_test.cpp
+  tests/domain/accounting/journal_entry_details_test.cpp
+  tests/domain/accounting/tenant_seed_test.cpp
+  tests/domain/accounting/ledger_line_details_test.cpp
+  tests/domain/accounting/ledger_statement_source_test.cpp
+  tests/domain/accounting/ledger_statement_random_test.cpp
+  tests/domain/accounting/services/money_test.cpp
+  tests/domain/accounting/services/ledger_totals_test.cpp
+  tests/domain/accounting/services/currency_ledger_test.cpp
+  tests/domain/accounting/services/credit_fx_cash_test.cpp
+  tests/domain/accounting/services/sync_payloads_test.cpp
+  tests/domain/accounting/services/journal_kept_tables_test.cpp
+  tests/domain/accounting/services/currency_catalogue_test.cpp
+  tests/domain/accounting/services/exchange_journal_test.cpp)
+kestrovan_unity_group(domain_tests 1
+  tests/domain/accounting/services/journal_posting_test.cpp
+  tests/domain/assets/depreciation_rule_test.cpp
+  tests/domain/depot/depot_payload_test.cpp
+  tests/domain/documents/open_copies_test.cpp
+  tests/domain/payroll/payroll_rules_test.cpp
+  tests/domain/production/production_units_test.cpp
+  tests/domain/reports/report_format_test.cpp
+  tests/domain/reports/report_sql_filter_test.cpp
+  tests/domain/reports/report_currency_test.cpp
+  tests/domain/reports/ar_ap_balances_test.cpp
+  tests/domain/reports/line_share_split_test.cpp
+  tests/domain/reports/expiry_classification_test.cpp
+  tests/domain/rules/inventory_rules_test.cpp
+  tests/domain/rules/asset_rules_test.cpp
+  tests/domain/rules/document_numbers_test.cpp
+  tests/domain/trade/invoice_numbers_test.cpp)
+kestrovan_unity_group(domain_tests 2
+  tests/domain/accounting/services/fiscal_year_test.cpp
+  tests/domain/accounting/services/payment_service_test.cpp
+  tests/domain/parties/shareholder_rules_test.cpp
+  tests/domain/reports/sales_report_services_test.cpp
+  tests/domain/reports/sales_return_cost_test.cpp
+  tests/domain/reports/purchase_report_pages_test.cpp
+  tests/domain/rules/trade_rules_test.cpp
+  tests/domain/rules/production_rules_test.cpp
+  tests/domain/stock/inventory_service_test.cpp
+  tests/domain/stock/imei_service_test.cpp
+  tests/domain/stock/stock_random_test.cpp
+  tests/domain/trade/sale_additional_service_test.cpp
+  tests/domain/trade/sale_reversal_test.cpp
+  tests/domain/trade/sale_return_test.cpp
+  tests/domain/trade/estimate_service_test.cpp)
+kestrovan_unity_group(domain_tests 3
+  tests/domain/accounting/services/fiscal_year_closing_test.cpp
+  tests/domain/accounting/services/party_money_test.cpp
+  tests/domain/accounting/services/expense_test.cpp
+  tests/domain/accounting/services/expense_types_test.cpp
+  tests/domain/accounting/services/money_random_test.cpp
+  tests/domain/accounting/services/journal_writer_test.cpp
+  tests/domain/assets/asset_payload_test.cpp
+  tests/domain/assets/depreciation_schedule_test.cpp
+  tests/domain/assets/asset_maintenance_service_test.cpp
+  tests/domain/assets/asset_report_queries_test.cpp
+  tests/domain/depot/depot_service_test.cpp
+  tests/domain/depot/depot_refusal_test.cpp
+  tests/domain/depot/depot_backfill_test.cpp
+  tests/domain/depot/depot_day_sums_test.cpp
+  tests/domain/hr/employee_service_test.cpp
+  tests/domain/hr/leave_service_test.cpp)
+kestrovan_unity_group(domain_tests 4
+  tests/domain/assets/fixed_asset_service_test.cpp
+  tests/domain/hr/overtime_service_test.cpp
+  tests/domain/hr/hr_outbox_test.cpp
+  tests/domain/hr/org_list_services_test.cpp
+  tests/domain/hr/attendance_service_test.cpp
+  tests/domain/payroll/hr_loan_service_test.cpp
+  tests/domain/payroll/salary_tax_service_test.cpp
+  tests/domain/payroll/payroll_accrual_test.cpp
+  tests/domain/payroll/payroll_generation_test.cpp
+  tests/domain/parties/party_account_service_test.cpp
+  tests/domain/parties/account_group_service_test.cpp
+  tests/domain/parties/account_page_writes_test.cpp
+  tests/domain/parties/shareholder_service_test.cpp
+  tests/domain/production/manual_production_post_test.cpp
+  tests/domain/production/manual_production_reverse_test.cpp
+  tests/domain/production/manual_production_refusal_test.cpp)
+kestrovan_unity_group(domain_tests 5
+  tests/domain/assets/asset_voucher_service_test.cpp
+  tests/domain/reports/financial_statements_test.cpp
+  tests/domain/reports/statement_queries_test.cpp
+  tests/domain/reports/general_ledger_page_test.cpp
+  tests/domain/reports/sales_report_queries_test.cpp
+  tests/domain/reports/sales_party_product_reports_test.cpp
+  tests/domain/reports/report_local_moments_test.cpp
+  tests/domain/reports/purchase_report_queries_test.cpp
+  tests/domain/reports/purchase_product_reports_test.cpp
+  tests/domain/reports/hr_report_queries_test.cpp
+  tests/domain/reports/hr_leave_benefit_reports_test.cpp)
+kestrovan_unity_group(domain_tests 6
+  tests/domain/production/production_formula_test.cpp
+  tests/domain/production/auto_production_post_test.cpp
+  tests/domain/production/auto_production_refusal_test.cpp
+  tests/domain/production/auto_production_remove_test.cpp
+  tests/domain/reports/report_model_test.cpp
+  tests/domain/reports/sales_kept_reports_test.cpp
+  tests/domain/reports/expense_report_queries_test.cpp
+  tests/domain/reports/transaction_history_test.cpp
+  tests/domain/rules/hr_rules_test.cpp
+  tests/domain/stock/stock_adjustment_test.cpp
+  tests/domain/stock/warehouse_transfer_test.cpp
+  tests/domain/stock/product_import_test.cpp
+  tests/domain/trade/service_catalog_test.cpp)
+kestrovan_unity_group(domain_tests 7
+  tests/domain/reports/report_job_test.cpp
+  tests/domain/reports/dashboard_metrics_test.cpp
+  tests/domain/rules/accounting_rules_test.cpp)
+kestrovan_unity_group(domain_tests 8
+  tests/domain/reports/sales_report_lines_test.cpp
+  tests/domain/stock/product_import_reader_test.cpp
+  tests/domain/trade/purchase_service_test.cpp
+  tests/domain/trade/purchase_random_test.cpp)
+kestrovan_unity_group(domain_tests 9
+  tests/domain/stock/unit_hierarchy_test.cpp
+  tests/domain/trade/purchase_return_test.cpp
+  tests/domain/trade/transit_test.cpp
+  tests/domain/trade/service_invoice_test.cpp)
+kestrovan_unity_group(domain_tests 10
+  tests/domain/trade/domain_refusal_language_test.cpp
+  tests/domain/trade/sale_service_test.cpp
+  tests/domain/trade/sales_random_test.cpp
+  tests/domain/trade/posting_rows_test.cpp
+  tests/domain/trade/estimate_conversion_test.cpp)
 kestrovan_unity_group(expenses_gui_tests 0
   tests/features/expenses/expenses_list_test.cpp
   tests/features/expenses/expenses_state_test.cpp
@@ -365,13 +464,6 @@ kestrovan_unity_group(hr_gui_tests 1
   tests/features/hr/payroll_detail_state_test.cpp
   tests/features/hr/payroll_detail_page_test.cpp
   tests/features/hr/advances_tab_test.cpp)
-kestrovan_unity_group(hr_service_tests 0
-  tests/domain/hr/employee_service_test.cpp
-  tests/domain/hr/leave_service_test.cpp
-  tests/domain/hr/overtime_service_test.cpp
-  tests/domain/hr/hr_outbox_test.cpp
-  tests/domain/hr/org_list_services_test.cpp
-  tests/domain/hr/attendance_service_test.cpp)
 kestrovan_unity_group(hr_state 0
   src/features/hr/advances_queries.cpp
   src/features/hr/advances_state.cpp
@@ -1019,30 +1111,6 @@ kestrovan_unity_group(localization_tests 0
 kestrovan_unity_group(localization_tests 1
   tests/platform/localization/translation_seeding_test.cpp
   tests/platform/localization/catalogue_keys_in_code_test.cpp)
-kestrovan_unity_group(money_services_tests 0
-  tests/domain/accounting/services/money_test.cpp
-  tests/domain/accounting/services/journal_posting_test.cpp)
-kestrovan_unity_group(money_services_tests 1
-  tests/domain/accounting/services/ledger_totals_test.cpp
-  tests/domain/accounting/services/currency_ledger_test.cpp
-  tests/domain/accounting/services/credit_fx_cash_test.cpp
-  tests/domain/accounting/services/sync_payloads_test.cpp
-  tests/domain/accounting/services/journal_kept_tables_test.cpp
-  tests/domain/accounting/services/currency_catalogue_test.cpp
-  tests/domain/accounting/services/exchange_journal_test.cpp
-  tests/domain/accounting/services/fiscal_year_closing_test.cpp
-  tests/domain/accounting/services/party_money_test.cpp
-  tests/domain/accounting/services/expense_test.cpp
-  tests/domain/accounting/services/expense_types_test.cpp
-  tests/domain/accounting/services/money_random_test.cpp
-  tests/domain/accounting/services/journal_writer_test.cpp)
-kestrovan_unity_group(money_services_tests 2
-  tests/domain/accounting/services/fiscal_year_test.cpp
-  tests/domain/accounting/services/payment_service_test.cpp)
-kestrovan_unity_group(parties_domain_tests 0
-  tests/domain/parties/party_account_service_test.cpp
-  tests/domain/parties/account_group_service_test.cpp
-  tests/domain/parties/account_page_writes_test.cpp)
 kestrovan_unity_group(parties_state 0
   src/features/parties/account_attachments_state.cpp
   src/features/parties/account_detail_state.cpp
@@ -1084,11 +1152,6 @@ kestrovan_unity_group(parties_ui 0
 kestrovan_unity_group(parties_ui 1
   src/features/parties/account_message_dialog.cpp
   src/features/parties/accounts_list_print.cpp)
-kestrovan_unity_group(payroll_tests 0
-  tests/domain/payroll/hr_loan_service_test.cpp
-  tests/domain/payroll/salary_tax_service_test.cpp
-  tests/domain/payroll/payroll_accrual_test.cpp
-  tests/domain/payroll/payroll_generation_test.cpp)
 kestrovan_unity_group(permissions_tests 0
   tests/session/permissions/permission_catalogue_test.cpp
   tests/session/permissions/password_hashing_test.cpp
@@ -1162,15 +1225,6 @@ kestrovan_unity_group(production_state 0
   src/features/production/formula_state.cpp
   src/features/production/manual_production_form_state.cpp
   src/features/production/manual_production_state.cpp)
-kestrovan_unity_group(production_tests 0
-  tests/domain/production/production_units_test.cpp
-  tests/domain/production/manual_production_post_test.cpp
-  tests/domain/production/manual_production_reverse_test.cpp
-  tests/domain/production/manual_production_refusal_test.cpp
-  tests/domain/production/production_formula_test.cpp
-  tests/domain/production/auto_production_post_test.cpp
-  tests/domain/production/auto_production_refusal_test.cpp
-  tests/domain/production/auto_production_remove_test.cpp)
 kestrovan_unity_group(production_ui 0
   src/features/production/auto_production_form.cpp
   src/features/production/auto_production_screen.cpp
@@ -1209,32 +1263,6 @@ kestrovan_unity_group(report_screens_tests 0
   tests/features/reports/expense_reports_screen_test.cpp
   tests/features/reports/hr_attendance_reports_screen_test.cpp
   tests/features/reports/hr_leave_benefit_reports_screen_test.cpp)
-kestrovan_unity_group(report_tests 0
-  tests/domain/reports/report_format_test.cpp
-  tests/domain/reports/report_sql_filter_test.cpp
-  tests/domain/reports/report_currency_test.cpp
-  tests/domain/reports/report_model_test.cpp
-  tests/domain/reports/report_job_test.cpp
-  tests/domain/reports/general_ledger_page_test.cpp
-  tests/domain/reports/ar_ap_balances_test.cpp
-  tests/domain/reports/sales_kept_reports_test.cpp
-  tests/domain/reports/report_local_moments_test.cpp
-  tests/domain/reports/line_share_split_test.cpp
-  tests/domain/reports/expense_report_queries_test.cpp
-  tests/domain/reports/expiry_classification_test.cpp)
-kestrovan_unity_group(report_tests 1
-  tests/domain/reports/financial_statements_test.cpp
-  tests/domain/reports/statement_queries_test.cpp
-  tests/domain/reports/sales_report_queries_test.cpp
-  tests/domain/reports/sales_party_product_reports_test.cpp
-  tests/domain/reports/sales_report_services_test.cpp
-  tests/domain/reports/sales_return_cost_test.cpp
-  tests/domain/reports/purchase_report_queries_test.cpp
-  tests/domain/reports/purchase_product_reports_test.cpp
-  tests/domain/reports/purchase_report_pages_test.cpp
-  tests/domain/reports/transaction_history_test.cpp
-  tests/domain/reports/hr_report_queries_test.cpp
-  tests/domain/reports/hr_leave_benefit_reports_test.cpp)
 kestrovan_unity_group(reports_feature_tests 0
   tests/features/reports/reports_hub_test.cpp
   tests/features/reports/audit_history_screen_test.cpp
@@ -1408,9 +1436,6 @@ kestrovan_unity_group(settings_ui 1
   src/features/settings/receipt_tab.cpp
   src/features/settings/settings_option_card.cpp
   src/features/settings/translation_editor_screen.cpp)
-kestrovan_unity_group(shareholder_tests 0
-  tests/domain/parties/shareholder_rules_test.cpp
-  tests/domain/parties/shareholder_service_test.cpp)
 kestrovan_unity_group(shareholders_gui_tests 0
   tests/features/shareholders/distribution_and_income_state_test.cpp
   tests/features/shareholders/shareholders_hub_test.cpp
@@ -1469,18 +1494,6 @@ kestrovan_unity_group(stock_state 1
   src/features/stock/stock_adjustments_state.cpp
   src/features/stock/warehouse_transfers_state.cpp
   src/features/stock/warehouses_screen_state.cpp)
-kestrovan_unity_group(stock_tests 0
-  tests/domain/stock/inventory_service_test.cpp
-  tests/domain/stock/imei_service_test.cpp
-  tests/domain/stock/stock_random_test.cpp
-  tests/domain/stock/product_import_test.cpp)
-kestrovan_unity_group(stock_tests 1
-  tests/domain/stock/stock_adjustment_test.cpp
-  tests/domain/stock/unit_hierarchy_test.cpp
-  tests/domain/stock/warehouse_transfer_test.cpp)
-kestrovan_unity_group(stock_tests 2
-  tests/domain/stock/product_search_test.cpp
-  tests/domain/stock/product_import_reader_test.cpp)
 kestrovan_unity_group(stock_ui 0
   src/features/stock/imei_screen.cpp
   src/features/stock/stock_screens.cpp
@@ -1511,23 +1524,6 @@ kestrovan_unity_group(sync_apply_tests 2
 kestrovan_unity_group(theme_tests 0
   tests/ui/theme/theme_test.cpp
   tests/ui/theme/theme_tokens_test.cpp)
-kestrovan_unity_group(trade_tests 0
-  tests/domain/trade/domain_refusal_language_test.cpp
-  tests/domain/trade/invoice_numbers_test.cpp
-  tests/domain/trade/sale_service_test.cpp
-  tests/domain/trade/sale_additional_service_test.cpp
-  tests/domain/trade/sales_random_test.cpp
-  tests/domain/trade/posting_rows_test.cpp
-  tests/domain/trade/estimate_service_test.cpp
-  tests/domain/trade/estimate_conversion_test.cpp
-  tests/domain/trade/purchase_return_test.cpp
-  tests/domain/trade/transit_test.cpp
-  tests/domain/trade/purchase_random_test.cpp)
-kestrovan_unity_group(trade_tests 1
-  tests/domain/trade/sale_reversal_test.cpp
-  tests/domain/trade/sale_return_test.cpp
-  tests/domain/trade/service_invoice_test.cpp
-  tests/domain/trade/service_catalog_test.cpp)
 kestrovan_unity_group(updates_tests 0
   tests/platform/updates/package_files_test.cpp
   tests/platform/updates/version_compare_test.cpp

@@ -3,14 +3,9 @@
 #include "domain/accounting/accounting_fixture.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/ledger_line_details.h"
+#include "domain/rules/qstring_printer.h"
 
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // Counts the statements that reach the file, so a test can tell how many reads a look-up made.
 class CountingExecutor : public QueryExecutor {

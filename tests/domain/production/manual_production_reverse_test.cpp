@@ -114,12 +114,12 @@ TEST_F(ManualProductionReverseTest, DeletingARunGivesItsStockBackAndQueuesThreeD
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT product_id, qty_remaining FROM inventory_lots WHERE reference_type = 'production' "
                                     "ORDER BY rowid")),
               (std::vector<std::string>{"bread|0", "cake|0"}));
-    std::vector<OutboxRecord> deletions;
-    for (const OutboxRecord& record : outboxSince(mark))
+    std::vector<StockOutboxRecord> deletions;
+    for (const StockOutboxRecord& record : outboxSince(mark))
         if (record.operation == "delete")
             deletions.push_back(record);
     const QString document = productionDamageAdjustmentId(QStringLiteral("production"), run);
-    EXPECT_EQ(deletions, (std::vector<OutboxRecord>{
+    EXPECT_EQ(deletions, (std::vector<StockOutboxRecord>{
                              record(QStringLiteral("journal_entries"), QStringLiteral("delete"), journalId, jsonObject({{"id", journalId}})),
                              record(QStringLiteral("stock_adjustments"), QStringLiteral("delete"), document, jsonObject({{"id", document}})),
                              record(QStringLiteral("production_entries"), QStringLiteral("delete"), run, jsonObject({{"id", run}}))}));

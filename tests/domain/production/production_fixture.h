@@ -149,7 +149,7 @@ protected:
     std::vector<std::string> outboxKinds(qint64 mark)
     {
         std::vector<std::string> kinds;
-        for (const OutboxRecord& record : outboxSince(mark))
+        for (const StockOutboxRecord& record : outboxSince(mark))
             kinds.push_back((record.table + QLatin1Char(' ') + record.operation).toStdString());
         return kinds;
     }

@@ -28,7 +28,7 @@ protected:
     qint64 imeiRecordsSince(qint64 mark)
     {
         qint64 n = 0;
-        for (const OutboxRecord& r : outboxSince(mark))
+        for (const StockOutboxRecord& r : outboxSince(mark))
             n += r.table == QStringLiteral("product_imeis");
         return n;
     }
@@ -47,7 +47,7 @@ TEST_F(ImeiTest, AddingNormalizesAndReportsRepeatsAndNumbersAlreadyKnown)
     EXPECT_EQ(added.status, QStringLiteral("available"));
     EXPECT_EQ(added.referenceType, std::nullopt);
     EXPECT_EQ(outboxSince(mark),
-              (std::vector<OutboxRecord>{record("product_imeis", "insert", added.id,
+              (std::vector<StockOutboxRecord>{record("product_imeis", "insert", added.id,
                                                 jsonObject({{"id", added.id},
                                                             {"product_id", "p1"},
                                                             {"imei", "N1"},

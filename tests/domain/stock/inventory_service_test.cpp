@@ -447,7 +447,7 @@ TEST_F(InventoryServiceTest, ConsumptionQueuesItsRowsInOrder)
                           ConsumeOptions{.referenceId = QStringLiteral("inv-9"), .movementDate = when});
     const StockMovement movement = movements().back();
     const QString pws = QStringLiteral("pws_p1_w1");
-    const std::vector<OutboxRecord> expected = {
+    const std::vector<StockOutboxRecord> expected = {
         record("inventory_lots", "update", a, jsonObject({{"id", a}, {"qty_remaining", 5.0}})),
         record("inventory_lots", "update", a, jsonObject({{"id", a}, {"qty_remaining", 5.0}, {"unit_cost", 3.0}})),
         record("inventory_lots", "update", b, jsonObject({{"id", b}, {"qty_remaining", 10.0}, {"unit_cost", 3.0}})),
@@ -478,7 +478,7 @@ TEST_F(InventoryServiceTest, ReceivingQueuesMovementLotStockAndTotalInOrder)
         ReceiveOptions{.batchNumber = QStringLiteral("  B-7 "), .expiryDate = expiry, .referenceId = QStringLiteral("pur-1")});
     const StockMovement movement = movements().back();
     const QString pws = QStringLiteral("pws_p1_w2");
-    const std::vector<OutboxRecord> expected = {
+    const std::vector<StockOutboxRecord> expected = {
         record("stock_movements", "create", movement.id,
                jsonObject({{"id", movement.id},
                            {"product_id", product},
@@ -608,7 +608,7 @@ TEST_F(InventoryServiceTest, TransferMovesLotByLotKeepingCostsAndBatches)
     };
     EXPECT_EQ(arrived[0].receivedAt, day(1));
     EXPECT_EQ(arrived[1].receivedAt, day(2));
-    const std::vector<OutboxRecord> expected = {
+    const std::vector<StockOutboxRecord> expected = {
         record("inventory_lots", "update", a, jsonObject({{"id", a}, {"qty_remaining", 0.0}})),
         lotRecord(arrived[0], "A", 2.0),
         record("inventory_lots", "update", b, jsonObject({{"id", b}, {"qty_remaining", 2.0}})),

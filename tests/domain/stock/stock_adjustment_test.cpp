@@ -193,8 +193,8 @@ TEST_F(AdjustmentTest, QueuesTheDocumentWithItsLines)
     const qint64 mark = outboxMark();
     adjust({line(-1), line(2, 5)});
     const StockAdjustment header = onlyAdjustment();
-    std::vector<OutboxRecord> documents;
-    for (const OutboxRecord& r : outboxSince(mark)) {
+    std::vector<StockOutboxRecord> documents;
+    for (const StockOutboxRecord& r : outboxSince(mark)) {
         if (r.table == QStringLiteral("stock_adjustments"))
             documents.push_back(r);
     }
@@ -211,7 +211,7 @@ TEST_F(AdjustmentTest, QueuesTheDocumentWithItsLines)
                              {"qty_change", 2.0},
                              {"unit_cost", 5.0},
                              {"value_impact", 10.0}}));
-    const std::vector<OutboxRecord> expected = {record("stock_adjustments", "create", header.id,
+    const std::vector<StockOutboxRecord> expected = {record("stock_adjustments", "create", header.id,
                                                        jsonObject({{"id", header.id},
                                                                    {"warehouse_id", w1},
                                                                    {"adjustment_no", "ADJ-00001"},
@@ -516,7 +516,7 @@ TEST_F(AdjustmentTest, ProductionDamageIsReplacedUnderItsOwnIdWithoutMovingStock
     EXPECT_EQ(db().stockAdjustments().count(), 0);
     EXPECT_EQ(db().stockAdjustmentItems().count(), 0);
     EXPECT_EQ(outboxSince(mark),
-              (std::vector<OutboxRecord>{record("stock_adjustments", "delete", id, jsonObject({{"id", id}}))}));
+              (std::vector<StockOutboxRecord>{record("stock_adjustments", "delete", id, jsonObject({{"id", id}}))}));
 }
 
 struct WriteOffLot {

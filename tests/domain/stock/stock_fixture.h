@@ -13,14 +13,14 @@
 #include <vector>
 
 // One outbox record as the cloud receives it.
-struct OutboxRecord {
+struct StockOutboxRecord {
     QString table;
     QString operation;
     QString recordId;
     QString payload;
-    bool operator==(const OutboxRecord&) const = default;
+    bool operator==(const StockOutboxRecord&) const = default;
 };
-inline void PrintTo(const OutboxRecord& record, std::ostream* out)
+inline void PrintTo(const StockOutboxRecord& record, std::ostream* out)
 {
     *out << "\n  " << record.operation.toStdString() << " " << record.table.toStdString() << "/" << record.recordId.toStdString()
          << " " << record.payload.toStdString();
@@ -105,9 +105,9 @@ protected:
     {
         return db().customSelect(QStringLiteral("SELECT COALESCE(MAX(rowid), 0) FROM \"sync_records\"")).scalar().toInt();
     }
-    std::vector<OutboxRecord> outboxSince(qint64 mark)
+    std::vector<StockOutboxRecord> outboxSince(qint64 mark)
     {
-        std::vector<OutboxRecord> records;
+        std::vector<StockOutboxRecord> records;
         for (const SyncRecord& row : db().syncRecords().select(
                  Query{.where = QStringLiteral("rowid > ?"), .args = {mark}, .orderBy = QStringLiteral("rowid")}))
             records.push_back({row.entityTable, row.operation, row.recordId, row.payload});
@@ -124,7 +124,7 @@ protected:
                           .limit = 1})
             .front();
     }
-    static OutboxRecord record(const QString& table, const QString& operation, const QString& id, const OrderedJson& payload)
+    static StockOutboxRecord record(const QString& table, const QString& operation, const QString& id, const OrderedJson& payload)
     {
         return {table, operation, id, payload.toJson()};
     }

@@ -71,7 +71,7 @@ TEST_F(TransferTest, CreateMovesTheLinesAndQueuesTheHeaderWithItsLinesEmbedded)
     ASSERT_FALSE(outbox.empty());
     EXPECT_EQ(outbox.back(), record(QStringLiteral("warehouse_transfers"), QStringLiteral("create"), id, payload));
     int lineRecords = 0;
-    for (const OutboxRecord& r : outbox)
+    for (const StockOutboxRecord& r : outbox)
         lineRecords += r.table == u"warehouse_transfer_items";
     EXPECT_EQ(lineRecords, 0) << "lines travel inside the header";
 }
@@ -203,12 +203,12 @@ TEST_F(WarehouseSaveTest, TheDefaultSwitchLeavesOneDefaultAndQueuesBothRows)
                                    {"address_ar", OrderedJson()},
                                    {"phone", OrderedJson()},
                                    {"is_default", true}});
-    std::vector<OutboxRecord> queued;
-    for (const OutboxRecord& r : outboxSince(mark))
+    std::vector<StockOutboxRecord> queued;
+    for (const StockOutboxRecord& r : outboxSince(mark))
         if (r.table == u"warehouses")
             queued.push_back(r);
     EXPECT_EQ(queued,
-              (std::vector<OutboxRecord>{record(QStringLiteral("warehouses"), QStringLiteral("update"), w1, cleared),
+              (std::vector<StockOutboxRecord>{record(QStringLiteral("warehouses"), QStringLiteral("update"), w1, cleared),
                                          record(QStringLiteral("warehouses"), QStringLiteral("create"), id, saved)}));
 
     // Saving without the switch leaves the others as they are.

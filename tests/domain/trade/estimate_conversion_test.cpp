@@ -190,7 +190,7 @@ TEST_F(EstimateConversionTest, ConversionWritesWhatTheSameSaleWrites)
         EXPECT_EQ(estimate.convertedInvoiceId, done.invoiceId);
         EXPECT_EQ(estimate.convertedInvoiceNo, done.invoiceNumber);
         // The sale's record first, the estimate's last, in the same transaction.
-        const std::vector<OutboxRecord> sent = outboxSince(mark);
+        const std::vector<StockOutboxRecord> sent = outboxSince(mark);
         ASSERT_FALSE(sent.empty());
         EXPECT_EQ(sent.back(), StockTest::record(QStringLiteral("estimates"), QStringLiteral("update"), QStringLiteral("est-1"),
                                       jsonObject({{"id", QStringLiteral("est-1")},
@@ -355,7 +355,7 @@ TEST_F(EstimateConversionTest, CancelSetsTheStatusWithItsRecordOnce)
     const qint64 mark = outboxMark();
     cancelEstimate(db(), tenant, QStringLiteral("est-1"));
     EXPECT_EQ(db().estimates().findByKey(QStringLiteral("est-1"))->status, QStringLiteral("cancelled"));
-    EXPECT_EQ(outboxSince(mark), (std::vector<OutboxRecord>{StockTest::record(QStringLiteral("estimates"), QStringLiteral("update"),
+    EXPECT_EQ(outboxSince(mark), (std::vector<StockOutboxRecord>{StockTest::record(QStringLiteral("estimates"), QStringLiteral("update"),
                                                                    QStringLiteral("est-1"),
                                                                    jsonObject({{"id", QStringLiteral("est-1")},
                                                                                {"status", QStringLiteral("cancelled")}}))}));

@@ -191,7 +191,7 @@ TEST_F(EstimateServiceTest, NewEstimateWritesHeaderItemsAndOutboxAndPostsNothing
                                             {"currency_id", OrderedJson()},
                                             {"exchange_rate_at_estimate", 1.0},
                                             {"items", itemList}});
-    EXPECT_EQ(outboxSince(mark), (std::vector<OutboxRecord>{record(QStringLiteral("estimates"), QStringLiteral("create"), saved.id, payload)}));
+    EXPECT_EQ(outboxSince(mark), (std::vector<StockOutboxRecord>{record(QStringLiteral("estimates"), QStringLiteral("create"), saved.id, payload)}));
 
     // No journal line, no stock movement, no ledger row: only the outbox grew by one.
     std::vector<qint64> after = stockRowCounts();
@@ -246,7 +246,7 @@ TEST_F(EstimateServiceTest, EditReplacesLinesAndKeepsIdentity)
     EXPECT_NE(rows[1].id, oldLine);
     EXPECT_EQ(rows[0].productId, QStringLiteral("p2"));
     EXPECT_DOUBLE_EQ(rows[0].unitFactor, 12);
-    const std::vector<OutboxRecord> queued = outboxSince(outbox);
+    const std::vector<StockOutboxRecord> queued = outboxSince(outbox);
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].operation, QStringLiteral("update"));
     EXPECT_TRUE(queued[0].payload.contains(QStringLiteral("\"status\":\"converted\"")));
@@ -318,7 +318,7 @@ TEST_F(EstimateServiceTest, ACancellationSendsTheKeyAndTheStatusOnly)
     const qint64 mark = outboxMark();
     cancelEstimate(db(), tenant, saved.id);
     EXPECT_EQ(outboxSince(mark),
-              (std::vector<OutboxRecord>{{QStringLiteral("estimates"), QStringLiteral("update"), saved.id,
+              (std::vector<StockOutboxRecord>{{QStringLiteral("estimates"), QStringLiteral("update"), saved.id,
                                           QStringLiteral(R"({"id":"%1","status":"cancelled"})").arg(saved.id)}}));
 }
 

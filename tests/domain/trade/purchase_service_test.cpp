@@ -190,7 +190,7 @@ TEST_F(PurchaseInvoiceTest, ExpiryAndTwoLinesOfOneProduct)
     EXPECT_EQ(db().inventoryLots().count(), 2);
     EXPECT_EQ(db().inventoryLots().select(Query{.orderBy = QStringLiteral("rowid")})[0].batchNumber, QStringLiteral("B7"));
     int productRecords = 0;
-    for (const OutboxRecord& record : outboxSince(mark))
+    for (const StockOutboxRecord& record : outboxSince(mark))
         productRecords
             += record.table == QStringLiteral("products") && record.payload.contains(QStringLiteral("\"name_en\"")) ? 1 : 0;
     EXPECT_EQ(productRecords, 2);
@@ -250,7 +250,7 @@ TEST_F(PurchaseInvoiceTest, RowsAndOutboxRecordCarryTheInvoice)
 
     const auto records = outboxSince(mark);
     const auto invoiceRecord = std::find_if(records.begin(), records.end(),
-                                            [](const OutboxRecord& r) { return r.table == QStringLiteral("purchase_invoices"); });
+                                            [](const StockOutboxRecord& r) { return r.table == QStringLiteral("purchase_invoices"); });
     ASSERT_NE(invoiceRecord, records.end());
     EXPECT_EQ(invoiceRecord->operation, QStringLiteral("create"));
     const QString expected

@@ -170,21 +170,21 @@ TEST_F(AdditionalServiceTest, EachServiceLineSendsItsRecordWhole)
     services().reverse(invoiceId);
     const auto running = [](const QString& party, const QString& currency) {
         const QString id = QStringLiteral("crb_vendor_%1_%2").arg(party, currency);
-        return OutboxRecord{QStringLiteral("currency_running_balances"), QStringLiteral("update"), id,
+        return StockOutboxRecord{QStringLiteral("currency_running_balances"), QStringLiteral("update"), id,
                             QStringLiteral(R"({"id":"%1","entity_type":"vendor","entity_id":"%2","currency_id":"%3","balance":0.0})")
                                 .arg(id, party, currency)};
     };
     const auto zeroed = [](const QString& party) {
-        return OutboxRecord{QStringLiteral("accounts"), QStringLiteral("update"), party,
+        return StockOutboxRecord{QStringLiteral("accounts"), QStringLiteral("update"), party,
                             QStringLiteral(R"({"id":"%1","balance":0.0})").arg(party)};
     };
     const auto deleted = [](const QString& table, const QString& id) {
-        return OutboxRecord{table, QStringLiteral("delete"), id, QStringLiteral(R"({"id":"%1"})").arg(id)};
+        return StockOutboxRecord{table, QStringLiteral("delete"), id, QStringLiteral(R"({"id":"%1"})").arg(id)};
     };
     const QString ledger = QStringLiteral("currency_ledger_entries");
     const QString lineTable = QStringLiteral("sale_additional_services");
     EXPECT_EQ(outboxSince(mark),
-              (std::vector<OutboxRecord>{running(vendor, afn), zeroed(vendor), deleted(ledger, ledgerRows[0].id),
+              (std::vector<StockOutboxRecord>{running(vendor, afn), zeroed(vendor), deleted(ledger, ledgerRows[0].id),
                                          running(vendor2, usd), zeroed(vendor2), deleted(ledger, ledgerRows[1].id),
                                          deleted(QStringLiteral("journal_entries"), entries[0].id),
                                          deleted(lineTable, lines[0].id), deleted(lineTable, lines[1].id)}));

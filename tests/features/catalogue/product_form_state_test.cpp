@@ -94,7 +94,7 @@ protected:
     std::vector<OutboxKey> outboxKeysSince(qint64 mark)
     {
         std::vector<OutboxKey> keys;
-        for (const OutboxRecord& r : outboxSince(mark))
+        for (const StockOutboxRecord& r : outboxSince(mark))
             keys.push_back({r.table, r.operation, r.recordId});
         return keys;
     }
@@ -166,7 +166,7 @@ TEST_F(ProductFormTest, ANewBoxedProductStoresPiecePricesOneLotAndTheOpeningEntr
         {QStringLiteral("products"), QStringLiteral("create"), id},
     };
     EXPECT_EQ(outboxKeysSince(mark), keys);
-    const OutboxRecord last = outboxSince(mark).back();
+    const StockOutboxRecord last = outboxSince(mark).back();
     EXPECT_EQ(last,
               record("products", "create", id,
                      jsonObject({{"id", id},
@@ -367,7 +367,7 @@ TEST_F(ProductFormTest, PricesTypedInAnotherCurrencyAreStoredInTheBaseAndInTheir
     EXPECT_EQ(prices[0].id, priceId);
     EXPECT_DOUBLE_EQ(prices[0].purchasePrice, 8);
     EXPECT_DOUBLE_EQ(prices[0].sellingPrice, 10);
-    const std::vector<OutboxRecord> outbox = outboxSince(mark);
+    const std::vector<StockOutboxRecord> outbox = outboxSince(mark);
     ASSERT_EQ(outbox.size(), 4u);
     EXPECT_EQ(outbox[1], record("product_prices", "delete", "pp_old", jsonObject({{"id", "pp_old"}})));
     EXPECT_EQ(outbox[2],
@@ -565,7 +565,7 @@ TEST_F(ProductFormTest, QuickAddedMasterDataIsQueuedForOtherDevices)
     const qint64 mark = outboxMark();
     const QString id = form->addMasterData(MasterTable::units,
                                            *masterDataNames(QStringLiteral(" Box "), QString(), QStringLiteral("12 pieces")));
-    const std::vector<OutboxRecord> outbox = outboxSince(mark);
+    const std::vector<StockOutboxRecord> outbox = outboxSince(mark);
     ASSERT_EQ(outbox.size(), 1u);
     EXPECT_EQ(outbox[0],
               record("units", "create", id,

@@ -181,7 +181,7 @@ TEST_F(SaleEditTest, TheUpdateRecordCarriesItsKeysInOrder)
     const qint64 mark = outboxMark();
     ASSERT_EQ(state->checkout(), State::CheckoutResult::saved);
     QString payload;
-    for (const OutboxRecord& record : outboxSince(mark)) {
+    for (const StockOutboxRecord& record : outboxSince(mark)) {
         if (record.table == QLatin1String("sales_invoices")) {
             EXPECT_EQ(record.operation, "update");
             EXPECT_EQ(record.recordId, id);

@@ -167,7 +167,7 @@ TEST_F(CurrencyTest, TwoUnitRatesLeaveNoBaseAndDuplicatesAreRepaired)
     EXPECT_EQ(db().currencies().findByKey(QStringLiteral("cur-LEG"))->tenantId, tenant);
 }
 
-class LedgerTest : public PostingTest {
+class CurrencyLedgerTest : public PostingTest {
 protected:
     void SetUp() override
     {
@@ -187,7 +187,7 @@ protected:
     QString usd;
 };
 
-TEST_F(LedgerTest, RunningBalancesAreSignedByTheNormalSideInTheCurrencysUnits)
+TEST_F(CurrencyLedgerTest, RunningBalancesAreSignedByTheNormalSideInTheCurrencysUnits)
 {
     const CurrencyLedgerPostResult first = post(QStringLiteral("customer"), QStringLiteral("c1"), "debit", 100, usd);
     EXPECT_DOUBLE_EQ(first.baseAmount, 7000);
@@ -249,7 +249,7 @@ TEST_F(LedgerTest, RunningBalancesAreSignedByTheNormalSideInTheCurrencysUnits)
             .arg(usd));
 }
 
-TEST_F(LedgerTest, UsesARunningBalanceMadeElsewhereAndFailsWhole)
+TEST_F(CurrencyLedgerTest, UsesARunningBalanceMadeElsewhereAndFailsWhole)
 {
     auto foreign = CurrencyRunningBalancesCompanion::insert(QStringLiteral("made-on-phone"), tenant, QStringLiteral("customer"),
                                                             QStringLiteral("c1"), usd);
@@ -265,7 +265,7 @@ TEST_F(LedgerTest, UsesARunningBalanceMadeElsewhereAndFailsWhole)
     EXPECT_EQ(rowCounts(), before);
 }
 
-TEST_F(LedgerTest, AggregateBalanceIsNotClampedAndActivityIsFoundAnywhere)
+TEST_F(CurrencyLedgerTest, AggregateBalanceIsNotClampedAndActivityIsFoundAnywhere)
 {
     const QString cash = addParty(QStringLiteral("cash"), QStringLiteral("Till"), 30);
     updateAccountAggregateBalance(db(), tenant, QStringLiteral("cash"), cash, false, 50);
@@ -294,7 +294,7 @@ TEST_F(LedgerTest, AggregateBalanceIsNotClampedAndActivityIsFoundAnywhere)
     EXPECT_TRUE(accountHasActivity(db(), cash));
 }
 
-TEST_F(LedgerTest, EntityBalancesFollowTheLedger)
+TEST_F(CurrencyLedgerTest, EntityBalancesFollowTheLedger)
 {
     std::vector<EntityBalance> unfiltered;
     std::vector<EntityBalance> filtered;
