@@ -115,3 +115,23 @@ ReportCell hrCountCell(qint64 n)
 {
     return ReportCell::ofNumber(static_cast<double>(n), QString::number(n));
 }
+
+ReportModel hrReportModel(const QList<HrColumn>& columns, const char* titleKey, const char* pdfFileName, const TranslateFunction& tr)
+{
+    ReportModel model;
+    model.title = tr(QString::fromLatin1(titleKey));
+    model.pdfFileName = QString::fromLatin1(pdfFileName);
+    model.columns = hrColumns(columns, tr);
+    return model;
+}
+
+ReportTabSpec hrReportTab(const char* id, const char* labelKey, const char* emptyKey, QSet<QString> tables)
+{
+    ReportTabSpec spec;
+    spec.id = QString::fromLatin1(id);
+    spec.labelKey = QString::fromLatin1(labelKey);
+    spec.right = QStringLiteral("reports.hr");
+    spec.emptyKey = QString::fromLatin1(emptyKey);
+    spec.tables = std::move(tables);
+    return spec;
+}

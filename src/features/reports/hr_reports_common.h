@@ -39,3 +39,8 @@ QStringList hrColumnKeys(const QList<HrColumn>& columns);
 QList<ReportCell> hrFitRow(QList<ReportCell> cells, qsizetype count);
 // A serial number or a count, sorted as a number.
 ReportCell hrCountCell(qint64 n);
+
+// An HR table's model: its title, columns and PDF name.
+ReportModel hrReportModel(const QList<HrColumn>& columns, const char* titleKey, const char* pdfFileName, const TranslateFunction& tr);
+// An HR tab with right "reports.hr", its empty text and the tables whose writes make it stale.
+ReportTabSpec hrReportTab(const char* id, const char* labelKey, const char* emptyKey, QSet<QString> tables);

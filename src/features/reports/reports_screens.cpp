@@ -5,6 +5,8 @@
 #include "features/reports/expense_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
 #include "features/reports/hr_attendance_reports_screen.h"
+#include "features/reports/hr_employee_reports_screen.h"
+#include "features/reports/hr_payroll_reports_screen.h"
 #include "features/reports/inventory_reports_screen.h"
 #include "features/reports/production_reports_screen.h"
 #include "features/reports/purchase_reports_screen.h"
@@ -24,6 +26,8 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
     registerReportTabs(QString::fromLatin1(kAuditReportTabs), auditReportTabs());
     registerReportTabs(QString::fromLatin1(kProductionReportTabs), productionReportTabs());
     registerReportTabs(QString::fromLatin1(kHrAttendanceReportTabs), hrAttendanceReportTabs());
+    registerReportTabs(QString::fromLatin1(kHrEmployeeReportTabs), hrEmployeeReportTabs());
+    registerReportTabs(QString::fromLatin1(kHrPayrollReportTabs), hrPayrollReportTabs());
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
@@ -123,6 +127,24 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                        ReportScreenSpec spec = hrAttendanceReportsScreenSpec();
                        spec.tabs = registeredReportTabs(QString::fromLatin1(kHrAttendanceReportTabs));
                        return new HrAttendanceReportsScreen(std::move(environment), std::move(spec));
+                   }));
+    registerScreen(QStringLiteral("HrEmployeeReportsScreen"),
+                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = hrEmployeeReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kHrEmployeeReportTabs));
+                       return new HrEmployeeReportsScreen(std::move(environment), std::move(spec));
+                   }));
+    registerScreen(QStringLiteral("HrPayrollReportsScreen"),
+                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = hrPayrollReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kHrPayrollReportTabs));
+                       return new HrPayrollReportsScreen(std::move(environment), std::move(spec));
                    }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {
