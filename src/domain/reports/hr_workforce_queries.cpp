@@ -25,17 +25,19 @@ qint64 countOf(AppDatabase& db, const QString& sql, const ReportSqlFilter& filte
 }
 
 // The rate a payslip is valued at: its accrual's posted rate when its lines carry the payslip's
-// currency, else the currency's stored rate (not above 0 counts as 1), else 1.
+// currency, else the currency's stored rate (not above 0 counts as 1), else 1. The "+" keeps the
+// planner on the entry's (and the payslip's) own index, not on one that holds every line or every
+// payroll payment of the book.
 const QString kPayslipRate = QStringLiteral(
     "COALESCE((SELECT jl.exchange_rate_at_entry FROM journal_lines jl WHERE jl.journal_entry_id = 'je_payroll_accrual_' || p.id"
-    " AND jl.currency_id = p.currency_id AND jl.exchange_rate_at_entry > 0 ORDER BY jl.rowid LIMIT 1),"
+    " AND +jl.currency_id = p.currency_id AND +jl.exchange_rate_at_entry > 0 ORDER BY +jl.rowid LIMIT 1),"
     " (SELECT CASE WHEN c.exchange_rate > 0 THEN c.exchange_rate ELSE 1 END FROM currencies c"
     " WHERE c.id = p.currency_id AND c.tenant_id = p.tenant_id), 1)");
 // What the payment of a paid payslip posted in base currency, the latest payment when paid again.
 const QString kPaidBase = QStringLiteral(
     "(CASE WHEN p.status = 'paid' THEN (SELECT cl.base_amount FROM currency_ledger_entries cl WHERE cl.reference_id = p.id"
-    " AND cl.tenant_id = p.tenant_id AND cl.reference_type = 'payroll' AND cl.direction = 'credit'"
-    " ORDER BY cl.entry_date DESC, cl.rowid DESC LIMIT 1) END)");
+    " AND +cl.tenant_id = p.tenant_id AND +cl.reference_type = 'payroll' AND +cl.direction = 'credit'"
+    " ORDER BY +cl.entry_date DESC, +cl.rowid DESC LIMIT 1) END)");
 
 ReportSqlFilter payslipConditions(const QString& tenantId, HrPayslipSet set, const HrPayslipFilter& f)
 {
@@ -55,13 +57,16 @@ ReportSqlFilter payslipConditions(const QString& tenantId, HrPayslipSet set, con
     return filter;
 }
 
-QString payslipLines(const QString& where)
+// The payslips with their figures; without rate or payment the two read as 1 and none, so an
+// order that needs neither reads no journal line and no ledger row.
+QString payslipLines(const QString& where, bool rate = true, bool payment = true)
 {
     return QStringLiteral("SELECT p.id AS id, p.employee_id AS emp, p.period_year AS py, p.period_month AS pm, p.period_start AS ps,"
                           " p.period_end AS pe, p.basic_salary AS basic, p.overtime_amount AS ot, p.earnings AS earn,"
                           " p.deductions AS ded, p.advance_recovered AS adv, p.loan_deduction AS loan, p.unpaid_leave_days AS uld,"
                           " p.currency_id AS cur, p.status AS st, p.paid_date AS paid, p.paid_from_account_id AS acc, ")
-           + kPayslipRate + QStringLiteral(" AS rate, ") + kPaidBase + QStringLiteral(" AS paid_base FROM payroll_records p ") + where;
+           + (rate ? kPayslipRate : QStringLiteral("1")) + QStringLiteral(" AS rate, ") + (payment ? kPaidBase : QStringLiteral("NULL"))
+           + QStringLiteral(" AS paid_base FROM payroll_records p ") + where;
 }
 
 } // namespace
@@ -250,7 +255,7 @@ HrPayslipTotals loadHrPayslipTotals(AppDatabase& db, const QString& tenantId, Hr
         QStringLiteral("SELECT count(*), total(basic * rate), total(ot * rate), total(earn * rate), total(ded * rate),"
                        " total((earn - ded) * rate), total(adv * rate), total(loan * rate), total(max(0, ded - adv - loan) * rate),"
                        " total(uld), total(COALESCE(paid_base, (earn - ded) * rate)), total(st = 'paid' AND paid IS NULL) FROM (")
-            + payslipLines(filter.where()) + u')',
+            + payslipLines(filter.where(), true, set == HrPayslipSet::Paid) + u')',
         filter.variables());
     HrPayslipTotals totals;
     if (result.rows.empty())
@@ -310,17 +315,24 @@ std::vector<HrPayslipLine> loadHrPayslipPage(AppDatabase& db, const QString& ten
         args.push_back(SqlValue(tenantId));
     args.push_back(SqlValue(qint64(std::max(0, page.limit))));
     args.push_back(SqlValue(qint64(std::max(0, page.offset))));
-    // The joins serve the order only; names are resolved through the lookups.
+    args.push_back(SqlValue(tenantId));
+    // The page is cut first, its figures read after: an order by month, name or date reads the
+    // rates and payments of one page only. The joins serve the order; names come from the lookups.
+    const bool byFigure = page.sortKey && page.sortKey != QStringLiteral("srNo") && sortable.count(*page.sortKey)
+                          && sortable.at(*page.sortKey).contains(QStringLiteral("rate"));
+    const bool byPayment = byFigure && paid;
     const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT l.id, l.emp, l.py, l.pm, l.pe, l.basic, l.ot, l.earn, l.ded, l.adv, l.loan, l.uld, l.cur, l.st, l.paid,"
-                       " l.acc, l.rate, l.paid_base FROM (")
-            + payslipLines(filter.where())
+        QStringLiteral("WITH pg AS (SELECT l.id AS id, row_number() OVER (ORDER BY ") + order + QStringLiteral(") AS n FROM (")
+            + payslipLines(filter.where(), byFigure, byPayment)
             + QStringLiteral(") l LEFT JOIN employees e ON e.id = l.emp AND e.is_deleted = 0 AND e.tenant_id = ?"
                              " LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = e.tenant_id"
                              " LEFT JOIN currencies cu ON cu.id = l.cur AND cu.tenant_id = ?"
                              " LEFT JOIN accounts ac ON ac.id = l.acc AND ac.tenant_id = ?"
                              " ORDER BY ")
-            + order + QStringLiteral(" LIMIT ? OFFSET ?"),
+            + order
+            + QStringLiteral(" LIMIT ? OFFSET ?) SELECT x.id, x.emp, x.py, x.pm, x.pe, x.basic, x.ot, x.earn, x.ded, x.adv, x.loan, x.uld,"
+                             " x.cur, x.st, x.paid, x.acc, x.rate, x.paid_base FROM pg JOIN (")
+            + payslipLines(QStringLiteral("WHERE p.tenant_id = ? AND p.id IN (SELECT id FROM pg)")) + QStringLiteral(") x ON x.id = pg.id ORDER BY pg.n"),
         args);
     std::vector<HrPayslipLine> lines;
     lines.reserve(result.rows.size());
