@@ -322,7 +322,7 @@ std::vector<HrPayslipLine> loadHrPayslipPage(AppDatabase& db, const QString& ten
                           && sortable.at(*page.sortKey).contains(QStringLiteral("rate"));
     const bool byPayment = byFigure && paid;
     const SqlResult result = db.customSelect(
-        QStringLiteral("WITH pg AS (SELECT l.id AS id, row_number() OVER (ORDER BY ") + order + QStringLiteral(") AS n FROM (")
+        QStringLiteral("WITH pg AS MATERIALIZED (SELECT l.id AS id, row_number() OVER (ORDER BY ") + order + QStringLiteral(") AS n FROM (")
             + payslipLines(filter.where(), byFigure, byPayment)
             + QStringLiteral(") l LEFT JOIN employees e ON e.id = l.emp AND e.is_deleted = 0 AND e.tenant_id = ?"
                              " LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = e.tenant_id"
