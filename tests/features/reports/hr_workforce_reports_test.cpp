@@ -8,6 +8,8 @@
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "print/pdf_fonts.h"
+#include "session/currency_state.h"
+#include "session/report_currency.h"
 #include "session/permission_state.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_table.h"
@@ -414,6 +416,12 @@ protected:
         fy.endDate = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
         year = fy;
     }
+    void TearDown() override
+    {
+        currencyState().currencies().set(std::nullopt);
+        reportCurrencyIdProvider().set(std::nullopt);
+        HrWorkforceReportsTest::TearDown();
+    }
     std::optional<FiscalYear> year;
     std::vector<PendingReportJob> pending;
     std::vector<ReportPreviewRequest> previews;
@@ -482,6 +490,35 @@ TEST_F(HrWorkforceScreensTest, WithoutEmployeesTheTabsSayNoEmployeesYetAndPrintN
     deliver();
     EXPECT_EQ(payroll->table(0)->emptyText(), kv::t(QStringLiteral("payrollNothingYet")));
     EXPECT_FALSE(payroll->printButton(0)->isEnabled());
+}
+
+
+TEST_F(HrWorkforceScreensTest, AnotherDisplayCurrencyRedrawsEveryAmountWhileEachKeepsItsOwnCurrency)
+{
+    Currency afn;
+    afn.id = QStringLiteral("afn");
+    afn.code = QStringLiteral("AFN");
+    afn.symbol = QStringLiteral("؋");
+    afn.exchangeRate = 1;
+    afn.isBase = true;
+    Currency usd = afn;
+    usd.id = QStringLiteral("usd");
+    usd.code = QStringLiteral("USD");
+    usd.symbol = QStringLiteral("$");
+    usd.exchangeRate = 78;
+    usd.isBase = false;
+    currencyState().currencies().set(std::vector<Currency>{afn, usd});
+    reportCurrencyIdProvider().set(QStringLiteral("usd"));
+    auto employees = std::make_unique<HrEmployeeReportsScreen>(environment());
+    employees->show();
+    deliver();
+    employees->selectTab(employees->state().tab(1).id);
+    deliver();
+    ReportTable* table = employees->table(1);
+    QStringList amina = table->shownTexts(table->shownRows().front());
+    EXPECT_EQ(amina.value(8) + u' ' + amina.value(9), QStringLiteral("$1,000.00 $"));
+    const QStringList karim = table->shownTexts(table->shownRows().at(2));
+    EXPECT_EQ(karim.value(8) + u' ' + karim.value(9), QStringLiteral("$2.56 €")) << "200 at the euro's 0 read as 1, shown in dollars";
 }
 
 } // namespace hr_workforce_reports_test
