@@ -302,14 +302,7 @@ std::vector<HrPayslipLine> loadHrPayslipPage(AppDatabase& db, const QString& ten
         {QStringLiteral("payrollPaidOn"), QStringLiteral("COALESCE(l.paid, -1)")},
         {QStringLiteral("paidAccount"), QStringLiteral("lower(COALESCE(ac.name, '—'))")},
     };
-    QString order = own;
-    if (page.sortKey == QStringLiteral("srNo")) {
-        order = page.ascending ? own : ownReversed;
-    } else if (page.sortKey) {
-        const auto found = sortable.find(*page.sortKey);
-        if (found != sortable.end())
-            order = found->second + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
-    }
+    const QString order = hrPageOrder(page, own, ownReversed, sortable);
     SqlArgs args = filter.variables();
     for (int i = 0; i < 3; ++i)
         args.push_back(SqlValue(tenantId));

@@ -236,23 +236,19 @@ QList<ReportTabSpec> hrEmployeeReportTabs()
         return hrWorkforceSummaryModel(loadHrWorkforceFigures(db, params.tenant, hrWorkforceFilterOf(params), params.now, lookups), params.tr);
     };
 
-    ReportTabSpec master = hrReportTab("hr_employee_master", "employeeMasterReport", "noEmployeesYet", people);
-    master.filters = chips;
-    master.readsPeriod = false;
-    master.printsPeriod = false;
-    master.compute = [](AppDatabase& db, const ReportParams& params) {
-        return hrEmployeeMasterModel(loadHrEmployeeLines(db, params.tenant, hrWorkforceFilterOf(params)), HrLookups::load(db, params.tenant),
-                                     params.tr);
+    // The employee list of today's terms: not narrowed by the period, printed without it.
+    const auto list = [&](const char* id, const char* labelKey, auto model) {
+        ReportTabSpec spec = hrReportTab(id, labelKey, "noEmployeesYet", people);
+        spec.filters = chips;
+        spec.readsPeriod = false;
+        spec.printsPeriod = false;
+        spec.compute = [model](AppDatabase& db, const ReportParams& params) {
+            return model(loadHrEmployeeLines(db, params.tenant, hrWorkforceFilterOf(params)), HrLookups::load(db, params.tenant), params.tr);
+        };
+        return spec;
     };
-
-    ReportTabSpec salaryTax = hrReportTab("hr_employee_salary_tax", "employeeSalaryTaxReport", "noEmployeesYet", people);
-    salaryTax.filters = chips;
-    salaryTax.readsPeriod = false;
-    salaryTax.printsPeriod = false;
-    salaryTax.compute = [](AppDatabase& db, const ReportParams& params) {
-        return hrSalaryTaxModel(loadHrEmployeeLines(db, params.tenant, hrWorkforceFilterOf(params)), HrLookups::load(db, params.tenant),
-                                params.tr);
-    };
+    const ReportTabSpec master = list("hr_employee_master", "employeeMasterReport", &hrEmployeeMasterModel);
+    const ReportTabSpec salaryTax = list("hr_employee_salary_tax", "employeeSalaryTaxReport", &hrSalaryTaxModel);
 
     ReportTabSpec status = hrReportTab("hr_employee_status", "employeeStatusReport", "noEmployeesYet", people);
     status.filters = chips;
