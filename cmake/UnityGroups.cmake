@@ -675,6 +675,7 @@ kestrovan_unity_group(kestrovan_domain 5
   src/domain/parties/shareholder_statement.cpp
   src/domain/parties/vendor_refund_service.cpp
   src/domain/payroll/payroll_generation.cpp
+  src/domain/reports/hr_workforce_queries.cpp
   src/domain/reports/production_report_queries.cpp
   src/domain/reports/sales_report_filtered.cpp
   src/domain/settings/module_shortcut_setting.cpp
@@ -684,8 +685,7 @@ kestrovan_unity_group(kestrovan_domain 5
   src/domain/stock/inventory_rules.cpp
   src/domain/stock/product_stock_writeoff.cpp
   src/domain/stock/production_units.cpp
-  src/domain/stock/unit_hierarchy.cpp
-  src/domain/stock/unit_options.cpp)
+  src/domain/stock/unit_hierarchy.cpp)
 kestrovan_unity_group(kestrovan_domain 6
   src/domain/assets/asset_voucher_service.cpp
   src/domain/parties/shareholder_service.cpp
@@ -702,7 +702,7 @@ kestrovan_unity_group(kestrovan_domain 6
   src/domain/stock/product_search.cpp
   src/domain/stock/product_writes.cpp
   src/domain/stock/stock_ledger.cpp
-  src/domain/stock/warehouse_service.cpp)
+  src/domain/stock/unit_options.cpp)
 kestrovan_unity_group(kestrovan_domain 7
   src/domain/assets/fixed_asset_service.cpp
   src/domain/parties/party_account_service.cpp
@@ -734,7 +734,7 @@ kestrovan_unity_group(kestrovan_domain 8
 kestrovan_unity_group(kestrovan_domain 9
   src/domain/production/auto_production_service.cpp
   src/domain/stock/master_data_service.cpp
-  src/domain/stock/warehouse_transfer_service.cpp
+  src/domain/stock/warehouse_service.cpp
   src/domain/trade/estimate_service.cpp
   src/domain/trade/transit_exception.cpp)
 kestrovan_unity_group(kestrovan_domain 10
@@ -742,6 +742,7 @@ kestrovan_unity_group(kestrovan_domain 10
   src/domain/stock/imei_service.cpp)
 kestrovan_unity_group(kestrovan_domain 11
   src/domain/stock/stock_adjustment_service.cpp
+  src/domain/stock/warehouse_transfer_service.cpp
   src/domain/trade/sale_return_service.cpp
   src/domain/trade/sale_service.cpp)
 kestrovan_unity_group(kestrovan_domain 12
@@ -1262,7 +1263,8 @@ kestrovan_unity_group(report_screens_tests 0
   tests/features/reports/report_cost_visibility_test.cpp
   tests/features/reports/expense_reports_screen_test.cpp
   tests/features/reports/hr_attendance_reports_screen_test.cpp
-  tests/features/reports/hr_leave_benefit_reports_screen_test.cpp)
+  tests/features/reports/hr_leave_benefit_reports_screen_test.cpp
+  tests/features/reports/hr_workforce_reports_test.cpp)
 kestrovan_unity_group(reports_feature_tests 0
   tests/features/reports/reports_hub_test.cpp
   tests/features/reports/audit_history_screen_test.cpp

@@ -27,7 +27,9 @@
 #include "features/production/manual_production_screen.h"
 #include "features/reports/hr_attendance_reports_screen.h"
 #include "features/reports/hr_benefit_reports_screen.h"
+#include "features/reports/hr_employee_reports_screen.h"
 #include "features/reports/hr_leave_reports_screen.h"
+#include "features/reports/hr_payroll_reports_screen.h"
 #include "features/reports/production_reports_screen.h"
 #include "features/settings/settings_state.h"
 #include "platform/business_files/active_account.h"
@@ -1177,6 +1179,36 @@ TEST_P(ScreenAuditTest, EachLeaveAndBenefitReportTabFitsTheLaptopAndSpeaksTheLan
             audit(route + QStringLiteral(" › ") + id);
         }
     }
+    QStringList lines;
+    for (const ScreenProblem& problem : m_problems)
+        lines << problem.screen + QStringLiteral(": ") + problem.what;
+    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+}
+
+// The employee and payroll reports, each tab picked in turn on the generated business.
+TEST_P(ScreenAuditTest, EachEmployeeAndPayrollReportTabFitsTheLaptopAndSpeaksTheLanguage)
+{
+    const auto walk = [this]<typename Screen>(const QString& route, int tabs, Screen*) {
+        m_workspace->router().go(route);
+        settle(250);
+        Screen* screen = nullptr;
+        for (Screen* shown : m_window->findChildren<Screen*>())
+            if (shown->isVisible())
+                screen = shown;
+        ASSERT_NE(screen, nullptr) << route.toStdString();
+        ASSERT_EQ(screen->tabCount(), tabs);
+        const QPointer<Screen> alive(screen);
+        for (int tab = 0; tab < tabs && alive; ++tab) {
+            const QString id = screen->state().tab(tab).id;
+            screen->selectTab(id);
+            processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
+            ASSERT_TRUE(alive);
+            EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
+            audit(route + QStringLiteral(" › ") + id);
+        }
+    };
+    walk(QStringLiteral("/reports/hr/employees"), 4, static_cast<HrEmployeeReportsScreen*>(nullptr));
+    walk(QStringLiteral("/reports/hr/payroll"), 3, static_cast<HrPayrollReportsScreen*>(nullptr));
     QStringList lines;
     for (const ScreenProblem& problem : m_problems)
         lines << problem.screen + QStringLiteral(": ") + problem.what;

@@ -110,14 +110,7 @@ std::vector<HrAttendanceLine> pageOf(AppDatabase& db, Kind kind, const QString& 
         {QStringLiteral("hrLateBy"), QStringLiteral("l.late")},
         {QStringLiteral("hrEarlyBy"), QStringLiteral("l.early")},
     };
-    QString order = own;
-    if (page.sortKey == QStringLiteral("srNo")) {
-        order = page.ascending ? own : ownReversed;
-    } else if (page.sortKey) {
-        const auto found = sortable.find(*page.sortKey);
-        if (found != sortable.end())
-            order = found->second + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
-    }
+    const QString order = hrPageOrder(page, own, ownReversed, sortable);
     SqlArgs args = filter.variables();
     args.push_back(SqlValue(tenantId));
     args.push_back(SqlValue(tenantId));
@@ -218,6 +211,18 @@ QString HrLookups::departmentOf(const HrEmployeeRef* e) const
 QString HrLookups::designationOf(const HrEmployeeRef* e) const
 {
     return e ? designationNames.value(e->designationId, kDash) : kDash;
+}
+
+QString hrPageOrder(const HrReportPage& page, const QString& own, const QString& ownReversed, const std::map<QString, QString>& sortable)
+{
+    if (page.sortKey == QStringLiteral("srNo"))
+        return page.ascending ? own : ownReversed;
+    if (page.sortKey) {
+        const auto found = sortable.find(*page.sortKey);
+        if (found != sortable.end())
+            return found->second + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
+    }
+    return own;
 }
 
 void addHrEmployeeScope(ReportSqlFilter& filter, const QString& employeeColumn, const QString& tenantId, const HrReportFilter& f)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,10 @@ struct HrReportPage {
     std::optional<QString> sortKey;
     bool ascending = true;
 };
+
+// The ORDER BY of a page: the tab's own order (reversed by a descending serial), or the sorted
+// column's expression from sortable, then the own order so every page cuts the same list.
+QString hrPageOrder(const HrReportPage& page, const QString& own, const QString& ownReversed, const std::map<QString, QString>& sortable);
 
 // The tenant's employees in scope of the three chips, as a condition on the employee column.
 void addHrEmployeeScope(ReportSqlFilter& filter, const QString& employeeColumn, const QString& tenantId, const HrReportFilter& f);

@@ -152,3 +152,14 @@ ReportCell hrTextOrDash(const QString& text)
 {
     return ReportCell::ofText(text.isEmpty() ? QStringLiteral("—") : text);
 }
+
+ReportTabSpec hrReportTab(const char* id, const char* labelKey, const char* emptyKey, QSet<QString> tables)
+{
+    ReportTabSpec spec;
+    spec.id = QString::fromLatin1(id);
+    spec.labelKey = QString::fromLatin1(labelKey);
+    spec.right = QStringLiteral("reports.hr");
+    spec.emptyKey = QString::fromLatin1(emptyKey);
+    spec.tables = std::move(tables);
+    return spec;
+}

@@ -51,3 +51,5 @@ QList<ReportRow> hrFitRows(QList<ReportRow> rows, qsizetype count);
 ReportModel hrPagedModel(ReportModel model, qint64 rows);
 // "—" for an empty text.
 ReportCell hrTextOrDash(const QString& text);
+// An HR tab with right "reports.hr", its empty text and the tables whose writes make it stale.
+ReportTabSpec hrReportTab(const char* id, const char* labelKey, const char* emptyKey, QSet<QString> tables);

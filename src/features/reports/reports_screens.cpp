@@ -6,7 +6,9 @@
 #include "features/reports/financial_reports_screen.h"
 #include "features/reports/hr_attendance_reports_screen.h"
 #include "features/reports/hr_benefit_reports_screen.h"
+#include "features/reports/hr_employee_reports_screen.h"
 #include "features/reports/hr_leave_reports_screen.h"
+#include "features/reports/hr_payroll_reports_screen.h"
 #include "features/reports/inventory_reports_screen.h"
 #include "features/reports/production_reports_screen.h"
 #include "features/reports/purchase_reports_screen.h"
@@ -28,6 +30,8 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
     registerReportTabs(QString::fromLatin1(kHrAttendanceReportTabs), hrAttendanceReportTabs());
     registerReportTabs(QString::fromLatin1(kHrLeaveReportTabs), hrLeaveReportTabs());
     registerReportTabs(QString::fromLatin1(kHrBenefitReportTabs), hrBenefitReportTabs());
+    registerReportTabs(QString::fromLatin1(kHrEmployeeReportTabs), hrEmployeeReportTabs());
+    registerReportTabs(QString::fromLatin1(kHrPayrollReportTabs), hrPayrollReportTabs());
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
@@ -145,6 +149,24 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                        ReportScreenSpec spec = hrBenefitReportsScreenSpec();
                        spec.tabs = registeredReportTabs(QString::fromLatin1(kHrBenefitReportTabs));
                        return new HrBenefitReportsScreen(std::move(environment), std::move(spec));
+                   }));
+    registerScreen(QStringLiteral("HrEmployeeReportsScreen"),
+                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = hrEmployeeReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kHrEmployeeReportTabs));
+                       return new HrEmployeeReportsScreen(std::move(environment), std::move(spec));
+                   }));
+    registerScreen(QStringLiteral("HrPayrollReportsScreen"),
+                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = hrPayrollReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kHrPayrollReportTabs));
+                       return new HrPayrollReportsScreen(std::move(environment), std::move(spec));
                    }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const qsizetype entries = 3972;
+const qsizetype entries = 3974;
 }
 
 TEST(DefaultTranslations, BuiltInLanguagesInSeedingOrder)

@@ -1,0 +1,355 @@
+#include "domain/reports/hr_workforce_queries.h"
+
+#include "database/app_database.h"
+#include "domain/hr/hr_rules.h"
+#include "domain/payroll/employee_advance_service.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+std::optional<QString> optionalText(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<QString>(value.toText());
+}
+std::optional<QDateTime> optionalMoment(const SqlValue& value)
+{
+    return value.isNull() ? std::nullopt : std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(value.toInt()));
+}
+
+qint64 countOf(AppDatabase& db, const QString& sql, const ReportSqlFilter& filter)
+{
+    const SqlResult result = db.customSelect(sql + filter.where(), filter.variables());
+    return result.rows.empty() ? 0 : result.rows.front()[0].toInt();
+}
+
+// The rate a payslip is valued at: its accrual's posted rate when its lines carry the payslip's
+// currency, else the currency's stored rate (not above 0 counts as 1), else 1. The "+" keeps the
+// planner on the entry's (and the payslip's) own index, not on one that holds every line or every
+// payroll payment of the book.
+const QString kPayslipRate = QStringLiteral(
+    "COALESCE((SELECT jl.exchange_rate_at_entry FROM journal_lines jl WHERE jl.journal_entry_id = 'je_payroll_accrual_' || p.id"
+    " AND +jl.currency_id = p.currency_id AND +jl.exchange_rate_at_entry > 0 ORDER BY +jl.rowid LIMIT 1),"
+    " (SELECT CASE WHEN c.exchange_rate > 0 THEN c.exchange_rate ELSE 1 END FROM currencies c"
+    " WHERE c.id = p.currency_id AND c.tenant_id = p.tenant_id), 1)");
+// What the payment of a paid payslip posted in base currency, the latest payment when paid again.
+const QString kPaidBase = QStringLiteral(
+    "(CASE WHEN p.status = 'paid' THEN (SELECT cl.base_amount FROM currency_ledger_entries cl WHERE cl.reference_id = p.id"
+    " AND +cl.tenant_id = p.tenant_id AND +cl.reference_type = 'payroll' AND +cl.direction = 'credit'"
+    " ORDER BY +cl.entry_date DESC, +cl.rowid DESC LIMIT 1) END)");
+
+ReportSqlFilter payslipConditions(const QString& tenantId, HrPayslipSet set, const HrPayslipFilter& f)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    addHrEmployeeScope(filter, QStringLiteral("p.employee_id"), tenantId, f.scope);
+    if (set == HrPayslipSet::Paid) {
+        filter.add(QStringLiteral("p.status = 'paid'"));
+        filter.dateRange(QStringLiteral("COALESCE(p.paid_date, p.period_end)"), f.scope.from, f.scope.to);
+    } else {
+        filter.eq(QStringLiteral("p.status"), f.scope.status);
+        filter.dateRange(QStringLiteral("p.period_end"), f.scope.from, f.scope.to);
+    }
+    if (set == HrPayslipSet::WithDeductions)
+        filter.add(QStringLiteral("p.deductions > 0"));
+    filter.eq(QStringLiteral("p.paid_from_account_id"), f.paidAccountId);
+    return filter;
+}
+
+// The payslips with their figures; without rate or payment the two read as 1 and none, so an
+// order that needs neither reads no journal line and no ledger row.
+QString payslipLines(const QString& where, bool rate = true, bool payment = true)
+{
+    return QStringLiteral("SELECT p.id AS id, p.employee_id AS emp, p.period_year AS py, p.period_month AS pm, p.period_start AS ps,"
+                          " p.period_end AS pe, p.basic_salary AS basic, p.overtime_amount AS ot, p.earnings AS earn,"
+                          " p.deductions AS ded, p.advance_recovered AS adv, p.loan_deduction AS loan, p.unpaid_leave_days AS uld,"
+                          " p.currency_id AS cur, p.status AS st, p.paid_date AS paid, p.paid_from_account_id AS acc, ")
+           + (rate ? kPayslipRate : QStringLiteral("1")) + QStringLiteral(" AS rate, ") + (payment ? kPaidBase : QStringLiteral("NULL"))
+           + QStringLiteral(" AS paid_base FROM payroll_records p ") + where;
+}
+
+} // namespace
+
+void addHrWorkforceScope(ReportSqlFilter& filter, const QString& employeeColumn, const QString& tenantId, const HrWorkforceFilter& f)
+{
+    addHrEmployeeScope(filter, employeeColumn, tenantId, f.scope);
+    if (!f.gender && !f.payslipType && !f.employeeStatus)
+        return;
+    QString sub = employeeColumn + QStringLiteral(" IN (SELECT we.id FROM employees we WHERE we.tenant_id = ?");
+    SqlArgs args{SqlValue(tenantId)};
+    const auto narrow = [&](const char* column, const std::optional<QString>& value) {
+        if (!value)
+            return;
+        sub += QStringLiteral(" AND we.%1 = ?").arg(QLatin1String(column));
+        args.push_back(SqlValue(*value));
+    };
+    narrow("gender", f.gender);
+    narrow("payslip_type", f.payslipType);
+    narrow("status", f.employeeStatus);
+    filter.add(sub + u')', args);
+}
+
+std::vector<HrEmployeeLine> loadHrEmployeeLines(AppDatabase& db, const QString& tenantId, const HrWorkforceFilter& f, bool joinedOrLeftInRange)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("e.tenant_id"), tenantId);
+    filter.add(QStringLiteral("e.is_deleted = 0"));
+    addHrWorkforceScope(filter, QStringLiteral("e.id"), tenantId, f);
+    if (joinedOrLeftInRange) {
+        ReportSqlFilter joined, left;
+        joined.dateRange(QStringLiteral("e.joining_date"), f.scope.from, f.scope.to);
+        left.add(QStringLiteral("e.leaving_date IS NOT NULL"));
+        left.dateRange(QStringLiteral("e.leaving_date"), f.scope.from, f.scope.to);
+        if (!joined.clauses().isEmpty()) {
+            SqlArgs args = joined.variables();
+            for (const SqlValue& v : left.variables())
+                args.push_back(v);
+            filter.add(QStringLiteral("((") + joined.clauses().join(QStringLiteral(" AND ")) + QStringLiteral(") OR (")
+                           + left.clauses().join(QStringLiteral(" AND ")) + QStringLiteral("))"),
+                       args);
+        }
+    }
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT e.id, e.name, e.gender, e.department_id, e.designation_id, e.shift_id, e.joining_date, e.leaving_date,"
+                       " e.status, e.payslip_type, e.salary, e.tax_type, e.tax_value, e.currency_id, e.phone, e.taxpayer_id,"
+                       " e.bank_name, e.bank_account_holder, e.bank_account_number FROM employees e ")
+            + filter.where() + QStringLiteral(" ORDER BY lower(e.name), e.id"),
+        filter.variables());
+    std::vector<HrEmployeeLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows)
+        lines.push_back({row[0].toText(), row[1].toText(), row[2].toText(), row[3].toText(), row[4].toText(), row[5].toText(),
+                         QDateTime::fromSecsSinceEpoch(row[6].toInt()), optionalMoment(row[7]), row[8].toText(), row[9].toText(),
+                         row[10].toReal(), row[11].toText(), row[12].toReal(), optionalText(row[13]), optionalText(row[14]),
+                         optionalText(row[15]), optionalText(row[16]), optionalText(row[17]), optionalText(row[18])});
+    return lines;
+}
+
+std::optional<qint64> hrServiceDays(const QDateTime& joining, const std::optional<QDateTime>& leaving, const QDateTime& now)
+{
+    const qint64 days = joining.secsTo(leaving.value_or(now)) / 86400;
+    if (days < 0)
+        return std::nullopt;
+    return days;
+}
+
+HrWorkforceFigures loadHrWorkforceFigures(AppDatabase& db, const QString& tenantId, const HrWorkforceFilter& f, const QDateTime& now,
+                                          const HrLookups& lookups)
+{
+    HrWorkforceFigures figures;
+    const qint64 today = QDateTime(now.date(), QTime(0, 0)).toSecsSinceEpoch();
+    const auto scoped = [&](const QString& tenantColumn, const QString& employeeColumn) {
+        ReportSqlFilter filter;
+        filter.eq(tenantColumn, tenantId);
+        addHrWorkforceScope(filter, employeeColumn, tenantId, f);
+        return filter;
+    };
+
+    ReportSqlFilter people = scoped(QStringLiteral("e.tenant_id"), QStringLiteral("e.id"));
+    people.add(QStringLiteral("e.is_deleted = 0"));
+    const SqlResult counts = db.customSelect(
+        QStringLiteral("SELECT count(*), total(e.status = 'active'), total(e.status <> 'active' AND e.leaving_date IS NOT NULL)"
+                       " FROM employees e ")
+            + people.where(),
+        people.variables());
+    if (!counts.rows.empty()) {
+        figures.total = counts.rows.front()[0].toInt();
+        figures.active = static_cast<qint64>(counts.rows.front()[1].toReal());
+        figures.resigned = static_cast<qint64>(counts.rows.front()[2].toReal());
+    }
+    ReportSqlFilter joined = people;
+    joined.dateRange(QStringLiteral("e.joining_date"), f.scope.from, f.scope.to);
+    figures.joined = countOf(db, QStringLiteral("SELECT count(*) FROM employees e "), joined);
+
+    ReportSqlFilter attendance = scoped(QStringLiteral("a.tenant_id"), QStringLiteral("a.employee_id"));
+    attendance.add(QStringLiteral("a.date = ?"), {SqlValue(today)});
+    const SqlResult days = db.customSelect(QStringLiteral("SELECT total(a.status IN ('present', 'late')), total(a.status = 'absent'),"
+                                                          " total(a.status = 'late') FROM attendance_records a ")
+                                               + attendance.where(),
+                                           attendance.variables());
+    if (!days.rows.empty()) {
+        figures.presentToday = static_cast<qint64>(days.rows.front()[0].toReal());
+        figures.absentToday = static_cast<qint64>(days.rows.front()[1].toReal());
+        figures.lateToday = static_cast<qint64>(days.rows.front()[2].toReal());
+    }
+
+    ReportSqlFilter leave = scoped(QStringLiteral("r.tenant_id"), QStringLiteral("r.employee_id"));
+    leave.add(QStringLiteral("r.is_deleted = 0"));
+    SqlArgs leaveArgs{SqlValue(today), SqlValue(today)};
+    for (const SqlValue& v : leave.variables())
+        leaveArgs.push_back(v);
+    const SqlResult requests = db.customSelect(
+        QStringLiteral("SELECT total(r.status = 'approved' AND r.from_date <= ? AND r.to_date >= ?), total(r.status = 'pending')"
+                       " FROM leave_requests r ")
+            + leave.where(),
+        leaveArgs);
+    if (!requests.rows.empty()) {
+        figures.onLeaveToday = static_cast<qint64>(requests.rows.front()[0].toReal());
+        figures.pendingLeave = static_cast<qint64>(requests.rows.front()[1].toReal());
+    }
+
+    ReportSqlFilter overtime = scoped(QStringLiteral("o.tenant_id"), QStringLiteral("o.employee_id"));
+    overtime.add(QStringLiteral("o.is_deleted = 0"));
+    overtime.dateRange(QStringLiteral("o.date"), f.scope.from, f.scope.to);
+    const SqlResult hours = db.customSelect(QStringLiteral("SELECT total(o.hours) FROM overtime_entries o ") + overtime.where(),
+                                            overtime.variables());
+    figures.overtimeHours = hours.rows.empty() ? 0.0 : hours.rows.front()[0].toReal();
+
+    ReportSqlFilter advances = scoped(QStringLiteral("v.tenant_id"), QStringLiteral("v.employee_id"));
+    advances.add(QStringLiteral("v.is_deleted = 0"));
+    const SqlResult advanceRows =
+        db.customSelect(QStringLiteral("SELECT v.id, v.amount, v.currency_id FROM employee_advances v ") + advances.where(), advances.variables());
+    if (!advanceRows.rows.empty()) {
+        const QHash<QString, double> recovered = EmployeeAdvanceService(db, tenantId).recoveredByAdvance();
+        for (const auto& row : advanceRows.rows) {
+            const double open = advanceOutstanding(row[1].toReal(), {recovered.value(row[0].toText(), 0.0)});
+            figures.outstandingAdvances += std::max(0.0, open) * lookups.rateFor(optionalText(row[2]));
+        }
+    }
+
+    ReportSqlFilter loans = scoped(QStringLiteral("l.tenant_id"), QStringLiteral("l.employee_id"));
+    loans.add(QStringLiteral("l.is_deleted = 0"));
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT l.amount, l.currency_id, l.exchange_rate_at_loan,"
+                                                          " (SELECT total(r.amount) FROM hr_loan_repayments r"
+                                                          " WHERE r.loan_id = l.id AND r.tenant_id = l.tenant_id) FROM hr_loans l ")
+                                               + loans.where(),
+                                           loans.variables())
+                               .rows) {
+        // A loan keeps the rate it was given at; an older row without one takes today's.
+        const double rate = !row[2].isNull() && row[2].toReal() > 0 ? row[2].toReal() : lookups.rateFor(optionalText(row[1]));
+        figures.outstandingLoans += loanOutstanding(row[0].toReal(), {row[3].toReal()}) * rate;
+    }
+
+    ReportSqlFilter payslips = scoped(QStringLiteral("p.tenant_id"), QStringLiteral("p.employee_id"));
+    ReportSqlFilter current = payslips;
+    current.dateRange(QStringLiteral("p.period_end"), f.scope.from, f.scope.to);
+    const QString netBase = QStringLiteral("SELECT total((p.earnings - p.deductions) * ") + kPayslipRate + QStringLiteral(") FROM payroll_records p ");
+    const SqlResult range = db.customSelect(netBase + current.where(), current.variables());
+    figures.currentPayroll = range.rows.empty() ? 0.0 : range.rows.front()[0].toReal();
+    payslips.add(QStringLiteral("p.status <> 'paid'"));
+    const SqlResult unpaid = db.customSelect(netBase + payslips.where(), payslips.variables());
+    figures.unpaidSalary = unpaid.rows.empty() ? 0.0 : unpaid.rows.front()[0].toReal();
+    return figures;
+}
+
+double HrPayslipLine::net() const
+{
+    return payrollNetPay(earnings, deductions);
+}
+
+double HrPayslipLine::otherDeductions() const
+{
+    return std::max(0.0, deductions - advanceRecovered - loanDeduction);
+}
+
+double HrPayslipLine::paidNetBase() const
+{
+    return paidBase.value_or(net() * rate);
+}
+
+HrPayslipTotals loadHrPayslipTotals(AppDatabase& db, const QString& tenantId, HrPayslipSet set, const HrPayslipFilter& f)
+{
+    const ReportSqlFilter filter = payslipConditions(tenantId, set, f);
+    const SqlResult result = db.customSelect(
+        QStringLiteral("SELECT count(*), total(basic * rate), total(ot * rate), total(earn * rate), total(ded * rate),"
+                       " total((earn - ded) * rate), total(adv * rate), total(loan * rate), total(max(0, ded - adv - loan) * rate),"
+                       " total(uld), total(COALESCE(paid_base, (earn - ded) * rate)), total(st = 'paid' AND paid IS NULL) FROM (")
+            + payslipLines(filter.where(), true, set == HrPayslipSet::Paid) + u')',
+        filter.variables());
+    HrPayslipTotals totals;
+    if (result.rows.empty())
+        return totals;
+    const auto& row = result.rows.front();
+    totals.rows = row[0].toInt();
+    totals.basic = row[1].toReal();
+    totals.overtime = row[2].toReal();
+    totals.earnings = row[3].toReal();
+    totals.deductions = row[4].toReal();
+    totals.net = row[5].toReal();
+    totals.advance = row[6].toReal();
+    totals.loan = row[7].toReal();
+    totals.other = row[8].toReal();
+    totals.unpaidLeaveDays = static_cast<qint64>(row[9].toReal());
+    totals.paidNet = row[10].toReal();
+    totals.paidWithoutDate = static_cast<qint64>(row[11].toReal());
+    return totals;
+}
+
+std::vector<HrPayslipLine> loadHrPayslipPage(AppDatabase& db, const QString& tenantId, HrPayslipSet set, const HrPayslipFilter& f,
+                                             const HrReportPage& page)
+{
+    const ReportSqlFilter filter = payslipConditions(tenantId, set, f);
+    const bool paid = set == HrPayslipSet::Paid;
+    const QString own = paid ? QStringLiteral("COALESCE(l.paid, l.pe) DESC, l.id") : QStringLiteral("l.ps DESC, l.id");
+    const QString ownReversed = paid ? QStringLiteral("COALESCE(l.paid, l.pe) ASC, l.id DESC") : QStringLiteral("l.ps ASC, l.id DESC");
+    const std::map<QString, QString> sortable{
+        {QStringLiteral("payrollMonth"), QStringLiteral("(l.py * 100 + l.pm)")},
+        {QStringLiteral("attendanceEmployee"), QStringLiteral("lower(COALESCE(e.name, '—'))")},
+        {QStringLiteral("department"), QStringLiteral("lower(COALESCE(dp.name, '—'))")},
+        {QStringLiteral("basicSalary"), QStringLiteral("(l.basic * l.rate)")},
+        {QStringLiteral("payrollOvertime"), QStringLiteral("(l.ot * l.rate)")},
+        {QStringLiteral("payrollEarnings"), QStringLiteral("(l.earn * l.rate)")},
+        {QStringLiteral("payrollDeductions"), QStringLiteral("(l.ded * l.rate)")},
+        {QStringLiteral("payrollNetSalary"),
+         paid ? QStringLiteral("COALESCE(l.paid_base, (l.earn - l.ded) * l.rate)") : QStringLiteral("((l.earn - l.ded) * l.rate)")},
+        {QStringLiteral("hrUnpaidLeaveDays"), QStringLiteral("l.uld")},
+        {QStringLiteral("advancedSalary"), QStringLiteral("(l.adv * l.rate)")},
+        {QStringLiteral("hrLoanInstallment"), QStringLiteral("(l.loan * l.rate)")},
+        {QStringLiteral("hrOtherDeductions"), QStringLiteral("(max(0, l.ded - l.adv - l.loan) * l.rate)")},
+        {QStringLiteral("currency"), QStringLiteral("COALESCE(cu.symbol, '')")},
+        {QStringLiteral("status"), QStringLiteral("(l.st = 'paid')")},
+        {QStringLiteral("payrollPaidOn"), QStringLiteral("COALESCE(l.paid, -1)")},
+        {QStringLiteral("paidAccount"), QStringLiteral("lower(COALESCE(ac.name, '—'))")},
+    };
+    const QString order = hrPageOrder(page, own, ownReversed, sortable);
+    SqlArgs args = filter.variables();
+    for (int i = 0; i < 3; ++i)
+        args.push_back(SqlValue(tenantId));
+    args.push_back(SqlValue(qint64(std::max(0, page.limit))));
+    args.push_back(SqlValue(qint64(std::max(0, page.offset))));
+    args.push_back(SqlValue(tenantId));
+    // The page is cut first, its figures read after: an order by month, name or date reads the
+    // rates and payments of one page only. The joins serve the order; names come from the lookups.
+    const bool byFigure = page.sortKey && page.sortKey != QStringLiteral("srNo") && sortable.count(*page.sortKey)
+                          && sortable.at(*page.sortKey).contains(QStringLiteral("rate"));
+    const bool byPayment = byFigure && paid;
+    const SqlResult result = db.customSelect(
+        QStringLiteral("WITH pg AS MATERIALIZED (SELECT l.id AS id, row_number() OVER (ORDER BY ") + order + QStringLiteral(") AS n FROM (")
+            + payslipLines(filter.where(), byFigure, byPayment)
+            + QStringLiteral(") l LEFT JOIN employees e ON e.id = l.emp AND e.is_deleted = 0 AND e.tenant_id = ?"
+                             " LEFT JOIN departments dp ON dp.id = e.department_id AND dp.tenant_id = e.tenant_id"
+                             " LEFT JOIN currencies cu ON cu.id = l.cur AND cu.tenant_id = ?"
+                             " LEFT JOIN accounts ac ON ac.id = l.acc AND ac.tenant_id = ?"
+                             " ORDER BY ")
+            + order
+            + QStringLiteral(" LIMIT ? OFFSET ?) SELECT x.id, x.emp, x.py, x.pm, x.pe, x.basic, x.ot, x.earn, x.ded, x.adv, x.loan, x.uld,"
+                             " x.cur, x.st, x.paid, x.acc, x.rate, x.paid_base FROM pg JOIN (")
+            + payslipLines(QStringLiteral("WHERE p.tenant_id = ? AND p.id IN (SELECT id FROM pg)")) + QStringLiteral(") x ON x.id = pg.id ORDER BY pg.n"),
+        args);
+    std::vector<HrPayslipLine> lines;
+    lines.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        HrPayslipLine line;
+        line.id = row[0].toText();
+        line.employeeId = row[1].toText();
+        line.periodYear = static_cast<int>(row[2].toInt());
+        line.periodMonth = static_cast<int>(row[3].toInt());
+        line.periodEnd = QDateTime::fromSecsSinceEpoch(row[4].toInt());
+        line.basicSalary = row[5].toReal();
+        line.overtimeAmount = row[6].toReal();
+        line.earnings = row[7].toReal();
+        line.deductions = row[8].toReal();
+        line.advanceRecovered = row[9].toReal();
+        line.loanDeduction = row[10].toReal();
+        line.unpaidLeaveDays = row[11].toInt();
+        line.currencyId = optionalText(row[12]);
+        line.status = row[13].toText();
+        line.paidDate = optionalMoment(row[14]);
+        line.paidFromAccountId = optionalText(row[15]);
+        line.rate = row[16].toReal();
+        line.paidBase = row[17].isNull() ? std::nullopt : std::optional<double>(row[17].toReal());
+        lines.push_back(line);
+    }
+    return lines;
+}
