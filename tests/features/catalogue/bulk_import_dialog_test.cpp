@@ -10,12 +10,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace bulk_import_dialog_test {
 
@@ -36,6 +42,37 @@ protected:
         e.chooseSavePath = [this](QWidget*, const QString&) { return saveTo; };
         e.chooseOpenPath = [this](QWidget*) { return openPath; };
         return e;
+    }
+    // The environment with a stand-in for the database worker: each chunk runs in a later turn
+    // of the interface's loop, or waits while chunks are held.
+    bool holdChunks = false;
+    std::vector<std::function<void()>> heldChunks;
+    CatalogueEnvironment heldEnv()
+    {
+        CatalogueEnvironment e = env();
+        e.runOnWorker = [this](QObject* receiver, std::function<void(AppDatabase&)> work, std::function<void(std::exception_ptr)> done) {
+            auto chunk = [this, alive = QPointer<QObject>(receiver), work = std::move(work), done = std::move(done)] {
+                std::exception_ptr error;
+                try {
+                    work(db());
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                if (alive)
+                    done(error);
+            };
+            if (holdChunks)
+                heldChunks.push_back(std::move(chunk));
+            else
+                QTimer::singleShot(0, receiver, std::move(chunk));
+        };
+        return e;
+    }
+    void releaseChunks()
+    {
+        holdChunks = false;
+        for (std::function<void()>& chunk : std::exchange(heldChunks, {}))
+            QTimer::singleShot(0, dialog.get(), std::move(chunk));
     }
     void TearDown() override
     {
@@ -189,18 +226,20 @@ TEST_F(BulkImportDialogTest, InDariTheRunningViewFitsTheDialogWithoutAScrollBar)
     // must grow the dialog instead of scrolling inside it.
     kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    BulkImportDialog& d = open(env());
+    BulkImportDialog& d = open(heldEnv());
     auto* body = find<QScrollArea>(QStringLiteral("importBody"));
     ASSERT_NE(body, nullptr);
     EXPECT_GE(body->viewport()->height(), body->widget()->heightForWidth(body->viewport()->width())) << "the first view is cut";
     // As small as the first view may leave it on another screen: the next view must still fit.
     d.resize(d.minimumWidth(), 180);
     QApplication::processEvents();
-    // Enough rows that the run outlasts the look at its view, however fast the machine.
     openPath = writeFile(rows(30000));
     find<QPushButton>(QStringLiteral("chooseFileAndImport"))->click();
     untilRunning();
     ASSERT_EQ(d.state().phase(), ImportPhase::running);
+    // The run's next chunks wait while its view is looked at: on a loaded machine the chunks
+    // outran the look.
+    holdChunks = true;
     QApplication::processEvents();
     body = nullptr;
     for (QScrollArea* area : d.findChildren<QScrollArea*>(QStringLiteral("importBody")))
@@ -231,6 +270,7 @@ TEST_F(BulkImportDialogTest, InDariTheRunningViewFitsTheDialogWithoutAScrollBar)
     ASSERT_NE(find<QPushButton>(QStringLiteral("importCancel")), nullptr);
     ASSERT_NE(find<QToolButton>(QStringLiteral("titleCancel")), nullptr);
     find<QToolButton>(QStringLiteral("titleCancel"))->click();
+    releaseChunks();
     settle();
     kv::setTranslateHook({});
     QApplication::setLayoutDirection(Qt::LeftToRight);
