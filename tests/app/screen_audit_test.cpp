@@ -1002,6 +1002,38 @@ protected:
         }
     }
 
+    // A report screen reached by its route, each of its tabs picked in turn and looked at once
+    // its table is shown.
+    template <typename Screen>
+    void auditReportTabs(const QString& route, int tabs)
+    {
+        m_workspace->router().go(route);
+        settle(250);
+        Screen* screen = nullptr;
+        for (Screen* shown : m_window->findChildren<Screen*>())
+            if (shown->isVisible())
+                screen = shown;
+        ASSERT_NE(screen, nullptr) << route.toStdString();
+        ASSERT_EQ(screen->tabCount(), tabs);
+        const QPointer<Screen> alive(screen);
+        for (int tab = 0; tab < tabs && alive; ++tab) {
+            const QString id = screen->state().tab(tab).id;
+            screen->selectTab(id);
+            processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
+            ASSERT_TRUE(alive);
+            EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
+            audit(route + QStringLiteral(" › ") + id);
+        }
+    }
+
+    void expectNoProblems() const
+    {
+        QStringList lines;
+        for (const ScreenProblem& problem : m_problems)
+            lines << problem.screen + QStringLiteral(": ") + problem.what;
+        EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+    }
+
     OpenedBusiness m_opened;
     std::unique_ptr<MainWindow> m_window;
     WorkspaceApp* m_workspace = nullptr;
@@ -1108,111 +1140,31 @@ TEST_P(ScreenAuditTest, APayslipIsCorrectedAndPrintedFromTheSidebar)
 
 TEST_P(ScreenAuditTest, EachProductionReportTabFitsTheLaptopAndSpeaksTheLanguage)
 {
-    m_workspace->router().go(QStringLiteral("/reports/production"));
-    settle(250);
-    ProductionReportsScreen* screen = nullptr;
-    for (ProductionReportsScreen* shown : m_window->findChildren<ProductionReportsScreen*>())
-        if (shown->isVisible())
-            screen = shown;
-    ASSERT_NE(screen, nullptr) << "the route opens the production reports";
-    ASSERT_EQ(screen->tabCount(), 4);
-    const QPointer<ProductionReportsScreen> alive(screen);
-    for (int tab = 0; tab < 4 && alive; ++tab) {
-        const QString id = screen->state().tab(tab).id;
-        screen->selectTab(id);
-        processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
-        ASSERT_TRUE(alive);
-        EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
-        audit(QStringLiteral("/reports/production › ") + id);
-    }
-    QStringList lines;
-    for (const ScreenProblem& problem : m_problems)
-        lines << problem.screen + QStringLiteral(": ") + problem.what;
-    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(auditReportTabs<ProductionReportsScreen>(QStringLiteral("/reports/production"), 4));
+    expectNoProblems();
 }
 
 // The attendance reports, each of their five tabs picked in turn on the generated business.
 TEST_P(ScreenAuditTest, EachAttendanceReportTabFitsTheLaptopAndSpeaksTheLanguage)
 {
-    m_workspace->router().go(QStringLiteral("/reports/hr/attendance"));
-    settle(250);
-    HrAttendanceReportsScreen* screen = nullptr;
-    for (HrAttendanceReportsScreen* shown : m_window->findChildren<HrAttendanceReportsScreen*>())
-        if (shown->isVisible())
-            screen = shown;
-    ASSERT_NE(screen, nullptr) << "the route opens the attendance reports";
-    ASSERT_EQ(screen->tabCount(), 5);
-    const QPointer<HrAttendanceReportsScreen> alive(screen);
-    for (int tab = 0; tab < 5 && alive; ++tab) {
-        const QString id = screen->state().tab(tab).id;
-        screen->selectTab(id);
-        processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
-        ASSERT_TRUE(alive);
-        EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
-        audit(QStringLiteral("/reports/hr/attendance › ") + id);
-    }
-    QStringList lines;
-    for (const ScreenProblem& problem : m_problems)
-        lines << problem.screen + QStringLiteral(": ") + problem.what;
-    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(auditReportTabs<HrAttendanceReportsScreen>(QStringLiteral("/reports/hr/attendance"), 5));
+    expectNoProblems();
 }
 
 // The leave and the benefit reports, each of their tabs picked in turn on the generated business.
 TEST_P(ScreenAuditTest, EachLeaveAndBenefitReportTabFitsTheLaptopAndSpeaksTheLanguage)
 {
-    for (const QString& route : {QStringLiteral("/reports/hr/leave"), QStringLiteral("/reports/hr/benefits")}) {
-        m_workspace->router().go(route);
-        settle(250);
-        ReportTabsScreen* screen = nullptr;
-        for (ReportTabsScreen* shown : m_window->findChildren<ReportTabsScreen*>())
-            if (shown->isVisible() && (qobject_cast<HrLeaveReportsScreen*>(shown) || qobject_cast<HrBenefitReportsScreen*>(shown)))
-                screen = shown;
-        ASSERT_NE(screen, nullptr) << route.toStdString();
-        ASSERT_EQ(screen->tabCount(), 3);
-        const QPointer<ReportTabsScreen> alive(screen);
-        for (int tab = 0; tab < 3 && alive; ++tab) {
-            const QString id = screen->state().tab(tab).id;
-            screen->selectTab(id);
-            processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
-            ASSERT_TRUE(alive);
-            EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
-            audit(route + QStringLiteral(" › ") + id);
-        }
-    }
-    QStringList lines;
-    for (const ScreenProblem& problem : m_problems)
-        lines << problem.screen + QStringLiteral(": ") + problem.what;
-    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(auditReportTabs<HrLeaveReportsScreen>(QStringLiteral("/reports/hr/leave"), 3));
+    ASSERT_NO_FATAL_FAILURE(auditReportTabs<HrBenefitReportsScreen>(QStringLiteral("/reports/hr/benefits"), 3));
+    expectNoProblems();
 }
 
 // The employee and payroll reports, each tab picked in turn on the generated business.
 TEST_P(ScreenAuditTest, EachEmployeeAndPayrollReportTabFitsTheLaptopAndSpeaksTheLanguage)
 {
-    const auto walk = [this]<typename Screen>(const QString& route, int tabs, Screen*) {
-        m_workspace->router().go(route);
-        settle(250);
-        Screen* screen = nullptr;
-        for (Screen* shown : m_window->findChildren<Screen*>())
-            if (shown->isVisible())
-                screen = shown;
-        ASSERT_NE(screen, nullptr) << route.toStdString();
-        ASSERT_EQ(screen->tabCount(), tabs);
-        const QPointer<Screen> alive(screen);
-        for (int tab = 0; tab < tabs && alive; ++tab) {
-            const QString id = screen->state().tab(tab).id;
-            screen->selectTab(id);
-            processEventsUntil([&] { return !alive || alive->shownBody(tab) != QStringLiteral("progress"); }, 5000);
-            ASSERT_TRUE(alive);
-            EXPECT_EQ(screen->shownBody(tab), QStringLiteral("table")) << id.toStdString();
-            audit(route + QStringLiteral(" › ") + id);
-        }
-    };
-    walk(QStringLiteral("/reports/hr/employees"), 4, static_cast<HrEmployeeReportsScreen*>(nullptr));
-    walk(QStringLiteral("/reports/hr/payroll"), 3, static_cast<HrPayrollReportsScreen*>(nullptr));
-    QStringList lines;
-    for (const ScreenProblem& problem : m_problems)
-        lines << problem.screen + QStringLiteral(": ") + problem.what;
-    EXPECT_TRUE(m_problems.isEmpty()) << lines.join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(auditReportTabs<HrEmployeeReportsScreen>(QStringLiteral("/reports/hr/employees"), 4));
+    ASSERT_NO_FATAL_FAILURE(auditReportTabs<HrPayrollReportsScreen>(QStringLiteral("/reports/hr/payroll"), 3));
+    expectNoProblems();
 }
 
 // The checks themselves find each kind of fault in a small window made to hold them.
