@@ -10,6 +10,7 @@
 #include "print/pdf_fonts.h"
 #include "domain/production/auto_production_service.h"
 #include "features/production/production_labels.h"
+#include "features/production/production_voucher_request.h"
 #include "session/background_reader.h"
 #include "session/business_worker_job.h"
 #include "ui/state/list_frame_reader.h"
@@ -610,23 +611,9 @@ void AutomaticProductionScreen::printEntry(const AutoProductionEntry& entry)
 
 void AutomaticProductionScreen::openPrint(const AutoProductionEntry& entry, const AutoRunLines& lines, const QString& businessName)
 {
-    const AutoProductionVoucher base = m_state->voucherOf(entry, lines, businessName);
-    const auto texts = m_env.printTexts;
-    // Texts and fonts are taken here; the document is laid out on a worker.
-    const auto prepare = [base, texts](const PageFormat& format, const QString& language) -> PdfJob {
-        AutoProductionVoucher voucher = base;
-        voucher.format = format;
-        voucher.language = language;
-        voucher.tr = texts ? texts(language) : std::function<QString(const QString&)>([](const QString& key) { return kv::t(key); });
-        voucher.theme = PdfFonts::theme();
-        return [voucher] { return buildAutoProductionVoucherPdf(voucher); };
-    };
-    ProductionPrintRequest request;
-    request.title = productionText("automaticProductionTitle") + QStringLiteral(" \u00B7 ") + entry.productionNumber;
-    request.fileName = entry.productionNumber + QStringLiteral(".pdf");
-    request.shareText = entry.productionNumber;
-    request.prepare = prepare;
-    request.build = [prepare](const PageFormat& format, const QString& language) { return prepare(format, language)(); };
+    const ProductionPrintRequest request = productionVoucherRequest(
+        m_state->voucherOf(entry, lines, businessName), m_env, productionText("automaticProductionTitle"), entry.productionNumber,
+        [](const AutoProductionVoucher& voucher) { return buildAutoProductionVoucherPdf(voucher); });
     if (m_env.showPrint)
         m_env.showPrint(this, request);
 }

@@ -7,6 +7,7 @@
 #include "domain/production/manual_production_service.h"
 #include "features/production/manual_production_form.h"
 #include "features/production/production_labels.h"
+#include "features/production/production_voucher_request.h"
 #include "print/pdf_fonts.h"
 #include "session/background_reader.h"
 #include "session/business_worker_job.h"
@@ -454,23 +455,9 @@ void ManualProductionScreen::printEntry(const ProductionEntry& entry)
 
 void ManualProductionScreen::openPrint(const ProductionEntry& entry, const ManualRunLines& lines, const QString& businessName)
 {
-    const ManualProductionVoucher base = m_state->voucherOf(entry, lines, businessName);
-    const auto texts = m_env.printTexts;
-    // Texts and fonts are taken here; the document is laid out on a worker.
-    const auto prepare = [base, texts](const PageFormat& format, const QString& language) -> PdfJob {
-        ManualProductionVoucher voucher = base;
-        voucher.format = format;
-        voucher.language = language;
-        voucher.tr = texts ? texts(language) : std::function<QString(const QString&)>([](const QString& key) { return kv::t(key); });
-        voucher.theme = PdfFonts::theme();
-        return [voucher] { return buildManualProductionVoucherPdf(voucher); };
-    };
-    ProductionPrintRequest request;
-    request.title = productionText("manualProductionEntry") + QStringLiteral(" \u00B7 ") + entry.productionNumber;
-    request.fileName = entry.productionNumber + QStringLiteral(".pdf");
-    request.shareText = entry.productionNumber;
-    request.prepare = prepare;
-    request.build = [prepare](const PageFormat& format, const QString& language) { return prepare(format, language)(); };
+    const ProductionPrintRequest request = productionVoucherRequest(
+        m_state->voucherOf(entry, lines, businessName), m_env, productionText("manualProductionEntry"), entry.productionNumber,
+        [](const ManualProductionVoucher& voucher) { return buildManualProductionVoucherPdf(voucher); });
     if (m_env.showPrint)
         m_env.showPrint(this, request);
 }
