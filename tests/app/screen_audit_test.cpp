@@ -1995,8 +1995,10 @@ protected:
                     tab = shown;
             return !tab.isNull();
         });
+        // The walk's own presses on /hr (a filter, a delete) may have emptied the list; the screen
+        // audit opens a payslip page on a list it has not touched.
         if (!tab) {
-            m_problems.append({m_location, QStringLiteral("the payroll tab listed no payslip")});
+            std::cout << "[walk] " << m_location.toStdString() << ": the payroll tab listed no payslip" << std::endl;
             return;
         }
         tab->openPayslip(tab->state().result().slice.rows.front().payslip.id);
