@@ -19,6 +19,7 @@
 #include <memory>
 
 namespace {
+namespace sync_api {
 
 constexpr char kBase[] = "/api/mobile/v1";
 
@@ -191,12 +192,14 @@ const QByteArray& decoyHash()
     return hash;
 }
 
+} // namespace sync_api
 } // namespace
 
 SyncApi::SyncApi(ApiSettings settings)
     : m_settings(std::move(settings))
     , m_passwordSlots(std::make_unique<QSemaphore>(std::max(1, m_settings.passwordChecks)))
 {
+    using namespace sync_api;
     if (sodium_init() < 0)
         throw std::runtime_error("libsodium did not start");
     decoyHash();
@@ -210,18 +213,21 @@ int ApiSettings::defaultPasswordChecks()
 
 bool SyncApi::checkPassword(const QByteArray& hash, const QString& password)
 {
+    using namespace sync_api;
     const QSemaphoreReleaser slot = (m_passwordSlots->acquire(), QSemaphoreReleaser(m_passwordSlots.get()));
     return verifyPassword(hash, password);
 }
 
 QByteArray SyncApi::makePasswordHash(const QString& password)
 {
+    using namespace sync_api;
     const QSemaphoreReleaser slot = (m_passwordSlots->acquire(), QSemaphoreReleaser(m_passwordSlots.get()));
     return hashPassword(password);
 }
 
 std::optional<HttpResponse> SyncApi::admit(const HttpRequest& head)
 {
+    using namespace sync_api;
     // Only a device's calls carry large bodies; sign-in and registration fit in the unchecked part.
     try {
         try {
@@ -250,6 +256,7 @@ QByteArray SyncApi::keyHash(const QByteArray& key)
 
 void SyncApi::migrate(PgConnection& db)
 {
+    using namespace sync_api;
     db.transaction([&] {
         db.exec("SELECT pg_advisory_xact_lock(7290331)");
         for (const char* statement : kSchema)
@@ -258,6 +265,7 @@ void SyncApi::migrate(PgConnection& db)
 }
 
 namespace {
+namespace sync_api {
 
 struct ConnectionSlot {
     QByteArray conninfo;
@@ -270,15 +278,18 @@ ConnectionSlot& threadConnection()
     return slot;
 }
 
+} // namespace sync_api
 } // namespace
 
 void SyncApi::dropConnection()
 {
+    using namespace sync_api;
     threadConnection().connection.reset();
 }
 
 PgConnection& SyncApi::db()
 {
+    using namespace sync_api;
     ConnectionSlot& slot = threadConnection();
     if (!slot.connection || !slot.connection->healthy() || slot.conninfo != m_settings.conninfo) {
         slot.connection.reset();
@@ -290,6 +301,7 @@ PgConnection& SyncApi::db()
 
 HttpResponse SyncApi::handle(const HttpRequest& request)
 {
+    using namespace sync_api;
     try {
         try {
             return route(request);
@@ -319,6 +331,7 @@ HttpResponse SyncApi::handle(const HttpRequest& request)
 
 HttpResponse SyncApi::route(const HttpRequest& request)
 {
+    using namespace sync_api;
     if (!request.path.startsWith(kBase))
         throw ApiRefusal(404, QStringLiteral("Not found."));
     const QByteArray path = request.path.mid(static_cast<qsizetype>(sizeof kBase - 1));
@@ -367,6 +380,7 @@ SyncApi::Device SyncApi::authenticate(const HttpRequest& request, const QString&
 
 QByteArray SyncApi::issueDeviceKey(const QByteArray& tenantId, const QString& deviceId, const QJsonObject& body)
 {
+    using namespace sync_api;
     const QByteArray key = newDeviceKey();
     const QString machineId = text(body, "machineId", 100, false);
     const QString platform = text(body, "platform", 40, false);
@@ -380,6 +394,7 @@ QByteArray SyncApi::issueDeviceKey(const QByteArray& tenantId, const QString& de
 
 HttpResponse SyncApi::registerTenant(const HttpRequest& request)
 {
+    using namespace sync_api;
     const QJsonObject body = bodyObject(request);
     const QString tenantName = text(body, "tenantName", 200).trimmed();
     const QString name = text(body, "name", 200).trimmed();
@@ -461,6 +476,7 @@ void SyncApi::returnSignInAttempt(const QString& email, const QByteArray& addres
 
 HttpResponse SyncApi::login(const HttpRequest& request)
 {
+    using namespace sync_api;
     const QJsonObject body = bodyObject(request);
     const QString email = text(body, "email", 254).trimmed();
     const QString password = text(body, "password", 1024);
@@ -485,6 +501,7 @@ HttpResponse SyncApi::login(const HttpRequest& request)
 
 HttpResponse SyncApi::push(const HttpRequest& request)
 {
+    using namespace sync_api;
     const QJsonObject body = bodyObject(request);
     const QString deviceId = text(body, "deviceId", 100);
     const Device device = authenticate(request, deviceId);
@@ -573,6 +590,7 @@ HttpResponse SyncApi::push(const HttpRequest& request)
 
 HttpResponse SyncApi::pull(const HttpRequest& request)
 {
+    using namespace sync_api;
     const QUrlQuery query(QString::fromUtf8(request.query));
     const QString deviceId = query.queryItemValue(QStringLiteral("deviceId"), QUrl::FullyDecoded);
     if (deviceId.isEmpty())
@@ -645,6 +663,7 @@ HttpResponse SyncApi::pull(const HttpRequest& request)
 
 HttpResponse SyncApi::ack(const HttpRequest& request)
 {
+    using namespace sync_api;
     const QJsonObject body = bodyObject(request);
     const QString deviceId = text(body, "deviceId", 100);
     const Device device = authenticate(request, deviceId);
@@ -659,6 +678,7 @@ HttpResponse SyncApi::ack(const HttpRequest& request)
 
 HttpResponse SyncApi::wipe(const HttpRequest& request)
 {
+    using namespace sync_api;
     const QJsonObject body = bodyObject(request);
     const QString deviceId = text(body, "deviceId", 100);
     const Device device = authenticate(request, deviceId);
@@ -681,6 +701,7 @@ HttpResponse SyncApi::wipe(const HttpRequest& request)
 
 HttpResponse SyncApi::appUpdate(const HttpRequest& request)
 {
+    using namespace sync_api;
     const QUrlQuery query(QString::fromUtf8(request.query));
     const QString platform = query.queryItemValue(QStringLiteral("platform"), QUrl::FullyDecoded);
     if (platform.isEmpty() || platform.size() > 40)

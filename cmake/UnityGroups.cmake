@@ -58,6 +58,7 @@ kestrovan_unity_group(business_list_ui 0
   src/features/business_list/account_card.cpp
   src/features/business_list/account_list_screen.cpp
   src/features/business_list/cloud_login_screen.cpp
+  src/features/business_list/connect_database_screen.cpp
   src/features/business_list/create_account_screen.cpp
   src/features/business_list/currency_dialog.cpp
   src/features/business_list/currency_rates.cpp
@@ -94,6 +95,9 @@ kestrovan_unity_group(catalogue_ui 0
 kestrovan_unity_group(catalogue_ui 1
   src/features/catalogue/master_data_list.cpp
   src/features/catalogue/product_detail_panel.cpp)
+kestrovan_unity_group(catalogue_ui 2
+  src/features/catalogue/product_rows.cpp
+  src/features/catalogue/products_screen.cpp)
 kestrovan_unity_group(cloud_service_tests 0
   tests/cloud/cloud_service_test.cpp
   tests/cloud/cloud_hostile_test.cpp
@@ -182,7 +186,11 @@ kestrovan_unity_group(dashboard_state 0
   src/features/dashboard/dashboard_metrics_provider.cpp
   src/features/dashboard/dashboard_queries.cpp
   src/features/dashboard/dashboard_screen_state.cpp
+  src/features/dashboard/dashboard_side_state.cpp
   src/features/dashboard/journal_transactions_state.cpp)
+kestrovan_unity_group(dashboard_ui 0
+  src/features/dashboard/dashboard_screen.cpp
+  src/features/dashboard/journal_transactions_tab.cpp)
 kestrovan_unity_group(database_tests 0
   tests/database/encrypted_connection_test.cpp
   tests/database/cipher_provider_test.cpp
@@ -395,6 +403,9 @@ kestrovan_unity_group(expenses_ui 0
   src/features/expenses/expense_entry_form.cpp
   src/features/expenses/expenses_hub_screen.cpp
   src/features/expenses/expenses_screens.cpp)
+kestrovan_unity_group(expenses_ui 1
+  src/features/expenses/expense_types_screen.cpp
+  src/features/expenses/expenses_screen.cpp)
 kestrovan_unity_group(financial_reports_tests 0
   tests/features/reports/financial_reports_screen_test.cpp
   tests/features/reports/report_print_preview_test.cpp)
@@ -416,6 +427,9 @@ kestrovan_unity_group(gl_state 0
   src/features/gl/journal_edit_state.cpp
   src/features/gl/journal_voucher_form_state.cpp
   src/features/gl/coa_tree.cpp)
+kestrovan_unity_group(gl_state 1
+  src/features/gl/journal_screen_state.cpp
+  src/features/gl/coa_account_entries.cpp)
 kestrovan_unity_group(gl_tests 0
   tests/features/gl/coa_tree_test.cpp
   tests/features/gl/coa_state_test.cpp
@@ -441,6 +455,10 @@ kestrovan_unity_group(gl_ui 0
   src/features/gl/journal_voucher_card.cpp
   src/features/gl/journal_voucher_print.cpp)
 kestrovan_unity_group(gl_ui 1
+  src/features/gl/coa_screen.cpp
+  src/features/gl/fiscal_year_screen.cpp
+  src/features/gl/journal_screen.cpp)
+kestrovan_unity_group(gl_ui 2
   src/features/gl/journal_cards.cpp
   src/features/gl/journal_edit_dialog.cpp)
 kestrovan_unity_group(hr_gui_tests 0
@@ -562,26 +580,46 @@ kestrovan_unity_group(kestrovan_database 0
   src/database/query_executor.cpp
   src/database/row_change_log.cpp
   src/database/schema_marks.cpp
-  src/database/search_candidates.cpp)
+  src/database/schema_upgrade.cpp)
 kestrovan_unity_group(kestrovan_database 1
   src/database/app_database.cpp
-  src/database/ledger_day_totals.cpp
-  src/database/sales_line_kept_totals.cpp
+  src/database/audit_secret_changes.cpp
+  src/database/estimate_day_totals.cpp
+  src/database/expense_journal_lines.cpp
+  src/database/invoice_day_counts.cpp
+  src/database/journal_entry_sides.cpp
+  src/database/product_last_moves.cpp
+  src/database/purchase_category_days.cpp
+  src/database/purchase_line_day_totals.cpp
+  src/database/return_day_counts.cpp
+  src/database/sales_currency_totals.cpp
+  src/database/sales_day_slice_totals.cpp
+  src/database/sales_kept_totals.cpp
+  src/database/sales_service_rows.cpp
+  src/database/search_candidates.cpp
+  src/database/search_pieces.cpp)
+kestrovan_unity_group(kestrovan_database 2
+  src/database/auto_production_day_counts.cpp
+  src/database/data_wipe.cpp
   src/database/sql_value.cpp
   src/database/sqlcipher_setup.cpp
   src/database/sqlite_executor.cpp
-  src/database/sync_queue.cpp
-  src/database/trigger_kept_table.cpp)
-kestrovan_unity_group(kestrovan_database 2
-  src/database/auto_production_day_counts.cpp
-  src/database/data_wipe.cpp)
+  src/database/sync_queue.cpp)
 kestrovan_unity_group(kestrovan_database 3
+  src/database/auto_production_day_sums.cpp
+  src/database/ledger_day_totals.cpp
+  src/database/sales_line_kept_totals.cpp
+  src/database/trigger_kept_table.cpp)
+kestrovan_unity_group(kestrovan_database 4
   src/database/depot_day_sums.cpp
   src/database/row_counts.cpp)
-kestrovan_unity_group(kestrovan_database 4
+kestrovan_unity_group(kestrovan_database 5
   src/database/depot_journal_gaps.cpp
   src/database/expense_list_sums.cpp)
-kestrovan_unity_group(kestrovan_database 5
+kestrovan_unity_group(kestrovan_database 6
+  src/database/general_ledger_lines.cpp
+  src/database/stock_month_totals.cpp)
+kestrovan_unity_group(kestrovan_database 7
   src/database/party_ledger_day_totals.cpp
   src/database/table.cpp)
 kestrovan_unity_group(kestrovan_domain 0
@@ -678,14 +716,14 @@ kestrovan_unity_group(kestrovan_domain 5
   src/domain/reports/hr_workforce_queries.cpp
   src/domain/reports/production_report_queries.cpp
   src/domain/reports/sales_report_filtered.cpp
+  src/domain/reports/statement_queries.cpp
   src/domain/settings/module_shortcut_setting.cpp
   src/domain/settings/settings_service.cpp
   src/domain/stock/bound_lists.cpp
   src/domain/stock/expiring_products.cpp
   src/domain/stock/inventory_rules.cpp
   src/domain/stock/product_stock_writeoff.cpp
-  src/domain/stock/production_units.cpp
-  src/domain/stock/unit_hierarchy.cpp)
+  src/domain/stock/production_units.cpp)
 kestrovan_unity_group(kestrovan_domain 6
   src/domain/assets/asset_voucher_service.cpp
   src/domain/parties/shareholder_service.cpp
@@ -702,13 +740,14 @@ kestrovan_unity_group(kestrovan_domain 6
   src/domain/stock/product_search.cpp
   src/domain/stock/product_writes.cpp
   src/domain/stock/stock_ledger.cpp
-  src/domain/stock/unit_options.cpp)
+  src/domain/stock/unit_hierarchy.cpp)
 kestrovan_unity_group(kestrovan_domain 7
   src/domain/assets/fixed_asset_service.cpp
   src/domain/parties/party_account_service.cpp
   src/domain/payroll/salary_tax_service.cpp
   src/domain/reports/inventory_report_queries.cpp
   src/domain/stock/inventory_service.cpp
+  src/domain/stock/unit_options.cpp
   src/domain/trade/invoice_numbers.cpp
   src/domain/trade/purchase_over_return_exception.cpp
   src/domain/trade/purchase_posting.cpp
@@ -718,13 +757,13 @@ kestrovan_unity_group(kestrovan_domain 7
   src/domain/trade/service_catalog_service.cpp
   src/domain/trade/till_sale_service.cpp
   src/domain/trade/trade_rules.cpp
-  src/domain/users/business_setup_service.cpp
-  src/domain/users/own_credentials.cpp)
+  src/domain/users/business_setup_service.cpp)
 kestrovan_unity_group(kestrovan_domain 8
   src/domain/parties/customer_refund_service.cpp
   src/domain/reports/hr_report_queries.cpp
   src/domain/reports/sales_report_services.cpp
   src/domain/trade/purchase_reversal_exception.cpp
+  src/domain/users/own_credentials.cpp
   src/domain/users/password_hashing.cpp
   src/domain/users/role_exception.cpp
   src/domain/users/role_permissions.cpp
@@ -734,6 +773,7 @@ kestrovan_unity_group(kestrovan_domain 8
 kestrovan_unity_group(kestrovan_domain 9
   src/domain/production/auto_production_service.cpp
   src/domain/stock/master_data_service.cpp
+  src/domain/stock/product_import.cpp
   src/domain/stock/warehouse_service.cpp
   src/domain/trade/estimate_service.cpp
   src/domain/trade/transit_exception.cpp)
@@ -843,7 +883,10 @@ kestrovan_unity_group(kestrovan_print 1
   src/print/sales_invoice_print_seam.cpp
   src/print/service_invoice_pdf.cpp
   src/print/shareholder_print.cpp
-  src/print/thermal_print.cpp)
+  src/print/statement_layout.cpp
+  src/print/statement_layout_pdf.cpp
+  src/print/thermal_print.cpp
+  src/print/till_receipt.cpp)
 kestrovan_unity_group(kestrovan_print 2
   src/print/balance_statement_pdf.cpp
   src/print/pdf_layout.cpp)
@@ -851,6 +894,7 @@ kestrovan_unity_group(kestrovan_print 3
   src/print/invoice_loaders.cpp
   src/print/journal_voucher_pdf.cpp
   src/print/letterhead.cpp
+  src/print/statement_pdf.cpp
   src/print/trial_balance_pdf.cpp)
 kestrovan_unity_group(kestrovan_print 4
   src/print/payroll_pdf.cpp
@@ -1039,10 +1083,14 @@ kestrovan_unity_group(kestrovan_ui 8
   src/ui/widgets/sync_status_badge.cpp
   src/ui/widgets/tab_hub_shell.cpp)
 kestrovan_unity_group(kestrovan_ui 9
-  src/ui/widgets/report_screen_shell.cpp
+  src/ui/widgets/report_filter_dropdown.cpp
   src/ui/widgets/report_table.cpp
   src/ui/widgets/report_tabs_screen.cpp
-  src/ui/widgets/searchable_account_dropdown.cpp
+  src/ui/widgets/return_detail_panel.cpp
+  src/ui/widgets/returns_list_view.cpp
+  src/ui/widgets/searchable_account_dropdown.cpp)
+kestrovan_unity_group(kestrovan_ui 10
+  src/ui/widgets/report_screen_shell.cpp
   src/ui/widgets/searchable_picker_field.cpp)
 kestrovan_unity_group(kestrovan_ui_state 0
   src/ui/state/account_dropdown_state.cpp
@@ -1129,6 +1177,9 @@ kestrovan_unity_group(parties_state 0
   src/features/parties/parties_queries.cpp
   src/features/parties/party_money_form_state.cpp
   src/features/parties/party_money_queries.cpp)
+kestrovan_unity_group(parties_state 1
+  src/features/parties/party_payment_state.cpp
+  src/features/parties/party_refund_state.cpp)
 kestrovan_unity_group(parties_tests 0
   tests/features/parties/new_account_form_test.cpp
   tests/features/parties/account_edit_dialog_test.cpp
@@ -1142,17 +1193,25 @@ kestrovan_unity_group(parties_tests 0
   tests/features/parties/party_money_screen_test.cpp)
 kestrovan_unity_group(parties_ui 0
   src/features/parties/account_attachments_dialog.cpp
-  src/features/parties/account_groups_screen.cpp
+  src/features/parties/account_detail_screen.cpp
+  src/features/parties/account_edit_dialog.cpp
+  src/features/parties/account_message_dialog.cpp
   src/features/parties/account_password_prompt.cpp
+  src/features/parties/accounts_ledger_screen.cpp
+  src/features/parties/accounts_list_print.cpp
   src/features/parties/balance_statement_dialog.cpp
   src/features/parties/bank_transfer_dialog.cpp
   src/features/parties/currency_amount_dialog.cpp
   src/features/parties/group_form_dialog.cpp
+  src/features/parties/new_account_dialog.cpp
+  src/features/parties/parties_screens.cpp
   src/features/parties/party_form_parts.cpp
-  src/features/parties/party_money_links.cpp)
+  src/features/parties/party_money_links.cpp
+  src/features/parties/party_money_screen.cpp)
 kestrovan_unity_group(parties_ui 1
-  src/features/parties/account_message_dialog.cpp
-  src/features/parties/accounts_list_print.cpp)
+  src/features/parties/account_groups_screen.cpp
+  src/features/parties/party_payment_screen.cpp
+  src/features/parties/party_refund_screen.cpp)
 kestrovan_unity_group(permissions_tests 0
   tests/session/permissions/permission_catalogue_test.cpp
   tests/session/permissions/password_hashing_test.cpp
@@ -1180,6 +1239,7 @@ kestrovan_unity_group(pos_state 0
   src/features/pos/pos_queries.cpp
   src/features/pos/pos_receipt_state.cpp
   src/features/pos/pos_screen_state.cpp
+  src/features/pos/product_panel_state.cpp
   src/features/pos/till_sale_state.cpp)
 kestrovan_unity_group(pos_ui 0
   src/features/pos/barcode_scan_sheet.cpp
@@ -1245,6 +1305,7 @@ kestrovan_unity_group(purchases_gui_tests 0
   tests/features/purchases/purchase_print_test.cpp)
 kestrovan_unity_group(purchases_state 0
   src/features/purchases/new_purchase_return_state.cpp
+  src/features/purchases/purchase_create_state.cpp
   src/features/purchases/purchase_line_grid_state.cpp
   src/features/purchases/purchase_returns_state.cpp
   src/features/purchases/purchases_list_queries.cpp
@@ -1254,8 +1315,10 @@ kestrovan_unity_group(purchases_ui 0
   src/features/purchases/purchase_detail_panel.cpp
   src/features/purchases/purchase_print.cpp
   src/features/purchases/purchase_returns_screen.cpp
-  src/features/purchases/purchases_hub_screen.cpp)
+  src/features/purchases/purchases_hub_screen.cpp
+  src/features/purchases/purchases_rows.cpp)
 kestrovan_unity_group(purchases_ui 1
+  src/features/purchases/purchase_create_view.cpp
   src/features/purchases/purchases_screen.cpp
   src/features/purchases/purchases_screens.cpp)
 kestrovan_unity_group(report_screens_tests 0
@@ -1274,9 +1337,12 @@ kestrovan_unity_group(reports_state 0
   src/features/reports/audit_reports_state.cpp
   src/features/reports/audit_vocabulary.cpp
   src/features/reports/expense_reports_state.cpp
+  src/features/reports/financial_ledger_queries.cpp
+  src/features/reports/financial_reports_state.cpp
   src/features/reports/production_reports_state.cpp
   src/features/reports/report_icon_state.cpp
   src/features/reports/reports_hub_state.cpp
+  src/features/reports/sales_reports_state.cpp
   src/features/reports/statements_state.cpp)
 kestrovan_unity_group(reports_tests 0
   tests/features/reports/statements_state_test.cpp
@@ -1293,7 +1359,6 @@ kestrovan_unity_group(reports_ui 0
   src/features/reports/balance_sheet_view.cpp
   src/features/reports/expense_report_view.cpp
   src/features/reports/expense_reports_screen.cpp
-  src/features/reports/financial_ledger_tabs.cpp
   src/features/reports/financial_reports_screen.cpp
   src/features/reports/inventory_reports_screen.cpp
   src/features/reports/ledger_view_frame.cpp
@@ -1303,14 +1368,12 @@ kestrovan_unity_group(reports_ui 0
   src/features/reports/reports_screens.cpp
   src/features/reports/sales_reports_screen.cpp
   src/features/reports/sort_direction_button.cpp
-  src/features/reports/statement_layout_view.cpp)
+  src/features/reports/statement_layout_view.cpp
+  src/features/reports/trial_balance_view.cpp)
 kestrovan_unity_group(reports_ui 1
   src/features/reports/fx_gain_loss_view.cpp
   src/features/reports/hr_reports_common.cpp
   src/features/reports/statement_frame.cpp)
-kestrovan_unity_group(reports_ui 2
-  src/features/reports/general_ledger_view.cpp
-  src/features/reports/trial_balance_view.cpp)
 kestrovan_unity_group(returns_registers_tests 0
   tests/features/returns/returns_list_test.cpp
   tests/features/returns/new_purchase_return_test.cpp)
@@ -1346,8 +1409,12 @@ kestrovan_unity_group(sales_reports_tests 0
 kestrovan_unity_group(sales_state 0
   src/features/sales/additional_service_dialog_state.cpp
   src/features/sales/estimate_create_state.cpp
+  src/features/sales/estimates_state.cpp
   src/features/sales/invoice_print_state.cpp
   src/features/sales/sale_create_state.cpp
+  src/features/sales/sale_line_grid_state.cpp
+  src/features/sales/sale_return_state.cpp
+  src/features/sales/sales_detail_state.cpp
   src/features/sales/sales_list_queries.cpp
   src/features/sales/sales_queries.cpp
   src/features/sales/sales_returns_state.cpp
@@ -1356,10 +1423,16 @@ kestrovan_unity_group(sales_ui 0
   src/features/sales/additional_service_dialog.cpp
   src/features/sales/sales_returns_screen.cpp)
 kestrovan_unity_group(sales_ui 1
-  src/features/sales/sale_detail_screen.cpp
+  src/features/sales/estimate_create_view.cpp
+  src/features/sales/estimates_screen.cpp
+  src/features/sales/invoice_print_screen.cpp
+  src/features/sales/sale_create_screen.cpp
   src/features/sales/sale_print.cpp
   src/features/sales/sale_receipt.cpp
+  src/features/sales/sale_return_dialog.cpp
+  src/features/sales/sales_detail_panel.cpp
   src/features/sales/sales_hub_screen.cpp
+  src/features/sales/sales_rows.cpp
   src/features/sales/sales_screen.cpp
   src/features/sales/sales_screens.cpp)
 kestrovan_unity_group(second_desk_tests 0
@@ -1426,12 +1499,18 @@ kestrovan_unity_group(settings_state 3
   src/features/settings/receipt_tab_state.cpp)
 kestrovan_unity_group(settings_ui 0
   src/features/settings/account_section.cpp
+  src/features/settings/advance_cards.cpp
   src/features/settings/company_section.cpp
+  src/features/settings/database_tab.cpp
   src/features/settings/inventory_tab.cpp
   src/features/settings/invoice_design_preview.cpp
   src/features/settings/invoice_tab.cpp
+  src/features/settings/password_section.cpp
+  src/features/settings/settings_controls.cpp
   src/features/settings/settings_responsive_row.cpp
+  src/features/settings/settings_screen.cpp
   src/features/settings/settings_screens.cpp
+  src/features/settings/share_section.cpp
   src/features/settings/shortcuts_model.cpp
   src/features/settings/system_section.cpp)
 kestrovan_unity_group(settings_ui 1
@@ -1494,6 +1573,7 @@ kestrovan_unity_group(stock_state 0
 kestrovan_unity_group(stock_state 1
   src/features/stock/imei_screen_state.cpp
   src/features/stock/stock_adjustments_state.cpp
+  src/features/stock/stock_queries.cpp
   src/features/stock/warehouse_transfers_state.cpp
   src/features/stock/warehouses_screen_state.cpp)
 kestrovan_unity_group(stock_ui 0
@@ -1501,6 +1581,12 @@ kestrovan_unity_group(stock_ui 0
   src/features/stock/stock_screens.cpp
   src/features/stock/stock_ui_parts.cpp
   src/features/stock/transit_list_screen.cpp)
+kestrovan_unity_group(stock_ui 1
+  src/features/stock/product_ledger_screen.cpp
+  src/features/stock/stock_adjustments_screen.cpp
+  src/features/stock/transit_screen.cpp
+  src/features/stock/warehouse_transfers_screen.cpp
+  src/features/stock/warehouses_screen.cpp)
 kestrovan_unity_group(sync_apply_tests 0
   tests/platform/sync/backfill_test.cpp
   tests/platform/sync/pull_kill_test.cpp)
@@ -1555,6 +1641,7 @@ kestrovan_unity_group(users_ui 0
   src/features/users/staff_form.cpp
   src/features/users/staff_hub_screen.cpp
   src/features/users/staff_records.cpp
+  src/features/users/staff_screen.cpp
   src/features/users/users_environment.cpp
   src/features/users/users_routes.cpp
   src/features/users/users_widgets.cpp

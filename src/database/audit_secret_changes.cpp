@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace {
+namespace audit_secret_changes {
 
 // The statements below are fixed text: only the placeholders of this file are replaced.
 // A note already there is left alone by a condition, not by OR IGNORE: the conflict rule of the
@@ -41,15 +42,18 @@ const TriggerKeptTable& table()
     return kept;
 }
 
+} // namespace audit_secret_changes
 } // namespace
 
 void ensureAuditSecretChanges(AppDatabase& db, bool rebuild)
 {
+    using namespace audit_secret_changes;
     ensureTriggerKeptTable(db, table(), rebuild);
 }
 
 void dropAuditSecretChangesTriggers(AppDatabase& db)
 {
+    using namespace audit_secret_changes;
     dropKeptTriggers(db, table());
 }
 

@@ -5,6 +5,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace estimate_day_totals {
 
 // The statements below are fixed text: only this file's names are put in.
 QString dayOf(const QString& row)
@@ -62,6 +63,7 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+} // namespace estimate_day_totals
 } // namespace
 
 EstimateFiguresBetween estimateFiguresBetween(AppDatabase& db, const QString& tenantId, const std::optional<QString>& status,
@@ -115,5 +117,6 @@ EstimateFiguresBetween estimateFiguresBetween(AppDatabase& db, const QString& te
 
 void ensureEstimateDayTotals(AppDatabase& db, bool rebuild)
 {
+    using namespace estimate_day_totals;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }

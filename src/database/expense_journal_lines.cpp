@@ -4,6 +4,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace expense_journal_lines {
 
 // The rows of the lines of the entries that `entries` (a condition on e) picks.
 QString deriveFor(const QString& entries)
@@ -82,14 +83,17 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+} // namespace expense_journal_lines
 } // namespace
 
 void ensureExpenseJournalLines(AppDatabase& db, bool rebuild)
 {
+    using namespace expense_journal_lines;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropExpenseJournalLinesTriggers(AppDatabase& db)
 {
+    using namespace expense_journal_lines;
     dropKeptTriggers(db, definition());
 }

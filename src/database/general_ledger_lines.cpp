@@ -6,6 +6,7 @@
 #include <functional>
 
 namespace {
+namespace general_ledger_lines {
 
 QString quotedList(const QStringList& values)
 {
@@ -185,6 +186,7 @@ const TriggerKeptTable& dayTotalsDefinition()
     return table;
 }
 
+} // namespace general_ledger_lines
 } // namespace
 
 const QStringList& generalLedgerJournalKinds()
@@ -209,6 +211,7 @@ const QStringList& generalLedgerCodeRoots()
 
 void ensureGeneralLedgerLines(AppDatabase& db, bool rebuild)
 {
+    using namespace general_ledger_lines;
     ensureTriggerKeptTable(db, definition(), rebuild);
     // After the lines: a recount of theirs has fed these already, and these count theirs again.
     ensureTriggerKeptTable(db, dayTotalsDefinition(), rebuild);
@@ -216,5 +219,6 @@ void ensureGeneralLedgerLines(AppDatabase& db, bool rebuild)
 
 void dropGeneralLedgerLinesTriggers(AppDatabase& db)
 {
+    using namespace general_ledger_lines;
     dropKeptTriggers(db, definition());
 }

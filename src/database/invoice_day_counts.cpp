@@ -10,6 +10,7 @@
 #include <limits>
 
 namespace {
+namespace invoice_day_counts {
 
 struct Source {
     QString kind; // the key of the book's rows
@@ -108,11 +109,13 @@ void addFigures(QHash<QString, InvoiceStatusFigures>& byStatus, const SqlResult&
     }
 }
 
+} // namespace invoice_day_counts
 } // namespace
 
 std::vector<InvoiceStatusFigures> invoiceFiguresBetween(AppDatabase& db, InvoiceBook book, const QString& tenantId,
                                                         std::optional<qint64> from, std::optional<qint64> to)
 {
+    using namespace invoice_day_counts;
     const Source& source = sourceOf(book);
     QHash<QString, InvoiceStatusFigures> byStatus;
     if (from && to && *from > *to)
@@ -148,10 +151,12 @@ std::vector<InvoiceStatusFigures> invoiceFiguresBetween(AppDatabase& db, Invoice
 
 void ensureInvoiceDayCounts(AppDatabase& db, bool rebuild)
 {
+    using namespace invoice_day_counts;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropInvoiceDayCountsTriggers(AppDatabase& db)
 {
+    using namespace invoice_day_counts;
     dropKeptTriggers(db, definition());
 }

@@ -4,6 +4,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace journal_entry_sides {
 
 // The statements below are fixed text: only this file's expressions are put in.
 
@@ -257,6 +258,7 @@ const TriggerKeptTable& dayDefinition()
     return table;
 }
 
+} // namespace journal_entry_sides
 } // namespace
 
 const QString& journalFoldingClass()
@@ -279,6 +281,7 @@ const QString& journalFoldingClass()
 
 void ensureJournalEntrySides(AppDatabase& db, bool rebuild)
 {
+    using namespace journal_entry_sides;
     ensureTriggerKeptTable(db, definition(), rebuild);
     // After the sides: a recount of theirs has fed these already, and these count theirs again.
     ensureTriggerKeptTable(db, dayDefinition(), rebuild);
@@ -286,6 +289,7 @@ void ensureJournalEntrySides(AppDatabase& db, bool rebuild)
 
 void dropJournalEntrySidesTriggers(AppDatabase& db)
 {
+    using namespace journal_entry_sides;
     dropKeptTriggers(db, definition());
     dropKeptTriggers(db, dayDefinition());
 }

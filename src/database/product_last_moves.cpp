@@ -4,6 +4,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace product_last_moves {
 
 // The statements below are fixed text: only this file's names are put in.
 
@@ -101,6 +102,7 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+} // namespace product_last_moves
 } // namespace
 
 QString productLastPurchaseSql(const QString& productId)
@@ -128,10 +130,12 @@ QString productLastOutSql(const QString& productId)
 
 void ensureProductLastMoves(AppDatabase& db, bool rebuild)
 {
+    using namespace product_last_moves;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropProductLastMovesTriggers(AppDatabase& db)
 {
+    using namespace product_last_moves;
     dropKeptTriggers(db, definition());
 }

@@ -5,6 +5,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace purchase_category_days {
 
 using namespace purchase_kept_sql;
 
@@ -178,10 +179,12 @@ std::vector<KeptTrigger> triggers(int offset)
     };
 }
 
+} // namespace purchase_category_days
 } // namespace
 
 TriggerKeptTable purchaseCategoryDaysDefinition(int offset)
 {
+    using namespace purchase_category_days;
     return TriggerKeptTable{
         kPurchaseCategoryInvoicesTable,
         QStringLiteral(

@@ -45,6 +45,7 @@ QString upsertCounting(const QString& table, const QString& columns, const QStri
 } // namespace purchase_kept_sql
 
 namespace {
+namespace purchase_line_day_totals {
 
 using namespace purchase_kept_sql;
 
@@ -1027,6 +1028,7 @@ TriggerKeptTable returnedPairsDefinition()
          QStringLiteral("0774b74f926c284f"), QStringLiteral("6bc1acd564fc9ef5"), QStringLiteral("1cf72a65f126fd8b")}};
 }
 
+} // namespace purchase_line_day_totals
 } // namespace
 
 std::optional<int> purchaseLineDaysOffset(AppDatabase& db)
@@ -1039,6 +1041,7 @@ std::optional<int> purchaseLineDaysOffset(AppDatabase& db)
 
 void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
 {
+    using namespace purchase_line_day_totals;
     // Triggers made for another offset read as stale, so the sums are taken again by today's.
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     ensureTriggerKeptTable(db, definition(offset), rebuild);
@@ -1059,6 +1062,7 @@ void ensurePurchaseLineDayTotals(AppDatabase& db, bool rebuild)
 
 void dropPurchaseLineDayTotalsTriggers(AppDatabase& db)
 {
+    using namespace purchase_line_day_totals;
     dropKeptTriggers(db, definition(0));
     dropKeptTriggers(db, productDefinition(productSupplierSums(), 0));
     dropKeptTriggers(db, productDefinition(productOnlySums(), 0));

@@ -5,6 +5,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace return_day_counts {
 
 struct Source {
     QString kind; // the key of the book's rows
@@ -122,11 +123,13 @@ void add(ReturnFigures& figures, const SqlResult& rows)
     }
 }
 
+} // namespace return_day_counts
 } // namespace
 
 ReturnFigures returnFiguresBetween(AppDatabase& db, ReturnBook book, const QString& tenantId, std::optional<qint64> from,
                                    std::optional<qint64> to, bool creditNotesOnly)
 {
+    using namespace return_day_counts;
     const Source& source = sourceOf(book);
     ReturnFigures figures;
     if (from && to && *from > *to)
@@ -167,10 +170,12 @@ ReturnFigures returnFiguresBetween(AppDatabase& db, ReturnBook book, const QStri
 
 void ensureReturnDayCounts(AppDatabase& db, bool rebuild)
 {
+    using namespace return_day_counts;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropReturnDayCountsTriggers(AppDatabase& db)
 {
+    using namespace return_day_counts;
     dropKeptTriggers(db, definition());
 }

@@ -5,6 +5,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace sales_currency_totals {
 
 // The statements below are fixed text: only this file's names and expressions are put in.
 
@@ -71,14 +72,17 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+} // namespace sales_currency_totals
 } // namespace
 
 void ensureSalesCurrencyTotals(AppDatabase& db, bool rebuild)
 {
+    using namespace sales_currency_totals;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropSalesCurrencyTotalsTriggers(AppDatabase& db)
 {
+    using namespace sales_currency_totals;
     dropKeptTriggers(db, definition());
 }

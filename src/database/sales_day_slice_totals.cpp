@@ -5,6 +5,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace sales_day_slice_totals {
 
 // The statements below are fixed text: only this file's names and expressions are put in.
 
@@ -384,20 +385,24 @@ struct Slices {
     }
 };
 
+} // namespace sales_day_slice_totals
 } // namespace
 
 void ensureSalesDaySliceTotals(AppDatabase& db, bool rebuild)
 {
+    using namespace sales_day_slice_totals;
     ensureTriggerKeptTable(db, Slices{QString::number(salesDayTotalsOffset())}.definition(), rebuild);
 }
 
 void dropSalesDaySliceTotalsTriggers(AppDatabase& db)
 {
+    using namespace sales_day_slice_totals;
     dropKeptTriggers(db, Slices{QString::number(salesDayTotalsOffset())}.definition());
     dropSalesDaySliceSumsTriggers(db);
 }
 
 namespace {
+namespace sales_day_slice_totals {
 
 const QString kSumFigures = QStringLiteral("invoices, subtotal, discount, tax, total, lines, gross, services, service_sale, service_cost, "
                                            "movements, cost, returns, returned");
@@ -514,14 +519,17 @@ const TriggerKeptTable& sumsDefinition()
     return table;
 }
 
+} // namespace sales_day_slice_totals
 } // namespace
 
 void ensureSalesDaySliceSums(AppDatabase& db, bool rebuild)
 {
+    using namespace sales_day_slice_totals;
     ensureTriggerKeptTable(db, sumsDefinition(), rebuild);
 }
 
 void dropSalesDaySliceSumsTriggers(AppDatabase& db)
 {
+    using namespace sales_day_slice_totals;
     dropKeptTriggers(db, sumsDefinition());
 }

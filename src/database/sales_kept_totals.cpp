@@ -14,6 +14,7 @@
 #include <limits>
 
 namespace {
+namespace sales_kept_totals {
 
 // The statements below are fixed text: only this file's names and expressions are put in.
 
@@ -196,15 +197,18 @@ qint64 floorDiv(qint64 a, qint64 b)
     return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
 }
 
+} // namespace sales_kept_totals
 } // namespace
 
 QString salesKeptBucket(int span, const QString& column)
 {
+    using namespace sales_kept_totals;
     return bucketOf(span, column);
 }
 
 SalesKeptParts salesKeptPartsWithin(std::optional<qint64> from, std::optional<qint64> to)
 {
+    using namespace sales_kept_totals;
     SalesKeptParts parts;
     if (from && to && *from > *to)
         return parts;
@@ -235,15 +239,18 @@ SalesKeptParts salesKeptPartsWithin(std::optional<qint64> from, std::optional<qi
 
 void ensureSalesProductTotals(AppDatabase& db, bool rebuild)
 {
+    using namespace sales_kept_totals;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropSalesProductTotalsTriggers(AppDatabase& db)
 {
+    using namespace sales_kept_totals;
     dropKeptTriggers(db, definition());
 }
 
 namespace {
+namespace sales_kept_totals {
 
 // The customer totals: the upsert's columns and merge, an emptied group of figures set to
 // exactly zero.
@@ -436,15 +443,18 @@ const TriggerKeptTable& customerDefinition()
     return table;
 }
 
+} // namespace sales_kept_totals
 } // namespace
 
 void ensureSalesCustomerTotals(AppDatabase& db, bool rebuild)
 {
+    using namespace sales_kept_totals;
     ensureTriggerKeptTable(db, customerDefinition(), rebuild);
 }
 
 void dropSalesCustomerTotalsTriggers(AppDatabase& db)
 {
+    using namespace sales_kept_totals;
     dropKeptTriggers(db, customerDefinition());
 }
 

@@ -4,6 +4,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace sales_service_rows {
 
 // The statements below are fixed text: only this file's names and expressions are put in.
 
@@ -88,14 +89,17 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+} // namespace sales_service_rows
 } // namespace
 
 void ensureSalesServiceRows(AppDatabase& db, bool rebuild)
 {
+    using namespace sales_service_rows;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropSalesServiceRowsTriggers(AppDatabase& db)
 {
+    using namespace sales_service_rows;
     dropKeptTriggers(db, definition());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace {
+namespace schema_upgrade {
 
 const TableInfo& tableNamed(const QString& name)
 {
@@ -346,6 +347,7 @@ void rebuild(AppDatabase& db)
         db.createTable(*table);
 }
 
+} // namespace schema_upgrade
 } // namespace
 
 SchemaUpgradeException::SchemaUpgradeException(const QString& step, int fromVersion, const QString& cause)
@@ -368,6 +370,7 @@ NewerSchemaException::NewerSchemaException(int storedVersion)
 
 void upgradeSchema(AppDatabase& db, int fromVersion, const std::function<void(const QString& step)>& onStep)
 {
+    using namespace schema_upgrade;
     if (fromVersion > AppDatabase::kSchemaVersion)
         throw NewerSchemaException(fromVersion);
     // The sales totals' triggers read tables an older file may lack; the open makes them again
@@ -401,6 +404,7 @@ void upgradeSchema(AppDatabase& db, int fromVersion, const std::function<void(co
 
 void AppDatabase::backfillOpeningInventoryLots()
 {
+    using namespace schema_upgrade;
     // Six statements over every tenant; the ids are 32 hex digits, as earlier releases wrote.
     run(*this,
         "INSERT INTO inventory_lots (id, tenant_id, product_id, warehouse_id, qty_remaining, unit_cost, "

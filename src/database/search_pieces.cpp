@@ -14,6 +14,7 @@
 #include <vector>
 
 namespace {
+namespace search_pieces {
 
 // LIKE folds ASCII letters only; every other letter is compared as it is.
 char32_t foldedAsLike(char32_t point)
@@ -282,10 +283,12 @@ void recount(AppDatabase& db, const Recount& r)
     }
 }
 
+} // namespace search_pieces
 } // namespace
 
 QStringList searchPieces(const QStringList& texts, int longest, int shortest)
 {
+    using namespace search_pieces;
     QStringList pieces;
     QSet<QString> seen;
     for (const QString& text : texts) {
@@ -312,6 +315,7 @@ QByteArray searchPiecesJson(const QStringList& texts, int longest, int shortest)
 
 std::optional<QString> searchPieceOf(const QString& text, int longest)
 {
+    using namespace search_pieces;
     const QList<uint> points = text.toUcs4();
     if (points.isEmpty() || points.size() > longest)
         return std::nullopt;
@@ -323,6 +327,7 @@ std::optional<QString> searchPieceOf(const QString& text, int longest)
 
 void ensureImeiSearchPieces(AppDatabase& db, bool rebuild)
 {
+    using namespace search_pieces;
     TriggerKeptTable table = imeiPiecesTable();
     table.recount = [](AppDatabase& database) {
         database.executor().execute(QStringLiteral("DELETE FROM imei_search_pieces"));
@@ -350,6 +355,7 @@ void ensureImeiSearchPieces(AppDatabase& db, bool rebuild)
 
 void ensureProductSearchPieces(AppDatabase& db, bool rebuild)
 {
+    using namespace search_pieces;
     ensureTriggerKeptTable(
         db,
         {kProductSearchPieces, kProductPiecesCreate,
@@ -373,6 +379,7 @@ void ensureProductSearchPieces(AppDatabase& db, bool rebuild)
 
 void ensureServiceInvoiceSearchPieces(AppDatabase& db, bool rebuild)
 {
+    using namespace search_pieces;
     ensureTriggerKeptTable(
         db,
         {kServiceInvoiceSearchPieces, kServiceInvoicePiecesCreate,

@@ -6,6 +6,7 @@
 #include <QDateTime>
 
 namespace {
+namespace stock_month_totals {
 
 // The statements below are fixed text: only this file's names are put in.
 QString monthOf(const QString& column)
@@ -76,6 +77,7 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+} // namespace stock_month_totals
 } // namespace
 
 qint64 stockMonthOf(qint64 secondsSinceEpoch)
@@ -105,10 +107,12 @@ StockMonthCut stockMonthCut(qint64 moment)
 
 void ensureStockMonthTotals(AppDatabase& db, bool rebuild)
 {
+    using namespace stock_month_totals;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropStockMonthTotalsTriggers(AppDatabase& db)
 {
+    using namespace stock_month_totals;
     dropKeptTriggers(db, definition());
 }

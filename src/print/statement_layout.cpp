@@ -7,6 +7,7 @@
 #include <numeric>
 
 namespace {
+namespace statement_layout {
 
 // Shown rows and the balance check use the same threshold.
 constexpr double kShows = 0.01;
@@ -76,6 +77,7 @@ StColour signColour(double amount)
     return amount < 0 ? StColour::accentRed : StColour::ink;
 }
 
+} // namespace statement_layout
 } // namespace
 
 QString stAmountLabel(const StLookup& tr, const QString& currencyCode)
@@ -87,6 +89,7 @@ StatementLayout profitLossLayout(const ProfitLossData& data, const StAmount& amo
                                  const std::optional<QDateTime>& from, const std::optional<QDateTime>& to, const StLookup& tr,
                                  const StLongDate& longDate)
 {
+    using namespace statement_layout;
     StatementLayout layout;
     layout.title = tr(QStringLiteral("profitLoss"));
     if (!from && !to) {
@@ -149,6 +152,7 @@ std::function<double(double, const CoaAccount&)> _BalanceSheetOps::sumBal(bool d
 
 std::vector<StItem> _BalanceSheetOps::accountRows(const std::vector<CoaAccount>& accounts, bool debitNature) const
 {
+    using namespace statement_layout;
     std::vector<StItem> rows;
     for (const CoaAccount& account : accounts) {
         const double balance = balOf(account, debitNature);
@@ -160,11 +164,13 @@ std::vector<StItem> _BalanceSheetOps::accountRows(const std::vector<CoaAccount>&
 
 StItem _BalanceSheetOps::boxHeader(const QString& title, StColour background) const
 {
+    using namespace statement_layout;
     return head(title, stAmountLabel(tr, currencyCode), background);
 }
 
 StItem _BalanceSheetOps::boxTotal(const QString& label, double amount, StColour color, StColour bg) const
 {
+    using namespace statement_layout;
     StItem result = item(StItem::Kind::total, label.toUpper(), amountText(amount));
     result.labelColour = result.valueColour = color;
     result.background = bg;
@@ -176,6 +182,7 @@ StItem _BalanceSheetOps::boxTotal(const QString& label, double amount, StColour 
 
 StBox _BalanceSheetOps::miniBox(const QString& name, const QString& title, std::vector<StItem> rows) const
 {
+    using namespace statement_layout;
     StItem heading = item(StItem::Kind::miniTitle, title.toUpper());
     heading.labelColour = StColour::accentNavy;
     heading.size = 8.5;
@@ -189,6 +196,7 @@ StBox _BalanceSheetOps::miniBox(const QString& name, const QString& title, std::
 
 StItem _BalanceSheetOps::threeCol(const QString& first, const QString& second, const QString& third, bool bold)
 {
+    using namespace statement_layout;
     StItem result = item(StItem::Kind::three, first, third);
     result.middle = second;
     result.bold = bold;
@@ -201,6 +209,7 @@ BalanceSheetLayout balanceSheetLayout(const std::vector<CoaAccount>& accounts, c
                                       const std::optional<QDateTime>& asOf, const PdfPartnerData& partnerData, const StLookup& tr,
                                       const StLongDate& longDate, const QDate& today)
 {
+    using namespace statement_layout;
     const RolledChart rolled = _rollUpToRootAccounts(accounts, totals);
     const _BalanceSheetOps ops{rolled.totals, amountText, currencyCode, tr};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 namespace {
+namespace statement_layout_pdf {
 
 constexpr double kBorder = 0.7;
 
@@ -170,12 +171,14 @@ private:
     std::vector<pdf::Node> m_flow;
 };
 
+} // namespace statement_layout_pdf
 } // namespace
 
 void addStatementLayoutPdf(pdf::Document& document, const ReportPdfTheme& theme, const StatementLayout& layout,
                            const _PdfBiz& biz, const QString& currencyCode, const PageFormat& pageFormat, const PdfLookup& tr,
                            const QDateTime& now)
 {
+    using namespace statement_layout_pdf;
     PageFormat format = pageFormat;
     format.marginTop = format.marginBottom = format.marginLeft = format.marginRight = 28;
     const double width = format.width - format.marginLeft - format.marginRight;

@@ -3,6 +3,7 @@
 #include "print/report_pdf.h"
 
 namespace {
+namespace statement_pdf {
 
 const QColor kGrid(0xE5, 0xE7, 0xEB);
 
@@ -21,6 +22,7 @@ pdf::Node line(const ReportPdfTheme& theme, const QString& text, double size, bo
     return pdf::text(text, style);
 }
 
+} // namespace statement_pdf
 } // namespace
 
 PdfLookup statementPrintLookup(const QString& languageCode)
@@ -46,6 +48,7 @@ pdf::TextStyle _stStyle(const ReportPdfTheme&, double size, bool bold, QColor co
 
 QString _pdfLongDate(const QDate& date, const PdfLookup& tr)
 {
+    using namespace statement_pdf;
     const QString key = QString::fromLatin1(kMonthKeys[std::clamp(date.month(), 1, 12) - 1]);
     return padded(date.day()) + QLatin1Char(' ') + (tr ? tr(key) : key) + QLatin1Char(' ') + QString::number(date.year());
 }
@@ -53,6 +56,7 @@ QString _pdfLongDate(const QDate& date, const PdfLookup& tr)
 pdf::Node _stRow(const ReportPdfTheme& theme, const QString& label, const QString& value, bool bold, double size,
                  std::optional<QColor> valueColor)
 {
+    using namespace statement_pdf;
     pdf::BoxOptions options;
     options.padding = pdf::Sides::symmetric(10, 2.5);
     return pdf::box(pdf::row({pdf::expanded(line(theme, label, size, bold, kStatementInk)),
@@ -64,6 +68,7 @@ pdf::Node _stRow(const ReportPdfTheme& theme, const QString& label, const QStrin
 pdf::Node _stSubtotal(const ReportPdfTheme& theme, const QString& label, const QString& value, const QColor& background,
                       const QColor& textColor)
 {
+    using namespace statement_pdf;
     pdf::BoxOptions options;
     options.fill = background;
     options.padding = pdf::Sides::symmetric(10, 5);
@@ -77,6 +82,7 @@ pdf::Node _stSubtotal(const ReportPdfTheme& theme, const QString& label, const Q
 pdf::Node _pdfStatementHeader(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& title, const QString& subtitle,
                               const PdfLookup& tr)
 {
+    using namespace statement_pdf;
     std::vector<pdf::Node> titleLines{line(theme, title.toUpper(), 20, true, kStatementInk, pdf::Align::End), pdf::space(3),
                                       line(theme, subtitle, 11, true, kStatementGreen, pdf::Align::End)};
     if (biz.period) {
@@ -98,6 +104,7 @@ pdf::Node _pdfStatementHeader(const ReportPdfTheme& theme, const _PdfBiz& biz, c
 pdf::Node _pdfStatementFooter(const ReportPdfTheme& theme, const _PdfBiz& biz, const QString& currencyCode, const PdfLookup& tr,
                               const QDateTime& now)
 {
+    using namespace statement_pdf;
     const QString prepared
         = biz.preparedBy.isEmpty() ? QString() : tr(QStringLiteral("preparedBy")) + QStringLiteral(": ") + biz.preparedBy;
     const QString date = tr(QStringLiteral("date")) + QStringLiteral(": ") + _pdfLongDate(now.date(), tr) + QLatin1Char(' ')
@@ -128,6 +135,7 @@ pdf::Node _pdfHeader(const ReportPdfTheme& theme, const QString& title, const QL
 
 pdf::Node _pdfFooter(const ReportPdfTheme& theme, const PdfLookup& tr, const QDateTime& now)
 {
+    using namespace statement_pdf;
     const pdf::TextStyle small = theme.small;
     pdf::TextStyle end = small;
     end.align = pdf::Align::End;

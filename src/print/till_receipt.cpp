@@ -14,6 +14,7 @@
 #include <cmath>
 
 namespace {
+namespace till_receipt {
 
 // The interface language's text, or the English one beside the key when it has none.
 QString label(const char* key, const char* english)
@@ -26,11 +27,13 @@ QString wholeNumber(double value)
     return QString::number(std::llround(value));
 }
 
+} // namespace till_receipt
 } // namespace
 
 pdf::Document buildTillReceipt(AppDatabase& db, const TillReceipt& receipt, const QString& languageCode,
                                const std::optional<PageFormat>& printerFormat)
 {
+    using namespace till_receipt;
     const PrintSettings settings = loadPrintSettings(db);
     const bool showDecimals = settings.value(QStringLiteral("invoice_show_decimals")) != u"false";
     const auto money

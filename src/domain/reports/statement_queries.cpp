@@ -13,6 +13,7 @@
 #include <limits>
 
 namespace {
+namespace statement_queries {
 
 TotalsMap totalsOf(AppDatabase& db, const QString& tenantId, const LedgerPeriod& period)
 {
@@ -37,6 +38,7 @@ QString boundsSql(const QString& column, const StatementPeriod& period, SqlArgs&
     return sql;
 }
 
+} // namespace statement_queries
 } // namespace
 
 double StatementBook::retainedEarnings() const
@@ -56,6 +58,7 @@ ProfitLossData StatementBook::profitLoss(const TranslateFunction& tr) const
 
 StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const StatementPeriod& period)
 {
+    using namespace statement_queries;
     StatementBook book;
     book.period = period;
     book.accounts = db.coaAccounts().select(
@@ -97,6 +100,7 @@ StatementBook loadStatementBook(AppDatabase& db, const QString& tenantId, const 
 }
 
 namespace {
+namespace statement_queries {
 
 QString placeholders(qsizetype count)
 {
@@ -137,9 +141,11 @@ QHash<QString, QString> partyNamesOf(AppDatabase& db, const QString& tenantId, c
     return names;
 }
 
+} // namespace statement_queries
 } // namespace
 
 namespace {
+namespace statement_queries {
 
 // The lines of the period's entries that touch the exchange account, and those entries.
 void readExchangeLines(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
@@ -185,11 +191,13 @@ void readExchangeLines(AppDatabase& db, const QString& tenantId, const Statement
     }
 }
 
+} // namespace statement_queries
 } // namespace
 
 LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                 const std::vector<CoaAccount>& accounts)
 {
+    using namespace statement_queries;
     LedgerSources sources;
     readExchangeLines(db, tenantId, period, accounts, sources);
     sources.expenses = periodExpenses(db, tenantId, period, std::nullopt);
@@ -199,6 +207,7 @@ LedgerSources loadLedgerSources(AppDatabase& db, const QString& tenantId, const 
 }
 
 namespace {
+namespace statement_queries {
 
 // The period's bounds in whole seconds: an entry date is whole seconds, so a from with a
 // fraction admits from the next second on.
@@ -516,12 +525,14 @@ void readEntriesInRowOrder(AppDatabase& db, const QString& tenantId, const std::
         texts.entries.insert(row[0].toText(), {textOrAbsent(row[1]), textOrAbsent(row[2]), textOrAbsent(row[3])});
 }
 
+} // namespace statement_queries
 } // namespace
 
 GeneralLedgerPage loadGeneralLedgerPage(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                         const GeneralLedgerFilter& filter, const std::optional<GeneralLedgerCursor>& after,
                                         int pageSize, const TranslateFunction& tr)
 {
+    using namespace statement_queries;
     const std::vector<CoaAccount> accounts = db.coaAccounts().select(
         Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
     const std::vector<LedgerGroup> groups = ledgerGroups(accounts, filter);
@@ -655,6 +666,7 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRows(AppDatabase& db, const QStri
 GeneralLedgerSums loadGeneralLedgerSums(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                         const GeneralLedgerFilter& filter)
 {
+    using namespace statement_queries;
     const std::vector<CoaAccount> accounts = db.coaAccounts().select(
         Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
     const std::pair<qint64, qint64> bounds = periodSeconds(period);
@@ -671,6 +683,7 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRowsAt(AppDatabase& db, const QSt
                                                       const GeneralLedgerFilter& filter, qint64 offset, int limit,
                                                       const TranslateFunction& tr)
 {
+    using namespace statement_queries;
     if (limit < 1 || offset < 0)
         return {};
     const std::vector<CoaAccount> accounts = db.coaAccounts().select(
@@ -720,17 +733,20 @@ std::vector<GeneralLedgerRow> loadGeneralLedgerRowsAt(AppDatabase& db, const QSt
 std::vector<ExpenseReportRow> loadExpenseRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period,
                                               const std::optional<QString>& expenseTypeId, const TranslateFunction& tr)
 {
+    using namespace statement_queries;
     return buildExpenseRows(periodExpenses(db, tenantId, period, expenseTypeId), tenantExpenseTypes(db, tenantId),
                             partyNamesOf(db, tenantId, tr), period, expenseTypeId, tr);
 }
 
 std::vector<ExpenseType> loadTenantExpenseTypes(AppDatabase& db, const QString& tenantId)
 {
+    using namespace statement_queries;
     return tenantExpenseTypes(db, tenantId);
 }
 
 std::vector<FxGainLossRow> loadFxGainLossRows(AppDatabase& db, const QString& tenantId, const StatementPeriod& period)
 {
+    using namespace statement_queries;
     const std::vector<CoaAccount> accounts = db.coaAccounts().select(
         Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenantId}, .orderBy = QStringLiteral("rowid")});
     LedgerSources sources;

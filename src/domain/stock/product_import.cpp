@@ -18,6 +18,7 @@
 #include <utility>
 
 namespace {
+namespace product_import {
 
 const char* const kErrorHeader = "Row,Name,Error\n";
 
@@ -40,6 +41,7 @@ QHash<QString, QString> nameMap(AppDatabase& db, const QString& table, const QSt
     return map;
 }
 
+} // namespace product_import
 } // namespace
 
 // The in-memory lookups, and what the row and the chunk in progress added to them.
@@ -126,6 +128,7 @@ void ProductImportRun::close()
 
 bool ProductImportRun::prepare(AppDatabase& db)
 {
+    using namespace product_import;
     m_file = std::make_unique<QFile>(m_path);
     if (!m_file->open(QIODevice::ReadOnly))
         throw std::runtime_error(m_file->errorString().toStdString());
@@ -167,6 +170,7 @@ bool ProductImportRun::prepare(AppDatabase& db)
 
 bool ProductImportRun::processChunk(AppDatabase& db, int maxRows, const std::atomic<bool>& cancel)
 {
+    using namespace product_import;
     if (!m_reader)
         return false;
     const ImportTally before = m_tally;
@@ -229,6 +233,7 @@ void ProductImportRun::refuse(int rowNumber, const QString& name, const QString&
 
 void ProductImportRun::processRow(AppDatabase& db, const ImportLine& line, const QStringList& cells, int rowNumber)
 {
+    using namespace product_import;
     ++m_tally.rowsProcessed;
     const auto field = [&](ImportField f) { return cell(cells, m_columns, f); };
     const QString name = field(ImportField::name);
@@ -362,6 +367,7 @@ void ProductImportRun::processRow(AppDatabase& db, const ImportLine& line, const
 std::optional<QString> ProductImportRun::ensureName(AppDatabase& db, MasterTable kind, QHash<QString, QString>& map,
                                                     const QString& name)
 {
+    using namespace product_import;
     if (name.isEmpty())
         return std::nullopt;
     if (const std::optional<QString> found = m_maps->find(map, key(name)))
@@ -385,6 +391,7 @@ std::optional<QString> ProductImportRun::ensureUnit(AppDatabase& db, const QStri
 
 void ProductImportRun::logError(int rowNumber, const QString& name, const QString& message)
 {
+    using namespace product_import;
     if (m_tally.errorLinesWritten >= kMaxErrorLines)
         return;
     if (!m_errorFile) {

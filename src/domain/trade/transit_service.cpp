@@ -23,6 +23,7 @@
 #include <stdexcept>
 
 namespace {
+namespace transit_service {
 
 const QString transitReference = QStringLiteral("transit");
 const QString voidReference = QStringLiteral("transit_void");
@@ -60,6 +61,7 @@ OrderedJson productPricesPayload(const QString& id, double purchasePrice, const 
     return syncPayload(sent);
 }
 
+} // namespace transit_service
 } // namespace
 
 TransitService::TransitService(AppDatabase& db, QString tenantId, TradeClock clock)
@@ -73,6 +75,7 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
                                             const std::vector<TransitExpenseInput>& expenses,
                                             const std::optional<QString>& supplierId, const QDateTime& transitDate)
 {
+    using namespace transit_service;
     assertPeriodOpen(m_db, m_tenantId, transitDate);
     std::vector<TransitLineInput> kept;
     for (const TransitLineInput& line : lines)
@@ -268,6 +271,7 @@ TransitResult TransitService::createTransit(const std::vector<TransitLineInput>&
 
 void TransitService::voidTransit(const QString& transitId)
 {
+    using namespace transit_service;
     const std::optional<Transit> transit = m_db.transits().findByKey(transitId);
     if (!transit)
         return;

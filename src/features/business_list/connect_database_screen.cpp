@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace connect_database_screen {
 
 QLabel* label(const QString& text, const QString& style, QWidget* parent)
 {
@@ -101,12 +102,14 @@ void setContent(QPushButton* button, const QIcon& icon, const QString& text)
     button->setAccessibleName(text);
 }
 
+} // namespace connect_database_screen
 } // namespace
 
 _ServerTile::_ServerTile(const DiscoveredServer& server, bool selected, QWidget* parent)
     : QFrame(parent)
     , m_selected(selected)
 {
+    using namespace connect_database_screen;
     setObjectName(QStringLiteral("serverTile"));
     setCursor(Qt::PointingHandCursor);
     setStyleSheet(selected ? themedSheet(QStringLiteral(
@@ -169,6 +172,7 @@ ConnectDatabaseScreen::ConnectDatabaseScreen(AccountManager& manager, QWidget* p
     , m_manager(manager)
     , m_state(new ConnectDatabaseState(this))
 {
+    using namespace connect_database_screen;
     setObjectName(QStringLiteral("connectDatabaseScreen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -324,6 +328,7 @@ QList<_ServerTile*> ConnectDatabaseScreen::tiles() const
 
 void ConnectDatabaseScreen::render()
 {
+    using namespace connect_database_screen;
     const ConnectDatabaseState& s = *m_state;
     m_back->setEnabled(!s.connecting());
     m_progressPanel->setVisible(s.connecting());

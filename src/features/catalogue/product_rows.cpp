@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace product_rows {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kRed = cssHex(tone::danger);
@@ -83,6 +84,7 @@ QList<Column> columnsOf(const ProductColumns& c)
     return shown;
 }
 
+} // namespace product_rows
 } // namespace
 
 QString productCellText(const std::optional<QString>& text)
@@ -93,6 +95,7 @@ QString productCellText(const std::optional<QString>& text)
 ProductHeaderRow::ProductHeaderRow(const ProductColumns& columns, QWidget* parent)
     : QFrame(parent)
 {
+    using namespace product_rows;
     setObjectName(QStringLiteral("productHeaderRow"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::AlternateBase);
@@ -119,6 +122,7 @@ ProductDataRow::ProductDataRow(ProductRowData data, const ProductColumns& column
     : QFrame(parent)
     , m_data(std::move(data))
 {
+    using namespace product_rows;
     const Product& p = m_data.product;
     setObjectName(QStringLiteral("productRow_") + p.id);
     setFixedHeight(36);
@@ -276,6 +280,7 @@ ProductMobileCard::ProductMobileCard(ProductRowData data, bool selectMode, const
     : QFrame(parent)
     , m_data(std::move(data))
 {
+    using namespace product_rows;
     const Product& p = m_data.product;
     setObjectName(QStringLiteral("productCard_") + p.id);
     setAutoFillBackground(true);

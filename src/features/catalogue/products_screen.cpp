@@ -41,6 +41,7 @@
 #include <functional>
 
 namespace {
+namespace products_screen {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kRed = cssHex(tone::danger);
@@ -92,6 +93,7 @@ QScrollArea* scrolledRows(QWidget* parent, qsizetype count, const std::function<
     return scroll;
 }
 
+} // namespace products_screen
 } // namespace
 
 int ProductsScreen::detailPanelWidth(int bodyWidth)
@@ -368,6 +370,7 @@ void ProductsScreen::render()
 QWidget* ProductsScreen::alertBadge(bool on, const QString& colour, const QString& icon, const QString& text, const QString& name,
                                     std::function<void()> onTap, int height, QWidget* parent)
 {
+    using namespace products_screen;
     auto* chip = new QToolButton(parent);
     chip->setObjectName(name);
     chip->setText(icon + u' ' + text);
@@ -388,6 +391,7 @@ QWidget* ProductsScreen::alertBadge(bool on, const QString& colour, const QStrin
 
 QList<QWidget*> ProductsScreen::statusChips(bool compact, QWidget* parent)
 {
+    using namespace products_screen;
     const ProductStatusCounts& counts = m_state->counts();
     ProductsScreenState* s = m_state.get();
     const int height = compact ? 24 : 30;
@@ -429,6 +433,7 @@ QList<QWidget*> ProductsScreen::statusChips(bool compact, QWidget* parent)
 
 QWidget* ProductsScreen::buildHeader(QWidget* parent)
 {
+    using namespace products_screen;
     // Wide: full labels and the column menu; narrow: short chip labels, "Add" and the column sheet.
     ListFrameHeader parts;
     parts.name = m_wide ? QStringLiteral("wideToolbar") : QStringLiteral("narrowToolbar");
@@ -476,6 +481,7 @@ QWidget* ProductsScreen::buildHeader(QWidget* parent)
 
 QWidget* ProductsScreen::importExportMenu(bool boxed, QWidget* parent)
 {
+    using namespace products_screen;
     QToolButton* button
         = boxed ? compactIconButton(QStringLiteral("⇅"), QStringLiteral("importExportMenu"), parent) : new QToolButton(parent);
     if (!boxed) {
@@ -557,6 +563,7 @@ void ProductsScreen::showBulkImportDialog()
 
 QWidget* ProductsScreen::buildSelectionBanner(int width)
 {
+    using namespace products_screen;
     auto* banner = new QFrame(m_content);
     banner->setObjectName(QStringLiteral("selectionBanner"));
     banner->setStyleSheet(QStringLiteral("#selectionBanner { background: %1; border: 1px solid %2; border-radius: 4px; }")
@@ -658,6 +665,7 @@ QComboBox* ProductsScreen::filterCombo(const QString& name, const QString& first
                                        bool highlighted, int width, std::function<void(std::optional<QString>)> onChange,
                                        QWidget* parent)
 {
+    using namespace products_screen;
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
     if (!firstEntry.isNull())
@@ -741,6 +749,7 @@ QWidget* ProductsScreen::inlineFilters(QWidget* parent)
 
 QWidget* ProductsScreen::filtersButton(QWidget* parent)
 {
+    using namespace products_screen;
     auto* button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("filtersButton"));
     const int active = m_state->activeFilterCount();
@@ -1063,6 +1072,7 @@ QWidget* ProductsScreen::buildPager(QWidget* parent)
 
 QWidget* ProductsScreen::buildGrid(QWidget* parent)
 {
+    using namespace products_screen;
     auto* grid = new QWidget(parent);
     grid->setObjectName(QStringLiteral("productGrid"));
     auto* column = new QVBoxLayout(grid);
@@ -1097,6 +1107,7 @@ QWidget* ProductsScreen::buildGrid(QWidget* parent)
 
 QWidget* ProductsScreen::buildMobileList(QWidget* parent)
 {
+    using namespace products_screen;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("productCards"));
     auto* column = new QVBoxLayout(box);

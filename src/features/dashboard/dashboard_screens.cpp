@@ -33,6 +33,7 @@
 #include <QApplication>
 
 namespace {
+namespace dashboard_screens {
 
 JournalTransactionsEnvironment openBusinessEnvironment(const SignedIn& who)
 {
@@ -170,10 +171,12 @@ DashboardScreenHooks screenHooks(const SignedIn& who, const DashboardScreensHook
     return hooks;
 }
 
+} // namespace dashboard_screens
 } // namespace
 
 void registerDashboardScreens(DashboardScreensHooks hooks)
 {
+    using namespace dashboard_screens;
     registerScreen(QStringLiteral("DashboardScreen"), signedInScreen([hooks](const RouteMatch&, const SignedIn& who) -> QWidget* {
                        auto* screen = new DashboardScreen(dashboardEnvironment(who), screenHooks(who, hooks));
                        DashboardScreenState* state = &screen->state();

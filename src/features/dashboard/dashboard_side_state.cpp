@@ -7,12 +7,14 @@
 #include <cmath>
 
 namespace {
+namespace dashboard_side_state {
 
 QString tr(const TranslateFunction& translate, const char* key)
 {
     return translate ? translate(QString::fromLatin1(key)) : QString::fromLatin1(key);
 }
 
+} // namespace dashboard_side_state
 } // namespace
 
 bool reminderIsDue(const Reminder& reminder, const QDateTime& now)
@@ -32,6 +34,7 @@ QString reminderTimeText(const QDateTime& remindAt)
 
 ExpiryStatus expiryStatus(int daysLeft, const TranslateFunction& translate)
 {
+    using namespace dashboard_side_state;
     if (daysLeft < 0)
         return {tr(translate, "expiredDaysAgo").replace(QStringLiteral("{days}"), QString::number(-daysLeft)), true};
     if (daysLeft == 0)
@@ -80,6 +83,7 @@ bool currencySwitchNeedsConfirmation(const std::vector<Currency>& currencies, co
 
 QString localServerStatusText(bool running, const std::optional<QString>& address, int port, const TranslateFunction& translate)
 {
+    using namespace dashboard_side_state;
     if (!running)
         return tr(translate, "localServerStopped");
     const QString shown = address && !address->isEmpty() ? *address : QStringLiteral("—");
@@ -88,6 +92,7 @@ QString localServerStatusText(bool running, const std::optional<QString>& addres
 
 SyncCardText syncCardText(const SyncState& state, const TranslateFunction& translate, bool linkOffered)
 {
+    using namespace dashboard_side_state;
     SyncCardText text;
     const SyncTone tone = syncTone(state);
     text.allSynced = tone == SyncTone::synced;

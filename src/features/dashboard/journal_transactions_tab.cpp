@@ -122,6 +122,7 @@ private:
 };
 
 namespace {
+namespace journal_transactions_tab {
 
 QToolButton* actionButton(const QString& icon, const QString& label, QWidget* parent)
 {
@@ -135,12 +136,14 @@ QToolButton* actionButton(const QString& icon, const QString& label, QWidget* pa
     return button;
 }
 
+} // namespace journal_transactions_tab
 } // namespace
 
 JournalTransactionsTab::JournalTransactionsTab(JournalTransactionsEnvironment env, QWidget* parent)
     : QWidget(parent)
     , m_state(new JournalTransactionsTabState(std::move(env), this))
 {
+    using namespace journal_transactions_tab;
     setObjectName(QStringLiteral("journalTransactionsTab"));
     const ThemeColors colours = ThemeColors::of(this);
     auto* column = new QVBoxLayout(this);
@@ -443,6 +446,7 @@ void JournalTransactionsTab::endPdfJob(const QString& failKey, const QString& er
 }
 
 namespace {
+namespace journal_transactions_tab {
 
 // Runs work on the shared thread pool; the future holds its answer.
 template <class T, class Work>
@@ -512,10 +516,12 @@ void shareThroughTemporaryFolder(QWidget*, const QString& fileName, const QByteA
     }
 }
 
+} // namespace journal_transactions_tab
 } // namespace
 
 void JournalTransactionsTab::print()
 {
+    using namespace journal_transactions_tab;
     const QString failKey = QStringLiteral("printFailed");
     QPointer<JournalTransactionsTab> self(this);
     readForPdf(failKey, [self, failKey](const JournalTransactionsPdfInput& input) {
@@ -535,6 +541,7 @@ void JournalTransactionsTab::print()
 
 void JournalTransactionsTab::share()
 {
+    using namespace journal_transactions_tab;
     const QString failKey = QStringLiteral("shareFailed");
     QPointer<JournalTransactionsTab> self(this);
     readForPdf(failKey, [self, failKey](const JournalTransactionsPdfInput& input) {
@@ -578,6 +585,7 @@ void JournalTransactionsTab::share()
 
 void JournalTransactionsTab::openPrintPreview()
 {
+    using namespace journal_transactions_tab;
     QPointer<JournalTransactionsTab> self(this);
     readForPdf(QStringLiteral("printFailed"), [self](const JournalTransactionsPdfInput& input) {
         JournalTransactionsTabState& state = *self->m_state;

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace expense_types_screen {
 
 const QString kModule = QStringLiteral("expenses.types");
 const int kFlex[] = {2, 3, 1, 1};
@@ -67,13 +68,15 @@ QToolButton* actionButton(const QString& name, const QString& glyph, const QColo
     return button;
 }
 
+} // namespace expense_types_screen
 } // namespace
 
 ExpenseTypesScreen::ExpenseTypesScreen(ExpensesEnvironment env, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(env))
-    , m_rights(m_env.permissions, kModule)
+    , m_rights(m_env.permissions, expense_types_screen::kModule)
 {
+    using namespace expense_types_screen;
     setObjectName(QStringLiteral("expenseTypesScreen"));
     m_db = m_env.openDatabase();
     auto* layout = new QVBoxLayout(this);
@@ -257,6 +260,7 @@ void ExpenseTypesScreen::closePanel()
 
 void ExpenseTypesScreen::render()
 {
+    using namespace expense_types_screen;
     m_add->setVisible(m_rights.can(PermAction::add));
     m_header->relayout();
     const bool shown = m_state.panelShown();
@@ -278,6 +282,7 @@ void ExpenseTypesScreen::render()
 
 QWidget* ExpenseTypesScreen::headerRow(QWidget* parent)
 {
+    using namespace expense_types_screen;
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("typesHeaderRow"));
     row->setFixedHeight(30);
@@ -297,6 +302,7 @@ QWidget* ExpenseTypesScreen::headerRow(QWidget* parent)
 
 void ExpenseTypesScreen::renderRows()
 {
+    using namespace expense_types_screen;
     while (QLayoutItem* item = m_rows->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -346,6 +352,7 @@ void ExpenseTypesScreen::renderRows()
 
 QWidget* ExpenseTypesScreen::tableRow(const ExpenseType& type, QWidget* parent)
 {
+    using namespace expense_types_screen;
     const ThemeColors colours = ThemeColors::of(this);
     const bool mayEdit = m_rights.can(PermAction::edit);
     const bool mayDelete = m_rights.can(PermAction::delete_);
@@ -417,6 +424,7 @@ QWidget* ExpenseTypesScreen::tableRow(const ExpenseType& type, QWidget* parent)
 
 void ExpenseTypesScreen::save()
 {
+    using namespace expense_types_screen;
     if (m_state.saving)
         return;
     const bool isNew = !m_state.editing();
@@ -470,6 +478,7 @@ void ExpenseTypesScreen::toggleActive(const ExpenseType& type)
 
 void ExpenseTypesScreen::deleteType(const ExpenseType& type)
 {
+    using namespace expense_types_screen;
     QPointer<ExpenseTypesScreen> alive(this);
     const QString message = kv::t(QStringLiteral("deleteExpenseTypeConfirm"), QStringLiteral("Delete \"{name}\"? This cannot be undone."),
                                   {{QStringLiteral("name"), type.nameEn}});

@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace expenses_screen {
 
 const QString kModule = QStringLiteral("expenses.expenses");
 
@@ -86,13 +87,15 @@ QPushButton* toolButton(const QString& name, QWidget* parent)
 
 const int kFlex[] = {3, 4, 3, 3, 5};
 
+} // namespace expenses_screen
 } // namespace
 
 ExpensesScreen::ExpensesScreen(ExpensesEnvironment env, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(env))
-    , m_rights(m_env.permissions, kModule)
+    , m_rights(m_env.permissions, expenses_screen::kModule)
 {
+    using namespace expenses_screen;
     setObjectName(QStringLiteral("expensesScreen"));
     m_db = m_env.openDatabase();
     m_state = std::make_unique<ExpensesScreenState>(hiddenColumnsLoad(m_db), hiddenColumnsSave(m_db), m_env.now());
@@ -355,6 +358,7 @@ void ExpensesScreen::setPage(int page)
 
 void ExpensesScreen::render()
 {
+    using namespace expenses_screen;
     const ExpensesScreenState& s = *m_state;
     m_yearBar->setSelected(s.selectedYear());
     const ThemeColors colours = ThemeColors::of(this);
@@ -413,6 +417,7 @@ void ExpensesScreen::syncForm()
 
 void ExpensesScreen::renderRows()
 {
+    using namespace expenses_screen;
     const ExpensesScreenState& s = *m_state;
     auto* headerLayout = static_cast<QHBoxLayout*>(m_headerRow->layout());
     while (QLayoutItem* item = headerLayout->takeAt(0)) {
@@ -477,6 +482,7 @@ void ExpensesScreen::renderRows()
 
 QWidget* ExpensesScreen::tableRow(const Expense& expense, int index, QWidget* parent)
 {
+    using namespace expenses_screen;
     const ExpensesScreenState& s = *m_state;
     const bool odd = index % 2 == 1;
     const bool actions = s.rowActions(expense);
@@ -551,6 +557,7 @@ QWidget* ExpensesScreen::tableRow(const Expense& expense, int index, QWidget* pa
 
 QWidget* ExpensesScreen::card(const Expense& expense, QWidget* parent)
 {
+    using namespace expenses_screen;
     const ExpensesScreenState& s = *m_state;
     const bool actions = s.rowActions(expense);
     const bool mayEdit = actions && m_rights.can(PermAction::edit);
@@ -620,6 +627,7 @@ void ExpensesScreen::resetForm()
 
 void ExpensesScreen::save()
 {
+    using namespace expenses_screen;
     ExpensesScreenState::Form& form = m_state->form();
     if (form.saving)
         return;
@@ -661,6 +669,7 @@ void ExpensesScreen::save()
 
 void ExpensesScreen::deleteExpense(const Expense& expense)
 {
+    using namespace expenses_screen;
     if (!m_state->rowActions(expense))
         return;
     // A closed year keeps its expenses: the user is told which year holds it.

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 namespace {
+namespace coa_account_entries {
 
 QString marks(qsizetype count)
 {
@@ -14,11 +15,13 @@ QString marks(qsizetype count)
     return list.join(QStringLiteral(", "));
 }
 
+} // namespace coa_account_entries
 } // namespace
 
 std::vector<CoaEntryLine> loadCoaAccountEntries(AppDatabase& db, const QString& tenantId, const QSet<QString>& coaAccountIds,
                                                 bool creditNature)
 {
+    using namespace coa_account_entries;
     if (coaAccountIds.isEmpty())
         return {};
     const QStringList ids(coaAccountIds.cbegin(), coaAccountIds.cend());

@@ -23,6 +23,7 @@
 #include <cmath>
 
 namespace {
+namespace coa_screen {
 
 // A table's headings into row: each key's text muted, semi-bold and a point smaller, with its share
 // of the width; those from trailingFrom on stand at the trailing edge, over their figures.
@@ -61,6 +62,7 @@ QString amountColour(double amount, const ThemeColors& colors)
     return (std::abs(amount) >= 0.005 ? colors.text : colors.muted).name();
 }
 
+} // namespace coa_screen
 } // namespace
 
 CoaScreen::CoaScreen(GlEnvironment env, QWidget* parent)
@@ -199,6 +201,7 @@ QWidget* CoaScreen::headerButton(const QString& label, const QString& name, bool
 
 QWidget* CoaScreen::buildHeader(int width)
 {
+    using namespace coa_screen;
     const ThemeColors colors = ThemeColors::of(this);
     QFrame* card = glCard(colors, nullptr);
     card->setObjectName(QStringLiteral("glCard"));
@@ -240,6 +243,7 @@ QWidget* CoaScreen::buildHeader(int width)
 
 QWidget* CoaScreen::buildSummaryCards(int width)
 {
+    using namespace coa_screen;
     const ThemeColors colors = ThemeColors::of(this);
     auto* box = new QWidget;
     box->setObjectName(QStringLiteral("coaSummary"));
@@ -303,6 +307,7 @@ QWidget* CoaScreen::buildTable(int width)
 
 QWidget* CoaScreen::buildTableBody()
 {
+    using namespace coa_screen;
     const ThemeColors colors = ThemeColors::of(this);
     QFrame* card = glCard(colors, nullptr);
     card->setObjectName(QStringLiteral("glCard"));
@@ -399,6 +404,7 @@ void CoaScreen::addRows(QVBoxLayout* rows, const CoaNode& node, int depth, QWidg
 
 QWidget* CoaScreen::buildRow(const CoaNode& node, int depth, QWidget* parent)
 {
+    using namespace coa_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const CoaAccount& account = node.account;
     auto* row = new QWidget(parent);
@@ -475,6 +481,7 @@ QWidget* CoaScreen::buildRow(const CoaNode& node, int depth, QWidget* parent)
 
 void CoaScreen::showAccountEntries(const CoaNode& node)
 {
+    using namespace coa_screen;
     std::vector<CoaEntryLine> lines;
     try {
         lines = m_state.loadEntries(node);
@@ -608,6 +615,7 @@ void CoaScreen::fixBalances()
 
 void CoaScreen::openFixDialog(const std::vector<BalanceCorrection>& adjustments)
 {
+    using namespace coa_screen;
     const ThemeColors colors = ThemeColors::of(this);
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("fixBalancesDialog"));

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace fiscal_year_screen {
 
 constexpr QRgb kGreen = tone::accent;
 constexpr QRgb kAmber = tone::warning;
@@ -134,6 +135,7 @@ std::optional<QDateTime> showCloseAtDialog(QWidget* parent, FiscalYearScreenStat
     return choice.chosen();
 }
 
+} // namespace fiscal_year_screen
 } // namespace
 
 FiscalYearFormDialog::FiscalYearFormDialog(GlEnvironment env, std::optional<FiscalYear> editing,
@@ -162,6 +164,7 @@ void FiscalYearFormDialog::reject()
 
 QWidget* FiscalYearFormDialog::dateField(const QString& labelKey, bool endField, QWidget* parent)
 {
+    using namespace fiscal_year_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const QDateTime value = endField ? m_state.end() : m_state.start();
     auto* box = new QWidget(parent);
@@ -200,6 +203,7 @@ QWidget* FiscalYearFormDialog::dateField(const QString& labelKey, bool endField,
 
 void FiscalYearFormDialog::render()
 {
+    using namespace fiscal_year_screen;
     const ThemeColors colors = ThemeColors::of(this);
     detachWidget(m_layout, m_body);
     m_body = new QWidget(this);
@@ -275,6 +279,7 @@ FiscalYearScreen::FiscalYearScreen(GlEnvironment env, QWidget* parent)
     : QWidget(parent)
     , m_state(std::move(env))
 {
+    using namespace fiscal_year_screen;
     setObjectName(QStringLiteral("fiscalYearScreen"));
     askCloseAt = [](QWidget* parent, FiscalYearScreenState::CloseAt& choice) { return showCloseAtDialog(parent, choice); };
     confirm = [this](QWidget* parent, const QString& message, const QString& title, const QString& confirmLabel) {
@@ -363,6 +368,7 @@ void FiscalYearScreen::render()
 
 QWidget* FiscalYearScreen::buildTable()
 {
+    using namespace fiscal_year_screen;
     const ThemeColors colors = ThemeColors::of(this);
     QFrame* card = glCard(colors, nullptr);
     card->setProperty("fiscalTable", true);

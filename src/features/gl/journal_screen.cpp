@@ -43,6 +43,7 @@
 #include <algorithm>
 
 namespace {
+namespace journal_screen {
 
 QString t(const char* key)
 {
@@ -79,12 +80,14 @@ void makeSelectable(QWidget* root)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
+} // namespace journal_screen
 } // namespace
 
 JournalReadOnlyDialog::JournalReadOnlyDialog(const JournalWithLines& entry, const JournalPalette& palette,
                                              const std::vector<Currency>& currencies, QWidget* parent)
     : QDialog(parent)
 {
+    using namespace journal_screen;
     setObjectName(QStringLiteral("journalReadOnlyDialog"));
     setWindowTitle(t("entryDetails"));
     setMaximumSize(560, 640);
@@ -350,6 +353,7 @@ void JournalScreen::render()
 
 QWidget* JournalScreen::buildHeader(bool narrow, QWidget* parent)
 {
+    using namespace journal_screen;
     auto* header = new QWidget(parent);
     header->setObjectName(QStringLiteral("journalListHeader"));
     const ThemeColors colors = ThemeColors::of(this);
@@ -397,6 +401,7 @@ QWidget* JournalScreen::buildHeader(bool narrow, QWidget* parent)
 
 QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
 {
+    using namespace journal_screen;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("journalBookFilters"));
     auto* column = new QVBoxLayout(box);
@@ -523,6 +528,7 @@ QWidget* JournalScreen::buildBookFilters(bool narrow, QWidget* parent)
 
 QWidget* JournalScreen::buildList(int width, const std::vector<Currency>& currencies)
 {
+    using namespace journal_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const JournalPalette palette = journalPalette(dark());
     const bool narrow = width < JournalScreenState::kNarrowBelow;
@@ -664,6 +670,7 @@ void JournalScreen::changeEvent(QEvent* event)
 JournalHubScreen::JournalHubScreen(GlEnvironment env, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace journal_screen;
     setObjectName(QStringLiteral("journalHubScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

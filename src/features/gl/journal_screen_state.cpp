@@ -23,6 +23,7 @@
 #include <exception>
 
 namespace {
+namespace journal_screen_state {
 
 const QString kDash = QStringLiteral("—");
 const QString kFxCode = QStringLiteral("4300");
@@ -32,6 +33,7 @@ QString amountText(double amount)
     return QString::number(amount, 'f', 2);
 }
 
+} // namespace journal_screen_state
 } // namespace
 
 QString JournalLineWithAccount::labeled() const
@@ -91,6 +93,7 @@ JournalEntryCardData journalCardData(const QString& baseCode, const QString& dat
                                      const std::optional<QString>& editedLabel, const std::vector<JournalCardLine>& lines,
                                      const std::optional<QString>& refLabel)
 {
+    using namespace journal_screen_state;
     std::vector<const JournalCardLine*> debits;
     std::vector<const JournalCardLine*> credits;
     for (const JournalCardLine& line : lines) {
@@ -226,6 +229,7 @@ void JournalScreenState::loadUserNames()
 
 JournalLineWithAccount JournalScreenState::lineOf(const JournalLine& line) const
 {
+    using namespace journal_screen_state;
     JournalLineWithAccount out{line, kDash, kDash, std::nullopt, false};
     const auto chart
         = std::find_if(m_accounts.begin(), m_accounts.end(), [&](const CoaAccount& a) { return a.id == line.coaAccountId; });
@@ -406,6 +410,7 @@ void JournalScreenState::toggleSort()
 
 QString JournalScreenState::entrySortLabel(const JournalWithLines& entry)
 {
+    using namespace journal_screen_state;
     const JournalVoucherLegs legs = journalVoucherLegs(entry);
     const JournalLineWithAccount* debit = legs.debit;
     const JournalLineWithAccount* credit = legs.credit;
@@ -485,6 +490,7 @@ QString JournalScreenState::currencyCodeFor(const std::optional<QString>& curren
 std::vector<JournalCardLine> JournalScreenState::cardLines(const JournalWithLines& entry,
                                                            const std::vector<Currency>& currencies) const
 {
+    using namespace journal_screen_state;
     std::vector<JournalCardLine> lines;
     for (const JournalLineWithAccount& line : entry.lines)
         lines.push_back({line.labeled(), line.line.debit, line.line.credit, line.line.originalAmount,
@@ -555,6 +561,7 @@ ExchangeVoucher JournalScreenState::voucherOf(const ExchangeVoucherSide& credit,
 }
 
 namespace {
+namespace journal_screen_state {
 
 std::shared_ptr<AppDatabase> requireDatabase(const GlEnvironment& env)
 {
@@ -570,11 +577,13 @@ std::optional<QString> userOf(const GlEnvironment& env)
     return user.isEmpty() ? std::nullopt : std::optional<QString>(user);
 }
 
+} // namespace journal_screen_state
 } // namespace
 
 double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, const ExchangeVoucherSide& debit,
                                             const QDateTime& date, const QString& entryId, const QString& narration, bool isNew)
 {
+    using namespace journal_screen_state;
     const auto db = requireDatabase(m_env);
     ExchangeJournalService service(*db, m_env.tenant(), userOf(m_env));
     const ExchangeJournalPosted posted = service.post(voucherOf(credit, debit, date, entryId, narration, isNew));
@@ -587,6 +596,7 @@ double JournalScreenState::postJournalEntry(const ExchangeVoucherSide& credit, c
 double JournalScreenState::updateJournalEntry(const QString& entryId, const ExchangeVoucherSide& debit,
                                               const ExchangeVoucherSide& credit, const QDateTime& date, const QString& narration)
 {
+    using namespace journal_screen_state;
     const auto db = requireDatabase(m_env);
     ExchangeJournalService service(*db, m_env.tenant(), userOf(m_env));
     const ExchangeJournalPosted posted = service.update(entryId, voucherOf(credit, debit, date, entryId, narration, false));
@@ -683,6 +693,7 @@ JournalVoucherValues JournalScreenState::voucherValues(const JournalEditState& e
 JournalVoucherValues JournalScreenState::voucherValues(const JournalVoucherForm& fields, const QDateTime& date,
                                                        const QString& entryId, double difference) const
 {
+    using namespace journal_screen_state;
     const auto db = requireDatabase(m_env);
     const QString tenant = m_env.tenant();
     JournalVoucherValues values;
@@ -739,6 +750,7 @@ JournalScreenState::EditOutcome JournalScreenState::doUpdate(JournalEditState& e
 
 bool JournalScreenState::doToggleVerified(JournalEditState& edit)
 {
+    using namespace journal_screen_state;
     if (edit.busy || !edit.canEdit)
         return false;
     if (m_env.permissions && !guardPermission(*m_env.permissions, PermAction::edit, kModule))
@@ -760,6 +772,7 @@ bool JournalScreenState::doToggleVerified(JournalEditState& edit)
 
 JournalScreenState::EditOutcome JournalScreenState::doDelete(JournalEditState& edit)
 {
+    using namespace journal_screen_state;
     EditOutcome outcome;
     if (edit.busy)
         return outcome;
@@ -784,6 +797,7 @@ JournalScreenState::EditOutcome JournalScreenState::doDelete(JournalEditState& e
 
 JournalVoucherSide JournalScreenState::acctInfo(const QString& coaAccountId, const std::optional<QString>& currencyId) const
 {
+    using namespace journal_screen_state;
     const auto db = requireDatabase(m_env);
     const QString tenant = m_env.tenant();
     const std::optional<CoaAccount> chart = db->coaAccounts().findByKey(coaAccountId);

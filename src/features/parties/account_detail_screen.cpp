@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace account_detail_screen {
 
 QString t(const QString& key)
 {
@@ -80,6 +81,7 @@ QHBoxLayout* headingRow(const QString& text, QWidget* parent)
     return row;
 }
 
+} // namespace account_detail_screen
 } // namespace
 
 AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityType, QString accountId, QString module,
@@ -88,6 +90,7 @@ AccountDetailScreen::AccountDetailScreen(PartiesEnvironment env, QString entityT
     , m_state(std::make_unique<AccountDetailState>(env, std::move(entityType), std::move(accountId), std::move(module)))
     , m_hooks(std::move(hooks))
 {
+    using namespace account_detail_screen;
     setObjectName(QStringLiteral("accountDetailScreen"));
     if (!m_hooks.askUnblock)
         m_hooks.askUnblock = [](QWidget* parent, const QString& name, AccountPasswordCheck check) {
@@ -140,6 +143,7 @@ QLabel* AccountDetailScreen::label(const QString& name) const
 
 void AccountDetailScreen::rebuild()
 {
+    using namespace account_detail_screen;
     AccountDetailState& s = *m_state;
     s.load();
     m_body = replaceBody(m_layout, m_body);
@@ -355,6 +359,7 @@ void AccountDetailScreen::printShareholderStatement()
 
 void AccountDetailScreen::toggle(const QString& column)
 {
+    using namespace account_detail_screen;
     AccountDetailState& s = *m_state;
     if (!s.env().permissions || !guardPermission(*s.env().permissions, PermAction::edit, s.module()))
         return;
@@ -377,6 +382,7 @@ void AccountDetailScreen::toggle(const QString& column)
 
 void AccountDetailScreen::pressEdit()
 {
+    using namespace account_detail_screen;
     const QString refusal = m_state->editRefusalKey();
     if (!refusal.isEmpty()) {
         AppNotify::info(t(refusal));
@@ -389,6 +395,7 @@ void AccountDetailScreen::pressEdit()
 
 void AccountDetailScreen::pressDelete()
 {
+    using namespace account_detail_screen;
     AccountDetailState& s = *m_state;
     if (s.info().isSystem) {
         AppNotify::info(t(QStringLiteral("systemAccountEditHint")));
@@ -423,6 +430,7 @@ void AccountDetailScreen::addCurrencyDialog()
 
 void AccountDetailScreen::currencyAmountDialog(CurrencyAmountDialogState::Purpose purpose)
 {
+    using namespace account_detail_screen;
     AccountDetailState& s = *m_state;
     if (!s.env().permissions || !guardPermission(*s.env().permissions, PermAction::edit, s.module()))
         return;
@@ -466,6 +474,7 @@ void AccountDetailScreen::attachmentsDialog()
 
 void AccountDetailScreen::transferDialog()
 {
+    using namespace account_detail_screen;
     AccountDetailState& s = *m_state;
     if (!s.env().permissions || !guardPermission(*s.env().permissions, PermAction::add, s.module()))
         return;
@@ -483,6 +492,7 @@ void AccountDetailScreen::transferDialog()
 
 void AccountDetailScreen::balanceDialog()
 {
+    using namespace account_detail_screen;
     AccountDetailState& s = *m_state;
     const AccountDetailState::Info& info = s.info();
     BalanceStatementParty party{s.entityType(), s.accountId(), info.name,       s.typeLabel(),
@@ -512,6 +522,7 @@ void AccountDetailScreen::messageDialog()
 
 void AccountDetailScreen::openWhatsApp(const std::optional<QString>& phone, const QString& text)
 {
+    using namespace account_detail_screen;
     const QString link = AccountMessageState::whatsAppLink(AccountMessageState::clickToChatAddress(), phone, text);
     const QPointer<AccountDetailScreen> alive(this);
     if (!m_hooks.openUrl(link) && alive)

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace account_edit_dialog {
 
 QString t(const QString& key)
 {
@@ -45,12 +46,14 @@ QLabel* muted(const QString& text, QWidget* parent)
     return label;
 }
 
+} // namespace account_edit_dialog
 } // namespace
 
 AccountEditDialog::AccountEditDialog(AccountEditDialogState& state, const QString& typeLabel, QWidget* parent)
     : QDialog(parent)
     , m_state(state)
 {
+    using namespace account_edit_dialog;
     setObjectName(QStringLiteral("accountEditDialog"));
     setModal(true);
     setWindowTitle(state.title(typeLabel));
@@ -80,6 +83,7 @@ AccountEditDialog::AccountEditDialog(AccountEditDialogState& state, const QStrin
 
 void AccountEditDialog::rebuild()
 {
+    using namespace account_edit_dialog;
     AccountEditDialogState& s = m_state;
     m_body = replaceBody(m_bodyLayout, m_body);
     auto* layout = new QVBoxLayout(m_body);
@@ -127,6 +131,7 @@ void AccountEditDialog::rebuild()
 
 QWidget* AccountEditDialog::rowsSection(bool opening)
 {
+    using namespace account_edit_dialog;
     AccountEditDialogState& s = m_state;
     auto* section = new QWidget(m_body);
     auto* layout = new QVBoxLayout(section);

@@ -11,16 +11,19 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace account_message_dialog {
 
 const QColor accent(0x4F, 0xA6, 0xB8);
 const QString whatsAppGreen = cssHex(hue::whatsAppGreen);
 
+} // namespace account_message_dialog
 } // namespace
 
 AccountMessageDialog::AccountMessageDialog(AccountMessageState& state, QWidget* parent)
     : QDialog(parent)
     , m_state(state)
 {
+    using namespace account_message_dialog;
     setObjectName(QStringLiteral("accountMessageDialog"));
     setWindowTitle(kv::t(QStringLiteral("sendMessage")));
     setMaximumWidth(440);
@@ -114,6 +117,7 @@ QPushButton* AccountMessageDialog::chip(const QString& key) const
 
 void AccountMessageDialog::paintChips()
 {
+    using namespace account_message_dialog;
     const ThemeColors colours = ThemeColors::of(this);
     for (QPushButton* chip : std::as_const(m_chips)) {
         const bool chosen = chip->property("templateKey").toString() == m_state.templateKey();

@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace accounts_ledger_screen {
 
 const QString ledgerModule = QStringLiteral("accounts.ledger");
 
@@ -69,6 +70,7 @@ private:
     std::function<void()> m_onPress;
 };
 
+} // namespace accounts_ledger_screen
 } // namespace
 
 BalanceStack::BalanceStack(const QList<ListedBalance>& balances, const AccountsLedgerState& state, QWidget* parent)
@@ -105,6 +107,7 @@ AccountsLedgerScreen::AccountsLedgerScreen(PartiesEnvironment env, QString typeF
     , m_state(std::make_unique<AccountsLedgerState>(env, std::move(typeFilter)))
     , m_hooks(std::move(hooks))
 {
+    using namespace accounts_ledger_screen;
     setObjectName(QStringLiteral("accountsLedgerScreen"));
     if (!m_hooks.askLocked)
         m_hooks.askLocked = [](QWidget* parent, const QString& name, AccountPasswordCheck check) {
@@ -301,6 +304,7 @@ void AccountsLedgerScreen::reload()
 
 QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
 {
+    using namespace accounts_ledger_screen;
     const ThemeColors colours = ThemeColors::of(this);
     const QString colourName = AccountsLedgerState::typeColour(account.type);
     const QColor colour = colourName.isEmpty() ? colours.muted : QColor(colourName);
@@ -373,6 +377,7 @@ QWidget* AccountsLedgerScreen::rowWidget(const Account& account, int position)
 
 void AccountsLedgerScreen::redrawList()
 {
+    using namespace accounts_ledger_screen;
     const AccountsListQuery& query = m_state->query();
     const bool blockedView = query.typeFilter == QStringLiteral("blocked");
     m_blocked->setText(t(blockedView ? QStringLiteral("filterAllAccounts") : QStringLiteral("blockedAccounts")));
@@ -475,6 +480,7 @@ void AccountsLedgerScreen::closeAccountPage()
 
 void AccountsLedgerScreen::showNewAccount()
 {
+    using namespace accounts_ledger_screen;
     const PartiesEnvironment& env = m_state->env();
     if (!env.permissions || !guardPermission(*env.permissions, PermAction::add, ledgerModule))
         return;
@@ -485,6 +491,7 @@ void AccountsLedgerScreen::showNewAccount()
 AccountsHubScreen::AccountsHubScreen(PartiesEnvironment env, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace accounts_ledger_screen;
     setObjectName(QStringLiteral("accountsHubScreen"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

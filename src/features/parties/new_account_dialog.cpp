@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace new_account_dialog {
 
 QString t(const QString& key)
 {
@@ -41,6 +42,7 @@ QLineEdit* lineEdit(const QString& objectName, const QString& text, const QStrin
     return edit;
 }
 
+} // namespace new_account_dialog
 } // namespace
 
 NewAccountDialog::NewAccountDialog(NewAccountDialogState::Options options, OnSaved onSaved, AddGroup addGroup, QWidget* parent)
@@ -49,6 +51,7 @@ NewAccountDialog::NewAccountDialog(NewAccountDialogState::Options options, OnSav
     , m_onSaved(std::move(onSaved))
     , m_addGroup(std::move(addGroup))
 {
+    using namespace new_account_dialog;
     setObjectName(QStringLiteral("newAccountDialog"));
     setModal(true);
     m_state->load();
@@ -92,12 +95,14 @@ NewAccountDialog::~NewAccountDialog() = default;
 
 void NewAccountDialog::refreshPrimary()
 {
+    using namespace new_account_dialog;
     m_primary->setEnabled(m_state->primaryEnabled());
     m_primary->setText(m_state->saving ? QStringLiteral("…") : t(m_state->primaryLabelKey()));
 }
 
 void NewAccountDialog::rebuild()
 {
+    using namespace new_account_dialog;
     NewAccountDialogState& s = *m_state;
     setWindowTitle(s.title());
     m_title->setText(s.title());
@@ -216,6 +221,7 @@ void NewAccountDialog::rebuild()
 
 QWidget* NewAccountDialog::rowsSection(NewAccountDialogState::RowList list)
 {
+    using namespace new_account_dialog;
     NewAccountDialogState& s = *m_state;
     const bool opening = list == NewAccountDialogState::RowList::openingBalances;
     auto* section = new QWidget(m_body);

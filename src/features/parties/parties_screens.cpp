@@ -63,6 +63,7 @@ std::optional<OpenedAccountIds> openNewAccountForm(QWidget* context, const std::
 }
 
 namespace {
+namespace parties_screens {
 
 // A party-account screen over the signed-in user's business.
 template <typename Screen>
@@ -81,6 +82,7 @@ ScreenBuilder accountMoneyScreen()
     });
 }
 
+} // namespace parties_screens
 } // namespace
 
 AccountDetailScreen::Hooks accountPageHooks(const QVariantMap& arguments)
@@ -94,6 +96,7 @@ AccountDetailScreen::Hooks accountPageHooks(const QVariantMap& arguments)
 
 void registerPartiesScreens()
 {
+    using namespace parties_screens;
     registerScreen(QStringLiteral("AccountsHubScreen"), partiesScreen<AccountsHubScreen>());
     // Opened by name with the account's type and id as arguments (the shareholders list).
     registerScreen(

@@ -22,16 +22,19 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace party_money_screen {
 
 QString t(const QString& key)
 {
     return kv::t(key);
 }
 
+} // namespace party_money_screen
 } // namespace
 
 QLabel* moneyFieldLabel(const QString& key, QWidget* parent)
 {
+    using namespace party_money_screen;
     auto* label = new QLabel(t(key), parent);
     label->setObjectName(key + QStringLiteral("Label"));
     label->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -61,6 +64,7 @@ void PartyMoneyScreen::navigateTo(const QString& location)
 
 void PartyMoneyScreen::open(const QString& titleKey)
 {
+    using namespace party_money_screen;
     auto* top = new QHBoxLayout;
     auto* back = new QPushButton(
         style()->standardIcon(layoutDirection() == Qt::RightToLeft ? QStyle::SP_ArrowForward : QStyle::SP_ArrowBack), QString(),
@@ -135,6 +139,7 @@ void PartyMoneyScreen::applyCurrencySuggestion()
 
 QWidget* PartyMoneyScreen::partyCard(const QString& balanceLabelKey, bool withContacts, int nameSize)
 {
+    using namespace party_money_screen;
     const Account& party = *m_state->party();
     auto* card = new QFrame(this);
     card->setObjectName(QStringLiteral("partyCard"));
@@ -215,6 +220,7 @@ void PartyMoneyScreen::currencyRow(QVBoxLayout* form)
 
 QWidget* PartyMoneyScreen::bankAccountRow(const QString& labelKey, const std::optional<QString>& hintKey, bool live)
 {
+    using namespace party_money_screen;
     m_bankRow = new QWidget(this);
     m_bankRow->setObjectName(QStringLiteral("bankAccountRow"));
     auto* layout = new QVBoxLayout(m_bankRow);
@@ -253,6 +259,7 @@ void PartyMoneyScreen::fillBankAccounts(const QList<Account>& banks)
 void PartyMoneyScreen::notesInput(const QString& labelKey, const std::optional<QString>& hintKey, bool multiLine,
                                   QVBoxLayout* form)
 {
+    using namespace party_money_screen;
     form->addWidget(moneyFieldLabel(labelKey, this));
     if (multiLine) {
         auto* notes = new QPlainTextEdit(m_state->notesText(), this);

@@ -9,12 +9,14 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace party_payment_screen {
 
 QString t(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
 }
 
+} // namespace party_payment_screen
 } // namespace
 
 PartyPaymentScreen::PartyPaymentScreen(PartiesEnvironment env, const PartyPaymentKind& kind, QString accountId,
@@ -39,6 +41,7 @@ std::optional<QString> PartyPaymentScreen::missingText() const
 
 void PartyPaymentScreen::buildForm(QVBoxLayout* form)
 {
+    using namespace party_payment_screen;
     const PartyPaymentKind& kind = m_payment->kind();
     form->addWidget(partyCard(QString::fromLatin1(kind.balanceLabelKey), true, 16));
 

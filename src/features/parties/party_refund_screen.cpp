@@ -10,12 +10,14 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace party_refund_screen {
 
 QString t(const QString& key)
 {
     return kv::t(key);
 }
 
+} // namespace party_refund_screen
 } // namespace
 
 PartyRefundScreen::PartyRefundScreen(PartiesEnvironment env, PartyRefundState::Party party, QString accountId,
@@ -34,6 +36,7 @@ PartyRefundScreen::PartyRefundScreen(std::shared_ptr<PartyRefundState> state, Pa
 
 void PartyRefundScreen::buildForm(QVBoxLayout* form)
 {
+    using namespace party_refund_screen;
     PartyRefundState& s = *m_refund;
     const bool vendor = s.partyKind() == PartyRefundState::Party::vendor;
     form->addWidget(partyCard(s.balanceLabelKey(), false, 22));
@@ -83,6 +86,7 @@ void PartyRefundScreen::buildForm(QVBoxLayout* form)
 
 QString PartyRefundScreen::buttonText() const
 {
+    using namespace party_refund_screen;
     return m_refund->submitting() ? QStringLiteral("⏳ ") + t(QStringLiteral("processing"))
                                   : QStringLiteral("✔ ") + t(m_refund->buttonKey());
 }

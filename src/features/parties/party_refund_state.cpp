@@ -6,16 +6,18 @@
 #include "domain/parties/vendor_refund_service.h"
 
 namespace {
+namespace party_refund_state {
 
 QString key(const char* text)
 {
     return QString::fromLatin1(text);
 }
 
+} // namespace party_refund_state
 } // namespace
 
 PartyRefundState::PartyRefundState(PartiesEnvironment env, Party party, QString accountId)
-    : PartyMoneyFormState(std::move(env), party == Party::customer ? key("customer") : key("vendor"), std::move(accountId))
+    : PartyMoneyFormState(std::move(env), party == Party::customer ? party_refund_state::key("customer") : party_refund_state::key("vendor"), std::move(accountId))
     , m_party(party)
 {
 }
@@ -32,31 +34,37 @@ bool PartyRefundState::showsBankAccount() const
 
 QString PartyRefundState::titleKey() const
 {
+    using namespace party_refund_state;
     return m_party == Party::customer ? key("customerRefund") : key("vendorRefund");
 }
 
 QString PartyRefundState::balanceLabelKey() const
 {
+    using namespace party_refund_state;
     return m_party == Party::customer ? key("outstandingBalance") : key("balance");
 }
 
 QString PartyRefundState::amountLabelKey() const
 {
+    using namespace party_refund_state;
     return m_party == Party::customer ? key("refundAmountRequired") : key("amountRequired");
 }
 
 QString PartyRefundState::methodLabelKey() const
 {
+    using namespace party_refund_state;
     return m_party == Party::customer ? key("refundMethodRequired") : key("paymentMethodRequired");
 }
 
 QString PartyRefundState::notesLabelKey() const
 {
+    using namespace party_refund_state;
     return m_party == Party::customer ? key("reason") : key("reasonNotes");
 }
 
 QString PartyRefundState::buttonKey() const
 {
+    using namespace party_refund_state;
     if (m_party == Party::customer)
         return key("issueRefund");
     return m_mode == QLatin1String("payment") ? key("issuePayment") : key("recordReturn");
@@ -79,6 +87,7 @@ PartyMoneyOutcome PartyRefundState::submit()
 
 PartyMoneyOutcome PartyRefundState::submitCustomerRefund(double amount)
 {
+    using namespace party_refund_state;
     // What the service would accept: the credit the customer holds in the currency.
     const auto refundable = readBalance([this](AppDatabase& db, const Currency& currency) {
         return CustomerRefundService(db, env().tenant(), std::optional<QString>(env().user()))
@@ -101,6 +110,7 @@ PartyMoneyOutcome PartyRefundState::submitCustomerRefund(double amount)
 
 PartyMoneyOutcome PartyRefundState::submitVendorTransaction(double amount)
 {
+    using namespace party_refund_state;
     m_submitting = true;
     if (m_mode != QLatin1String("payment")) {
         const PartyMoneyRequest goodsReturn = request(amount, descriptionOr(key("goodsReturnedTo")), false);

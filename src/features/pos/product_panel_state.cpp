@@ -12,6 +12,7 @@
 #include <utility>
 
 namespace {
+namespace product_panel_state {
 
 QString keyOf(const std::optional<QString>& value)
 {
@@ -45,16 +46,19 @@ bool sameForLookup(const Product& a, const Product& b)
         && a.categoryId == b.categoryId;
 }
 
+} // namespace product_panel_state
 } // namespace
 
 bool ProductPanelState::listedBefore(const Product& first, const Product& second)
 {
+    using namespace product_panel_state;
     const int byName = textOrder(first.nameEn, second.nameEn);
     return byName < 0 || (byName == 0 && textOrder(first.id, second.id) < 0);
 }
 
 std::optional<QList<int>> ProductPanelState::patchProducts(const QStringList& changedIds, const QList<Product>& rows)
 {
+    using namespace product_panel_state;
     if (m_making) {
         m_waiting.append({changedIds, rows});
         return QList<int>();
@@ -149,6 +153,7 @@ QDateTime ProductPanelState::now() const
 
 ProductPanelState::Lookup ProductPanelState::makeLookup(QList<Product> products)
 {
+    using namespace product_panel_state;
     Lookup lookup;
     lookup.all = std::move(products);
     lookup.search.reset(lookup.all);
@@ -335,6 +340,7 @@ void ProductPanelState::accept(const Product& product)
 
 ProductPanelState::Outcome ProductPanelState::onSearchSubmitted(const QString& text)
 {
+    using namespace product_panel_state;
     const QString t = text.trimmed();
     Outcome outcome = Outcome::nothing;
     if (!t.isEmpty() && isRepeatSubmit(t)) {

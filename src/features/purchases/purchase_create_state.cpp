@@ -20,6 +20,7 @@
 #include <algorithm>
 
 namespace {
+namespace purchase_create_state {
 
 // The first setting row of the tenant under the key (lowest id); none without one.
 std::optional<QString> tenantSetting(AppDatabase& db, const QString& tenant, const QString& key)
@@ -59,6 +60,7 @@ bool holdsWarehouse(const QList<Warehouse>& warehouses, const std::optional<QStr
     return id && std::any_of(warehouses.begin(), warehouses.end(), [&id](const Warehouse& w) { return w.id == *id; });
 }
 
+} // namespace purchase_create_state
 } // namespace
 
 // --- Line ------------------------------------------------------------------------------------
@@ -81,7 +83,7 @@ bool PurchaseEditorLine::counts() const
 // --- State -----------------------------------------------------------------------------------
 
 PurchaseCreateViewState::PurchaseCreateViewState(PurchasesEnvironment environment, std::optional<PurchaseInvoice> existing)
-    : DocumentEditorLines(purchaseSetup(environment, existing.has_value()))
+    : DocumentEditorLines(purchase_create_state::purchaseSetup(environment, existing.has_value()))
     , m_env(std::move(environment))
     , m_existing(std::move(existing))
 {
@@ -115,6 +117,7 @@ bool PurchaseCreateViewState::taxOn() const
 
 void PurchaseCreateViewState::load()
 {
+    using namespace purchase_create_state;
     const auto db = database();
     const bool toTransit
         = tenantSetting(*db, m_env.tenant(), QStringLiteral("purchase_default_to_transit")) == QStringLiteral("true");
@@ -181,6 +184,7 @@ void PurchaseCreateViewState::preloadForEdit()
 
 void PurchaseCreateViewState::reloadWarehouses()
 {
+    using namespace purchase_create_state;
     const auto rows
         = database()->warehouses().select(Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {m_env.tenant()}});
     if (!*m_alive)

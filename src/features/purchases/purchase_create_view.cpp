@@ -19,6 +19,7 @@
 #include <utility>
 
 namespace {
+namespace purchase_create_view {
 
 const QString successCss = themedSheet(QStringLiteral("@accent"));
 const QString dangerCss = cssHex(tone::danger);
@@ -80,14 +81,16 @@ QWidget* totalRow(const QString& label, QLabel*& value)
     return row;
 }
 
+} // namespace purchase_create_view
 } // namespace
 
 PurchaseCreateView::PurchaseCreateView(PurchasesEnvironment environment, std::optional<PurchaseInvoice> existing,
                                        std::function<void()> onClose, std::function<void(const QString&)> onSaved,
                                        QWidget* parent)
-    : DocumentEditorView(purchaseLook(), std::move(onClose), std::move(onSaved), parent)
+    : DocumentEditorView(purchase_create_view::purchaseLook(), std::move(onClose), std::move(onSaved), parent)
     , m_state(std::make_unique<PurchaseCreateViewState>(std::move(environment), std::move(existing)))
 {
+    using namespace purchase_create_view;
     setObjectName(QStringLiteral("purchaseCreateView"));
     attach(*m_state);
     m_state->focusVendor = [this] { focusPartyLater(); };
@@ -156,6 +159,7 @@ PurchaseCreateView::~PurchaseCreateView()
 
 QWidget* PurchaseCreateView::buildHeader()
 {
+    using namespace purchase_create_view;
     m_header = new QFrame;
     m_header->setObjectName(QStringLiteral("purchaseHeader"));
     m_headerGrid = new QGridLayout(m_header);
@@ -181,6 +185,7 @@ QWidget* PurchaseCreateView::buildHeader()
 
 QWidget* PurchaseCreateView::buildTotalsCard()
 {
+    using namespace purchase_create_view;
     QFrame* card = buildTotalsFrame();
     card->setLayoutDirection(layoutDirection());
     auto* layout = new QVBoxLayout(card);
@@ -221,6 +226,7 @@ QWidget* PurchaseCreateView::buildTotalsCard()
 
 QWidget* PurchaseCreateView::buildPaymentSection()
 {
+    using namespace purchase_create_view;
     auto* section = new QFrame;
     section->setObjectName(QStringLiteral("paymentSection"));
     auto* layout = new QVBoxLayout(section);
@@ -257,6 +263,7 @@ void PurchaseCreateView::resizeEvent(QResizeEvent* event)
 
 void PurchaseCreateView::drawOwn()
 {
+    using namespace purchase_create_view;
     const PurchaseCreateViewState& s = *m_state;
     if (m_date->date() != s.date.date())
         showDate();
@@ -273,5 +280,6 @@ void PurchaseCreateView::drawOwn()
 
 QString PurchaseCreateView::createLabel() const
 {
+    using namespace purchase_create_view;
     return m_state->isEdit() ? t("updateInvoice") : (m_state->receiveNow ? t("createInvoice") : t("saveAsInTransit"));
 }

@@ -16,6 +16,7 @@
 #include <cmath>
 
 namespace {
+namespace purchase_line_grid_state {
 
 using Cell = PurchaseCreateViewState::Cell;
 using PickKind = PurchaseCreateViewState::PickKind;
@@ -28,6 +29,7 @@ int kindNumber(PickKind kind)
 const QDate firstPickableDay(2020, 1, 1);
 const QDate lastPickableDay(2100, 1, 1);
 
+} // namespace purchase_line_grid_state
 } // namespace
 
 // --- Wiring ----------------------------------------------------------------------------------
@@ -121,6 +123,7 @@ int PurchaseCreateViewState::indexFor(int id, PickKind kind) const
 
 bool PurchaseCreateViewState::cellEnabled(const Line& line, Cell cell) const
 {
+    using namespace purchase_line_grid_state;
     if (cell == Cell::product)
         return true;
     if (!line.product)
@@ -171,11 +174,13 @@ QString PurchaseCreateViewState::expiryText(const std::optional<QDate>& expiry)
 
 void PurchaseCreateViewState::activatePicker(int line, PickKind kind)
 {
+    using namespace purchase_line_grid_state;
     picker.activate(line, kindNumber(kind));
 }
 
 void PurchaseCreateViewState::openPicker(int line, PickKind kind)
 {
+    using namespace purchase_line_grid_state;
     picker.open(line, kindNumber(kind));
 }
 
@@ -186,6 +191,7 @@ void PurchaseCreateViewState::productTextEdited(int id, const QString& text)
 
 void PurchaseCreateViewState::cellEdited(int id, Cell cell, const QString& text)
 {
+    using namespace purchase_line_grid_state;
     if (cell != Cell::batch) {
         entryFigureEdited(*this, id, cell, text, Cell::cost, &Line::costText);
         return;
@@ -212,6 +218,7 @@ bool PurchaseCreateViewState::onPickKey(int id, PickKind kind, Key key)
 
 bool PurchaseCreateViewState::onExpiryKey(int id, ExpiryKey key)
 {
+    using namespace purchase_line_grid_state;
     const Line* line = lineById(id);
     if (!line || !cellEnabled(*line, Cell::expiry))
         return false;
@@ -242,6 +249,7 @@ void PurchaseCreateViewState::pickOption(int id, PickKind kind, int index)
 
 void PurchaseCreateViewState::submitCell(int id, Cell cell)
 {
+    using namespace purchase_line_grid_state;
     if (entrySubmitLineEnd(*this, id, cell))
         return;
     if (cell == Cell::qty)
@@ -327,6 +335,7 @@ void PurchaseCreateViewState::openQuickAddProduct(int id)
 
 void PurchaseCreateViewState::advanceFromProduct(int id)
 {
+    using namespace purchase_line_grid_state;
     if (warehouses.size() >= 2)
         openPicker(id, PickKind::warehouse);
     else
@@ -340,6 +349,7 @@ void PurchaseCreateViewState::advanceFromWarehouse(int id)
 
 void PurchaseCreateViewState::advanceFromUnit(int id)
 {
+    using namespace purchase_line_grid_state;
     later([this, id] {
         if (isShown() && lineById(id))
             focusCell(id, Cell::qty);
@@ -348,6 +358,7 @@ void PurchaseCreateViewState::advanceFromUnit(int id)
 
 void PurchaseCreateViewState::pickLineExpiry(int id)
 {
+    using namespace purchase_line_grid_state;
     const Line* line = lineById(id);
     if (!line || !m_env.pickDate)
         return;
@@ -390,6 +401,7 @@ void PurchaseCreateViewState::scanInto(int id)
 
 void PurchaseCreateViewState::onBarcodeScanned(int id, const QString& code)
 {
+    using namespace purchase_line_grid_state;
     if (!isShown() || !lineById(id))
         return;
     // The code as read, letter for letter: a code differing in case is another code.

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace purchases_rows {
 
 struct GridColumn {
     const char* key;
@@ -39,6 +40,7 @@ QString amountText(double amount)
     return QString::number(amount, 'f', 2);
 }
 
+} // namespace purchases_rows
 } // namespace
 
 QLabel* purchaseStatusChip(const QString& paymentStatus, QWidget* parent)
@@ -88,6 +90,7 @@ QLabel* purchaseEditedMarker(const PurchaseInvoice& invoice, const std::optional
 PurchaseHeaderRow::PurchaseHeaderRow(const QSet<QString>& hidden, QWidget* parent)
     : QFrame(parent)
 {
+    using namespace purchases_rows;
     setObjectName(QStringLiteral("purchaseHeaderRow"));
     QList<RegisterHeaderColumn> shown;
     for (const GridColumn& column : gridColumns) {
@@ -105,6 +108,7 @@ PurchaseDataRow::PurchaseDataRow(PurchaseRowData data, const QSet<QString>& hidd
     : RegisterGridRow(data.background, data.selected, data.onView, parent)
     , m_data(std::move(data))
 {
+    using namespace purchases_rows;
     const PurchaseInvoice& invoice = m_data.invoice;
     setObjectName(QStringLiteral("purchaseRow_") + invoice.id);
     const ThemeColors colors = ThemeColors::of(parent ? parent : this);
@@ -186,6 +190,7 @@ PurchaseMobileCard::PurchaseMobileCard(PurchaseRowData data, QWidget* parent)
     : RegisterTapFrame(data.onView, parent)
     , m_data(std::move(data))
 {
+    using namespace purchases_rows;
     const PurchaseInvoice& invoice = m_data.invoice;
     setObjectName(QStringLiteral("purchaseCard_") + invoice.id);
     const ThemeColors colors = ThemeColors::of(parent ? parent : this);
@@ -226,6 +231,7 @@ QList<std::pair<int, QString>> PurchaseMobileCard::menuItems() const
 
 void PurchaseMobileCard::choose(int value)
 {
+    using namespace purchases_rows;
     switch (value) {
     case 0:
         run(m_data.onView);
@@ -245,6 +251,7 @@ void PurchaseMobileCard::choose(int value)
 }
 
 namespace {
+namespace purchases_rows {
 
 RegisterChipLook purchaseChipLook(int height)
 {
@@ -269,14 +276,15 @@ RegisterChipLook filterChipLook()
     return chip;
 }
 
+} // namespace purchases_rows
 } // namespace
 
 PurchaseDateButton::PurchaseDateButton(const QString& label, bool active, std::function<void()> onTap, QWidget* parent)
-    : RegisterChip(label, active, dateButtonLook(), std::move(onTap), parent)
+    : RegisterChip(label, active, purchases_rows::dateButtonLook(), std::move(onTap), parent)
 {
 }
 
 PurchaseFilterChip::PurchaseFilterChip(const QString& label, bool selected, std::function<void()> onTap, QWidget* parent)
-    : RegisterChip(label, selected, filterChipLook(), std::move(onTap), parent)
+    : RegisterChip(label, selected, purchases_rows::filterChipLook(), std::move(onTap), parent)
 {
 }

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace purchases_screens {
 
 std::optional<QDate> pickDay(QWidget* context, const QDate& initial, const QDate& first, const QDate& last)
 {
@@ -50,10 +51,12 @@ std::optional<QDate> pickDay(QWidget* context, const QDate& initial, const QDate
     return calendar->selectedDate();
 }
 
+} // namespace purchases_screens
 } // namespace
 
 PurchasesEnvironment applicationPurchasesEnvironment(const SignedIn& who)
 {
+    using namespace purchases_screens;
     PurchasesEnvironment env(who);
     setApplicationDocumentServices(env);
     env.useExpiryChanged = &useExpiryProvider();

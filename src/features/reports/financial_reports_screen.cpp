@@ -5,7 +5,7 @@
 #include "domain/reports/ledger_report_tables.h"
 #include "features/reports/balance_sheet_view.h"
 #include "features/reports/expense_report_view.h"
-#include "features/reports/financial_ledger_tabs.h"
+#include "features/reports/financial_ledger_queries.h"
 #include "features/reports/fx_gain_loss_view.h"
 #include "features/reports/general_ledger_view.h"
 #include "features/reports/profit_loss_view.h"

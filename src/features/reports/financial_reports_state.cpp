@@ -1,6 +1,6 @@
 #include "features/reports/financial_reports_state.h"
 
-#include "features/reports/financial_ledger_tabs.h"
+#include "features/reports/financial_ledger_queries.h"
 
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 namespace {
+namespace financial_reports_state {
 
 const QString kAfn = QStringLiteral("AFN");
 
@@ -23,6 +24,7 @@ QString periodKey(const std::optional<QDateTime>& from, const std::optional<QDat
     return end(from) + QLatin1Char('|') + end(to);
 }
 
+} // namespace financial_reports_state
 } // namespace
 
 QString StatementCurrency::number(double amount) const
@@ -37,6 +39,7 @@ QString StatementCurrency::money(double amount) const
 
 StatementCurrency statementCurrencyFor(const std::vector<Currency>& currencies, const std::optional<QString>& chosenId)
 {
+    using namespace financial_reports_state;
     const Currency* base = nullptr;
     const Currency* chosen = nullptr;
     for (const Currency& currency : currencies) {
@@ -114,6 +117,7 @@ void _FinancialReportsScreenState::beginLoad(LoadReason reason)
 
 void _FinancialReportsScreenState::finishLoad(LoadedStatements loaded, const StatementPeriod& asked, const ReportParams& base)
 {
+    using namespace financial_reports_state;
     m_partners.insert(periodKey(loaded.book.period.from, loaded.book.period.to), loaded.partners);
     ReportParams params = base;
     params.from = asked.from;
@@ -152,6 +156,7 @@ void _FinancialReportsScreenState::failLoad(const QString& error, const Statemen
 std::optional<PdfPartnerData> _FinancialReportsScreenState::_partnersFor(const std::optional<QDateTime>& from,
                                                                          const std::optional<QDateTime>& to) const
 {
+    using namespace financial_reports_state;
     const auto found = m_partners.constFind(periodKey(from, to));
     if (found == m_partners.constEnd())
         return std::nullopt;
@@ -330,19 +335,23 @@ bool _FinancialReportsScreenState::ledgerSettled(const QString& tabId) const
 }
 
 namespace {
+namespace financial_reports_state {
 
 const QString kGeneralLedger = QStringLiteral("general_ledger");
 
+} // namespace financial_reports_state
 } // namespace
 
 int _FinancialReportsScreenState::ledgerShownPage() const
 {
+    using namespace financial_reports_state;
     const int index = indexOf(kGeneralLedger);
     return index < 0 ? 0 : m_reports.shownPage(index).offset / kGeneralLedgerPageRows;
 }
 
 int _FinancialReportsScreenState::ledgerPageCount() const
 {
+    using namespace financial_reports_state;
     const std::shared_ptr<const ReportModel> held = ledgerModel(kGeneralLedger);
     const int rows = held ? held->pagedRowCount.value_or(0) : 0;
     return (rows + kGeneralLedgerPageRows - 1) / kGeneralLedgerPageRows;
@@ -350,12 +359,14 @@ int _FinancialReportsScreenState::ledgerPageCount() const
 
 bool _FinancialReportsScreenState::canGoBackInLedger() const
 {
+    using namespace financial_reports_state;
     const int index = indexOf(kGeneralLedger);
     return index >= 0 && ledgerModel(kGeneralLedger) && !m_reports.waiting(index) && ledgerShownPage() > 0;
 }
 
 bool _FinancialReportsScreenState::canGoOnInLedger() const
 {
+    using namespace financial_reports_state;
     const int index = indexOf(kGeneralLedger);
     return index >= 0 && ledgerModel(kGeneralLedger) && !m_reports.waiting(index) && !m_reports.readingPage(index)
         && ledgerShownPage() + 1 < ledgerPageCount();
@@ -363,6 +374,7 @@ bool _FinancialReportsScreenState::canGoOnInLedger() const
 
 std::optional<std::pair<quint64, ReportPageRequest>> _FinancialReportsScreenState::beginLedgerPage(int step)
 {
+    using namespace financial_reports_state;
     const int index = indexOf(kGeneralLedger);
     if (index < 0 || (step > 0 && !canGoOnInLedger()) || (step < 0 && !canGoBackInLedger()) || step == 0)
         return std::nullopt;
@@ -378,6 +390,7 @@ std::optional<std::pair<quint64, ReportPageRequest>> _FinancialReportsScreenStat
 void _FinancialReportsScreenState::finishLedgerPage(const QString& key, quint64 ticket, const ReportPageRequest& request,
                                                     QList<ReportRow> rows)
 {
+    using namespace financial_reports_state;
     const int index = indexOf(kGeneralLedger);
     if (index >= 0)
         m_reports.finishPage(index, key, ticket, request, std::move(rows));
@@ -385,12 +398,14 @@ void _FinancialReportsScreenState::finishLedgerPage(const QString& key, quint64 
 
 void _FinancialReportsScreenState::failLedgerPage(const QString& key, quint64 ticket, const QString& error)
 {
+    using namespace financial_reports_state;
     const int index = indexOf(kGeneralLedger);
     if (index >= 0)
         m_reports.failPage(index, key, ticket, error);
 }
 
 namespace {
+namespace financial_reports_state {
 
 // What every print of the statements takes on the interface thread: the font registry and the
 // translation cache are read here.
@@ -469,10 +484,12 @@ ReportFilterSpec choiceFilter(const char* id, const char* labelKey)
 
 const QColor kLedgerGrid(0xE5, 0xE7, 0xEB);
 
+} // namespace financial_reports_state
 } // namespace
 
 const QList<ReportTabSpec>& financialReportTabs()
 {
+    using namespace financial_reports_state;
     static const QList<ReportTabSpec> tabs = [] {
         // The statements keep their own paper, laid out from the figures the tab shows.
         ReportTabSpec balance = financialTab(kBalanceSheetTab, "balanceSheet", [](const ReportPrintRequest& request) {

@@ -8,6 +8,7 @@
 
 
 namespace {
+namespace purchase_reports_state {
 
 ReportColumn column(const TranslateFunction& tr, const char* key, double width, ReportSortKind sort)
 {
@@ -59,6 +60,7 @@ QIcon cartIcon()
     });
 }
 
+} // namespace purchase_reports_state
 } // namespace
 
 ReportLookups loadPurchaseReportLookups(AppDatabase& db, const ReportParams& params)
@@ -121,6 +123,7 @@ PurchaseReportFilter purchaseReportFilterOf(const ReportParams& params)
 
 ReportModel purchaseSummaryModel(const PurchaseSummary& summary, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("purchaseSummaryReport"));
     model.pdfFileName = QStringLiteral("Purchase_Summary.pdf");
@@ -150,6 +153,7 @@ ReportModel purchaseSummaryModel(const PurchaseSummary& summary, const Translate
 }
 
 namespace {
+namespace purchase_reports_state {
 
 // The order tab without its rows: the columns and the tiles of its totals.
 ReportModel purchaseOrderFrame(const PurchaseOrderTotals& totals, const TranslateFunction& tr)
@@ -196,10 +200,12 @@ PurchaseLinePage<Column> linePageOf(const ReportPageRequest& request, const Tran
     return page;
 }
 
+} // namespace purchase_reports_state
 } // namespace
 
 ReportModel purchaseOrderModel(const std::vector<PurchaseOrderLine>& lines, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     PurchaseOrderTotals totals;
     for (const PurchaseOrderLine& line : lines) {
         ++totals.lines;
@@ -211,6 +217,7 @@ ReportModel purchaseOrderModel(const std::vector<PurchaseOrderLine>& lines, cons
 
 ReportModel purchaseOrderPagedModel(const PurchaseOrderTotals& totals, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     return pagedOf(purchaseOrderFrame(totals, tr), totals.lines);
 }
 
@@ -230,6 +237,7 @@ QList<ReportRow> purchaseOrderRows(const std::vector<PurchaseOrderLine>& lines, 
 
 PurchaseLinePage<PurchaseOrderColumn> purchaseOrderPageOf(const ReportPageRequest& request, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     using C = PurchaseOrderColumn;
     return linePageOf<C>(request, tr,
                          {{"purchaseOrderNumber", C::number},
@@ -244,6 +252,7 @@ PurchaseLinePage<PurchaseOrderColumn> purchaseOrderPageOf(const ReportPageReques
 
 ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("pendingPurchaseOrderReport"));
     using K = ReportSortKind;
@@ -262,6 +271,7 @@ ReportModel pendingPurchaseOrderModel(const TranslateFunction& tr)
 
 ReportModel purchaseReturnsModel(const std::vector<PurchaseReturnReportLine>& lines, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("purchaseReturnReport"));
     model.pdfFileName = QStringLiteral("Purchase_Returns.pdf");
@@ -305,6 +315,7 @@ QString purchaseInvoiceChoiceLabel(const PurchaseInvoiceChoice& choice, const QL
 
 ReportModel purchaseBySupplierModel(const std::vector<PurchaseSupplierRow>& rows, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("purchaseBySupplier"));
     model.pdfFileName = QStringLiteral("Purchase_By_Supplier.pdf");
@@ -344,6 +355,7 @@ ReportModel purchaseBySupplierModel(const std::vector<PurchaseSupplierRow>& rows
 }
 
 namespace {
+namespace purchase_reports_state {
 
 // The by-product-and-supplier tab without its rows: the columns, the totals and the tiles.
 ReportModel purchaseByProductSupplierFrame(const PurchaseProductSupplierTotals& totals, const TranslateFunction& tr)
@@ -377,10 +389,12 @@ ReportModel purchaseByProductSupplierFrame(const PurchaseProductSupplierTotals& 
     return model;
 }
 
+} // namespace purchase_reports_state
 } // namespace
 
 ReportModel purchaseByProductSupplierModel(const std::vector<PurchaseProductSupplierLine>& lines, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     PurchaseProductSupplierTotals totals;
     for (const PurchaseProductSupplierLine& line : lines) {
         ++totals.lines;
@@ -392,6 +406,7 @@ ReportModel purchaseByProductSupplierModel(const std::vector<PurchaseProductSupp
 
 ReportModel purchaseByProductSupplierPagedModel(const PurchaseProductSupplierTotals& totals, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     return pagedOf(purchaseByProductSupplierFrame(totals, tr), totals.lines);
 }
 
@@ -414,6 +429,7 @@ QList<ReportRow> purchaseByProductSupplierRows(const std::vector<PurchaseProduct
 PurchaseLinePage<PurchaseProductSupplierColumn> purchaseByProductSupplierPageOf(const ReportPageRequest& request,
                                                                                 const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     using C = PurchaseProductSupplierColumn;
     return linePageOf<C>(request, tr,
                          {{"orderNumber", C::number},
@@ -433,6 +449,7 @@ PurchaseLinePage<PurchaseProductSupplierColumn> purchaseByProductSupplierPageOf(
 
 ReportModel purchaseByProductModel(const std::vector<PurchaseProductRow>& rows, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("purchasesByProduct"));
     model.pdfFileName = QStringLiteral("Purchase_By_Product.pdf");
@@ -468,6 +485,7 @@ ReportModel purchaseByProductModel(const std::vector<PurchaseProductRow>& rows, 
 
 ReportModel landedCostModel(const std::vector<LandedCostLine>& lines, const TranslateFunction& tr)
 {
+    using namespace purchase_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("landedCostReport"));
     using K = ReportSortKind;
@@ -629,6 +647,7 @@ QList<ReportTabSpec> purchaseReportTabs(const PurchaseReportSwitches& switches)
 
 ReportScreenSpec purchaseReportsScreenSpec(const PurchaseReportSwitches& switches)
 {
+    using namespace purchase_reports_state;
     ReportScreenSpec spec;
     spec.titleKey = QStringLiteral("purchaseReports");
     spec.icon = cartIcon();

@@ -9,6 +9,7 @@
 #include <QSet>
 
 namespace {
+namespace sales_reports_state {
 
 const QString kWalkIn = QStringLiteral("__walkin__");
 
@@ -66,10 +67,12 @@ QIcon trendIcon()
     }, 1.6);
 }
 
+} // namespace sales_reports_state
 } // namespace
 
 ReportLookups loadSalesReportLookups(AppDatabase& db, const ReportParams& params, const QString& languageCode)
 {
+    using namespace sales_reports_state;
     const SqlArgs tenant{params.tenant};
     ReportLookups lookups;
     lookups.insert(QStringLiteral("warehouses"),
@@ -140,6 +143,7 @@ SalesReportFilter salesReportFilterOf(const ReportParams& params)
 
 ReportModel salesSummaryModel(const SalesSummary& summary, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("salesSummary"));
     model.pdfFileName = QStringLiteral("Sales_Summary.pdf");
@@ -173,6 +177,7 @@ ReportModel salesSummaryModel(const SalesSummary& summary, const TranslateFuncti
 }
 
 namespace {
+namespace sales_reports_state {
 
 // The order a paged tab's page is read in, from the table's: a column label in its own order,
 // else the tab's own order (the request's defaults).
@@ -246,10 +251,12 @@ void setSalesInvoiceTotals(ReportModel& model, const SalesInvoiceTotals& t, cons
                    {tr(QStringLiteral("grossProfit")), ReportCell::ofMoney(profit), profit >= 0 ? Tone::Positive : Tone::Negative}};
 }
 
+} // namespace sales_reports_state
 } // namespace
 
 ReportModel salesInvoiceReportModel(const std::vector<SalesInvoiceReportRow>& rows, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = salesInvoiceReportHead(tr);
     SalesInvoiceTotals totals;
     for (const SalesInvoiceReportRow& row : rows) {
@@ -267,6 +274,7 @@ ReportModel salesInvoiceReportModel(const std::vector<SalesInvoiceReportRow>& ro
 
 ReportModel salesInvoiceReportFigures(const SalesInvoiceTotals& totals, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = salesInvoiceReportHead(tr);
     setSalesInvoiceTotals(model, totals, tr);
     model.pagedRowCount = static_cast<int>(totals.invoices);
@@ -275,12 +283,14 @@ ReportModel salesInvoiceReportFigures(const SalesInvoiceTotals& totals, const Tr
 
 SalesInvoicePageRequest salesInvoicePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     // The report's own order: newest first.
     return pageRequestOf<SalesInvoicePageRequest>(request, tr, kInvoiceColumnSorts);
 }
 
 QList<ReportRow> salesInvoiceReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
 {
+    using namespace sales_reports_state;
     QList<ReportRow> rows;
     for (const SalesInvoiceReportRow& row : loadSalesInvoicePage(db, params.tenant, salesReportFilterOf(params),
                                                                  params.text(QStringLiteral("walkIn")),
@@ -327,6 +337,7 @@ ReportModel salesByCurrencyModel(const std::vector<SalesByCurrencyRow>& rows, co
 
 ReportModel salesReturnsModel(const std::vector<SalesReturnRow>& rows, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("salesReturnReport"));
     model.pdfFileName = QStringLiteral("Sales_Returns.pdf");
@@ -373,6 +384,7 @@ ReportModel salesReturnsModel(const std::vector<SalesReturnRow>& rows, const Tra
 
 ReportModel salesByCustomerModel(const std::vector<SalesByCustomerRow>& rows, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("salesByCustomer"));
     model.pdfFileName = QStringLiteral("Sales_By_Customer.pdf");
@@ -418,6 +430,7 @@ ReportModel salesByCustomerModel(const std::vector<SalesByCustomerRow>& rows, co
 
 ReportModel salesByProductModel(const std::vector<SalesByProductRow>& rows, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("salesByProduct"));
     model.pdfFileName = QStringLiteral("Sales_By_Product.pdf");
@@ -457,6 +470,7 @@ ReportModel salesByProductModel(const std::vector<SalesByProductRow>& rows, cons
 }
 
 namespace {
+namespace sales_reports_state {
 
 // The by-product-and-customer tab without its rows: title, file name and columns.
 ReportModel salesLineReportHead(const TranslateFunction& tr)
@@ -503,10 +517,12 @@ void setSalesLineTotals(ReportModel& model, const SalesLineTotals& totals, const
                    {tr(QStringLiteral("grossProfit")), ReportCell::ofMoney(totals.profit), totals.profit >= 0 ? Tone::Positive : Tone::Negative}};
 }
 
+} // namespace sales_reports_state
 } // namespace
 
 ReportModel salesLineReportModel(const std::vector<SalesLineReportRow>& rows, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = salesLineReportHead(tr);
     const QString noBatch = tr(QStringLiteral("noBatch"));
     SalesLineTotals totals;
@@ -522,6 +538,7 @@ ReportModel salesLineReportModel(const std::vector<SalesLineReportRow>& rows, co
 
 ReportModel salesLineReportFigures(const SalesLineTotals& totals, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = salesLineReportHead(tr);
     setSalesLineTotals(model, totals, tr);
     model.pagedRowCount = static_cast<int>(totals.lines);
@@ -530,6 +547,7 @@ ReportModel salesLineReportFigures(const SalesLineTotals& totals, const Translat
 
 SalesLinePageRequest salesLinePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     // The report's own order: newest invoice first, its lines in their order.
     SalesLinePageRequest page{SalesLineSort::Newest, false, request.offset, request.limit};
     if (!request.sortLabel)
@@ -544,6 +562,7 @@ SalesLinePageRequest salesLinePageRequestOf(const ReportPageRequest& request, co
 
 QList<ReportRow> salesLineReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
 {
+    using namespace sales_reports_state;
     const QString noBatch = params.tr(QStringLiteral("noBatch"));
     QList<ReportRow> rows;
     for (const SalesLineReportRow& row : loadSalesLinePage(db, params.tenant, salesReportFilterOf(params), params.text(QStringLiteral("walkIn")),
@@ -553,6 +572,7 @@ QList<ReportRow> salesLineReportPage(AppDatabase& db, const ReportParams& params
 }
 
 namespace {
+namespace sales_reports_state {
 
 ReportModel serviceInvoiceHead(const TranslateFunction& tr)
 {
@@ -631,10 +651,12 @@ void setServiceRevenueTotals(ReportModel& model, const ServiceRevenueTotals& sum
                    {tr(QStringLiteral("serviceRevenueReport")), ReportCell::ofMoney(sum.amount), Tone::Positive}};
 }
 
+} // namespace sales_reports_state
 } // namespace
 
 ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>& rows, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = serviceInvoiceHead(tr);
     ServiceInvoiceTotals sum;
     for (const ServiceInvoiceReportRow& row : rows) {
@@ -653,6 +675,7 @@ ReportModel serviceInvoiceReportModel(const std::vector<ServiceInvoiceReportRow>
 
 ReportModel serviceInvoiceReportFigures(const ServiceInvoiceTotals& totals, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = serviceInvoiceHead(tr);
     setServiceInvoiceTotals(model, totals, tr);
     model.pagedRowCount = static_cast<int>(totals.invoices);
@@ -661,11 +684,13 @@ ReportModel serviceInvoiceReportFigures(const ServiceInvoiceTotals& totals, cons
 
 ServiceInvoicePageRequest serviceInvoicePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     return pageRequestOf<ServiceInvoicePageRequest>(request, tr, kServiceInvoiceColumnSorts);
 }
 
 QList<ReportRow> serviceInvoiceReportPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
 {
+    using namespace sales_reports_state;
     QList<ReportRow> rows;
     for (const ServiceInvoiceReportRow& row : loadServiceInvoicePage(db, params.tenant, salesReportFilterOf(params),
                                                                      params.text(QStringLiteral("walkIn")),
@@ -676,6 +701,7 @@ QList<ReportRow> serviceInvoiceReportPage(AppDatabase& db, const ReportParams& p
 
 ReportModel serviceRevenueModel(const std::vector<ServiceRevenueRow>& rows, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = serviceRevenueHead(tr);
     ServiceRevenueTotals sum;
     for (const ServiceRevenueRow& row : rows) {
@@ -691,6 +717,7 @@ ReportModel serviceRevenueModel(const std::vector<ServiceRevenueRow>& rows, cons
 
 ReportModel serviceRevenueFigures(const ServiceRevenueTotals& totals, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = serviceRevenueHead(tr);
     setServiceRevenueTotals(model, totals, tr);
     model.pagedRowCount = static_cast<int>(totals.lines);
@@ -699,11 +726,13 @@ ReportModel serviceRevenueFigures(const ServiceRevenueTotals& totals, const Tran
 
 ServiceRevenuePageRequest serviceRevenuePageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     return pageRequestOf<ServiceRevenuePageRequest>(request, tr, kServiceRevenueColumnSorts);
 }
 
 QList<ReportRow> serviceRevenuePage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
 {
+    using namespace sales_reports_state;
     QList<ReportRow> rows;
     for (const ServiceRevenueRow& row : loadServiceRevenuePage(db, params.tenant, salesReportFilterOf(params),
                                                                params.text(QStringLiteral("walkIn")),
@@ -713,6 +742,7 @@ QList<ReportRow> serviceRevenuePage(AppDatabase& db, const ReportParams& params,
 }
 
 namespace {
+namespace sales_reports_state {
 
 ReportModel additionalServicesHead(const TranslateFunction& tr)
 {
@@ -784,10 +814,12 @@ void setAdditionalServiceTotals(ReportModel& model, const AdditionalServiceTotal
                    {tr(QStringLiteral("profit")), money(sum.sale - sum.cost), sum.sale - sum.cost >= 0 ? Tone::Positive : Tone::Negative}};
 }
 
+} // namespace sales_reports_state
 } // namespace
 
 ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& rows, bool asStored, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = additionalServicesHead(tr);
     AdditionalServiceTotals sum;
     for (const AdditionalServiceRow& row : rows) {
@@ -801,6 +833,7 @@ ReportModel additionalServicesModel(const std::vector<AdditionalServiceRow>& row
 
 ReportModel additionalServicesFigures(const AdditionalServiceTotals& totals, bool asStored, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     ReportModel model = additionalServicesHead(tr);
     setAdditionalServiceTotals(model, totals, asStored, tr);
     model.pagedRowCount = static_cast<int>(totals.services);
@@ -809,11 +842,13 @@ ReportModel additionalServicesFigures(const AdditionalServiceTotals& totals, boo
 
 AdditionalServicePageRequest additionalServicesPageRequestOf(const ReportPageRequest& request, const TranslateFunction& tr)
 {
+    using namespace sales_reports_state;
     return pageRequestOf<AdditionalServicePageRequest>(request, tr, kAdditionalServiceColumnSorts);
 }
 
 QList<ReportRow> additionalServicesPage(AppDatabase& db, const ReportParams& params, const ReportPageRequest& request)
 {
+    using namespace sales_reports_state;
     const SalesReportFilter filter = salesReportFilterOf(params);
     QList<ReportRow> rows;
     for (const AdditionalServicePageRow& row : loadAdditionalServicePage(db, params.tenant, filter, params.text(QStringLiteral("walkIn")),
@@ -953,6 +988,7 @@ QList<ReportTabSpec> salesReportTabs(const SalesReportSwitches& switches)
 
 ReportScreenSpec salesReportsScreenSpec(const SalesReportSwitches& switches)
 {
+    using namespace sales_reports_state;
     ReportScreenSpec spec;
     spec.titleKey = QStringLiteral("salesReports");
     spec.icon = trendIcon();

@@ -30,6 +30,7 @@
 #include <utility>
 
 namespace {
+namespace estimate_create_view {
 
 constexpr int kHeaderOneRowWidth = 760;
 constexpr int kTotalsMaxWidth = 380;
@@ -124,6 +125,7 @@ QString dayText(const std::optional<QDateTime>& date)
     return date ? date->date().toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
 
+} // namespace estimate_create_view
 } // namespace
 
 EstimateCreateView::EstimateCreateView(SalesEnvironment environment, std::optional<Estimate> estimate,
@@ -133,6 +135,7 @@ EstimateCreateView::EstimateCreateView(SalesEnvironment environment, std::option
     , m_state(std::make_unique<EstimateCreateViewState>(std::move(environment), std::move(estimate)))
     , m_onClose(std::move(onClose))
 {
+    using namespace estimate_create_view;
     setObjectName(QStringLiteral("estimateCreateView"));
     m_state->context = this;
     m_state->notices = appDocumentEditorNotices();
@@ -230,6 +233,7 @@ EstimateCreateView::~EstimateCreateView()
 QWidget* EstimateCreateView::dateField(const QString& objectName, bool clearable, QToolButton*& button, HijriDateLine*& hijri,
                                        QToolButton** clear)
 {
+    using namespace estimate_create_view;
     auto* box = new QWidget;
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -295,6 +299,7 @@ void EstimateCreateView::pickDate(bool validity)
 
 QWidget* EstimateCreateView::buildHeader()
 {
+    using namespace estimate_create_view;
     m_header = new QFrame;
     m_header->setObjectName(QStringLiteral("estimateHeader"));
     m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
@@ -364,6 +369,7 @@ QWidget* EstimateCreateView::buildHeader()
 
 void EstimateCreateView::layoutHeader()
 {
+    using namespace estimate_create_view;
     // The header takes the page's width less the card's margins and border; its own width lags
     // behind a resize until the layout has run.
     const int width = this->width() - 2 * 17;
@@ -401,6 +407,7 @@ void EstimateCreateView::layoutHeader()
 
 QWidget* EstimateCreateView::buildTotalsCard()
 {
+    using namespace estimate_create_view;
     auto* card = new QFrame;
     card->setObjectName(QStringLiteral("estimateTotals"));
     card->setMaximumWidth(kTotalsMaxWidth);
@@ -447,6 +454,7 @@ QWidget* EstimateCreateView::buildTotalsCard()
 
 void EstimateCreateView::drawParty()
 {
+    using namespace estimate_create_view;
     const EstimateCreateViewState& s = *m_state;
     const QString partyWord = s.isPurchase() ? t("vendor") : t("customer");
     m_partyLabel->setText(partyWord);
@@ -469,6 +477,7 @@ void EstimateCreateView::drawParty()
 
 void EstimateCreateView::refresh()
 {
+    using namespace estimate_create_view;
     const EstimateCreateViewState& s = *m_state;
     m_title->setText(s.isEdit() ? t("editEstimate") : t("newEstimate"));
     m_date->setText(dayText(s.estimateDate));
@@ -512,6 +521,7 @@ void EstimateCreateView::resizeEvent(QResizeEvent* event)
 
 void EstimateCreateView::showEvent(QShowEvent* event)
 {
+    using namespace estimate_create_view;
     QWidget::showEvent(event);
     if (m_loadStarted)
         return;

@@ -42,6 +42,7 @@
 #include <QVariantAnimation>
 
 namespace {
+namespace estimates_screen {
 
 constexpr int kMargin = 20;
 constexpr int kPanelWidth = 380;
@@ -149,6 +150,7 @@ private:
     bool m_viewed;
 };
 
+} // namespace estimates_screen
 } // namespace
 
 EstimatesScreen::EstimatesScreen(EstimatesEnvironment env, QWidget* parent)
@@ -158,6 +160,7 @@ EstimatesScreen::EstimatesScreen(EstimatesEnvironment env, QWidget* parent)
     , m_invoiceRights(m_env.permissions, QStringLiteral("sales.invoices"))
     , m_state(std::make_shared<EstimatesScreenState>())
 {
+    using namespace estimates_screen;
     setObjectName(QStringLiteral("estimatesScreen"));
     m_db = m_env.openDatabase();
     m_frame = std::make_unique<ListFrame>(this, QStringLiteral("estimatesSearch"), t("searchEstimate"));
@@ -287,6 +290,7 @@ void EstimatesScreen::tap(const Estimate& estimate)
 
 void EstimatesScreen::viewEstimate(const Estimate& estimate)
 {
+    using namespace estimates_screen;
     const QString tenant = m_env.tenant();
     const QString id = estimate.id;
     m_itemsReader->start([tenant, id](AppDatabase& db) { return loadEstimateItems(db, tenant, id); },
@@ -305,6 +309,7 @@ void EstimatesScreen::closeDetail()
 
 void EstimatesScreen::printEstimate(const Estimate& estimate)
 {
+    using namespace estimates_screen;
     if (!m_db)
         return;
     try {
@@ -348,6 +353,7 @@ void EstimatesScreen::openEdit(const Estimate& estimate)
 
 void EstimatesScreen::showEditor()
 {
+    using namespace estimates_screen;
     const bool editing = m_state->editing().has_value();
     QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("estimateFormPage"), editing ? t("editEstimate") : t("newEstimate"),
                                              [this] { leaveEditor(); });
@@ -371,6 +377,7 @@ void EstimatesScreen::showEditor()
 
 void EstimatesScreen::leaveEditor()
 {
+    using namespace estimates_screen;
     // Typed entries are not dropped without asking.
     if (m_editor && m_editor->state().holdsUnsavedInput()
         && !(m_env.ask && m_env.ask(this, t("close"), t("exitUnsavedMessage"), t("yes"))))
@@ -385,6 +392,7 @@ void EstimatesScreen::leaveEditor()
 
 void EstimatesScreen::cancelViewed()
 {
+    using namespace estimates_screen;
     if (!m_state->viewed() || m_state->cancelling() || !m_db)
         return;
     if (!m_rights.guard(PermAction::delete_))
@@ -441,6 +449,7 @@ void EstimatesScreen::convert()
 
 void EstimatesScreen::exportCsv()
 {
+    using namespace estimates_screen;
     if (!m_db)
         return;
     const QDateTime now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime();
@@ -492,6 +501,7 @@ void EstimatesScreen::showNotice(const EstimateNotice& notice)
 
 void EstimatesScreen::resizeEvent(QResizeEvent* event)
 {
+    using namespace estimates_screen;
     QWidget::resizeEvent(event);
     const int width = event->size().width() - 2 * kMargin;
     const bool wide = width >= breakpoint::wide;
@@ -505,6 +515,7 @@ void EstimatesScreen::resizeEvent(QResizeEvent* event)
 
 void EstimatesScreen::render()
 {
+    using namespace estimates_screen;
     if (m_state->editorOpen())
         return;
     QVBoxLayout* layout = m_frame->beginContent(QStringLiteral("estimatesContent"));
@@ -542,6 +553,7 @@ void EstimatesScreen::render()
 
 QWidget* EstimatesScreen::statCards(QWidget* parent)
 {
+    using namespace estimates_screen;
     const ThemeColors c = ThemeColors::of(this);
     const EstimateFigures figures = estimateFigures(m_state->result(), m_state->displayCurrencyId(), currencies(), symbol());
     auto* box = new QWidget(parent);
@@ -592,6 +604,7 @@ QWidget* EstimatesScreen::statCards(QWidget* parent)
 
 QWidget* EstimatesScreen::currencyChips(QWidget* parent)
 {
+    using namespace estimates_screen;
     const std::vector<Currency> list = currencies();
     if (list.size() < 2)
         return nullptr;
@@ -628,6 +641,7 @@ QWidget* EstimatesScreen::currencyChips(QWidget* parent)
 
 void EstimatesScreen::toolbar(QVBoxLayout* layout, QWidget* parent)
 {
+    using namespace estimates_screen;
     const ThemeColors c = ThemeColors::of(this);
     RegisterChipLook look;
     look.height = 32;
@@ -737,6 +751,7 @@ void EstimatesScreen::toolbar(QVBoxLayout* layout, QWidget* parent)
 
 QWidget* EstimatesScreen::table(QWidget* parent)
 {
+    using namespace estimates_screen;
     const ThemeColors c = ThemeColors::of(this);
     QFrame* frame = card(QStringLiteral("estimatesTable"), parent);
     auto* outer = new QVBoxLayout(frame);
@@ -887,6 +902,7 @@ QWidget* EstimatesScreen::table(QWidget* parent)
 
 QWidget* EstimatesScreen::cards(QWidget* parent)
 {
+    using namespace estimates_screen;
     const ThemeColors c = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("estimateCards"));
@@ -978,6 +994,7 @@ QWidget* EstimatesScreen::cards(QWidget* parent)
 
 QWidget* EstimatesScreen::footer(QWidget* parent)
 {
+    using namespace estimates_screen;
     const ThemeColors c = ThemeColors::of(this);
     const bool selecting = m_state->selectMode();
     // Narrow outside select mode: no footer.
@@ -1011,6 +1028,7 @@ QWidget* EstimatesScreen::footer(QWidget* parent)
 
 QWidget* EstimatesScreen::detailPanel(QWidget* parent)
 {
+    using namespace estimates_screen;
     const ThemeColors c = ThemeColors::of(this);
     const Estimate e = *m_state->viewed();
     const std::vector<Currency> list = currencies();
@@ -1156,6 +1174,7 @@ QWidget* EstimatesScreen::detailPanel(QWidget* parent)
 
 QWidget* EstimatesScreen::conversionPanel(QWidget* parent)
 {
+    using namespace estimates_screen;
     const ThemeColors c = ThemeColors::of(this);
     const Estimate e = *m_state->viewed();
     const std::vector<Currency> list = currencies();

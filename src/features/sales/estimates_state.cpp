@@ -17,6 +17,7 @@
 #include <cmath>
 
 namespace {
+namespace estimates_state {
 
 const QString kColumns = QStringLiteral("id, tenant_id, estimate_no, estimate_type, customer_id, customer_name, subtotal, "
                                         "discount_amount, total, status, estimate_date, valid_until, notes, "
@@ -93,10 +94,12 @@ QString keyText(const char* key)
     return kv::t(QString::fromLatin1(key));
 }
 
+} // namespace estimates_state
 } // namespace
 
 EstimatesPage loadEstimatesPage(AppDatabase& db, const EstimatesFilter& filter, int page)
 {
+    using namespace estimates_state;
     EstimatesPage result;
     const EstimateFiguresBetween all = estimateFiguresBetween(db, filter.tenantId, std::nullopt, std::nullopt, std::nullopt);
     result.allCount = all.estimates;
@@ -142,6 +145,7 @@ EstimatesPage loadEstimatesPage(AppDatabase& db, const EstimatesFilter& filter, 
 
 std::vector<Estimate> loadEstimatesForExport(AppDatabase& db, const EstimatesFilter& filter)
 {
+    using namespace estimates_state;
     const ListWhere w = whereOf(filter);
     std::vector<Estimate> rows;
     for (const auto& r :
@@ -193,6 +197,7 @@ QString estimateMoneyText(const QString& symbol, double amount)
 EstimateMoney displayMoney(const Estimate& estimate, const std::optional<QString>& displayCurrencyId,
                            const std::vector<Currency>& currencies, const QString& baseSymbol, double amount)
 {
+    using namespace estimates_state;
     if (!displayCurrencyId) {
         const Currency* own = currencyById(currencies, estimate.currencyId);
         return {own && !own->symbol.isEmpty() ? own->symbol : baseSymbol, amount};
@@ -216,6 +221,7 @@ QString fmtDateShort(const std::optional<QDateTime>& moment)
 EstimateFigures estimateFigures(const EstimatesPage& page, const std::optional<QString>& displayCurrencyId,
                                 const std::vector<Currency>& currencies, const QString& baseSymbol)
 {
+    using namespace estimates_state;
     const Currency* shown = currencyById(currencies, displayCurrencyId);
     const bool foreign = shown && !shown->isBase;
     const double rate = foreign && shown->exchangeRate != 0.0 ? shown->exchangeRate : 1.0;
@@ -304,6 +310,7 @@ QString estimatesCsvName(const QDate& today)
 EstimatePdfInput estimatePrintInput(const Estimate& estimate, const std::vector<EstimateItem>& items,
                                     const std::optional<Account>& party, InvoicePrintRef ref)
 {
+    using namespace estimates_state;
     EstimatePdfInput input;
     input.ref = std::move(ref);
     input.currencyId = estimate.currencyId;
@@ -459,6 +466,7 @@ void EstimatesScreenState::editorSaved()
 
 QString EstimatesScreenState::panelSymbol(const std::vector<Currency>& currencies) const
 {
+    using namespace estimates_state;
     if (m_viewed)
         if (const Currency* own = currencyById(currencies, m_viewed->currencyId); own && !own->symbol.isEmpty())
             return own->symbol;
@@ -497,6 +505,7 @@ double EstimatesScreenState::changeDue() const
 
 std::optional<QString> EstimatesScreenState::conversionRateLine(const std::vector<Currency>& currencies) const
 {
+    using namespace estimates_state;
     if (!m_viewed)
         return std::nullopt;
     const Currency* own = currencyById(currencies, m_viewed->currencyId);
@@ -516,6 +525,7 @@ EstimateNotice EstimatesScreenState::convertViewed(AppDatabase& db, const QStrin
                                                    const std::optional<QString>& userId, const QDateTime& now,
                                                    const ConversionHooks& hooks)
 {
+    using namespace estimates_state;
     if (!m_viewed || m_converting)
         return {};
     const Estimate estimate = *m_viewed;

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace invoice_print_screen {
 
 // A label of this page: the current translation, else the English text (never the key).
 QString label(const char* key, const char* english)
@@ -32,6 +33,7 @@ QString label(const char* key, const char* english)
     return kv::t(QString::fromLatin1(key), QString::fromUtf8(english));
 }
 
+} // namespace invoice_print_screen
 } // namespace
 
 InvoicePrintScreen::InvoicePrintScreen(SalesEnvironment env, QString id, After after, QWidget* parent)
@@ -61,6 +63,7 @@ QList<PreviewLanguage> InvoicePrintScreen::activeLanguages() const
 
 void InvoicePrintScreen::startLoad()
 {
+    using namespace invoice_print_screen;
     const int round = ++m_loadRound;
     m_state.load = InvoicePrintState::Load::running;
     m_state.data.reset();
@@ -197,6 +200,7 @@ std::optional<QString> InvoicePrintScreen::doShare()
 
 void InvoicePrintScreen::render()
 {
+    using namespace invoice_print_screen;
     if (m_content) {
         m_root->removeWidget(m_content);
         m_content->hide();

@@ -27,6 +27,7 @@
 #include <utility>
 
 namespace {
+namespace sale_create_screen {
 
 const QString accentCss = themedSheet(QStringLiteral("@accent"));
 const QString redCss = cssHex(tone::danger);
@@ -96,13 +97,15 @@ QWidget* sumStat(const QString& label, QLabel*& value)
     return box;
 }
 
+} // namespace sale_create_screen
 } // namespace
 
 SaleCreateView::SaleCreateView(SalesEnvironment environment, std::optional<SalesInvoice> invoice, std::function<void()> onClose,
                                std::function<void(const QString&)> onSaved, QWidget* parent)
-    : DocumentEditorView(saleLook(), std::move(onClose), std::move(onSaved), parent)
+    : DocumentEditorView(sale_create_screen::saleLook(), std::move(onClose), std::move(onSaved), parent)
     , m_state(std::make_unique<SaleCreateViewState>(std::move(environment), std::move(invoice)))
 {
+    using namespace sale_create_screen;
     setObjectName(QStringLiteral("saleCreateView"));
     attach(*m_state);
     m_state->requestFocus = [this](SaleCreateViewState::FocusTarget target) { focusTarget(target); };
@@ -163,6 +166,7 @@ SaleCreateView::~SaleCreateView()
 
 QWidget* SaleCreateView::buildHeader()
 {
+    using namespace sale_create_screen;
     const QIcon servicesIcon = style()->standardIcon(QStyle::SP_FileDialogListView);
     m_servicesButton = new QPushButton(servicesIcon, t("addServices"));
     m_servicesButton->setObjectName(QStringLiteral("addServicesButton"));
@@ -183,6 +187,7 @@ QWidget* SaleCreateView::buildHeader()
 
 QWidget* SaleCreateView::buildTopSection()
 {
+    using namespace sale_create_screen;
     m_top = new QFrame;
     m_top->setObjectName(QStringLiteral("saleTopSection"));
     m_top->installEventFilter(this);
@@ -243,6 +248,7 @@ void SaleCreateView::arrangeTopSection()
 
 QWidget* SaleCreateView::buildTotalsCard()
 {
+    using namespace sale_create_screen;
     QFrame* card = buildTotalsFrame();
     auto* layout = new QGridLayout(card);
 
@@ -284,6 +290,7 @@ QWidget* SaleCreateView::buildTotalsCard()
 
 QWidget* SaleCreateView::buildPaymentSection()
 {
+    using namespace sale_create_screen;
     m_payment = new QFrame;
     m_payment->setObjectName(QStringLiteral("paymentSection"));
     m_payment->installEventFilter(this);
@@ -412,6 +419,7 @@ void SaleCreateView::rebuildLines()
 
 void SaleCreateView::drawOwn()
 {
+    using namespace sale_create_screen;
     const SaleCreateViewState& s = *m_state;
     // The sale still goes through: the notice warns, it does not refuse.
     const QString belowCost = s.belowCostNotice();
@@ -456,6 +464,7 @@ void SaleCreateView::drawOwn()
 
 QString SaleCreateView::createLabel() const
 {
+    using namespace sale_create_screen;
     return t("createInvoice");
 }
 

@@ -22,6 +22,7 @@
 #include <cmath>
 
 namespace {
+namespace sale_line_grid_state {
 
 using Cell = SaleCreateViewState::Cell;
 using PickKind = SaleCreateViewState::PickKind;
@@ -41,6 +42,7 @@ QString errorText(const std::exception& error)
     return exceptionText(error);
 }
 
+} // namespace sale_line_grid_state
 } // namespace
 
 // --- Wiring ----------------------------------------------------------------------------------
@@ -181,6 +183,7 @@ int SaleCreateViewState::indexFor(int id, PickKind kind) const
 
 bool SaleCreateViewState::cellEnabled(const Line& line, Cell cell) const
 {
+    using namespace sale_line_grid_state;
     if (!line.product)
         return cell == Cell::product;
     switch (cell) {
@@ -255,6 +258,7 @@ QString SaleCreateViewState::batchLabel(const InventoryLot& lot) const
 
 QString SaleCreateViewState::amountText(const Line& line) const
 {
+    using namespace sale_line_grid_state;
     return line.product ? twoDecimals(line.amount()) : QString();
 }
 
@@ -326,11 +330,13 @@ SaleCreateViewState::ServiceRowText SaleCreateViewState::serviceRowText(size_t i
 
 void SaleCreateViewState::activatePicker(int line, PickKind kind)
 {
+    using namespace sale_line_grid_state;
     picker.activate(line, kindNumber(kind));
 }
 
 void SaleCreateViewState::openPicker(int line, PickKind kind)
 {
+    using namespace sale_line_grid_state;
     picker.open(line, kindNumber(kind));
 }
 
@@ -341,6 +347,7 @@ void SaleCreateViewState::productTextEdited(int id, const QString& text)
 
 void SaleCreateViewState::numberEdited(int id, Cell cell, const QString& text)
 {
+    using namespace sale_line_grid_state;
     if (entryFigureEdited(*this, id, cell, text, Cell::price, &Line::priceText) && cell == Cell::qty)
         refreshLineCost(id);
 }
@@ -371,6 +378,7 @@ void SaleCreateViewState::pickOption(int id, PickKind kind, int index)
 
 void SaleCreateViewState::submitCell(int id, Cell cell)
 {
+    using namespace sale_line_grid_state;
     if (entrySubmitLineEnd(*this, id, cell))
         return;
     if (cell == Cell::qty)
@@ -393,6 +401,7 @@ void SaleCreateViewState::focusNextRowProduct(int id)
 
 void SaleCreateViewState::selectProduct(int id, const Product& chosen)
 {
+    using namespace sale_line_grid_state;
     const Product product = chosen; // the list it came from may grow below
     closePicker();
     QList<Warehouse> offered;
@@ -457,6 +466,7 @@ void SaleCreateViewState::openQuickAddProduct(int id)
 
 void SaleCreateViewState::advanceFromProduct(int id)
 {
+    using namespace sale_line_grid_state;
     const Line* line = lineById(id);
     if (!line)
         return;
@@ -474,6 +484,7 @@ void SaleCreateViewState::advanceFromWarehouse(int id)
 
 void SaleCreateViewState::advanceFromUnit(int id)
 {
+    using namespace sale_line_grid_state;
     const Line* line = lineById(id);
     if (!line)
         return;
@@ -492,6 +503,7 @@ void SaleCreateViewState::advanceFromUnit(int id)
 
 void SaleCreateViewState::focusQty(int id)
 {
+    using namespace sale_line_grid_state;
     later([this, id] {
         if (isShown() && lineById(id) && grid.focus)
             grid.focus(id, Cell::qty);
@@ -500,6 +512,7 @@ void SaleCreateViewState::focusQty(int id)
 
 void SaleCreateViewState::pickImeis(int id)
 {
+    using namespace sale_line_grid_state;
     const Line* line = lineById(id);
     if (!line || !line->product)
         return;
@@ -565,6 +578,7 @@ QList<InventoryLot> SaleCreateViewState::lotsFor(const QString& productId, const
 
 void SaleCreateViewState::refreshLots(int id, std::function<void()> then)
 {
+    using namespace sale_line_grid_state;
     Line* line = lineById(id);
     if (!line)
         return;
@@ -605,6 +619,7 @@ void SaleCreateViewState::refreshLots(int id, std::function<void()> then)
 
 void SaleCreateViewState::refreshLineCost(int id)
 {
+    using namespace sale_line_grid_state;
     Line* line = lineById(id);
     if (!line)
         return;

@@ -21,6 +21,7 @@
 #include <cmath>
 
 namespace {
+namespace sale_return_dialog {
 
 QString amount(const QString& symbol, double value)
 {
@@ -40,6 +41,7 @@ QLineEdit* quantityField(const QString& text, const QString& hint, int width, QW
     return field;
 }
 
+} // namespace sale_return_dialog
 } // namespace
 
 SaleReturnDialog::SaleReturnDialog(SalesEnvironment env, SalesInvoice invoice, QWidget* parent)
@@ -138,6 +140,7 @@ void SaleReturnDialog::rebuild()
 
 QWidget* SaleReturnDialog::buildLines(QWidget* parent)
 {
+    using namespace sale_return_dialog;
     const ThemeColors colors = ThemeColors::of(this);
     auto* scroll = new QScrollArea(parent);
     scroll->setWidgetResizable(true);
@@ -292,6 +295,7 @@ QWidget* SaleReturnDialog::buildSettlement(QWidget* parent)
 
 void SaleReturnDialog::refreshSummary()
 {
+    using namespace sale_return_dialog;
     if (!m_caption)
         return;
     const ThemeColors colors = ThemeColors::of(this);

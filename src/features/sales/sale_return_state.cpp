@@ -11,6 +11,7 @@
 #include <cmath>
 
 namespace {
+namespace sale_return_state {
 
 double typed(const QString& text)
 {
@@ -19,15 +20,18 @@ double typed(const QString& text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+} // namespace sale_return_state
 } // namespace
 
 double SaleReturnState::ReturnLine::quantity() const
 {
+    using namespace sale_return_state;
     return std::clamp(typed(qtyText), 0.0, std::max(0.0, item.quantity));
 }
 
 double SaleReturnState::ExchangeLine::quantity() const
 {
+    using namespace sale_return_state;
     return std::max(0.0, typed(qtyText));
 }
 

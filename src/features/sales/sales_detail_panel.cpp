@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace sales_detail_panel {
 
 QString rgba(const QColor& colour, int alpha)
 {
@@ -58,6 +59,7 @@ QPushButton* filled(const QString& text, const QString& name, QWidget* parent)
     return button;
 }
 
+} // namespace sales_detail_panel
 } // namespace
 
 SalesDetailPanel::SalesDetailPanel(SalesEnvironment env, SalesInvoice invoice, QString baseSymbol, Actions actions,
@@ -139,6 +141,7 @@ SalesDetailActions SalesDetailPanel::shownActions() const
 
 void SalesDetailPanel::render()
 {
+    using namespace sales_detail_panel;
     const ThemeColors colors = ThemeColors::of(this);
     if (m_content) {
         m_layout->removeWidget(m_content);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 namespace {
+namespace sales_detail_state {
 
 QString money(const QString& symbol, double amount)
 {
@@ -21,11 +22,13 @@ QSet<QString>& runningCancellations()
     return running;
 }
 
+} // namespace sales_detail_state
 } // namespace
 
 SalesDetailFigures salesDetailFigures(const SalesInvoice& invoice, const QString& baseSymbol,
                                       const QHash<QString, QString>& currencySymbols)
 {
+    using namespace sales_detail_state;
     SalesDetailFigures figures;
     const auto own = invoice.currencyId ? currencySymbols.constFind(*invoice.currencyId) : currencySymbols.constEnd();
     figures.symbol = own != currencySymbols.constEnd() ? *own : baseSymbol;
@@ -77,6 +80,7 @@ std::optional<QString> SalesItemUnits::unitFor(const SalesInvoiceItem& item) con
 
 QString salesItemQuantityText(const SalesInvoiceItem& item, const SalesItemUnits& units, const QString& symbol)
 {
+    using namespace sales_detail_state;
     return qtyWithUnit(units.unitFor(item), item.quantity) + QStringLiteral(" x ") + money(symbol, item.unitPrice);
 }
 
@@ -105,17 +109,20 @@ QString salesEditorName(const SalesInvoice& invoice, const QHash<QString, QStrin
 
 bool saleCancellationRunning(const QString& invoiceId)
 {
+    using namespace sales_detail_state;
     return runningCancellations().contains(invoiceId);
 }
 
 SaleCancelTicket::SaleCancelTicket(QString invoiceId)
     : m_id(std::move(invoiceId))
 {
+    using namespace sales_detail_state;
     runningCancellations().insert(m_id);
 }
 
 SaleCancelTicket::~SaleCancelTicket()
 {
+    using namespace sales_detail_state;
     runningCancellations().remove(m_id);
 }
 

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace sales_rows {
 
 struct GridColumn {
     QString id; // empty for the fixed columns
@@ -90,6 +91,7 @@ QToolButton* tickBox(bool ticked, const ThemeColors& colors, QWidget* parent)
     return tick;
 }
 
+} // namespace sales_rows
 } // namespace
 
 SalesStatusStyle salesStatusStyle(const QString& status, const QColor& muted)
@@ -100,6 +102,7 @@ SalesStatusStyle salesStatusStyle(const QString& status, const QColor& muted)
 SalesHeaderRow::SalesHeaderRow(const QSet<QString>& hidden, bool selectMode, QWidget* parent)
     : QFrame(parent)
 {
+    using namespace sales_rows;
     setObjectName(QStringLiteral("salesHeaderRow"));
     QList<RegisterHeaderColumn> shown;
     for (const GridColumn& column : gridColumns())
@@ -113,6 +116,7 @@ SalesDataRow::SalesDataRow(SalesRowData data, const QSet<QString>& hidden, const
     : RegisterGridRow(data.background, data.selected, data.onTap, parent)
     , m_data(std::move(data))
 {
+    using namespace sales_rows;
     const SalesInvoice& invoice = m_data.invoice;
     setObjectName(QStringLiteral("salesRow_") + invoice.id);
     const ThemeColors colors = ThemeColors::of(parent ? parent : this);
@@ -206,6 +210,7 @@ SalesMobileCard::SalesMobileCard(SalesRowData data, const SalesRowLookups& looku
     : RegisterTapFrame(data.onTap, parent)
     , m_data(std::move(data))
 {
+    using namespace sales_rows;
     const SalesInvoice& invoice = m_data.invoice;
     setObjectName(QStringLiteral("salesCard_") + invoice.id);
     const ThemeColors colors = ThemeColors::of(parent ? parent : this);
@@ -242,6 +247,7 @@ SalesMobileCard::SalesMobileCard(SalesRowData data, const SalesRowLookups& looku
 }
 
 namespace {
+namespace sales_rows {
 
 RegisterChipLook salesChipLook(SalesChip::Look look)
 {
@@ -257,10 +263,11 @@ RegisterChipLook salesChipLook(SalesChip::Look look)
     return chip;
 }
 
+} // namespace sales_rows
 } // namespace
 
 SalesChip::SalesChip(const QString& label, bool selected, Look look, std::function<void()> onTap, QWidget* parent)
-    : RegisterChip(label, selected, salesChipLook(look), std::move(onTap), parent)
+    : RegisterChip(label, selected, sales_rows::salesChipLook(look), std::move(onTap), parent)
 {
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 namespace {
+namespace sales_screen_state {
 
 QString twoDecimals(double amount)
 {
@@ -18,10 +19,12 @@ QString dayText(const QDateTime& moment)
     return moment.toLocalTime().date().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+} // namespace sales_screen_state
 } // namespace
 
 QString SalesMoney::formatted() const
 {
+    using namespace sales_screen_state;
     return symbol + u' ' + twoDecimals(amount);
 }
 
@@ -101,6 +104,7 @@ void SalesScreenState::setCurrencies(std::vector<Currency> currencies)
 }
 
 namespace {
+namespace sales_screen_state {
 
 const Currency* findCurrency(const std::vector<Currency>& currencies, const std::optional<QString>& id)
 {
@@ -110,16 +114,19 @@ const Currency* findCurrency(const std::vector<Currency>& currencies, const std:
     return found == currencies.end() ? nullptr : &*found;
 }
 
+} // namespace sales_screen_state
 } // namespace
 
 QString SalesScreenState::statsSymbol() const
 {
+    using namespace sales_screen_state;
     const Currency* chosen = findCurrency(m_currencies, m_displayCurrencyId);
     return chosen && !chosen->isBase ? chosen->symbol : baseSymbol();
 }
 
 double SalesScreenState::statsDivisor() const
 {
+    using namespace sales_screen_state;
     const Currency* chosen = findCurrency(m_currencies, m_displayCurrencyId);
     if (!chosen || chosen->isBase)
         return 1.0;
@@ -207,6 +214,7 @@ QString SalesScreenState::printCustomerName(const SalesInvoice& invoice, const Q
 
 CsvWriter SalesScreenState::exportCsv(const std::vector<SalesInvoice>& rows, const QHash<QString, QString>& accountNames) const
 {
+    using namespace sales_screen_state;
     CsvWriter writer;
     if (rows.empty())
         return writer;

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace advance_cards {
 
 QColor accent()
 {
@@ -106,6 +107,7 @@ QWidget* _shortcutRow(const ThemeColors& theme, const QString& name, const QStri
     return row;
 }
 
+} // namespace advance_cards
 } // namespace
 
 _KeyCap::_KeyCap(const QString& text, QWidget* parent)
@@ -124,6 +126,7 @@ _KeyCaptureDialog::_KeyCaptureDialog(const ShortcutAction& action, std::optional
     : QDialog(parent)
     , m_state(action, current, std::move(others))
 {
+    using namespace advance_cards;
     setupDialog(this, 420);
     const ThemeColors theme = ThemeColors::of(this);
     auto* column = new QVBoxLayout(this);
@@ -203,6 +206,7 @@ bool _KeyCaptureDialog::eventFilter(QObject* watched, QEvent* event)
 
 void _KeyCaptureDialog::refresh()
 {
+    using namespace advance_cards;
     const ThemeColors theme = ThemeColors::of(this);
     const std::optional<KeyBinding>& pending = m_state.pending();
     m_shown->setText(pending ? pending->display() : kv::t(QStringLiteral("shortcutNotSet")));
@@ -230,6 +234,7 @@ void _KeyCaptureDialog::finish(std::optional<KeyBinding> result)
 _ShortcutsTab::_ShortcutsTab(SettingsEnvironment env, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace advance_cards;
     setObjectName(QStringLiteral("shortcutsTab"));
     m_state = new ShortcutsCardState(std::move(env), this);
     const ThemeColors theme = ThemeColors::of(this);
@@ -299,6 +304,7 @@ _ShortcutsTab::_ShortcutsTab(SettingsEnvironment env, QWidget* parent)
 
 void _ShortcutsTab::rebuild()
 {
+    using namespace advance_cards;
     clearLayout(m_rows);
     const ThemeColors theme = ThemeColors::of(this);
     const bool editable = m_state->mayEditRows();
@@ -365,6 +371,7 @@ _KeyCaptureDialog* _ShortcutsTab::rebind(const QString& actionId)
 _LanguagesTab::_LanguagesTab(SettingsEnvironment env, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace advance_cards;
     setObjectName(QStringLiteral("languagesTab"));
     m_state = new LanguagesCardState(std::move(env), this);
     const ThemeColors theme = ThemeColors::of(this);
@@ -392,6 +399,7 @@ _LanguagesTab::_LanguagesTab(SettingsEnvironment env, QWidget* parent)
 
 void _LanguagesTab::rebuild()
 {
+    using namespace advance_cards;
     clearLayout(m_body);
     const ThemeColors theme = ThemeColors::of(this);
     QWidget* holder = m_body->parentWidget();
@@ -423,6 +431,7 @@ void _LanguagesTab::rebuild()
 
 QWidget* _LanguagesTab::_langRow(const Language& language)
 {
+    using namespace advance_cards;
     const ThemeColors theme = ThemeColors::of(this);
     auto* row = new QWidget(m_body->parentWidget());
     row->setObjectName(QStringLiteral("languageRow_") + language.code);
@@ -511,6 +520,7 @@ _AddLanguageDialog::_AddLanguageDialog(LanguagesCardState* state, QWidget* paren
     : QDialog(parent)
     , m_state(state)
 {
+    using namespace advance_cards;
     setupDialog(this, 440);
     const ThemeColors theme = ThemeColors::of(this);
     auto* column = new QVBoxLayout(this);

@@ -25,6 +25,7 @@
 #include <algorithm>
 
 namespace {
+namespace database_tab {
 
 // "host:port" of a business served on the local network.
 QString servedFrom(const AccountMeta& business)
@@ -89,11 +90,13 @@ QString sizeText(const std::optional<qint64>& bytes)
     return bytes ? BackupService::formatBytes(*bytes) : QStringLiteral("—");
 }
 
+} // namespace database_tab
 } // namespace
 
 _FlashDatabaseDialog::_FlashDatabaseDialog(bool hasCredential, Submit submit, QWidget* parent)
     : QDialog(parent)
 {
+    using namespace database_tab;
     setObjectName(QStringLiteral("flashDatabaseDialog"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMaximumWidth(400);
@@ -240,6 +243,7 @@ _DatabaseTab::_DatabaseTab(SettingsEnvironment env, QWidget* parent)
 
 void _DatabaseTab::render()
 {
+    using namespace database_tab;
     clearLayout(m_column);
     QWidget* page = m_column->parentWidget();
     const ThemeColors theme = ThemeColors::of(this);

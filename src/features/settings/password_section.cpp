@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace password_section {
 
 // The section's two action colours are the theme's accent and danger; text on a filled bar is
 // the accent's own dark.
@@ -84,6 +85,7 @@ void setupDialog(QDialog* dialog, int maxWidth)
                               .arg(dialog->objectName(), theme.surface.name(), theme.border.name()));
 }
 
+} // namespace password_section
 } // namespace
 
 void setDialogButtonBusy(QPushButton* button, bool busy, const QString& label)
@@ -97,6 +99,7 @@ _ActionBtn::_ActionBtn(const QString& icon, const QString& label, const QColor& 
                        std::function<void()> action, QWidget* parent)
     : QPushButton(icon + QStringLiteral("  ") + label, parent)
 {
+    using namespace password_section;
     setObjectName(QStringLiteral("actionBtn"));
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(44);
@@ -177,6 +180,7 @@ bool _PinBoxes::eventFilter(QObject* watched, QEvent* event)
 _ChangePasswordDialog::_ChangePasswordDialog(Submit submit, QWidget* parent)
     : QDialog(parent)
 {
+    using namespace password_section;
     setupDialog(this, 420);
     m_state = new ChangePasswordDialogState(std::move(submit), this);
     auto* column = new QVBoxLayout(this);
@@ -213,6 +217,7 @@ void _ChangePasswordDialog::save()
 _PinDialog::_PinDialog(bool changing, Submit submit, QWidget* parent)
     : QDialog(parent)
 {
+    using namespace password_section;
     setupDialog(this, 420);
     m_state = new PinDialogState(changing, std::move(submit), this);
     auto* outer = new QVBoxLayout(this);
@@ -256,6 +261,7 @@ _PinDialog::_PinDialog(bool changing, Submit submit, QWidget* parent)
 _RemovePinDialog::_RemovePinDialog(Submit submit, QWidget* parent)
     : QDialog(parent)
 {
+    using namespace password_section;
     setupDialog(this, 380);
     m_state = new RemovePinDialogState(std::move(submit), this);
     const ThemeColors theme = ThemeColors::of(this);
@@ -310,6 +316,7 @@ _RemovePinDialog::_RemovePinDialog(Submit submit, QWidget* parent)
 _PasswordSection::_PasswordSection(SettingsEnvironment env, QString userId, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace password_section;
     setObjectName(QStringLiteral("passwordSection"));
     m_state = new PasswordSectionState(std::move(env), std::move(userId), this);
     const SectionPage scroll = sectionScrollPage(this);
@@ -335,6 +342,7 @@ _PasswordSection::_PasswordSection(SettingsEnvironment env, QString userId, QWid
 
 void _PasswordSection::render()
 {
+    using namespace password_section;
     clearLayout(m_pinActions);
     QWidget* holder = m_pinActions->parentWidget();
     if (m_state->isLoading()) {

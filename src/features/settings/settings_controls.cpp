@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace settings_controls {
 
 QColor colour(QRgb rgba)
 {
@@ -84,10 +85,12 @@ QString underlineSheet(const ThemeColors& theme, const char* type)
                            .arg(QString::fromLatin1(type), theme.border.name(), theme.text.name(), theme.muted.name()));
 }
 
+} // namespace settings_controls
 } // namespace
 
 QWidget* settingsRule(QWidget* parent, const QColor& colour)
 {
+    using namespace settings_controls;
     auto* line = new QWidget(parent);
     line->setFixedHeight(1);
     line->setAttribute(Qt::WA_StyledBackground);
@@ -117,6 +120,7 @@ _SectionCard::_SectionCard(const QString& icon, const QColor& iconColour, const 
                            QWidget* parent)
     : QWidget(parent)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("sectionCard"));
     const ThemeColors theme = ThemeColors::of(this);
     setAttribute(Qt::WA_StyledBackground);
@@ -173,6 +177,7 @@ _SettingsPart::_SettingsPart(const QString& icon, const QString& title, const QS
                              const QList<QWidget*>& children, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("settingsPart"));
     const ThemeColors theme = ThemeColors::of(this);
     auto* column = new QVBoxLayout(this);
@@ -193,6 +198,7 @@ _SettingsPart::_SettingsPart(const QString& icon, const QString& title, const QS
 _GroupLabel::_GroupLabel(const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("groupLabel"));
     const ThemeColors theme = ThemeColors::of(this);
     auto* column = new QVBoxLayout(this);
@@ -206,6 +212,7 @@ _GroupLabel::_GroupLabel(const QString& title, const QString& subtitle, QWidget*
 _Field::_Field(const QString& label, QWidget* child, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("settingsField"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -223,6 +230,7 @@ _Toggle::_Toggle(const QString& title, const QString& subtitle, bool value, std:
                  QWidget* parent)
     : QWidget(parent)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("settingsToggle"));
     const ThemeColors theme = ThemeColors::of(this);
     auto* row = new QHBoxLayout(this);
@@ -276,6 +284,7 @@ _Inp::_Inp(const QString& value, const QString& hint, InpKeyboard keyboard, std:
     : QWidget(parent)
     , m_value(value)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("settingsInp"));
     m_edit = new QLineEdit(value, this);
     m_edit->setObjectName(QStringLiteral("inpEdit"));
@@ -320,6 +329,7 @@ _TextArea::_TextArea(const QString& value, const QString& hint, std::function<vo
     : QWidget(parent)
     , m_value(value)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("settingsTextArea"));
     m_edit = new QPlainTextEdit(value, this);
     m_edit->setObjectName(QStringLiteral("textAreaEdit"));
@@ -350,6 +360,7 @@ _SaveBtn::_SaveBtn(bool busy, std::function<void()> onPressed, const QString& la
     : QWidget(parent)
     , m_label(label)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("saveBtn"));
     m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("saveBtnButton"));
@@ -384,6 +395,7 @@ void _SaveBtn::setBusy(bool busy)
 _NoEditBanner::_NoEditBanner(QWidget* parent)
     : QWidget(parent)
 {
+    using namespace settings_controls;
     setObjectName(QStringLiteral("noEditBanner"));
     const ThemeColors theme = ThemeColors::of(this);
     setAttribute(Qt::WA_StyledBackground);

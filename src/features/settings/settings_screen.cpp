@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace settings_screen {
 
 QColor accent()
 {
@@ -149,11 +150,13 @@ QWidget* currenciesScreen()
     return buildScreen(match);
 }
 
+} // namespace settings_screen
 } // namespace
 
 SettingsScreen::SettingsScreen(SettingsEnvironment env, std::optional<QString> initialTab, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace settings_screen;
     setObjectName(QStringLiteral("settingsScreen"));
     m_state = new SettingsScreenState(std::move(env), std::move(initialTab), this);
     const ThemeColors theme = ThemeColors::of(this);
@@ -216,6 +219,7 @@ SettingsScreen::SettingsScreen(SettingsEnvironment env, std::optional<QString> i
 
 void SettingsScreen::buildTabBar()
 {
+    using namespace settings_screen;
     m_tabsLayout = new QHBoxLayout;
     m_tabsLayout->setContentsMargins(10, 0, 10, 0);
     m_tabsLayout->setSpacing(2);
@@ -235,6 +239,7 @@ void SettingsScreen::buildTabBar()
 
 void SettingsScreen::paintTabBar()
 {
+    using namespace settings_screen;
     const ThemeColors theme = ThemeColors::of(this);
     const QList<SettingsPlace>& tabs = settingsTopTabs();
     for (int i = 0; i < tabs.size(); ++i) {
@@ -263,6 +268,7 @@ void SettingsScreen::refresh()
 
 void SettingsScreen::showTab()
 {
+    using namespace settings_screen;
     if (m_tabContent)
         delete m_tabContent;
     m_sectionContent = nullptr;
@@ -318,6 +324,7 @@ void SettingsScreen::showTab()
 
 QWidget* SettingsScreen::buildGeneral()
 {
+    using namespace settings_screen;
     const ThemeColors theme = ThemeColors::of(this);
     auto* general = new QWidget;
     general->setObjectName(QStringLiteral("settingsGeneral"));
@@ -407,6 +414,7 @@ void SettingsScreen::resizeEvent(QResizeEvent* event)
 
 void SettingsScreen::paintChoosers()
 {
+    using namespace settings_screen;
     const ThemeColors theme = ThemeColors::of(this);
     const QList<SettingsPlace>& sections = settingsSections();
     for (int i = 0; i < sections.size(); ++i) {

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace share_section {
 
 constexpr QRgb kWhatsAppGreen = hue::whatsAppGreen;
 
@@ -26,12 +27,14 @@ QLabel* label(const QString& text, QWidget* parent, const QString& sheet)
     return l;
 }
 
+} // namespace share_section
 } // namespace
 
 _ShareSection::_ShareSection(SettingsEnvironment env, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(env))
 {
+    using namespace share_section;
     setObjectName(QStringLiteral("shareSection"));
     const ThemeColors theme = ThemeColors::of(this);
     m_message = shareMessageFor(m_env.languageCode ? m_env.languageCode() : QStringLiteral("en"));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace trade_tabs {
 
 QWidget* stacked(const QList<QWidget*>& items, int spacing)
 {
@@ -42,6 +43,7 @@ void showHint(QLabel* label, const QString& key)
     label->setVisible(!key.isEmpty());
 }
 
+} // namespace trade_tabs
 } // namespace
 
 _PurchaseTab::_PurchaseTab(const GetSettingBool& getBool, QWidget* parent)
@@ -64,6 +66,7 @@ _PurchaseTab::_PurchaseTab(const GetSettingBool& getBool, QWidget* parent)
 _PosTab::_PosTab(const SettingsEnvironment& env, const GetSetting& get, const GetSettingBool& getBool, QWidget* parent)
     : QWidget(parent)
 {
+    using namespace trade_tabs;
     setObjectName(QStringLiteral("posTab"));
     m_state = new PosTabState(get, getBool, this);
     PosTabState* state = m_state;
@@ -157,6 +160,7 @@ void _PosTab::showWarehouses(std::vector<Warehouse> rows)
 
 void _PosTab::refresh()
 {
+    using namespace trade_tabs;
     m_maxDiscount->setVisible(m_state->fields().allowDiscount);
     showHint(m_discountHint, m_state->maxDiscountHint());
     showHint(m_taxHint, m_state->taxRateHint());

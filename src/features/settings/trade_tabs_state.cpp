@@ -3,12 +3,14 @@
 #include <cmath>
 
 namespace {
+namespace trade_tabs_state {
 
 QString onOff(bool on)
 {
     return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+} // namespace trade_tabs_state
 } // namespace
 
 PurchaseTabState::PurchaseTabState(GetSettingBool getBool, QObject* parent)
@@ -26,6 +28,7 @@ void PurchaseTabState::edit(const std::function<void(Fields&)>& change)
 
 QList<std::pair<QString, QString>> PurchaseTabState::settingsToSave() const
 {
+    using namespace trade_tabs_state;
     return {{QStringLiteral("purchase_default_to_transit"), onOff(m_fields.defaultToTransit)},
             {QStringLiteral("b2b_mode"), onOff(m_fields.b2b)}};
 }
@@ -71,6 +74,7 @@ QString PosTabState::saveRefusal() const
 
 QList<std::pair<QString, QString>> PosTabState::settingsToSave() const
 {
+    using namespace trade_tabs_state;
     return {
         {QStringLiteral("pos_default_payment"), m_fields.defaultPayment},
         {QStringLiteral("pos_allow_discount"), onOff(m_fields.allowDiscount)},

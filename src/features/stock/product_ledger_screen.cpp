@@ -19,6 +19,7 @@
 #include <algorithm>
 
 namespace {
+namespace product_ledger_screen {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
 const QString kAmber = cssHex(tone::warning);
@@ -51,6 +52,7 @@ QString rgbOf(unsigned int argb)
     return QColor::fromRgb(argb).name();
 }
 
+} // namespace product_ledger_screen
 } // namespace
 
 ProductLedgerScreen::ProductLedgerScreen(StockEnvironment env, QString productId, std::optional<QString> warehouseId,
@@ -59,6 +61,7 @@ ProductLedgerScreen::ProductLedgerScreen(StockEnvironment env, QString productId
     , m_env(std::move(env))
     , m_state(std::make_unique<ProductLedgerState>(m_env, std::move(productId), std::move(warehouseId)))
 {
+    using namespace product_ledger_screen;
     setObjectName(QStringLiteral("productLedgerScreen"));
     const ThemeColors colors = ThemeColors::of(this);
     auto* root = new QVBoxLayout(this);
@@ -157,6 +160,7 @@ void ProductLedgerScreen::pickDate(bool from)
 
 void ProductLedgerScreen::render()
 {
+    using namespace product_ledger_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const auto& product = m_state->product();
     if (m_subtitle) {
@@ -221,6 +225,7 @@ void ProductLedgerScreen::render()
 
 QWidget* ProductLedgerScreen::buildRow(const LedgerRow& row, QWidget* parent)
 {
+    using namespace product_ledger_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const auto& product = m_state->product();
     const auto& names = m_state->unitNames();
@@ -285,6 +290,7 @@ QWidget* ProductLedgerScreen::buildRow(const LedgerRow& row, QWidget* parent)
 
 void ProductLedgerScreen::appendRows()
 {
+    using namespace product_ledger_screen;
     const QList<LedgerRow>& rows = m_state->filtered();
     if (!m_rows || !m_table)
         return;
@@ -305,6 +311,7 @@ void ProductLedgerScreen::buildMoreWhenNearTheEnd()
 
 void ProductLedgerScreen::renderTable()
 {
+    using namespace product_ledger_screen;
     if (!m_tableScroll)
         return;
     const ThemeColors colors = ThemeColors::of(this);

@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace stock_adjustments_screen {
 
 const QColor kGreen(0x10, 0xB9, 0x81);
 const QColor kRed(0xEF, 0x44, 0x44);
@@ -111,6 +112,7 @@ QPushButton* greenButton(const QString& text, const QString& name, QWidget* pare
     return b;
 }
 
+} // namespace stock_adjustments_screen
 } // namespace
 
 AdjRow::AdjRow(const StockAdjustment& a, const QString& warehouseName, bool selected, const QColor& background,
@@ -119,6 +121,7 @@ AdjRow::AdjRow(const StockAdjustment& a, const QString& warehouseName, bool sele
     , m_background(background)
     , m_selected(selected)
 {
+    using namespace stock_adjustments_screen;
     setObjectName(QStringLiteral("adjRow"));
     setProperty("adjustmentId", a.id);
     setFixedHeight(34);
@@ -162,6 +165,7 @@ MobileAdjCard::MobileAdjCard(const StockAdjustment& a, const QString& warehouseN
                              QWidget* parent)
     : TapFrame(std::move(onTap), parent)
 {
+    using namespace stock_adjustments_screen;
     setObjectName(QStringLiteral("adjCard"));
     setProperty("adjustmentId", a.id);
     const ThemeColors colors = ThemeColors::of(parent);
@@ -216,6 +220,7 @@ void AdjustmentCreateForm::resizeEvent(QResizeEvent* event)
 
 void AdjustmentCreateForm::rebuild()
 {
+    using namespace stock_adjustments_screen;
     const ThemeColors colors = ThemeColors::of(this);
     if (m_body) {
         layout()->removeWidget(m_body);
@@ -348,6 +353,7 @@ void AdjustmentCreateForm::rebuild()
 
 QWidget* AdjustmentCreateForm::lineRow(int index, bool wide, QWidget* parent)
 {
+    using namespace stock_adjustments_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const AdjustmentFormLine& line = m_state.lines()[index];
     const bool decreasing = m_state.isDecreasing(line);
@@ -577,6 +583,7 @@ void StockAdjustmentsScreen::rebuild()
 
 QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
 {
+    using namespace stock_adjustments_screen;
     const ThemeColors colors = ThemeColors::of(this);
     ListFrameHeader parts;
     parts.name = m_compactToolbar ? QStringLiteral("adjToolbarCompact") : QStringLiteral("adjToolbarWide");
@@ -628,6 +635,7 @@ QWidget* StockAdjustmentsScreen::buildToolbar(QWidget* parent)
 
 QWidget* StockAdjustmentsScreen::buildStats(QWidget* parent)
 {
+    using namespace stock_adjustments_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const AdjustmentStats stats = m_state.stats();
     auto* row = new QWidget(parent);
@@ -660,6 +668,7 @@ QWidget* StockAdjustmentsScreen::buildStats(QWidget* parent)
 
 QWidget* StockAdjustmentsScreen::emptyOrLoading(QWidget* parent)
 {
+    using namespace stock_adjustments_screen;
     const ThemeColors colors = ThemeColors::of(this);
     auto* note = label(m_state.loading() ? QStringLiteral("…") : QStringLiteral("☑\n") + tr_("noStockAdjustmentsFound"), parent,
                        12, false, colors.muted);
@@ -670,6 +679,7 @@ QWidget* StockAdjustmentsScreen::emptyOrLoading(QWidget* parent)
 
 QWidget* StockAdjustmentsScreen::buildGrid(const PageSlice<StockAdjustment>& slice, QWidget* parent)
 {
+    using namespace stock_adjustments_screen;
     const ThemeColors colors = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("adjGrid"));
@@ -719,6 +729,7 @@ void StockAdjustmentsScreen::turnPage(int page)
 
 QWidget* StockAdjustmentsScreen::buildDetailPanel(QWidget* parent)
 {
+    using namespace stock_adjustments_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const StockAdjustment a = *m_state.selected();
     auto* panel = new QFrame(parent);

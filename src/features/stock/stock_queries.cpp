@@ -51,6 +51,7 @@ std::optional<WarehouseTransfer> findTransfer(AppDatabase& db, const QString& id
 }
 
 namespace {
+namespace stock_queries {
 
 // The range and the status; the warehouse is a branch of its own (see loadTransfersPage).
 ListWhere transfersWhere(const TransfersFilter& filter)
@@ -81,10 +82,12 @@ QString warehouseNameOf(const QList<Warehouse>& warehouses, const QString& id)
     return id;
 }
 
+} // namespace stock_queries
 } // namespace
 
 TransfersPage loadTransfersPage(AppDatabase& db, const TransfersFilter& filter, int page)
 {
+    using namespace stock_queries;
     TransfersPage result;
     const auto warehouses = allWarehouses(db);
     result.warehouses = QList<Warehouse>(warehouses.begin(), warehouses.end());
@@ -353,6 +356,7 @@ QString productQtyText(const std::optional<double>& quantity, const std::optiona
 // --- Goods in transit -------------------------------------------------------------------------
 
 namespace {
+namespace stock_queries {
 
 QString placeholders(qsizetype count)
 {
@@ -382,6 +386,7 @@ void appendUnique(QStringList& list, const QString& text)
         list << text;
 }
 
+} // namespace stock_queries
 } // namespace
 
 QStringList transitSearchTokens(const QString& text)
@@ -395,6 +400,7 @@ QStringList transitSearchTokens(const QString& text)
 
 std::pair<SqlArgs, QString> _searchWhere(const QStringList& tokens)
 {
+    using namespace stock_queries;
     if (tokens.isEmpty())
         return {};
     SqlArgs args;
@@ -410,6 +416,7 @@ std::pair<SqlArgs, QString> _searchWhere(const QStringList& tokens)
 
 TransitListPage loadTransitPage(AppDatabase& db, int pageIndex, const QString& search)
 {
+    using namespace stock_queries;
     const auto [args, where] = _searchWhere(transitSearchTokens(search));
     TransitListPage page;
     const SqlResult counted = db.customSelect(QStringLiteral("SELECT COUNT(*) AS c FROM transits t ") + where, args);
@@ -545,6 +552,7 @@ std::optional<Product> productRow(AppDatabase& db, const QString& productId)
 
 ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, const std::optional<QString>& warehouseId)
 {
+    using namespace stock_queries;
     ProductLedgerData data;
     data.product = db.products().findByKey(productId);
     if (!data.product)
@@ -591,6 +599,7 @@ ProductLedgerData loadProductLedger(AppDatabase& db, const QString& productId, c
 }
 
 namespace {
+namespace stock_queries {
 
 ListWhere adjustmentsWhere(const StockAdjustmentsFilter& filter, bool withSearch)
 {
@@ -608,10 +617,12 @@ ListWhere adjustmentsWhere(const StockAdjustmentsFilter& filter, bool withSearch
     return w;
 }
 
+} // namespace stock_queries
 } // namespace
 
 StockAdjustmentsPage loadStockAdjustmentsPage(AppDatabase& db, const StockAdjustmentsFilter& filter, int page)
 {
+    using namespace stock_queries;
     StockAdjustmentsPage result;
     const ListWhere w = adjustmentsWhere(filter, true);
     SqlArgs statsArgs{QStringLiteral("cancelled"), QStringLiteral("damage"), QStringLiteral("cancelled")};

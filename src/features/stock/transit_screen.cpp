@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace transit_screen {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
 
@@ -91,6 +92,7 @@ private:
     std::function<void()> m_onTap;
 };
 
+} // namespace transit_screen
 } // namespace
 
 TransitScreen::TransitScreen(StockEnvironment env, QWidget* parent)
@@ -200,6 +202,7 @@ void TransitScreen::onStateChanged(TransitScreenState::Change change)
 
 void TransitScreen::buildPage()
 {
+    using namespace transit_screen;
     const ThemeColors colors = ThemeColors::of(this);
     m_page = new QWidget(this);
     m_page->setObjectName(QStringLiteral("transitPage"));
@@ -281,6 +284,7 @@ void TransitScreen::buildPage()
 
 void TransitScreen::renderInvoices()
 {
+    using namespace transit_screen;
     if (!m_invoiceRows || !m_supplier)
         return;
     const ThemeColors colors = ThemeColors::of(this);
@@ -336,6 +340,7 @@ void TransitScreen::renderInvoices()
 
 void TransitScreen::renderItems()
 {
+    using namespace transit_screen;
     if (!m_itemsCard)
         return;
     const bool any = !m_state->items().isEmpty();
@@ -475,6 +480,7 @@ void TransitScreen::refreshFigures()
 
 void TransitScreen::buildExpenseEntry(QWidget* host)
 {
+    using namespace transit_screen;
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -658,6 +664,7 @@ void TransitScreen::refreshExpenseEntry()
 
 void TransitScreen::renderExpenseList()
 {
+    using namespace transit_screen;
     if (!m_expenseRows)
         return;
     while (QLayoutItem* item = m_expenseRows->takeAt(0)) {

@@ -33,6 +33,7 @@
 #include <algorithm>
 
 namespace {
+namespace warehouse_transfers_screen {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
 
@@ -111,6 +112,7 @@ QString dayText(const std::optional<QDate>& day)
     return day ? day->toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral("—");
 }
 
+} // namespace warehouse_transfers_screen
 } // namespace
 
 NumInput::NumInput(double initial, std::function<void(const QString& text)> onChanged, QWidget* parent)
@@ -205,6 +207,7 @@ void WarehouseTransfersScreen::resizeEvent(QResizeEvent* event)
 
 void WarehouseTransfersScreen::rebuild()
 {
+    using namespace warehouse_transfers_screen;
     QVBoxLayout* content
         = m_frame->beginContent(m_state.narrow() ? QStringLiteral("transfersNarrow") : QStringLiteral("transfersWide"));
     m_body = content->parentWidget();
@@ -244,6 +247,7 @@ void WarehouseTransfersScreen::rebuild()
 
 QWidget* WarehouseTransfersScreen::buildLeft(bool narrow)
 {
+    using namespace warehouse_transfers_screen;
     const ThemeColors colors = ThemeColors::of(this);
     QFrame* panel = borderedBox(QStringLiteral("transferListPanel"), colors, m_body);
     if (!narrow)
@@ -288,6 +292,7 @@ QWidget* WarehouseTransfersScreen::buildLeft(bool narrow)
 
 QPushButton* WarehouseTransfersScreen::dateButton(const std::optional<QDate>& day, QWidget* parent)
 {
+    using namespace warehouse_transfers_screen;
     auto* button = new QPushButton(dayText(day), parent);
     button->setFlat(true);
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; color: %1; }")
@@ -297,6 +302,7 @@ QPushButton* WarehouseTransfersScreen::dateButton(const std::optional<QDate>& da
 
 QWidget* WarehouseTransfersScreen::buildFilters(QWidget* parent)
 {
+    using namespace warehouse_transfers_screen;
     const ThemeColors colors = ThemeColors::of(this);
     auto* block = new QFrame(parent);
     block->setObjectName(QStringLiteral("transferFilters"));
@@ -372,6 +378,7 @@ QWidget* WarehouseTransfersScreen::buildFilters(QWidget* parent)
 
 void WarehouseTransfersScreen::rebuildList()
 {
+    using namespace warehouse_transfers_screen;
     if (!m_listLayout)
         return;
     clearLayout(m_listLayout);
@@ -439,6 +446,7 @@ void WarehouseTransfersScreen::rebuildList()
 
 QWidget* WarehouseTransfersScreen::centredNote(const QString& text, const QString& name, QWidget* parent)
 {
+    using namespace warehouse_transfers_screen;
     auto* note = label(text, parent, 12, false, ThemeColors::of(this).muted.name());
     note->setObjectName(name);
     note->setAlignment(Qt::AlignCenter);
@@ -448,6 +456,7 @@ QWidget* WarehouseTransfersScreen::centredNote(const QString& text, const QStrin
 
 void WarehouseTransfersScreen::rebuildRight()
 {
+    using namespace warehouse_transfers_screen;
     if (!m_rightLayout)
         return;
     clearLayout(m_rightLayout);
@@ -482,6 +491,7 @@ void WarehouseTransfersScreen::rebuildRight()
 
 QWidget* WarehouseTransfersScreen::buildDetail(QWidget* parent)
 {
+    using namespace warehouse_transfers_screen;
     const ThemeColors colors = ThemeColors::of(this);
     const WarehouseTransfer transfer = *m_state.selected();
     QFrame* box = borderedBox(QStringLiteral("transferDetail"), colors, parent);
@@ -601,6 +611,7 @@ QWidget* WarehouseTransfersScreen::buildDetail(QWidget* parent)
 
 QWidget* WarehouseTransfersScreen::buildCreateForm(QWidget* parent)
 {
+    using namespace warehouse_transfers_screen;
     const ThemeColors colors = ThemeColors::of(this);
     QFrame* box = borderedBox(QStringLiteral("transferCreateForm"), colors, parent);
     auto* column = new QVBoxLayout(box);
@@ -724,6 +735,7 @@ QWidget* WarehouseTransfersScreen::buildCreateForm(QWidget* parent)
 
 void WarehouseTransfersScreen::refillResults()
 {
+    using namespace warehouse_transfers_screen;
     if (!m_resultsBox)
         return;
     QLayout* layout = m_resultsBox->layout();
@@ -746,6 +758,7 @@ void WarehouseTransfersScreen::refillResults()
 
 void WarehouseTransfersScreen::refillLines()
 {
+    using namespace warehouse_transfers_screen;
     if (!m_linesBox)
         return;
     QLayout* layout = m_linesBox->layout();
@@ -814,6 +827,7 @@ void WarehouseTransfersScreen::refillLines()
 
 void WarehouseTransfersScreen::reload()
 {
+    using namespace warehouse_transfers_screen;
     if (!m_db)
         return;
     m_reader->load(m_state.filter(), m_state.pageToLoad(), loadTransfersPage, [this](TransfersPage page) {

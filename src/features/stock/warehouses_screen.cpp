@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace warehouses_screen {
 
 const QString kGreen = themedSheet(QStringLiteral("@accent"));
 
@@ -81,11 +82,13 @@ void addCell(QHBoxLayout* row, QWidget* cell, int weight, int fixedWidth = 0)
     }
 }
 
+} // namespace warehouses_screen
 } // namespace
 
 WHHeaderRow::WHHeaderRow(const QSet<QString>& hidden, QWidget* parent)
     : QFrame(parent)
 {
+    using namespace warehouses_screen;
     setObjectName(QStringLiteral("whHeaderRow"));
     const ThemeColors colors = ThemeColors::of(parent);
     setFixedHeight(28);
@@ -117,6 +120,7 @@ WHDataRow::WHDataRow(const Warehouse& warehouse, int number, const QColor& backg
     , m_background(background)
     , m_selected(selected)
 {
+    using namespace warehouses_screen;
     setObjectName(QStringLiteral("whDataRow"));
     setFixedHeight(32);
     const ThemeColors colors = ThemeColors::of(parent);
@@ -174,6 +178,7 @@ WarehouseMobileCard::WarehouseMobileCard(const Warehouse& warehouse, bool select
     : TapFrame(std::move(onTap), parent)
     , m_id(warehouse.id)
 {
+    using namespace warehouses_screen;
     setObjectName(QStringLiteral("warehouseCard"));
     const ThemeColors colors = ThemeColors::of(parent);
     setStyleSheet(QStringLiteral("QFrame#warehouseCard { background: %1; border-bottom: 1px solid %2; }")
@@ -209,6 +214,7 @@ StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions
     , m_state(state)
     , m_actions(std::move(actions))
 {
+    using namespace warehouses_screen;
     setObjectName(QStringLiteral("stockPanel"));
     const ThemeColors colors = ThemeColors::of(parent);
     const Warehouse& warehouse = *state.selected();
@@ -277,6 +283,7 @@ StockPanel::StockPanel(const WarehousesScreenState& state, bool canEdit, Actions
 
 void StockPanel::refillRows()
 {
+    using namespace warehouses_screen;
     clearLayout(m_rows);
     QWidget* body = m_rows->parentWidget();
     const ThemeColors colors = ThemeColors::of(this);
@@ -331,6 +338,7 @@ WHForm::WHForm(WarehousesScreenState& state, std::function<void()> onSave, std::
     : QFrame(parent)
     , m_state(state)
 {
+    using namespace warehouses_screen;
     setObjectName(QStringLiteral("warehouseForm"));
     const ThemeColors colors = ThemeColors::of(parent);
     auto* column = new QVBoxLayout(this);
@@ -540,6 +548,7 @@ void WarehousesScreen::reload()
 
 QWidget* WarehousesScreen::emptyState(QWidget* parent)
 {
+    using namespace warehouses_screen;
     const ThemeColors colors = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("warehousesEmpty"));
@@ -561,6 +570,7 @@ QWidget* WarehousesScreen::emptyState(QWidget* parent)
 
 QWidget* WarehousesScreen::buildGrid(const PageSlice<Warehouse>& slice, QWidget* parent)
 {
+    using namespace warehouses_screen;
     const ThemeColors colors = ThemeColors::of(this);
     auto* box = new QFrame(parent);
     box->setObjectName(QStringLiteral("warehouseGrid"));

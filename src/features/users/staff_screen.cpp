@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace staff_screen {
 
 const QString kStaffModule = QStringLiteral("staff.users");
 
@@ -52,13 +53,14 @@ QLabel* cell(const QString& text, QWidget* parent, int width = 0)
     return label;
 }
 
+} // namespace staff_screen
 } // namespace
 
 StaffScreen::StaffScreen(UsersEnvironment env, OnExported onExported, QWidget* parent)
     : QWidget(parent)
     , m_env(std::move(env))
     , m_onExported(std::move(onExported))
-    , m_rights(m_env.permissions, kStaffModule)
+    , m_rights(m_env.permissions, staff_screen::kStaffModule)
 {
     setObjectName(QStringLiteral("staffScreen"));
     try {
@@ -245,6 +247,7 @@ void StaffScreen::render()
 
 void StaffScreen::renderRows()
 {
+    using namespace staff_screen;
     auto* headerLayout = m_headerRow->layout();
     while (QLayoutItem* item = headerLayout->takeAt(0)) {
         delete item->widget();
@@ -309,6 +312,7 @@ void StaffScreen::renderRows()
 
 QWidget* StaffScreen::tableRow(const User& user, int rowNumber, bool odd, QWidget* parent)
 {
+    using namespace staff_screen;
     const bool selected = m_state->form().editingUser && m_state->form().editingUser->id == user.id;
     auto* row = new QPushButton(parent);
     row->setObjectName(QStringLiteral("row_") + QString::number(rowNumber));

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace sync_notifier {
 
 const char* const kTag = "Sync";
 
@@ -63,11 +64,13 @@ std::vector<Envelope> readPage(const QJsonArray& changes)
     return page;
 }
 
+} // namespace sync_notifier
 } // namespace
 
 int SyncNotifier::applyChanges(AppDatabase& db, const QJsonArray& changes, const QString& tenantId,
                                const PulledApplyOptions& options, const std::function<void()>& withPage)
 {
+    using namespace sync_notifier;
     // A row stored without a tenant would belong to no one on this device.
     if (tenantId.isEmpty())
         throw std::invalid_argument("Pulled changes were refused: this device has no tenant id yet.");

@@ -19,6 +19,7 @@
 #include <algorithm>
 
 namespace {
+namespace report_filter_dropdown {
 
 constexpr int kPillHeight = 36;
 constexpr int kPillMaxWidth = 220;
@@ -92,6 +93,7 @@ std::optional<ReportFilterDropdownState::Key> keyOf(const QKeyEvent* event)
     }
 }
 
+} // namespace report_filter_dropdown
 } // namespace
 
 ReportFilterDropdown::ReportFilterDropdown(QString label, std::optional<QString> value, QList<ReportFilterOption> options,
@@ -100,6 +102,7 @@ ReportFilterDropdown::ReportFilterDropdown(QString label, std::optional<QString>
     , m_label(std::move(label))
     , m_onChanged(std::move(onChanged))
 {
+    using namespace report_filter_dropdown;
     m_state.setValue(std::move(value));
     m_state.setOptions(std::move(options));
     m_state.setSearchable(searchable);
@@ -142,6 +145,7 @@ void ReportFilterDropdown::setLabel(QString label)
 
 QSize ReportFilterDropdown::sizeHint() const
 {
+    using namespace report_filter_dropdown;
     const QFontMetrics metrics(reportFont(this, 12.5, 600));
     // A few pixels of slack: shaped text may measure a little wider when drawn.
     const int content = kFilterIcon + 6 + metrics.horizontalAdvance(pillText()) + 4 + kArrowIcon;
@@ -150,6 +154,7 @@ QSize ReportFilterDropdown::sizeHint() const
 
 void ReportFilterDropdown::paintEvent(QPaintEvent*)
 {
+    using namespace report_filter_dropdown;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ThemeColors colors = ThemeColors::of(this);
@@ -208,6 +213,7 @@ bool ReportFilterDropdown::eventFilter(QObject* watched, QEvent* event)
 
 bool ReportFilterDropdown::_onKey(QKeyEvent* event)
 {
+    using namespace report_filter_dropdown;
     const std::optional<ReportFilterDropdownState::Key> key = keyOf(event);
     if (!key)
         return false;
@@ -258,6 +264,7 @@ void ReportFilterDropdown::_open()
 
 void ReportFilterDropdown::_buildOverlay()
 {
+    using namespace report_filter_dropdown;
     m_panel = new FloatingPanel(this, height() + kPanelGap);
     m_panel->setPanelWidth(m_state.panelWidth());
     m_panel->setRightAnchored(m_state.rightAnchored());
@@ -316,6 +323,7 @@ void ReportFilterDropdown::_buildOverlay()
 
 void ReportFilterDropdown::renderRows()
 {
+    using namespace report_filter_dropdown;
     if (!m_list)
         return;
     m_list->clear();
@@ -333,6 +341,7 @@ void ReportFilterDropdown::renderRows()
 
 void ReportFilterDropdown::fitPanel()
 {
+    using namespace report_filter_dropdown;
     if (!m_panel)
         return;
     // The list shrinks to its rows and gives up what the whole panel has beyond 300.

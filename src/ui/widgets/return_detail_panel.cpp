@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace return_detail_panel {
 
 using ReturnRole = returnDetail::Role;
 
@@ -104,10 +105,12 @@ QHBoxLayout* summaryRow(QWidget* parent, const QString& caption, const QString& 
     return h;
 }
 
+} // namespace return_detail_panel
 } // namespace
 
-QColor returnRoleColour(ReturnRole role, const QWidget* widget)
+QColor returnRoleColour(return_detail_panel::ReturnRole role, const QWidget* widget)
 {
+    using namespace return_detail_panel;
     const ThemeColors colours = ThemeColors::of(widget);
     const ReturnColors roles = ReturnColors::of(isDark(widget));
     switch (role) {
@@ -127,6 +130,7 @@ QColor returnRoleColour(ReturnRole role, const QWidget* widget)
 
 QLabel* returnStatusBadge(const QString& status, QWidget* parent)
 {
+    using namespace return_detail_panel;
     const returnDetail::Badge badge = returnDetail::badgeOf(status);
     const QColor colour = returnRoleColour(badge.role, parent);
     auto* chip = new QLabel(badge.text, parent);
@@ -142,6 +146,7 @@ QLabel* returnStatusBadge(const QString& status, QWidget* parent)
 ReturnDetailPanel::ReturnDetailPanel(Input input, QWidget* parent)
     : QFrame(parent)
 {
+    using namespace return_detail_panel;
     setObjectName(QStringLiteral("returnDetailPanel"));
     const ThemeColors colours = ThemeColors::of(this);
     setStyleSheet(boxSheet(objectName(), colours.surface, colours.border));
@@ -251,6 +256,7 @@ ReturnInvoicePreview::ReturnInvoicePreview(ReturnsKind kind, const QString& symb
                                            const std::vector<ReturnItemRow>& items, QWidget* parent)
     : QFrame(parent)
 {
+    using namespace return_detail_panel;
     setObjectName(QStringLiteral("returnInvoicePreview"));
     const ThemeColors colours = ThemeColors::of(this);
     setStyleSheet(boxSheet(objectName(), colours.surface, colours.border));

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace returns_list_view {
 
 constexpr int kMargin = 16;
 constexpr int kTableMinWidth = breakpoint::wide;
@@ -96,6 +97,7 @@ private:
     }
 };
 
+} // namespace returns_list_view
 } // namespace
 
 ReturnsListView::ReturnsListView(ReturnsListEnvironment env, ReturnsListLook look, QWidget* parent)
@@ -105,6 +107,7 @@ ReturnsListView::ReturnsListView(ReturnsListEnvironment env, ReturnsListLook loo
     , m_rights(m_env.permissions, m_look.module)
     , m_state(std::make_unique<ReturnsListState>(m_look.kind))
 {
+    using namespace returns_list_view;
     setObjectName(m_look.name);
     m_db = m_env.openDatabase();
     m_frame = std::make_unique<ListFrame>(this, QStringLiteral("returnsSearch"), QString());
@@ -208,6 +211,7 @@ void ReturnsListView::closeDetail()
 
 void ReturnsListView::cancelReturn()
 {
+    using namespace returns_list_view;
     if (!m_state->selected() || m_state->cancelling() || !m_db)
         return;
     const ReturnRow row = *m_state->selected();
@@ -247,6 +251,7 @@ void ReturnsListView::newReturn()
 
 void ReturnsListView::resizeEvent(QResizeEvent* event)
 {
+    using namespace returns_list_view;
     QWidget::resizeEvent(event);
     const int width = event->size().width() - 2 * kMargin;
     const bool wide = width >= breakpoint::medium;
@@ -260,6 +265,7 @@ void ReturnsListView::resizeEvent(QResizeEvent* event)
 
 int ReturnsListView::contentWidth() const
 {
+    using namespace returns_list_view;
     return width() - 2 * kMargin;
 }
 
@@ -290,6 +296,7 @@ void ReturnsListView::render()
 
 QWidget* ReturnsListView::header(QWidget* parent)
 {
+    using namespace returns_list_view;
     const ThemeColors c = ThemeColors::of(this);
     const ReturnColors roles = ReturnColors::of(c == ThemeColors::dark());
     auto* heading = new QWidget(parent);
@@ -343,6 +350,7 @@ QWidget* ReturnsListView::header(QWidget* parent)
 
 QWidget* ReturnsListView::figures(QWidget* parent)
 {
+    using namespace returns_list_view;
     const ThemeColors c = ThemeColors::of(this);
     const ReturnColors roles = ReturnColors::of(c == ThemeColors::dark());
     auto* box = new QWidget(parent);
@@ -378,6 +386,7 @@ QWidget* ReturnsListView::figures(QWidget* parent)
 
 QWidget* ReturnsListView::filterBar(QWidget* parent)
 {
+    using namespace returns_list_view;
     const ThemeColors c = ThemeColors::of(this);
     const ReturnColors roles = ReturnColors::of(c == ThemeColors::dark());
     auto* bar = new QFrame(parent);
@@ -450,6 +459,7 @@ QWidget* ReturnsListView::filterBar(QWidget* parent)
 
 QWidget* ReturnsListView::table(QWidget* parent)
 {
+    using namespace returns_list_view;
     const ThemeColors c = ThemeColors::of(this);
     const ReturnColors roles = ReturnColors::of(c == ThemeColors::dark());
     auto* frame = new QFrame(parent);
@@ -562,6 +572,7 @@ QWidget* ReturnsListView::table(QWidget* parent)
 
 QWidget* ReturnsListView::detail(QWidget* parent)
 {
+    using namespace returns_list_view;
     auto* area = new QWidget(parent);
     area->setObjectName(QStringLiteral("returnDetailArea"));
     auto* h = new QHBoxLayout(area);

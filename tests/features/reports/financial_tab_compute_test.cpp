@@ -1,4 +1,4 @@
-#include "features/reports/financial_ledger_tabs.h"
+#include "features/reports/financial_ledger_queries.h"
 
 #include "financial_reports_test_support.h"
 

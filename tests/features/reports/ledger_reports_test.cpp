@@ -10,7 +10,7 @@
 #include "database/app_database.h"
 #include "domain/reports/report_csv.h"
 #include "features/reports/expense_report_view.h"
-#include "features/reports/financial_ledger_tabs.h"
+#include "features/reports/financial_ledger_queries.h"
 #include "features/reports/fx_gain_loss_view.h"
 #include "features/reports/general_ledger_view.h"
 #include "features/reports/sort_direction_button.h"

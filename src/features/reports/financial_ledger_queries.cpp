@@ -1,4 +1,4 @@
-#include "features/reports/financial_ledger_tabs.h"
+#include "features/reports/financial_ledger_queries.h"
 
 #include "database/app_database.h"
 #include "domain/reports/ledger_report_tables.h"
