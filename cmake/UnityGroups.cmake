@@ -76,6 +76,7 @@ kestrovan_unity_group(catalogue_state 0
 kestrovan_unity_group(catalogue_tests 0
   tests/features/catalogue/products_query_test.cpp
   tests/features/catalogue/products_state_test.cpp
+  tests/features/catalogue/product_export_test.cpp
   tests/features/catalogue/bulk_import_dialog_test.cpp
   tests/features/catalogue/products_screen_test.cpp
   tests/features/catalogue/products_frame_test.cpp
@@ -139,10 +140,11 @@ kestrovan_unity_group(core_utils_tests 2
   tests/ui/state/barcode_scanner_test.cpp)
 kestrovan_unity_group(core_utils_tests 3
   tests/ui/state/currency_ledger_card_state_test.cpp
-  tests/ui/state/report_filter_dropdown_state_test.cpp)
-kestrovan_unity_group(core_utils_tests 4
-  tests/ui/state/report_controls_state_test.cpp
+  tests/ui/state/document_editor_state_test.cpp
   tests/ui/state/report_tab_declaration_test.cpp)
+kestrovan_unity_group(core_utils_tests 4
+  tests/ui/state/report_filter_dropdown_state_test.cpp
+  tests/ui/state/report_controls_state_test.cpp)
 kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/notification_test.cpp
   tests/ui/widgets/list_controls_test.cpp
@@ -164,6 +166,7 @@ kestrovan_unity_group(core_widgets_tests 1
   tests/ui/widgets/date_widgets_test.cpp
   tests/ui/widgets/currency_ledger_card_test.cpp
   tests/ui/widgets/bar_chart_widget_test.cpp
+  tests/ui/splash/splash_screen_test.cpp
   tests/ui/widgets/report_filter_dropdown_test.cpp
   tests/ui/widgets/report_table_test.cpp
   tests/ui/widgets/report_column_filter_test.cpp)
@@ -207,9 +210,10 @@ kestrovan_unity_group(database_tests 0
   tests/database/deferred_insert_test.cpp
   tests/database/account_list_counts_test.cpp
   tests/database/invoice_day_counts_test.cpp
-  tests/database/journal_entry_sides_test.cpp)
+  tests/database/return_day_counts_test.cpp)
 kestrovan_unity_group(database_tests 1
   tests/database/product_last_moves_test.cpp
+  tests/database/journal_entry_sides_test.cpp
   tests/database/purchase_line_day_totals_test.cpp
   tests/database/sales_kept_totals_test.cpp
   tests/database/sales_day_slice_totals_test.cpp
@@ -356,7 +360,10 @@ kestrovan_unity_group(domain_tests 5
   tests/domain/reports/purchase_report_queries_test.cpp
   tests/domain/reports/purchase_product_reports_test.cpp
   tests/domain/reports/hr_report_queries_test.cpp
-  tests/domain/reports/hr_leave_benefit_reports_test.cpp)
+  tests/domain/reports/hr_leave_benefit_reports_test.cpp
+  tests/domain/reports/inventory_report_queries_test.cpp
+  tests/domain/reports/production_report_queries_test.cpp
+  tests/domain/stock/product_search_test.cpp)
 kestrovan_unity_group(domain_tests 6
   tests/domain/production/production_formula_test.cpp
   tests/domain/production/auto_production_post_test.cpp
@@ -467,6 +474,7 @@ kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/attendance_sheet_test.cpp
   tests/features/hr/loans_test.cpp
   tests/features/hr/generate_payroll_state_test.cpp
+  tests/features/hr/payroll_list_test.cpp
   tests/features/hr/leave_forms_state_test.cpp
   tests/features/hr/hr_controls_test.cpp
   tests/features/hr/hr_screens_test.cpp
@@ -476,10 +484,10 @@ kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/loans_screens_test.cpp
   tests/features/hr/salary_tax_tab_test.cpp
   tests/features/hr/payroll_tab_test.cpp
-  tests/features/hr/leave_tabs_test.cpp
-  tests/features/hr/payroll_pay_dialog_test.cpp)
+  tests/features/hr/leave_tabs_test.cpp)
 kestrovan_unity_group(hr_gui_tests 1
   tests/features/hr/payroll_detail_state_test.cpp
+  tests/features/hr/payroll_pay_dialog_test.cpp
   tests/features/hr/payroll_detail_page_test.cpp
   tests/features/hr/advances_tab_test.cpp)
 kestrovan_unity_group(hr_state 0
@@ -1189,6 +1197,7 @@ kestrovan_unity_group(parties_tests 0
   tests/features/parties/account_page_test.cpp
   tests/features/parties/account_dialogs_test.cpp
   tests/features/parties/accounts_list_pdf_test.cpp
+  tests/features/parties/balance_statement_test.cpp
   tests/features/parties/party_money_state_test.cpp
   tests/features/parties/party_money_screen_test.cpp)
 kestrovan_unity_group(parties_ui 0
@@ -1322,9 +1331,10 @@ kestrovan_unity_group(purchases_ui 1
   src/features/purchases/purchases_screen.cpp
   src/features/purchases/purchases_screens.cpp)
 kestrovan_unity_group(report_screens_tests 0
-  tests/features/reports/ar_ap_reports_screen_test.cpp
+  tests/features/reports/purchase_reports_screen_test.cpp
   tests/features/reports/report_cost_visibility_test.cpp
   tests/features/reports/expense_reports_screen_test.cpp
+  tests/features/reports/production_reports_screen_test.cpp
   tests/features/reports/hr_attendance_reports_screen_test.cpp
   tests/features/reports/hr_leave_benefit_reports_screen_test.cpp
   tests/features/reports/hr_workforce_reports_test.cpp)
@@ -1518,6 +1528,7 @@ kestrovan_unity_group(settings_ui 1
   src/features/settings/settings_option_card.cpp
   src/features/settings/translation_editor_screen.cpp)
 kestrovan_unity_group(shareholders_gui_tests 0
+  tests/features/shareholders/shareholder_entry_state_test.cpp
   tests/features/shareholders/distribution_and_income_state_test.cpp
   tests/features/shareholders/shareholders_hub_test.cpp
   tests/features/shareholders/distribution_and_income_tabs_test.cpp)
@@ -1604,7 +1615,8 @@ kestrovan_unity_group(sync_apply_tests 1
   tests/platform/sync/pulled_closed_year_test.cpp
   tests/platform/sync/pulled_fuzz_test.cpp
   tests/platform/sync/pulled_round_trip_test.cpp
-  tests/platform/sync/pulled_wire_round_trip_test.cpp)
+  tests/platform/sync/pulled_wire_round_trip_test.cpp
+  tests/platform/sync/sync_controller_test.cpp)
 kestrovan_unity_group(sync_apply_tests 2
   tests/platform/sync/sync_worker_test.cpp
   tests/platform/sync/sync_pull_test.cpp

@@ -8,6 +8,8 @@
 
 #include <random>
 
+namespace return_day_counts_test {
+
 namespace {
 
 // The kept per-day counts of both returns books against a recount of the returns themselves,
@@ -186,3 +188,5 @@ TEST_F(ReturnDayCountsTest, ABackwardWindowCountsNothing)
 }
 
 } // namespace
+
+} // namespace return_day_counts_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace report_fiscal_year_range_test {
+
 namespace {
 
 FiscalYear yearOf(const char* id, int startYear, bool closed = false)
@@ -111,3 +113,5 @@ TEST(FiscalYearDefaultRange, NoWorkingYearSetsNothing)
 }
 
 } // namespace
+
+} // namespace report_fiscal_year_range_test

@@ -15,6 +15,8 @@
 #include <map>
 #include <tuple>
 
+namespace inventory_report_queries_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -408,3 +410,5 @@ TEST_F(InventoryReportQueriesTest, TheStatusRuleReadsAlikeInSqlAndInCode)
 }
 
 } // namespace
+
+} // namespace inventory_report_queries_test

@@ -10,6 +10,8 @@
 
 #include <tuple>
 
+namespace production_report_queries_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -499,3 +501,5 @@ TEST_F(ProductionReportQueriesTest, ChoicesAreTheTenantsWithRunsNewestFirst)
 }
 
 } // namespace
+
+} // namespace production_report_queries_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace product_search_test {
+
 namespace {
 
 Product product(const char* name, std::optional<QString> sku = {}, std::optional<QString> barcode = {})
@@ -141,3 +143,5 @@ TEST(ProductSearch, ASearchCutIntoPartsFindsWhatOnePassFinds)
 }
 
 } // namespace
+
+} // namespace product_search_test

@@ -11,6 +11,8 @@
 
 #include <map>
 
+namespace product_export_test {
+
 namespace {
 
 struct Prefs {
@@ -197,3 +199,5 @@ TEST_F(CsvSave, WritesTheMarkAppendsTheExtensionAndReportsCancelAndFailure)
 }
 
 } // namespace
+
+} // namespace product_export_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace payroll_list_test {
+
 namespace {
 
 const QString tenant = QStringLiteral("tenant-a");
@@ -114,3 +116,5 @@ TEST_F(PayrollListTest, TheFilterTheSearchAndThePageAreReadInSql)
 }
 
 } // namespace
+
+} // namespace payroll_list_test

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+namespace balance_statement_test {
+
 namespace {
 
 // The darkest pixel's colour in the box.
@@ -263,3 +265,5 @@ TEST_F(BalanceStatementTest, ThePreviewOffersLanguagesAndSharesAnA4Copy)
 }
 
 } // namespace
+
+} // namespace balance_statement_test

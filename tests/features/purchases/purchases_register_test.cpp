@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace purchases_register_test {
+
 namespace {
 
 PermissionMap rightsOf(const char* actions)
@@ -368,3 +370,5 @@ TEST_F(PurchasesListTest, FromTheHubANewPurchaseIsSavedListedShownPrintedAndDele
     EXPECT_EQ(list->findChild<PurchaseDetailPanel*>(), nullptr);
     EXPECT_TRUE(gridRows(*list).isEmpty());
 }
+
+} // namespace purchases_register_test

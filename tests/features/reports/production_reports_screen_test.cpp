@@ -29,6 +29,8 @@
 
 #include <memory>
 
+namespace production_reports_screen_test {
+
 namespace {
 
 qint64 at(int month, int dayOfMonth, int hour = 10)
@@ -335,3 +337,5 @@ TEST(ProductionCostTiles, TheGrossProfitTileTurnsRedOnlyBelowZero)
 }
 
 } // namespace
+
+} // namespace production_reports_screen_test

@@ -23,6 +23,8 @@
 
 #include <stdexcept>
 
+namespace purchase_reports_screen_test {
+
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
@@ -339,3 +341,5 @@ TEST_F(PurchaseReportsScreenTest, TheProductTabsHideTheirCategoryColumnWhileCate
 }
 
 } // namespace
+
+} // namespace purchase_reports_screen_test

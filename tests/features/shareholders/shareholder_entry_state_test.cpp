@@ -6,6 +6,8 @@
 #include "features/shareholders/shareholders_queries.h"
 #include "money_fixture.h"
 
+namespace shareholder_entry_state_test {
+
 namespace {
 
 using Kind = ShareholderEntryState::Kind;
@@ -297,3 +299,5 @@ TEST_F(ShareholderEntryStateTest, EntriesListPagesNamesAndDistributions)
 }
 
 } // namespace
+
+} // namespace shareholder_entry_state_test

@@ -18,6 +18,8 @@
 #include <future>
 #include <mutex>
 
+namespace sync_controller_test {
+
 namespace {
 
 // A worker the test plays: it sees the boot record and the commands, and the test decides
@@ -667,3 +669,5 @@ TEST_F(SyncControllerThreadTest, AWorkerStuckInATransactionIsLetGoAndItsWritesRo
 }
 
 } // namespace
+
+} // namespace sync_controller_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace splash_screen_test {
+
 namespace {
 
 QList<InitStep> stepsDone(int count)
@@ -116,3 +118,5 @@ TEST(SplashScreen, AnEmptyStepListReadsZeroOfZero)
     EXPECT_EQ(label(splash, "splashCount"), "0 of 0 tasks");
     EXPECT_EQ(label(splash, "splashPercent"), "0%");
 }
+
+} // namespace splash_screen_test

@@ -12,6 +12,8 @@
 
 #include <stdexcept>
 
+namespace document_editor_state_test {
+
 namespace {
 
 const QString tenant = QStringLiteral("tenant-a");
@@ -232,3 +234,5 @@ TEST_F(DocumentEditorStateTest, AFailedWriteGivesTheEntriesBackAndIsTold)
 }
 
 } // namespace
+
+} // namespace document_editor_state_test
