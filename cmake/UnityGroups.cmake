@@ -1434,6 +1434,7 @@ kestrovan_unity_group(sales_ui 0
   src/features/sales/sales_returns_screen.cpp)
 kestrovan_unity_group(sales_ui 1
   src/features/sales/estimate_create_view.cpp
+  src/features/sales/estimate_line_grid.cpp
   src/features/sales/estimates_screen.cpp
   src/features/sales/invoice_print_screen.cpp
   src/features/sales/sale_create_screen.cpp
@@ -1445,6 +1446,9 @@ kestrovan_unity_group(sales_ui 1
   src/features/sales/sales_rows.cpp
   src/features/sales/sales_screen.cpp
   src/features/sales/sales_screens.cpp)
+kestrovan_unity_group(sales_ui 2
+  src/features/sales/sale_detail_screen.cpp
+  src/features/sales/sale_line_grid.cpp)
 kestrovan_unity_group(second_desk_tests 0
   tests/platform/lan/second_desk_test.cpp
   tests/platform/lan/second_desk_writes_test.cpp)

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 namespace {
+namespace estimate_line_grid {
 
 using Cell = EstimateCreateViewState::Cell;
 
@@ -31,10 +32,11 @@ int cellNumber(Cell cell)
     return static_cast<int>(cell);
 }
 
+} // namespace estimate_line_grid
 } // namespace
 
 EstimateLineGrid::EstimateLineGrid(EstimateCreateViewState& state, QWidget* parent)
-    : EntryLineGrid("estimateLineGrid", kLook, state.picker, parent)
+    : EntryLineGrid("estimateLineGrid", estimate_line_grid::kLook, state.picker, parent)
     , m_state(state)
 {
     attach(m_state, &EstimateCreateViewState::cellEdited);
@@ -43,6 +45,7 @@ EstimateLineGrid::EstimateLineGrid(EstimateCreateViewState& state, QWidget* pare
 
 QList<EntryGridColumn> EstimateLineGrid::columns() const
 {
+    using namespace estimate_line_grid;
     return {{QStringLiteral("warehouse"), kWarehouseWidth, false}, {QStringLiteral("unit"), kUnitWidth, false},
             {QStringLiteral("qty"), kQtyWidth, true},              {QStringLiteral("price"), kPriceWidth, true},
             {QStringLiteral("discPercent"), kDiscWidth, true},     {QStringLiteral("amount"), kAmountWidth, true},
@@ -51,6 +54,7 @@ QList<EntryGridColumn> EstimateLineGrid::columns() const
 
 EntryGridRow* EstimateLineGrid::makeRow(int lineId)
 {
+    using namespace estimate_line_grid;
     auto* row = new EntryGridRow;
     beginRow(row, lineId);
     QLineEdit* product = productField(*row, kv::t(QStringLiteral("typeProductName")));
@@ -69,6 +73,7 @@ EntryGridRow* EstimateLineGrid::makeRow(int lineId)
 
 void EstimateLineGrid::updateRow(EntryGridRow& row, size_t index, int number, bool stripe)
 {
+    using namespace estimate_line_grid;
     const EstLine& line = m_state.lines[index];
     showRowStart(row, number, stripe, line.productText);
     showPicker(row, cellNumber(Cell::warehouse), m_state.warehouseCellText(line), m_state.cellEnabled(line, Cell::warehouse));
@@ -84,12 +89,14 @@ void EstimateLineGrid::updateRow(EntryGridRow& row, size_t index, int number, bo
     row.remove->setVisible(line.product.has_value() || index + 1 < m_state.lines.size());
 }
 
-QWidget* EstimateLineGrid::cell(size_t line, Cell which) const
+QWidget* EstimateLineGrid::cell(size_t line, EstimateCreateViewState::Cell which) const
 {
+    using namespace estimate_line_grid;
     return cellAt(line, cellNumber(which));
 }
 
-QLineEdit* EstimateLineGrid::textCell(size_t line, Cell which) const
+QLineEdit* EstimateLineGrid::textCell(size_t line, EstimateCreateViewState::Cell which) const
 {
+    using namespace estimate_line_grid;
     return textCellAt(line, cellNumber(which));
 }

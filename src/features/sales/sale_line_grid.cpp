@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace sale_line_grid {
 
 using Cell = SaleCreateViewState::Cell;
 using PickKind = SaleCreateViewState::PickKind;
@@ -62,6 +63,7 @@ QString badgeStyle(bool gain)
         .arg(gain ? themedSheet(QStringLiteral("@accent")) : cssHex(tone::danger));
 }
 
+} // namespace sale_line_grid
 } // namespace
 
 struct SaleLineGrid::Row : EntryGridRow {
@@ -73,7 +75,7 @@ struct SaleLineGrid::Row : EntryGridRow {
 };
 
 SaleLineGrid::SaleLineGrid(SaleCreateViewState& state, QWidget* parent)
-    : EntryLineGrid("saleLineGrid", kLook, state.picker, parent)
+    : EntryLineGrid("saleLineGrid", sale_line_grid::kLook, state.picker, parent)
     , m_state(state)
 {
     attach(m_state, &SaleCreateViewState::numberEdited);
@@ -88,6 +90,7 @@ void SaleLineGrid::readColumns()
 
 QList<EntryGridColumn> SaleLineGrid::columns() const
 {
+    using namespace sale_line_grid;
     QList<EntryGridColumn> heads{{QStringLiteral("warehouse"), kWarehouseWidth, false},
                                  {QStringLiteral("unit"), kUnitWidth, false}};
     if (m_batchShown)
@@ -108,6 +111,7 @@ int SaleLineGrid::fixedColsWidth() const
 
 EntryGridRow* SaleLineGrid::makeRow(int lineId)
 {
+    using namespace sale_line_grid;
     auto* row = new Row;
     beginRow(row, lineId);
     row->layout->addWidget(productField(*row, kv::t(QStringLiteral("typeProductName"))));
@@ -129,6 +133,7 @@ EntryGridRow* SaleLineGrid::makeRow(int lineId)
 
 void SaleLineGrid::updateRow(EntryGridRow& base, size_t index, int number, bool stripe)
 {
+    using namespace sale_line_grid;
     auto& row = static_cast<Row&>(base);
     const SaleCreateViewState& s = m_state;
     const SaleCreateViewState::Line& line = s.lines[index];
@@ -188,6 +193,7 @@ void SaleLineGrid::placeRows()
 
 void SaleLineGrid::placeServiceRow(const SaleCreateViewState::GridRow& entry)
 {
+    using namespace sale_line_grid;
     const SaleCreateViewState::ServiceRowText text = m_state.serviceRowText(entry.index);
     const size_t serviceIndex = entry.index;
     auto* widget = new TappableRow;
@@ -287,30 +293,35 @@ void SaleLineGrid::productWidthChanged(int width)
 
 QLineEdit* SaleLineGrid::productCell(size_t line) const
 {
+    using namespace sale_line_grid;
     return textCellAt(line, cellNumber(Cell::product));
 }
 
 QLineEdit* SaleLineGrid::qtyCell(size_t line) const
 {
+    using namespace sale_line_grid;
     return textCellAt(line, cellNumber(Cell::qty));
 }
 
 QLineEdit* SaleLineGrid::priceCell(size_t line) const
 {
+    using namespace sale_line_grid;
     return textCellAt(line, cellNumber(Cell::price));
 }
 
 QLineEdit* SaleLineGrid::discCell(size_t line) const
 {
+    using namespace sale_line_grid;
     return textCellAt(line, cellNumber(Cell::disc));
 }
 
 QLineEdit* SaleLineGrid::taxCell(size_t line) const
 {
+    using namespace sale_line_grid;
     return textCellAt(line, cellNumber(Cell::tax));
 }
 
-QWidget* SaleLineGrid::pickerCell(size_t line, PickKind kind) const
+QWidget* SaleLineGrid::pickerCell(size_t line, SaleCreateViewState::PickKind kind) const
 {
     return cellAt(line, static_cast<int>(kind));
 }
