@@ -24,6 +24,10 @@ bool assetMatches(const FixedAsset& asset, const QString& query);
 // finite number, so a mistyped amount is refused rather than saved as 0.
 std::optional<double> typedAmount(const QString& text);
 
+// The refusal of an asset chosen on a second line: "voucherAssetTwice" naming the asset's code
+// from assets (its id when it is not among them).
+[[noreturn]] void refuseAssetTwice(const QString& assetId, const std::vector<FixedAsset>& assets);
+
 // The list of the vouchers of one type, a page of fifteen with the count.
 class AssetVoucherListState : public ListFrameState {
 public:
@@ -93,9 +97,10 @@ public:
     double total() const;
 
     // What the service receives: the lines with an asset, in order. Refuses an amount that is not
-    // a number ("voucherAmountInvalid") and an asset on two lines ("voucherAssetTwice").
-    std::vector<AssetVoucherLineInput> inputLines() const;
-    AssetVoucherInput input(bool post) const;
+    // a number ("enterValidAmount") and an asset on two lines ("voucherAssetTwice" with the
+    // asset's code from assets).
+    std::vector<AssetVoucherLineInput> inputLines(const std::vector<FixedAsset>& assets = {}) const;
+    AssetVoucherInput input(bool post, const std::vector<FixedAsset>& assets = {}) const;
     // Whether the form differs from how it was opened or last saved.
     bool changed() const { return snapshot() != m_opened; }
     void markOpened() { m_opened = snapshot(); }

@@ -165,30 +165,8 @@ void AssetAcquisitionTab::renderForm()
     number->setObjectName(QStringLiteral("acquisitionNumber"));
     number->setText(m_form.voucherNo);
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("voucherNo")), false, number, host), 1);
-    SearchablePickerOptions ledgerOptions;
-    ledgerOptions.labelOf = [this](int i) {
-        const CoaAccount& a = m_choices.ledgers[size_t(i)];
-        return a.accountCode + QStringLiteral(" - ") + a.nameEn;
-    };
-    ledgerOptions.titleOf = ledgerOptions.labelOf;
-    ledgerOptions.matches = [this](int i, const QString& query) {
-        const CoaAccount& a = m_choices.ledgers[size_t(i)];
-        return (a.accountCode + QStringLiteral(" - ") + a.nameEn).toLower().contains(query);
-    };
-    ledgerOptions.hintText = kv::t(QStringLiteral("paymentLedger"));
-    ledgerOptions.emptyText = kv::t(QStringLiteral("noResults"));
-    auto* ledger = new SearchablePickerField(ledgerOptions, host);
-    ledger->setObjectName(QStringLiteral("acquisitionLedger"));
-    std::optional<int> ledgerIndex;
-    for (size_t i = 0; i < m_choices.ledgers.size(); ++i)
-        if (m_form.paymentLedgerId == m_choices.ledgers[i].id)
-            ledgerIndex = int(i);
-    ledger->setItems(int(m_choices.ledgers.size()), ledgerIndex);
-    ledger->setOnSelected([this, ledger](int i) {
-        m_form.paymentLedgerId = m_choices.ledgers[size_t(i)].id;
-        ledger->setValue(i);
-    });
-    ledger->setOnCleared([this] { m_form.paymentLedgerId.reset(); });
+    SearchablePickerField* ledger = voucherLedgerPicker(QStringLiteral("acquisitionLedger"), kv::t(QStringLiteral("paymentLedger")),
+                                                        m_choices.ledgers, &m_form.paymentLedgerId, host);
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("paymentLedger")), false, ledger, host), 1);
     page->addLayout(fields);
     // The supplier, the voucher's currency and where the assets stand.
@@ -233,49 +211,18 @@ void AssetAcquisitionTab::renderForm()
     page->addLayout(heads);
     // Registered assets are offered; a line keeping another asset shows it, read-only, so what
     // is saved is what is seen.
-    std::vector<int> selectable;
-    for (size_t i = 0; i < m_choices.assets.size(); ++i)
-        if (m_choices.assets[i].status == QLatin1String("registered"))
-            selectable.push_back(int(i));
     for (int index = 0; index < int(m_form.lines().size()); ++index) {
         const AcquisitionForm::Line& line = m_form.lines()[size_t(index)];
         auto* row = new QHBoxLayout;
-        const FixedAsset* kept = nullptr;
-        for (const FixedAsset& asset : m_choices.assets)
-            if (line.assetId == asset.id)
-                kept = &asset;
-        if (kept && kept->status != QLatin1String("registered")) {
-            auto* shown = new QLabel(assetLabel(*kept) + QStringLiteral(" (") + kv::t(QStringLiteral("assetStatus") + kept->status.left(1).toUpper() + kept->status.mid(1)) + QStringLiteral(")"), host);
-            shown->setObjectName(QStringLiteral("acquisitionKeptAsset"));
-            row->addWidget(shown, 3);
-        } else {
-            SearchablePickerOptions options;
-            options.labelOf = [this, selectable](int i) { return assetLabel(m_choices.assets[size_t(selectable[size_t(i)])]); };
-            options.titleOf = options.labelOf;
-            options.matches = [this, selectable](int i, const QString& query) {
-                return assetMatches(m_choices.assets[size_t(selectable[size_t(i)])], query);
-            };
-            options.hintText = kv::t(QStringLiteral("asset"));
-            options.emptyText = kv::t(QStringLiteral("noResults"));
-            auto* picker = new SearchablePickerField(options, host);
-            picker->setObjectName(QStringLiteral("acquisitionAsset"));
-            std::optional<int> chosen;
-            for (size_t i = 0; i < selectable.size(); ++i)
-                if (line.assetId == m_choices.assets[size_t(selectable[i])].id)
-                    chosen = int(i);
-            picker->setItems(int(selectable.size()), chosen);
-            picker->setOnSelected([this, selectable, index](int i) {
-                const FixedAsset asset = m_choices.assets[size_t(selectable[size_t(i)])];
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, index, asset] {
-                        m_form.chooseAsset(index, asset);
-                        render();
-                    },
-                    Qt::QueuedConnection);
-            });
-            row->addWidget(picker, 3);
-        }
+        row->addWidget(voucherLineAsset(QStringLiteral("acquisition"), m_choices.assets, QStringLiteral("registered"), line.assetId,
+                                        [this, index](const FixedAsset& asset) {
+                                            later([this, index, asset] {
+                                                m_form.chooseAsset(index, asset);
+                                                render();
+                                            });
+                                        },
+                                        host),
+                       3);
         auto* amount = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("0"), .numeric = true}, host);
         amount->setObjectName(QStringLiteral("acquisitionAmount"));
         amount->setText(line.amount);
@@ -336,7 +283,7 @@ void AssetAcquisitionTab::save(bool post)
     m_saving = true;
     QString id;
     const bool saved = attempt([this, post, &id](AppDatabase& db) {
-        const AssetVoucherInput input = m_form.input(post);
+        const AssetVoucherInput input = m_form.input(post, m_choices.assets);
         id = AssetVoucherService(db, m_env.tenant()).saveAcquisition(input);
     });
     m_saving = false;

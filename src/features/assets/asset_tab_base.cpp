@@ -236,8 +236,11 @@ void AssetTabBase::renderVoucherList(AssetVoucherListState& state, const Voucher
         first->addWidget(voucherStatusTag(voucher.status, block));
         first->addStretch(1);
         texts->addLayout(first);
-        auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ") + voucherMoney(parts.symbol, voucher.totalAmount), block);
-        second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        const auto [figure, colour] = parts.figure ? parts.figure(voucher)
+                                                   : std::pair{voucherMoney(parts.symbol, voucher.totalAmount), colours.muted};
+        auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ") + figure, block);
+        second->setObjectName(QStringLiteral("assetVoucherFigure"));
+        second->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
         alignAtReadingStart(second);
         texts->addWidget(second);
         line->addLayout(texts, 1);

@@ -7,6 +7,7 @@
 #include "session/background_reader.h"
 #include "ui/state/list_frame_reader.h"
 
+#include <QColor>
 #include <QPushButton>
 #include <QSet>
 #include <QString>
@@ -86,6 +87,8 @@ protected:
         std::function<void()> add;
         std::function<void(const AssetVoucher&)> edit;
         std::function<void(const AssetVoucher&)> remove;
+        // The second line's figure after the date and its colour; none shows the total, muted.
+        std::function<std::pair<QString, QColor>(const AssetVoucher&)> figure;
     };
     void renderVoucherList(AssetVoucherListState& state, const VoucherListParts& parts);
 

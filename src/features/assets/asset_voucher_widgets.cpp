@@ -7,6 +7,7 @@
 #include "ui/widgets/searchable_picker_field.h"
 #include "features/assets/asset_acquisition_state.h"
 #include "features/assets/asset_register_state.h"
+#include "database/schema_accounting.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
@@ -194,5 +195,67 @@ SearchablePickerField* assetNamePicker(const QString& objectName, const QString&
         *chosen = (*offered)[size_t(i)].id;
         picker->setValue(i);
     });
+    return picker;
+}
+
+QString coaLabel(const CoaAccount& account)
+{
+    return account.accountCode + QStringLiteral(" · ") + account.nameEn;
+}
+
+SearchablePickerField* voucherLedgerPicker(const QString& objectName, const QString& hint, std::vector<CoaAccount> ledgers,
+                                           std::optional<QString>* chosen, QWidget* parent)
+{
+    auto offered = std::make_shared<std::vector<CoaAccount>>(std::move(ledgers));
+    const auto label = [offered](int i) { return coaLabel((*offered)[size_t(i)]); };
+    SearchablePickerOptions options;
+    options.labelOf = label;
+    options.titleOf = label;
+    options.matches = [label](int i, const QString& query) { return label(i).toLower().contains(query.trimmed().toLower()); };
+    options.hintText = hint;
+    options.emptyText = kv::t(QStringLiteral("noAccountsFound"));
+    auto* picker = new SearchablePickerField(options, parent);
+    picker->setObjectName(objectName);
+    std::optional<int> selected;
+    for (size_t i = 0; i < offered->size(); ++i)
+        if (*chosen == (*offered)[i].id)
+            selected = int(i);
+    picker->setItems(int(offered->size()), selected);
+    picker->setOnSelected([offered, chosen, picker](int i) {
+        *chosen = (*offered)[size_t(i)].id;
+        picker->setValue(i);
+    });
+    picker->setOnCleared([chosen] { chosen->reset(); });
+    return picker;
+}
+
+QWidget* voucherLineAsset(const QString& prefix, const std::vector<FixedAsset>& assets, const QString& offered,
+                          const std::optional<QString>& chosenId, std::function<void(const FixedAsset&)> onChosen, QWidget* parent)
+{
+    for (const FixedAsset& asset : assets) {
+        if (chosenId != asset.id || asset.status == offered)
+            continue;
+        auto* shown = new QLabel(assetLabel(asset) + QStringLiteral(" (") + kv::t(assetStatusKey(asset.status)) + QStringLiteral(")"), parent);
+        shown->setObjectName(prefix + QStringLiteral("KeptAsset"));
+        return shown;
+    }
+    auto selectable = std::make_shared<std::vector<FixedAsset>>();
+    for (const FixedAsset& asset : assets)
+        if (asset.status == offered)
+            selectable->push_back(asset);
+    SearchablePickerOptions options;
+    options.labelOf = [selectable](int i) { return assetLabel((*selectable)[size_t(i)]); };
+    options.titleOf = options.labelOf;
+    options.matches = [selectable](int i, const QString& query) { return assetMatches((*selectable)[size_t(i)], query); };
+    options.hintText = kv::t(QStringLiteral("asset"));
+    options.emptyText = kv::t(QStringLiteral("noResults"));
+    auto* picker = new SearchablePickerField(options, parent);
+    picker->setObjectName(prefix + QStringLiteral("Asset"));
+    std::optional<int> chosen;
+    for (size_t i = 0; i < selectable->size(); ++i)
+        if (chosenId == (*selectable)[i].id)
+            chosen = int(i);
+    picker->setItems(int(selectable->size()), chosen);
+    picker->setOnSelected([selectable, onChosen = std::move(onChosen)](int i) { onChosen((*selectable)[size_t(i)]); });
     return picker;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "database/schema_accounting.h"
+#include "database/schema_fixed_assets.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -76,3 +79,16 @@ struct AssetNamedChoice {
 };
 SearchablePickerField* assetNamePicker(const QString& objectName, const QString& hint, std::vector<AssetNamedChoice> items,
                                        std::optional<QString>* chosen, QWidget* parent);
+
+// A chart account as its pickers show it: code " · " name.
+QString coaLabel(const CoaAccount& account);
+// A ledger of the chart as a form picks it: coaLabel, found by any part; a choice is stored in
+// chosen, clearing the field takes it away. An id not among the ledgers leaves the field empty.
+SearchablePickerField* voucherLedgerPicker(const QString& objectName, const QString& hint, std::vector<CoaAccount> ledgers,
+                                           std::optional<QString>* chosen, QWidget* parent);
+
+// A voucher line's asset: a picker over the assets of status offered (prefix + "Asset"); a line
+// keeping an asset of another status shows it read-only with its status (prefix + "KeptAsset"),
+// so what is saved is what is seen. onChosen takes the asset picked.
+QWidget* voucherLineAsset(const QString& prefix, const std::vector<FixedAsset>& assets, const QString& offered,
+                          const std::optional<QString>& chosenId, std::function<void(const FixedAsset&)> onChosen, QWidget* parent);
