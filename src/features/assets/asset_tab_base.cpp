@@ -2,6 +2,7 @@
 
 #include "base/localization/translate.h"
 #include "base/depot_money.h"
+#include "base/solar_hijri.h"
 #include "base/log.h"
 #include "domain/reports/report_format.h"
 #include "features/assets/asset_voucher_widgets.h"
@@ -238,7 +239,8 @@ void AssetTabBase::renderVoucherList(AssetVoucherListState& state, const Voucher
         texts->addLayout(first);
         const auto [figure, colour] = parts.figure ? parts.figure(voucher)
                                                    : std::pair{voucherMoney(parts.symbol, voucher.totalAmount), colours.muted};
-        auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ") + figure, block);
+        // Both calendars, as every dated list shows them.
+        auto* second = new QLabel(dualDateText(voucher.voucherDate) + QStringLiteral(" · ") + figure, block);
         second->setObjectName(QStringLiteral("assetVoucherFigure"));
         second->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
         alignAtReadingStart(second);

@@ -2,6 +2,7 @@
 
 #include "base/domain_input_error.h"
 #include "base/exception_text.h"
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "ui/widgets/searchable_picker_field.h"
@@ -200,7 +201,8 @@ SearchablePickerField* assetNamePicker(const QString& objectName, const QString&
 
 QString coaLabel(const CoaAccount& account)
 {
-    return account.accountCode + QStringLiteral(" · ") + account.nameEn;
+    // A standard account's name reads in the interface language; one a user named, as typed.
+    return account.accountCode + QStringLiteral(" · ") + account_names::chartAccount(account.accountCode, account.nameEn);
 }
 
 SearchablePickerField* voucherLedgerPicker(const QString& objectName, const QString& hint, std::vector<CoaAccount> ledgers,

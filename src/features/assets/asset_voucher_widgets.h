@@ -80,7 +80,7 @@ struct AssetNamedChoice {
 SearchablePickerField* assetNamePicker(const QString& objectName, const QString& hint, std::vector<AssetNamedChoice> items,
                                        std::optional<QString>* chosen, QWidget* parent);
 
-// A chart account as its pickers show it: code " · " name.
+// A chart account as its pickers show it: code " · " name, a standard name in the interface language.
 QString coaLabel(const CoaAccount& account);
 // A ledger of the chart as a form picks it: coaLabel, found by any part; a choice is stored in
 // chosen, clearing the field takes it away. An id not among the ledgers leaves the field empty.
