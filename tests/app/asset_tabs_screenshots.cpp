@@ -1,6 +1,8 @@
 // A new business opened from the business list as a user would, then, from the sidebar, the
 // fixed assets: a category made from a preset on the categories tab, an asset registered under
-// it on the register tab, refused once with a cost of letters, then edited and saved; each step
+// it on the register tab, refused once with a cost of letters, then edited and saved; its
+// acquisition, a month's depreciation, two repairs, and its sale at a loss posted and deleted
+// after the question and its write-off kept as a draft on the disposal tab; each step
 // on a wide and a narrow window. Saves the pictures into the folder given first (default
 // /tmp/shots-asset-tabs) in the language given second (en, ps, fa) and prints what it saw.
 #include "database/app_database.h"
@@ -235,7 +237,7 @@ int main(int argc, char** argv)
     window->resize(1366, 768);
     settle(800);
     // Disposal: the van sold at a loss and posted, the sale deleted after the question, then
-    // the van's scrapping kept as a draft.
+    // the van's write-off kept as a draft.
     hub->select(5);
     settle(1200);
     saveScreenshot(window, folder, language, screen, QStringLiteral("12a-disposal-empty"));
@@ -302,7 +304,7 @@ int main(int argc, char** argv)
             QTest::keyClick(type->field(), Qt::Key_Return);
             settle(800);
         }
-        saveScreenshot(window, folder, language, screen, QStringLiteral("12g-disposal-scrap"));
+        saveScreenshot(window, folder, language, screen, QStringLiteral("12g-disposal-write-off"));
         press(window, QStringLiteral("voucherSaveDraft"));
         settle(800);
         saveScreenshot(window, folder, language, screen, QStringLiteral("12h-disposal-draft"));

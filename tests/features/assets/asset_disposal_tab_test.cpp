@@ -13,6 +13,7 @@
 #include "ui/widgets/hr_controls.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/searchable_picker_field.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -349,6 +350,7 @@ TEST_F(AssetDisposalTabTest, ASaleTypedOnTheFormShowsItsGainAsTypedAndPostsItsJo
     AssetDisposalTab tab(env());
     show(tab);
     openNew(tab);
+    EXPECT_FALSE(anyUnsavedInput());
     EXPECT_EQ(tab.form().voucherNo, QStringLiteral("AD-000001"));
     EXPECT_EQ(shownText(tab, "disposalResult"), expectedResult(tab, "gainOnDisposal", 0.0));
     ASSERT_TRUE(pick(tab, "disposalAsset", QStringLiteral("fa-00001")));
@@ -361,11 +363,14 @@ TEST_F(AssetDisposalTabTest, ASaleTypedOnTheFormShowsItsGainAsTypedAndPostsItsJo
     EXPECT_TRUE(colourOf(tab, "disposalResult").contains(QColor::fromRgba(tone::accent).name()));
     ASSERT_TRUE(pick(tab, "disposalLedger", QStringLiteral("cash")));
     EXPECT_EQ(tab.form().receiptLedgerId, cash);
+    // Leaving the filled form asks first.
+    EXPECT_TRUE(anyUnsavedInput());
     const qint64 outboxBefore = outboxCount();
     press(tab, "voucherSavePost");
     ASSERT_TRUE(processEventsUntil([&] { return !tab.formOpen(); })) << titles().join(u'|').toStdString();
     EXPECT_TRUE(titles(AppNoteType::success).contains(kv::t(QStringLiteral("voucherPostedMsg"))));
     EXPECT_EQ(pushes, 1);
+    EXPECT_FALSE(anyUnsavedInput());
 
     const auto saved = db().assetVouchers().select(Query{});
     ASSERT_EQ(saved.size(), 1u);
