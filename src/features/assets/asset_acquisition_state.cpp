@@ -71,29 +71,15 @@ void AcquisitionForm::startEdit(const AssetVoucher& voucher, const std::vector<A
     markOpened();
 }
 
-void AcquisitionForm::removeLine(int index)
-{
-    if (index >= 0 && index < int(m_lines.size()))
-        m_lines.erase(m_lines.begin() + index);
-    if (m_lines.empty())
-        m_lines.push_back(Line{});
-}
-
-void AcquisitionForm::setAmount(int index, const QString& text)
-{
-    if (index >= 0 && index < int(m_lines.size()))
-        m_lines[size_t(index)].amount = text;
-}
-
 void AcquisitionForm::chooseAsset(int index, const FixedAsset& asset)
 {
-    if (index < 0 || index >= int(m_lines.size()))
+    Line* line = at(index);
+    if (!line)
         return;
-    Line& line = m_lines[size_t(index)];
-    line.assetId = asset.id;
-    const std::optional<double> typed = typedAmount(line.amount);
+    line->assetId = asset.id;
+    const std::optional<double> typed = typedAmount(line->amount);
     if (!typed || *typed == 0)
-        line.amount = depotQty(asset.originalCost);
+        line->amount = depotQty(asset.originalCost);
 }
 
 double AcquisitionForm::total() const

@@ -56,14 +56,41 @@ public:
     }
 };
 
-// The acquisition form as values: the header's choices and the lines, each an asset (none until
-// chosen) and its amount as typed. There is always at least one line.
-class AcquisitionForm {
+// A voucher form's lines, each new one as Line starts; there is always at least one.
+template <class Line>
+class VoucherLines {
 public:
-    struct Line {
-        std::optional<QString> assetId;
-        QString amount = QStringLiteral("0");
-    };
+    const std::vector<Line>& lines() const { return m_lines; }
+    void addLine() { m_lines.push_back(Line{}); }
+    void removeLine(int index)
+    {
+        if (at(index))
+            m_lines.erase(m_lines.begin() + index);
+        if (m_lines.empty())
+            m_lines.push_back(Line{});
+    }
+    void setAmount(int index, const QString& text)
+    {
+        if (Line* line = at(index))
+            line->amount = text;
+    }
+
+protected:
+    Line* at(int index) { return index >= 0 && index < int(m_lines.size()) ? &m_lines[size_t(index)] : nullptr; }
+
+    std::vector<Line> m_lines{Line{}};
+};
+
+struct AcquisitionLine {
+    std::optional<QString> assetId;
+    QString amount = QStringLiteral("0");
+};
+
+// The acquisition form as values: the header's choices and the lines, each an asset (none until
+// chosen) and its amount as typed.
+class AcquisitionForm : public VoucherLines<AcquisitionLine> {
+public:
+    using Line = AcquisitionLine;
 
     std::optional<QString> editingId;
     QString voucherNo;
@@ -74,11 +101,7 @@ public:
     std::optional<QString> locationId;
     QString narration;
 
-    AcquisitionForm()
-    {
-        m_lines.push_back(Line{});
-        markOpened();
-    }
+    AcquisitionForm() { markOpened(); }
 
     // A new voucher numbered voucherNo, dated now, with one empty line.
     void startNew(const QString& number, const QDateTime& now);
@@ -86,10 +109,6 @@ public:
     // by the voucher's rate when that is above 0), so saving again stores the same amounts.
     void startEdit(const AssetVoucher& voucher, const std::vector<AssetVoucherLine>& lines);
 
-    const std::vector<Line>& lines() const { return m_lines; }
-    void addLine() { m_lines.push_back(Line{}); }
-    void removeLine(int index);
-    void setAmount(int index, const QString& text);
     // The line takes the asset; an amount of 0, empty or not a number becomes the asset's cost.
     void chooseAsset(int index, const FixedAsset& asset);
 
@@ -108,6 +127,5 @@ public:
 private:
     QStringList snapshot() const;
 
-    std::vector<Line> m_lines;
     QStringList m_opened;
 };

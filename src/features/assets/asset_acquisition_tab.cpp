@@ -43,20 +43,19 @@ const QString acquisition = QStringLiteral("acquisition");
 
 AssetAcquisitionTab::AssetAcquisitionTab(AssetsEnvironment env, QWidget* parent)
     : AssetTabBase(std::move(env), kModule, QStringLiteral("assetAcquisitionTab"),
-                   {QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")}, parent)
+                   voucherTables(), parent)
 {
     render();
     load();
-    readChoices({});
+    refreshChoices({});
 }
 
 void AssetAcquisitionTab::load()
 {
-    loadList(m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
-             [this](AssetVoucherPage page) { m_state.setResult(std::move(page)); });
+    loadVouchers(m_state);
 }
 
-void AssetAcquisitionTab::readChoices(std::function<void()> then)
+void AssetAcquisitionTab::refreshChoices(std::function<void()> then)
 {
     const QString tenant = m_env.tenant();
     readAside(
@@ -72,19 +71,12 @@ void AssetAcquisitionTab::readChoices(std::function<void()> then)
                                                         .orderBy = QStringLiteral("name, rowid")});
             read.warehouses = db.warehouses().select(
                 Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}, .orderBy = QStringLiteral("\"name_en\", rowid")});
-            try {
-                read.symbol = baseCurrencySymbol(db, tenant);
-            } catch (const std::exception&) {
-                read.symbol.clear();
-            }
+            read.symbol = baseSymbolOrEmpty(db, tenant);
             return read;
         },
         [this, then = std::move(then)](Choices read) {
             m_choices = std::move(read);
-            if (then)
-                then();
-            else if (!m_formOpen)
-                render();
+            choicesRead(then);
         });
 }
 
@@ -108,32 +100,21 @@ void AssetAcquisitionTab::renderList()
 
 void AssetAcquisitionTab::openNew()
 {
-    QString number;
-    if (!attempt([this, &number](AppDatabase& db) { number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(acquisition); }))
-        return;
-    readChoices([this, number] {
-        m_form.startNew(number, m_env.now());
-        m_formOpen = true;
-        render();
-    });
+    auto number = std::make_shared<QString>();
+    openVoucherForm([this, number](AppDatabase& db) { *number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(acquisition); },
+                    [this, number] { m_form.startNew(*number, m_env.now()); });
 }
 
 void AssetAcquisitionTab::openEdit(const AssetVoucher& voucher)
 {
-    std::vector<AssetVoucherLine> lines;
-    if (!attempt([this, &voucher, &lines](AppDatabase& db) { lines = AssetVoucherService(db, m_env.tenant()).linesOf(voucher.id); }))
-        return;
-    readChoices([this, voucher, lines] {
-        m_form.startEdit(voucher, lines);
-        m_formOpen = true;
-        render();
-    });
+    auto lines = std::make_shared<std::vector<AssetVoucherLine>>();
+    openVoucherForm([this, id = voucher.id, lines](AppDatabase& db) { *lines = AssetVoucherService(db, m_env.tenant()).linesOf(id); },
+                    [this, voucher, lines] { m_form.startEdit(voucher, *lines); });
 }
 
 void AssetAcquisitionTab::closeForm()
 {
-    if (!m_saving)
-        showListPage();
+    closeVoucherForm();
 }
 
 void AssetAcquisitionTab::renderForm()
@@ -145,26 +126,16 @@ void AssetAcquisitionTab::renderForm()
                                                      later([this] { closeForm(); });
                                              });
     QWidget* host = m_frame->formPage();
-    const ThemeColors colours = ThemeColors::of(this);
-    auto* hint = new QLabel(kv::t(QStringLiteral("acquisitionHint")), host);
-    hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-    page->addWidget(hint);
+    page->addWidget(voucherFormHint(QStringLiteral("acquisitionHint"), host));
 
     auto* fields = new QHBoxLayout;
-    auto* date = new HrDateField(
-        m_form.voucherDate,
-        [this](const std::optional<QDateTime>& chosen) {
-            if (chosen)
-                m_form.voucherDate = QDateTime(chosen->date(), m_form.voucherDate.time());
-        },
-        host);
-    date->setObjectName(QStringLiteral("acquisitionDate"));
-    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false, date, host), 1);
-    auto* number = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("AA-000001"), .enabled = false}, host);
-    number->setObjectName(QStringLiteral("acquisitionNumber"));
-    number->setText(m_form.voucherNo);
-    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("voucherNo")), false, number, host), 1);
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false,
+                                       voucherDateField(QStringLiteral("acquisitionDate"), &m_form.voucherDate, host), host),
+                      1);
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("voucherNo")), false,
+                                       voucherNumberField(QStringLiteral("acquisitionNumber"), QStringLiteral("AA-000001"), m_form.voucherNo, host),
+                                       host),
+                      1);
     SearchablePickerField* ledger = voucherLedgerPicker(QStringLiteral("acquisitionLedger"), kv::t(QStringLiteral("paymentLedger")),
                                                         m_choices.ledgers, &m_form.paymentLedgerId, host);
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("paymentLedger")), false, ledger, host), 1);
@@ -232,47 +203,31 @@ void AssetAcquisitionTab::renderForm()
             showTotal();
         });
         row->addWidget(amount, 2);
-        auto* remove = new QToolButton(host);
-        remove->setObjectName(QStringLiteral("acquisitionRemoveLine"));
-        remove->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-        remove->setEnabled(!busy);
-        connect(remove, &QToolButton::clicked, this, [this, index] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, index] {
-                    m_form.removeLine(index);
-                    render();
-                },
-                Qt::QueuedConnection);
-        });
-        row->addWidget(remove);
+        row->addWidget(voucherRemoveLineButton(QStringLiteral("acquisitionRemoveLine"), busy,
+                                               [this, index] {
+                                                   later([this, index] {
+                                                       m_form.removeLine(index);
+                                                       render();
+                                                   });
+                                               },
+                                               host));
         page->addLayout(row);
     }
     auto* foot = new QHBoxLayout;
-    auto* addLine = new QPushButton(kv::t(QStringLiteral("addLine")), host);
-    addLine->setObjectName(QStringLiteral("acquisitionAddLine"));
-    addLine->setEnabled(!busy);
-    connect(addLine, &QPushButton::clicked, this, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_form.addLine();
-                render();
-            },
-            Qt::QueuedConnection);
-    });
-    foot->addWidget(addLine);
+    foot->addWidget(voucherAddLineButton(QStringLiteral("acquisitionAddLine"), busy,
+                                         [this] {
+                                             later([this] {
+                                                 m_form.addLine();
+                                                 render();
+                                             });
+                                         },
+                                         host));
     foot->addStretch(1);
     foot->addWidget(total);
     showTotal();
     page->addLayout(foot);
-    auto* narration = new DepotTextField(DepotTextField::Options{.hint = kv::t(QStringLiteral("narration"))}, host);
-    narration->setObjectName(QStringLiteral("acquisitionNarration"));
-    narration->setText(m_form.narration);
-    connect(narration, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.narration = text; });
-    page->addWidget(new DepotLabeled(kv::t(QStringLiteral("narration")), false, narration, host));
-    page->addWidget(new VoucherSaveBar(busy, [this] { save(false); }, [this] { save(true); }, host));
-    page->addStretch(1);
+    addVoucherFormFoot(page, QStringLiteral("acquisitionNarration"), &m_form.narration, busy, [this] { save(false); },
+                       [this] { save(true); }, host);
     m_frame->showFormPage();
 }
 
@@ -295,7 +250,7 @@ void AssetAcquisitionTab::save(bool post)
     m_env.push();
     AppNotify::success(kv::t(post ? QStringLiteral("voucherPostedMsg") : QStringLiteral("voucherSaved")));
     later([this] { closeForm(); });
-    readChoices({});
+    refreshChoices({});
 }
 
 void AssetAcquisitionTab::removeVoucher(const AssetVoucher& voucher)

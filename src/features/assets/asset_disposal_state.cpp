@@ -61,30 +61,16 @@ void DisposalForm::startEdit(const AssetVoucher& voucher, const std::vector<Asse
     markOpened();
 }
 
-void DisposalForm::removeLine(int index)
-{
-    if (index >= 0 && index < int(m_lines.size()))
-        m_lines.erase(m_lines.begin() + index);
-    if (m_lines.empty())
-        m_lines.push_back(Line{});
-}
-
-void DisposalForm::setAmount(int index, const QString& text)
-{
-    if (index >= 0 && index < int(m_lines.size()))
-        m_lines[size_t(index)].amount = text;
-}
-
 void DisposalForm::setType(int index, const QString& type)
 {
-    if (index >= 0 && index < int(m_lines.size()))
-        m_lines[size_t(index)].disposalType = type;
+    if (Line* line = at(index))
+        line->disposalType = type;
 }
 
 void DisposalForm::chooseAsset(int index, const QString& assetId)
 {
-    if (index >= 0 && index < int(m_lines.size()))
-        m_lines[size_t(index)].assetId = assetId;
+    if (Line* line = at(index))
+        line->assetId = assetId;
 }
 
 double DisposalForm::bookValueOf(const std::vector<FixedAsset>& assets, const std::optional<QString>& assetId)

@@ -32,15 +32,17 @@ struct DisposalResultText {
 };
 DisposalResultText disposalResultText(double gainLoss);
 
+struct DisposalLine {
+    std::optional<QString> assetId;
+    QString disposalType = QStringLiteral("sale");
+    QString amount = QStringLiteral("0");
+};
+
 // The disposal form as values: the receipt ledger, the currency and the lines, each an asset
-// (none until chosen), its way out and the proceeds as typed. There is always at least one line.
-class DisposalForm {
+// (none until chosen), its way out and the proceeds as typed.
+class DisposalForm : public VoucherLines<DisposalLine> {
 public:
-    struct Line {
-        std::optional<QString> assetId;
-        QString disposalType = QStringLiteral("sale");
-        QString amount = QStringLiteral("0");
-    };
+    using Line = DisposalLine;
 
     std::optional<QString> editingId;
     QString voucherNo;
@@ -49,11 +51,7 @@ public:
     std::optional<QString> currencyId;
     QString narration;
 
-    DisposalForm()
-    {
-        m_lines.push_back(Line{});
-        markOpened();
-    }
+    DisposalForm() { markOpened(); }
 
     // A new voucher numbered number, dated now, with one empty sale line.
     void startNew(const QString& number, const QDateTime& now);
@@ -61,10 +59,6 @@ public:
     // by the voucher's rate when that is above 0), a line without a way out reading as a sale.
     void startEdit(const AssetVoucher& voucher, const std::vector<AssetVoucherLine>& lines);
 
-    const std::vector<Line>& lines() const { return m_lines; }
-    void addLine() { m_lines.push_back(Line{}); }
-    void removeLine(int index);
-    void setAmount(int index, const QString& text);
     // The amount stays as typed; it counts only while the line is a sale.
     void setType(int index, const QString& type);
     // The line takes the asset and nothing else changes.
@@ -87,6 +81,5 @@ public:
 private:
     QStringList snapshot() const;
 
-    std::vector<Line> m_lines;
     QStringList m_opened;
 };

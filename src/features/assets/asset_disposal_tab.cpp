@@ -37,20 +37,19 @@ QColor resultColour(const DisposalResultText& result)
 
 AssetDisposalTab::AssetDisposalTab(AssetsEnvironment env, QWidget* parent)
     : AssetTabBase(std::move(env), kModule, QStringLiteral("assetDisposalTab"),
-                   {QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")}, parent)
+                   voucherTables(), parent)
 {
     render();
     load();
-    readChoices({});
+    refreshChoices({});
 }
 
 void AssetDisposalTab::load()
 {
-    loadList(m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
-             [this](AssetVoucherPage page) { m_state.setResult(std::move(page)); });
+    loadVouchers(m_state);
 }
 
-void AssetDisposalTab::readChoices(std::function<void()> then)
+void AssetDisposalTab::refreshChoices(std::function<void()> then)
 {
     const QString tenant = m_env.tenant();
     readAside(
@@ -61,19 +60,12 @@ void AssetDisposalTab::readChoices(std::function<void()> then)
             read.ledgers = db.coaAccounts().select(Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_type\" = 'asset'"),
                                                          .args = {tenant},
                                                          .orderBy = QStringLiteral("\"account_code\"")});
-            try {
-                read.symbol = baseCurrencySymbol(db, tenant);
-            } catch (const std::exception&) {
-                read.symbol.clear();
-            }
+            read.symbol = baseSymbolOrEmpty(db, tenant);
             return read;
         },
         [this, then = std::move(then)](Choices read) {
             m_choices = std::move(read);
-            if (then)
-                then();
-            else if (!m_formOpen)
-                render();
+            choicesRead(then);
         });
 }
 
@@ -99,32 +91,21 @@ void AssetDisposalTab::render()
 
 void AssetDisposalTab::openNew()
 {
-    QString number;
-    if (!attempt([this, &number](AppDatabase& db) { number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(disposal); }))
-        return;
-    readChoices([this, number] {
-        m_form.startNew(number, m_env.now());
-        m_formOpen = true;
-        render();
-    });
+    auto number = std::make_shared<QString>();
+    openVoucherForm([this, number](AppDatabase& db) { *number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(disposal); },
+                    [this, number] { m_form.startNew(*number, m_env.now()); });
 }
 
 void AssetDisposalTab::openEdit(const AssetVoucher& voucher)
 {
-    std::vector<AssetVoucherLine> lines;
-    if (!attempt([this, &voucher, &lines](AppDatabase& db) { lines = AssetVoucherService(db, m_env.tenant()).linesOf(voucher.id); }))
-        return;
-    readChoices([this, voucher, lines] {
-        m_form.startEdit(voucher, lines);
-        m_formOpen = true;
-        render();
-    });
+    auto lines = std::make_shared<std::vector<AssetVoucherLine>>();
+    openVoucherForm([this, id = voucher.id, lines](AppDatabase& db) { *lines = AssetVoucherService(db, m_env.tenant()).linesOf(id); },
+                    [this, voucher, lines] { m_form.startEdit(voucher, *lines); });
 }
 
 void AssetDisposalTab::closeForm()
 {
-    if (!m_saving)
-        showListPage();
+    closeVoucherForm();
 }
 
 void AssetDisposalTab::renderForm()
@@ -136,26 +117,17 @@ void AssetDisposalTab::renderForm()
     });
     QWidget* host = m_frame->formPage();
     const ThemeColors colours = ThemeColors::of(this);
-    auto* hint = new QLabel(kv::t(QStringLiteral("disposalHint")), host);
-    hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-    page->addWidget(hint);
+    page->addWidget(voucherFormHint(QStringLiteral("disposalHint"), host));
 
     // Date, number and the ledger receiving a sale's proceeds; then the voucher's currency.
     auto* fields = new QHBoxLayout;
-    auto* date = new HrDateField(
-        m_form.voucherDate,
-        [this](const std::optional<QDateTime>& chosen) {
-            if (chosen)
-                m_form.voucherDate = QDateTime(chosen->date(), m_form.voucherDate.time());
-        },
-        host);
-    date->setObjectName(QStringLiteral("disposalDate"));
-    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false, date, host), 1);
-    auto* number = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("AD-000001"), .enabled = false}, host);
-    number->setObjectName(QStringLiteral("disposalNumber"));
-    number->setText(m_form.voucherNo);
-    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("voucherNo")), false, number, host), 1);
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false,
+                                       voucherDateField(QStringLiteral("disposalDate"), &m_form.voucherDate, host), host),
+                      1);
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("voucherNo")), false,
+                                       voucherNumberField(QStringLiteral("disposalNumber"), QStringLiteral("AD-000001"), m_form.voucherNo, host),
+                                       host),
+                      1);
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("receiptLedgerSale")), false,
                                        voucherLedgerPicker(QStringLiteral("disposalLedger"), kv::t(QStringLiteral("receiptLedgerSale")),
                                                            m_choices.ledgers, &m_form.receiptLedgerId, host),
@@ -239,41 +211,31 @@ void AssetDisposalTab::renderForm()
         book->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
         book->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         row->addWidget(book, 2);
-        auto* remove = new QToolButton(host);
-        remove->setObjectName(QStringLiteral("disposalRemoveLine"));
-        remove->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-        remove->setEnabled(!busy);
-        connect(remove, &QToolButton::clicked, this, [this, index] {
-            later([this, index] {
-                m_form.removeLine(index);
-                render();
-            });
-        });
-        row->addWidget(remove);
+        row->addWidget(voucherRemoveLineButton(QStringLiteral("disposalRemoveLine"), busy,
+                                               [this, index] {
+                                                   later([this, index] {
+                                                       m_form.removeLine(index);
+                                                       render();
+                                                   });
+                                               },
+                                               host));
         page->addLayout(row);
     }
     auto* foot = new QHBoxLayout;
-    auto* addLine = new QPushButton(kv::t(QStringLiteral("addLine")), host);
-    addLine->setObjectName(QStringLiteral("disposalAddLine"));
-    addLine->setEnabled(!busy);
-    connect(addLine, &QPushButton::clicked, this, [this] {
-        later([this] {
-            m_form.addLine();
-            render();
-        });
-    });
-    foot->addWidget(addLine);
+    foot->addWidget(voucherAddLineButton(QStringLiteral("disposalAddLine"), busy,
+                                         [this] {
+                                             later([this] {
+                                                 m_form.addLine();
+                                                 render();
+                                             });
+                                         },
+                                         host));
     foot->addStretch(1);
     foot->addWidget(result);
     showResult();
     page->addLayout(foot);
-    auto* narration = new DepotTextField(DepotTextField::Options{.hint = kv::t(QStringLiteral("narration"))}, host);
-    narration->setObjectName(QStringLiteral("disposalNarration"));
-    narration->setText(m_form.narration);
-    connect(narration, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.narration = text; });
-    page->addWidget(new DepotLabeled(kv::t(QStringLiteral("narration")), false, narration, host));
-    page->addWidget(new VoucherSaveBar(busy, [this] { later([this] { save(false); }); }, [this] { later([this] { save(true); }); }, host));
-    page->addStretch(1);
+    addVoucherFormFoot(page, QStringLiteral("disposalNarration"), &m_form.narration, busy, [this] { later([this] { save(false); }); },
+                       [this] { later([this] { save(true); }); }, host);
     m_frame->showFormPage();
 }
 
@@ -298,7 +260,7 @@ void AssetDisposalTab::save(bool post)
     m_env.push();
     AppNotify::success(kv::t(post ? QStringLiteral("voucherPostedMsg") : QStringLiteral("voucherSaved")));
     closeForm();
-    readChoices({});
+    refreshChoices({});
 }
 
 void AssetDisposalTab::removeVoucher(const AssetVoucher& voucher)

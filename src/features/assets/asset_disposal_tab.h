@@ -42,7 +42,7 @@ private:
     void render() override;
     bool holdsInput() const override { return m_form.changed(); }
     void renderForm();
-    void readChoices(std::function<void()> then);
+    void refreshChoices(std::function<void()> then) override;
 
     AssetDisposalState m_state;
     DisposalForm m_form;

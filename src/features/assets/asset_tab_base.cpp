@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "domain/reports/report_format.h"
 #include "features/assets/asset_voucher_widgets.h"
+#include "session/currency_state.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/permission_guard.h"
@@ -149,6 +150,45 @@ void AssetTabBase::showListPage()
     m_formOpen = false;
     m_frame->showList();
     render();
+}
+
+QSet<QString> AssetTabBase::voucherTables()
+{
+    return {QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")};
+}
+
+void AssetTabBase::loadVouchers(AssetVoucherListState& state)
+{
+    loadList(state.filter(m_env.tenant()), state.pageToLoad(), loadAssetVoucherPage,
+             [&state](AssetVoucherPage page) { state.setResult(std::move(page)); });
+}
+
+QString AssetTabBase::baseSymbolOrEmpty(AppDatabase& db, const QString& tenantId)
+{
+    try {
+        return baseCurrencySymbol(db, tenantId);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void AssetTabBase::choicesRead(const std::function<void()>& then)
+{
+    if (then)
+        then();
+    else if (!m_formOpen)
+        render();
+}
+
+void AssetTabBase::openVoucherForm(const std::function<void(AppDatabase&)>& read, std::function<void()> start)
+{
+    if (!attempt(read))
+        return;
+    refreshChoices([this, start = std::move(start)] {
+        start();
+        m_formOpen = true;
+        render();
+    });
 }
 
 bool AssetTabBase::attempt(const std::function<void(AppDatabase&)>& action)

@@ -1,17 +1,14 @@
 // The disposal form as values, then the disposal tab as a widget on a real business file: the
 // gain or loss a user sees while typing, what a save and a post write, every refusal leaving the
 // file and the form as they were, and the list's results in their colours.
-#include "asset_fixture.h"
+#include "asset_tab_fixture.h"
 #include "base/depot_money.h"
 #include "base/domain_exceptions.h"
 #include "base/localization/translate.h"
-#include "base/permission_catalogue.h"
 #include "features/assets/asset_disposal_tab.h"
-#include "session/permission_state.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/hr_controls.h"
-#include "ui/widgets/notification_host.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/unsaved_input.h"
 
@@ -172,52 +169,17 @@ TEST(DisposalFormState, AReopenedDraftShowsItsLinesInTheVouchersCurrencyAndAMiss
         EXPECT_EQ(disposalTypeKey(c.type), c.key) << c.type.toStdString();
 }
 
-class AssetDisposalTabTest : public AssetTest {
+class AssetDisposalTabTest : public AssetTabTest {
 protected:
     void SetUp() override
     {
-        AssetTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        addCurrency(QStringLiteral("AFN"), 1.0, true);
-        cash = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant,
-                                     QStringLiteral("asset"))
-                   .id;
+        AssetTabTest::SetUp();
         getOrCreateCoaAccount(db(), QStringLiteral("2000"), QStringLiteral("Accounts Payable"), QStringLiteral("credit"), tenant,
                               QStringLiteral("liability"));
-        db().fixedAssetCategories().insert(
-            FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant, QStringLiteral("EQ"), QStringLiteral("Equipment")));
         // A van of 10000 with 6000 charged: its book value is 4000.
         van = service().registerAsset(assetInput(QStringLiteral("FA-00001"), 10000.0));
         setAssetState(van, QStringLiteral("active"), 6000.0);
     }
-    void TearDown() override
-    {
-        m_host.reset();
-        AssetTest::TearDown();
-    }
-    AssetsEnvironment env()
-    {
-        AssetsEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); };
-        e.confirmDelete = [this](QWidget*, const PermissionTest&) {
-            ++questions;
-            return confirm;
-        };
-        e.schedulePush = [this] { ++pushes; };
-        return e;
-    }
-    QStringList titles(std::optional<AppNoteType> type = std::nullopt) const
-    {
-        QStringList shown;
-        for (const auto& note : m_host->queue().notes())
-            if (!type || note.type == *type)
-                shown << note.title;
-        return shown;
-    }
-    qint64 rows(const char* table) { return scalarInt(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table))); }
     // Every count and figure a refusal must leave as it was.
     std::vector<double> fingerprint()
     {
@@ -240,14 +202,6 @@ protected:
         tab.openNew();
         ASSERT_TRUE(processEventsUntil([&] { return tab.formOpen(); }));
         processEventsFor(30);
-    }
-    template <class T = QWidget>
-    static T* shown(QWidget& tab, const char* name)
-    {
-        for (T* child : tab.findChildren<T*>(QString::fromLatin1(name)))
-            if (child->isVisibleTo(&tab))
-                return child;
-        return nullptr;
     }
     static QString shownText(QWidget& tab, const char* name)
     {
@@ -333,13 +287,7 @@ protected:
                                         .post = post});
     }
 
-    QString cash;
     QString van;
-    int pushes = 0;
-    int questions = 0;
-    bool confirm = true;
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
 };
 
 // As a user goes: the van picked, its book value shown, 5000 typed with the gain following, the
