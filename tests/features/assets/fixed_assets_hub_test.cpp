@@ -3,6 +3,7 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/assets/asset_acquisition_tab.h"
+#include "features/assets/asset_disposal_tab.h"
 #include "features/assets/fixed_assets_hub_screen.h"
 #include "session/permission_state.h"
 #include "ui/widgets/depot_form.h"
@@ -48,6 +49,10 @@ TEST_F(FixedAssetsHubTest, OnlyTheTabsTheUserMayViewAreShown)
             shown << button->text();
         EXPECT_EQ(shown, c.labels) << c.what;
         EXPECT_EQ(hub.hub()->currentBody() == nullptr, c.labels.isEmpty()) << c.what;
+        // The disposal tab is the voucher tab itself, not a placeholder.
+        if (c.labels == QStringList{kv::t(QStringLiteral("assetDisposal"))}) {
+            EXPECT_NE(hub.findChild<AssetDisposalTab*>(), nullptr) << c.what;
+        }
     }
 }
 
