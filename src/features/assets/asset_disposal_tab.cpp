@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace asset_disposal_tab {
 
 const QString disposal = QStringLiteral("disposal");
 
@@ -33,6 +34,7 @@ QColor resultColour(const DisposalResultText& result)
     return QColor::fromRgba(result.loss ? tone::danger : tone::accent);
 }
 
+} // namespace asset_disposal_tab
 } // namespace
 
 AssetDisposalTab::AssetDisposalTab(AssetsEnvironment env, QWidget* parent)
@@ -71,6 +73,7 @@ void AssetDisposalTab::refreshChoices(std::function<void()> then)
 
 void AssetDisposalTab::render()
 {
+    using namespace asset_disposal_tab;
     if (m_formOpen) {
         renderForm();
         return;
@@ -91,6 +94,7 @@ void AssetDisposalTab::render()
 
 void AssetDisposalTab::openNew()
 {
+    using namespace asset_disposal_tab;
     auto number = std::make_shared<QString>();
     openVoucherForm([this, number](AppDatabase& db) { *number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(disposal); },
                     [this, number] { m_form.startNew(*number, m_env.now()); });
@@ -110,6 +114,7 @@ void AssetDisposalTab::closeForm()
 
 void AssetDisposalTab::renderForm()
 {
+    using namespace asset_disposal_tab;
     const bool busy = m_saving;
     QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("assetDisposalForm"), kv::t(QStringLiteral("assetDisposal")), [this] {
         if (!m_saving)
