@@ -4,6 +4,7 @@
 #include "asset_tab_fixture.h"
 #include "base/depot_money.h"
 #include "base/domain_exceptions.h"
+#include "base/solar_hijri.h"
 #include "base/localization/translate.h"
 #include "features/assets/asset_disposal_tab.h"
 #include "ui/theme/palette.h"
@@ -504,14 +505,18 @@ TEST_F(AssetDisposalTabTest, TheListShowsEachResultInItsColourAndADeleteAfterThe
     AssetDisposalTab tab(env());
     show(tab);
     ASSERT_EQ(tab.state().result()->slice.total, 2);
+    QStringList dates;
     QStringList figures;
     QStringList colours;
     int edits = 0;
     for (QLabel* label : tab.findChildren<QLabel*>(QStringLiteral("assetVoucherFigure")))
         if (label->isVisibleTo(&tab)) {
+            dates << label->text().section(QStringLiteral(" · "), 0, 0);
             figures << label->text().section(QStringLiteral(" · "), 1);
             colours << label->styleSheet();
         }
+    // Both calendars, as every dated list shows them.
+    EXPECT_EQ(dates, (QStringList{dualDateText(QDateTime(QDate(2026, 3, 2), QTime(9, 0))), dualDateText(QDateTime(QDate(2026, 3, 1), QTime(9, 0)))}));
     for (auto* buttons : tab.findChildren<DepotEditDeleteButtons*>())
         if (buttons->isVisibleTo(&tab) && buttons->editButton() && buttons->editButton()->isVisibleTo(&tab))
             ++edits;
