@@ -591,6 +591,10 @@ void AppDatabase::createIndexes()
     // read with their lines (measured over 10^6 lines).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_posted ON asset_vouchers "
                                       "(tenant_id, voucher_type, status, voucher_date) WHERE is_deleted = 0"));
+    // Each voucher tab's first page and count, newest first, from this alone (measured over 10^6
+    // vouchers).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_list ON asset_vouchers "
+                                      "(tenant_id, voucher_type, voucher_date, voucher_no) WHERE is_deleted = 0"));
     // The register's and the categories' first pages and counts, read from these alone in the
     // lists' order (measured over 10^6 assets and 10^5 categories).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_register ON fixed_assets "

@@ -1,6 +1,8 @@
 // A new business opened from the business list as a user would, then, from the sidebar, the
 // fixed assets: a category made from a preset on the categories tab, an asset registered under
-// it on the register tab, refused once with a cost of letters, then edited and saved; each step
+// it on the register tab, refused once with a cost of letters, then edited and saved; its
+// acquisition, a month's depreciation, two repairs, and its sale at a loss posted and deleted
+// after the question and its write-off kept as a draft on the disposal tab; each step
 // on a wide and a narrow window. Saves the pictures into the folder given first (default
 // /tmp/shots-asset-tabs) in the language given second (en, ps, fa) and prints what it saw.
 #include "database/app_database.h"
@@ -8,6 +10,7 @@
 #include "features/assets/asset_list_tab.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/depot_form.h"
+#include "ui/widgets/hr_controls.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/tab_hub_shell.h"
@@ -233,6 +236,80 @@ int main(int argc, char** argv)
     saveScreenshot(window, folder, language, screen, QStringLiteral("9l-maintenance-narrow"));
     window->resize(1366, 768);
     settle(800);
+    // Disposal: the van sold at a loss and posted, the sale deleted after the question, then
+    // the van's write-off kept as a draft.
+    hub->select(5);
+    settle(1200);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("12a-disposal-empty"));
+    const auto choose = [&](const char* name, const QString& typed, int downs) {
+        auto* picker = findVisible<SearchablePickerField>(window, QString::fromLatin1(name));
+        if (!picker)
+            return false;
+        picker->setFocus();
+        QTest::keyClicks(picker, typed);
+        settle(300);
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(picker, Qt::Key_Down);
+        QTest::keyClick(picker, Qt::Key_Return);
+        settle(800);
+        return true;
+    };
+    if (!press(window, QStringLiteral("assetDisposalAdd")) || !choose("disposalAsset", QStringLiteral("van"), 1))
+        return screenshotsStopped("asset tabs", "the disposal form's asset");
+    typeInto(window, QStringLiteral("disposalAmount"), QStringLiteral("45000"));
+    choose("disposalLedger", QStringLiteral("1000"), 1);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("12b-disposal-form"));
+    window->resize(900, 768);
+    settle(1200);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("12c-disposal-form-narrow"));
+    window->resize(1366, 768);
+    settle(1000);
+    press(window, QStringLiteral("voucherSavePost"));
+    settle(800);
+    saveScreenshot(window, folder, language, screen, QStringLiteral("12d-disposal-posted"));
+    const auto printDisposals = [] {
+        for (const AssetVoucher& voucher : dbProvider().get()->assetVouchers().select(Query{.where = QStringLiteral("voucher_type = 'disposal'")}))
+            std::printf("disposal %s %s gain/loss %.2f deleted %d\n", qPrintable(voucher.voucherNo), qPrintable(voucher.status),
+                        voucher.gainLossAmount, int(voucher.isDeleted));
+        for (const FixedAsset& asset : dbProvider().get()->fixedAssets().select(Query{}))
+            std::printf("asset %s %s\n", qPrintable(asset.code), qPrintable(asset.status));
+    };
+    printDisposals();
+    QObject::disconnect(confirmer, nullptr, nullptr, nullptr);
+    QObject::connect(confirmer, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        confirmer->stop();
+        saveScreenshot(dialog, folder, language, screen, QStringLiteral("12e-disposal-delete-question"));
+        dialog->accept();
+    });
+    confirmer->start(100);
+    DepotEditDeleteButtons* sold = nullptr;
+    for (auto* shown : window->findChildren<DepotEditDeleteButtons*>())
+        if (shown->isVisible() && shown->deleteButton())
+            sold = shown;
+    if (sold) {
+        sold->deleteButton()->click();
+        settle(1200);
+    }
+    saveScreenshot(window, folder, language, screen, QStringLiteral("12f-disposal-deleted"));
+    printDisposals();
+    if (press(window, QStringLiteral("assetDisposalAdd")) && choose("disposalAsset", QStringLiteral("van"), 1)) {
+        if (auto* type = findVisible<HrSearchSelect>(window, QStringLiteral("disposalType"))) {
+            type->field()->setFocus();
+            settle(300);
+            QTest::keyClick(type->field(), Qt::Key_Down);
+            QTest::keyClick(type->field(), Qt::Key_Down);
+            QTest::keyClick(type->field(), Qt::Key_Return);
+            settle(800);
+        }
+        saveScreenshot(window, folder, language, screen, QStringLiteral("12g-disposal-write-off"));
+        press(window, QStringLiteral("voucherSaveDraft"));
+        settle(800);
+        saveScreenshot(window, folder, language, screen, QStringLiteral("12h-disposal-draft"));
+        printDisposals();
+    }
     hub->select(0);
     settle(800);
     // Narrow: the lists become lines.

@@ -152,6 +152,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_asset_maintenances_list"),
                            QStringLiteral("idx_asset_voucher_lines_asset"),
                            QStringLiteral("idx_asset_voucher_lines_voucher"),
+                           QStringLiteral("idx_asset_vouchers_list"),
                            QStringLiteral("idx_asset_vouchers_posted"),
                            QStringLiteral("idx_attendance_records_day"),
                            QStringLiteral("idx_attendance_records_employee"),

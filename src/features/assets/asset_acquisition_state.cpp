@@ -28,6 +28,15 @@ std::optional<double> typedAmount(const QString& text)
     return typedNumber(text, 0.0);
 }
 
+void refuseAssetTwice(const QString& assetId, const std::vector<FixedAsset>& assets)
+{
+    QString code = assetId;
+    for (const FixedAsset& asset : assets)
+        if (asset.id == assetId)
+            code = asset.code;
+    throw AssetVoucherException(QStringLiteral("voucherAssetTwice"), {DomainInputError::text(QStringLiteral("code"), code)});
+}
+
 void AcquisitionForm::startNew(const QString& number, const QDateTime& now)
 {
     editingId.reset();
@@ -62,29 +71,15 @@ void AcquisitionForm::startEdit(const AssetVoucher& voucher, const std::vector<A
     markOpened();
 }
 
-void AcquisitionForm::removeLine(int index)
-{
-    if (index >= 0 && index < int(m_lines.size()))
-        m_lines.erase(m_lines.begin() + index);
-    if (m_lines.empty())
-        m_lines.push_back(Line{});
-}
-
-void AcquisitionForm::setAmount(int index, const QString& text)
-{
-    if (index >= 0 && index < int(m_lines.size()))
-        m_lines[size_t(index)].amount = text;
-}
-
 void AcquisitionForm::chooseAsset(int index, const FixedAsset& asset)
 {
-    if (index < 0 || index >= int(m_lines.size()))
+    Line* line = at(index);
+    if (!line)
         return;
-    Line& line = m_lines[size_t(index)];
-    line.assetId = asset.id;
-    const std::optional<double> typed = typedAmount(line.amount);
+    line->assetId = asset.id;
+    const std::optional<double> typed = typedAmount(line->amount);
     if (!typed || *typed == 0)
-        line.amount = depotQty(asset.originalCost);
+        line->amount = depotQty(asset.originalCost);
 }
 
 double AcquisitionForm::total() const
@@ -95,7 +90,7 @@ double AcquisitionForm::total() const
     return sum;
 }
 
-std::vector<AssetVoucherLineInput> AcquisitionForm::inputLines() const
+std::vector<AssetVoucherLineInput> AcquisitionForm::inputLines(const std::vector<FixedAsset>& assets) const
 {
     std::vector<AssetVoucherLineInput> result;
     QSet<QString> seen;
@@ -104,23 +99,23 @@ std::vector<AssetVoucherLineInput> AcquisitionForm::inputLines() const
             continue;
         const std::optional<double> amount = typedAmount(line.amount);
         if (!amount)
-            throw AssetVoucherException(QStringLiteral("voucherAmountInvalid"));
+            throw AssetVoucherException(QStringLiteral("enterValidAmount"));
         if (seen.contains(*line.assetId))
-            throw AssetVoucherException(QStringLiteral("voucherAssetTwice"));
+            refuseAssetTwice(*line.assetId, assets);
         seen.insert(*line.assetId);
         result.push_back(AssetVoucherLineInput{*amount, *line.assetId, std::nullopt});
     }
     return result;
 }
 
-AssetVoucherInput AcquisitionForm::input(bool post) const
+AssetVoucherInput AcquisitionForm::input(bool post, const std::vector<FixedAsset>& assets) const
 {
     AssetVoucherInput in;
     in.counterAccountId = paymentLedgerId;
     in.currencyId = currencyId;
     in.voucherDate = voucherDate;
     in.draftId = editingId;
-    in.lines = inputLines();
+    in.lines = inputLines(assets);
     in.locationId = locationId;
     in.narration = narration;
     in.post = post;

@@ -24,6 +24,10 @@ bool assetMatches(const FixedAsset& asset, const QString& query);
 // finite number, so a mistyped amount is refused rather than saved as 0.
 std::optional<double> typedAmount(const QString& text);
 
+// The refusal of an asset chosen on a second line: "voucherAssetTwice" naming the asset's code
+// from assets (its id when it is not among them).
+[[noreturn]] void refuseAssetTwice(const QString& assetId, const std::vector<FixedAsset>& assets);
+
 // The list of the vouchers of one type, a page of fifteen with the count.
 class AssetVoucherListState : public ListFrameState {
 public:
@@ -52,14 +56,41 @@ public:
     }
 };
 
-// The acquisition form as values: the header's choices and the lines, each an asset (none until
-// chosen) and its amount as typed. There is always at least one line.
-class AcquisitionForm {
+// A voucher form's lines, each new one as Line starts; there is always at least one.
+template <class Line>
+class VoucherLines {
 public:
-    struct Line {
-        std::optional<QString> assetId;
-        QString amount = QStringLiteral("0");
-    };
+    const std::vector<Line>& lines() const { return m_lines; }
+    void addLine() { m_lines.push_back(Line{}); }
+    void removeLine(int index)
+    {
+        if (at(index))
+            m_lines.erase(m_lines.begin() + index);
+        if (m_lines.empty())
+            m_lines.push_back(Line{});
+    }
+    void setAmount(int index, const QString& text)
+    {
+        if (Line* line = at(index))
+            line->amount = text;
+    }
+
+protected:
+    Line* at(int index) { return index >= 0 && index < int(m_lines.size()) ? &m_lines[size_t(index)] : nullptr; }
+
+    std::vector<Line> m_lines{Line{}};
+};
+
+struct AcquisitionLine {
+    std::optional<QString> assetId;
+    QString amount = QStringLiteral("0");
+};
+
+// The acquisition form as values: the header's choices and the lines, each an asset (none until
+// chosen) and its amount as typed.
+class AcquisitionForm : public VoucherLines<AcquisitionLine> {
+public:
+    using Line = AcquisitionLine;
 
     std::optional<QString> editingId;
     QString voucherNo;
@@ -70,11 +101,7 @@ public:
     std::optional<QString> locationId;
     QString narration;
 
-    AcquisitionForm()
-    {
-        m_lines.push_back(Line{});
-        markOpened();
-    }
+    AcquisitionForm() { markOpened(); }
 
     // A new voucher numbered voucherNo, dated now, with one empty line.
     void startNew(const QString& number, const QDateTime& now);
@@ -82,10 +109,6 @@ public:
     // by the voucher's rate when that is above 0), so saving again stores the same amounts.
     void startEdit(const AssetVoucher& voucher, const std::vector<AssetVoucherLine>& lines);
 
-    const std::vector<Line>& lines() const { return m_lines; }
-    void addLine() { m_lines.push_back(Line{}); }
-    void removeLine(int index);
-    void setAmount(int index, const QString& text);
     // The line takes the asset; an amount of 0, empty or not a number becomes the asset's cost.
     void chooseAsset(int index, const FixedAsset& asset);
 
@@ -93,9 +116,10 @@ public:
     double total() const;
 
     // What the service receives: the lines with an asset, in order. Refuses an amount that is not
-    // a number ("voucherAmountInvalid") and an asset on two lines ("voucherAssetTwice").
-    std::vector<AssetVoucherLineInput> inputLines() const;
-    AssetVoucherInput input(bool post) const;
+    // a number ("enterValidAmount") and an asset on two lines ("voucherAssetTwice" with the
+    // asset's code from assets).
+    std::vector<AssetVoucherLineInput> inputLines(const std::vector<FixedAsset>& assets = {}) const;
+    AssetVoucherInput input(bool post, const std::vector<FixedAsset>& assets = {}) const;
     // Whether the form differs from how it was opened or last saved.
     bool changed() const { return snapshot() != m_opened; }
     void markOpened() { m_opened = snapshot(); }
@@ -103,6 +127,5 @@ public:
 private:
     QStringList snapshot() const;
 
-    std::vector<Line> m_lines;
     QStringList m_opened;
 };

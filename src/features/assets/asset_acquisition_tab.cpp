@@ -43,20 +43,19 @@ const QString acquisition = QStringLiteral("acquisition");
 
 AssetAcquisitionTab::AssetAcquisitionTab(AssetsEnvironment env, QWidget* parent)
     : AssetTabBase(std::move(env), kModule, QStringLiteral("assetAcquisitionTab"),
-                   {QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")}, parent)
+                   voucherTables(), parent)
 {
     render();
     load();
-    readChoices({});
+    refreshChoices({});
 }
 
 void AssetAcquisitionTab::load()
 {
-    loadList(m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
-             [this](AssetVoucherPage page) { m_state.setResult(std::move(page)); });
+    loadVouchers(m_state);
 }
 
-void AssetAcquisitionTab::readChoices(std::function<void()> then)
+void AssetAcquisitionTab::refreshChoices(std::function<void()> then)
 {
     const QString tenant = m_env.tenant();
     readAside(
@@ -72,19 +71,12 @@ void AssetAcquisitionTab::readChoices(std::function<void()> then)
                                                         .orderBy = QStringLiteral("name, rowid")});
             read.warehouses = db.warehouses().select(
                 Query{.where = QStringLiteral("\"tenant_id\" = ?"), .args = {tenant}, .orderBy = QStringLiteral("\"name_en\", rowid")});
-            try {
-                read.symbol = baseCurrencySymbol(db, tenant);
-            } catch (const std::exception&) {
-                read.symbol.clear();
-            }
+            read.symbol = baseSymbolOrEmpty(db, tenant);
             return read;
         },
         [this, then = std::move(then)](Choices read) {
             m_choices = std::move(read);
-            if (then)
-                then();
-            else if (!m_formOpen)
-                render();
+            choicesRead(then);
         });
 }
 
@@ -108,32 +100,21 @@ void AssetAcquisitionTab::renderList()
 
 void AssetAcquisitionTab::openNew()
 {
-    QString number;
-    if (!attempt([this, &number](AppDatabase& db) { number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(acquisition); }))
-        return;
-    readChoices([this, number] {
-        m_form.startNew(number, m_env.now());
-        m_formOpen = true;
-        render();
-    });
+    auto number = std::make_shared<QString>();
+    openVoucherForm([this, number](AppDatabase& db) { *number = AssetVoucherService(db, m_env.tenant()).nextVoucherNo(acquisition); },
+                    [this, number] { m_form.startNew(*number, m_env.now()); });
 }
 
 void AssetAcquisitionTab::openEdit(const AssetVoucher& voucher)
 {
-    std::vector<AssetVoucherLine> lines;
-    if (!attempt([this, &voucher, &lines](AppDatabase& db) { lines = AssetVoucherService(db, m_env.tenant()).linesOf(voucher.id); }))
-        return;
-    readChoices([this, voucher, lines] {
-        m_form.startEdit(voucher, lines);
-        m_formOpen = true;
-        render();
-    });
+    auto lines = std::make_shared<std::vector<AssetVoucherLine>>();
+    openVoucherForm([this, id = voucher.id, lines](AppDatabase& db) { *lines = AssetVoucherService(db, m_env.tenant()).linesOf(id); },
+                    [this, voucher, lines] { m_form.startEdit(voucher, *lines); });
 }
 
 void AssetAcquisitionTab::closeForm()
 {
-    if (!m_saving)
-        showListPage();
+    closeVoucherForm();
 }
 
 void AssetAcquisitionTab::renderForm()
@@ -145,50 +126,18 @@ void AssetAcquisitionTab::renderForm()
                                                      later([this] { closeForm(); });
                                              });
     QWidget* host = m_frame->formPage();
-    const ThemeColors colours = ThemeColors::of(this);
-    auto* hint = new QLabel(kv::t(QStringLiteral("acquisitionHint")), host);
-    hint->setWordWrap(true);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
-    page->addWidget(hint);
+    page->addWidget(voucherFormHint(QStringLiteral("acquisitionHint"), host));
 
     auto* fields = new QHBoxLayout;
-    auto* date = new HrDateField(
-        m_form.voucherDate,
-        [this](const std::optional<QDateTime>& chosen) {
-            if (chosen)
-                m_form.voucherDate = QDateTime(chosen->date(), m_form.voucherDate.time());
-        },
-        host);
-    date->setObjectName(QStringLiteral("acquisitionDate"));
-    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false, date, host), 1);
-    auto* number = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("AA-000001"), .enabled = false}, host);
-    number->setObjectName(QStringLiteral("acquisitionNumber"));
-    number->setText(m_form.voucherNo);
-    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("voucherNo")), false, number, host), 1);
-    SearchablePickerOptions ledgerOptions;
-    ledgerOptions.labelOf = [this](int i) {
-        const CoaAccount& a = m_choices.ledgers[size_t(i)];
-        return a.accountCode + QStringLiteral(" - ") + a.nameEn;
-    };
-    ledgerOptions.titleOf = ledgerOptions.labelOf;
-    ledgerOptions.matches = [this](int i, const QString& query) {
-        const CoaAccount& a = m_choices.ledgers[size_t(i)];
-        return (a.accountCode + QStringLiteral(" - ") + a.nameEn).toLower().contains(query);
-    };
-    ledgerOptions.hintText = kv::t(QStringLiteral("paymentLedger"));
-    ledgerOptions.emptyText = kv::t(QStringLiteral("noResults"));
-    auto* ledger = new SearchablePickerField(ledgerOptions, host);
-    ledger->setObjectName(QStringLiteral("acquisitionLedger"));
-    std::optional<int> ledgerIndex;
-    for (size_t i = 0; i < m_choices.ledgers.size(); ++i)
-        if (m_form.paymentLedgerId == m_choices.ledgers[i].id)
-            ledgerIndex = int(i);
-    ledger->setItems(int(m_choices.ledgers.size()), ledgerIndex);
-    ledger->setOnSelected([this, ledger](int i) {
-        m_form.paymentLedgerId = m_choices.ledgers[size_t(i)].id;
-        ledger->setValue(i);
-    });
-    ledger->setOnCleared([this] { m_form.paymentLedgerId.reset(); });
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("date")), false,
+                                       voucherDateField(QStringLiteral("acquisitionDate"), &m_form.voucherDate, host), host),
+                      1);
+    fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("voucherNo")), false,
+                                       voucherNumberField(QStringLiteral("acquisitionNumber"), QStringLiteral("AA-000001"), m_form.voucherNo, host),
+                                       host),
+                      1);
+    SearchablePickerField* ledger = voucherLedgerPicker(QStringLiteral("acquisitionLedger"), kv::t(QStringLiteral("paymentLedger")),
+                                                        m_choices.ledgers, &m_form.paymentLedgerId, host);
     fields->addWidget(new DepotLabeled(kv::t(QStringLiteral("paymentLedger")), false, ledger, host), 1);
     page->addLayout(fields);
     // The supplier, the voucher's currency and where the assets stand.
@@ -233,49 +182,18 @@ void AssetAcquisitionTab::renderForm()
     page->addLayout(heads);
     // Registered assets are offered; a line keeping another asset shows it, read-only, so what
     // is saved is what is seen.
-    std::vector<int> selectable;
-    for (size_t i = 0; i < m_choices.assets.size(); ++i)
-        if (m_choices.assets[i].status == QLatin1String("registered"))
-            selectable.push_back(int(i));
     for (int index = 0; index < int(m_form.lines().size()); ++index) {
         const AcquisitionForm::Line& line = m_form.lines()[size_t(index)];
         auto* row = new QHBoxLayout;
-        const FixedAsset* kept = nullptr;
-        for (const FixedAsset& asset : m_choices.assets)
-            if (line.assetId == asset.id)
-                kept = &asset;
-        if (kept && kept->status != QLatin1String("registered")) {
-            auto* shown = new QLabel(assetLabel(*kept) + QStringLiteral(" (") + kv::t(QStringLiteral("assetStatus") + kept->status.left(1).toUpper() + kept->status.mid(1)) + QStringLiteral(")"), host);
-            shown->setObjectName(QStringLiteral("acquisitionKeptAsset"));
-            row->addWidget(shown, 3);
-        } else {
-            SearchablePickerOptions options;
-            options.labelOf = [this, selectable](int i) { return assetLabel(m_choices.assets[size_t(selectable[size_t(i)])]); };
-            options.titleOf = options.labelOf;
-            options.matches = [this, selectable](int i, const QString& query) {
-                return assetMatches(m_choices.assets[size_t(selectable[size_t(i)])], query);
-            };
-            options.hintText = kv::t(QStringLiteral("asset"));
-            options.emptyText = kv::t(QStringLiteral("noResults"));
-            auto* picker = new SearchablePickerField(options, host);
-            picker->setObjectName(QStringLiteral("acquisitionAsset"));
-            std::optional<int> chosen;
-            for (size_t i = 0; i < selectable.size(); ++i)
-                if (line.assetId == m_choices.assets[size_t(selectable[i])].id)
-                    chosen = int(i);
-            picker->setItems(int(selectable.size()), chosen);
-            picker->setOnSelected([this, selectable, index](int i) {
-                const FixedAsset asset = m_choices.assets[size_t(selectable[size_t(i)])];
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, index, asset] {
-                        m_form.chooseAsset(index, asset);
-                        render();
-                    },
-                    Qt::QueuedConnection);
-            });
-            row->addWidget(picker, 3);
-        }
+        row->addWidget(voucherLineAsset(QStringLiteral("acquisition"), m_choices.assets, QStringLiteral("registered"), line.assetId,
+                                        [this, index](const FixedAsset& asset) {
+                                            later([this, index, asset] {
+                                                m_form.chooseAsset(index, asset);
+                                                render();
+                                            });
+                                        },
+                                        host),
+                       3);
         auto* amount = new DepotTextField(DepotTextField::Options{.hint = QStringLiteral("0"), .numeric = true}, host);
         amount->setObjectName(QStringLiteral("acquisitionAmount"));
         amount->setText(line.amount);
@@ -285,47 +203,31 @@ void AssetAcquisitionTab::renderForm()
             showTotal();
         });
         row->addWidget(amount, 2);
-        auto* remove = new QToolButton(host);
-        remove->setObjectName(QStringLiteral("acquisitionRemoveLine"));
-        remove->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-        remove->setEnabled(!busy);
-        connect(remove, &QToolButton::clicked, this, [this, index] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, index] {
-                    m_form.removeLine(index);
-                    render();
-                },
-                Qt::QueuedConnection);
-        });
-        row->addWidget(remove);
+        row->addWidget(voucherRemoveLineButton(QStringLiteral("acquisitionRemoveLine"), busy,
+                                               [this, index] {
+                                                   later([this, index] {
+                                                       m_form.removeLine(index);
+                                                       render();
+                                                   });
+                                               },
+                                               host));
         page->addLayout(row);
     }
     auto* foot = new QHBoxLayout;
-    auto* addLine = new QPushButton(kv::t(QStringLiteral("addLine")), host);
-    addLine->setObjectName(QStringLiteral("acquisitionAddLine"));
-    addLine->setEnabled(!busy);
-    connect(addLine, &QPushButton::clicked, this, [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_form.addLine();
-                render();
-            },
-            Qt::QueuedConnection);
-    });
-    foot->addWidget(addLine);
+    foot->addWidget(voucherAddLineButton(QStringLiteral("acquisitionAddLine"), busy,
+                                         [this] {
+                                             later([this] {
+                                                 m_form.addLine();
+                                                 render();
+                                             });
+                                         },
+                                         host));
     foot->addStretch(1);
     foot->addWidget(total);
     showTotal();
     page->addLayout(foot);
-    auto* narration = new DepotTextField(DepotTextField::Options{.hint = kv::t(QStringLiteral("narration"))}, host);
-    narration->setObjectName(QStringLiteral("acquisitionNarration"));
-    narration->setText(m_form.narration);
-    connect(narration, &QLineEdit::textEdited, this, [this](const QString& text) { m_form.narration = text; });
-    page->addWidget(new DepotLabeled(kv::t(QStringLiteral("narration")), false, narration, host));
-    page->addWidget(new VoucherSaveBar(busy, [this] { save(false); }, [this] { save(true); }, host));
-    page->addStretch(1);
+    addVoucherFormFoot(page, QStringLiteral("acquisitionNarration"), &m_form.narration, busy, [this] { save(false); },
+                       [this] { save(true); }, host);
     m_frame->showFormPage();
 }
 
@@ -336,7 +238,7 @@ void AssetAcquisitionTab::save(bool post)
     m_saving = true;
     QString id;
     const bool saved = attempt([this, post, &id](AppDatabase& db) {
-        const AssetVoucherInput input = m_form.input(post);
+        const AssetVoucherInput input = m_form.input(post, m_choices.assets);
         id = AssetVoucherService(db, m_env.tenant()).saveAcquisition(input);
     });
     m_saving = false;
@@ -348,7 +250,7 @@ void AssetAcquisitionTab::save(bool post)
     m_env.push();
     AppNotify::success(kv::t(post ? QStringLiteral("voucherPostedMsg") : QStringLiteral("voucherSaved")));
     later([this] { closeForm(); });
-    readChoices({});
+    refreshChoices({});
 }
 
 void AssetAcquisitionTab::removeVoucher(const AssetVoucher& voucher)

@@ -46,7 +46,7 @@ private:
     void renderList();
     void renderForm();
     void closeForm();
-    void readChoices(std::function<void()> then);
+    void refreshChoices(std::function<void()> then) override;
 
     AssetAcquisitionState m_state;
     AcquisitionForm m_form;

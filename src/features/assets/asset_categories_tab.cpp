@@ -50,11 +50,6 @@ std::vector<CoaAccount> chartOf(AppDatabase& db, const QString& tenant)
                                          .orderBy = QStringLiteral("\"account_code\" ASC, rowid ASC")});
 }
 
-QString accountLabel(const CoaAccount& account)
-{
-    return account.accountCode + QStringLiteral(" · ") + account.nameEn;
-}
-
 } // namespace
 
 AssetCategoriesTab::AssetCategoriesTab(AssetsEnvironment env, QWidget* parent)
@@ -230,30 +225,13 @@ void AssetCategoriesTab::showExample()
 
 QWidget* AssetCategoriesTab::ledgerPicker(const QString& labelKey, const QString& type, std::optional<QString>* chosen, QWidget* parent)
 {
-    auto offered = std::make_shared<std::vector<CoaAccount>>();
+    std::vector<CoaAccount> offered;
     for (const CoaAccount& account : m_accounts)
         if (account.accountType == type)
-            offered->push_back(account);
-    SearchablePickerOptions options;
-    options.labelOf = [offered](int i) { return accountLabel((*offered)[size_t(i)]); };
-    options.titleOf = options.labelOf;
-    options.matches = [offered](int i, const QString& query) {
-        return accountLabel((*offered)[size_t(i)]).toLower().contains(query.trimmed().toLower());
-    };
-    options.hintText = kv::t(labelKey);
-    options.emptyText = kv::t(QStringLiteral("noAccountsFound"));
-    auto* picker = new SearchablePickerField(options, parent);
-    picker->setObjectName(labelKey + QStringLiteral("Picker"));
-    std::optional<int> selected;
-    for (size_t i = 0; i < offered->size(); ++i)
-        if (*chosen == (*offered)[i].id)
-            selected = int(i);
-    picker->setItems(int(offered->size()), selected);
-    picker->setOnSelected([offered, chosen, picker](int i) {
-        *chosen = (*offered)[size_t(i)].id;
-        picker->setValue(i);
-    });
-    return new DepotLabeled(kv::t(labelKey), false, picker, parent);
+            offered.push_back(account);
+    return new DepotLabeled(kv::t(labelKey), false,
+                            voucherLedgerPicker(labelKey + QStringLiteral("Picker"), kv::t(labelKey), std::move(offered), chosen, parent),
+                            parent);
 }
 
 void AssetCategoriesTab::renderForm()

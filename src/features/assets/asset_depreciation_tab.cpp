@@ -21,7 +21,7 @@
 
 AssetDepreciationTab::AssetDepreciationTab(AssetsEnvironment env, QWidget* parent)
     : AssetTabBase(std::move(env), kModule, QStringLiteral("assetDepreciationTab"),
-                   {QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")}, parent)
+                   voucherTables(), parent)
 {
     render();
     load();
@@ -30,21 +30,14 @@ AssetDepreciationTab::AssetDepreciationTab(AssetsEnvironment env, QWidget* paren
 
 void AssetDepreciationTab::load()
 {
-    loadList(m_state.filter(m_env.tenant()), m_state.pageToLoad(), loadAssetVoucherPage,
-             [this](AssetVoucherPage page) { m_state.setResult(std::move(page)); });
+    loadVouchers(m_state);
 }
 
 void AssetDepreciationTab::readSymbol()
 {
     const QString tenant = m_env.tenant();
     readAside(
-        [tenant](AppDatabase& db) {
-            try {
-                return baseCurrencySymbol(db, tenant);
-            } catch (const std::exception&) {
-                return QString();
-            }
-        },
+        [tenant](AppDatabase& db) { return baseSymbolOrEmpty(db, tenant); },
         [this](QString symbol) {
             m_symbol = std::move(symbol);
             render();

@@ -2,9 +2,11 @@
 
 #include "base/localization/translate.h"
 #include "base/depot_money.h"
+#include "base/solar_hijri.h"
 #include "base/log.h"
 #include "domain/reports/report_format.h"
 #include "features/assets/asset_voucher_widgets.h"
+#include "session/currency_state.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/permission_guard.h"
@@ -150,6 +152,45 @@ void AssetTabBase::showListPage()
     render();
 }
 
+QSet<QString> AssetTabBase::voucherTables()
+{
+    return {QStringLiteral("asset_vouchers"), QStringLiteral("asset_voucher_lines"), QStringLiteral("fixed_assets")};
+}
+
+void AssetTabBase::loadVouchers(AssetVoucherListState& state)
+{
+    loadList(state.filter(m_env.tenant()), state.pageToLoad(), loadAssetVoucherPage,
+             [&state](AssetVoucherPage page) { state.setResult(std::move(page)); });
+}
+
+QString AssetTabBase::baseSymbolOrEmpty(AppDatabase& db, const QString& tenantId)
+{
+    try {
+        return baseCurrencySymbol(db, tenantId);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void AssetTabBase::choicesRead(const std::function<void()>& then)
+{
+    if (then)
+        then();
+    else if (!m_formOpen)
+        render();
+}
+
+void AssetTabBase::openVoucherForm(const std::function<void(AppDatabase&)>& read, std::function<void()> start)
+{
+    if (!attempt(read))
+        return;
+    refreshChoices([this, start = std::move(start)] {
+        start();
+        m_formOpen = true;
+        render();
+    });
+}
+
 bool AssetTabBase::attempt(const std::function<void(AppDatabase&)>& action)
 {
     AppDatabase* db = database();
@@ -236,8 +277,12 @@ void AssetTabBase::renderVoucherList(AssetVoucherListState& state, const Voucher
         first->addWidget(voucherStatusTag(voucher.status, block));
         first->addStretch(1);
         texts->addLayout(first);
-        auto* second = new QLabel(fmtDate(voucher.voucherDate) + QStringLiteral(" · ") + voucherMoney(parts.symbol, voucher.totalAmount), block);
-        second->setStyleSheet(QStringLiteral("color: %1;").arg(colours.muted.name()));
+        const auto [figure, colour] = parts.figure ? parts.figure(voucher)
+                                                   : std::pair{voucherMoney(parts.symbol, voucher.totalAmount), colours.muted};
+        // Both calendars, as every dated list shows them.
+        auto* second = new QLabel(dualDateText(voucher.voucherDate) + QStringLiteral(" · ") + figure, block);
+        second->setObjectName(QStringLiteral("assetVoucherFigure"));
+        second->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
         alignAtReadingStart(second);
         texts->addWidget(second);
         line->addLayout(texts, 1);

@@ -7,6 +7,7 @@
 #include "session/background_reader.h"
 #include "ui/state/list_frame_reader.h"
 
+#include <QColor>
 #include <QPushButton>
 #include <QSet>
 #include <QString>
@@ -86,11 +87,32 @@ protected:
         std::function<void()> add;
         std::function<void(const AssetVoucher&)> edit;
         std::function<void(const AssetVoucher&)> remove;
+        // The second line's figure after the date and its colour; none shows the total, muted.
+        std::function<std::pair<QString, QColor>(const AssetVoucher&)> figure;
     };
     void renderVoucherList(AssetVoucherListState& state, const VoucherListParts& parts);
 
     // Shows the list page again (the form page goes) and draws it.
     void showListPage();
+    // The tables a voucher list re-reads on.
+    static QSet<QString> voucherTables();
+    // The voucher list's page through the list's reader into state.
+    void loadVouchers(AssetVoucherListState& state);
+    // The base currency's symbol, empty when it cannot be read; on the reading thread.
+    static QString baseSymbolOrEmpty(AppDatabase& db, const QString& tenantId);
+    // After fresh choices: then, or without one the list drawn again.
+    void choicesRead(const std::function<void()>& then);
+    // What a voucher form chooses from, read again before it opens; nothing by default.
+    virtual void refreshChoices(std::function<void()> then) { then(); }
+    // Opens a voucher form: read runs on the tab's database (a failure is shown and the list
+    // stays), the choices are read again, then start fills the form and it is drawn.
+    void openVoucherForm(const std::function<void(AppDatabase&)>& read, std::function<void()> start);
+    // Back to the list, unless a save runs.
+    void closeVoucherForm()
+    {
+        if (!m_saving)
+            showListPage();
+    }
     // A save or a delete: runs on the tab's database; its refusal or failure is shown and logged.
     // Answers whether it went through.
     bool attempt(const std::function<void(AppDatabase&)>& action);

@@ -2,14 +2,18 @@
 
 #include "base/domain_input_error.h"
 #include "base/exception_text.h"
+#include "base/localization/account_names.h"
 #include "base/localization/translate.h"
 #include "base/log.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "features/assets/asset_acquisition_state.h"
 #include "features/assets/asset_register_state.h"
+#include "database/schema_accounting.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
+#include "ui/widgets/depot_form.h"
+#include "ui/widgets/hr_date_field.h"
 #include "ui/widgets/progress_ring.h"
 
 #include <QFrame>
@@ -18,6 +22,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 VoucherFormHeader::VoucherFormHeader(const QString& title, std::function<void()> back, QWidget* parent)
     : QWidget(parent)
@@ -172,7 +178,7 @@ QWidget* assetTable(const std::vector<AssetColumn>& columns, const std::vector<s
 }
 
 SearchablePickerField* assetNamePicker(const QString& objectName, const QString& hint, std::vector<AssetNamedChoice> items,
-                                       std::optional<QString>* chosen, QWidget* parent)
+                                       std::optional<QString>* chosen, QWidget* parent, const QString& noneFound)
 {
     auto offered = std::make_shared<std::vector<AssetNamedChoice>>(std::move(items));
     SearchablePickerOptions options;
@@ -182,7 +188,7 @@ SearchablePickerField* assetNamePicker(const QString& objectName, const QString&
         return (*offered)[size_t(i)].name.toLower().contains(query.trimmed().toLower());
     };
     options.hintText = hint;
-    options.emptyText = kv::t(QStringLiteral("noResults"));
+    options.emptyText = noneFound.isEmpty() ? kv::t(QStringLiteral("noResults")) : noneFound;
     auto* picker = new SearchablePickerField(options, parent);
     picker->setObjectName(objectName);
     std::optional<int> selected;
@@ -195,4 +201,112 @@ SearchablePickerField* assetNamePicker(const QString& objectName, const QString&
         picker->setValue(i);
     });
     return picker;
+}
+
+QString coaLabel(const CoaAccount& account)
+{
+    // A standard account's name reads in the interface language; one a user named, as typed.
+    return account.accountCode + QStringLiteral(" · ") + account_names::chartAccount(account.accountCode, account.nameEn);
+}
+
+SearchablePickerField* voucherLedgerPicker(const QString& objectName, const QString& hint, std::vector<CoaAccount> ledgers,
+                                           std::optional<QString>* chosen, QWidget* parent)
+{
+    std::vector<AssetNamedChoice> named;
+    for (const CoaAccount& account : ledgers)
+        named.push_back({account.id, coaLabel(account)});
+    SearchablePickerField* picker = assetNamePicker(objectName, hint, std::move(named), chosen, parent, kv::t(QStringLiteral("noAccountsFound")));
+    picker->setOnCleared([chosen] { chosen->reset(); });
+    return picker;
+}
+
+QWidget* voucherLineAsset(const QString& prefix, const std::vector<FixedAsset>& assets, const QString& offered,
+                          const std::optional<QString>& chosenId, std::function<void(const FixedAsset&)> onChosen, QWidget* parent)
+{
+    for (const FixedAsset& asset : assets) {
+        if (chosenId != asset.id || asset.status == offered)
+            continue;
+        auto* shown = new QLabel(assetLabel(asset) + QStringLiteral(" (") + kv::t(assetStatusKey(asset.status)) + QStringLiteral(")"), parent);
+        shown->setObjectName(prefix + QStringLiteral("KeptAsset"));
+        return shown;
+    }
+    auto selectable = std::make_shared<std::vector<FixedAsset>>();
+    for (const FixedAsset& asset : assets)
+        if (asset.status == offered)
+            selectable->push_back(asset);
+    SearchablePickerOptions options;
+    options.labelOf = [selectable](int i) { return assetLabel((*selectable)[size_t(i)]); };
+    options.titleOf = options.labelOf;
+    options.matches = [selectable](int i, const QString& query) { return assetMatches((*selectable)[size_t(i)], query); };
+    options.hintText = kv::t(QStringLiteral("asset"));
+    options.emptyText = kv::t(QStringLiteral("noResults"));
+    auto* picker = new SearchablePickerField(options, parent);
+    picker->setObjectName(prefix + QStringLiteral("Asset"));
+    std::optional<int> chosen;
+    for (size_t i = 0; i < selectable->size(); ++i)
+        if (chosenId == (*selectable)[i].id)
+            chosen = int(i);
+    picker->setItems(int(selectable->size()), chosen);
+    picker->setOnSelected([selectable, onChosen = std::move(onChosen)](int i) { onChosen((*selectable)[size_t(i)]); });
+    return picker;
+}
+
+QLabel* voucherFormHint(const QString& key, QWidget* parent)
+{
+    auto* hint = new QLabel(kv::t(key), parent);
+    hint->setWordWrap(true);
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(ThemeColors::of(parent).muted.name()));
+    return hint;
+}
+
+HrDateField* voucherDateField(const QString& objectName, QDateTime* date, QWidget* parent)
+{
+    auto* field = new HrDateField(
+        *date,
+        [date](const std::optional<QDateTime>& chosen) {
+            if (chosen)
+                *date = QDateTime(chosen->date(), date->time());
+        },
+        parent);
+    field->setObjectName(objectName);
+    return field;
+}
+
+DepotTextField* voucherNumberField(const QString& objectName, const QString& hint, const QString& number, QWidget* parent)
+{
+    auto* field = new DepotTextField(DepotTextField::Options{.hint = hint, .enabled = false}, parent);
+    field->setObjectName(objectName);
+    field->setText(number);
+    return field;
+}
+
+QToolButton* voucherRemoveLineButton(const QString& objectName, bool saving, std::function<void()> remove, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setIcon(button->style()->standardIcon(QStyle::SP_DialogCloseButton));
+    button->setEnabled(!saving);
+    QObject::connect(button, &QToolButton::clicked, button, [remove = std::move(remove)] { remove(); });
+    return button;
+}
+
+QPushButton* voucherAddLineButton(const QString& objectName, bool saving, std::function<void()> add, QWidget* parent)
+{
+    auto* button = new QPushButton(kv::t(QStringLiteral("addLine")), parent);
+    button->setObjectName(objectName);
+    button->setEnabled(!saving);
+    QObject::connect(button, &QPushButton::clicked, button, [add = std::move(add)] { add(); });
+    return button;
+}
+
+void addVoucherFormFoot(QVBoxLayout* page, const QString& objectName, QString* narration, bool saving, std::function<void()> onDraft,
+                        std::function<void()> onPost, QWidget* parent)
+{
+    auto* field = new DepotTextField(DepotTextField::Options{.hint = kv::t(QStringLiteral("narration"))}, parent);
+    field->setObjectName(objectName);
+    field->setText(*narration);
+    QObject::connect(field, &QLineEdit::textEdited, field, [narration](const QString& text) { *narration = text; });
+    page->addWidget(new DepotLabeled(kv::t(QStringLiteral("narration")), false, field, parent));
+    page->addWidget(new VoucherSaveBar(saving, std::move(onDraft), std::move(onPost), parent));
+    page->addStretch(1);
 }

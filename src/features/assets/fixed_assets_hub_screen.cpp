@@ -5,12 +5,12 @@
 #include "features/assets/asset_acquisition_tab.h"
 #include "features/assets/asset_categories_tab.h"
 #include "features/assets/asset_depreciation_tab.h"
+#include "features/assets/asset_disposal_tab.h"
 #include "features/assets/asset_list_tab.h"
 #include "features/assets/asset_maintenance_tab.h"
 #include "session/permission_checks.h"
 #include "session/permission_state.h"
 #include "ui/state/permission_guard.h"
-#include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QStyle>
@@ -39,9 +39,6 @@ FixedAssetsHubScreen::FixedAssetsHubScreen(AssetsEnvironment env, QWidget* paren
         QStyle::StandardPixmap icon;
         std::function<QWidget*()> body;
     };
-    const auto comingSoon = [](const char* description) {
-        return [description] { return static_cast<QWidget*>(new ReportComingSoon(kv::t(QString::fromLatin1(description)))); };
-    };
     const std::vector<Tab> tabs{
         {"assetList", "assetListDesc", QStyle::SP_FileDialogListView, [env] { return static_cast<QWidget*>(new AssetListTab(env)); }},
         {"assetCategories", "assetCategoriesDesc", QStyle::SP_DirIcon,
@@ -52,7 +49,7 @@ FixedAssetsHubScreen::FixedAssetsHubScreen(AssetsEnvironment env, QWidget* paren
          [env] { return static_cast<QWidget*>(new AssetMaintenanceTab(env)); }},
         {"assetDepreciation", "assetDepreciationDesc", QStyle::SP_ArrowDown,
          [env] { return static_cast<QWidget*>(new AssetDepreciationTab(env)); }},
-        {"assetDisposal", "assetDisposalDesc", QStyle::SP_TrashIcon, comingSoon("assetDisposalDesc")},
+        {"assetDisposal", "assetDisposalDesc", QStyle::SP_TrashIcon, [env] { return static_cast<QWidget*>(new AssetDisposalTab(env)); }},
     };
     QList<TabHubItem> items;
     for (const Tab& tab : tabs)

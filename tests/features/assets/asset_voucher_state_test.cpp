@@ -135,8 +135,9 @@ TEST(AcquisitionFormState, LinesTheServiceWouldRefuseAreRefusedOnTheForm)
     } cases[] = {
         {"one asset twice", {{QStringLiteral("a1"), QStringLiteral("10")}, {QStringLiteral("a1"), QStringLiteral("20")}},
          QStringLiteral("voucherAssetTwice")},
-        {"an amount not a number", {{QStringLiteral("a1"), QStringLiteral("12,5x")}}, QStringLiteral("voucherAmountInvalid")},
-        {"an infinite amount", {{QStringLiteral("a1"), QStringLiteral("1e999")}}, QStringLiteral("voucherAmountInvalid")},
+        // Letters are no negative amount: the refusal asks for a valid one.
+        {"an amount not a number", {{QStringLiteral("a1"), QStringLiteral("12,5x")}}, QStringLiteral("enterValidAmount")},
+        {"an infinite amount", {{QStringLiteral("a1"), QStringLiteral("1e999")}}, QStringLiteral("enterValidAmount")},
     };
     for (const auto& c : cases) {
         AcquisitionForm form;
@@ -147,10 +148,12 @@ TEST(AcquisitionFormState, LinesTheServiceWouldRefuseAreRefusedOnTheForm)
             form.setAmount(int(i), c.lines[i].second);
         }
         try {
-            form.inputLines();
+            form.inputLines({assetCosting(QStringLiteral("a1"), 1.0)});
             ADD_FAILURE() << c.name << ": accepted";
         } catch (const AssetVoucherException& refusal) {
             EXPECT_EQ(refusal.key(), c.key) << c.name;
+            // The asset is named by its code, never by a bare placeholder.
+            EXPECT_FALSE(refusal.message().contains(u'{')) << c.name << ": " << refusal.message().toStdString();
         }
     }
 }

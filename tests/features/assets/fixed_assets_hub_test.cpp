@@ -1,8 +1,9 @@
 // The fixed-assets hub and its acquisition tab as widgets on a real business file.
-#include "asset_fixture.h"
+#include "asset_tab_fixture.h"
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "features/assets/asset_acquisition_tab.h"
+#include "features/assets/asset_disposal_tab.h"
 #include "features/assets/fixed_assets_hub_screen.h"
 #include "session/permission_state.h"
 #include "ui/widgets/depot_form.h"
@@ -16,53 +17,9 @@
 
 namespace {
 
-class FixedAssetsHubTest : public AssetTest {
+class FixedAssetsHubTest : public AssetTabTest {
 protected:
-    void SetUp() override
-    {
-        AssetTest::SetUp();
-        m_host = std::make_unique<NotificationHost>(new QWidget);
-        m_rights.setPermissions(allPermissions());
-        addCurrency(QStringLiteral("AFN"), 1.0, true);
-        cash = getOrCreateCoaAccount(db(), QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant,
-                                     QStringLiteral("asset"))
-                   .id;
-        db().fixedAssetCategories().insert(
-            FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-1"), tenant, QStringLiteral("EQ"), QStringLiteral("Equipment")));
-    }
-    void TearDown() override
-    {
-        m_host.reset();
-        AssetTest::TearDown();
-    }
-    AssetsEnvironment env()
-    {
-        AssetsEnvironment e(SignedIn(QStringLiteral("user-1"), tenant));
-        e.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        e.permissions = &m_rights;
-        e.clock = [] { return QDateTime(QDate(2026, 3, 5), QTime(10, 0)); };
-        e.confirmDelete = [](QWidget*, const PermissionTest&) { return true; };
-        return e;
-    }
-    void grant(const std::vector<std::pair<const char*, PermActionSet>>& modules)
-    {
-        PermissionMap map;
-        for (const auto& [module, actions] : modules)
-            map.set(QString::fromLatin1(module), actions);
-        m_rights.setPermissions(map);
-    }
-    QStringList errorTitles() const
-    {
-        QStringList titles;
-        for (const auto& note : m_host->queue().notes())
-            titles << note.title;
-        return titles;
-    }
-    qint64 rows(const char* table) { return scalarInt(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(QLatin1String(table))); }
-
-    QString cash;
-    PermissionState m_rights;
-    std::unique_ptr<NotificationHost> m_host;
+    QStringList errorTitles() const { return titles(); }
 };
 
 } // namespace
@@ -92,6 +49,10 @@ TEST_F(FixedAssetsHubTest, OnlyTheTabsTheUserMayViewAreShown)
             shown << button->text();
         EXPECT_EQ(shown, c.labels) << c.what;
         EXPECT_EQ(hub.hub()->currentBody() == nullptr, c.labels.isEmpty()) << c.what;
+        // The disposal tab is the voucher tab itself, not a placeholder.
+        if (c.labels == QStringList{kv::t(QStringLiteral("assetDisposal"))}) {
+            EXPECT_NE(hub.findChild<AssetDisposalTab*>(), nullptr) << c.what;
+        }
     }
 }
 
