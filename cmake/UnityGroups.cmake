@@ -27,11 +27,13 @@ kestrovan_unity_group(assets_gui_tests 0
   tests/features/assets/asset_register_state_test.cpp
   tests/features/assets/asset_maintenance_state_test.cpp
   tests/features/assets/asset_register_tabs_test.cpp
-  tests/features/assets/asset_maintenance_tab_test.cpp)
+  tests/features/assets/asset_maintenance_tab_test.cpp
+  tests/features/assets/asset_disposal_tab_test.cpp)
 kestrovan_unity_group(assets_state 0
   src/features/assets/asset_acquisition_state.cpp
   src/features/assets/asset_categories_state.cpp
   src/features/assets/asset_depreciation_state.cpp
+  src/features/assets/asset_disposal_state.cpp
   src/features/assets/asset_maintenance_state.cpp
   src/features/assets/asset_register_state.cpp
   src/features/assets/assets_queries.cpp)
@@ -39,6 +41,7 @@ kestrovan_unity_group(assets_ui 0
   src/features/assets/asset_acquisition_tab.cpp
   src/features/assets/asset_categories_tab.cpp
   src/features/assets/asset_depreciation_tab.cpp
+  src/features/assets/asset_disposal_tab.cpp
   src/features/assets/asset_tab_base.cpp
   src/features/assets/asset_voucher_widgets.cpp
   src/features/assets/assets_screens.cpp
