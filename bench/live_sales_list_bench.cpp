@@ -4,8 +4,9 @@
 // the median and the 99th percentile of each read and the ratio of the medians. The same for
 // what opening the list reads: its counts and figures with the first page.
 //
-// The host under many peers: the host's own first page with its counts while 4, 16 or 32 peers
-// read theirs through the server without a pause, and the host's own small write while peers keep
+// The host under many peers: the host's own first page with its counts, read every 10 ms, while
+// 4, 16 or 32 peers read theirs through the server without a pause (each peer read's time too),
+// and the host's own small write while peers keep
 // transactions open with a statement every 50 ms (each undone at the server's lifetime).
 //
 // Book: KESTROVAN_BENCH_SYNTHETIC invoice rows (default 100000) written straight into the table
@@ -144,23 +145,37 @@ public:
     using Work = std::function<void(AppDatabase&, int, const std::atomic<bool>& stop)>;
     BusyPeers(const std::vector<std::shared_ptr<AppDatabase>>& peers, int count, const Work& work)
     {
+        m_ms.resize(size_t(count));
         for (int i = 0; i < count; ++i)
             m_threads.emplace_back([this, db = peers[size_t(i)], work, i] {
                 while (!m_stop) {
+                    QElapsedTimer timer;
+                    timer.start();
                     try {
                         work(*db, i, m_stop);
                         ++m_done;
+                        m_ms[size_t(i)].push_back(double(timer.nsecsElapsed()) / 1e6);
                     } catch (const std::exception&) {
                         ++m_refused;
                     }
                 }
             });
     }
-    ~BusyPeers()
+    ~BusyPeers() { stop(); }
+    void stop()
     {
         m_stop = true;
         for (std::thread& thread : m_threads)
-            thread.join();
+            if (thread.joinable())
+                thread.join();
+    }
+    // Each read's time of every peer; only once stopped.
+    std::vector<double> times() const
+    {
+        std::vector<double> all;
+        for (const std::vector<double>& one : m_ms)
+            all.insert(all.end(), one.begin(), one.end());
+        return all;
     }
     qint64 done() const { return m_done; }
     qint64 refused() const { return m_refused; }
@@ -169,15 +184,18 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<qint64> m_done{0};
     std::atomic<qint64> m_refused{0};
+    std::vector<std::vector<double>> m_ms; // one list a peer, written by its thread alone
     std::vector<std::thread> m_threads;
 };
 
-void percentiles(benchmark::State& state, std::vector<double> ms)
+void percentiles(benchmark::State& state, std::vector<double> ms, const std::string& prefix = {})
 {
+    if (ms.empty())
+        return;
     std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["max_ms"] = ms.back();
+    state.counters[prefix + "p50_ms"] = ms[ms.size() / 2];
+    state.counters[prefix + "p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters[prefix + "max_ms"] = ms.back();
 }
 
 // The host's own first page with its counts while peers read theirs as fast as they are served.
@@ -190,22 +208,29 @@ void hostPageBesideReadingPeers(benchmark::State& state, AppDatabase* local,
     const int count = int(state.range(0));
     std::vector<double> ms;
     QElapsedTimer span;
-    qint64 served = 0;
-    {
-        BusyPeers busy(*peers, count, [filter](AppDatabase& db, int, const std::atomic<bool>&) { benchmark::DoNotOptimize(loadSalesFramePage(db, filter, 0)); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(count > 0 ? 200 : 0));
-        const qint64 before = busy.done();
-        span.start();
-        for (auto _ : state) {
-            QElapsedTimer timer;
-            timer.start();
-            benchmark::DoNotOptimize(loadSalesFramePage(*local, filter, 0));
-            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        served = busy.done() - before;
+    BusyPeers busy(*peers, count, [filter](AppDatabase& db, int, const std::atomic<bool>&) {
+        benchmark::DoNotOptimize(loadSalesFramePage(db, filter, 0));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(count > 0 ? 200 : 0));
+    const qint64 before = busy.done();
+    span.start();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(loadSalesFramePage(*local, filter, 0));
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        // The host's screen reads at a person's pace; its own jobs go first, so a host that
+        // never paused would leave the peers only the gaps between its reads.
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state.ResumeTiming();
     }
+    const qint64 served = busy.done() - before;
+    const qint64 spanMs = std::max<qint64>(span.elapsed(), 1);
+    busy.stop();
     percentiles(state, ms);
-    state.counters["peer_reads_per_s"] = double(served) * 1000.0 / double(std::max<qint64>(span.elapsed(), 1));
+    percentiles(state, busy.times(), "peer_");
+    state.counters["peer_reads_per_s"] = double(served) * 1000.0 / double(spanMs);
 }
 
 // The host's own write (one preference in a transaction of its own) while peers each hold a
@@ -268,6 +293,7 @@ int main(int argc, char** argv)
         ->Arg(4)
         ->Arg(16)
         ->Arg(32)
+        ->Iterations(300)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("HostWriteBesideTransactionPeers", hostWriteBesideTransactionPeers, &host, local.get(), &peers)
