@@ -156,7 +156,10 @@ void flashAllDataWith(AppDatabase& db, const std::function<void()>& alsoInTransa
         db.executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         db.executor().execute(QStringLiteral("PRAGMA secure_delete = %1").arg(secureDelete ? 1 : 0));
     };
-    db.executor().execute(QStringLiteral("PRAGMA secure_delete = OFF"));
+    // Built again right after the commit, the file keeps no freed page: they need not be written
+    // over one by one. Inside an outer transaction that waits for the next open, so they are.
+    if (db.executor().transactionDepth() == 0)
+        db.executor().execute(QStringLiteral("PRAGMA secure_delete = OFF"));
     try {
         db.transaction([&] {
             QStringList tables;

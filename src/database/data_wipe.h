@@ -15,6 +15,7 @@ void flashAllDataWith(AppDatabase& db, const std::function<void()>& alsoInTransa
 // A wipe frees most of the file's pages without writing over them one by one (that was most of
 // its time: the whole file through the log) and then builds the file again from the rows kept,
 // so that no freed page stays in it and the file is as small as those rows. A wipe inside an
-// outer transaction, or one cut off before that, leaves it owed; this pays it when owed and
-// outside a transaction (the opening calls it), and does nothing otherwise.
+// outer transaction writes over its freed pages as before and leaves the rebuild owed, as does
+// one cut off before it; this pays it when owed and outside a transaction (the opening calls
+// it), and does nothing otherwise.
 void rebuildFileIfWipeOwed(AppDatabase& db);
