@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 
+#include "base/log.h"
 #include "base/permission_catalogue.h"
 
 #include <QDate>
@@ -136,11 +137,17 @@ void rebuildFileIfWipeOwed(AppDatabase& db)
 {
     if (db.executor().transactionDepth() > 0 || !db.getPref(kRebuildOwed))
         return;
-    db.executor().execute(QStringLiteral("VACUUM"));
-    db.customStatement(QStringLiteral("DELETE FROM app_preferences WHERE \"key\" = ?"), {kRebuildOwed},
-                       {QStringLiteral("app_preferences")});
-    // The log then holds the whole smaller file; copied back, the file ends at its last page.
-    db.executor().select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    // The wipe itself is committed: a rebuild that fails (a full disk) stays owed to the next
+    // open and fails neither the wipe nor the open.
+    try {
+        db.executor().execute(QStringLiteral("VACUUM"));
+        db.customStatement(QStringLiteral("DELETE FROM app_preferences WHERE \"key\" = ?"), {kRebuildOwed},
+                           {QStringLiteral("app_preferences")});
+        // The log then holds the whole smaller file; copied back, the file ends at its last page.
+        db.executor().select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const std::exception& error) {
+        logWarning("DataWipe", QStringLiteral("the file was not built again after the wipe: %1").arg(QString::fromUtf8(error.what())));
+    }
 }
 
 void AppDatabase::flashAllData()
