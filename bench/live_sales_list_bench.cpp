@@ -4,6 +4,11 @@
 // the median and the 99th percentile of each read and the ratio of the medians. The same for
 // what opening the list reads: its counts and figures with the first page.
 //
+// The host under many peers: the host's own first page with its counts, read every 10 ms, while
+// 4, 16 or 32 peers read theirs through the server without a pause (each peer read's time too),
+// and the host's own small write while peers keep
+// transactions open with a statement every 50 ms (each undone at the server's lifetime).
+//
 // Book: KESTROVAN_BENCH_SYNTHETIC invoice rows (default 100000) written straight into the table
 // of a fresh encrypted file under a temporary folder; the list reads only this table.
 #include "database/business_database.h"
@@ -25,9 +30,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -131,6 +139,137 @@ void firstPageWithCounts(benchmark::State& state, AppDatabase* db, const char* s
     timedReads(state, "frame", side, [&] { benchmark::DoNotOptimize(loadSalesFramePage(*db, filter, 0)); });
 }
 
+// Peers that keep the host busy until the run ends: each on its own thread, as each desk is.
+class BusyPeers {
+public:
+    using Work = std::function<void(AppDatabase&, int, const std::atomic<bool>& stop)>;
+    BusyPeers(const std::vector<std::shared_ptr<AppDatabase>>& peers, int count, const Work& work)
+    {
+        m_ms.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this, db = peers[size_t(i)], work, i] {
+                while (!m_stop) {
+                    QElapsedTimer timer;
+                    timer.start();
+                    try {
+                        work(*db, i, m_stop);
+                        ++m_done;
+                        m_ms[size_t(i)].push_back(double(timer.nsecsElapsed()) / 1e6);
+                    } catch (const std::exception&) {
+                        ++m_refused;
+                    }
+                }
+            });
+    }
+    ~BusyPeers() { stop(); }
+    void stop()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            if (thread.joinable())
+                thread.join();
+    }
+    // Each read's time of every peer; only once stopped.
+    std::vector<double> times() const
+    {
+        std::vector<double> all;
+        for (const std::vector<double>& one : m_ms)
+            all.insert(all.end(), one.begin(), one.end());
+        return all;
+    }
+    qint64 done() const { return m_done; }
+    qint64 refused() const { return m_refused; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<qint64> m_done{0};
+    std::atomic<qint64> m_refused{0};
+    std::vector<std::vector<double>> m_ms; // one list a peer, written by its thread alone
+    std::vector<std::thread> m_threads;
+};
+
+void percentiles(benchmark::State& state, std::vector<double> ms, const std::string& prefix = {})
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    state.counters[prefix + "p50_ms"] = ms[ms.size() / 2];
+    state.counters[prefix + "p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+    state.counters[prefix + "max_ms"] = ms.back();
+}
+
+// The host's own first page with its counts while peers read theirs as fast as they are served.
+void hostPageBesideReadingPeers(benchmark::State& state, AppDatabase* local,
+                                const std::vector<std::shared_ptr<AppDatabase>>* peers)
+{
+    SalesFrameFilter filter;
+    filter.list = wholeFeed();
+    filter.today = QDate(2025, 6, 1);
+    const int count = int(state.range(0));
+    std::vector<double> ms;
+    QElapsedTimer span;
+    BusyPeers busy(*peers, count, [filter](AppDatabase& db, int, const std::atomic<bool>&) {
+        benchmark::DoNotOptimize(loadSalesFramePage(db, filter, 0));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(count > 0 ? 200 : 0));
+    const qint64 before = busy.done();
+    span.start();
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(loadSalesFramePage(*local, filter, 0));
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        // The host's screen reads at a person's pace; its own jobs go first, so a host that
+        // never paused would leave the peers only the gaps between its reads.
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state.ResumeTiming();
+    }
+    const qint64 served = busy.done() - before;
+    const qint64 spanMs = std::max<qint64>(span.elapsed(), 1);
+    busy.stop();
+    percentiles(state, ms);
+    percentiles(state, busy.times(), "peer_");
+    state.counters["peer_reads_per_s"] = double(served) * 1000.0 / double(spanMs);
+}
+
+// The host's own write (one preference in a transaction of its own) while peers each hold a
+// transaction open with a statement every 50 ms until the server undoes it at its lifetime.
+void hostWriteBesideTransactionPeers(benchmark::State& state, Host* host, AppDatabase*,
+                                     const std::vector<std::shared_ptr<AppDatabase>>* peers)
+{
+    const int count = int(state.range(0));
+    std::vector<double> ms;
+    qint64 undone = 0;
+    {
+        BusyPeers busy(*peers, count, [](AppDatabase& db, int i, const std::atomic<bool>& stop) {
+            Transaction held(db.executor());
+            for (int step = 0; !stop; ++step) {
+                db.setPref(QStringLiteral("peer-%1").arg(i), QString::number(step));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        int write = 0;
+        for (auto _ : state) {
+            QElapsedTimer timer;
+            timer.start();
+            host->business->call([n = ++write](AppDatabase& db) {
+                Transaction own(db.executor());
+                db.setPref(QStringLiteral("host-write"), QString::number(n));
+                own.commit();
+            });
+            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            state.ResumeTiming();
+        }
+        undone = busy.refused();
+    }
+    percentiles(state, ms);
+    state.counters["peer_transactions_undone"] = double(undone);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +285,23 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FirstPageWithCounts/live", firstPageWithCounts, live.get(), "live")
         ->Unit(benchmark::kMillisecond);
+    std::vector<std::shared_ptr<AppDatabase>> peers;
+    for (int i = 0; i < 32; ++i)
+        peers.push_back(host.client());
+    benchmark::RegisterBenchmark("HostPageBesideReadingPeers", hostPageBesideReadingPeers, local.get(), &peers)
+        ->Arg(0)
+        ->Arg(4)
+        ->Arg(16)
+        ->Arg(32)
+        ->Iterations(300)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("HostWriteBesideTransactionPeers", hostWriteBesideTransactionPeers, &host, local.get(), &peers)
+        ->Arg(1)
+        ->Arg(4)
+        ->Iterations(40)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

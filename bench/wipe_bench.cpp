@@ -2,7 +2,8 @@
 // KESTROVAN_WIPE_INVOICES invoices, 125,000 unless set: about a million journal lines): the kept
 // tables emptied whole beside the tables they follow, against the row-by-row wipe whose triggers
 // fire for every deleted row (only with KESTROVAN_WIPE_ROW_BY_ROW set: it takes many minutes on
-// the big book). Wall and CPU seconds of one run each, on a fresh copy of the book.
+// the big book). Wall and CPU seconds of one run each, on a fresh copy of the book, and the
+// megabytes of the file with its log before and once the wipe has returned.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated book (required).
 // KESTROVAN_BOOK_DIR: where the book is kept (default: a folder in the temporary folder).
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +36,14 @@ struct WipeRun {
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;
     qint64 journalLines = 0;
+    qint64 bytesBefore = 0;
+    qint64 bytesAfter = 0; // the file and its log once the wipe has returned
 };
+
+qint64 bytesOnDisk(const QString& file)
+{
+    return QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size();
+}
 
 WipeRun wipeCopy(const GeneratorOptions& options, bool rowByRow)
 {
@@ -44,6 +53,7 @@ WipeRun wipeCopy(const GeneratorOptions& options, bool rowByRow)
         OpenedBusiness opened = openGeneratedBusiness(work, options.password, options.encrypted);
         AppDatabase& db = *opened.db;
         run.journalLines = db.customSelect(QStringLiteral("SELECT count(*) FROM journal_lines")).scalar().toInt();
+        run.bytesBefore = bytesOnDisk(work);
         const std::clock_t cpuStart = std::clock();
         const auto start = std::chrono::steady_clock::now();
         if (rowByRow) {
@@ -58,6 +68,7 @@ WipeRun wipeCopy(const GeneratorOptions& options, bool rowByRow)
         }
         run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         run.cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        run.bytesAfter = bytesOnDisk(work);
     } // the copy closes with its scope, before it is taken away
     removeBookCopy(work);
     return run;
@@ -86,6 +97,8 @@ int main(int argc, char** argv)
                 state.SetIterationTime(run.wallSeconds);
                 state.counters["cpu_s"] = run.cpuSeconds;
                 state.counters["journal_lines"] = static_cast<double>(run.journalLines);
+                state.counters["mb_before"] = double(run.bytesBefore) / 1e6;
+                state.counters["mb_after"] = double(run.bytesAfter) / 1e6;
             }
             state.SetLabel(benchLoadAverage());
         };

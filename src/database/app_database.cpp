@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "database/account_list_counts.h"
+#include "database/data_wipe.h"
 #include "database/document_number_indexes.h"
 #include "database/search_pieces.h"
 #include "database/expense_journal_lines.h"
@@ -210,6 +211,8 @@ void AppDatabase::migrate()
         if (stored != kSchemaVersion)
             executor().execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     });
+    // A wipe cut off before its file was built again leaves its freed pages until then.
+    rebuildFileIfWipeOwed(*this);
 }
 
 QString AppDatabase::preUpgradeCopyPath(int version) const

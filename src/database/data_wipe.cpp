@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 
+#include "base/log.h"
 #include "base/permission_catalogue.h"
 
 #include <QDate>
@@ -127,7 +128,27 @@ SetAsideTriggers setAsideTriggers(AppDatabase& db, const QSet<QString>& wiped)
     return aside;
 }
 
+// Set in the wipe's transaction, taken away once the file is built again.
+const QString kRebuildOwed = QStringLiteral("wipe_rebuild_owed");
+
 } // namespace
+
+void rebuildFileIfWipeOwed(AppDatabase& db)
+{
+    if (db.executor().transactionDepth() > 0 || !db.getPref(kRebuildOwed))
+        return;
+    // The wipe itself is committed: a rebuild that fails (a full disk) stays owed to the next
+    // open and fails neither the wipe nor the open.
+    try {
+        db.executor().execute(QStringLiteral("VACUUM"));
+        db.customStatement(QStringLiteral("DELETE FROM app_preferences WHERE \"key\" = ?"), {kRebuildOwed},
+                           {QStringLiteral("app_preferences")});
+        // The log then holds the whole smaller file; copied back, the file ends at its last page.
+        db.executor().select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    } catch (const std::exception& error) {
+        logWarning("DataWipe", QStringLiteral("the file was not built again after the wipe: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
 
 void AppDatabase::flashAllData()
 {
@@ -137,6 +158,15 @@ void AppDatabase::flashAllData()
 void flashAllDataWith(AppDatabase& db, const std::function<void()>& alsoInTransaction, const WipeProgress& progress)
 {
     db.executor().execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    const qint64 secureDelete = db.customSelect(QStringLiteral("PRAGMA secure_delete")).scalar().toInt();
+    const auto restore = [&] {
+        db.executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        db.executor().execute(QStringLiteral("PRAGMA secure_delete = %1").arg(secureDelete ? 1 : 0));
+    };
+    // Built again right after the commit, the file keeps no freed page: they need not be written
+    // over one by one. Inside an outer transaction that waits for the next open, so they are.
+    if (db.executor().transactionDepth() == 0)
+        db.executor().execute(QStringLiteral("PRAGMA secure_delete = OFF"));
     try {
         db.transaction([&] {
             QStringList tables;
@@ -171,12 +201,14 @@ void flashAllDataWith(AppDatabase& db, const std::function<void()>& alsoInTransa
             seedBuiltinRoles(db);
             if (alsoInTransaction)
                 alsoInTransaction();
+            db.setPref(kRebuildOwed, QStringLiteral("1"));
             step();
         });
     } catch (...) {
-        db.executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        restore();
         throw;
     }
-    db.executor().execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    restore();
+    rebuildFileIfWipeOwed(db);
     db.refreshAll();
 }

@@ -283,3 +283,72 @@ TEST_F(DataWipeTest, TheWipedTablesRowTriggersDoNotRunAndComeBack)
 }
 
 } // namespace
+
+namespace {
+
+qint64 pragmaValue(AppDatabase& db, const char* pragma)
+{
+    return db.customSelect(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma))).scalar().toInt();
+}
+
+QByteArray fileBytes(const QString& file)
+{
+    QByteArray bytes;
+    for (const QString& name : {file, file + QStringLiteral("-wal")}) {
+        QFile part(name);
+        if (part.open(QIODevice::ReadOnly))
+            bytes += part.readAll();
+    }
+    return bytes;
+}
+
+// A wipe leaves no wiped text in the file (a plain one, to read it) and the file as small as the
+// rows it keeps, alone or inside an outer transaction (as a pulled wipe may run): then the open
+// after it finishes the file.
+TEST_F(DataWipeBookTest, AWipedFileHoldsNoneOfTheWipedRowsAndShrinksToWhatItKeeps)
+{
+    struct Case {
+        const char* name;
+        bool insideATransaction;
+    };
+    const Case cases[] = {{"alone", false}, {"inside an outer transaction", true}};
+    const QByteArray marker = "wiped-row-QZX-";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QStringLiteral("plain-%1.db").arg(int(c.insideATransaction)));
+        qint64 pagesFilled = 0;
+        qint64 pagesEmpty = 0;
+        {
+            OpenedBusiness opened = openGeneratedBusiness(file, QString(), false);
+            AppDatabase& db = *opened.db;
+            pagesEmpty = pragmaValue(db, "page_count");
+            db.customStatement(QStringLiteral("INSERT INTO tenants (id, name, slug) VALUES ('t1', 'Kabul Traders', 'kabul')"));
+            db.transaction([&] {
+                for (int i = 0; i < 1500; ++i)
+                    db.coaAccounts().insert(CoaAccountsCompanion::insert(
+                        QStringLiteral("a%1").arg(i), QStringLiteral("t1"), QStringLiteral("9%1").arg(i),
+                        QString::fromLatin1(marker) + QString::number(i) + QString(3000, u'x'), QStringLiteral("asset")));
+            });
+            pagesFilled = pragmaValue(db, "page_count");
+            ASSERT_GT(pagesFilled, pagesEmpty + 1500);
+            if (c.insideATransaction) {
+                db.transaction([&] { db.flashAllData(); });
+                EXPECT_GT(pragmaValue(db, "freelist_count"), 1000) << "the file is not built again inside a transaction";
+            } else {
+                db.flashAllData();
+            }
+            EXPECT_EQ(db.coaAccounts().count(), 0);
+        }
+        if (c.insideATransaction)
+            OpenedBusiness reopened = openGeneratedBusiness(file, QString(), false);
+        EXPECT_FALSE(fileBytes(file).contains(marker)) << "a wiped row is still in the file";
+        OpenedBusiness after = openGeneratedBusiness(file, QString(), false);
+        EXPECT_EQ(pragmaValue(*after.db, "freelist_count"), 0);
+        EXPECT_LT(pragmaValue(*after.db, "page_count"), pagesEmpty + 100) << "filled " << pagesFilled;
+        EXPECT_FALSE(after.db->getPref(QStringLiteral("wipe_rebuild_owed")));
+        EXPECT_EQ(after.db->customSelect(QStringLiteral("SELECT name FROM tenants WHERE id = 't1'")).scalar().toText(),
+                  QStringLiteral("Kabul Traders"));
+    }
+}
+
+} // namespace
