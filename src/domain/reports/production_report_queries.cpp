@@ -219,9 +219,13 @@ std::optional<double> productionMargin(double grossProfit, double salesValue)
 ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
     ProductionSummaryTotals totals;
-    // Rows of (lines, qty, damage, total cost, unit factor, the product's unit columns) summed per
-    // product and factor: the quantities convert by those, once each.
-    const auto add = [&](const SqlResult& result) {
+    // Sums per product and factor (pid, uf, lines, qty, qdmg, tc, from the grouped statement
+    // given): the quantities convert by those, once each.
+    const auto add = [&](const QString& grouped, const SqlArgs& args) {
+        const SqlResult result = db.customSelect(QStringLiteral("SELECT g.lines, g.qty, g.qdmg, g.tc, g.uf, ") + kProductUnitColumns
+                                                     + QStringLiteral(" FROM (") + grouped
+                                                     + QStringLiteral(") g LEFT JOIN products p ON p.id = g.pid AND p.is_deleted = 0"),
+                                                 args);
         for (const auto& row : result.rows) {
             const std::optional<Product> product = productAt(row, 5);
             const double factor = row[4].toReal();
@@ -240,13 +244,10 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
         filter.eq(QStringLiteral("e.pid"), f.productId);
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
-        add(db.customSelect(
-            QStringLiteral("SELECT g.lines, g.qty, g.qdmg, g.tc, g.uf, ") + kProductUnitColumns
-                + QStringLiteral(" FROM (SELECT e.pid AS pid, e.uf AS uf, count(*) AS lines, total(e.qty) AS qty, total(e.qdmg) AS qdmg, "
-                                 "total(e.tc) AS tc FROM (")
-                + kProducedLines + QStringLiteral(") e ") + filter.where()
-                + QStringLiteral(" GROUP BY e.pid, e.uf) g LEFT JOIN products p ON p.id = g.pid AND p.is_deleted = 0"),
-            filter.variables()));
+        add(QStringLiteral("SELECT e.pid AS pid, e.uf AS uf, count(*) AS lines, total(e.qty) AS qty, total(e.qdmg) AS qdmg, "
+                           "total(e.tc) AS tc FROM (")
+                + kProducedLines + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
+            filter.variables());
     };
     // A run or a user narrows the lines beyond what the kept day sums know.
     if (f.runId || f.userId) {
@@ -268,13 +269,11 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
             filter.add(QStringLiteral("k.day <= ?"), {SqlValue(*parts.lastDay)});
         filter.eq(QStringLiteral("k.relation_key"), f.relationId);
         filter.eq(QStringLiteral("k.product_key"), f.productId);
-        add(db.customSelect(
-            QStringLiteral("SELECT g.lines, g.qty, g.qdmg, g.tc, g.uf, ") + kProductUnitColumns
-                + QStringLiteral(" FROM (SELECT k.product_key AS pid, k.unit_factor AS uf, sum(k.lines) AS lines, total(k.qty) AS qty, "
-                                 "total(k.qty_damage) AS qdmg, total(k.total_cost) AS tc FROM ")
+        add(QStringLiteral("SELECT k.product_key AS pid, k.unit_factor AS uf, sum(k.lines) AS lines, total(k.qty) AS qty, "
+                           "total(k.qty_damage) AS qdmg, total(k.total_cost) AS tc FROM ")
                 + kProductionOutputDaySumsTable + QStringLiteral(" k ") + filter.where()
-                + QStringLiteral(" GROUP BY k.product_key, k.unit_factor) g LEFT JOIN products p ON p.id = g.pid AND p.is_deleted = 0"),
-            filter.variables()));
+                + QStringLiteral(" GROUP BY k.product_key, k.unit_factor"),
+            filter.variables());
     }
     for (const auto& edge : parts.edges)
         direct(edge);
