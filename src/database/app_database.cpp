@@ -8,6 +8,7 @@
 #include "database/expense_journal_lines.h"
 #include "database/auto_production_day_counts.h"
 #include "database/auto_production_day_sums.h"
+#include "database/production_output_day_sums.h"
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
 #include "database/estimate_day_totals.h"
@@ -153,6 +154,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureExpenseListSums(db, rebuild);
     ensureAutoProductionDayCounts(db, rebuild);
     ensureAutoProductionDaySums(db, rebuild);
+    ensureProductionOutputDaySums(db, rebuild);
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);
@@ -750,6 +752,8 @@ void AppDatabase::createIndexes()
     // numbers; a run's detail and voucher read its lines by run.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_number ON production_entries "
                                       "(tenant_id, lower(production_number))"));
+    // The production reports walk a tenant's runs of a period newest first.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_production_entries_day ON production_entries (tenant_id, entry_date)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_production_raw_lines_entry ON production_raw_lines (production_entry_id)"));
     // The produced lines by run and product, with the figures the production reports sum: a

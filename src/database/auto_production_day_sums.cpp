@@ -78,11 +78,6 @@ const TriggerKeptTable& definition()
     return table;
 }
 
-qint64 floorDay(qint64 seconds)
-{
-    return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
-}
-
 AutoProductionSums sumsOf(const SqlResult& rows)
 {
     if (rows.rows.empty())
@@ -148,16 +143,13 @@ AutoProductionSums autoProductionSumsBetween(AppDatabase& db, const QString& ten
                 + QString(currencyTest).replace(QStringLiteral("%2"), QStringLiteral("coalesce(e.currency_id, '')")),
             args));
     };
-    if (from && to && *from > *to)
-        return {};
-    const std::optional<qint64> firstDay = from ? std::optional<qint64>(floorDay(*from + 86399)) : std::nullopt;
-    const std::optional<qint64> lastDay = to ? std::optional<qint64>(floorDay(*to + 1) - 1) : std::nullopt;
-    if (firstDay && lastDay && *firstDay > *lastDay)
-        return direct(*from, *to);
-    AutoProductionSums total = buckets(firstDay, lastDay);
-    if (from && *from < *firstDay * 86400)
-        add(total, direct(*from, *firstDay * 86400 - 1));
-    if (to && *to >= (*lastDay + 1) * 86400)
-        add(total, direct((*lastDay + 1) * 86400, *to));
+    const KeptDayParts parts = keptDayParts(from, to);
+    AutoProductionSums total;
+    if (parts.empty)
+        return total;
+    if (parts.wholeDays)
+        total = buckets(parts.firstDay, parts.lastDay);
+    for (const auto& [first, last] : parts.edges)
+        add(total, direct(first, last));
     return total;
 }

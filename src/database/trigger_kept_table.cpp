@@ -54,6 +54,28 @@ QString keptUtcDay(const QString& column)
     return QStringLiteral("(CAST(%1 AS INTEGER) / 86400 - (CAST(%1 AS INTEGER) % 86400 < 0))").arg(column);
 }
 
+KeptDayParts keptDayParts(std::optional<qint64> from, std::optional<qint64> to)
+{
+    const auto floorDay = [](qint64 seconds) { return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0); };
+    KeptDayParts parts;
+    if (from && to && *from > *to) {
+        parts.empty = true;
+        return parts;
+    }
+    parts.firstDay = from ? std::optional<qint64>(floorDay(*from + 86399)) : std::nullopt;
+    parts.lastDay = to ? std::optional<qint64>(floorDay(*to + 1) - 1) : std::nullopt;
+    if (parts.firstDay && parts.lastDay && *parts.firstDay > *parts.lastDay) {
+        parts.wholeDays = false;
+        parts.edges.emplace_back(*from, *to);
+        return parts;
+    }
+    if (from && *from < *parts.firstDay * 86400)
+        parts.edges.emplace_back(*from, *parts.firstDay * 86400 - 1);
+    if (to && *to >= (*parts.lastDay + 1) * 86400)
+        parts.edges.emplace_back((*parts.lastDay + 1) * 86400, *to);
+    return parts;
+}
+
 void addKeptRowTriggers(std::vector<KeptTrigger>& out, const QString& name, const QString& table, const QString& watched,
                         const std::function<QString(const QString& row, int sign)>& row)
 {

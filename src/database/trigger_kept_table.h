@@ -5,6 +5,8 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class AppDatabase;
@@ -44,6 +46,18 @@ QStringList keptTriggerMarks(const std::vector<KeptTrigger>& triggers);
 
 // The UTC day of a column of whole seconds, as SQL (days before 1970 count down from -1).
 QString keptUtcDay(const QString& column);
+
+// A period of whole seconds (both ends included; none: open) as kept UTC day buckets answer
+// it: the whole days inside it (firstDay..lastDay, none: open; absent when it holds no whole
+// day) and the parts of a day at either end, to be read from the rows themselves.
+struct KeptDayParts {
+    bool empty = false;
+    bool wholeDays = true;
+    std::optional<qint64> firstDay;
+    std::optional<qint64> lastDay;
+    std::vector<std::pair<qint64, qint64>> edges;
+};
+KeptDayParts keptDayParts(std::optional<qint64> from, std::optional<qint64> to);
 
 // The three triggers of a watched table, named name + "_insert", "_delete" and "_update": an
 // insert adds the new row (row("NEW", 1)), a delete takes the old one away (row("OLD", -1)), an

@@ -38,10 +38,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
-    // manual production runs', leave requests', overtime entries' and advances' counts, the automatic runs' day counts and day sums, the serial-number,
+    // manual production runs', leave requests', overtime entries' and advances' counts, the automatic runs' day counts and day sums, the produced lines' day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 77);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 78);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -89,6 +89,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("expense_day_counts"),
                            QStringLiteral("auto_production_day_counts"),
                            QStringLiteral("auto_production_day_sums"),
+                           QStringLiteral("production_output_day_sums"),
                            QStringLiteral("general_ledger_lines"),
                            QStringLiteral("general_ledger_day_totals"),
                            QStringLiteral("invoice_day_counts"),
@@ -214,6 +215,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_product_prices_product"),
                            QStringLiteral("idx_product_warehouse_stock_product"),
                            QStringLiteral("idx_product_warehouse_stock_quantity"),
+                           QStringLiteral("idx_production_entries_day"),
                            QStringLiteral("idx_production_entries_number"),
                            QStringLiteral("idx_production_output_lines_run_sums"),
                            QStringLiteral("idx_production_raw_lines_entry"),

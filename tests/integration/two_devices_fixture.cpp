@@ -183,6 +183,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("production_entry_counts"),
         QStringLiteral("auto_production_day_counts"),
         QStringLiteral("auto_production_day_sums"),
+        QStringLiteral("production_output_day_sums"),
         QStringLiteral("imei_search_pieces"),
         QStringLiteral("imei_search_runs"),
         QStringLiteral("product_search_pieces"),

@@ -1,6 +1,8 @@
 #include "domain/reports/production_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/production_output_day_sums.h"
+#include "database/trigger_kept_table.h"
 #include "database/schema_tables.h"
 #include "domain/reports/report_sql_filter.h"
 #include "domain/stock/production_units.h"
@@ -19,14 +21,17 @@ constexpr double kShareEpsilon = 1e-7;
 
 // Each produced line with its run, both kinds of production together. Every branch joins its own
 // run, so a condition on the union reaches each table's indexes.
-const QString kProducedLines = QStringLiteral(
+const QString kManualProducedLines = QStringLiteral(
     "SELECT r.id AS id, r.tenant_id AS t, r.production_number AS no, r.entry_date AS d, r.currency_id AS cur, "
     "NULL AS relation_id, 0.0 AS labor, r.total_raw_cost AS raw, 'manual' AS flow, l.rowid AS lrow, l.product_id AS pid, "
     "l.qty AS qty, l.unit_cost AS uc, l.total_cost AS tc, COALESCE(l.qty_damage, 0) AS qdmg, COALESCE(l.expenses, 0) AS exp, "
-    "l.unit_factor AS uf FROM production_output_lines l JOIN production_entries r ON r.id = l.production_entry_id "
-    "UNION ALL SELECT r.id, r.tenant_id, r.production_number, r.entry_date, r.currency_id, r.relation_id, r.system_expenses, "
-    "r.total_raw_cost, 'auto', l.rowid, l.product_id, l.qty, l.unit_cost, l.total_cost, COALESCE(l.qty_damage, 0), 0.0, "
-    "l.unit_factor FROM auto_production_output_lines l JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
+    "l.unit_factor AS uf FROM production_output_lines l JOIN production_entries r ON r.id = l.production_entry_id");
+const QString kAutoProducedLines = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.production_number AS no, r.entry_date AS d, r.currency_id AS cur, "
+    "r.relation_id AS relation_id, r.system_expenses AS labor, r.total_raw_cost AS raw, 'auto' AS flow, l.rowid AS lrow, "
+    "l.product_id AS pid, l.qty AS qty, l.unit_cost AS uc, l.total_cost AS tc, COALESCE(l.qty_damage, 0) AS qdmg, 0.0 AS exp, "
+    "l.unit_factor AS uf FROM auto_production_output_lines l JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
+const QString kProducedLines = kManualProducedLines + QStringLiteral(" UNION ALL ") + kAutoProducedLines;
 
 // Each raw line with its run; automatic production records no recycling.
 const QString kRawLines = QStringLiteral(
@@ -213,25 +218,65 @@ std::optional<double> productionMargin(double grossProfit, double salesValue)
 
 ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
-    ReportSqlFilter filter = producedConditions(tenantId, f, false);
-    filter.eq(QStringLiteral("e.pid"), f.productId);
-    // The quantities convert by product and factor: summed per pair, converted once each.
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT g.lines, g.qty, g.qdmg, g.tc, g.uf, ") + kProductUnitColumns
-            + QStringLiteral(" FROM (SELECT e.pid AS pid, e.uf AS uf, count(*) AS lines, total(e.qty) AS qty, total(e.qdmg) AS qdmg, "
-                             "total(e.tc) AS tc FROM (")
-            + kProducedLines + QStringLiteral(") e ") + filter.where()
-            + QStringLiteral(" GROUP BY e.pid, e.uf) g LEFT JOIN products p ON p.id = g.pid AND p.is_deleted = 0"),
-        filter.variables());
     ProductionSummaryTotals totals;
-    for (const auto& row : result.rows) {
-        const std::optional<Product> product = productAt(row, 5);
-        const double factor = row[4].toReal();
-        totals.lines += row[0].toInt();
-        totals.quantity += unitOne(product, row[1].toReal(), factor);
-        totals.damage += unitOne(product, row[2].toReal(), factor);
-        totals.totalCost += row[3].toReal();
+    // Sums per product and factor (pid, uf, lines, qty, qdmg, tc, from the grouped statement
+    // given): the quantities convert by those, once each.
+    const auto add = [&](const QString& grouped, const SqlArgs& args) {
+        const SqlResult result = db.customSelect(QStringLiteral("SELECT g.lines, g.qty, g.qdmg, g.tc, g.uf, ") + kProductUnitColumns
+                                                     + QStringLiteral(" FROM (") + grouped
+                                                     + QStringLiteral(") g LEFT JOIN products p ON p.id = g.pid AND p.is_deleted = 0"),
+                                                 args);
+        for (const auto& row : result.rows) {
+            const std::optional<Product> product = productAt(row, 5);
+            const double factor = row[4].toReal();
+            totals.lines += row[0].toInt();
+            totals.quantity += unitOne(product, row[1].toReal(), factor);
+            totals.damage += unitOne(product, row[2].toReal(), factor);
+            totals.totalCost += row[3].toReal();
+        }
+    };
+    // The lines themselves, of the filter and, when given, of a part of a day.
+    const auto direct = [&](std::optional<std::pair<qint64, qint64>> part) {
+        ProductionReportFilter own = f;
+        if (part)
+            own.from = own.to = std::nullopt;
+        ReportSqlFilter filter = producedConditions(tenantId, own, false);
+        filter.eq(QStringLiteral("e.pid"), f.productId);
+        if (part)
+            filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
+        add(QStringLiteral("SELECT e.pid AS pid, e.uf AS uf, count(*) AS lines, total(e.qty) AS qty, total(e.qdmg) AS qdmg, "
+                           "total(e.tc) AS tc FROM (")
+                + kProducedLines + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
+            filter.variables());
+    };
+    // A run or a user narrows the lines beyond what the kept day sums know.
+    if (f.runId || f.userId) {
+        direct(std::nullopt);
+        return totals;
     }
+    const std::optional<qint64> from = f.from ? std::optional<qint64>(f.from->toSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> to
+        = f.to ? std::optional<qint64>(QDateTime(f.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch()) : std::nullopt;
+    const KeptDayParts parts = keptDayParts(from, to);
+    if (parts.empty)
+        return totals;
+    if (parts.wholeDays) {
+        ReportSqlFilter filter;
+        filter.eq(QStringLiteral("k.tenant_id"), tenantId);
+        if (parts.firstDay)
+            filter.add(QStringLiteral("k.day >= ?"), {SqlValue(*parts.firstDay)});
+        if (parts.lastDay)
+            filter.add(QStringLiteral("k.day <= ?"), {SqlValue(*parts.lastDay)});
+        filter.eq(QStringLiteral("k.relation_key"), f.relationId);
+        filter.eq(QStringLiteral("k.product_key"), f.productId);
+        add(QStringLiteral("SELECT k.product_key AS pid, k.unit_factor AS uf, sum(k.lines) AS lines, total(k.qty) AS qty, "
+                           "total(k.qty_damage) AS qdmg, total(k.total_cost) AS tc FROM ")
+                + kProductionOutputDaySumsTable + QStringLiteral(" k ") + filter.where()
+                + QStringLiteral(" GROUP BY k.product_key, k.unit_factor"),
+            filter.variables());
+    }
+    for (const auto& edge : parts.edges)
+        direct(edge);
     return totals;
 }
 
@@ -247,6 +292,23 @@ std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, co
                                               {QStringLiteral("formulaBom"), QStringLiteral("lower(COALESCE(rname, '—'))")},
                                               {QStringLiteral("totalCost"), QStringLiteral("tc")}};
     const QString order = pageOrder(page, sortable, own);
+    // In the summary's own order each kind of run gives at most the lines up to the page's end,
+    // walked newest first along its runs' date index, so no read sorts the whole period.
+    QString source = kProducedLines;
+    SqlArgs args;
+    if (order == own) {
+        const QString head = QString::number(qint64(std::max(0, page.offset)) + std::max(0, page.limit));
+        const auto arm = [&](const QString& lines) {
+            return QStringLiteral("SELECT * FROM (SELECT * FROM (") + lines + QStringLiteral(") e ") + filter.where()
+                + QStringLiteral(" ORDER BY ") + own + QStringLiteral(" LIMIT ") + head + u')';
+        };
+        source = arm(kManualProducedLines) + QStringLiteral(" UNION ALL ") + arm(kAutoProducedLines);
+        args = filter.variables();
+        for (const SqlValue& value : filter.variables())
+            args.push_back(value);
+    }
+    for (const SqlValue& value : filter.variables())
+        args.push_back(value);
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT pg.d, pg.no, pg.pname, pg.rname, pg.qty, pg.qdmg, pg.uc, pg.tc, pg.uf, pg.p_id, pg.u1, pg.u2, pg.f2, "
                        "pg.u3, pg.f3, ")
@@ -254,11 +316,11 @@ std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, co
             + QStringLiteral(" FROM (SELECT e.id AS id, e.d AS d, e.no AS no, e.lrow AS lrow, e.qty AS qty, e.qdmg AS qdmg, e.uc AS uc, "
                              "e.tc AS tc, e.uf AS uf, p.name_en AS pname, rel.name AS rname, p.id AS p_id, p.unit_id AS u1, "
                              "p.unit2_id AS u2, p.unit2_factor AS f2, p.unit3_id AS u3, p.unit3_factor AS f3 FROM (")
-            + kProducedLines
+            + source
             + QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 "
                              "LEFT JOIN production_raw_relations rel ON rel.id = e.relation_id AND rel.is_deleted = 0 ")
             + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
-        withPage(filter.variables(), page));
+        withPage(args, page));
     std::vector<ProductionSummaryLine> lines;
     lines.reserve(result.rows.size());
     for (const auto& row : result.rows) {

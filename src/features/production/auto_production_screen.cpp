@@ -153,8 +153,9 @@ void AutomaticProductionScreen::reload()
         });
     // The figures over every run of the filter, beside the page; only the newest is delivered.
     m_figuresReader->start(
-        [filter = m_state->registerFilter(m_env.tenant()), now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime()](
-            AppDatabase& db) { return loadAutoProductionFigures(db, filter, now); },
+        [filter = m_state->registerFilter(m_env.tenant()), now = m_env.clock ? m_env.clock() : QDateTime::currentDateTime(),
+         calendar = kv::interfaceReadsDariNames() ? FigureCalendar::SolarHijri : FigureCalendar::Gregorian](
+            AppDatabase& db) { return loadAutoProductionFigures(db, filter, now, calendar); },
         [this](AutoProductionFigures figures) {
             m_state->setFigures(figures);
             m_later->request();

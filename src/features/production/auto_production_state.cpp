@@ -1,6 +1,7 @@
 #include "features/production/auto_production_state.h"
 
 #include "base/localization/translate.h"
+#include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "domain/production/production_rules.h"
 #include "domain/reports/report_format.h"
@@ -515,9 +516,11 @@ BarChartData AutomaticProductionState::_monthlyChart(int width) const
     BarChartData data;
     data.series = {{kv::t(QStringLiteral("totalRealCost")), QColor::fromRgba(hue::green500)}};
     double largest = 0.0;
+    const bool hijri = m_figures.calendar == FigureCalendar::SolarHijri;
+    const QString year = hijri ? toPersianDigits(QString::number(m_figures.year)) : QString::number(m_figures.year);
     for (std::size_t i = 0; i < 12; ++i) {
-        const QString month = kv::t(QString::fromLatin1(months[i]));
-        data.groupLabels.push_back(withYear ? month + u' ' + QString::number(m_figures.year) : month);
+        const QString month = hijri ? afghanMonthNames().at(qsizetype(i)) : kv::t(QString::fromLatin1(months[i]));
+        data.groupLabels.push_back(withYear ? month + u' ' + year : month);
         data.values.push_back({m_figures.monthRealCost[i]});
         largest = std::max(largest, m_figures.monthRealCost[i]);
     }

@@ -121,7 +121,8 @@ public:
     // Four cards a row from the wide breakpoint, two below it; compact below the tablet one.
     static int statCardsPerRow(int width);
     static bool statCardsCompact(int width);
-    // The real cost by month of the figures' year: "Jan" to "Dec" in the user's language, the
+    // The real cost by month of the figures' year: "Jan" to "Dec" in the user's language, or
+    // Hamal to Hoot with the year in Persian digits when the figures are Solar Hijri; the
     // year beside each from the wide width (below it twelve such labels run into each other); the axis to 1.25 times the largest month, 10
     // when every month is empty; 18 px bars, 10 below the tablet width.
     BarChartData _monthlyChart(int width) const;

@@ -6,6 +6,7 @@
 #include "database/row_counts.h"
 #include "domain/production/manual_production_service.h"
 #include "base/money.h"
+#include "base/solar_hijri.h"
 #include "domain/stock/production_units.h"
 #include "ui/state/list_frame_state.h"
 
@@ -126,7 +127,8 @@ AutoRunsWhere autoRunsWhere(AppDatabase& db, const AutoProductionFilter& filter)
 
 } // namespace
 
-AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProductionFilter& filter, const QDateTime& now)
+AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProductionFilter& filter, const QDateTime& now,
+                                                FigureCalendar calendar)
 {
     const AutoRunsWhere runs = autoRunsWhere(db, filter);
     AutoProductionFigures figures;
@@ -138,10 +140,19 @@ AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProdu
     figures.realCost = roundMoney(all.realCost);
     figures.expenses = roundMoney(all.expenses);
     // Each local month of now's year, inside the filter.
-    figures.year = now.toLocalTime().date().year();
+    figures.calendar = calendar;
+    const QDate today = now.toLocalTime().date();
+    const bool hijri = calendar == FigureCalendar::SolarHijri;
+    figures.year = hijri ? jalaliFromGregorian(today).year : today.year();
+    // The first local day of a month of the figures' year; month 13 is the next year's first.
+    const auto firstDay = [&](int month) {
+        if (hijri)
+            return month > 12 ? gregorianFromJalali({figures.year + 1, 1, 1}) : gregorianFromJalali({figures.year, month, 1});
+        return QDate(figures.year, 1, 1).addMonths(month - 1);
+    };
     for (int month = 1; month <= 12; ++month) {
-        qint64 first = QDateTime(QDate(figures.year, month, 1), QTime(0, 0)).toSecsSinceEpoch();
-        qint64 last = QDateTime(QDate(figures.year, month, 1).addMonths(1), QTime(0, 0)).toSecsSinceEpoch() - 1;
+        qint64 first = QDateTime(firstDay(month), QTime(0, 0)).toSecsSinceEpoch();
+        qint64 last = QDateTime(firstDay(month + 1), QTime(0, 0)).toSecsSinceEpoch() - 1;
         if (runs.from)
             first = std::max(first, *runs.from);
         if (runs.to)

@@ -87,13 +87,17 @@ AutoProductionPage loadAutoProductionPage(AppDatabase& db, const AutoProductionF
 
 // The figures over every run of the register's filter, not only its page: the stored output
 // quantities in base units added without conversion, the three base amounts summed as stored
-// and rounded once, and the real cost of each local month of now's year inside the filter.
+// and rounded once, and the real cost of each local month of now's year inside the filter, in
+// the calendar the reader reads: Hamal to Hoot of the Solar Hijri year, or January to December.
+enum class FigureCalendar { Gregorian, SolarHijri };
 struct AutoProductionFigures {
     double producedQty = 0.0;
     double rawCost = 0.0;
     double realCost = 0.0;
     double expenses = 0.0;
-    int year = 0;
+    FigureCalendar calendar = FigureCalendar::Gregorian;
+    int year = 0; // in that calendar
     std::array<double, 12> monthRealCost{};
 };
-AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProductionFilter& filter, const QDateTime& now);
+AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProductionFilter& filter, const QDateTime& now,
+                                                FigureCalendar calendar = FigureCalendar::Gregorian);

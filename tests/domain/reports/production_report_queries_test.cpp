@@ -1,6 +1,7 @@
 #include "domain/reports/production_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/production_output_day_sums.h"
 #include "domain/stock/production_units.h"
 
 #include "support/business_file.h"
@@ -187,6 +188,88 @@ TEST_F(ProductionReportQueriesTest, SummaryFiltersNarrowInSqlAndTheUserFilterKee
         EXPECT_EQ(rows, c.rows) << c.name;
         EXPECT_EQ(loadProductionSummaryTotals(db(), kTenant, c.filter).lines, c.rows.size()) << c.name;
     }
+}
+
+// The summary's totals come from kept day sums, the parts of a day at a range's ends from the
+// lines: after every kind of change they are what the lines themselves add up to, read page by
+// page, under every filter the sums know; and a recount finds the same buckets.
+TEST_F(ProductionReportQueriesTest, SummaryTotalsFromTheKeptDaySumsAreTheLinesOwnAfterEveryChange)
+{
+    const auto at = [](int month, int dayOfMonth, int hour, int minute) {
+        return QDateTime(QDate(2026, month, dayOfMonth), QTime(hour, minute)).toSecsSinceEpoch();
+    };
+    manualRun("m1", "MP-1", day(3, 1), 500);
+    output(true, "m1", "bread", 10, 50, 500, 1);
+    output(true, "m1", "cake", 3, 20, 60);
+    output(true, "m1", "tea", 2, 30, 60, 0, 0, 0);  // no factor: boxes of 12
+    autoRun("a1", "AP-1", day(3, 5), "f1", 100, 0);
+    output(false, "a1", "bread", 2, 50, 100, 1);
+    manualRun("x1", "OTHER", day(3, 3), 1, {}, QStringLiteral("afn"), QStringLiteral("t2"));
+    output(true, "x1", "bread", 1, 1, 1);
+
+    ProductionReportFilter range, lateStart, bread, mix, plain;
+    range.from = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    range.to = QDateTime(QDate(2026, 3, 4), QTime(0, 0));
+    lateStart.from = QDateTime(QDate(2026, 3, 2), QTime(12, 0));
+    bread.productId = QStringLiteral("bread");
+    mix.relationId = QStringLiteral("f1");
+    plain.relationId = QStringLiteral("f2");
+    plain.from = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
+    const std::vector<std::pair<const char*, ProductionReportFilter>> filters{
+        {"all", all()}, {"whole days", range}, {"from midday", lateStart}, {"product", bread}, {"formula", mix}, {"other formula from a day", plain}};
+    const auto expectTotalsAreTheLines = [&](const char* change) {
+        for (const auto& [name, filter] : filters) {
+            ProductionSummaryTotals lines;
+            for (const ProductionSummaryLine& line : loadProductionSummaryPage(db(), kTenant, filter, {0, 1000})) {
+                ++lines.lines;
+                lines.quantity += line.quantity;
+                lines.damage += line.damage;
+                lines.totalCost += line.totalCost;
+            }
+            const ProductionSummaryTotals kept = loadProductionSummaryTotals(db(), kTenant, filter);
+            EXPECT_EQ(kept.lines, lines.lines) << change << ", " << name;
+            EXPECT_NEAR(kept.quantity, lines.quantity, 1e-9) << change << ", " << name;
+            EXPECT_NEAR(kept.damage, lines.damage, 1e-9) << change << ", " << name;
+            EXPECT_NEAR(kept.totalCost, lines.totalCost, 1e-9) << change << ", " << name;
+        }
+    };
+    const std::vector<std::pair<const char*, const char*>> changes{
+        {"the first runs", ""},
+        {"a run late on a day a range starts in", "INSERT INTO production_entries (id, tenant_id, production_number, entry_date, total_raw_cost) "
+                                                  "VALUES ('m2', 't1', 'MP-2', %1, 5)"},
+        {"its line", "INSERT INTO production_output_lines (id, production_entry_id, product_id, warehouse_id, qty, unit_cost, total_cost, "
+                     "unit_factor) VALUES ('o-late', 'm2', 'cake', 'w1', 4, 2, 8, 1)"},
+        {"a line removed", "DELETE FROM production_output_lines WHERE production_entry_id = 'm1' AND product_id = 'cake'"},
+        {"a run moved to another day", "UPDATE production_entries SET entry_date = %2 WHERE id = 'm1'"},
+        {"a run given another formula", "UPDATE auto_production_entries SET relation_id = 'f2' WHERE id = 'a1'"},
+        {"a line's product and figures changed", "UPDATE auto_production_output_lines SET product_id = 'cake', qty = 7, qty_damage = 2, "
+                                                 "total_cost = 70, unit_factor = 0 WHERE auto_production_entry_id = 'a1'"},
+        {"a run moved to another tenant", "UPDATE production_entries SET tenant_id = 't2' WHERE id = 'm2'"},
+        {"a run removed before its lines", "DELETE FROM auto_production_entries WHERE id = 'a1'"},
+        {"its lines removed after it", "DELETE FROM auto_production_output_lines WHERE auto_production_entry_id = 'a1'"},
+    };
+    for (const auto& [change, sql] : changes) {
+        if (*sql)
+            db().customStatement(QString::fromLatin1(sql).replace(QStringLiteral("%1"), QString::number(at(3, 2, 23, 30)))
+                                     .replace(QStringLiteral("%2"), QString::number(at(3, 4, 0, 30))));
+        expectTotalsAreTheLines(change);
+    }
+    const auto buckets = [&] {
+        QStringList rows;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, day, relation_key, product_key, unit_factor, lines, qty, "
+                                                                "qty_damage, total_cost FROM production_output_day_sums ORDER BY 1, 2, 3, 4, 5"))
+                                   .rows) {
+            QStringList cells;
+            for (const SqlValue& cell : row)
+                cells << cell.toText();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    };
+    const QStringList kept = buckets();
+    EXPECT_FALSE(kept.isEmpty());
+    ensureProductionOutputDaySums(db(), true);
+    EXPECT_EQ(buckets(), kept) << "a recount finds the buckets the triggers kept";
 }
 
 TEST_F(ProductionReportQueriesTest, SummaryPagesFollowOneAnotherAndSortInSql)

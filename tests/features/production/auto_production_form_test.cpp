@@ -214,6 +214,73 @@ TEST_F(AutoProductionFormTest, TypedFiguresLettersAndTheCurrencyCellsFollowTheir
     ASSERT_TRUE(processEventsUntil([&] { return screen->form()->rawCostEdit() && screen->form()->rawCostEdit()->text() == "10.00"; }));
 }
 
+// A row's warehouse that its list does not offer shows the hint, not a chosen warehouse: the
+// flour's w2 (no flour there) and the main product's removed warehouse, kept in the state while
+// the form was closed and shown again when it reopens.
+TEST_F(AutoProductionFormTest, AWarehouseTheRowDoesNotOfferShowsTheHint)
+{
+    auto screen = open();
+    AutoProductionForm* form = openForm(*screen, relationId);
+    ASSERT_NE(form, nullptr);
+    const auto shown = [&] {
+        QStringList texts;
+        for (QComboBox* box : screen->form()->findChildren<QComboBox*>(QStringLiteral("autoWarehouse")))
+            texts.append(box->currentIndex() < 0 ? QStringLiteral("hint ") + box->placeholderText() : box->currentData().toString());
+        return texts;
+    };
+    // Bread, cake, then flour and sugar, each at the default warehouse that holds them.
+    EXPECT_EQ(shown(), (QStringList{w1, w1, w1, w1}));
+    screen->leaveForm();
+    settle();
+    screen->state().setPrimaryWarehouse(QStringLiteral("w-removed"));
+    screen->state().setRawWarehouse(0, w2);
+    auto* add = screen->findChild<QPushButton*>(QStringLiteral("autoProductionNew"));
+    ASSERT_NE(add, nullptr);
+    add->click();
+    ASSERT_TRUE(processEventsUntil([&] { return screen->form() && screen->form()->primaryQtyEdit(); }));
+    settle();
+    const QString hint = QStringLiteral("hint \u2014 Warehouse \u2014");
+    EXPECT_EQ(shown(), (QStringList{hint, w1, hint, w1}));
+}
+
+// The picker reports the base currency as none: the run's currency id stays absent and the
+// other rows name the base currency's code; a foreign choice names its own.
+TEST_F(AutoProductionFormTest, ChoosingTheBaseCurrencyLeavesTheRunWithoutACurrencyId)
+{
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("c-afn"), tenant, QStringLiteral("AFN"), QStringLiteral("\u060B"), QStringLiteral("Afghani"));
+    afn.isBase = true;
+    afn.exchangeRate = 1.0;
+    db().currencies().insert(afn);
+    auto usd = CurrenciesCompanion::insert(QStringLiteral("c-usd"), tenant, QStringLiteral("USD"), QStringLiteral("$"), QStringLiteral("Dollar"));
+    usd.exchangeRate = 80.0;
+    db().currencies().insert(usd);
+    auto screen = open();
+    AutoProductionForm* form = openForm(*screen, relationId);
+    ASSERT_NE(form, nullptr);
+    const struct {
+        const char* choice;
+        std::optional<QString> currencyId;
+        const char* cells;
+    } cases[] = {{"c-usd", QStringLiteral("c-usd"), "USD"}, {"c-afn", std::nullopt, "AFN"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        auto* picker = screen->form()->findChild<QComboBox*>(QStringLiteral("autoCurrencyPicker"));
+        ASSERT_NE(picker, nullptr);
+        int index = -1;
+        ASSERT_TRUE(processEventsUntil([&] {
+            index = picker->findData(QString::fromLatin1(c.choice));
+            return index >= 0;
+        }));
+        picker->setCurrentIndex(index);
+        emit picker->activated(index);
+        ASSERT_TRUE(processEventsUntil([&] { return screen->state()._currencyId == c.currencyId; }));
+        ASSERT_TRUE(processEventsUntil([&] {
+            const QStringList cells = textsOf(screen->form(), QStringLiteral("autoCurrencyCode"));
+            return cells.size() == 3 && cells.count(QString::fromLatin1(c.cells)) == 3;
+        })) << textsOf(screen->form(), QStringLiteral("autoCurrencyCode")).join(u',').toStdString();
+    }
+}
+
 TEST_F(AutoProductionFormTest, ARefusedPostSaysWhyInTheUsersLanguageAndWritesNothing)
 {
     for (const char* language : {"en", "ps", "fa"}) {

@@ -379,6 +379,53 @@ TEST_F(AutoProductionRegisterTest, TheFiguresAndTheMonthsCoverEveryRunOfTheFilte
     }
 }
 
+// A Dari or Pashto reader's chart runs from Hamal to Hoot of the Solar Hijri year holding the
+// clock's day, each bar the runs of that month's local days; the Gregorian reader's the same
+// runs from January to December. The runs sit on both years' ends.
+TEST_F(AutoProductionRegisterTest, TheMonthsFollowTheCalendarTheReaderReads)
+{
+    const QDateTime now(QDate(2026, 6, 15), QTime(12, 0)); // 25 Jawza 1405
+    const std::pair<QDateTime, double> runs[] = {
+        {QDateTime(QDate(2026, 3, 20), QTime(23, 59, 59)), 11}, // the last second of 1404
+        {QDateTime(QDate(2026, 3, 21), QTime(0, 0)), 20},       // 1 Hamal 1405
+        {QDateTime(QDate(2026, 6, 15), QTime(9, 0)), 30},       // Jawza
+        {QDateTime(QDate(2026, 12, 31), QTime(9, 0)), 40},      // Jadi
+        {QDateTime(QDate(2027, 3, 20), QTime(23, 59, 59)), 50}, // 29 Hoot 1405
+        {QDateTime(QDate(2027, 3, 21), QTime(0, 0)), 60},       // 1 Hamal 1406
+    };
+    for (const auto& [date, real] : runs) {
+        const QString id = addRun(QStringLiteral("APRD-%1").arg(m_runs + 1), date);
+        db().customStatement(QStringLiteral("UPDATE auto_production_entries SET total_real_cost = %1 WHERE id = '%2'").arg(real).arg(id));
+    }
+    const struct {
+        FigureCalendar calendar;
+        std::vector<double> months;
+        int year;
+        const char* firstWide;
+        const char* lastNarrow;
+        double axisTop;
+    } cases[] = {
+        {FigureCalendar::SolarHijri, {20, 0, 30, 0, 0, 0, 0, 0, 0, 40, 0, 50}, 1405, "حمل ۱۴۰۵", "حوت", 62.5},
+        {FigureCalendar::Gregorian, {0, 0, 31, 0, 0, 30, 0, 0, 0, 0, 0, 40}, 2026, "Jan 2026", "Dec", 50},
+    };
+    AutoProductionFilter filter;
+    filter.tenantId = tenant;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        AutomaticProductionState state;
+        state.setFigures(loadAutoProductionFigures(db(), filter, now, c.calendar));
+        EXPECT_EQ(state.figures().year, c.year);
+        const BarChartData wide = state._monthlyChart(1000);
+        std::vector<double> months;
+        for (const auto& group : wide.values)
+            months.push_back(group.front());
+        EXPECT_EQ(months, c.months);
+        EXPECT_EQ(wide.axis.max, c.axisTop);
+        EXPECT_EQ(wide.groupLabels.front(), QString::fromUtf8(c.firstWide));
+        EXPECT_EQ(state._monthlyChart(500).groupLabels.back(), QString::fromUtf8(c.lastNarrow));
+    }
+}
+
 // More runs than a page: the figures still take them all.
 TEST_F(AutoProductionRegisterTest, TheFiguresTakeEveryRunBeyondThePage)
 {

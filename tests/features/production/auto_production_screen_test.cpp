@@ -2,6 +2,8 @@
 // the empty register, runs posted through the service with their quantities, the currency
 // filter, the delete button by right and a deletion that takes the run away.
 #include "auto_production_screen_fixture.h"
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "ui/widgets/bar_chart_widget.h"
 
 #include <QApplication>
@@ -175,6 +177,46 @@ TEST_F(AutoProductionScreenTest, TheCardsAndTheChartFollowTheFilter)
     EXPECT_EQ(card("autoStatProduced"), QStringLiteral("13"));
     EXPECT_EQ(card("autoStatRaw"), AutomaticProductionState::amountText(runs[1].totalRawCost));
     EXPECT_DOUBLE_EQ(month(), runs[1].totalRealCost);
+}
+
+// The chart reads its months as the screen's reader does: Hamal to Hoot of the Solar Hijri
+// year in Dari and Pashto, January to December in English. The clock's day, 2 March 2026, is
+// 11 Hoot 1404: the run stands in the last bar there and in the third one here.
+TEST_F(AutoProductionScreenTest, TheChartsMonthsAreTheReadersCalendar)
+{
+    postOne(QStringLiteral("APRD-00001"));
+    const double real = db().autoProductionEntries().select(Query{}).front().totalRealCost;
+    const struct {
+        const char* language;
+        const char* first;
+        std::size_t runMonth;
+    } cases[] = {{"en", "Jan 2026", 2}, {"fa", "حمل ۱۴۰۴", 11}, {"ps", "حمل ۱۴۰۴", 11}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString code = QString::fromLatin1(c.language);
+        kv::setInterfaceLanguage(code);
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        // English again however the case ends, so later tests read their own texts.
+        struct English {
+            ~English()
+            {
+                kv::setTranslateHook({});
+                kv::setInterfaceLanguage(QStringLiteral("en"));
+            }
+        } english;
+        auto screen = open();
+        waitForRows(*screen, 1);
+        BarChartWidget* chart = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] {
+            chart = screen->findChild<BarChartWidget*>(QStringLiteral("autoMonthlyBars"));
+            return chart && chart->data().values.size() == 12 && chart->data().values[c.runMonth].front() == real;
+        }));
+        EXPECT_EQ(chart->data().groupLabels.front(), QString::fromUtf8(c.first));
+        double others = 0;
+        for (std::size_t i = 0; i < 12; ++i)
+            others += i == c.runMonth ? 0.0 : chart->data().values[i].front();
+        EXPECT_EQ(others, 0.0);
+    }
 }
 
 } // namespace auto_production_screen_test
