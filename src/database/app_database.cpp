@@ -17,6 +17,7 @@
 #include "database/product_last_moves.h"
 #include "database/return_day_counts.h"
 #include "database/depot_day_sums.h"
+#include "database/shareholder_number_marks.h"
 #include "database/depot_journal_gaps.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_service_rows.h"
@@ -169,6 +170,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureSalesServiceRows(db, rebuild);
     ensureDepotJournalGaps(db, rebuild);
     ensureDepotDaySums(db, rebuild);
+    ensureShareholderNumberMarks(db, rebuild);
     ensureProductLastMoves(db, rebuild);
     ensureAuditSecretChanges(db, rebuild);
 }
@@ -380,6 +382,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
         || table.sqlName == QLatin1String("currency_ledger_entries"))
         dropDepotDaySumsTriggers(*this);
+    if (table.sqlName == QLatin1String("currency_ledger_entries"))
+        dropShareholderNumberMarksTriggers(*this);
     if (table.sqlName == QLatin1String("purchase_invoices") || table.sqlName == QLatin1String("purchase_invoice_items")
         || table.sqlName == QLatin1String("products"))
         dropPurchaseLineDayTotalsTriggers(*this);

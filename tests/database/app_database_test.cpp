@@ -41,7 +41,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // manual production runs', leave requests', overtime entries' and advances' counts, the automatic runs' day counts and day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 77);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 78);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -120,6 +120,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("depot_journal_gaps"),
                            QStringLiteral("depot_day_sums"),
                            QStringLiteral("depot_item_sums"),
+                           QStringLiteral("shareholder_number_marks"),
                            QStringLiteral("product_last_moves"),
                            QStringLiteral("audit_secret_changes"),
                            QStringLiteral("schema_marks")}));
