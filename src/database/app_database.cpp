@@ -621,12 +621,11 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
-    // The shareholders' numbering and lists read one kind of transaction of a tenant; without it
-    // every posting read the whole ledger.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind ON currency_ledger_entries "
-                                      "(tenant_id, reference_type, entity_type)"));
     // The shareholders hub's recent entries: a kind's rows newest first, fifteen at a time. Over
     // a million ledger rows (a tenth of them one kind) the first page took 641 ms sorting them all.
+    // Its leading columns serve every read of one kind of a tenant, so the narrower index of those
+    // three alone went: it cost every ledger row a page written and served nothing this one does not.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_kind"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind_date ON currency_ledger_entries "
                                       "(tenant_id, reference_type, entity_type, entry_date, created_at)"));
     // The other income list filtered by a currency: its owners' entries of that currency newest
