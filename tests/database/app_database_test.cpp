@@ -599,6 +599,28 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
               QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
 }
 
+// A file with the ledger's narrow kind index loses it at the opening: a read of one kind of a
+// tenant walks the wider index those columns lead, from the index alone.
+TEST_F(AppDatabaseTest, AFileWithTheNarrowLedgerKindIndexLosesItAndItsReadsWalkTheWiderOne)
+{
+    db().customStatement(QStringLiteral("CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries "
+                                        "(tenant_id, reference_type, entity_type)"));
+    reopen();
+    EXPECT_TRUE(db().customSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'idx_currency_ledger_entries_kind'"))
+                    .rows.empty());
+    const SqlResult plan = db().customSelect(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT total(entity_type = 'shareholder') FROM currency_ledger_entries "
+                       "WHERE tenant_id = ? AND reference_type = 'other_income'"),
+        {QStringLiteral("t1")});
+    QStringList steps;
+    for (const auto& row : plan.rows)
+        steps << row.back().toText();
+    ASSERT_EQ(steps.size(), 1);
+    EXPECT_TRUE(steps.front().startsWith(QStringLiteral("SEARCH currency_ledger_entries USING COVERING INDEX "
+                                                        "idx_currency_ledger_entries_kind_")))
+        << steps.front().toStdString();
+}
+
 // A file with the attendance index of a shift's day alone has it rebuilt with the figures the
 // attendance reports total; those totals, the summary's counts and the leave reports' period read
 // come from an index alone.
