@@ -766,17 +766,19 @@ void AppDatabase::createIndexes()
     // The depot's stock-in and stock-out tabs read a page of a year's rows newest first (the
     // index walks to it in the list's own order, never sorting the year), and the rows of a day
     // a period cuts are summed by item from the index alone. Their counts, totals and the report
-    // come from the kept day sums. An issue checks what the depot holds of its item.
+    // come from the kept day sums.
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_ins_day"));
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_outs_day"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_list ON depot_stock_ins "
                                       "(tenant_id, entry_date, created_at, item_id, currency_id, qty, cost)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_outs_list ON depot_stock_outs "
                                       "(tenant_id, entry_date, created_at, item_id, qty)"));
+    // An item's average of its typed costs reads its stock ins. What an issue checks the depot
+    // holds comes from the kept item sums, so no read looks for one item's stock outs: their
+    // index went, a page less written by every stock out.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_item ON depot_stock_ins (tenant_id, item_id, qty)"));
-    executor().execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)"));
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_outs_item"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.

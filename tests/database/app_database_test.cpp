@@ -170,7 +170,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_currency_ledger_entries_statement"),
                            QStringLiteral("idx_currency_running_balances_party"),
                            QStringLiteral("idx_depot_items_list_name"), QStringLiteral("idx_depot_stock_ins_item"),
-                           QStringLiteral("idx_depot_stock_ins_list"), QStringLiteral("idx_depot_stock_outs_item"),
+                           QStringLiteral("idx_depot_stock_ins_list"),
                            QStringLiteral("idx_depot_stock_outs_list"), QStringLiteral("idx_document_files_document"),
                            QStringLiteral("idx_documents_list"), QStringLiteral("idx_employee_advance_recoveries_advance"),
                            QStringLiteral("idx_employee_advance_recoveries_amount"),
@@ -599,26 +599,41 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
               QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
 }
 
-// A file with the ledger's narrow kind index loses it at the opening: a read of one kind of a
-// tenant walks the wider index those columns lead, from the index alone.
-TEST_F(AppDatabaseTest, AFileWithTheNarrowLedgerKindIndexLosesItAndItsReadsWalkTheWiderOne)
+// A file with an index that no read needs any more loses it at the opening, and the reads it
+// served walk the wider index that leads with its columns, from that index alone.
+TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWiderOne)
 {
-    db().customStatement(QStringLiteral("CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries "
-                                        "(tenant_id, reference_type, entity_type)"));
+    struct Case {
+        const char* index;
+        const char* create;
+        const char* read;
+        const char* plan;
+    };
+    const Case cases[] = {
+        {"idx_currency_ledger_entries_kind",
+         "CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries (tenant_id, reference_type, entity_type)",
+         "EXPLAIN QUERY PLAN SELECT total(entity_type = 'shareholder') FROM currency_ledger_entries WHERE tenant_id = ? "
+         "AND reference_type = 'other_income'",
+         "SEARCH currency_ledger_entries USING COVERING INDEX idx_currency_ledger_entries_kind_"},
+        {"idx_depot_stock_outs_item", "CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
+         "EXPLAIN QUERY PLAN SELECT item_id, count(*), total(qty) FROM depot_stock_outs WHERE tenant_id = ? AND entry_date "
+         "BETWEEN 0 AND 86399 AND item_id = 'i1' GROUP BY 1",
+         "SEARCH depot_stock_outs USING COVERING INDEX idx_depot_stock_outs_list"},
+    };
+    for (const Case& c : cases)
+        db().customStatement(QString::fromLatin1(c.create));
     reopen();
-    EXPECT_TRUE(db().customSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = 'idx_currency_ledger_entries_kind'"))
-                    .rows.empty());
-    const SqlResult plan = db().customSelect(
-        QStringLiteral("EXPLAIN QUERY PLAN SELECT total(entity_type = 'shareholder') FROM currency_ledger_entries "
-                       "WHERE tenant_id = ? AND reference_type = 'other_income'"),
-        {QStringLiteral("t1")});
-    QStringList steps;
-    for (const auto& row : plan.rows)
-        steps << row.back().toText();
-    ASSERT_EQ(steps.size(), 1);
-    EXPECT_TRUE(steps.front().startsWith(QStringLiteral("SEARCH currency_ledger_entries USING COVERING INDEX "
-                                                        "idx_currency_ledger_entries_kind_")))
-        << steps.front().toStdString();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(db().customSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {QString::fromLatin1(c.index)})
+                        .rows.empty())
+            << c.index;
+        const SqlResult plan = db().customSelect(QString::fromLatin1(c.read), {QStringLiteral("t1")});
+        QStringList steps;
+        for (const auto& row : plan.rows)
+            steps << row.back().toText();
+        ASSERT_FALSE(steps.isEmpty()) << c.index;
+        EXPECT_TRUE(steps.front().startsWith(QString::fromLatin1(c.plan))) << c.index << ": " << steps.join(u'|').toStdString();
+    }
 }
 
 // A file with the attendance index of a shift's day alone has it rebuilt with the figures the

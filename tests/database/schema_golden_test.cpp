@@ -98,7 +98,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_depot_stock_ins_item|CREATE INDEX idx_depot_stock_ins_item ON depot_stock_ins (tenant_id, item_id, qty)",
         "index|idx_depot_stock_ins_list|CREATE INDEX idx_depot_stock_ins_list ON depot_stock_ins (tenant_id, entry_date, "
         "created_at, item_id, currency_id, qty, cost)",
-        "index|idx_depot_stock_outs_item|CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
         "index|idx_depot_stock_outs_list|CREATE INDEX idx_depot_stock_outs_list ON depot_stock_outs (tenant_id, entry_date, "
         "created_at, item_id, qty)",
         "index|idx_document_files_document|CREATE INDEX idx_document_files_document ON document_files (document_id, created_at)",
