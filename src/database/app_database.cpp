@@ -19,6 +19,7 @@
 #include "database/product_last_moves.h"
 #include "database/return_day_counts.h"
 #include "database/depot_day_sums.h"
+#include "database/shareholder_number_marks.h"
 #include "database/depot_journal_gaps.h"
 #include "database/sales_currency_totals.h"
 #include "database/sales_service_rows.h"
@@ -172,6 +173,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureSalesServiceRows(db, rebuild);
     ensureDepotJournalGaps(db, rebuild);
     ensureDepotDaySums(db, rebuild);
+    ensureShareholderNumberMarks(db, rebuild);
     ensureProductLastMoves(db, rebuild);
     ensureAuditSecretChanges(db, rebuild);
 }
@@ -385,6 +387,8 @@ void AppDatabase::rebuildTable(const TableInfo& table)
     if (table.sqlName == QLatin1String("depot_stock_ins") || table.sqlName == QLatin1String("depot_stock_outs")
         || table.sqlName == QLatin1String("currency_ledger_entries"))
         dropDepotDaySumsTriggers(*this);
+    if (table.sqlName == QLatin1String("currency_ledger_entries"))
+        dropShareholderNumberMarksTriggers(*this);
     if (table.sqlName == QLatin1String("purchase_invoices") || table.sqlName == QLatin1String("purchase_invoice_items")
         || table.sqlName == QLatin1String("products"))
         dropPurchaseLineDayTotalsTriggers(*this);
@@ -626,12 +630,11 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
-    // The shareholders' numbering and lists read one kind of transaction of a tenant; without it
-    // every posting read the whole ledger.
-    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind ON currency_ledger_entries "
-                                      "(tenant_id, reference_type, entity_type)"));
     // The shareholders hub's recent entries: a kind's rows newest first, fifteen at a time. Over
     // a million ledger rows (a tenth of them one kind) the first page took 641 ms sorting them all.
+    // Its leading columns serve every read of one kind of a tenant, so the narrower index of those
+    // three alone went: it cost every ledger row a page written and served nothing this one does not.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_currency_ledger_entries_kind"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_kind_date ON currency_ledger_entries "
                                       "(tenant_id, reference_type, entity_type, entry_date, created_at)"));
     // The other income list filtered by a currency: its owners' entries of that currency newest
@@ -774,17 +777,19 @@ void AppDatabase::createIndexes()
     // The depot's stock-in and stock-out tabs read a page of a year's rows newest first (the
     // index walks to it in the list's own order, never sorting the year), and the rows of a day
     // a period cuts are summed by item from the index alone. Their counts, totals and the report
-    // come from the kept day sums. An issue checks what the depot holds of its item.
+    // come from the kept day sums.
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_ins_day"));
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_outs_day"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_list ON depot_stock_ins "
                                       "(tenant_id, entry_date, created_at, item_id, currency_id, qty, cost)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_outs_list ON depot_stock_outs "
                                       "(tenant_id, entry_date, created_at, item_id, qty)"));
+    // An item's average of its typed costs reads its stock ins. What an issue checks the depot
+    // holds comes from the kept item sums, so no read looks for one item's stock outs: their
+    // index went, a page less written by every stock out.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_ins_item ON depot_stock_ins (tenant_id, item_id, qty)"));
-    executor().execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)"));
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_depot_stock_outs_item"));
     // The product list reads one page in name order and counts its stock alerts over catalogues of
     // hundreds of thousands of rows: the name index walks to the page; the status, low-stock and
     // expiry indexes answer the counts from short ranges without reading the wide product rows.

@@ -1,5 +1,6 @@
 #include "database/sqlite_executor.h"
 
+#include "base/shareholder_numbers.h"
 #include "base/text_fold.h"
 #include "database/cipher_provider.h"
 #include "database/gathered_log_vfs.h"
@@ -177,6 +178,19 @@ void searchPiecesUpToFunction(sqlite3_context* context, int count, sqlite3_value
     sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
 }
 
+// shareholder_number_marks(reference_type, description): the shareholders' numbers the
+// description holds, as shareholderNumberMarksJson gives them; NULL reads as no description.
+void shareholderNumberMarksFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    const auto text = [&](int i) {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL)
+            return QString();
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[i])), sqlite3_value_bytes(values[i]));
+    };
+    const QByteArray json = shareholderNumberMarksJson(text(0), text(1));
+    sqlite3_result_text(context, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+}
+
 std::unique_ptr<SqliteExecutor> openHandle(const QString& path, bool readOnly = false)
 {
     installCipherProvider();
@@ -200,6 +214,8 @@ std::unique_ptr<SqliteExecutor> openHandle(const QString& path, bool readOnly = 
                                    reinterpret_cast<void*>(qintptr(runs)), &searchPiecesFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(handle, "search_pieces_upto", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                &searchPiecesUpToFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(handle, "shareholder_number_marks", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, &shareholderNumberMarksFunction, nullptr, nullptr, nullptr);
     return std::make_unique<SqliteExecutor>(handle);
 }
 

@@ -41,7 +41,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // manual production runs', leave requests', overtime entries' and advances' counts, the automatic runs' day counts and day sums, the produced lines' day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 78);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 79);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -121,6 +121,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("depot_journal_gaps"),
                            QStringLiteral("depot_day_sums"),
                            QStringLiteral("depot_item_sums"),
+                           QStringLiteral("shareholder_number_marks"),
                            QStringLiteral("product_last_moves"),
                            QStringLiteral("audit_secret_changes"),
                            QStringLiteral("schema_marks")}));
@@ -163,7 +164,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_auto_production_list_number"),
                            QStringLiteral("idx_auto_production_output_lines_run_product"),
                            QStringLiteral("idx_auto_production_raw_lines_run"),
-                           QStringLiteral("idx_bank_account_ledger_reference"), QStringLiteral("idx_currency_ledger_entries_kind"),
+                           QStringLiteral("idx_bank_account_ledger_reference"),
                            QStringLiteral("idx_currency_ledger_entries_kind_currency"),
                            QStringLiteral("idx_currency_ledger_entries_kind_date"),
                            QStringLiteral("idx_currency_ledger_entries_party"),
@@ -171,7 +172,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_currency_ledger_entries_statement"),
                            QStringLiteral("idx_currency_running_balances_party"),
                            QStringLiteral("idx_depot_items_list_name"), QStringLiteral("idx_depot_stock_ins_item"),
-                           QStringLiteral("idx_depot_stock_ins_list"), QStringLiteral("idx_depot_stock_outs_item"),
+                           QStringLiteral("idx_depot_stock_ins_list"),
                            QStringLiteral("idx_depot_stock_outs_list"), QStringLiteral("idx_document_files_document"),
                            QStringLiteral("idx_documents_list"), QStringLiteral("idx_employee_advance_recoveries_advance"),
                            QStringLiteral("idx_employee_advance_recoveries_amount"),
@@ -599,6 +600,43 @@ TEST_F(AppDatabaseTest, AFileWithTheNarrowerPartyLedgerIndexHasItRebuiltWithTheB
         steps << row.back().toText();
     EXPECT_EQ(steps,
               QStringList{"SEARCH e USING COVERING INDEX idx_currency_ledger_entries_statement (tenant_id=? AND entity_type=?)"});
+}
+
+// A file with an index that no read needs any more loses it at the opening, and the reads it
+// served walk the wider index that leads with its columns, from that index alone.
+TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWiderOne)
+{
+    struct Case {
+        const char* index;
+        const char* create;
+        const char* read;
+        const char* plan;
+    };
+    const Case cases[] = {
+        {"idx_currency_ledger_entries_kind",
+         "CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries (tenant_id, reference_type, entity_type)",
+         "EXPLAIN QUERY PLAN SELECT total(entity_type = 'shareholder') FROM currency_ledger_entries WHERE tenant_id = ? "
+         "AND reference_type = 'other_income'",
+         "SEARCH currency_ledger_entries USING COVERING INDEX idx_currency_ledger_entries_kind_"},
+        {"idx_depot_stock_outs_item", "CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
+         "EXPLAIN QUERY PLAN SELECT item_id, count(*), total(qty) FROM depot_stock_outs WHERE tenant_id = ? AND entry_date "
+         "BETWEEN 0 AND 86399 AND item_id = 'i1' GROUP BY 1",
+         "SEARCH depot_stock_outs USING COVERING INDEX idx_depot_stock_outs_list"},
+    };
+    for (const Case& c : cases)
+        db().customStatement(QString::fromLatin1(c.create));
+    reopen();
+    for (const Case& c : cases) {
+        EXPECT_TRUE(db().customSelect(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name = ?"), {QString::fromLatin1(c.index)})
+                        .rows.empty())
+            << c.index;
+        const SqlResult plan = db().customSelect(QString::fromLatin1(c.read), {QStringLiteral("t1")});
+        QStringList steps;
+        for (const auto& row : plan.rows)
+            steps << row.back().toText();
+        ASSERT_FALSE(steps.isEmpty()) << c.index;
+        EXPECT_TRUE(steps.front().startsWith(QString::fromLatin1(c.plan))) << c.index << ": " << steps.join(u'|').toStdString();
+    }
 }
 
 // A file with the attendance index of a shift's day alone has it rebuilt with the figures the

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              174); // the registry, five search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, thirteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the products' last purchase and sale dates, the schema marks
+              175); // the registry, five search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, thirteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -84,8 +84,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_auto_production_raw_lines_run|CREATE INDEX idx_auto_production_raw_lines_run ON auto_production_raw_lines "
         "(auto_production_entry_id)",
         "index|idx_bank_account_ledger_reference|CREATE INDEX idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)",
-        "index|idx_currency_ledger_entries_kind|CREATE INDEX idx_currency_ledger_entries_kind ON currency_ledger_entries "
-        "(tenant_id, reference_type, entity_type)",
         "index|idx_currency_ledger_entries_kind_currency|CREATE INDEX idx_currency_ledger_entries_kind_currency ON "
         "currency_ledger_entries (tenant_id, reference_type, entity_type, currency_id, entry_date, created_at)",
         "index|idx_currency_ledger_entries_kind_date|CREATE INDEX idx_currency_ledger_entries_kind_date ON "
@@ -102,7 +100,6 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_depot_stock_ins_item|CREATE INDEX idx_depot_stock_ins_item ON depot_stock_ins (tenant_id, item_id, qty)",
         "index|idx_depot_stock_ins_list|CREATE INDEX idx_depot_stock_ins_list ON depot_stock_ins (tenant_id, entry_date, "
         "created_at, item_id, currency_id, qty, cost)",
-        "index|idx_depot_stock_outs_item|CREATE INDEX idx_depot_stock_outs_item ON depot_stock_outs (tenant_id, item_id, qty)",
         "index|idx_depot_stock_outs_list|CREATE INDEX idx_depot_stock_outs_list ON depot_stock_outs (tenant_id, entry_date, "
         "created_at, item_id, qty)",
         "index|idx_document_files_document|CREATE INDEX idx_document_files_document ON document_files (document_id, created_at)",
@@ -554,6 +551,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "term)) WITHOUT ROWID",
         "table|service_status_counts|CREATE TABLE service_status_counts (tenant_id TEXT NOT NULL, is_deleted TEXT NOT NULL, "
         "n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
+        "table|shareholder_number_marks|CREATE TABLE shareholder_number_marks (tenant_id TEXT NOT NULL, reference_type TEXT "
+        "NOT NULL, placed INTEGER NOT NULL, sequence INTEGER NOT NULL, n INTEGER NOT NULL, PRIMARY KEY (tenant_id, "
+        "reference_type, placed, sequence)) WITHOUT ROWID",
         "table|stock_month_totals|CREATE TABLE stock_month_totals (tenant_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "warehouse_id TEXT NOT NULL, movement_type TEXT NOT NULL, month INTEGER NOT NULL, qty REAL NOT NULL DEFAULT 0, moves "
         "INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, product_id, warehouse_id, movement_type, month)) WITHOUT ROWID",
@@ -906,6 +906,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|service_status_counts_delete|services",
         "trigger|service_status_counts_insert|services",
         "trigger|service_status_counts_update|services",
+        "trigger|shareholder_number_marks_delete|currency_ledger_entries",
+        "trigger|shareholder_number_marks_insert|currency_ledger_entries",
+        "trigger|shareholder_number_marks_update|currency_ledger_entries",
         "trigger|stock_month_totals_delete|stock_movements",
         "trigger|stock_month_totals_insert|stock_movements",
         "trigger|stock_month_totals_update|stock_movements",

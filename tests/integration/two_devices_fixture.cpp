@@ -200,6 +200,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("depot_journal_gaps"),
         QStringLiteral("depot_day_sums"),
         QStringLiteral("depot_item_sums"),
+        QStringLiteral("shareholder_number_marks"),
         QStringLiteral("product_last_moves"),
         // What the device's last complete open checked of its own file's schema.
         QStringLiteral("schema_marks"),

@@ -51,7 +51,8 @@ bool isCogsAccount(const std::optional<CoaAccount>& account)
 CoaAccount resolveExpenseCoaAccount(AppDatabase& db, const QString& tenantId, const std::optional<ExpenseType>& expenseType,
                                     bool nestByType)
 {
-    return db.transaction([&] {
+    // A step of a posting: inside one it joins it, as no caller goes on after its failure.
+    return db.joinTransaction([&] {
         if (expenseType && expenseType->coaAccountId && !expenseType->coaAccountId->isEmpty()) {
             if (auto linked = db.coaAccounts().findByKey(*expenseType->coaAccountId);
                 linked && linked->tenantId == tenantId && linked->accountType.toLower() == ChartAccountType::expense)

@@ -60,7 +60,9 @@ void DepotService::postStockInToVendor(const std::optional<QString>& currencyId,
     if (!(amount > 0.0))
         return;
     assertPeriodOpen(m_db, m_tenantId, entryDate);
-    m_db.transaction([&] {
+    // Inside a save it joins the save's transaction: a failure undoes the whole save anyway, so a
+    // savepoint of its own would only cost the save two statements.
+    m_db.joinTransaction([&] {
         // The base amount is kept in cents, as the journal stores it, so that the ledger, the
         // supplier's balance and the journal tell the same figure.
         const CurrencyLedgerPostResult posted = postCurrencyLedgerEntry(m_db, CurrencyLedgerPosting{
@@ -86,7 +88,7 @@ void DepotService::removeStockInLedger(const QString& stockInId)
     removeDepotJournal(m_db, m_tenantId, DepotReferenceType::stockIn, stockInId);
     // The balances the rows moved go back by exactly what they moved, not clamped: a supplier
     // paid before the stock in is removed is left in advance.
-    m_db.transaction([&] { reverseLedgerRowsOf(m_db, m_tenantId, DepotReferenceType::stockIn, stockInId); });
+    m_db.joinTransaction([&] { reverseLedgerRowsOf(m_db, m_tenantId, DepotReferenceType::stockIn, stockInId); });
 }
 
 void DepotService::createExpenseForStockOut(const std::optional<QString>& currencyId, const QDateTime& entryDate,

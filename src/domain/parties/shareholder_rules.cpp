@@ -13,62 +13,11 @@ namespace {
 const QString descriptionSeparator = QStringLiteral(" - ");
 const QString otherIncomeSeparator = QString::fromUtf8(" · ");
 
-std::optional<qint64> sequenceOfMatch(const QRegularExpressionMatch& match)
-{
-    if (!match.hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qint64 value = match.captured(1).toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
-
-QString shareholderNumberPrefix(const QString& referenceType)
-{
-    if (referenceType == ShareholderReference::investment)
-        return QStringLiteral("SINV");
-    if (referenceType == ShareholderReference::withdrawal)
-        return QStringLiteral("SWD");
-    if (referenceType == ShareholderReference::distribution)
-        return QStringLiteral("DIST");
-    if (referenceType == ShareholderReference::otherIncome)
-        return QStringLiteral("OI");
-    return {};
-}
 
 QString shareholderNumberText(const QString& prefix, qint64 sequence)
 {
     return paddedDocumentNumber(prefix + QLatin1Char('-'), sequence, 5);
-}
-
-std::optional<qint64> shareholderSequenceIn(const QString& referenceType, const QString& description)
-{
-    // Where each kind writes its number: last for an investment, first for a withdrawal and
-    // other income, just before the period for a distribution.
-    static const QRegularExpression investment(QStringLiteral("SINV-(\\d+)$"));
-    static const QRegularExpression withdrawal(QStringLiteral("^SWD-(\\d+)(?: - |$)"));
-    static const QRegularExpression distribution(
-        QString::fromUtf8("(?:^| - )DIST-(\\d+) - \\d{2}/\\d{2}/\\d{4}\\s*[–-]\\s*\\d{2}/\\d{2}/\\d{4}"));
-    static const QRegularExpression otherIncome(QString::fromUtf8("^OI-(\\d+)(?: · |$)"));
-    if (referenceType == ShareholderReference::investment)
-        return sequenceOfMatch(investment.match(description));
-    if (referenceType == ShareholderReference::withdrawal)
-        return sequenceOfMatch(withdrawal.match(description));
-    if (referenceType == ShareholderReference::otherIncome)
-        return sequenceOfMatch(otherIncome.match(description));
-    if (referenceType == ShareholderReference::distribution) {
-        std::optional<qint64> last;
-        auto it = distribution.globalMatch(description);
-        while (it.hasNext()) {
-            if (auto found = sequenceOfMatch(it.next()))
-                last = found;
-        }
-        return last;
-    }
-    return std::nullopt;
 }
 
 QString investmentDescription(const QString& details, const QString& number)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/shareholder_numbers.h"
 #include "database/schema_accounting.h"
 
 #include <QDate>
@@ -14,20 +15,8 @@
 // The shareholders' ledger rules that need no database: numbers, the descriptions every row of a
 // transaction carries and their read-back, the split of a profit and its shares.
 
-namespace ShareholderReference {
-inline constexpr QLatin1StringView investment("shareholder_investment");
-inline constexpr QLatin1StringView withdrawal("shareholder_withdrawal");
-inline constexpr QLatin1StringView distribution("profit_distribution");
-inline constexpr QLatin1StringView otherIncome("other_income");
-} // namespace ShareholderReference
-
-// "SINV", "SWD", "DIST" or "OI"; empty for any other reference type.
-QString shareholderNumberPrefix(const QString& referenceType);
 // prefix + "-" + the sequence, at least five digits.
 QString shareholderNumberText(const QString& prefix, qint64 sequence);
-// The sequence of the number the service wrote into a row of that reference type, where it
-// wrote it (never a number typed into a note); none when the description holds none there.
-std::optional<qint64> shareholderSequenceIn(const QString& referenceType, const QString& description);
 
 // Details first and the number last, so the number can be read back from the end.
 QString investmentDescription(const QString& details, const QString& number);

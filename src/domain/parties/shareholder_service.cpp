@@ -4,6 +4,7 @@
 #include "base/money.h"
 #include "database/app_database.h"
 #include "database/ledger_day_totals.h"
+#include "database/shareholder_number_marks.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/journal_posting.h"
@@ -66,17 +67,6 @@ CoaAccount capitalChartAccount(AppDatabase& db, const QString& tenantId, const Q
     return getOrCreateCoaAccount(db, parent.code, parent.nameEn, parent.accountNature, tenantId, parent.accountType);
 }
 
-// Sequences are compared whole: "SINV-00004" is not held by "SINV-000041".
-bool descriptionHoldsNumber(const QString& description, const QString& number)
-{
-    for (qsizetype at = description.indexOf(number); at >= 0; at = description.indexOf(number, at + 1)) {
-        const qsizetype after = at + number.size();
-        if (after >= description.size() || !description.at(after).isDigit())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ShareholderService::ShareholderService(AppDatabase& db, QString tenantId)
@@ -95,26 +85,13 @@ QString ShareholderService::takeNumber(const QString& referenceType)
     const QString prefix = shareholderNumberPrefix(referenceType);
     if (prefix.isEmpty())
         throw std::invalid_argument("not a shareholder reference type");
-    const SqlResult found = m_db.customSelect(
-        QStringLiteral("SELECT \"description\" FROM \"currency_ledger_entries\" WHERE \"tenant_id\" = ? "
-                       "AND \"reference_type\" = ? AND \"entity_type\" = 'shareholder' AND \"description\" IS NOT NULL"),
-        {m_tenantId, referenceType});
-    QStringList descriptions;
-    qint64 largest = 0;
-    for (const auto& row : found.rows) {
-        descriptions.append(row[0].toText());
-        if (auto sequence = shareholderSequenceIn(referenceType, descriptions.back()))
-            largest = std::max(largest, *sequence);
-    }
+    // The kept marks give the highest number and the ones held by key: a posting costs the same
+    // after twenty thousand earlier ones as after none.
+    qint64 sequence = highestShareholderSequence(m_db, m_tenantId, referenceType).value_or(0) + 1;
     // A row written elsewhere may hold a number where this service would not have put it.
-    for (qint64 sequence = largest + 1;; ++sequence) {
-        const QString number = shareholderNumberText(prefix, sequence);
-        bool held = false;
-        for (const QString& description : descriptions)
-            held = held || descriptionHoldsNumber(description, number);
-        if (!held)
-            return number;
-    }
+    while (shareholderSequenceHeld(m_db, m_tenantId, referenceType, sequence))
+        ++sequence;
+    return shareholderNumberText(prefix, sequence);
 }
 
 std::vector<Account> ShareholderService::loadShareholders()

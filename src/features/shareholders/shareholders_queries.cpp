@@ -215,7 +215,7 @@ std::vector<QString> ownerlessIncomeEntries(AppDatabase& db, const QString& tena
     // it; both counts are read from the kind's index alone.
     const SqlResult sides = db.customSelect(
         QStringLiteral("SELECT total(\"entity_type\" = 'shareholder'), total(\"entity_type\" <> 'shareholder') "
-                       "FROM \"currency_ledger_entries\" INDEXED BY idx_currency_ledger_entries_kind "
+                       "FROM \"currency_ledger_entries\" INDEXED BY idx_currency_ledger_entries_kind_date "
                        "WHERE \"tenant_id\" = ? AND \"reference_type\" = 'other_income'"),
         {tenantId});
     if (sides.rows.empty() || sides.rows.front()[0].toReal() == sides.rows.front()[1].toReal())

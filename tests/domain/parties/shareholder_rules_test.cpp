@@ -35,6 +35,42 @@ Currency currencyRow(const QString& id, double rate, bool base)
     return row;
 }
 
+// The numbers a description holds: the one at the service's place, and every number as its text
+// stands anywhere, which no later posting may take.
+TEST(ShareholderRules, NumbersHeldAreTheirWholeTexts)
+{
+    struct Case {
+        const char* name;
+        QString type;
+        QString description;
+        const char* marks;
+    };
+    const Case cases[] = {
+        {"the service's own", QStringLiteral("shareholder_investment"), QStringLiteral("Capital - SINV-00012"),
+         "[[0,12],[1,12]]"},
+        {"a note naming another", QStringLiteral("shareholder_investment"), QStringLiteral("see SINV-00040 - SINV-00002"),
+         "[[0,2],[0,40],[1,2]]"},
+        {"the same number twice counts once", QStringLiteral("shareholder_withdrawal"), QStringLiteral("SWD-00003 - SWD-00003"),
+         "[[0,3],[1,3]]"},
+        {"more digits than five without a leading nought", QStringLiteral("shareholder_investment"),
+         QStringLiteral("SINV-123456"), "[[0,123456],[1,123456]]"},
+        {"a leading nought beyond five is read at the service's place only", QStringLiteral("shareholder_investment"),
+         QStringLiteral("typed SINV-000004"), "[[1,4]]"},
+        {"and nowhere else", QStringLiteral("shareholder_withdrawal"), QStringLiteral("SWD-00002 - typed SWD-000004"),
+         "[[0,2],[1,2]]"},
+        {"fewer than five digits is no number's text", QStringLiteral("shareholder_withdrawal"), QStringLiteral("x SWD-42"),
+         "[]"},
+        {"digits too many to read", QStringLiteral("shareholder_investment"),
+         QStringLiteral("SINV-99999999999999999999999"), "[]"},
+        {"another kind's prefix", QStringLiteral("shareholder_withdrawal"), QStringLiteral("SINV-00001"), "[]"},
+        {"other income in the middle of a word", QStringLiteral("other_income"),
+         QString::fromUtf8("OI-00007 · Debited to SOI-00009"), "[[0,7],[0,9],[1,7]]"},
+        {"a type of another module", QStringLiteral("customer_payment"), QStringLiteral("SINV-00001"), "[]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shareholderNumberMarksJson(c.type, c.description), QByteArray(c.marks)) << c.name;
+}
+
 TEST(ShareholderRules, NumberIsReadOnlyWhereTheServiceWroteIt)
 {
     struct Case {

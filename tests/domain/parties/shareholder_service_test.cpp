@@ -6,10 +6,12 @@
 #include "base/localization/translate.h"
 #include "database/database_base.h"
 #include "database/ledger_day_totals.h"
+#include "database/shareholder_number_marks.h"
 #include "database/sync_payloads.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/parties/shareholder_service.h"
 #include "money_fixture.h"
+#include "platform/sync/apply_engine.h"
 #include "support/seeded_row.h"
 #include "support/test_seed.h"
 
@@ -921,6 +923,98 @@ TEST_F(ShareholderServiceTest, NumbersCountOnWithinTheTenant)
     EXPECT_EQ(service().nextNumber(QStringLiteral("other_income")), QStringLiteral("OI-00001"));
     EXPECT_EQ(withdraw(ahmad, 1.0, at(2025, 1, 1), QStringLiteral("SWD-00009")), QStringLiteral("SWD-00001"));
     EXPECT_EQ(withdraw(ahmad, 1.0, at(2025, 1, 1)), QStringLiteral("SWD-00002"));
+}
+
+// The kept numbers in use follow every writer: the service's removals and edits, a hand edit of
+// a description, a row pulled from another computer, a reopened file; and they are what a
+// count from the ledger itself finds.
+TEST_F(ShareholderServiceTest, NumbersStayRightThroughRemovalsEditsPulledRowsAndReopening)
+{
+    const QString type = QStringLiteral("shareholder_investment");
+    const auto next = [&] { return service().nextNumber(type); };
+    const auto referenceOfNumber = [&](const QString& number) {
+        return db().customSelect(QStringLiteral("SELECT reference_id FROM currency_ledger_entries WHERE entity_type = "
+                                                "'shareholder' AND description LIKE ? LIMIT 1"),
+                                 {QStringLiteral("%") + number})
+            .scalar()
+            .toText();
+    };
+    const auto marks = [&] {
+        std::vector<std::tuple<QString, QString, qint64, qint64, qint64>> rows;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, reference_type, placed, sequence, n FROM "
+                                                                "shareholder_number_marks ORDER BY 1, 2, 3, 4"))
+                                   .rows)
+            rows.emplace_back(row[0].toText(), row[1].toText(), row[2].toInt(), row[3].toInt(), row[4].toInt());
+        return rows;
+    };
+    const auto expectMarksAsCounted = [&](const char* when) {
+        const auto kept = marks();
+        db().transaction([&] { ensureShareholderNumberMarks(db(), true); });
+        EXPECT_EQ(kept, marks()) << when;
+    };
+
+    for (int i = 0; i < 3; ++i)
+        invest(ahmad, 10.0, at(2025, 1, 5), QStringLiteral("Capital"));
+    EXPECT_EQ(next(), QStringLiteral("SINV-00004"));
+    // The highest goes: its number is the highest + 1 again, as no row holds it any more.
+    service().removeInvestment(referenceOfNumber(QStringLiteral("SINV-00003")));
+    EXPECT_EQ(next(), QStringLiteral("SINV-00003"));
+    service().removeInvestment(referenceOfNumber(QStringLiteral("SINV-00002")));
+    EXPECT_EQ(next(), QStringLiteral("SINV-00002"));
+    expectMarksAsCounted("after the removals");
+
+    // An edit through the service keeps its number; a description edited by hand moves it.
+    const QString first = referenceOfNumber(QStringLiteral("SINV-00001"));
+    service().updateInvestment({.currencyId = std::nullopt,
+                                .date = at(2025, 1, 6),
+                                .depositAccount = account(bank),
+                                .details = QStringLiteral("Corrected"),
+                                .shareholderId = ahmad,
+                                .amount = 12.0,
+                                .existingNumber = QStringLiteral("SINV-00001"),
+                                .existingRefId = first});
+    EXPECT_EQ(next(), QStringLiteral("SINV-00002"));
+    db().customStatement(QStringLiteral("UPDATE currency_ledger_entries SET description = 'Corrected - SINV-00007' WHERE "
+                                        "reference_id = ? AND entity_type = 'shareholder'"),
+                         {first});
+    EXPECT_EQ(next(), QStringLiteral("SINV-00008"));
+    // A shareholder row moved to another type no longer counts as an investment.
+    db().customStatement(QStringLiteral("UPDATE currency_ledger_entries SET reference_type = 'opening_balance' WHERE "
+                                        "reference_id = ? AND entity_type = 'shareholder'"),
+                         {first});
+    EXPECT_EQ(next(), QStringLiteral("SINV-00001"));
+    db().customStatement(QStringLiteral("UPDATE currency_ledger_entries SET reference_type = ? WHERE reference_id = ? AND "
+                                        "entity_type = 'shareholder'"),
+                         {type, first});
+    expectMarksAsCounted("after the edits");
+
+    // A row pulled from another computer, numbered there, and one whose note holds the next number.
+    const CurrencyLedgerEntry mine = *db().currencyLedgerEntries().selectOne(
+        Query{.where = QStringLiteral("reference_id = ? AND entity_type = 'shareholder'"), .args = {first}});
+    QJsonObject pulled = QJsonDocument::fromJson(syncPayload(mine).toJson().toUtf8()).object();
+    pulled[QStringLiteral("id")] = QStringLiteral("pulled-1");
+    pulled[QStringLiteral("reference_id")] = QStringLiteral("pulled-ref-1");
+    pulled[QStringLiteral("description")] = QStringLiteral("From the shop - SINV-00020");
+    PulledApplyOptions options;
+    PulledApplyRun(db(), tenant, options)
+        .applyOne(QStringLiteral("currency_ledger_entries"), QStringLiteral("insert"), pulled, QStringLiteral("pulled-1"));
+    ASSERT_TRUE(db().currencyLedgerEntries().findByKey(QStringLiteral("pulled-1")));
+    EXPECT_EQ(next(), QStringLiteral("SINV-00021"));
+    pulled[QStringLiteral("id")] = QStringLiteral("pulled-2");
+    pulled[QStringLiteral("reference_id")] = QStringLiteral("pulled-ref-2");
+    pulled[QStringLiteral("description")] = QStringLiteral("Paid against SINV-00021 - SINV-00004");
+    PulledApplyRun(db(), tenant, options)
+        .applyOne(QStringLiteral("currency_ledger_entries"), QStringLiteral("insert"), pulled, QStringLiteral("pulled-2"));
+    EXPECT_EQ(next(), QStringLiteral("SINV-00022"));
+    EXPECT_EQ(invest(bashir, 5.0, at(2025, 1, 7)), QStringLiteral("SINV-00022"));
+    expectMarksAsCounted("after the pulled rows");
+
+    reopen();
+    EXPECT_EQ(next(), QStringLiteral("SINV-00023"));
+    EXPECT_EQ(service().nextNumber(QStringLiteral("shareholder_withdrawal")), QStringLiteral("SWD-00001"));
+    db().customStatement(QStringLiteral("DELETE FROM currency_ledger_entries WHERE reference_type = ?"), {type});
+    EXPECT_EQ(next(), QStringLiteral("SINV-00001"));
+    EXPECT_TRUE(marks().empty()) << "every count that reached nought went with its row";
 }
 
 } // namespace
