@@ -559,6 +559,7 @@ kestrovan_unity_group(kestrovan_base 1
   src/base/permission_catalogue.cpp
   src/base/permission_map.cpp
   src/base/rate_text.cpp
+  src/base/shareholder_numbers.cpp
   src/base/signed_money.cpp
   src/base/state_node.cpp
   src/base/text_fold.cpp
