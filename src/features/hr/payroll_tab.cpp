@@ -529,6 +529,9 @@ void PayrollTab::markUnpaid(const PayrollRecord& payslip)
 void PayrollTab::openPayslip(const QString& payslipId)
 {
     QVBoxLayout* layout = m_frame->newFormPage(QStringLiteral("payrollDetailFormPage"), text("payslip"), [this] {
+        const QPointer<PayrollTab> self(this);
+        if (!mayDropTypedInput() || !self)
+            return;
         QMetaObject::invokeMethod(this, &PayrollTab::closePayslip, Qt::QueuedConnection);
     });
     m_detail = new PayrollDetailPage(m_env, payslipId, m_rights, m_frame->formPage());
