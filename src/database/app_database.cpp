@@ -147,6 +147,8 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, leaveRequestStatusCounts(), rebuild);
     ensureRowCounts(db, overtimeEntryCounts(), rebuild);
     ensureRowCounts(db, employeeAdvanceCounts(), rebuild);
+    ensureRowCounts(db, payrollPeriodCounts(), rebuild);
+    ensureRowCounts(db, payrollEmployeeCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
@@ -498,6 +500,12 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) WHERE is_deleted = 0"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_employee ON payroll_records (employee_id, status)"));
+    // The payroll list: a tenant's payslips newest month first, then by last change, a page read
+    // along the index, for every month or one; its totals are kept counts.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_payroll_records_list ON payroll_records (tenant_id, period_start, updated_at)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_period ON payroll_records (tenant_id, "
+                                      "calendar, period_year, period_month, period_start, updated_at)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
     // The advances list: a tenant's live advances newest first, a page read along it; its

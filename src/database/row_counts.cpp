@@ -113,6 +113,23 @@ const RowCounts& employeeAdvanceCounts()
     return counts;
 }
 
+const RowCounts& payrollPeriodCounts()
+{
+    static const RowCounts counts{QStringLiteral("payroll_period_counts"),
+                                  QStringLiteral("payroll_records"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("calendar"), QStringLiteral("period_year"),
+                                   QStringLiteral("period_month"), QStringLiteral("status")}};
+    return counts;
+}
+
+const RowCounts& payrollEmployeeCounts()
+{
+    static const RowCounts counts{QStringLiteral("payroll_employee_counts"),
+                                  QStringLiteral("payroll_records"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("employee_id"), QStringLiteral("status")}};
+    return counts;
+}
+
 const RowCounts& serviceStatusCounts()
 {
     static const RowCounts counts{QStringLiteral("service_status_counts"),

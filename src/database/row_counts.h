@@ -40,6 +40,11 @@ const RowCounts& overtimeEntryCounts();
 // The salary advances per tenant, deletion, department (none: empty) and employee: the advances
 // list's totals with either filter, and its filters' choices.
 const RowCounts& employeeAdvanceCounts();
+// The payslips per tenant, month (calendar, year, month) and status: the payroll list's totals
+// under its status and month filters, and its months.
+const RowCounts& payrollPeriodCounts();
+// The payslips per tenant, employee and status: the payroll list's total under a name search.
+const RowCounts& payrollEmployeeCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

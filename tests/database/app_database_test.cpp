@@ -38,10 +38,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
-    // manual production runs', leave requests', overtime entries' and advances' counts, the automatic runs' day counts and day sums, the produced lines' day sums, the serial-number,
+    // manual production runs', leave requests', overtime entries', advances' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 79);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 81);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -79,6 +79,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("leave_request_status_counts"),
                            QStringLiteral("overtime_entry_counts"),
                            QStringLiteral("employee_advance_counts"),
+                           QStringLiteral("payroll_period_counts"),
+                           QStringLiteral("payroll_employee_counts"),
                            QStringLiteral("account_list_counts"),
                            QStringLiteral("imei_search_pieces"),
                            QStringLiteral("imei_search_runs"),
@@ -209,7 +211,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_leave_requests_list_status"), QStringLiteral("idx_leave_requests_period"),
                            QStringLiteral("idx_login_activities_time"),
                            QStringLiteral("idx_overtime_entries_employee"), QStringLiteral("idx_overtime_entries_list"),
-                           QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_product_imeis_list"),
+                           QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_payroll_records_list"),
+                           QStringLiteral("idx_payroll_records_period"), QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),
                            QStringLiteral("idx_product_imeis_product"),
                            QStringLiteral("idx_product_imeis_reference"),

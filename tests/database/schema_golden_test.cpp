@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              175); // the registry, five search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, thirteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the schema marks
+              177); // the registry, five search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, fifteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -174,6 +174,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_overtime_entries_list|CREATE INDEX idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) "
         "WHERE is_deleted = 0",
         "index|idx_payroll_records_employee|CREATE INDEX idx_payroll_records_employee ON payroll_records (employee_id, status)",
+        "index|idx_payroll_records_list|CREATE INDEX idx_payroll_records_list ON payroll_records (tenant_id, period_start, "
+        "updated_at)",
+        "index|idx_payroll_records_period|CREATE INDEX idx_payroll_records_period ON payroll_records (tenant_id, calendar, "
+        "period_year, period_month, period_start, updated_at)",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
         "index|idx_product_imeis_number|CREATE INDEX idx_product_imeis_number ON product_imeis (tenant_id, imei)",
@@ -399,6 +403,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "entity_id TEXT NOT NULL, currency_id TEXT NOT NULL, day INTEGER NOT NULL, debit REAL NOT NULL DEFAULT 0.0, "
         "credit REAL NOT NULL DEFAULT 0.0, row_count INTEGER NOT NULL DEFAULT 0, "
         "PRIMARY KEY (tenant_id, entity_type, entity_id, currency_id, day))",
+        "table|payroll_employee_counts|CREATE TABLE payroll_employee_counts (tenant_id TEXT NOT NULL, employee_id TEXT NOT "
+        "NULL, status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, employee_id, status))",
+        "table|payroll_period_counts|CREATE TABLE payroll_period_counts (tenant_id TEXT NOT NULL, calendar TEXT NOT NULL, "
+        "period_year TEXT NOT NULL, period_month TEXT NOT NULL, status TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY "
+        "KEY (tenant_id, calendar, period_year, period_month, status))",
         "table|product_imei_status_counts|CREATE TABLE product_imei_status_counts (tenant_id TEXT NOT NULL, status TEXT NOT "
         "NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, status))",
         "table|product_imeis_search|CREATE VIRTUAL TABLE product_imeis_search USING fts5(imei, reference_no, content = "
@@ -679,6 +688,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|party_ledger_day_totals_delete|currency_ledger_entries",
         "trigger|party_ledger_day_totals_insert|currency_ledger_entries",
         "trigger|party_ledger_day_totals_update|currency_ledger_entries",
+        "trigger|payroll_employee_counts_delete|payroll_records",
+        "trigger|payroll_employee_counts_insert|payroll_records",
+        "trigger|payroll_employee_counts_update|payroll_records",
+        "trigger|payroll_period_counts_delete|payroll_records",
+        "trigger|payroll_period_counts_insert|payroll_records",
+        "trigger|payroll_period_counts_update|payroll_records",
         "trigger|product_imei_status_counts_delete|product_imeis",
         "trigger|product_imei_status_counts_insert|product_imeis",
         "trigger|product_imei_status_counts_update|product_imeis",

@@ -178,6 +178,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("leave_request_status_counts"),
         QStringLiteral("overtime_entry_counts"),
         QStringLiteral("employee_advance_counts"),
+        QStringLiteral("payroll_period_counts"),
+        QStringLiteral("payroll_employee_counts"),
         QStringLiteral("service_invoice_status_counts"),
         QStringLiteral("production_formula_status_counts"),
         QStringLiteral("production_entry_counts"),

@@ -265,8 +265,12 @@ void AdvancesTab::buildForm()
     const ThemeColors colours = ThemeColors::of(this);
     AdvanceFormValues& form = m_state->form();
     QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("advanceFormPage"), text("advanceEntry"), [this] {
-        if (!busy())
-            later([this] { closeForm(); });
+        if (busy())
+            return;
+        const QPointer<AdvancesTab> self(this);
+        if (!mayDropTypedInput() || !self)
+            return;
+        later([this] { closeForm(); });
     });
     QWidget* holder = m_frame->formPage();
     auto* card = new QFrame(holder);

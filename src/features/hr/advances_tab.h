@@ -44,6 +44,7 @@ public:
 
 protected:
     void render() override;
+    bool holdsTypedInput() const override { return m_state->holdsUnsavedInput(); }
 
 private:
     void showForm(AdvanceFormValues values);

@@ -15,6 +15,7 @@
 #include "ui/widgets/hr_date_field.h"
 #include "ui/widgets/hr_field_grid.h"
 #include "ui/widgets/progress_ring.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -98,6 +99,7 @@ EmployeeFormPage::EmployeeFormPage(HrEnvironment env, std::optional<Employee> ed
     , m_db(m_env.openDatabase())
 {
     setObjectName(QStringLiteral("employeeForm"));
+    registerUnsavedInput(this, [this] { return m_state.holdsUnsavedInput(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

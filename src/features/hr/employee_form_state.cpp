@@ -1,5 +1,7 @@
 #include "features/hr/employee_form_state.h"
 
+#include <tuple>
+
 #include "domain/hr/hr_rules.h"
 #include "domain/payroll/payroll_rules.h"
 #include "features/hr/employees_state.h"
@@ -19,9 +21,13 @@ EmployeeFormState::EmployeeFormState(std::optional<Employee> editing, QDateTime 
     : joiningDate(std::move(now))
     , m_editing(std::move(editing))
 {
-    if (!m_editing)
-        return;
-    const Employee& row = *m_editing;
+    if (m_editing)
+        fillFrom(*m_editing);
+    m_opened = std::make_shared<const EmployeeFormState>(*this);
+}
+
+void EmployeeFormState::fillFrom(const Employee& row)
+{
     name = row.name;
     email = orEmpty(row.email);
     phone = orEmpty(row.phone);
@@ -55,6 +61,25 @@ EmployeeFormState::EmployeeFormState(std::optional<Employee> editing, QDateTime 
     for (const QString* bank :
          {&bankAccountHolder, &bankAccountNumber, &bankName, &bankIdentifierCode, &bankLocation, &taxpayerId})
         bankOpen = bankOpen || !bank->isEmpty();
+}
+
+namespace {
+
+// Every entry a user types or picks; the open sections and the busy mark are no input.
+auto entriesOf(const EmployeeFormState& s)
+{
+    return std::tie(s.name, s.email, s.phone, s.emergencyContact, s.presentAddress, s.permanentAddress, s.religion, s.nationalId,
+                    s.salaryText, s.taxValueText, s.bankAccountHolder, s.bankAccountNumber, s.bankName, s.bankIdentifierCode,
+                    s.bankLocation, s.taxpayerId, s.shiftId, s.departmentId, s.designationId, s.gender, s.maritalStatus,
+                    s.currencyId, s.photo, s.dateOfBirth, s.leavingDate, s.joiningDate, s.status, s.payslipType, s.taxType,
+                    s.sameAsPresent);
+}
+
+} // namespace
+
+bool EmployeeFormState::holdsUnsavedInput() const
+{
+    return m_opened && entriesOf(*this) != entriesOf(*m_opened);
 }
 
 std::optional<double> EmployeeFormState::readAmount(const QString& text)

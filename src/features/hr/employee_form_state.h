@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // A lookup picker's rows: the live ones, and the current pick even when it was deleted since,
@@ -50,6 +51,8 @@ public:
         std::optional<QString> refusalKey;
     };
     Built build() const;
+    // Whether an entry differs from the form as it opened: leaving or closing asks first.
+    bool holdsUnsavedInput() const;
 
     // The entries.
     QString name, email, phone, emergencyContact, presentAddress, permanentAddress, religion, nationalId;
@@ -66,5 +69,9 @@ public:
     bool saving = false;
 
 private:
+    void fillFrom(const Employee& row);
+
     std::optional<Employee> m_editing;
+    // The entries as the form opened.
+    std::shared_ptr<const EmployeeFormState> m_opened;
 };

@@ -382,12 +382,22 @@ void EmployeesTab::openForm(std::optional<Employee> employee)
 {
     const bool editing = employee.has_value();
     QVBoxLayout* layout = m_frame->newFormPage(QStringLiteral("employeeFormPage"),
-                                               hrText(editing ? "editEmployee" : "addEmployee"), [this] { closeForm(); });
+                                               hrText(editing ? "editEmployee" : "addEmployee"), [this] {
+                                                   const QPointer<EmployeesTab> self(this);
+                                                   if (!mayDropTypedInput() || !self)
+                                                       return;
+                                                   closeForm();
+                                               });
     m_form = new EmployeeFormPage(
         m_env, std::move(employee), m_rights,
         [this](bool) { QMetaObject::invokeMethod(this, &EmployeesTab::closeForm, Qt::QueuedConnection); }, m_frame->formPage());
     layout->addWidget(m_form, 1);
     m_frame->showFormPage();
+}
+
+bool EmployeesTab::holdsTypedInput() const
+{
+    return m_form && m_form->state().holdsUnsavedInput();
 }
 
 void EmployeesTab::closeForm()

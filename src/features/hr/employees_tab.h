@@ -37,6 +37,7 @@ public:
 
 protected:
     void render() override;
+    bool holdsTypedInput() const override;
 
 private:
     QWidget* buildTable(const PageSlice<Employee>& slice, QWidget* parent);

@@ -30,6 +30,9 @@ struct HrEnvironment : ModuleEnvironment {
     std::function<std::optional<JalaliDate>(QWidget* parent, JalaliDate initial)> pickSolarDay;
     // The shifts' time picker: pickTimeOfDay unless a test stands in.
     std::function<std::optional<QTime>(QWidget* parent, const QTime& initial)> pickTime;
+    // The question before a page's back button drops typed input: confirmDropTypedInput unless a
+    // test stands in.
+    std::function<bool(QWidget* parent)> confirmDropTyped;
     // The photo picker: pickEmployeePhoto unless a test stands in.
     std::function<void(QWidget* context, std::function<void(std::optional<QString>)> done)> pickPhoto;
 };

@@ -13,6 +13,7 @@
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/progress_ring.h"
 #include "ui/widgets/responsive_header_bar.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -161,10 +162,22 @@ QVBoxLayout* HrListTab::openFormPage(const QString& name, bool editing, std::fun
     QVBoxLayout* layout = m_frame->newFormPage(name, kv::t(editing ? QStringLiteral("edit") : QStringLiteral("add")),
                                                [this, close = std::move(close)] {
                                                    // No way back while a save runs.
-                                                   if (!m_busy)
-                                                       later(close);
+                                                   if (m_busy)
+                                                       return;
+                                                   const QPointer<HrListTab> self(this);
+                                                   if (!mayDropTypedInput() || !self)
+                                                       return;
+                                                   later(close);
                                                });
     return layout;
+}
+
+bool HrListTab::mayDropTypedInput()
+{
+    // Typed input is not dropped without asking, as closing the window asks.
+    if (!holdsTypedInput())
+        return true;
+    return m_env.confirmDropTyped ? m_env.confirmDropTyped(this) : confirmDropTypedInput(this);
 }
 
 QFrame* HrListTab::newTable(const QString& name, const QList<Column>& columns, QWidget* parent)

@@ -103,8 +103,15 @@ protected:
     void placeList(QVBoxLayout* column, const QString& title, std::optional<int> count, QList<QWidget*> filters,
                    std::function<void()> add, QWidget* rows, ListPager* pager, const QString& emptyKey);
 
-    // The form page of the frame: the title "add" or "edit"; back closes unless a save runs.
+    // The form page of the frame: the title "add" or "edit"; back closes unless a save runs, and
+    // asks first when the form holds typed input.
     QVBoxLayout* openFormPage(const QString& name, bool editing, std::function<void()> close);
+    // Whether the open form or page holds input typed and not saved; none unless the tab says.
+    virtual bool holdsTypedInput() const { return false; }
+    // True when leaving loses nothing typed, or the user agreed to drop it (the environment's
+    // question; confirmDropTypedInput unless a test stands in). The tab may be gone on return:
+    // callers hold a QPointer.
+    bool mayDropTypedInput();
 
     HrEnvironment m_env;
     PermissionGuard m_rights;

@@ -43,6 +43,8 @@ struct LoanFormValues {
     QString lastInstallmentText() const;
     // The instalment line's amount: shown only with an amount and a count above 0.
     std::optional<double> installmentAmount() const;
+
+    bool operator==(const LoanFormValues&) const = default;
 };
 
 // The terms a save sends, or the key of the first refusal the service would give, checked here

@@ -57,6 +57,10 @@ public:
     }
     LoanFormValues& form() { return m_form; }
     const LoanFormValues& form() const { return m_form; }
+    // The values as the form stands once drawn (its default payout account filled in): what was
+    // typed or picked after it is unsaved input.
+    void markFormDrawn() { m_drawn = m_form; }
+    bool holdsUnsavedInput() const { return m_formOpen && m_form != m_drawn; }
 
 protected:
     QStringList filterKeyParts() const override { return {m_employee, m_department, m_type, m_remaining}; }
@@ -72,4 +76,5 @@ private:
     bool m_delivered = false;
     bool m_formOpen = false;
     LoanFormValues m_form;
+    LoanFormValues m_drawn;
 };

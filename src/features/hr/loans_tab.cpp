@@ -19,6 +19,7 @@
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/report_date_filter.h"
 #include "ui/widgets/responsive_header_bar.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -60,6 +61,7 @@ LoansTab::LoansTab(HrEnvironment env, QWidget* parent)
     : HrListTab(std::move(env), kModule, QStringLiteral("loans"), loanListTables(), kTableWidth, parent)
     , m_state(std::make_unique<LoansState>())
 {
+    registerUnsavedInput(this, [this] { return m_state->holdsUnsavedInput(); });
     start();
 }
 
@@ -408,12 +410,16 @@ void LoansTab::showForm(LoanFormValues values)
                     // No way back while a save runs.
                     if (raw->m_form && raw->m_form->saving())
                         return;
+                    const QPointer<LoansTab> alive(raw);
+                    if (!raw->mayDropTypedInput() || !alive)
+                        return;
                     raw->later([raw] { raw->closeForm(); });
                 });
             self->m_form = new LoanForm(self->m_env, *self->m_state, std::move(*lookups), self->m_rights,
                                         [raw = self.data()] { raw->later([raw] { raw->closeForm(); }); },
                                         self->m_frame->formPage());
             layout->addWidget(self->m_form, 1);
+            self->m_state->markFormDrawn();
             self->m_frame->showFormPage();
         });
 }

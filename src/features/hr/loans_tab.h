@@ -41,6 +41,7 @@ public:
 
 protected:
     void render() override;
+    bool holdsTypedInput() const override { return m_state->holdsUnsavedInput(); }
 
 private:
     void filtersChanged();

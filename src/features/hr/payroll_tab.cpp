@@ -48,6 +48,48 @@ struct GenerationOutcome {
     PayrollGeneration made;
 };
 
+// One sheet for the rows of a page, set on the table or on the cards' column: a sheet of its own
+// on each of a page's two hundred cells kept the interface from its loop for two frames at every
+// redraw.
+QString rowsSheet(const ThemeColors& colours)
+{
+    return themedSheet(QStringLiteral(
+                           "QLabel { border: none; }"
+                           "QFrame#payrollTable { border: 1px solid %1; border-radius: 8px; }"
+                           "QFrame#payrollCard { border: 1px solid %1; border-radius: 8px; background: %2; }"
+                           "QFrame#payrollDivider { background: %1; border: none; }"
+                           "QLabel#payrollHeaderCell { font-size: @fontCaption; font-weight: 700; padding: 8px 0; }"
+                           "QLabel[payrollCell=\"table\"] { font-size: @fontSmall; padding: 6px 0; }"
+                           "QLabel#payrollNetCell { font-size: @fontSmall; padding: 6px 0; font-weight: 700; }"
+                           "QLabel[payrollCell=\"fact\"] { color: palette(mid); font-size: @fontSmall; }"
+                           "QLabel[payrollCell=\"value\"] { font-size: @fontSmall; font-weight: 600; }"
+                           "QLabel#payrollEmployeeName { font-size: @fontBody; font-weight: 700; }"
+                           "QLabel#payrollEmployeePlace { color: palette(mid); font-size: @fontCaption; }"
+                           "QLabel#payrollStatusChip { color: %3; border-radius: 9px; padding: 2px 10px; font-weight: 700; }"
+                           "QLabel#payrollStatusChip[paid=\"true\"] { background: %4; }"
+                           "QLabel#payrollStatusChip[paid=\"false\"] { background: %5; }"
+                           "QWidget#payrollRowActions QPushButton { background: transparent; border: none; padding: 4px 4px; "
+                           "color: %6; font-weight: 600; }"
+                           "QWidget#payrollRowActions QPushButton#payrollDelete { color: %7; }"))
+        .arg(colours.border.name(), colours.surface.name(), QColor::fromRgba(tone::onAccent).name(),
+             QColor::fromRgba(tone::success).name(), QColor::fromRgba(tone::danger).name(), QColor::fromRgba(tone::accent).name(),
+             QColor::fromRgba(tone::danger).name());
+}
+
+// A plain label of the rows, drawn by rowsSheet: by its name, or by its kind ("table", "fact",
+// "value") when it has no name of its own.
+QLabel* rowLabel(const QString& shown, QWidget* parent, const QString& name, const char* kind = nullptr)
+{
+    auto* label = new QLabel(shown, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    if (kind)
+        label->setProperty("payrollCell", QString::fromLatin1(kind));
+    return label;
+}
+
 QString leftOutText(const std::vector<PayrollLeftOut>& leftOut)
 {
     QStringList lines;
@@ -198,9 +240,7 @@ QWidget* PayrollTab::statusChip(const QString& status, QWidget* parent)
     chip->setObjectName(QStringLiteral("payrollStatusChip"));
     chip->setTextFormat(Qt::PlainText);
     chip->setAlignment(Qt::AlignCenter);
-    chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 2px 10px; font-weight: 700; border: none;")
-                            .arg(QColor::fromRgba(tone::onAccent).name(),
-                                 QColor::fromRgba(paid ? tone::success : tone::danger).name()));
+    chip->setProperty("paid", paid ? QStringLiteral("true") : QStringLiteral("false"));
     return chip;
 }
 
@@ -213,12 +253,10 @@ QWidget* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
     line->addWidget(new HrAvatar(row.photo, row.employeeName.value_or(QString()), 32, who));
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
-    names->addWidget(hrPlainLabel(PayrollTabState::employeeName(row), who, QStringLiteral("font-size: @fontBody; font-weight: 700;"),
-                                QStringLiteral("payrollEmployeeName")));
+    names->addWidget(rowLabel(PayrollTabState::employeeName(row), who, QStringLiteral("payrollEmployeeName")));
     const QString place = PayrollTabState::placeLine(row);
     if (!place.isEmpty())
-        names->addWidget(hrPlainLabel(place, who, QStringLiteral("color: palette(mid); font-size: @fontCaption;"),
-                                    QStringLiteral("payrollEmployeePlace")));
+        names->addWidget(rowLabel(place, who, QStringLiteral("payrollEmployeePlace")));
     line->addLayout(names, 1);
     return who;
 }
@@ -234,8 +272,6 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
     auto* open = new QPushButton(text("view"), box);
     open->setObjectName(QStringLiteral("payrollOpen"));
     open->setFlat(true);
-    open->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
-                            .arg(QColor::fromRgba(tone::accent).name()));
     connect(open, &QPushButton::clicked, this, [this, id = payslip.id] {
         QMetaObject::invokeMethod(this, [this, id] { openPayslip(id); }, Qt::QueuedConnection);
     });
@@ -244,8 +280,6 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
         auto* pay = new QPushButton(text("payrollMarkPaid"), box);
         pay->setObjectName(QStringLiteral("payrollMarkPaid"));
         pay->setFlat(true);
-        pay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
-                               .arg(QColor::fromRgba(tone::accent).name()));
         connect(pay, &QPushButton::clicked, this, [this, row] {
             QMetaObject::invokeMethod(this, [this, row] { openPay(row); }, Qt::QueuedConnection);
         });
@@ -255,8 +289,6 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
         auto* unpay = new QPushButton(text("payrollMarkUnpaid"), box);
         unpay->setObjectName(QStringLiteral("payrollMarkUnpaid"));
         unpay->setFlat(true);
-        unpay->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
-                                 .arg(QColor::fromRgba(tone::accent).name()));
         connect(unpay, &QPushButton::clicked, this, [this, payslip] {
             QMetaObject::invokeMethod(this, [this, payslip] { markUnpaid(payslip); }, Qt::QueuedConnection);
         });
@@ -266,8 +298,6 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
     auto* print = new QPushButton(text("print"), box);
     print->setObjectName(QStringLiteral("payrollPrint"));
     print->setFlat(true);
-    print->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
-                             .arg(QColor::fromRgba(tone::accent).name()));
     connect(print, &QPushButton::clicked, this, [this, row] {
         QMetaObject::invokeMethod(
             this,
@@ -284,8 +314,6 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
         auto* remove = new QPushButton(text("delete"), box);
         remove->setObjectName(QStringLiteral("payrollDelete"));
         remove->setFlat(true);
-        remove->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; padding: 4px 4px; color: %1; font-weight: 600; }")
-                                  .arg(QColor::fromRgba(tone::danger).name()));
         connect(remove, &QPushButton::clicked, this, [this, payslip] {
             QMetaObject::invokeMethod(this, [this, payslip] { deletePayslip(payslip); }, Qt::QueuedConnection);
         });
@@ -299,7 +327,7 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
     const ThemeColors colours = ThemeColors::of(this);
     auto* table = new QFrame(parent);
     table->setObjectName(QStringLiteral("payrollTable"));
-    table->setStyleSheet(QStringLiteral("QFrame#payrollTable { border: 1px solid %1; border-radius: 8px; }").arg(colours.border.name()));
+    table->setStyleSheet(rowsSheet(colours));
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setHorizontalSpacing(8);
@@ -312,8 +340,7 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
                    {"action", 190}};
     int c = 0;
     for (const auto& col : columns) {
-        auto* head = hrPlainLabel(text(col.key), table, QStringLiteral("font-size: @fontCaption; font-weight: 700; padding: 8px 0;"),
-                                QStringLiteral("payrollHeaderCell"));
+        auto* head = rowLabel(text(col.key), table, QStringLiteral("payrollHeaderCell"));
         if (col.width > 0) {
             head->setFixedWidth(col.width);
             grid->setColumnMinimumWidth(c, col.width);
@@ -322,25 +349,23 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
         grid->setColumnStretch(c, col.width > 0 ? 0 : 1);
         ++c;
     }
-    const QString cellSheet = QStringLiteral("font-size: @fontSmall; padding: 6px 0;");
     int row = 1;
     for (const PayrollListRow& shown : slice.rows) {
         const PayrollRecord& payslip = shown.payslip;
         auto* divider = new QFrame(table);
+        divider->setObjectName(QStringLiteral("payrollDivider"));
         divider->setFixedHeight(1);
-        divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(colours.border.name()));
         grid->addWidget(divider, row++, 0, 1, c);
         grid->addWidget(employeeCell(shown, table), row, 0);
-        grid->addWidget(hrPlainLabel(kv::t(payslip.payslipType), table, cellSheet), row, 1);
-        grid->addWidget(hrPlainLabel(periodText(payslip), table, cellSheet, QStringLiteral("payrollPeriodCell")), row, 2);
+        grid->addWidget(rowLabel(kv::t(payslip.payslipType), table, {}, "table"), row, 1);
+        grid->addWidget(rowLabel(periodText(payslip), table, QStringLiteral("payrollPeriodCell"), "table"), row, 2);
         const double figures[] = {payslip.basicSalary, payslip.earnings, payslip.deductions};
         for (int i = 0; i < 3; ++i) {
-            auto* cell = hrPlainLabel(depotMoney(figures[i]), table, cellSheet);
+            auto* cell = rowLabel(depotMoney(figures[i]), table, {}, "table");
             cell->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
             grid->addWidget(cell, row, 3 + i);
         }
-        auto* net = hrPlainLabel(m_state->netText(payslip), table, cellSheet + QStringLiteral(" font-weight: 700;"),
-                               QStringLiteral("payrollNetCell"));
+        auto* net = rowLabel(m_state->netText(payslip), table, QStringLiteral("payrollNetCell"));
         net->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         grid->addWidget(net, row, 6);
         grid->addWidget(statusChip(payslip.status, table), row, 7, Qt::AlignCenter);
@@ -355,6 +380,7 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
     const ThemeColors colours = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("payrollCards"));
+    box->setStyleSheet(rowsSheet(colours));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -362,8 +388,6 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
         const PayrollRecord& payslip = shown.payslip;
         auto* card = new QFrame(box);
         card->setObjectName(QStringLiteral("payrollCard"));
-        card->setStyleSheet(QStringLiteral("QFrame#payrollCard { border: 1px solid %1; border-radius: 8px; background: %2; }")
-                                .arg(colours.border.name(), colours.surface.name()));
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 10, 12, 10);
         lines->setSpacing(6);
@@ -381,9 +405,9 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
         };
         for (const auto& [label, value] : facts) {
             auto* fact = new QHBoxLayout;
-            fact->addWidget(hrPlainLabel(label, card, QStringLiteral("color: palette(mid); font-size: @fontSmall;")));
+            fact->addWidget(rowLabel(label, card, {}, "fact"));
             fact->addStretch(1);
-            fact->addWidget(hrPlainLabel(value, card, QStringLiteral("font-size: @fontSmall; font-weight: 600;")));
+            fact->addWidget(rowLabel(value, card, {}, "value"));
             lines->addLayout(fact);
         }
         auto* actionRow = new QHBoxLayout;
@@ -529,6 +553,9 @@ void PayrollTab::markUnpaid(const PayrollRecord& payslip)
 void PayrollTab::openPayslip(const QString& payslipId)
 {
     QVBoxLayout* layout = m_frame->newFormPage(QStringLiteral("payrollDetailFormPage"), text("payslip"), [this] {
+        const QPointer<PayrollTab> self(this);
+        if (!mayDropTypedInput() || !self)
+            return;
         QMetaObject::invokeMethod(this, &PayrollTab::closePayslip, Qt::QueuedConnection);
     });
     m_detail = new PayrollDetailPage(m_env, payslipId, m_rights, m_frame->formPage());

@@ -51,6 +51,8 @@ public:
 
 protected:
     void render() override;
+    // The payslip page's figures and narration typed and not saved.
+    bool holdsTypedInput() const override { return m_detail && m_detail->holdsUnsavedInput(); }
 
 private:
     QWidget* buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent);

@@ -1,5 +1,8 @@
 #include "ui/widgets/unsaved_input.h"
 
+#include "base/localization/translate.h"
+#include "ui/widgets/confirm_delete.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -36,4 +39,12 @@ bool anyUnsavedInput()
         if (holder.owner && holder.holds())
             return true;
     return false;
+}
+
+bool confirmDropTypedInput(QWidget* parent)
+{
+    // Leaving drops nothing stored, so no right is asked for.
+    return confirmDeleteAction(parent, kv::t(QStringLiteral("exitUnsavedMessage")), kv::t(QStringLiteral("close")),
+                               [](const QString&, char) { return true; },
+                               ConfirmDeleteLabels{kv::t(QStringLiteral("yes")), kv::t(QStringLiteral("cancel"))});
 }

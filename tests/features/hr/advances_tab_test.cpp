@@ -291,6 +291,42 @@ TEST_F(AdvancesTabTest, ClosingAsksWhileTypedInputIsUnsaved)
     EXPECT_EQ(db().employeeAdvances().findByKey(id)->amount, 1250.0);
 }
 
+// The form's back bar asks as closing the window does: an amount typed is not dropped on a "no",
+// and leaves with nothing written on a "yes"; an untouched form leaves without asking.
+TEST_F(AdvancesTabTest, TheBackBarAsksBeforeATypedAmountIsDropped)
+{
+    const QString id = advance(m_karim, 1250, 3);
+    auto tab = openTab();
+    const struct {
+        const char* what;
+        const char* typed; // null: the form left as it opened
+        std::vector<bool> answers;
+    } cases[] = {
+        {"untouched", nullptr, {}},
+        {"typed: no, then yes", "1,300.00", {false, true}},
+        {"typed back as it was", "1,250.00", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dropAsked = 0;
+        tab->openEdit(tab->state().result().slice.rows.front());
+        ASSERT_TRUE(processEventsUntil([&] { return tab->formReady(); }));
+        if (c.typed)
+            tab->setAmountText(QString::fromLatin1(c.typed));
+        for (size_t press = 0; press < std::max<size_t>(1, c.answers.size()); ++press) {
+            m_dropAnswer = press < c.answers.size() && c.answers[press];
+            pressFormBack(tab.get(), QStringLiteral("advanceFormPage"));
+            if (press + 1 < c.answers.size()) {
+                EXPECT_TRUE(tab->state().formOpen()) << "a \"no\" keeps the form";
+            }
+        }
+        EXPECT_EQ(m_dropAsked, int(c.answers.size()));
+        EXPECT_TRUE(processEventsUntil([&] { return !tab->state().formOpen(); }));
+        settle(*tab);
+    }
+    EXPECT_EQ(db().employeeAdvances().findByKey(id)->amount, 1250.0);
+}
+
 TEST_F(AdvancesTabTest, ANewAdvanceIsPaidAndADeleteUndoesItsPostings)
 {
     auto tab = openTab();

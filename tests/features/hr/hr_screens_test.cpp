@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 namespace {
 
 class HrScreensTest : public HrTabTest {
@@ -282,6 +284,52 @@ TEST_F(HrScreensTest, FormSaysWhereToAddALookupTheBusinessLacks)
         form.resize(width, 700);
         pump();
         EXPECT_EQ(form.photoBesideFields(), beside) << width;
+    }
+}
+
+// The form's back bar asks as closing the window does, only when something was typed or picked:
+// the pickers and the currency filled as the form opens are no input of the user's.
+TEST_F(HrScreensTest, TheFormsBackBarAsksOnlyWhenSomethingWasTyped)
+{
+    const QString id = hire(QStringLiteral("Karim"), QStringLiteral("K-1"));
+    auto tab = openTab(1366);
+    const struct {
+        const char* what;
+        bool editing;
+        std::function<void(EmployeeFormPage&)> input; // none: left as it opened
+        std::vector<bool> answers;
+    } cases[] = {
+        {"a new form untouched", false, {}, {}},
+        {"an edit untouched", true, {}, {}},
+        {"a salary typed: no, then yes", true, [](EmployeeFormPage& form) { QTest::keyClicks(form.salaryField(), QStringLiteral("5")); },
+         {false, true}},
+        {"a department picked", false, [](EmployeeFormPage& form) { form.pickDepartment(QStringLiteral("dept-stores")); }, {true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dropAsked = 0;
+        if (c.editing)
+            tab->openEdit(*employees().byId(id));
+        else
+            tab->openNew();
+        pump();
+        EmployeeFormPage* form = tab->form();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(processEventsUntil([&] { return form->lookupsDelivered(); }));
+        pump();
+        if (c.input)
+            c.input(*form);
+        const auto counts = hrRowCounts();
+        for (size_t press = 0; press < std::max<size_t>(1, c.answers.size()); ++press) {
+            m_dropAnswer = press < c.answers.size() && c.answers[press];
+            pressFormBack(tab.get(), QStringLiteral("employeeFormPage"));
+            if (press + 1 < c.answers.size()) {
+                EXPECT_EQ(tab->form(), form) << "a \"no\" keeps the form";
+            }
+        }
+        EXPECT_EQ(m_dropAsked, int(c.answers.size()));
+        EXPECT_TRUE(processEventsUntil([&] { return tab->form() == nullptr; }));
+        EXPECT_EQ(hrRowCounts(), counts) << "leaving writes nothing";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
+#include <QToolButton>
 
 #include <memory>
 
@@ -35,7 +36,22 @@ protected:
         e.permissions = &m_rights;
         e.schedulePush = [this] { ++m_pushes; };
         e.clock = [this] { return now; };
+        e.confirmDropTyped = [this](QWidget*) {
+            ++m_dropAsked;
+            return m_dropAnswer;
+        };
         return e;
+    }
+
+    // Presses the back arrow of the frame's form page of that name, the page's own button.
+    static void pressFormBack(QWidget* tab, const QString& formPage)
+    {
+        QWidget* page = tab->findChild<QWidget*>(formPage);
+        ASSERT_NE(page, nullptr) << formPage.toStdString();
+        const auto arrows = page->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(arrows.size(), 1) << formPage.toStdString();
+        arrows.front()->click();
+        pump();
     }
 
     void grantOnly(const QString& module, PermActionSet actions)
@@ -61,4 +77,7 @@ protected:
     std::unique_ptr<NotificationHost> m_host;
     QStringList m_refusals;
     int m_pushes = 0;
+    // The back bar's question before typed input is dropped: counted, answered with m_dropAnswer.
+    int m_dropAsked = 0;
+    bool m_dropAnswer = false;
 };

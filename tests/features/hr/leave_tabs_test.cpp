@@ -720,6 +720,55 @@ TEST_F(LeaveTabsTest, WithNoEmployeesTheOvertimeFormSaysWhereToAddThemAndRefuses
 
 // --- the hub and the worker ----------------------------------------------------------------
 
+// Each form's back bar asks before what was typed is dropped, as closing the window does: an
+// untouched form leaves at once, a "no" keeps the form as typed, a "yes" leaves with nothing written.
+TEST_F(LeaveTabsTest, EachFormsBackBarAsksBeforeTypedInputIsDropped)
+{
+    hire(QStringLiteral("Zahra Karimi"), QStringLiteral("ID-9"));
+    addType(QStringLiteral("Annual"));
+    const auto backOut = [&](auto& tab, const QString& formPage, const auto& typeSomething) {
+        SCOPED_TRACE(formPage.toStdString());
+        const auto counts = hrRowCounts();
+        m_dropAsked = 0;
+        tab->openNew();
+        pump();
+        pressFormBack(tab.get(), formPage);
+        EXPECT_EQ(m_dropAsked, 0) << "an untouched form asks nothing";
+        EXPECT_TRUE(processEventsUntil([&] { return !tab->state().formOpen(); }));
+
+        tab->openNew();
+        pump();
+        const QPointer<QLineEdit> field = typeSomething(*tab);
+        const QString typed = field->text();
+        m_dropAnswer = false;
+        pressFormBack(tab.get(), formPage);
+        EXPECT_EQ(m_dropAsked, 1);
+        pump();
+        EXPECT_TRUE(tab->state().formOpen()) << "a \"no\" keeps the form";
+        EXPECT_EQ(field ? field->text() : QString(), typed) << "and what was typed";
+        m_dropAnswer = true;
+        pressFormBack(tab.get(), formPage);
+        EXPECT_EQ(m_dropAsked, 2);
+        EXPECT_TRUE(processEventsUntil([&] { return !tab->state().formOpen(); }));
+        EXPECT_EQ(hrRowCounts(), counts) << "leaving writes nothing";
+    };
+    auto types = open<LeaveTypesTab>();
+    backOut(types, QStringLiteral("leaveTypeFormPage"), [](LeaveTypesTab& tab) -> QLineEdit* {
+        type(tab.nameField(), QStringLiteral("Study"));
+        return tab.nameField();
+    });
+    auto requests = open<LeaveRequestsTab>();
+    backOut(requests, QStringLiteral("leaveRequestFormPage"), [](LeaveRequestsTab& tab) -> QLineEdit* {
+        type(tab.noteField(), QStringLiteral("family"));
+        return tab.noteField();
+    });
+    auto overtime = open<OvertimeTab>();
+    backOut(overtime, QStringLiteral("overtimeFormPage"), [](OvertimeTab& tab) -> QLineEdit* {
+        type(tab.hoursField(), QStringLiteral("2"));
+        return tab.hoursField();
+    });
+}
+
 TEST_F(LeaveTabsTest, TheHubsOpenTheThreeTabsInPlaceOfTheirPlaceholders)
 {
     HrHubScreen hub(env());

@@ -15,12 +15,15 @@
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/notification_host.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -46,8 +49,14 @@ protected:
         e.schedulePush = [this] { ++m_pushes; };
         e.clock = [this] { return now; };
         e.confirmDelete = [](QWidget*, const PermissionTest& guard) { return !guard || guard(QString(), 'd'); };
+        e.confirmDropTyped = [this](QWidget*) {
+            ++m_dropAsked;
+            return m_dropAnswer;
+        };
         return e;
     }
+    int m_dropAsked = 0;
+    bool m_dropAnswer = false;
 
     std::unique_ptr<LoansTab> openTab(int width = 1366)
     {
@@ -201,6 +210,53 @@ TEST_F(LoansScreenTest, TheFormSavesAndClosesBackToTheListWithItsFilters)
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->amount, 1200.0);
     EXPECT_EQ(saved->installmentCount, 3);
+}
+
+// The form's back bar asks as closing the window does, only once something was typed or picked:
+// the number and the default payout account it fills as it opens are no input of the user's.
+TEST_F(LoansScreenTest, TheFormsBackBarAsksOnlyWhenSomethingWasTyped)
+{
+    auto tab = openTab();
+    const auto pressBack = [&] {
+        QWidget* page = tab->findChild<QWidget*>(QStringLiteral("loanFormPage"));
+        ASSERT_NE(page, nullptr);
+        const auto arrows = page->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(arrows.size(), 1);
+        arrows.front()->click();
+        pump();
+    };
+    const struct {
+        const char* what;
+        std::function<void(LoanForm&)> input; // none: left as it opened
+        std::vector<bool> answers;
+    } cases[] = {
+        {"untouched", {}, {}},
+        {"an amount typed: no, then yes", [](LoanForm& form) { QTest::keyClicks(form.amountField(), QStringLiteral("1200")); }, {false, true}},
+        {"an employee picked", [&](LoanForm& form) { form.pickEmployee(employee); }, {true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dropAsked = 0;
+        tab->openNew();
+        ASSERT_TRUE(processEventsUntil([&] { return tab->form() != nullptr; }));
+        pump();
+        LoanForm* form = tab->form();
+        EXPECT_FALSE(anyUnsavedInput()) << "the form as it opened holds nothing typed";
+        if (c.input)
+            c.input(*form);
+        EXPECT_EQ(anyUnsavedInput(), bool(c.input)) << "closing the window would ask";
+        const auto counts = bookCounts();
+        for (size_t press = 0; press < std::max<size_t>(1, c.answers.size()); ++press) {
+            m_dropAnswer = press < c.answers.size() && c.answers[press];
+            pressBack();
+            if (press + 1 < c.answers.size()) {
+                EXPECT_EQ(tab->form(), form) << "a \"no\" keeps the form";
+            }
+        }
+        EXPECT_EQ(m_dropAsked, int(c.answers.size()));
+        EXPECT_TRUE(processEventsUntil([&] { return tab->form() == nullptr; }));
+        EXPECT_EQ(bookCounts(), counts) << "leaving writes nothing";
+    }
 }
 
 TEST_F(LoansScreenTest, ALoanPayrollBeganToRecoverIsNeitherEditedNorDeleted)

@@ -13,6 +13,7 @@
 
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace payroll_detail_page_test {
 
@@ -21,7 +22,10 @@ protected:
     // The payroll tab at laptop width with the page opened from the payslip's row.
     PayrollDetailPage* openFromTab(const QString& payslipId)
     {
-        m_tab = std::make_unique<PayrollTab>(baseEnv(), &m_window);
+        HrEnvironment env = baseEnv();
+        if (m_programsOwnQuestion)
+            env.confirmDropTyped = {};
+        m_tab = std::make_unique<PayrollTab>(env, &m_window);
         m_tab->resize(1366 - 184, 740);
         m_tab->show();
         EXPECT_TRUE(processEventsUntil([&] { return m_tab->state().delivered(); }));
@@ -96,7 +100,10 @@ protected:
         PayDialogTest::TearDown();
     }
 
+    void pressBack() { pressFormBack(m_tab.get(), QStringLiteral("payrollDetailFormPage")); }
+
     std::unique_ptr<PayrollTab> m_tab;
+    bool m_programsOwnQuestion = false;
 };
 
 TEST_F(PayrollDetailPageTest, AnUnknownOrDeletedPayslipShowsNoResults)
@@ -277,6 +284,87 @@ TEST_F(PayrollDetailPageTest, ASaveStillLandsWhenThePageIsClosedMeanwhile)
     pump();
     EXPECT_EQ(m_tab->detailPage(), nullptr);
     EXPECT_EQ(m_pushes, 1);
+}
+
+// Leaving by the back bar asks before typed figures or narration are dropped, as closing the
+// window does; a "no" keeps the page as typed, a "yes" leaves with nothing written.
+TEST_F(PayrollDetailPageTest, TheBackBarAsksBeforeTypedFiguresAreDropped)
+{
+    const struct {
+        const char* name;
+        const char* earnings;   // typed into earnings, or null
+        const char* narration;  // typed into the narration, or null
+        bool saveFirst;
+        std::vector<bool> answers; // the answers given, in order, until the page is left
+    } cases[] = {
+        {"nothing typed leaves without asking", nullptr, nullptr, false, {}},
+        {"typed earnings: no, then yes", "26,000", nullptr, false, {false, true}},
+        {"typed narration: yes", nullptr, "held back", false, {true}},
+        {"the same figure typed again is nothing typed", "25,000.00", nullptr, false, {}},
+        {"saved figures leave without asking", "25,900", nullptr, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dropAsked = 0;
+        PayrollDetailPage* page = openFromTab(m_payslip);
+        ASSERT_NE(page, nullptr);
+        if (c.earnings)
+            type(page->earningsField(), QString::fromLatin1(c.earnings));
+        if (c.narration)
+            page->narrationField()->setPlainText(QString::fromLatin1(c.narration));
+        if (c.saveFirst) {
+            page->save();
+            settleActions(page);
+        }
+        const PayrollRecord stored = payslip();
+        const Counts was = counts();
+        for (size_t press = 0; press < std::max<size_t>(1, c.answers.size()); ++press) {
+            ASSERT_NE(m_tab->detailPage(), nullptr) << "the page left before the answer " << press;
+            m_dropAnswer = press < c.answers.size() && c.answers[press];
+            pressBack();
+            if (press + 1 < c.answers.size()) {
+                ASSERT_EQ(m_tab->detailPage(), page) << "a \"no\" keeps the page";
+                if (c.earnings) {
+                    EXPECT_EQ(page->earningsField()->text(), QString::fromLatin1(c.earnings)) << "and what was typed";
+                }
+            }
+        }
+        EXPECT_EQ(m_dropAsked, int(c.answers.size())) << "asked once a press, only with typed input";
+        EXPECT_TRUE(processEventsUntil([&] { return m_tab->detailPage() == nullptr; })) << "the page is left";
+        EXPECT_EQ(payslip(), stored) << "leaving writes nothing";
+        EXPECT_EQ(counts(), was);
+    }
+}
+
+// Without a stand-in the question is the program's own dialog, in the user's language; its
+// cancel keeps the page.
+TEST_F(PayrollDetailPageTest, TheBackBarsOwnQuestionSpeaksTheUsersLanguage)
+{
+    m_programsOwnQuestion = true;
+    kv::setTranslateHook([](const QString& key) { return BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), key); });
+    PayrollDetailPage* page = openFromTab(m_payslip);
+    ASSERT_NE(page, nullptr);
+    type(page->earningsField(), QStringLiteral("26,000"));
+    QString message;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* cancel = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("cancel")) : nullptr;
+        if (!cancel)
+            return;
+        if (auto* body = dialog->findChild<QLabel*>(QStringLiteral("message")))
+            message = body->text();
+        answer.stop();
+        cancel->click();
+    });
+    answer.start();
+    pressBack();
+    answer.stop();
+    kv::setTranslateHook({});
+    EXPECT_EQ(message, BuiltinCatalogue::instance().ownText(QStringLiteral("fa"), QStringLiteral("exitUnsavedMessage")));
+    EXPECT_EQ(m_tab->detailPage(), page);
+    EXPECT_EQ(page->earningsField()->text(), QStringLiteral("26,000"));
 }
 
 TEST_F(PayrollDetailPageTest, AClosedPeriodSaveIsRefusedWithTheFormKept)

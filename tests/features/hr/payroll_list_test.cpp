@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace payroll_list_test {
 
 namespace {
@@ -113,6 +115,78 @@ TEST_F(PayrollListTest, TheFilterTheSearchAndThePageAreReadInSql)
     }
     // A missing employee has no name to match, not even an empty one.
     EXPECT_EQ(page(QStringLiteral("Staff"), {}, QStringLiteral("gregorian_2026_02")).slice.total, 1);
+}
+
+// The totals and months come from kept counts; after every kind of change each filter's total
+// is the plain count of the payslips it names, and the months stay newest first across calendars.
+TEST_F(PayrollListTest, EveryFiltersTotalFollowsEachChangeOfAPayslip)
+{
+    hire(QStringLiteral("emp-01"), QStringLiteral("Karim Ahmadi"));
+    hire(QStringLiteral("emp-02"), QStringLiteral("Zahra Karimi"));
+    hire(QStringLiteral("emp-x"), QStringLiteral("Karim Other"), QStringLiteral("tenant-b"));
+    const PayrollPeriod hamal = *payrollPeriod(QStringLiteral("hijri"), 1405, 1); // 21 March 2026 onwards
+    const auto hijriPayslip = [&](const QString& employeeId) {
+        auto row = PayrollRecordsCompanion::insert(payrollRecordId(employeeId, hamal.calendar, 1405, 1), tenant, employeeId,
+                                                   hamal.calendar, 1405, 1, hamal.periodStart, hamal.periodEnd,
+                                                   QStringLiteral("monthly"), 30000, 30000, 1000);
+        db().payrollRecords().insert(row);
+    };
+    const auto setStatus = [&](const QString& id, const char* status) {
+        PayrollRecordsCompanion change;
+        change.status = QString::fromLatin1(status);
+        db().payrollRecords().update(change, QStringLiteral("\"id\" = ?"), {id});
+    };
+    const QString march01 = payrollRecordId(QStringLiteral("emp-01"), QStringLiteral("gregorian"), 2026, 3);
+    const struct {
+        const char* step;
+        std::function<void()> act;
+    } steps[] = {
+        {"two months of two employees", [&] {
+             payslip(QStringLiteral("emp-01"), 2);
+             payslip(QStringLiteral("emp-01"), 3);
+             payslip(QStringLiteral("emp-02"), 3, "paid");
+             payslip(QStringLiteral("emp-x"), 3, "unpaid", QStringLiteral("tenant-b"));
+         }},
+        {"a Solar Hijri month", [&] { hijriPayslip(QStringLiteral("emp-02")); }},
+        {"one paid", [&] { setStatus(march01, "paid"); }},
+        {"paid taken back", [&] { setStatus(march01, "unpaid"); }},
+        {"one deleted", [&] { db().payrollRecords().deleteByKey(march01); }},
+    };
+    const char* statuses[] = {"", "paid", "unpaid"};
+    const char* months[] = {"", "gregorian_2026_02", "gregorian_2026_03", "hijri_1405_01"};
+    const char* searches[] = {"", "KARIM", "zahra", "nobody"};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.act();
+        for (const char* status : statuses)
+            for (const char* month : months)
+                for (const char* search : searches) {
+                QString sql = QStringLiteral("SELECT COUNT(*) FROM payroll_records WHERE tenant_id = ?");
+                SqlArgs args{tenant};
+                if (*search) {
+                    sql += QStringLiteral(" AND employee_id IN (SELECT id FROM employees WHERE tenant_id = ? AND instr(lower(name), ?) > 0)");
+                    args.push_back(tenant);
+                    args.push_back(QString::fromLatin1(search).toLower());
+                }
+                if (*status) {
+                    sql += QStringLiteral(" AND status = ?");
+                    args.push_back(QString::fromLatin1(status));
+                }
+                if (*month) {
+                    sql += QStringLiteral(" AND calendar || '_' || period_year || '_' || printf('%02d', period_month) = ?");
+                    args.push_back(QString::fromLatin1(month));
+                }
+                const int plain = static_cast<int>(db().customSelect(sql, args).scalar().toInt());
+                const PayrollListPage shown = page(QString::fromLatin1(search), QString::fromLatin1(status), QString::fromLatin1(month));
+                EXPECT_EQ(shown.slice.total, plain) << status << " " << month << " " << search;
+                EXPECT_EQ(shown.slice.rows.size(), plain) << status << " " << month << " " << search;
+            }
+    }
+    QStringList periods;
+    for (const PayrollPeriod& period : page({}, {}, {}).periods)
+        periods << period.key();
+    EXPECT_EQ(periods, (QStringList{"hijri_1405_01", "gregorian_2026_03", "gregorian_2026_02"}));
+    EXPECT_EQ(page({}, {}, {}).payslipCount, 3);
 }
 
 } // namespace

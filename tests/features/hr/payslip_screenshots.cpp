@@ -1,6 +1,6 @@
 // Opens a new business, signs in, reaches "/hr" from the sidebar, opens the payroll tab with last
-// month's payslips and a payslip's page from its row, corrects its earnings and narration and
-// saves them, then prints the payslip and the employee's payroll ledger to PDF files (each also
+// month's payslips and a payslip's page from its row, corrects its earnings and narration, asks
+// to leave and is asked about them first, saves them, then prints the payslip and the employee's payroll ledger to PDF files (each also
 // drawn as a picture), in one language.
 // Usage: payslip_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
@@ -169,6 +169,26 @@ int main(int argc, char** argv)
     }
     settle(300);
     payslipShot(QStringLiteral("page-typed"));
+    // Back with the correction unsaved: the question, kept as a picture and cancelled from inside
+    // its loop, leaves the page as typed.
+    QWidget* formPage = tab->findChild<QWidget*>(QStringLiteral("payrollDetailFormPage"));
+    const auto arrows = formPage ? formPage->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly) : QList<QToolButton*>();
+    if (arrows.size() != 1)
+        return screenshotsStopped("payslip", "the back arrow");
+    bool asked = false;
+    QTimer::singleShot(300, [&asked] {
+        QWidget* question = QApplication::activeModalWidget();
+        auto* cancel = question ? question->findChild<QPushButton*>(QStringLiteral("cancel")) : nullptr;
+        if (!cancel)
+            return;
+        settle(300);
+        saveScreenshot(question, shotFolder, shotLanguage, QStringLiteral("payslip"), QStringLiteral("back-question"));
+        asked = true;
+        cancel->click();
+    });
+    arrows.front()->click();
+    if (!asked || tab->detailPage() != page)
+        return screenshotsStopped("payslip", "the question before typed figures are dropped");
     findVisible<QPushButton>(shotWindow, QStringLiteral("payrollDetailSave"))->click();
     if (!waitFor([&] { return !page->holdsUnsavedInput(); }))
         return screenshotsStopped("payslip", "the saved correction");

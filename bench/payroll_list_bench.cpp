@@ -1,0 +1,185 @@
+// The payroll tab over a million payslips: the first page with its count (no filter, one month,
+// a name search among the unpaid, a search every name matches), read through the list frame's reader on the business's worker
+// and delivered to the interface thread, as the tab asks when it opens; and a month of 500
+// payslips generated from the tab itself, as a user's press runs it: on the database worker, the
+// list then filtered to that month. Its figures: the wall per payslip from the press until the
+// tab lists the month, and the longest stretch the interface thread was kept from its loop
+// meanwhile (a 2 ms timer's latest tick), against a 16 ms frame. Each figure carries the load.
+//
+// The book: KESTROVAN_BENCH_SYNTHETIC payslips (default 1000000) of 5,000 employees, a month of
+// each over the years from 2010, written straight into a fresh business file; 500 of the
+// employees are still active, so a generated month makes 500 payslips.
+#include "base/permission_catalogue.h"
+#include "business_generator.h"
+#include "features/hr/payroll_queries.h"
+#include "features/hr/payroll_tab.h"
+#include "session/permission_state.h"
+#include "ui/widgets/notification_host.h"
+#include "worker_book.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPayrollTenant = QStringLiteral("t1");
+constexpr int kEmployees = 5000;
+constexpr int kActive = 500;
+constexpr int kFirstGeneratedYear = 2040;
+
+void writePayslips(AppDatabase& db, qint64 payslips)
+{
+    db.transaction([&] {
+        db.customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, is_base, exchange_rate) "
+                                          "VALUES ('afn', ?, 'AFN', 'Af', 'Afghani', 1, 1)"),
+                           {kPayrollTenant});
+        db.customStatement(QStringLiteral("INSERT INTO departments (id, tenant_id, name) VALUES ('dept-1', ?, 'Sales')"), {kPayrollTenant});
+        db.customStatement(QStringLiteral("INSERT INTO designations (id, tenant_id, name) VALUES ('desig-1', ?, 'Clerk')"), {kPayrollTenant});
+        // The first 500 are active; the others left at the end of 2025.
+        db.customStatement(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+                           "INSERT INTO employees (id, tenant_id, name, gender, joining_date, leaving_date, status, payslip_type, salary, "
+                           "tax_type, tax_value, shift_id, department_id, designation_id) "
+                           "SELECT printf('emp-%04d', i), ?, printf('Staff %04d', i), 'male', 946684800, "
+                           "CASE WHEN i < ? THEN NULL ELSE 1767139200 END, CASE WHEN i < ? THEN 'active' ELSE 'inactive' END, "
+                           "'monthly', 18000, 'percent', 5, 'shift-1', 'dept-1', 'desig-1' FROM n"),
+            {kEmployees, kPayrollTenant, kActive, kActive});
+        // Payslip i: employee i % 5000 in month i / 5000 counted from January 2010, at local midnight.
+        db.customStatement(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?), "
+                           "m(i, y, mo) AS (SELECT i, 2010 + (i / 5000) / 12, (i / 5000) % 12 + 1 FROM n), "
+                           "d(i, y, mo, first) AS (SELECT i, y, mo, printf('%04d-%02d-01', y, mo) FROM m) "
+                           "INSERT INTO payroll_records (id, tenant_id, employee_id, calendar, period_year, period_month, period_start, "
+                           "period_end, payslip_type, basic_salary, earnings, deductions, tax_deduction, currency_id, status) "
+                           "SELECT printf('pay-%08d', i), ?, printf('emp-%04d', i % 5000), 'gregorian', y, mo, "
+                           "CAST(strftime('%s', first, 'utc') AS INTEGER), "
+                           "CAST(strftime('%s', date(first, '+1 month', '-1 day'), 'utc') AS INTEGER), 'monthly', 18000, 18000, 900, "
+                           "900, 'afn', CASE WHEN i % 3 = 0 THEN 'unpaid' ELSE 'paid' END FROM d"),
+            {payslips, kPayrollTenant});
+    });
+}
+
+WorkerBook& payrollBook()
+{
+    static WorkerBook* kept = writtenWorkerBook(writePayslips);
+    return *kept;
+}
+
+void readPayrollPage(benchmark::State& state, const PayrollListFilter& filter)
+{
+    timeWorkerBookPage(state, payrollBook(), payrollListTables(), filter, 0, loadPayrollPage,
+                       [](const PayrollListPage& read) -> const PageSlice<PayrollListRow>& { return read.slice; });
+    state.SetLabel(benchLoadAverage());
+}
+
+void payrollFirstPageWithCount(benchmark::State& state)
+{
+    readPayrollPage(state, PayrollListFilter{.tenantId = kPayrollTenant});
+}
+BENCHMARK(payrollFirstPageWithCount)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void payrollFirstPageOfAMonth(benchmark::State& state)
+{
+    readPayrollPage(state, PayrollListFilter{.tenantId = kPayrollTenant, .periodKey = QStringLiteral("gregorian_2018_06")});
+}
+BENCHMARK(payrollFirstPageOfAMonth)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void payrollFirstPageOfANameAmongTheUnpaid(benchmark::State& state)
+{
+    readPayrollPage(state, PayrollListFilter{.tenantId = kPayrollTenant, .search = QStringLiteral("staff 0042"),
+                                             .status = QStringLiteral("unpaid")});
+}
+BENCHMARK(payrollFirstPageOfANameAmongTheUnpaid)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// A search every employee's name matches: the worst case of a search, every payslip counted.
+void payrollFirstPageOfASearchMatchingEveryone(benchmark::State& state)
+{
+    readPayrollPage(state, PayrollListFilter{.tenantId = kPayrollTenant, .search = QStringLiteral("staff")});
+}
+BENCHMARK(payrollFirstPageOfASearchMatchingEveryone)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+// The n-th run's month: January 2040 onwards, one month a run, none of them generated before.
+PayrollPeriod generatedMonth(qint64 n)
+{
+    return *payrollPeriod(QStringLiteral("gregorian"), kFirstGeneratedYear + int(n / 12), int(n % 12) + 1);
+}
+
+void payrollGenerationOf500FromTheTab(benchmark::State& state)
+{
+    WorkerBook& book = payrollBook();
+    PermissionState rights;
+    rights.setPermissions(allPermissions());
+    HrEnvironment env(SignedIn(QStringLiteral("u1"), kPayrollTenant));
+    env.database = [&book] { return book.interfaceDb; };
+    env.permissions = &rights;
+    env.runOnWorker = runOnBusinessWorker;
+    NotificationHost host(new QWidget);
+    QWidget window;
+    window.resize(1366, 768);
+    PayrollTab tab(env, &window);
+    tab.resize(1366 - 184, 740);
+    window.show();
+    while (!tab.state().delivered())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    constexpr int tickMs = 2;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(tickMs);
+    QElapsedTimer sinceTick;
+    qint64 longestNs = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestNs = std::max(longestNs, sinceTick.nsecsElapsed());
+        sinceTick.restart();
+    });
+    std::vector<double> perPayslipMs;
+    qint64 run = 0;
+    for (auto _ : state) {
+        const PayrollPeriod month = generatedMonth(run++);
+        const auto listsMonth = [&] {
+            const PayrollListPage& read = tab.state().result();
+            return !tab.generating() && tab.state().delivered() && read.slice.total == kActive && !read.slice.rows.empty()
+                && read.slice.rows.front().payslip.periodYear == month.year && read.slice.rows.front().payslip.periodMonth == month.month;
+        };
+        longestNs = 0;
+        sinceTick.start();
+        ticker.start();
+        QElapsedTimer wall;
+        wall.start();
+        tab.generate(month);
+        while (!listsMonth())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        ticker.stop();
+        // A stretch counts beyond the tick the timer waits for anyway.
+        const double stretchMs = std::max(0.0, double(longestNs) / 1e6 - tickMs);
+        state.SetIterationTime(seconds);
+        perPayslipMs.push_back(seconds * 1000.0 / kActive);
+        state.counters["longest_interface_stretch_ms"] = std::max(state.counters["longest_interface_stretch_ms"].value, stretchMs);
+    }
+    std::sort(perPayslipMs.begin(), perPayslipMs.end());
+    state.counters["p50_ms_per_payslip"] = perPayslipMs.empty() ? 0.0 : perPayslipMs[perPayslipMs.size() / 2];
+    state.counters["rows"] = double(book.rows);
+    state.SetLabel(benchLoadAverage());
+}
+BENCHMARK(payrollGenerationOf500FromTheTab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ActiveAccount::clear();
+    payrollBook().interfaceDb.reset();
+    payrollBook().business.reset();
+    return 0;
+}
