@@ -144,6 +144,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, leaveRequestStatusCounts(), rebuild);
     ensureRowCounts(db, overtimeEntryCounts(), rebuild);
     ensureRowCounts(db, employeeAdvanceCounts(), rebuild);
+    ensureRowCounts(db, assetMaintenanceCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);

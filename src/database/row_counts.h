@@ -40,6 +40,8 @@ const RowCounts& overtimeEntryCounts();
 // The salary advances per tenant, deletion, department (none: empty) and employee: the advances
 // list's totals with either filter, and its filters' choices.
 const RowCounts& employeeAdvanceCounts();
+// The asset maintenance records per tenant and deletion: the maintenance list's total.
+const RowCounts& assetMaintenanceCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

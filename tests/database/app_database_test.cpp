@@ -79,6 +79,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("leave_request_status_counts"),
                            QStringLiteral("overtime_entry_counts"),
                            QStringLiteral("employee_advance_counts"),
+                           QStringLiteral("asset_maintenance_counts"),
                            QStringLiteral("account_list_counts"),
                            QStringLiteral("imei_search_pieces"),
                            QStringLiteral("imei_search_runs"),
