@@ -64,7 +64,32 @@ double inVoucherCurrency(double amount, double rate)
 // The tenant's base currency code: the first flagged as base, else the first.
 const QString kBaseCode = QStringLiteral("(SELECT code FROM currencies WHERE tenant_id = ? ORDER BY is_base DESC, rowid LIMIT 1)");
 
+// The clauses joined after an existing WHERE: "" without any, else " AND " and the clauses.
+QString andClauses(const ReportSqlFilter& filter)
+{
+    return filter.clauses().isEmpty() ? QString() : QStringLiteral(" AND ") + filter.clauses().join(QStringLiteral(" AND "));
+}
+
+// The name columns as the rows show them.
+const QString kCategoryShown = QStringLiteral("COALESCE(c.name_en, '—')");
+const QString kAssetCodeShown = QStringLiteral("COALESCE(f.code, '—')");
+
 // ---- the live assets: register, valuation, depreciation ------------------------------------------
+
+// The selections the asset tabs read, over f, c and w.
+ReportSqlFilter assetSelections(const AssetReportQuery& query)
+{
+    const AssetReportFilter& f = query.filter;
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("f.code"), f.assetCode);
+    filter.eq(kCategoryShown, f.category);
+    filter.eq(QStringLiteral("COALESCE(w.name_en, '—')"), f.location);
+    filter.eq(QStringLiteral("f.status"), f.assetStatus);
+    filter.eq(QStringLiteral("f.depreciation_method"), f.method);
+    if (f.currency)
+        filter.add(QStringLiteral("COALESCE(%1, '') = ?").arg(kBaseCode), {query.tenantId, *f.currency});
+    return filter;
+}
 
 struct AssetStatement {
     QString sql;
@@ -81,8 +106,8 @@ AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, co
                                    "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
                                    "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id "
                                    "WHERE f.tenant_id = ? AND f.is_deleted = 0%3 ORDER BY f.code, f.rowid")
-                        .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra, where);
-    statement.args = concat(concat(extraArgs, {query.tenantId}), whereArgs);
+                        .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra, where + andClauses(assetSelections(query)));
+    statement.args = concat(concat(concat(extraArgs, {query.tenantId}), whereArgs), assetSelections(query).variables());
     statement.sql += pageClause(query, statement.args);
     return statement;
 }
@@ -127,18 +152,40 @@ struct LineStatement {
     SqlArgs args;
 };
 
+const QString kLineJoins =
+    QStringLiteral("LEFT JOIN fixed_assets f ON f.id = l.asset_id AND f.tenant_id = v.tenant_id "
+                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = v.tenant_id "
+                   "LEFT JOIN currencies cur ON cur.id = v.currency_id AND cur.tenant_id = v.tenant_id "
+                   "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
+                   "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ");
+
 LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, bool counting)
 {
+    const AssetReportFilter& selected = query.filter;
     ReportSqlFilter filter;
     filter.add(QStringLiteral("v.tenant_id = ?"), {query.tenantId});
     filter.add(QStringLiteral("v.voucher_type = ?"), {voucherType});
     filter.add(QStringLiteral("v.status = ?"), {QString(AssetDocumentStatus::posted)});
     filter.add(QStringLiteral("v.is_deleted = 0"));
     addRange(filter, QStringLiteral("v.voucher_date"), query);
+    filter.eq(kAssetCodeShown, selected.assetCode);
+    filter.eq(kCategoryShown, selected.category);
+    filter.eq(QStringLiteral("COALESCE(a.name, '—')"), selected.supplier);
+    filter.eq(QStringLiteral("COALESCE(coa.name_en, '—')"), selected.paymentAccount);
+    if (selected.currency)
+        filter.add(QStringLiteral("COALESCE(cur.code, %1, '') = ?").arg(kBaseCode), {query.tenantId, *selected.currency});
+    filter.eq(QStringLiteral("COALESCE(l.disposal_type, 'sale')"), selected.disposalMethod);
+    // A rate above 0 divides both sides alike: the sign is the stored amounts'.
+    if (selected.gainLoss == QLatin1String("gain"))
+        filter.add(QStringLiteral("l.amount - l.book_value >= 0"));
+    else if (selected.gainLoss == QLatin1String("loss"))
+        filter.add(QStringLiteral("l.amount - l.book_value < 0"));
     const QString from = QStringLiteral("FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id ");
+    // The joins only when a selection reads them: the plain count walks the vouchers' index alone.
+    const bool joins = selected.assetCode || selected.category || selected.supplier || selected.paymentAccount || selected.currency;
     LineStatement statement;
     if (counting) {
-        statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + filter.where();
+        statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + (joins ? kLineJoins : QString()) + filter.where();
         statement.args = filter.variables();
         return statement;
     }
@@ -147,13 +194,7 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
                         .arg(columnsOf(AssetVoucherLinesTable::schema(), QStringLiteral("l")),
                              columnsOf(AssetVouchersTable::schema(), QStringLiteral("v")),
                              columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), kBaseCode) +
-                    from +
-                    QStringLiteral("LEFT JOIN fixed_assets f ON f.id = l.asset_id AND f.tenant_id = v.tenant_id "
-                                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = v.tenant_id "
-                                   "LEFT JOIN currencies cur ON cur.id = v.currency_id AND cur.tenant_id = v.tenant_id "
-                                   "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
-                                   "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ") +
-                    filter.where() + QStringLiteral(" ORDER BY v.voucher_date, v.rowid, l.rowid");
+                    from + kLineJoins + filter.where() + QStringLiteral(" ORDER BY v.voucher_date, v.rowid, l.rowid");
     statement.args = concat({query.tenantId}, filter.variables());
     statement.sql += pageClause(query, statement.args);
     return statement;
@@ -202,13 +243,33 @@ std::vector<ReadLine> readLines(AppDatabase& db, const QString& voucherType, con
 
 // ---- maintenance -----------------------------------------------------------------------------
 
+// The provider as the rows show it: the vendor's account, else the typed vendor, else who did it.
+const QString kProviderShown =
+    QStringLiteral("COALESCE(NULLIF(a.name, ''), NULLIF(TRIM(m.vendor_name), ''), NULLIF(TRIM(m.performed_by), ''), '—')");
+
+const QString kMaintenanceJoins =
+    QStringLiteral("LEFT JOIN fixed_assets f ON f.id = m.asset_id AND f.tenant_id = m.tenant_id AND f.is_deleted = 0 "
+                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = m.tenant_id "
+                   "LEFT JOIN accounts a ON a.id = m.vendor_account_id AND a.tenant_id = m.tenant_id ");
+
 ReportSqlFilter maintenanceFilter(const AssetReportQuery& query)
 {
+    const AssetReportFilter& selected = query.filter;
     ReportSqlFilter filter;
     filter.add(QStringLiteral("m.tenant_id = ?"), {query.tenantId});
     filter.add(QStringLiteral("m.is_deleted = 0"));
     addRange(filter, QStringLiteral("m.maintenance_date"), query);
+    filter.eq(kAssetCodeShown, selected.assetCode);
+    filter.eq(kCategoryShown, selected.category);
+    filter.eq(QStringLiteral("m.maintenance_type"), selected.maintenanceType);
+    filter.eq(kProviderShown, selected.provider);
+    filter.eq(QStringLiteral("m.status"), selected.postingStatus);
     return filter;
+}
+
+bool maintenanceJoins(const AssetReportQuery& query)
+{
+    return query.filter.assetCode || query.filter.category || query.filter.provider;
 }
 
 QString trimmedOrNone(const std::optional<QString>& text)
@@ -251,7 +312,10 @@ double assetAnnualRatePercent(const FixedAsset& asset)
 
 std::vector<AssetRegisterReportRow> loadAssetRegister(AppDatabase& db, const AssetReportQuery& query)
 {
-    const AssetStatement statement = assetStatement({}, {}, {}, {}, query);
+    ReportSqlFilter acquired;
+    if (query.acquiredInRange)
+        addRange(acquired, QStringLiteral("f.acquisition_date"), query);
+    const AssetStatement statement = assetStatement({}, {}, andClauses(acquired), acquired.variables(), query);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
     std::vector<AssetRegisterReportRow> rows;
@@ -390,11 +454,9 @@ std::vector<AssetMaintenanceReportRow> loadMaintenance(AppDatabase& db, const As
     const ReportSqlFilter filter = maintenanceFilter(query);
     SqlArgs args = filter.variables();
     QString sql = QStringLiteral("SELECT %1, f.code AS asset_code, f.name AS asset_name, c.name_en AS category_name, a.name AS vendor "
-                                 "FROM asset_maintenances m "
-                                 "LEFT JOIN fixed_assets f ON f.id = m.asset_id AND f.tenant_id = m.tenant_id AND f.is_deleted = 0 "
-                                 "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = m.tenant_id "
-                                 "LEFT JOIN accounts a ON a.id = m.vendor_account_id AND a.tenant_id = m.tenant_id ")
+                                 "FROM asset_maintenances m ")
                       .arg(columnsOf(AssetMaintenancesTable::schema(), QStringLiteral("m"))) +
+                  kMaintenanceJoins +
                   filter.where() + QStringLiteral(" ORDER BY m.maintenance_date DESC, m.rowid DESC");
     sql += pageClause(query, args);
     const SqlResult result = db.customSelect(sql, args);
@@ -424,11 +486,22 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
     switch (report) {
     case AssetReport::Register:
     case AssetReport::Depreciation:
-        return countOf(db, QStringLiteral("SELECT COUNT(*) FROM fixed_assets WHERE tenant_id = ? AND is_deleted = 0"), {query.tenantId});
-    case AssetReport::Valuation:
-        return countOf(db,
-                       QStringLiteral("SELECT COUNT(*) FROM fixed_assets WHERE tenant_id = ? AND is_deleted = 0 AND acquisition_date <= ?"),
-                       {query.tenantId, endValue(asOfEnd(query))});
+    case AssetReport::Valuation: {
+        ReportSqlFilter bounds;
+        if (report == AssetReport::Register && query.acquiredInRange)
+            addRange(bounds, QStringLiteral("f.acquisition_date"), query);
+        if (report == AssetReport::Valuation)
+            bounds.add(QStringLiteral("f.acquisition_date <= ?"), {endValue(asOfEnd(query))});
+        const ReportSqlFilter selections = assetSelections(query);
+        // Without a name to match the count reads the assets' own index.
+        const bool joins = query.filter.category || query.filter.location;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM fixed_assets f ") +
+                            (joins ? QStringLiteral("LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
+                                                    "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id ")
+                                   : QString()) +
+                            QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + andClauses(bounds) + andClauses(selections);
+        return countOf(db, sql, concat(concat({query.tenantId}, bounds.variables()), selections.variables()));
+    }
     case AssetReport::Acquisitions:
     case AssetReport::Disposals: {
         const QString type = report == AssetReport::Acquisitions ? QString(AssetVoucherType::acquisition) : QString(AssetVoucherType::disposal);
@@ -437,7 +510,8 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
     }
     case AssetReport::Maintenance: {
         const ReportSqlFilter filter = maintenanceFilter(query);
-        return countOf(db, QStringLiteral("SELECT COUNT(*) FROM asset_maintenances m ") + filter.where(), filter.variables());
+        return countOf(db, QStringLiteral("SELECT COUNT(*) FROM asset_maintenances m ") + (maintenanceJoins(query) ? kMaintenanceJoins : QString()) + filter.where(),
+                       filter.variables());
     }
     }
     return 0;
