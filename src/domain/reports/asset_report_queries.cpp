@@ -70,6 +70,15 @@ QString andClauses(const ReportSqlFilter& filter)
     return filter.clauses().isEmpty() ? QString() : QStringLiteral(" AND ") + filter.clauses().join(QStringLiteral(" AND "));
 }
 
+// The ORDER BY of the query's sort key among a report's sortable columns, ties in fallback.
+QString orderOf(const QHash<QString, QString>& sortable, const AssetReportQuery& query, const QString& fallback)
+{
+    const QString column = query.sortKey ? sortable.value(*query.sortKey) : QString();
+    if (column.isEmpty())
+        return fallback;
+    return column + (query.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + fallback;
+}
+
 // The name columns as the rows show them.
 const QString kCategoryShown = QStringLiteral("COALESCE(c.name_en, '—')");
 const QString kAssetCodeShown = QStringLiteral("COALESCE(f.code, '—')");
@@ -91,6 +100,19 @@ ReportSqlFilter assetSelections(const AssetReportQuery& query)
     return filter;
 }
 
+// The register's columns by label key, as the statement orders them.
+const QHash<QString, QString> kAssetSortable{
+    {QStringLiteral("assetCode"), QStringLiteral("f.code")},
+    {QStringLiteral("assetName"), QStringLiteral("f.name")},
+    {QStringLiteral("category"), QStringLiteral("category_name")},
+    {QStringLiteral("acquisitionDate"), QStringLiteral("f.acquisition_date")},
+    {QStringLiteral("acquisitionCost"), QStringLiteral("f.original_cost")},
+    {QStringLiteral("accumulatedDepreciationShort"), QStringLiteral("f.accumulated_depreciation")},
+    {QStringLiteral("netBookValue"), QStringLiteral("(f.original_cost - f.accumulated_depreciation)")},
+    {QStringLiteral("location"), QStringLiteral("location_name")},
+    {QStringLiteral("status"), QStringLiteral("f.status")},
+};
+
 struct AssetStatement {
     QString sql;
     SqlArgs args;
@@ -105,8 +127,9 @@ AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, co
     statement.sql = QStringLiteral("SELECT %1, c.name_en AS category_name, w.name_en AS location_name%2 FROM fixed_assets f "
                                    "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
                                    "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id "
-                                   "WHERE f.tenant_id = ? AND f.is_deleted = 0%3 ORDER BY f.code, f.rowid")
-                        .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra, where + andClauses(assetSelections(query)));
+                                   "WHERE f.tenant_id = ? AND f.is_deleted = 0%3 ORDER BY %4")
+                        .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra, where + andClauses(assetSelections(query)),
+                             orderOf(kAssetSortable, query, QStringLiteral("f.code, f.rowid")));
     statement.args = concat(concat(concat(extraArgs, {query.tenantId}), whereArgs), assetSelections(query).variables());
     statement.sql += pageClause(query, statement.args);
     return statement;
@@ -251,6 +274,18 @@ const QString kMaintenanceJoins =
     QStringLiteral("LEFT JOIN fixed_assets f ON f.id = m.asset_id AND f.tenant_id = m.tenant_id AND f.is_deleted = 0 "
                    "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = m.tenant_id "
                    "LEFT JOIN accounts a ON a.id = m.vendor_account_id AND a.tenant_id = m.tenant_id ");
+
+const QHash<QString, QString> kMaintenanceSortable{
+    {QStringLiteral("maintenanceNo"), QStringLiteral("m.maintenance_no")},
+    {QStringLiteral("date"), QStringLiteral("m.maintenance_date")},
+    {QStringLiteral("assetCode"), QStringLiteral("asset_code")},
+    {QStringLiteral("assetName"), QStringLiteral("asset_name")},
+    {QStringLiteral("maintenanceType"), QStringLiteral("m.maintenance_type")},
+    {QStringLiteral("description"), QStringLiteral("m.description")},
+    {QStringLiteral("cost"), QStringLiteral("m.cost")},
+    {QStringLiteral("serviceProvider"), kProviderShown},
+    {QStringLiteral("status"), QStringLiteral("m.status")},
+};
 
 ReportSqlFilter maintenanceFilter(const AssetReportQuery& query)
 {
@@ -457,7 +492,8 @@ std::vector<AssetMaintenanceReportRow> loadMaintenance(AppDatabase& db, const As
                                  "FROM asset_maintenances m ")
                       .arg(columnsOf(AssetMaintenancesTable::schema(), QStringLiteral("m"))) +
                   kMaintenanceJoins +
-                  filter.where() + QStringLiteral(" ORDER BY m.maintenance_date DESC, m.rowid DESC");
+                  filter.where() + QStringLiteral(" ORDER BY ") +
+                  orderOf(kMaintenanceSortable, query, QStringLiteral("m.maintenance_date DESC, m.rowid DESC"));
     sql += pageClause(query, args);
     const SqlResult result = db.customSelect(sql, args);
     const auto records = db.assetMaintenances().mapRows(result, QStringLiteral("m"));
@@ -481,26 +517,47 @@ std::vector<AssetMaintenanceReportRow> loadMaintenance(AppDatabase& db, const As
     return rows;
 }
 
+namespace {
+
+// What the register's, depreciation's and valuation's rows are read from: the live assets of the
+// query, with the names joined only when a selection reads them.
+AssetStatement assetRowsFrom(AssetReport report, const AssetReportQuery& query)
+{
+    ReportSqlFilter bounds;
+    if (report == AssetReport::Register && query.acquiredInRange)
+        addRange(bounds, QStringLiteral("f.acquisition_date"), query);
+    if (report == AssetReport::Valuation)
+        bounds.add(QStringLiteral("f.acquisition_date <= ?"), {endValue(asOfEnd(query))});
+    const ReportSqlFilter selections = assetSelections(query);
+    // Without a name to match the count reads the assets' own index.
+    const bool joins = query.filter.category || query.filter.location;
+    AssetStatement from;
+    from.sql = QStringLiteral(" FROM fixed_assets f ") +
+               (joins ? QStringLiteral("LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
+                                       "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id ")
+                      : QString()) +
+               QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + andClauses(bounds) + andClauses(selections);
+    from.args = concat(concat({query.tenantId}, bounds.variables()), selections.variables());
+    return from;
+}
+
+AssetStatement maintenanceRowsFrom(const AssetReportQuery& query)
+{
+    const ReportSqlFilter filter = maintenanceFilter(query);
+    return {QStringLiteral(" FROM asset_maintenances m ") + (maintenanceJoins(query) ? kMaintenanceJoins : QString()) + filter.where(),
+            filter.variables()};
+}
+
+} // namespace
+
 qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetReportQuery& query)
 {
     switch (report) {
     case AssetReport::Register:
     case AssetReport::Depreciation:
     case AssetReport::Valuation: {
-        ReportSqlFilter bounds;
-        if (report == AssetReport::Register && query.acquiredInRange)
-            addRange(bounds, QStringLiteral("f.acquisition_date"), query);
-        if (report == AssetReport::Valuation)
-            bounds.add(QStringLiteral("f.acquisition_date <= ?"), {endValue(asOfEnd(query))});
-        const ReportSqlFilter selections = assetSelections(query);
-        // Without a name to match the count reads the assets' own index.
-        const bool joins = query.filter.category || query.filter.location;
-        const QString sql = QStringLiteral("SELECT COUNT(*) FROM fixed_assets f ") +
-                            (joins ? QStringLiteral("LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
-                                                    "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id ")
-                                   : QString()) +
-                            QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + andClauses(bounds) + andClauses(selections);
-        return countOf(db, sql, concat(concat({query.tenantId}, bounds.variables()), selections.variables()));
+        const AssetStatement from = assetRowsFrom(report, query);
+        return countOf(db, QStringLiteral("SELECT COUNT(*)") + from.sql, from.args);
     }
     case AssetReport::Acquisitions:
     case AssetReport::Disposals: {
@@ -509,10 +566,39 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
         return countOf(db, statement.sql, statement.args);
     }
     case AssetReport::Maintenance: {
-        const ReportSqlFilter filter = maintenanceFilter(query);
-        return countOf(db, QStringLiteral("SELECT COUNT(*) FROM asset_maintenances m ") + (maintenanceJoins(query) ? kMaintenanceJoins : QString()) + filter.where(),
-                       filter.variables());
+        const AssetStatement from = maintenanceRowsFrom(query);
+        return countOf(db, QStringLiteral("SELECT COUNT(*)") + from.sql, from.args);
     }
     }
     return 0;
+}
+
+AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const AssetReportQuery& query, double divisor)
+{
+    QStringList figures;
+    AssetStatement from;
+    if (report == AssetReport::Register) {
+        figures = {QStringLiteral("f.original_cost"), QStringLiteral("f.accumulated_depreciation"),
+                   QStringLiteral("f.original_cost - f.accumulated_depreciation")};
+        from = assetRowsFrom(report, query);
+    } else if (report == AssetReport::Maintenance) {
+        figures = {QStringLiteral("m.cost")};
+        from = maintenanceRowsFrom(query);
+    } else {
+        return {assetReportRowCount(db, report, query), {}};
+    }
+    QString sql = QStringLiteral("SELECT COUNT(*)");
+    SqlArgs args;
+    for (const QString& figure : figures) {
+        sql += QStringLiteral(", COALESCE(SUM(ROUND((%1) / ?, 2)), 0)").arg(figure);
+        args.push_back(SqlValue(divisor == 0.0 ? 1.0 : divisor));
+    }
+    const SqlResult result = db.customSelect(sql + from.sql, concat(args, from.args));
+    AssetReportSums sums;
+    if (result.rows.empty())
+        return sums;
+    sums.rows = result.rows.front()[0].toInt();
+    for (std::size_t i = 0; i < std::size_t(figures.size()); ++i)
+        sums.figures.push_back(roundMoney(result.rows.front()[i + 1].toReal()));
+    return sums;
 }

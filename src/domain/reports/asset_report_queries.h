@@ -48,6 +48,10 @@ struct AssetReportQuery {
     AssetReportFilter filter = {};
     // The register: only the assets acquired in the range.
     bool acquiredInRange = false;
+    // A page's order: the label key of a column of the register or the maintenance report (none,
+    // or a key the report cannot sort by: the report's own order), ties in the report's order.
+    std::optional<QString> sortKey = std::nullopt;
+    bool ascending = true;
 };
 
 struct AssetRegisterReportRow {
@@ -155,6 +159,16 @@ std::vector<AssetMaintenanceReportRow> loadMaintenance(AppDatabase& db, const As
 enum class AssetReport { Register, Valuation, Depreciation, Acquisitions, Disposals, Maintenance };
 // The rows the report's loader answers without a page.
 qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetReportQuery& query);
+
+// Over every row the query reads, its page aside: the row count and the sums of the report's
+// figures as shown, each amount divided by divisor and rounded to cents before it is added. The
+// register: cost, accumulated depreciation, book value; maintenance: cost; other reports: none.
+struct AssetReportSums {
+    qint64 rows = 0;
+    std::vector<double> figures;
+    bool operator==(const AssetReportSums&) const = default;
+};
+AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const AssetReportQuery& query, double divisor);
 
 // The posted, live lines of one voucher type in the range, in the reports' order.
 std::vector<AssetPostedLine> postedAssetLines(AppDatabase& db, const QString& voucherType, const AssetReportQuery& query);

@@ -129,6 +129,29 @@ private:
     qint64 m_cents = 0;
 };
 
+// A sum of shown amounts read in SQL, as its cell.
+ReportCell shownSumCell(double shown, const AssetReportMoneyView& money)
+{
+    return ReportCell::ofNumber(shown, moneyTextOfShown(shown, money.view, money.baseText));
+}
+
+// What a base amount is divided by to be shown.
+double shownDivisor(const ReportCurrencyView& view)
+{
+    return view.symbol.isEmpty() || view.rate == 0.0 ? 1.0 : view.rate;
+}
+
+// A page request in the loaders' terms: the sorted column's label turned back into its key.
+void sortOf(AssetReportQuery& query, const ReportPageRequest& request, const QList<AssetColumn>& columns, const TranslateFunction& tr)
+{
+    query.page = ReportPageRequest{request.offset, request.limit, std::nullopt, true};
+    query.ascending = request.ascending;
+    if (request.sortLabel)
+        for (const AssetColumn& column : columns)
+            if (tr(QString::fromLatin1(column.key)) == *request.sortLabel)
+                query.sortKey = QString::fromLatin1(column.key);
+}
+
 // The same for amounts in the voucher's own currency, shown as bare figures.
 class PlainSum {
 public:
@@ -352,19 +375,29 @@ AssetReportQuery assetReportQueryOf(const ReportParams& params, bool asOf)
     return query;
 }
 
-ReportModel assetRegisterModel(const std::vector<AssetRegisterReportRow>& rows, const AssetReportMoneyView& money)
+QList<ReportRow> assetRegisterRows(const std::vector<AssetRegisterReportRow>& rows, const AssetReportMoneyView& money)
+{
+    const TranslateFunction& tr = money.tr;
+    MoneySum cost(money), accumulated(money), book(money);
+    QList<ReportRow> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const AssetRegisterReportRow& r : rows)
+        out.append({{text(r.asset.code), text(r.asset.name), text(r.category), dateCell(r.asset.acquisitionDate), cost.cell(r.cost),
+                     accumulated.cell(r.accumulated), book.cell(r.bookValue), text(r.location),
+                     text(assetStatusText(r.asset.status, tr))},
+                    std::nullopt});
+    return out;
+}
+
+ReportModel assetRegisterFigures(const AssetReportSums& sums, const AssetReportMoneyView& money)
 {
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kRegisterColumns, "assetRegisterReport", "Asset_Register.pdf", tr);
-    MoneySum cost(money), accumulated(money), book(money);
-    for (const AssetRegisterReportRow& r : rows)
-        model.addRow({text(r.asset.code), text(r.asset.name), text(r.category), dateCell(r.asset.acquisitionDate), cost.cell(r.cost),
-                      accumulated.cell(r.accumulated), book.cell(r.bookValue), text(r.location),
-                      text(assetStatusText(r.asset.status, tr))});
-    if (!rows.empty())
-        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), text({}), cost.total(), accumulated.total(),
-                         book.total(), text({}), text({})});
-    addCountTile(model, qsizetype(rows.size()), tr);
+    if (sums.rows > 0 && sums.figures.size() == 3)
+        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), text({}), shownSumCell(sums.figures[0], money),
+                         shownSumCell(sums.figures[1], money), shownSumCell(sums.figures[2], money), text({}), text({})});
+    addCountTile(model, qsizetype(sums.rows), tr);
+    model.pagedRowCount = int(sums.rows);
     return model;
 }
 
@@ -416,19 +449,29 @@ ReportModel assetAcquisitionModel(const std::vector<AssetAcquisitionReportRow>& 
     return model;
 }
 
-ReportModel assetMaintenanceModel(const std::vector<AssetMaintenanceReportRow>& rows, const AssetReportMoneyView& money)
+QList<ReportRow> assetMaintenanceRows(const std::vector<AssetMaintenanceReportRow>& rows, const AssetReportMoneyView& money)
+{
+    const TranslateFunction& tr = money.tr;
+    MoneySum cost(money);
+    QList<ReportRow> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const AssetMaintenanceReportRow& r : rows)
+        out.append({{text(r.maintenanceNo), dateCell(r.date), text(r.assetCode), text(r.assetName),
+                     text(assetMaintenanceTypeText(r.maintenanceType, tr)), text(r.description), cost.cell(r.cost),
+                     text(r.serviceProvider), text(assetPostingStatusText(r.status, tr))},
+                    std::nullopt});
+    return out;
+}
+
+ReportModel assetMaintenanceFigures(const AssetReportSums& sums, const AssetReportMoneyView& money)
 {
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kMaintenanceColumns, "assetMaintenanceReport", "Asset_Maintenance.pdf", tr);
-    MoneySum cost(money);
-    for (const AssetMaintenanceReportRow& r : rows)
-        model.addRow({text(r.maintenanceNo), dateCell(r.date), text(r.assetCode), text(r.assetName),
-                      text(assetMaintenanceTypeText(r.maintenanceType, tr)), text(r.description), cost.cell(r.cost),
-                      text(r.serviceProvider), text(assetPostingStatusText(r.status, tr))});
-    if (!rows.empty())
-        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), text({}), text({}), text({}), cost.total(), text({}),
-                         text({})});
-    addCountTile(model, qsizetype(rows.size()), tr);
+    if (sums.rows > 0 && sums.figures.size() == 1)
+        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), text({}), text({}), text({}),
+                         shownSumCell(sums.figures[0], money), text({}), text({})});
+    addCountTile(model, qsizetype(sums.rows), tr);
+    model.pagedRowCount = int(sums.rows);
     return model;
 }
 
@@ -543,10 +586,20 @@ QList<ReportTabSpec> fixedAssetReportTabs()
     ReportTabSpec reg = tab("asset_register", "assetRegisterReport", {assetChip(), categoryChip(), locationChip(), assetStatusChip()});
     reg.emptyKey = QStringLiteral("noAssetsYet");
     reg.printsPeriod = false;
-    reg.compute = [](AppDatabase& db, const ReportParams& params) {
+    // Read a page at a time: a register of 10^5 assets reads fifteen of them, its totals in SQL.
+    const auto registerQuery = [](const ReportParams& params) {
         AssetReportQuery query = assetReportQueryOf(params, false);
         query.acquiredInRange = true;
-        return assetRegisterModel(loadAssetRegister(db, query), moneyViewOf(db, params));
+        return query;
+    };
+    reg.compute = [registerQuery](AppDatabase& db, const ReportParams& params) {
+        return assetRegisterFigures(
+            assetReportSums(db, AssetReport::Register, registerQuery(params), shownDivisor(params.currency)), moneyViewOf(db, params));
+    };
+    reg.page = [registerQuery](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        AssetReportQuery query = registerQuery(params);
+        sortOf(query, request, kRegisterColumns, params.tr);
+        return assetRegisterRows(loadAssetRegister(db, query), moneyViewOf(db, params));
     };
 
     ReportTabSpec depreciation =
@@ -570,7 +623,14 @@ QList<ReportTabSpec> fixedAssetReportTabs()
                        {{"maintService", "service"}, {"maintRepair", "repair"}, {"maintInspection", "inspection"}, {"maintUpgrade", "upgrade"}}),
              lookupChip("serviceProvider", "serviceProvider", "providers"), postingStatusChip()});
     maintenance.compute = [](AppDatabase& db, const ReportParams& params) {
-        return assetMaintenanceModel(loadMaintenance(db, assetReportQueryOf(params, false)), moneyViewOf(db, params));
+        return assetMaintenanceFigures(
+            assetReportSums(db, AssetReport::Maintenance, assetReportQueryOf(params, false), shownDivisor(params.currency)),
+            moneyViewOf(db, params));
+    };
+    maintenance.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        AssetReportQuery query = assetReportQueryOf(params, false);
+        sortOf(query, request, kMaintenanceColumns, params.tr);
+        return assetMaintenanceRows(loadMaintenance(db, query), moneyViewOf(db, params));
     };
 
     ReportTabSpec disposal =

@@ -525,4 +525,64 @@ TEST_F(AssetReportTest, EverySelectionNarrowsInSqlAsTheRowsShowIt)
     EXPECT_EQ(assetReportRowCount(db(), AssetReport::Register, february), 1);
 }
 
+// The sums a paged tab totals are its rows as shown, each divided and rounded to the cent before
+// it is added, over every row whatever the page; a page follows the column it is sorted by.
+TEST_F(AssetReportTest, SumsAddTheShownRowsAndPagesFollowTheSortedColumn)
+{
+    const QStringList codes{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    const std::vector<double> costs{100.01, 0.42, 70.07, 1000.0};
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+        const QString id = asset(codes[qsizetype(i)], costs[i]);
+        maintain(id, costs[i] / 10.0, false, i % 2 == 0, QDateTime(QDate(2026, 2, 1 + int(i)), QTime(10, 0)));
+    }
+    struct Case {
+        AssetReport report;
+        double divisor;
+        std::vector<double> costs;
+        std::size_t figures;
+    };
+    for (const Case& test : std::vector<Case>{{AssetReport::Register, 1.0, costs, 3},
+                                              {AssetReport::Register, 70.0, costs, 3},
+                                              {AssetReport::Maintenance, 3.0, {10.001, 0.042, 7.007, 100.0}, 1}}) {
+        double expected = 0.0;
+        for (double cost : test.costs)
+            expected += std::round(cost / test.divisor * 100.0) / 100.0;
+        AssetReportQuery query{.tenantId = tenant, .page = ReportPageRequest{.offset = 0, .limit = 1}};
+        const AssetReportSums sums = assetReportSums(db(), test.report, query, test.divisor);
+        EXPECT_EQ(sums.rows, 4) << int(test.report) << " the page does not bound the sums";
+        ASSERT_EQ(sums.figures.size(), test.figures);
+        EXPECT_NEAR(sums.figures[0], expected, 1e-9) << int(test.report) << " / " << test.divisor;
+    }
+    // The register's book value is cost less accumulated, summed alike.
+    EXPECT_NEAR(assetReportSums(db(), AssetReport::Register, {.tenantId = tenant}, 1.0).figures[2], 1170.5, 1e-9);
+    EXPECT_EQ(assetReportSums(db(), AssetReport::Register, {.tenantId = otherTenant}, 1.0), (AssetReportSums{0, {0.0, 0.0, 0.0}}));
+
+    struct Sorted {
+        AssetReport report;
+        const char* key;
+        bool ascending;
+        QStringList codes;
+    };
+    const auto codesOf = [&](AssetReport report, const AssetReportQuery& query) {
+        QStringList out;
+        if (report == AssetReport::Register)
+            for (const auto& row : loadAssetRegister(db(), query))
+                out << row.asset.code;
+        else
+            for (const auto& row : loadMaintenance(db(), query))
+                out << row.assetCode;
+        return out;
+    };
+    for (const Sorted& test : std::vector<Sorted>{{AssetReport::Register, "acquisitionCost", false, {"D", "A", "C", "B"}},
+                                                  {AssetReport::Register, "acquisitionCost", true, {"B", "C", "A", "D"}},
+                                                  {AssetReport::Register, "noSuchColumn", false, {"A", "B", "C", "D"}},
+                                                  {AssetReport::Maintenance, "cost", true, {"B", "C", "A", "D"}},
+                                                  {AssetReport::Maintenance, "status", true, {"D", "B", "C", "A"}}}) {
+        AssetReportQuery query{.tenantId = tenant, .sortKey = QString::fromLatin1(test.key), .ascending = test.ascending};
+        EXPECT_EQ(codesOf(test.report, query), test.codes) << test.key << " " << test.ascending;
+        query.page = ReportPageRequest{.offset = 1, .limit = 2};
+        EXPECT_EQ(codesOf(test.report, query), test.codes.mid(1, 2)) << test.key << " a page of that order";
+    }
+}
+
 } // namespace asset_report_queries_test
