@@ -150,6 +150,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
               (QStringList{QStringLiteral("idx_account_attachments_list"), QStringLiteral("idx_accounts_list_name"),
                            QStringLiteral("idx_accounts_list_name_desc"),
                            QStringLiteral("idx_accounts_list_type"),
+                           QStringLiteral("idx_asset_maintenances_asset"),
                            QStringLiteral("idx_asset_maintenances_list"),
                            QStringLiteral("idx_asset_voucher_lines_asset"),
                            QStringLiteral("idx_asset_voucher_lines_voucher"),

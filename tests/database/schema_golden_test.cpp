@@ -60,6 +60,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "is_blocked, is_pinned DESC, lower(name) DESC)",
         "index|idx_accounts_list_type|CREATE INDEX idx_accounts_list_type ON accounts (tenant_id, is_deleted, is_blocked, "
         "is_pinned DESC, type, name)",
+        "index|idx_asset_maintenances_asset|CREATE INDEX idx_asset_maintenances_asset ON asset_maintenances (asset_id, "
+        "maintenance_date) WHERE is_deleted = 0",
         "index|idx_asset_maintenances_list|CREATE INDEX idx_asset_maintenances_list ON asset_maintenances (tenant_id, "
         "maintenance_date) WHERE is_deleted = 0",
         "index|idx_asset_voucher_lines_asset|CREATE INDEX idx_asset_voucher_lines_asset ON asset_voucher_lines (asset_id, "
