@@ -111,6 +111,10 @@ const QHash<QString, QString> kAssetSortable{
     {QStringLiteral("netBookValue"), QStringLiteral("(f.original_cost - f.accumulated_depreciation)")},
     {QStringLiteral("location"), QStringLiteral("location_name")},
     {QStringLiteral("status"), QStringLiteral("f.status")},
+    // The depreciation report's own.
+    {QStringLiteral("depreciationMethod"), QStringLiteral("f.depreciation_method")},
+    {QStringLiteral("depreciationPeriod"), QStringLiteral("period_from")},
+    {QStringLiteral("currentPeriodDepreciation"), QStringLiteral("current_period")},
 };
 
 struct AssetStatement {
@@ -415,17 +419,28 @@ std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const A
     return rows;
 }
 
-std::vector<AssetDepreciationReportRow> loadAssetDepreciation(AppDatabase& db, const AssetReportQuery& query)
+namespace {
+
+// What an asset's posted depreciation lines of the query's range are read from, after "SELECT
+// ... ", with the range's bound values.
+AssetStatement depreciationLinesOf(const AssetReportQuery& query)
 {
     ReportSqlFilter range;
     addRange(range, QStringLiteral("v.voucher_date"), query);
-    const QString inRange = range.clauses().isEmpty() ? QString() : QStringLiteral(" AND ") + range.clauses().join(QStringLiteral(" AND "));
-    const QString lines = kPostedLinesOf.arg(AssetVoucherType::depreciation) + inRange;
+    return {kPostedLinesOf.arg(AssetVoucherType::depreciation) + andClauses(range), range.variables()};
+}
+
+} // namespace
+
+std::vector<AssetDepreciationReportRow> loadAssetDepreciation(AppDatabase& db, const AssetReportQuery& query)
+{
+    const AssetStatement inRange = depreciationLinesOf(query);
+    const QString& lines = inRange.sql;
     const QString extra = QStringLiteral(", (SELECT COALESCE(SUM(l.amount), 0) %1) AS current_period"
                                          ", (SELECT MIN(l.period_from) %1) AS period_from"
                                          ", (SELECT MAX(l.period_to) %1) AS period_to")
                               .arg(lines);
-    const SqlArgs once = range.variables();
+    const SqlArgs& once = inRange.args;
     const AssetStatement statement = assetStatement(extra, concat(concat(once, once), once), {}, {}, query);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
@@ -576,10 +591,18 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
 AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const AssetReportQuery& query, double divisor)
 {
     QStringList figures;
+    // The bound values inside each figure, when it has any.
+    std::vector<SqlArgs> figureArgs;
     AssetStatement from;
     if (report == AssetReport::Register) {
         figures = {QStringLiteral("f.original_cost"), QStringLiteral("f.accumulated_depreciation"),
                    QStringLiteral("f.original_cost - f.accumulated_depreciation")};
+        from = assetRowsFrom(report, query);
+    } else if (report == AssetReport::Depreciation) {
+        const AssetStatement lines = depreciationLinesOf(query);
+        figures = {QStringLiteral("f.original_cost"), QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(lines.sql),
+                   QStringLiteral("f.accumulated_depreciation"), QStringLiteral("f.original_cost - f.accumulated_depreciation")};
+        figureArgs = {{}, lines.args, {}, {}};
         from = assetRowsFrom(report, query);
     } else if (report == AssetReport::Maintenance) {
         figures = {QStringLiteral("m.cost")};
@@ -589,8 +612,10 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
     }
     QString sql = QStringLiteral("SELECT COUNT(*)");
     SqlArgs args;
-    for (const QString& figure : figures) {
-        sql += QStringLiteral(", COALESCE(SUM(ROUND((%1) / ?, 2)), 0)").arg(figure);
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        sql += QStringLiteral(", COALESCE(SUM(ROUND((%1) / ?, 2)), 0)").arg(figures[i]);
+        if (std::size_t(i) < figureArgs.size())
+            args = concat(args, figureArgs[std::size_t(i)]);
         args.push_back(SqlValue(divisor == 0.0 ? 1.0 : divisor));
     }
     const SqlResult result = db.customSelect(sql + from.sql, concat(args, from.args));

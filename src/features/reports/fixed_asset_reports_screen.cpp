@@ -401,20 +401,31 @@ ReportModel assetRegisterFigures(const AssetReportSums& sums, const AssetReportM
     return model;
 }
 
-ReportModel assetDepreciationModel(const std::vector<AssetDepreciationReportRow>& rows, const AssetReportMoneyView& money)
+QList<ReportRow> assetDepreciationRows(const std::vector<AssetDepreciationReportRow>& rows, const AssetReportMoneyView& money)
+{
+    const TranslateFunction& tr = money.tr;
+    MoneySum cost(money), current(money), accumulated(money), book(money);
+    QList<ReportRow> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const AssetDepreciationReportRow& r : rows)
+        out.append({{text(r.asset.code), text(r.asset.name), text(r.category), cost.cell(r.asset.originalCost),
+                     text(assetMethodText(r.method, tr)), ReportCell::ofNumber(r.ratePercent, fmtQty(r.ratePercent) + u'%'),
+                     text(periodText(r.periodFrom, r.periodTo)), current.cell(r.currentPeriod), accumulated.cell(r.accumulated),
+                     book.cell(r.bookValue)},
+                    std::nullopt});
+    return out;
+}
+
+ReportModel assetDepreciationFigures(const AssetReportSums& sums, const AssetReportMoneyView& money)
 {
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kDepreciationColumns, "assetDepreciationReport", "Asset_Depreciation.pdf", tr);
-    MoneySum cost(money), current(money), accumulated(money), book(money);
-    for (const AssetDepreciationReportRow& r : rows)
-        model.addRow({text(r.asset.code), text(r.asset.name), text(r.category), cost.cell(r.asset.originalCost),
-                      text(assetMethodText(r.method, tr)), ReportCell::ofNumber(r.ratePercent, fmtQty(r.ratePercent) + u'%'),
-                      text(periodText(r.periodFrom, r.periodTo)), current.cell(r.currentPeriod), accumulated.cell(r.accumulated),
-                      book.cell(r.bookValue)});
-    if (!rows.empty())
-        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), cost.total(), text({}), text({}), text({}),
-                         current.total(), accumulated.total(), book.total()});
-    addCountTile(model, qsizetype(rows.size()), tr);
+    if (sums.rows > 0 && sums.figures.size() == 4)
+        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), shownSumCell(sums.figures[0], money), text({}), text({}),
+                         text({}), shownSumCell(sums.figures[1], money), shownSumCell(sums.figures[2], money),
+                         shownSumCell(sums.figures[3], money)});
+    addCountTile(model, qsizetype(sums.rows), tr);
+    model.pagedRowCount = int(sums.rows);
     return model;
 }
 
@@ -606,7 +617,14 @@ QList<ReportTabSpec> fixedAssetReportTabs()
         tab("asset_depreciation", "assetDepreciationReport", {assetChip(), categoryChip(), methodChip(), assetStatusChip()});
     depreciation.emptyKey = QStringLiteral("noAssetsYet");
     depreciation.compute = [](AppDatabase& db, const ReportParams& params) {
-        return assetDepreciationModel(loadAssetDepreciation(db, assetReportQueryOf(params, false)), moneyViewOf(db, params));
+        return assetDepreciationFigures(
+            assetReportSums(db, AssetReport::Depreciation, assetReportQueryOf(params, false), shownDivisor(params.currency)),
+            moneyViewOf(db, params));
+    };
+    depreciation.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        AssetReportQuery query = assetReportQueryOf(params, false);
+        sortOf(query, request, kDepreciationColumns, params.tr);
+        return assetDepreciationRows(loadAssetDepreciation(db, query), moneyViewOf(db, params));
     };
 
     ReportTabSpec acquisition = tab("asset_acquisition", "assetAcquisitionReport",

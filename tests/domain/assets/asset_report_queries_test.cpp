@@ -531,9 +531,10 @@ TEST_F(AssetReportTest, SumsAddTheShownRowsAndPagesFollowTheSortedColumn)
 {
     const QStringList codes{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
     const std::vector<double> costs{100.01, 0.42, 70.07, 1000.0};
+    QStringList ids;
     for (std::size_t i = 0; i < costs.size(); ++i) {
-        const QString id = asset(codes[qsizetype(i)], costs[i]);
-        maintain(id, costs[i] / 10.0, false, i % 2 == 0, QDateTime(QDate(2026, 2, 1 + int(i)), QTime(10, 0)));
+        ids << asset(codes[qsizetype(i)], costs[i]);
+        maintain(ids.back(), costs[i] / 10.0, false, i % 2 == 0, QDateTime(QDate(2026, 2, 1 + int(i)), QTime(10, 0)));
     }
     struct Case {
         AssetReport report;
@@ -543,6 +544,7 @@ TEST_F(AssetReportTest, SumsAddTheShownRowsAndPagesFollowTheSortedColumn)
     };
     for (const Case& test : std::vector<Case>{{AssetReport::Register, 1.0, costs, 3},
                                               {AssetReport::Register, 70.0, costs, 3},
+                                              {AssetReport::Depreciation, 7.0, costs, 4},
                                               {AssetReport::Maintenance, 3.0, {10.001, 0.042, 7.007, 100.0}, 1}}) {
         double expected = 0.0;
         for (double cost : test.costs)
@@ -583,6 +585,21 @@ TEST_F(AssetReportTest, SumsAddTheShownRowsAndPagesFollowTheSortedColumn)
         query.page = ReportPageRequest{.offset = 1, .limit = 2};
         EXPECT_EQ(codesOf(test.report, query), test.codes.mid(1, 2)) << test.key << " a page of that order";
     }
+
+    // The period's charge of each asset is rounded as shown before it is added; another period has none.
+    acquire(ids[0], 50.0, QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    acquire(ids[1], 50.0, QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    depreciate(ids[0], 10.01, QDate(2026, 2, 1));
+    depreciate(ids[1], 0.02, QDate(2026, 2, 1));
+    EXPECT_NEAR(assetReportSums(db(), AssetReport::Depreciation, range(QDate(2026, 2, 1), QDate(2026, 2, 28)), 3.0).figures[1], 3.35, 1e-9);
+    EXPECT_EQ(assetReportSums(db(), AssetReport::Depreciation, range(QDate(2026, 3, 1), QDate(2026, 3, 31)), 3.0).figures[1], 0.0);
+    AssetReportQuery charged = range(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    charged.sortKey = QStringLiteral("currentPeriodDepreciation");
+    charged.ascending = false;
+    QStringList byCharge;
+    for (const auto& row : loadAssetDepreciation(db(), charged))
+        byCharge << row.asset.code;
+    EXPECT_EQ(byCharge, (QStringList{"A", "B", "C", "D"})) << "the charged first, then by code";
 }
 
 } // namespace asset_report_queries_test
