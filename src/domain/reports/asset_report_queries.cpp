@@ -186,7 +186,25 @@ const QString kLineJoins =
                    "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
                    "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ");
 
-LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, bool counting)
+// The acquisition report's columns by label key, as the statement orders them.
+const QHash<QString, QString> kLineSortable{
+    {QStringLiteral("acquisitionNo"), QStringLiteral("v.voucher_no")},
+    {QStringLiteral("date"), QStringLiteral("v.voucher_date")},
+    {QStringLiteral("assetCode"), kAssetCodeShown},
+    {QStringLiteral("assetName"), QStringLiteral("COALESCE(f.name, '—')")},
+    {QStringLiteral("category"), kCategoryShown},
+    {QStringLiteral("supplier"), QStringLiteral("COALESCE(a.name, '—')")},
+    {QStringLiteral("acquisitionCost"), QStringLiteral("l.amount")},
+    {QStringLiteral("totalCost"), QStringLiteral("v.total_amount")},
+    {QStringLiteral("paymentAccount"), QStringLiteral("COALESCE(coa.name_en, '—')")},
+    {QStringLiteral("currency"), QStringLiteral("currency_code")},
+};
+
+// What the voucher-line statement reads: the rows, their count, or the acquisition report's sums
+// (the count, the number of currencies, the one currency, the costs in the voucher's currency).
+enum class LineRead { Rows, Count, Sums };
+
+LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, LineRead read)
 {
     const AssetReportFilter& selected = query.filter;
     ReportSqlFilter filter;
@@ -211,9 +229,19 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
     // The joins only when a selection reads them: the plain count walks the vouchers' index alone.
     const bool joins = selected.assetCode || selected.category || selected.supplier || selected.paymentAccount || selected.currency;
     LineStatement statement;
-    if (counting) {
+    if (read == LineRead::Count) {
         statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + (joins ? kLineJoins : QString()) + filter.where();
         statement.args = filter.variables();
+        return statement;
+    }
+    if (read == LineRead::Sums) {
+        // Each cost as its row shows it: back in the voucher's currency and to the cent.
+        const QString currency = QStringLiteral("COALESCE(cur.code, %1, '')").arg(kBaseCode);
+        statement.sql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT %1), MIN(%1), COALESCE(SUM(CASE WHEN v.exchange_rate > 0 "
+                                       "THEN ROUND(l.amount / v.exchange_rate, 2) ELSE ROUND(l.amount, 2) END), 0) ")
+                            .arg(currency) +
+                        from + kLineJoins + filter.where();
+        statement.args = concat({query.tenantId, query.tenantId}, filter.variables());
         return statement;
     }
     statement.sql = QStringLiteral("SELECT %1, %2, %3, c.name_en AS category_name, cur.code AS currency_code, %4 AS base_code, "
@@ -221,7 +249,8 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
                         .arg(columnsOf(AssetVoucherLinesTable::schema(), QStringLiteral("l")),
                              columnsOf(AssetVouchersTable::schema(), QStringLiteral("v")),
                              columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), kBaseCode) +
-                    from + kLineJoins + filter.where() + QStringLiteral(" ORDER BY v.voucher_date, v.rowid, l.rowid");
+                    from + kLineJoins + filter.where() + QStringLiteral(" ORDER BY ") +
+                    orderOf(kLineSortable, query, QStringLiteral("v.voucher_date, v.rowid, l.rowid"));
     statement.args = concat({query.tenantId}, filter.variables());
     statement.sql += pageClause(query, statement.args);
     return statement;
@@ -237,7 +266,7 @@ struct ReadLine {
 
 std::vector<ReadLine> readLines(AppDatabase& db, const QString& voucherType, const AssetReportQuery& query)
 {
-    const LineStatement statement = lineStatement(voucherType, query, false);
+    const LineStatement statement = lineStatement(voucherType, query, LineRead::Rows);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto lines = db.assetVoucherLines().mapRows(result, QStringLiteral("l"));
     const auto vouchers = db.assetVouchers().mapRows(result, QStringLiteral("v"));
@@ -577,7 +606,7 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
     case AssetReport::Acquisitions:
     case AssetReport::Disposals: {
         const QString type = report == AssetReport::Acquisitions ? QString(AssetVoucherType::acquisition) : QString(AssetVoucherType::disposal);
-        const LineStatement statement = lineStatement(type, query, true);
+        const LineStatement statement = lineStatement(type, query, LineRead::Count);
         return countOf(db, statement.sql, statement.args);
     }
     case AssetReport::Maintenance: {
@@ -607,6 +636,18 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
     } else if (report == AssetReport::Maintenance) {
         figures = {QStringLiteral("m.cost")};
         from = maintenanceRowsFrom(query);
+    } else if (report == AssetReport::Acquisitions) {
+        // In the vouchers' own currencies: not divided by the display currency's rate.
+        const LineStatement statement = lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums);
+        const SqlResult result = db.customSelect(statement.sql, statement.args);
+        AssetReportSums sums;
+        if (result.rows.empty())
+            return sums;
+        const auto& row = result.rows.front();
+        sums.rows = row[0].toInt();
+        sums.figures = {double(row[1].toInt()), roundMoney(row[3].toReal())};
+        sums.currency = row[1].toInt() == 1 ? row[2].toText() : QString();
+        return sums;
     } else {
         return {assetReportRowCount(db, report, query), {}};
     }

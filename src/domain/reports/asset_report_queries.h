@@ -48,9 +48,9 @@ struct AssetReportQuery {
     AssetReportFilter filter = {};
     // The register: only the assets acquired in the range.
     bool acquiredInRange = false;
-    // A page's order: the label key of a column of the register, the depreciation or the
-    // maintenance report (none, or a key the report cannot sort by: the report's own order),
-    // ties in the report's order.
+    // A page's order: the label key of a column of the register, the depreciation, the
+    // acquisition or the maintenance report (none, or a key the report cannot sort by: the
+    // report's own order), ties in the report's order.
     std::optional<QString> sortKey = std::nullopt;
     bool ascending = true;
 };
@@ -164,10 +164,13 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
 // Over every row the query reads, its page aside: the row count and the sums of the report's
 // figures as shown, each amount divided by divisor and rounded to cents before it is added. The
 // register: cost, accumulated depreciation, book value; depreciation: cost, the period's charge,
-// accumulated depreciation, book value; maintenance: cost; other reports: none.
+// accumulated depreciation, book value; maintenance: cost; acquisitions: the number of currencies
+// and the costs in the vouchers' own currencies (not divided); other reports: none.
 struct AssetReportSums {
     qint64 rows = 0;
     std::vector<double> figures;
+    // Acquisitions: the rows' one currency code, empty for none or more than one.
+    QString currency = {};
     bool operator==(const AssetReportSums&) const = default;
 };
 AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const AssetReportQuery& query, double divisor);

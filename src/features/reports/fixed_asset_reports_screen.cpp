@@ -442,21 +442,29 @@ bool oneCurrency(const std::vector<Row>& rows)
 
 } // namespace
 
-ReportModel assetAcquisitionModel(const std::vector<AssetAcquisitionReportRow>& rows, const AssetReportMoneyView& money)
+QList<ReportRow> assetAcquisitionRows(const std::vector<AssetAcquisitionReportRow>& rows, const TranslateFunction& tr)
 {
-    const TranslateFunction& tr = money.tr;
-    ReportModel model = modelOf(kAcquisitionColumns, "assetAcquisitionReport", "Asset_Acquisitions.pdf", tr);
-    PlainSum cost;
+    QList<ReportRow> out;
+    out.reserve(qsizetype(rows.size()));
     for (const AssetAcquisitionReportRow& r : rows)
-        model.addRow({text(r.voucherNo), dateCell(r.date), text(r.assetCode), text(r.assetName), text(r.category), text(r.supplier),
-                      cost.cell(r.cost), ReportCell::ofNumber(r.voucherTotal, depotMoney(r.voucherTotal)),
-                      text(account_names::systemName(r.paymentAccount, tr)), text(r.currency)});
+        out.append({{text(r.voucherNo), dateCell(r.date), text(r.assetCode), text(r.assetName), text(r.category), text(r.supplier),
+                     ReportCell::ofNumber(r.cost, depotMoney(r.cost)), ReportCell::ofNumber(r.voucherTotal, depotMoney(r.voucherTotal)),
+                     text(account_names::systemName(r.paymentAccount, tr)), text(r.currency)},
+                    std::nullopt});
+    return out;
+}
+
+ReportModel assetAcquisitionFigures(const AssetReportSums& sums, const TranslateFunction& tr)
+{
+    ReportModel model = modelOf(kAcquisitionColumns, "assetAcquisitionReport", "Asset_Acquisitions.pdf", tr);
     // Amounts of two currencies do not add up: their totals stay empty, the count still shows.
-    const bool one = oneCurrency(rows);
-    if (!rows.empty())
+    const bool one = sums.figures.size() == 2 && sums.figures[0] < 2.0;
+    if (sums.rows > 0)
         model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), text({}), text({}), text({}),
-                         one ? cost.total() : text({}), text({}), text({}), text(one ? rows.front().currency : QString())});
-    addCountTile(model, qsizetype(rows.size()), tr);
+                         one ? ReportCell::ofNumber(sums.figures[1], depotMoney(sums.figures[1])) : text({}), text({}), text({}),
+                         text(one ? sums.currency : QString())});
+    addCountTile(model, qsizetype(sums.rows), tr);
+    model.pagedRowCount = int(sums.rows);
     return model;
 }
 
@@ -631,7 +639,12 @@ QList<ReportTabSpec> fixedAssetReportTabs()
                                     {assetChip(), categoryChip(), lookupChip("supplier", "supplier", "suppliers"),
                                      lookupChip("paymentAccount", "paymentAccount", "paymentAccounts"), currencyChip()});
     acquisition.compute = [](AppDatabase& db, const ReportParams& params) {
-        return assetAcquisitionModel(loadAcquisitions(db, assetReportQueryOf(params, false)), moneyViewOf(db, params));
+        return assetAcquisitionFigures(assetReportSums(db, AssetReport::Acquisitions, assetReportQueryOf(params, false), 1.0), params.tr);
+    };
+    acquisition.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        AssetReportQuery query = assetReportQueryOf(params, false);
+        sortOf(query, request, kAcquisitionColumns, params.tr);
+        return assetAcquisitionRows(loadAcquisitions(db, query), params.tr);
     };
 
     ReportTabSpec maintenance =

@@ -32,7 +32,7 @@ AssetReportQuery assetReportQueryOf(const ReportParams& params, bool asOf);
 
 // Built from the loaders' rows; every cell as the table, the print and the CSV show it. asOf is
 // the valuation's day, for its print heading.
-// The register, depreciation and maintenance tabs are read a page at a time: their figures,
+// The register, depreciation, acquisition and maintenance tabs are read a page at a time: their figures,
 // totals and count from the loaders' sums, their rows a page at a time.
 ReportModel assetRegisterFigures(const AssetReportSums& sums, const AssetReportMoneyView& money);
 QList<ReportRow> assetRegisterRows(const std::vector<AssetRegisterReportRow>& rows, const AssetReportMoneyView& money);
@@ -40,7 +40,9 @@ ReportModel assetMaintenanceFigures(const AssetReportSums& sums, const AssetRepo
 QList<ReportRow> assetMaintenanceRows(const std::vector<AssetMaintenanceReportRow>& rows, const AssetReportMoneyView& money);
 ReportModel assetDepreciationFigures(const AssetReportSums& sums, const AssetReportMoneyView& money);
 QList<ReportRow> assetDepreciationRows(const std::vector<AssetDepreciationReportRow>& rows, const AssetReportMoneyView& money);
-ReportModel assetAcquisitionModel(const std::vector<AssetAcquisitionReportRow>& rows, const AssetReportMoneyView& money);
+// In the vouchers' own currencies, totalled only while the rows share one.
+ReportModel assetAcquisitionFigures(const AssetReportSums& sums, const TranslateFunction& tr);
+QList<ReportRow> assetAcquisitionRows(const std::vector<AssetAcquisitionReportRow>& rows, const TranslateFunction& tr);
 ReportModel assetDisposalModel(const std::vector<AssetDisposalReportRow>& rows, const AssetReportMoneyView& money);
 ReportModel assetValuationModel(const std::vector<AssetValuationReportRow>& rows, const std::optional<QDate>& asOf,
                                 const AssetReportMoneyView& money);

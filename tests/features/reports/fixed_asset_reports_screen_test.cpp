@@ -199,7 +199,7 @@ TEST_F(FixedAssetReportsScreenTest, EveryTabShowsItsRowsAndTotalsForTheWorkingYe
     auto screen = open();
     ASSERT_EQ(screen->tabCount(), 6);
     // The long lists are read a page at a time, their totals and counts in SQL.
-    for (Tab paged : {Register, Depreciation, Maintenance})
+    for (Tab paged : {Register, Depreciation, Acquisition, Maintenance})
         EXPECT_TRUE(screen->state().tab(paged).paged()) << paged;
     const auto t = [](const char* key) { return kv::t(QString::fromLatin1(key)); };
     const QString total = t("total");
