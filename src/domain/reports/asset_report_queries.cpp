@@ -406,18 +406,26 @@ std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const A
     // Additions and disposals up to the day; depreciation booked for periods up to it (a line
     // without a period counts at its voucher's date) and after it, so the stored accumulated
     // figure can be taken back to the day; capitalised cost posted after the day likewise.
+    const QString disposals = kPostedLinesOf.arg(AssetVoucherType::disposal);
+    const QString capitalised = QStringLiteral("FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
+                                               "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted'");
+    // Without a day nothing lies after it: the later figures are 0 and a disposed asset is gone,
+    // so only half the look-ups of each asset are made.
     const QString extra =
-        QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
-                       "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' AND m.maintenance_date <= ?) AS additions"
-                       ", (SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
-                       "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' AND m.maintenance_date > ?) AS later_additions"
-                       ", (SELECT COALESCE(SUM(l.book_value), 0) %1 AND v.voucher_date <= ?) AS disposal"
-                       ", (SELECT MIN(v.voucher_date) %1) AS disposed_at"
-                       ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND v.voucher_date <= ?) AS depreciation"
-                       ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND COALESCE(l.period_to, v.voucher_date) > ?) AS later_depreciation")
-            .arg(kPostedLinesOf.arg(AssetVoucherType::disposal), postedDep);
-    const AssetStatement statement = assetStatement(extra, {endBound, endBound, endBound, endBound, endBound},
-                                                    QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query);
+        end ? QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) %3 AND m.maintenance_date <= ?) AS additions"
+                             ", (SELECT COALESCE(SUM(m.cost), 0) %3 AND m.maintenance_date > ?) AS later_additions"
+                             ", (SELECT COALESCE(SUM(l.book_value), 0) %1 AND v.voucher_date <= ?) AS disposal"
+                             ", (SELECT MIN(v.voucher_date) %1) AS disposed_at"
+                             ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND v.voucher_date <= ?) AS depreciation"
+                             ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND COALESCE(l.period_to, v.voucher_date) > ?) AS later_depreciation")
+                  .arg(disposals, postedDep, capitalised)
+            : QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) %3) AS additions, 0 AS later_additions"
+                             ", (SELECT COALESCE(SUM(l.book_value), 0) %1) AS disposal, NULL AS disposed_at"
+                             ", (SELECT COALESCE(SUM(l.amount), 0) %2) AS depreciation, 0 AS later_depreciation")
+                  .arg(disposals, postedDep, capitalised);
+    const SqlArgs extraArgs = end ? SqlArgs{endBound, endBound, endBound, endBound, endBound} : SqlArgs{};
+    const AssetStatement statement = end ? assetStatement(extra, extraArgs, QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query)
+                                         : assetStatement(extra, extraArgs, {}, {}, query);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
     const SqlResult base = db.customSelect(QStringLiteral("SELECT ") + kBaseCode, {query.tenantId});
