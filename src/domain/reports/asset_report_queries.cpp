@@ -115,6 +115,10 @@ const QHash<QString, QString> kAssetSortable{
     {QStringLiteral("depreciationMethod"), QStringLiteral("f.depreciation_method")},
     {QStringLiteral("depreciationPeriod"), QStringLiteral("period_from")},
     {QStringLiteral("currentPeriodDepreciation"), QStringLiteral("current_period")},
+    // The valuation's own.
+    {QStringLiteral("additions"), QStringLiteral("additions")},
+    {QStringLiteral("disposal"), QStringLiteral("disposal")},
+    {QStringLiteral("currentDepreciation"), QStringLiteral("depreciation")},
 };
 
 struct AssetStatement {
@@ -398,7 +402,11 @@ std::vector<AssetRegisterReportRow> loadAssetRegister(AppDatabase& db, const Ass
     return rows;
 }
 
-std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
+namespace {
+
+// The valuation's statement: the live assets acquired by the end of the as-of day with the
+// figures of that day, in the query's order and page.
+AssetStatement valuationStatement(const AssetReportQuery& query)
 {
     const std::optional<qint64> end = asOfEnd(query);
     const SqlValue endBound = endValue(end);
@@ -424,8 +432,16 @@ std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const A
                              ", (SELECT COALESCE(SUM(l.amount), 0) %2) AS depreciation, 0 AS later_depreciation")
                   .arg(disposals, postedDep, capitalised);
     const SqlArgs extraArgs = end ? SqlArgs{endBound, endBound, endBound, endBound, endBound} : SqlArgs{};
-    const AssetStatement statement = end ? assetStatement(extra, extraArgs, QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query)
-                                         : assetStatement(extra, extraArgs, {}, {}, query);
+    return end ? assetStatement(extra, extraArgs, QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query)
+               : assetStatement(extra, extraArgs, {}, {}, query);
+}
+
+} // namespace
+
+std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
+{
+    const std::optional<qint64> end = asOfEnd(query);
+    const AssetStatement statement = valuationStatement(query);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
     const SqlResult base = db.customSelect(QStringLiteral("SELECT ") + kBaseCode, {query.tenantId});
@@ -644,6 +660,22 @@ AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const Asset
     } else if (report == AssetReport::Maintenance) {
         figures = {QStringLiteral("m.cost")};
         from = maintenanceRowsFrom(query);
+    } else if (report == AssetReport::Valuation) {
+        // Over the rows of the whole statement, each figure as loadAssetValuation makes it.
+        AssetReportQuery whole = query;
+        whole.page.reset();
+        whole.sortKey.reset();
+        const AssetStatement inner = valuationStatement(whole);
+        const std::optional<qint64> end = asOfEnd(query);
+        const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
+        figures = {QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
+                   QStringLiteral("depreciation"),
+                   QStringLiteral("CASE WHEN \"f.status\" = 'disposed' AND (? IS NULL OR disposed_at IS NULL OR disposed_at <= ?) THEN 0 "
+                                  "ELSE \"f.original_cost\" - later_additions - %1 END")
+                       .arg(accumulated)};
+        const SqlValue day = end ? SqlValue(*end) : SqlValue();
+        figureArgs = {{}, {}, {}, {}, {}, {day, day}};
+        from = {QStringLiteral(" FROM (") + inner.sql + u')', inner.args};
     } else if (report == AssetReport::Acquisitions) {
         // In the vouchers' own currencies: not divided by the display currency's rate.
         const LineStatement statement = lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums);

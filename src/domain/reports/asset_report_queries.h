@@ -49,7 +49,7 @@ struct AssetReportQuery {
     // The register: only the assets acquired in the range.
     bool acquiredInRange = false;
     // A page's order: the label key of a column of the register, the depreciation, the
-    // acquisition or the maintenance report (none, or a key the report cannot sort by: the
+    // valuation, the acquisition or the maintenance report (none, or a key the report cannot sort by: the
     // report's own order), ties in the report's order.
     std::optional<QString> sortKey = std::nullopt;
     bool ascending = true;
@@ -164,8 +164,9 @@ qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetRepor
 // Over every row the query reads, its page aside: the row count and the sums of the report's
 // figures as shown, each amount divided by divisor and rounded to cents before it is added. The
 // register: cost, accumulated depreciation, book value; depreciation: cost, the period's charge,
-// accumulated depreciation, book value; maintenance: cost; acquisitions: the number of currencies
-// and the costs in the vouchers' own currencies (not divided); other reports: none.
+// accumulated depreciation, book value; valuation: acquisition cost, additions, disposal,
+// accumulated and current depreciation, book value; maintenance: cost; acquisitions: the number
+// of currencies and the costs in the vouchers' own currencies (not divided); disposals: none.
 struct AssetReportSums {
     qint64 rows = 0;
     std::vector<double> figures;

@@ -512,23 +512,35 @@ ReportModel assetDisposalModel(const std::vector<AssetDisposalReportRow>& rows, 
     return model;
 }
 
-ReportModel assetValuationModel(const std::vector<AssetValuationReportRow>& rows, const std::optional<QDate>& asOf,
-                                const AssetReportMoneyView& money)
+QList<ReportRow> assetValuationRows(const std::vector<AssetValuationReportRow>& rows, const AssetReportMoneyView& money)
+{
+    MoneySum cost(money), additions(money), disposal(money), accumulated(money), current(money), book(money);
+    QList<ReportRow> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const AssetValuationReportRow& r : rows)
+        out.append({{text(r.asset.code), text(r.asset.name), text(r.category), cost.cell(r.acquisitionCost), additions.cell(r.additions),
+                     disposal.cell(r.disposal), accumulated.cell(r.accumulated), current.cell(r.currentDepreciation),
+                     book.cell(r.bookValue), text(r.currency)},
+                    std::nullopt});
+    return out;
+}
+
+ReportModel assetValuationFigures(const AssetReportSums& sums, const std::optional<QDate>& asOf, const AssetReportMoneyView& money)
 {
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kValuationColumns, "assetValuationReport", "Asset_Valuation.pdf", tr);
     if (asOf)
         model.meta.append({tr(QStringLiteral("asOf")),
                            tr(QStringLiteral("asOfDate")).replace(QStringLiteral("{date}"), reportReaderDate(QDateTime(*asOf, QTime(0, 0))))});
-    MoneySum cost(money), additions(money), disposal(money), accumulated(money), current(money), book(money);
-    for (const AssetValuationReportRow& r : rows)
-        model.addRow({text(r.asset.code), text(r.asset.name), text(r.category), cost.cell(r.acquisitionCost), additions.cell(r.additions),
-                      disposal.cell(r.disposal), accumulated.cell(r.accumulated), current.cell(r.currentDepreciation),
-                      book.cell(r.bookValue), text(r.currency)});
-    if (!rows.empty())
-        model.setTotals({text(tr(QStringLiteral("total"))), text({}), text({}), cost.total(), additions.total(), disposal.total(),
-                         accumulated.total(), current.total(), book.total(), text({})});
-    addCountTile(model, qsizetype(rows.size()), tr);
+    if (sums.rows > 0 && sums.figures.size() == 6) {
+        QList<ReportCell> totals{text(tr(QStringLiteral("total"))), text({}), text({})};
+        for (double figure : sums.figures)
+            totals.append(shownSumCell(figure, money));
+        totals.append(text({}));
+        model.setTotals(totals);
+    }
+    addCountTile(model, qsizetype(sums.rows), tr);
+    model.pagedRowCount = int(sums.rows);
     return model;
 }
 
@@ -680,8 +692,14 @@ QList<ReportTabSpec> fixedAssetReportTabs()
     valuation.readsPeriod = false;
     valuation.printsPeriod = false;
     valuation.compute = [](AppDatabase& db, const ReportParams& params) {
-        return assetValuationModel(loadAssetValuation(db, assetReportQueryOf(params, true)), parseReportDayChoice(chosen(params, "asOf")),
-                                   moneyViewOf(db, params));
+        return assetValuationFigures(
+            assetReportSums(db, AssetReport::Valuation, assetReportQueryOf(params, true), shownDivisor(params.currency)),
+            parseReportDayChoice(chosen(params, "asOf")), moneyViewOf(db, params));
+    };
+    valuation.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        AssetReportQuery query = assetReportQueryOf(params, true);
+        sortOf(query, request, kValuationColumns, params.tr);
+        return assetValuationRows(loadAssetValuation(db, query), moneyViewOf(db, params));
     };
     return {reg, depreciation, acquisition, maintenance, disposal, valuation};
 }

@@ -30,10 +30,8 @@ struct AssetReportMoneyView {
 // reads its as-of chip as the end of the period.
 AssetReportQuery assetReportQueryOf(const ReportParams& params, bool asOf);
 
-// Built from the loaders' rows; every cell as the table, the print and the CSV show it. asOf is
-// the valuation's day, for its print heading.
-// The register, depreciation, acquisition and maintenance tabs are read a page at a time: their figures,
-// totals and count from the loaders' sums, their rows a page at a time.
+// Every tab but the disposals is read a page at a time: its figures, totals and count from the
+// loaders' sums, its rows a page at a time; every cell as the table, the print and the CSV show it.
 ReportModel assetRegisterFigures(const AssetReportSums& sums, const AssetReportMoneyView& money);
 QList<ReportRow> assetRegisterRows(const std::vector<AssetRegisterReportRow>& rows, const AssetReportMoneyView& money);
 ReportModel assetMaintenanceFigures(const AssetReportSums& sums, const AssetReportMoneyView& money);
@@ -43,9 +41,11 @@ QList<ReportRow> assetDepreciationRows(const std::vector<AssetDepreciationReport
 // In the vouchers' own currencies, totalled only while the rows share one.
 ReportModel assetAcquisitionFigures(const AssetReportSums& sums, const TranslateFunction& tr);
 QList<ReportRow> assetAcquisitionRows(const std::vector<AssetAcquisitionReportRow>& rows, const TranslateFunction& tr);
+// The disposals, few beside the other documents, are held whole.
 ReportModel assetDisposalModel(const std::vector<AssetDisposalReportRow>& rows, const AssetReportMoneyView& money);
-ReportModel assetValuationModel(const std::vector<AssetValuationReportRow>& rows, const std::optional<QDate>& asOf,
-                                const AssetReportMoneyView& money);
+// asOf is the valuation's day, for its print heading.
+ReportModel assetValuationFigures(const AssetReportSums& sums, const std::optional<QDate>& asOf, const AssetReportMoneyView& money);
+QList<ReportRow> assetValuationRows(const std::vector<AssetValuationReportRow>& rows, const AssetReportMoneyView& money);
 
 QList<ReportTabSpec> fixedAssetReportTabs();
 // The chips' lists for the signed-in tenant.

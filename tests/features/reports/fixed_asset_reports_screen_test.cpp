@@ -199,7 +199,7 @@ TEST_F(FixedAssetReportsScreenTest, EveryTabShowsItsRowsAndTotalsForTheWorkingYe
     auto screen = open();
     ASSERT_EQ(screen->tabCount(), 6);
     // The long lists are read a page at a time, their totals and counts in SQL.
-    for (Tab paged : {Register, Depreciation, Acquisition, Maintenance})
+    for (Tab paged : {Register, Depreciation, Acquisition, Maintenance, Valuation})
         EXPECT_TRUE(screen->state().tab(paged).paged()) << paged;
     const auto t = [](const char* key) { return kv::t(QString::fromLatin1(key)); };
     const QString total = t("total");
@@ -332,6 +332,8 @@ TEST_F(FixedAssetReportsScreenTest, TheValuationReadsItsDayAndPrintsIt)
               (QList<QStringList>{
                   {"DESK", "Office desk", "Furniture", money(1234.5), money(0), money(0), money(179.42), money(0), money(1055.08), "AFN"},
                   {"VAN", "Delivery van", "Vehicles", money(8000), money(0), money(0), money(0), money(0), money(8000), "AFN"}}));
+    EXPECT_EQ(totalsOf(*screen, Valuation), (QStringList{kv::t(QStringLiteral("total")), "", "", money(9234.5), money(0), money(0),
+                                                         money(179.42), money(0), money(9055.08), ""}));
     const QString asOf = printed(*screen, Valuation, "Asset_Valuation.pdf");
     EXPECT_TRUE(asOf.contains(kv::t(QStringLiteral("asOfDate")).replace(QStringLiteral("{date}"), QStringLiteral("28/02/2026")).remove(u' ')))
         << asOf.toStdString();
