@@ -1,8 +1,7 @@
 #include "features/reports/fixed_asset_reports_screen.h"
 
 #include "print/pdf_read_back.h"
-#include "support/business_file.h"
-#include "support/pending_report_jobs.h"
+#include "support/report_screen_test.h"
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -33,11 +32,11 @@ qint64 at(int year, int month, int dayOfMonth)
 // The six asset reports over a real file on the working year 2026: a desk bought the year before,
 // a van bought in dollars at 80, a saw bought and sold at its book value, a record of a deleted
 // asset, and another tenant's asset; the worker's jobs run when the test says.
-class FixedAssetReportsScreenTest : public BusinessFileTest {
+class FixedAssetReportsScreenTest : public ReportScreenTest {
 protected:
     void SetUp() override
     {
-        BusinessFileTest::SetUp();
+        ReportScreenTest::SetUp();
         PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
         rights.setPermissions(allPermissions());
         exec("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) VALUES "
@@ -68,11 +67,6 @@ protected:
         workingYear->name = QStringLiteral("2026");
         workingYear->startDate = QDateTime(QDate(2026, 1, 1), QTime(0, 0));
         workingYear->endDate = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
-    }
-    void TearDown() override
-    {
-        reportCurrencyIdProvider().set(std::nullopt);
-        BusinessFileTest::TearDown();
     }
     void exec(const char* sql) { db().customSelect(QString::fromUtf8(sql)); }
     static SqlValue textOrNull(const char* text) { return text ? SqlValue(QString::fromUtf8(text)) : SqlValue(); }
@@ -112,51 +106,11 @@ protected:
                           {textOrNull(id), textOrNull(number), textOrNull(assetId), SqlValue(date), textOrNull(type), SqlValue(cost),
                            textOrNull(vendor), textOrNull(vendorName), textOrNull(status)});
     }
-    ReportEnvironment environment()
-    {
-        ReportEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
-        env.permissions = &rights;
-        env.navigate = [](const QString&) {};
-        env.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        env.workingYear = [this] { return workingYear; };
-        env.noReportingYear = [] { return false; };
-        env.run = keepReportJobsIn(pending);
-        env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
-        return env;
-    }
-    void deliver()
-    {
-        QCoreApplication::processEvents();
-        while (!pending.empty()) {
-            deliverNewestReportJobs(pending, db());
-            QCoreApplication::processEvents();
-        }
-    }
-    std::unique_ptr<FixedAssetReportsScreen> open()
-    {
-        auto screen = std::make_unique<FixedAssetReportsScreen>(environment());
-        screen->resize(1366, 768);
-        screen->show();
-        deliver();
-        return screen;
-    }
-    void show(ReportTabsScreen& screen, int tab)
-    {
-        screen.selectTab(screen.state().tab(tab).id);
-        deliver();
-    }
+    std::unique_ptr<FixedAssetReportsScreen> open() { return ReportScreenTest::open<FixedAssetReportsScreen>(); }
     void choose(ReportTabsScreen& screen, const char* id, std::optional<QString> value)
     {
         screen.choose(QString::fromLatin1(id), std::move(value));
         deliver();
-    }
-    static QList<QStringList> rowsOf(ReportTabsScreen& screen, int tab)
-    {
-        QList<QStringList> rows;
-        ReportTable* table = screen.table(tab);
-        for (int row : table->shownRows())
-            rows << table->shownTexts(row);
-        return rows;
     }
     static QStringList column(ReportTabsScreen& screen, int tab, int index)
     {
@@ -164,10 +118,6 @@ protected:
         for (const QStringList& row : rowsOf(screen, tab))
             out << row.value(index);
         return out;
-    }
-    static QStringList totalsOf(ReportTabsScreen& screen, int tab)
-    {
-        return screen.table(tab)->model()->totalsTexts({}, reportCurrencyProvider().get()).value_or(QStringList());
     }
     // The base currency's symbol right before the figure.
     static QString money(double amount) { return QStringLiteral("؋") + fmtMoney(amount); }
@@ -184,11 +134,6 @@ protected:
     }
 
     enum Tab { Register, Depreciation, Acquisition, Maintenance, Disposal, Valuation };
-
-    PermissionState rights;
-    std::optional<FiscalYear> workingYear = std::nullopt;
-    std::vector<PendingReportJob> pending;
-    std::vector<ReportPreviewRequest> previews;
 };
 
 // The working year bounds every dated tab; the register lists only the assets acquired in it,
