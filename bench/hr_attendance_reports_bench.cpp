@@ -7,36 +7,21 @@
 // The book: 500 employees in five departments on a day and a night shift, KESTROVAN_BENCH_SYNTHETIC
 // attendance rows (default 1000000, one a day each, about a tenth late, early or absent) and a
 // tenth as many overtime entries, written straight into a fresh business file.
-#include "bench_business.h"
-#include "book_bench_env.h"
 #include "features/reports/hr_attendance_reports_screen.h"
+#include "report_tab_cold_bench.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <thread>
-
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
 constexpr qint64 kStaff = 500;
 
-struct AttendanceBook {
-    std::unique_ptr<BenchBusiness> file;
-    QString path;
+struct AttendanceBook : ColdReportBook {
     qint64 rows = 0;
-
-    void reopenCold()
-    {
-        file->db.reset();
-        file->connection.reset();
-        evictBenchFileFromSystemCache(path);
-        file->connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
-        file->db = std::make_unique<AppDatabase>(*file->connection);
-    }
 };
 
 void write(AppDatabase& db, qint64 rows)
@@ -108,27 +93,8 @@ void tabFiguresAndFirstPage(benchmark::State& state, int tab, bool lastYear)
         params.from = QDateTime(last.addDays(-364), QTime(0, 0));
         params.to = QDateTime(last, QTime(0, 0));
     }
-    std::atomic<int> onInterface{0};
-    const std::thread::id interfaceThread = std::this_thread::get_id();
-    int lines = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.reopenCold();
-        state.ResumeTiming();
-        std::thread worker([&] {
-            if (std::this_thread::get_id() == interfaceThread)
-                ++onInterface;
-            const ReportModel model = spec.compute(*b.file->db, params);
-            lines = model.pagedRowCount.value_or(int(model.rows().size()));
-            if (spec.paged())
-                benchmark::DoNotOptimize(spec.page(*b.file->db, params, ReportPageRequest{}));
-        });
-        worker.join();
-    }
+    timeReportTabCold(state, b, spec, params);
     state.counters["rows"] = double(b.rows);
-    state.counters["listed"] = double(lines);
-    state.counters["onInterfaceThread"] = double(onInterface.load());
-    state.SetLabel(benchLoadAverage());
 }
 
 void registerAll()

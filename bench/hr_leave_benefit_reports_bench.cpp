@@ -8,8 +8,7 @@
 // each a month), salary advances (one each a month, posted at a rate, recovered by two payslips)
 // and loans (one each a year, repaid monthly), on a book of KESTROVAN_BENCH_SYNTHETIC journal
 // lines (default 1000000), written straight into a fresh business file.
-#include "bench_business.h"
-#include "book_bench_env.h"
+#include "report_tab_cold_bench.h"
 #include "features/reports/hr_benefit_reports_screen.h"
 #include "features/reports/hr_leave_reports_screen.h"
 
@@ -17,28 +16,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <thread>
-
 namespace {
 
 const QString kTenant = QStringLiteral("t1");
 constexpr qint64 kStaff = 500;
 constexpr qint64 kMonths = 120;
 
-struct Book {
-    std::unique_ptr<BenchBusiness> file;
-    QString path;
+struct Book : ColdReportBook {
     qint64 journalLines = 0;
-
-    void reopenCold()
-    {
-        file->db.reset();
-        file->connection.reset();
-        evictBenchFileFromSystemCache(path);
-        file->connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
-        file->db = std::make_unique<AppDatabase>(*file->connection);
-    }
 };
 
 void write(AppDatabase& db, qint64 journalLines)
@@ -147,27 +132,8 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, 
         params.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
         params.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
     }
-    std::atomic<int> onInterface{0};
-    const std::thread::id interfaceThread = std::this_thread::get_id();
-    int lines = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.reopenCold();
-        state.ResumeTiming();
-        std::thread worker([&] {
-            if (std::this_thread::get_id() == interfaceThread)
-                ++onInterface;
-            const ReportModel model = spec.compute(*b.file->db, params);
-            lines = model.pagedRowCount.value_or(int(model.rows().size()));
-            if (spec.paged())
-                benchmark::DoNotOptimize(spec.page(*b.file->db, params, ReportPageRequest{}));
-        });
-        worker.join();
-    }
+    timeReportTabCold(state, b, spec, params);
     state.counters["journalLines"] = double(b.journalLines);
-    state.counters["listed"] = double(lines);
-    state.counters["onInterfaceThread"] = double(onInterface.load());
-    state.SetLabel(benchLoadAverage());
 }
 
 void registerAll()

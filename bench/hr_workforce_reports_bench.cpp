@@ -7,16 +7,13 @@
 // accrued with its journal lines and the paid ones paid through the currency ledger, 10^6 journal
 // lines in all, KESTROVAN_BENCH_SYNTHETIC attendance rows (default 1000000), overtime, 2000
 // advances with recoveries and 1000 loans with repayments, written straight into a fresh file.
-#include "bench_business.h"
-#include "book_bench_env.h"
 #include "features/reports/hr_employee_reports_screen.h"
 #include "features/reports/hr_payroll_reports_screen.h"
+#include "report_tab_cold_bench.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
-
-#include <thread>
 
 namespace {
 
@@ -25,19 +22,8 @@ constexpr qint64 kStaff = 500;
 constexpr qint64 kMonths = 120;
 constexpr qint64 kJournalLines = 1000000;
 
-struct WorkforceBook {
-    std::unique_ptr<BenchBusiness> file;
-    QString path;
+struct WorkforceBook : ColdReportBook {
     qint64 attendance = 0;
-
-    void reopenCold()
-    {
-        file->db.reset();
-        file->connection.reset();
-        evictBenchFileFromSystemCache(path);
-        file->connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
-        file->db = std::make_unique<AppDatabase>(*file->connection);
-    }
 };
 
 void run(AppDatabase& db, const char* sql, const SqlArgs& args = {})
@@ -160,21 +146,7 @@ void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec)
     // The book's last year of payslips.
     params.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
     params.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
-    int listed = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.reopenCold();
-        state.ResumeTiming();
-        std::thread worker([&] {
-            const ReportModel model = spec.compute(*b.file->db, params);
-            listed = model.pagedRowCount.value_or(int(model.rows().size()));
-            if (spec.paged())
-                benchmark::DoNotOptimize(spec.page(*b.file->db, params, ReportPageRequest{}));
-        });
-        worker.join();
-    }
-    state.counters["listed"] = double(listed);
-    state.SetLabel(benchLoadAverage());
+    timeReportTabCold(state, b, spec, params);
 }
 
 void registerAll()

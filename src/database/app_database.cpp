@@ -149,6 +149,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureRowCounts(db, employeeAdvanceCounts(), rebuild);
     ensureRowCounts(db, payrollPeriodCounts(), rebuild);
     ensureRowCounts(db, payrollEmployeeCounts(), rebuild);
+    ensureRowCounts(db, assetMaintenanceCounts(), rebuild);
     ensureAccountListCounts(db, rebuild);
     ensureImeiSearchPieces(db, rebuild);
     ensureProductSearchPieces(db, rebuild);
@@ -604,6 +605,10 @@ void AppDatabase::createIndexes()
     // first, from this alone (measured over 10^6 records).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_maintenances_list ON asset_maintenances "
                                       "(tenant_id, maintenance_date) WHERE is_deleted = 0"));
+    // An asset's own records: the valuation adds each asset's capitalised cost up to its day, which
+    // read every record once per asset without it (10^5 assets beside 10^5 records).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_maintenances_asset ON asset_maintenances "
+                                      "(asset_id, maintenance_date) WHERE is_deleted = 0"));
     // The posted vouchers of one type in a date range, which the acquisition and disposal reports
     // read with their lines (measured over 10^6 lines).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_asset_vouchers_posted ON asset_vouchers "

@@ -169,6 +169,14 @@ const RowCounts& productionEntryCounts()
     return counts;
 }
 
+const RowCounts& assetMaintenanceCounts()
+{
+    static const RowCounts counts{QStringLiteral("asset_maintenance_counts"),
+                                  QStringLiteral("asset_maintenances"),
+                                  {QStringLiteral("tenant_id"), QStringLiteral("is_deleted")}};
+    return counts;
+}
+
 void ensureRowCounts(AppDatabase& db, const RowCounts& counts, bool rebuild)
 {
     QStringList typed;

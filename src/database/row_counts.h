@@ -45,6 +45,8 @@ const RowCounts& employeeAdvanceCounts();
 const RowCounts& payrollPeriodCounts();
 // The payslips per tenant, employee and status: the payroll list's total under a name search.
 const RowCounts& payrollEmployeeCounts();
+// The asset maintenance records per tenant and deletion: the maintenance list's total.
+const RowCounts& assetMaintenanceCounts();
 
 // Creates the counting table and its triggers where missing. When any of them was missing, or
 // when rebuild is set, the rows are counted again.

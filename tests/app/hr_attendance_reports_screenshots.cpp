@@ -8,13 +8,8 @@
 #include "database/interface_database.h"
 #include "features/reports/hr_attendance_reports_screen.h"
 #include "print/pdf_fonts.h"
-#include "support/signed_in_program.h"
-#include "ui/widgets/print_preview_dialog.h"
-#include "ui/widgets/report_buttons.h"
-#include "ui/widgets/report_screen_shell.h"
+#include "support/report_tab_shots.h"
 
-#include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 
@@ -58,14 +53,6 @@ void writeStaff(AccountManager& maker)
     std::printf("staff written\n");
 }
 
-PrintPreviewDialog* shownPreview()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<PrintPreviewDialog*>(top); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -79,67 +66,11 @@ int main(int argc, char** argv)
     auto opened = openSignedInProgram(language, failed, writeStaff);
     if (!opened)
         return screenshotsStopped("attendance reports", failed);
-    auto* reports = findVisible<QToolButton>(opened->window, QStringLiteral("nav:/reports"));
-    if (!reports)
-        return screenshotsStopped("attendance reports", "the sidebar's reports entry");
-    reports->click();
-    settle(1500);
-    saveScreenshot(opened->window, folder, language, QStringLiteral("attendance-reports"), QStringLiteral("0-report-centre"));
-    QWidget* summary = nullptr;
-    waitFor([&] {
-        for (QWidget* row : opened->window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
-            if (row->isVisible() && row->accessibleName() == kv::t(QStringLiteral("attendanceSummaryReport")))
-                summary = row;
-        return summary != nullptr;
-    });
-    if (!summary)
-        return screenshotsStopped("attendance reports", "the report centre's attendance summary");
-    QTest::mouseClick(summary, Qt::LeftButton);
-    settle(2000);
-    HrAttendanceReportsScreen* screen = nullptr;
-    waitFor([&] {
-        for (HrAttendanceReportsScreen* shown : opened->window->findChildren<HrAttendanceReportsScreen*>())
-            if (shown->isVisible())
-                screen = shown;
-        return screen != nullptr;
-    });
+    auto* screen = openFromReportCentre<HrAttendanceReportsScreen>(opened->window, folder, language, QStringLiteral("attendance-reports"),
+                                                                   QStringLiteral("attendanceSummaryReport"));
     if (!screen)
-        return screenshotsStopped("attendance reports", "the attendance reports screen");
-    for (int tab = 0; tab < screen->tabCount(); ++tab) {
-        screen->shell()->tabPill(tab)->click();
-        waitFor([&] { return screen->shownBody(tab) != QStringLiteral("progress"); });
-        settle(800);
-        const QString name = QString::number(tab + 1) + u'-' + screen->state().tab(tab).id;
-        saveScreenshot(opened->window, folder, language, QStringLiteral("attendance-reports"), name);
-        if (!screen->printButton(tab)->isEnabled()) {
-            std::printf("%s: nothing to print\n", qPrintable(name));
-            continue;
-        }
-        // The preview waits for its close: a timer looks at it from inside its own loop.
-        bool looked = false;
-        int ticks = 0;
-        QTimer watch;
-        watch.setInterval(200);
-        QObject::connect(&watch, &QTimer::timeout, [&, tab, name] {
-            PrintPreviewDialog* preview = shownPreview();
-            if (looked || !preview || (preview->pdfBytes().isEmpty() && ++ticks < 100))
-                return;
-            looked = true;
-            watch.stop();
-            settle(800);
-            saveScreenshot(preview, folder, language, QStringLiteral("attendance-reports"), name + QStringLiteral("-preview"));
-            if (tab == 1) {
-                const QString pdf = QDir(folder).filePath(language + QStringLiteral("-daily-attendance.pdf"));
-                std::printf("%s %s\n", preview->saveTo(pdf) ? "saved" : "could not save", qPrintable(pdf));
-            }
-            preview->reject();
-        });
-        watch.start();
-        screen->printButton(tab)->click();
-        if (!waitFor([&] { return looked; }))
-            std::printf("%s: no preview\n", qPrintable(name));
-        std::fflush(stdout);
-        settle(500);
-    }
+        return screenshotsStopped("attendance reports", "the attendance reports screen from the report centre");
+    pictureEachReportTab(opened->window, screen, folder, language, QStringLiteral("attendance-reports"), 1,
+                         QStringLiteral("daily-attendance.pdf"));
     return 0;
 }

@@ -9,13 +9,8 @@
 #include "features/reports/hr_benefit_reports_screen.h"
 #include "features/reports/hr_leave_reports_screen.h"
 #include "print/pdf_fonts.h"
-#include "support/signed_in_program.h"
-#include "ui/widgets/print_preview_dialog.h"
-#include "ui/widgets/report_buttons.h"
-#include "ui/widgets/report_screen_shell.h"
+#include "support/report_tab_shots.h"
 
-#include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 
@@ -68,76 +63,13 @@ void writeStaff(AccountManager& maker)
     std::printf("staff written\n");
 }
 
-PrintPreviewDialog* shownPreview()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<PrintPreviewDialog*>(top); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
-// From the sidebar's reports entry and the report centre's row of the entry key, each tab of the
-// screen that opens, and its print preview.
+// From the sidebar to the report centre's entry, then every tab of the screen it opens and its print.
 bool walk(SignedInProgram& opened, const QString& folder, const QString& language, const char* entryKey, const QString& shot)
 {
-    auto* reports = findVisible<QToolButton>(opened.window, QStringLiteral("nav:/reports"));
-    if (!reports)
-        return false;
-    reports->click();
-    settle(1500);
-    saveScreenshot(opened.window, folder, language, shot, QStringLiteral("0-report-centre"));
-    QWidget* entry = nullptr;
-    waitFor([&] {
-        for (QWidget* row : opened.window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
-            if (row->isVisible() && row->accessibleName() == kv::t(QString::fromLatin1(entryKey)))
-                entry = row;
-        return entry != nullptr;
-    });
-    if (!entry)
-        return false;
-    QTest::mouseClick(entry, Qt::LeftButton);
-    settle(2000);
-    ReportTabsScreen* screen = nullptr;
-    waitFor([&] {
-        for (ReportTabsScreen* shown : opened.window->findChildren<ReportTabsScreen*>())
-            if (shown->isVisible() && (qobject_cast<HrLeaveReportsScreen*>(shown) || qobject_cast<HrBenefitReportsScreen*>(shown)))
-                screen = shown;
-        return screen != nullptr;
-    });
+    auto* screen = openFromReportCentre<ReportTabsScreen>(opened.window, folder, language, shot, QString::fromLatin1(entryKey));
     if (!screen)
         return false;
-    for (int tab = 0; tab < screen->tabCount(); ++tab) {
-        screen->shell()->tabPill(tab)->click();
-        waitFor([&] { return screen->shownBody(tab) != QStringLiteral("progress"); });
-        settle(800);
-        const QString name = QString::number(tab + 1) + u'-' + screen->state().tab(tab).id;
-        saveScreenshot(opened.window, folder, language, shot, name);
-        if (!screen->printButton(tab)->isEnabled()) {
-            std::printf("%s: nothing to print\n", qPrintable(name));
-            continue;
-        }
-        // The preview waits for its close: a timer looks at it from inside its own loop.
-        bool looked = false;
-        int ticks = 0;
-        QTimer watch;
-        watch.setInterval(200);
-        QObject::connect(&watch, &QTimer::timeout, [&, name] {
-            PrintPreviewDialog* preview = shownPreview();
-            if (looked || !preview || (preview->pdfBytes().isEmpty() && ++ticks < 100))
-                return;
-            looked = true;
-            watch.stop();
-            settle(800);
-            saveScreenshot(preview, folder, language, shot, name + QStringLiteral("-preview"));
-            preview->reject();
-        });
-        watch.start();
-        screen->printButton(tab)->click();
-        if (!waitFor([&] { return looked; }))
-            std::printf("%s: no preview\n", qPrintable(name));
-        std::fflush(stdout);
-        settle(500);
-    }
+    pictureEachReportTab(opened.window, screen, folder, language, shot, -1, QString());
     return true;
 }
 

@@ -9,13 +9,8 @@
 #include "features/reports/hr_employee_reports_screen.h"
 #include "features/reports/hr_payroll_reports_screen.h"
 #include "print/pdf_fonts.h"
-#include "support/signed_in_program.h"
-#include "ui/widgets/print_preview_dialog.h"
-#include "ui/widgets/report_buttons.h"
-#include "ui/widgets/report_screen_shell.h"
+#include "support/report_tab_shots.h"
 
-#include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 
@@ -72,75 +67,14 @@ void writeStaff(AccountManager& maker)
     std::printf("staff written\n");
 }
 
-PrintPreviewDialog* shownPreview()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<PrintPreviewDialog*>(top); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
 // From the sidebar to the report centre's entry, then every tab of the screen it opens and its print.
 template <typename Screen>
 bool walk(QWidget* window, const QString& folder, const QString& language, const char* entryKey, const QString& set)
 {
-    auto* reports = findVisible<QToolButton>(window, QStringLiteral("nav:/reports"));
-    if (!reports)
-        return false;
-    reports->click();
-    settle(1500);
-    saveScreenshot(window, folder, language, set, QStringLiteral("0-report-centre"));
-    QWidget* entry = nullptr;
-    waitFor([&] {
-        for (QWidget* row : window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
-            if (row->isVisible() && row->accessibleName() == kv::t(QString::fromLatin1(entryKey)))
-                entry = row;
-        return entry != nullptr;
-    });
-    if (!entry)
-        return false;
-    QTest::mouseClick(entry, Qt::LeftButton);
-    settle(2000);
-    Screen* screen = nullptr;
-    waitFor([&] {
-        for (Screen* shown : window->findChildren<Screen*>())
-            if (shown->isVisible())
-                screen = shown;
-        return screen != nullptr;
-    });
+    Screen* screen = openFromReportCentre<Screen>(window, folder, language, set, QString::fromLatin1(entryKey));
     if (!screen)
         return false;
-    for (int tab = 0; tab < screen->tabCount(); ++tab) {
-        screen->shell()->tabPill(tab)->click();
-        waitFor([&] { return screen->shownBody(tab) != QStringLiteral("progress"); });
-        settle(800);
-        const QString name = QString::number(tab + 1) + u'-' + screen->state().tab(tab).id;
-        saveScreenshot(window, folder, language, set, name);
-        if (!screen->printButton(tab)->isEnabled()) {
-            std::printf("%s: nothing to print\n", qPrintable(name));
-            continue;
-        }
-        bool looked = false;
-        int ticks = 0;
-        QTimer watch;
-        watch.setInterval(200);
-        QObject::connect(&watch, &QTimer::timeout, [&, name] {
-            PrintPreviewDialog* preview = shownPreview();
-            if (looked || !preview || (preview->pdfBytes().isEmpty() && ++ticks < 100))
-                return;
-            looked = true;
-            watch.stop();
-            settle(800);
-            saveScreenshot(preview, folder, language, set, name + QStringLiteral("-preview"));
-            preview->reject();
-        });
-        watch.start();
-        screen->printButton(tab)->click();
-        if (!waitFor([&] { return looked; }))
-            std::printf("%s: no preview\n", qPrintable(name));
-        std::fflush(stdout);
-        settle(500);
-    }
+    pictureEachReportTab(window, screen, folder, language, set, -1, QString());
     return true;
 }
 

@@ -10,13 +10,8 @@
 #include "features/reports/production_reports_screen.h"
 #include "print/pdf_fonts.h"
 #include "support/bakery_stock.h"
-#include "support/signed_in_program.h"
-#include "ui/widgets/print_preview_dialog.h"
-#include "ui/widgets/report_buttons.h"
-#include "ui/widgets/report_screen_shell.h"
+#include "support/report_tab_shots.h"
 
-#include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 
@@ -50,14 +45,6 @@ void postRun(AccountManager& maker)
     std::printf("posted %s\n", qPrintable(posted.productionNumber));
 }
 
-PrintPreviewDialog* shownPreview()
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* dialog = qobject_cast<PrintPreviewDialog*>(top); dialog && dialog->isVisible())
-            return dialog;
-    return nullptr;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,69 +58,11 @@ int main(int argc, char** argv)
     auto opened = openSignedInProgram(language, failed, postRun);
     if (!opened)
         return screenshotsStopped("production reports", failed);
-    auto* reports = findVisible<QToolButton>(opened->window, QStringLiteral("nav:/reports"));
-    if (!reports)
-        return screenshotsStopped("production reports", "the sidebar's reports entry");
-    reports->click();
-    settle(1500);
-    saveScreenshot(opened->window, folder, language, QStringLiteral("production-reports"), QStringLiteral("0-report-centre"));
-    QWidget* summary = nullptr;
-    waitFor([&] {
-        for (QWidget* row : opened->window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
-            if (row->isVisible() && row->accessibleName() == kv::t(QStringLiteral("productionSummaryReport")))
-                summary = row;
-        return summary != nullptr;
-    });
-    if (!summary)
-        return screenshotsStopped("production reports", "the report centre's production summary");
-    QTest::mouseClick(summary, Qt::LeftButton);
-    settle(2000);
-    ProductionReportsScreen* screen = nullptr;
-    waitFor([&] {
-        for (ProductionReportsScreen* shown : opened->window->findChildren<ProductionReportsScreen*>())
-            if (shown->isVisible())
-                screen = shown;
-        return screen != nullptr;
-    });
+    auto* screen = openFromReportCentre<ProductionReportsScreen>(opened->window, folder, language, QStringLiteral("production-reports"),
+                                                                   QStringLiteral("productionSummaryReport"));
     if (!screen)
-        return screenshotsStopped("production reports", "the production reports screen");
-    for (int tab = 0; tab < screen->tabCount(); ++tab) {
-        screen->shell()->tabPill(tab)->click();
-        waitFor([&] { return screen->shownBody(tab) != QStringLiteral("progress"); });
-        settle(800);
-        const QString name = QString::number(tab + 1) + u'-' + screen->state().tab(tab).id;
-        saveScreenshot(opened->window, folder, language, QStringLiteral("production-reports"), name);
-        if (!screen->printButton(tab)->isEnabled()) {
-            std::printf("%s: nothing to print\n", qPrintable(name));
-            continue;
-        }
-        // The preview opens once every page is read and waits for its close: a timer looks at it
-        // from inside its own loop and closes it.
-        bool looked = false;
-        int ticks = 0;
-        QTimer watch;
-        watch.setInterval(200);
-        QObject::connect(&watch, &QTimer::timeout, [&, tab, name] {
-            PrintPreviewDialog* preview = shownPreview();
-            // A document still not made after 20 s is pictured as it stands.
-            if (looked || !preview || (preview->pdfBytes().isEmpty() && ++ticks < 100))
-                return;
-            looked = true;
-            watch.stop();
-            settle(800);
-            saveScreenshot(preview, folder, language, QStringLiteral("production-reports"), name + QStringLiteral("-preview"));
-            if (tab == 0) {
-                const QString pdf = QDir(folder).filePath(language + QStringLiteral("-production-summary.pdf"));
-                std::printf("%s %s\n", preview->saveTo(pdf) ? "saved" : "could not save", qPrintable(pdf));
-            }
-            preview->reject();
-        });
-        watch.start();
-        screen->printButton(tab)->click();
-        if (!waitFor([&] { return looked; }))
-            std::printf("%s: no preview\n", qPrintable(name));
-        std::fflush(stdout);
-        settle(500);
-    }
+        return screenshotsStopped("production reports", "the production reports screen from the report centre");
+    pictureEachReportTab(opened->window, screen, folder, language, QStringLiteral("production-reports"), 0,
+                         QStringLiteral("production-summary.pdf"));
     return 0;
 }

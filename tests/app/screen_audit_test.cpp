@@ -29,6 +29,7 @@
 #include "features/reports/hr_benefit_reports_screen.h"
 #include "features/reports/hr_employee_reports_screen.h"
 #include "features/reports/hr_leave_reports_screen.h"
+#include "features/reports/fixed_asset_reports_screen.h"
 #include "features/reports/hr_payroll_reports_screen.h"
 #include "features/reports/production_reports_screen.h"
 #include "features/settings/settings_state.h"
@@ -1156,6 +1157,39 @@ TEST_P(ScreenAuditTest, EachLeaveAndBenefitReportTabFitsTheLaptopAndSpeaksTheLan
 {
     ASSERT_NO_FATAL_FAILURE(auditReportTabs<HrLeaveReportsScreen>(QStringLiteral("/reports/hr/leave"), 3));
     ASSERT_NO_FATAL_FAILURE(auditReportTabs<HrBenefitReportsScreen>(QStringLiteral("/reports/hr/benefits"), 3));
+    expectNoProblems();
+}
+
+// As a user goes: the sidebar's report centre, its asset valuation entry, which opens the asset
+// reports on their first tab; then each of the six tabs on the business's assets and vouchers.
+TEST_P(ScreenAuditTest, EachFixedAssetReportTabOpensFromTheReportCentreFitsAndSpeaksTheLanguage)
+{
+    QAbstractButton* reports = nullptr;
+    for (QAbstractButton* entry : m_window->findChildren<QAbstractButton*>(QStringLiteral("nav:/reports")))
+        if (entry->isVisible())
+            reports = entry;
+    ASSERT_NE(reports, nullptr) << "the sidebar's reports entry";
+    reports->click();
+    settle(400);
+    QWidget* valuation = nullptr;
+    processEventsUntil([&] {
+        for (QWidget* row : m_window->findChildren<QWidget*>(QStringLiteral("reportsHubRow")))
+            if (row->isVisible() && row->accessibleName() == kv::t(QStringLiteral("assetValuationReport")))
+                valuation = row;
+        return valuation != nullptr;
+    });
+    ASSERT_NE(valuation, nullptr) << "the report centre's asset valuation";
+    QTest::mouseClick(valuation, Qt::LeftButton);
+    FixedAssetReportsScreen* screen = nullptr;
+    processEventsUntil([&] {
+        for (FixedAssetReportsScreen* shown : m_window->findChildren<FixedAssetReportsScreen*>())
+            if (shown->isVisible())
+                screen = shown;
+        return screen != nullptr;
+    });
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->currentTab(), 0) << "every entry opens the first tab";
+    ASSERT_NO_FATAL_FAILURE(auditReportTabs<FixedAssetReportsScreen>(QStringLiteral("/reports/fixed-assets"), 6));
     expectNoProblems();
 }
 

@@ -38,10 +38,10 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by
     // product and by customer totals, the summary's slices and their day sums, the sales by currency totals, the sales line
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
-    // manual production runs', leave requests', overtime entries', advances' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the serial-number,
+    // manual production runs', leave requests', overtime entries', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 81);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 82);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -81,6 +81,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("employee_advance_counts"),
                            QStringLiteral("payroll_period_counts"),
                            QStringLiteral("payroll_employee_counts"),
+                           QStringLiteral("asset_maintenance_counts"),
                            QStringLiteral("account_list_counts"),
                            QStringLiteral("imei_search_pieces"),
                            QStringLiteral("imei_search_runs"),
@@ -153,6 +154,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
               (QStringList{QStringLiteral("idx_account_attachments_list"), QStringLiteral("idx_accounts_list_name"),
                            QStringLiteral("idx_accounts_list_name_desc"),
                            QStringLiteral("idx_accounts_list_type"),
+                           QStringLiteral("idx_asset_maintenances_asset"),
                            QStringLiteral("idx_asset_maintenances_list"),
                            QStringLiteral("idx_asset_voucher_lines_asset"),
                            QStringLiteral("idx_asset_voucher_lines_voucher"),

@@ -127,4 +127,52 @@ TEST_F(RowCountsTest, AdvanceCountsKeepAdvancesWithoutADepartment)
     expectAgree("counted again at the next open");
 }
 
+// The maintenance list's total is the kept count of live records: each write below moves it as a
+// plain count of the records does, a write to any other column leaves it, and a count lost with a
+// trigger comes back at the next open.
+TEST_F(RowCountsTest, MaintenanceCountsFollowLiveRecordsPerTenant)
+{
+    const auto record = [&](const char* id, const char* tenant) {
+        db().assetMaintenances().insert(
+            AssetMaintenancesCompanion::insert(QString::fromLatin1(id), QString::fromLatin1(tenant), QStringLiteral("fa1")));
+    };
+    const auto counted = [&](const char* tenant) {
+        return db()
+            .customSelect(QStringLiteral("SELECT count(*) FROM asset_maintenances WHERE tenant_id = ? AND is_deleted = 0"),
+                          {QString::fromLatin1(tenant)})
+            .scalar()
+            .toInt();
+    };
+    const auto kept = [&](const char* tenant) {
+        return countedRows(db(), assetMaintenanceCounts(), {QString::fromLatin1(tenant), QStringLiteral("0")}, {});
+    };
+    record("m1", "t1");
+    record("m2", "t1");
+    record("m3", "t2");
+    const struct {
+        const char* step;
+        const char* sql;
+        qint64 t1;
+        qint64 t2;
+    } steps[] = {
+        {"inserts", "SELECT 1", 2, 1},
+        {"a soft delete", "UPDATE asset_maintenances SET is_deleted = 1 WHERE id = 'm1'", 1, 1},
+        {"another column", "UPDATE asset_maintenances SET cost = 5 WHERE id = 'm2'", 1, 1},
+        {"restored", "UPDATE asset_maintenances SET is_deleted = 0 WHERE id = 'm1'", 2, 1},
+        {"moved to another tenant", "UPDATE asset_maintenances SET tenant_id = 't2' WHERE id = 'm2'", 1, 2},
+        {"removed", "DELETE FROM asset_maintenances WHERE id = 'm3'", 1, 1},
+    };
+    for (const auto& step : steps) {
+        db().customStatement(QString::fromLatin1(step.sql));
+        EXPECT_EQ(kept("t1"), step.t1) << step.step;
+        EXPECT_EQ(kept("t2"), step.t2) << step.step;
+        EXPECT_EQ(kept("t1"), counted("t1")) << step.step;
+        EXPECT_EQ(kept("t2"), counted("t2")) << step.step;
+    }
+    db().executor().execute(QStringLiteral("DROP TRIGGER asset_maintenance_counts_insert"));
+    record("m4", "t1");
+    reopen();
+    EXPECT_EQ(kept("t1"), 2) << "counted again at the next open";
+}
+
 } // namespace row_counts_test

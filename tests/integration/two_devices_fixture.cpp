@@ -180,6 +180,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("employee_advance_counts"),
         QStringLiteral("payroll_period_counts"),
         QStringLiteral("payroll_employee_counts"),
+        QStringLiteral("asset_maintenance_counts"),
         QStringLiteral("service_invoice_status_counts"),
         QStringLiteral("production_formula_status_counts"),
         QStringLiteral("production_entry_counts"),

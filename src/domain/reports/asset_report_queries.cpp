@@ -64,7 +64,62 @@ double inVoucherCurrency(double amount, double rate)
 // The tenant's base currency code: the first flagged as base, else the first.
 const QString kBaseCode = QStringLiteral("(SELECT code FROM currencies WHERE tenant_id = ? ORDER BY is_base DESC, rowid LIMIT 1)");
 
+// The clauses joined after an existing WHERE: "" without any, else " AND " and the clauses.
+QString andClauses(const ReportSqlFilter& filter)
+{
+    return filter.clauses().isEmpty() ? QString() : QStringLiteral(" AND ") + filter.clauses().join(QStringLiteral(" AND "));
+}
+
+// The ORDER BY of the query's sort key among a report's sortable columns, ties in fallback.
+QString orderOf(const QHash<QString, QString>& sortable, const AssetReportQuery& query, const QString& fallback)
+{
+    const QString column = query.sortKey ? sortable.value(*query.sortKey) : QString();
+    if (column.isEmpty())
+        return fallback;
+    return column + (query.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + fallback;
+}
+
+// The name columns as the rows show them.
+const QString kCategoryShown = QStringLiteral("COALESCE(c.name_en, '—')");
+const QString kAssetCodeShown = QStringLiteral("COALESCE(f.code, '—')");
+
 // ---- the live assets: register, valuation, depreciation ------------------------------------------
+
+// The selections the asset tabs read, over f, c and w.
+ReportSqlFilter assetSelections(const AssetReportQuery& query)
+{
+    const AssetReportFilter& f = query.filter;
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("f.code"), f.assetCode);
+    filter.eq(kCategoryShown, f.category);
+    filter.eq(QStringLiteral("COALESCE(w.name_en, '—')"), f.location);
+    filter.eq(QStringLiteral("f.status"), f.assetStatus);
+    filter.eq(QStringLiteral("f.depreciation_method"), f.method);
+    if (f.currency)
+        filter.add(QStringLiteral("COALESCE(%1, '') = ?").arg(kBaseCode), {query.tenantId, *f.currency});
+    return filter;
+}
+
+// The register's columns by label key, as the statement orders them.
+const QHash<QString, QString> kAssetSortable{
+    {QStringLiteral("assetCode"), QStringLiteral("f.code")},
+    {QStringLiteral("assetName"), QStringLiteral("f.name")},
+    {QStringLiteral("category"), QStringLiteral("category_name")},
+    {QStringLiteral("acquisitionDate"), QStringLiteral("f.acquisition_date")},
+    {QStringLiteral("acquisitionCost"), QStringLiteral("f.original_cost")},
+    {QStringLiteral("accumulatedDepreciationShort"), QStringLiteral("f.accumulated_depreciation")},
+    {QStringLiteral("netBookValue"), QStringLiteral("(f.original_cost - f.accumulated_depreciation)")},
+    {QStringLiteral("location"), QStringLiteral("location_name")},
+    {QStringLiteral("status"), QStringLiteral("f.status")},
+    // The depreciation report's own.
+    {QStringLiteral("depreciationMethod"), QStringLiteral("f.depreciation_method")},
+    {QStringLiteral("depreciationPeriod"), QStringLiteral("period_from")},
+    {QStringLiteral("currentPeriodDepreciation"), QStringLiteral("current_period")},
+    // The valuation's own.
+    {QStringLiteral("additions"), QStringLiteral("additions")},
+    {QStringLiteral("disposal"), QStringLiteral("disposal")},
+    {QStringLiteral("currentDepreciation"), QStringLiteral("depreciation")},
+};
 
 struct AssetStatement {
     QString sql;
@@ -80,9 +135,10 @@ AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, co
     statement.sql = QStringLiteral("SELECT %1, c.name_en AS category_name, w.name_en AS location_name%2 FROM fixed_assets f "
                                    "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
                                    "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id "
-                                   "WHERE f.tenant_id = ? AND f.is_deleted = 0%3 ORDER BY f.code, f.rowid")
-                        .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra, where);
-    statement.args = concat(concat(extraArgs, {query.tenantId}), whereArgs);
+                                   "WHERE f.tenant_id = ? AND f.is_deleted = 0%3 ORDER BY %4")
+                        .arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra, where + andClauses(assetSelections(query)),
+                             orderOf(kAssetSortable, query, QStringLiteral("f.code, f.rowid")));
+    statement.args = concat(concat(concat(extraArgs, {query.tenantId}), whereArgs), assetSelections(query).variables());
     statement.sql += pageClause(query, statement.args);
     return statement;
 }
@@ -127,19 +183,69 @@ struct LineStatement {
     SqlArgs args;
 };
 
-LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, bool counting)
+const QString kLineJoins =
+    QStringLiteral("LEFT JOIN fixed_assets f ON f.id = l.asset_id AND f.tenant_id = v.tenant_id "
+                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = v.tenant_id "
+                   "LEFT JOIN currencies cur ON cur.id = v.currency_id AND cur.tenant_id = v.tenant_id "
+                   "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
+                   "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ");
+
+// The acquisition report's columns by label key, as the statement orders them.
+const QHash<QString, QString> kLineSortable{
+    {QStringLiteral("acquisitionNo"), QStringLiteral("v.voucher_no")},
+    {QStringLiteral("date"), QStringLiteral("v.voucher_date")},
+    {QStringLiteral("assetCode"), kAssetCodeShown},
+    {QStringLiteral("assetName"), QStringLiteral("COALESCE(f.name, '—')")},
+    {QStringLiteral("category"), kCategoryShown},
+    {QStringLiteral("supplier"), QStringLiteral("COALESCE(a.name, '—')")},
+    {QStringLiteral("acquisitionCost"), QStringLiteral("l.amount")},
+    {QStringLiteral("totalCost"), QStringLiteral("v.total_amount")},
+    {QStringLiteral("paymentAccount"), QStringLiteral("COALESCE(coa.name_en, '—')")},
+    {QStringLiteral("currency"), QStringLiteral("currency_code")},
+};
+
+// What the voucher-line statement reads: the rows, their count, or the acquisition report's sums
+// (the count, the number of currencies, the one currency, the costs in the voucher's currency).
+enum class LineRead { Rows, Count, Sums };
+
+LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& query, LineRead read)
 {
+    const AssetReportFilter& selected = query.filter;
     ReportSqlFilter filter;
     filter.add(QStringLiteral("v.tenant_id = ?"), {query.tenantId});
     filter.add(QStringLiteral("v.voucher_type = ?"), {voucherType});
     filter.add(QStringLiteral("v.status = ?"), {QString(AssetDocumentStatus::posted)});
     filter.add(QStringLiteral("v.is_deleted = 0"));
     addRange(filter, QStringLiteral("v.voucher_date"), query);
+    filter.eq(kAssetCodeShown, selected.assetCode);
+    filter.eq(kCategoryShown, selected.category);
+    filter.eq(QStringLiteral("COALESCE(a.name, '—')"), selected.supplier);
+    filter.eq(QStringLiteral("COALESCE(coa.name_en, '—')"), selected.paymentAccount);
+    if (selected.currency)
+        filter.add(QStringLiteral("COALESCE(cur.code, %1, '') = ?").arg(kBaseCode), {query.tenantId, *selected.currency});
+    filter.eq(QStringLiteral("COALESCE(l.disposal_type, 'sale')"), selected.disposalMethod);
+    // A rate above 0 divides both sides alike: the sign is the stored amounts'.
+    if (selected.gainLoss == QLatin1String("gain"))
+        filter.add(QStringLiteral("l.amount - l.book_value >= 0"));
+    else if (selected.gainLoss == QLatin1String("loss"))
+        filter.add(QStringLiteral("l.amount - l.book_value < 0"));
     const QString from = QStringLiteral("FROM asset_vouchers v JOIN asset_voucher_lines l ON l.voucher_id = v.id ");
+    // The joins only when a selection reads them: the plain count walks the vouchers' index alone.
+    const bool joins = selected.assetCode || selected.category || selected.supplier || selected.paymentAccount || selected.currency;
     LineStatement statement;
-    if (counting) {
-        statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + filter.where();
+    if (read == LineRead::Count) {
+        statement.sql = QStringLiteral("SELECT COUNT(*) ") + from + (joins ? kLineJoins : QString()) + filter.where();
         statement.args = filter.variables();
+        return statement;
+    }
+    if (read == LineRead::Sums) {
+        // Each cost as its row shows it: back in the voucher's currency and to the cent.
+        const QString currency = QStringLiteral("COALESCE(cur.code, %1, '')").arg(kBaseCode);
+        statement.sql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT %1), MIN(%1), COALESCE(SUM(CASE WHEN v.exchange_rate > 0 "
+                                       "THEN ROUND(l.amount / v.exchange_rate, 2) ELSE ROUND(l.amount, 2) END), 0) ")
+                            .arg(currency) +
+                        from + kLineJoins + filter.where();
+        statement.args = concat({query.tenantId, query.tenantId}, filter.variables());
         return statement;
     }
     statement.sql = QStringLiteral("SELECT %1, %2, %3, c.name_en AS category_name, cur.code AS currency_code, %4 AS base_code, "
@@ -147,13 +253,8 @@ LineStatement lineStatement(const QString& voucherType, const AssetReportQuery& 
                         .arg(columnsOf(AssetVoucherLinesTable::schema(), QStringLiteral("l")),
                              columnsOf(AssetVouchersTable::schema(), QStringLiteral("v")),
                              columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), kBaseCode) +
-                    from +
-                    QStringLiteral("LEFT JOIN fixed_assets f ON f.id = l.asset_id AND f.tenant_id = v.tenant_id "
-                                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = v.tenant_id "
-                                   "LEFT JOIN currencies cur ON cur.id = v.currency_id AND cur.tenant_id = v.tenant_id "
-                                   "LEFT JOIN coa_accounts coa ON coa.id = v.counter_account_id AND coa.tenant_id = v.tenant_id "
-                                   "LEFT JOIN accounts a ON a.id = v.vendor_account_id AND a.tenant_id = v.tenant_id ") +
-                    filter.where() + QStringLiteral(" ORDER BY v.voucher_date, v.rowid, l.rowid");
+                    from + kLineJoins + filter.where() + QStringLiteral(" ORDER BY ") +
+                    orderOf(kLineSortable, query, QStringLiteral("v.voucher_date, v.rowid, l.rowid"));
     statement.args = concat({query.tenantId}, filter.variables());
     statement.sql += pageClause(query, statement.args);
     return statement;
@@ -169,7 +270,7 @@ struct ReadLine {
 
 std::vector<ReadLine> readLines(AppDatabase& db, const QString& voucherType, const AssetReportQuery& query)
 {
-    const LineStatement statement = lineStatement(voucherType, query, false);
+    const LineStatement statement = lineStatement(voucherType, query, LineRead::Rows);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto lines = db.assetVoucherLines().mapRows(result, QStringLiteral("l"));
     const auto vouchers = db.assetVouchers().mapRows(result, QStringLiteral("v"));
@@ -202,13 +303,45 @@ std::vector<ReadLine> readLines(AppDatabase& db, const QString& voucherType, con
 
 // ---- maintenance -----------------------------------------------------------------------------
 
+// The provider as the rows show it: the vendor's account, else the typed vendor, else who did it.
+const QString kProviderShown =
+    QStringLiteral("COALESCE(NULLIF(a.name, ''), NULLIF(TRIM(m.vendor_name), ''), NULLIF(TRIM(m.performed_by), ''), '—')");
+
+const QString kMaintenanceJoins =
+    QStringLiteral("LEFT JOIN fixed_assets f ON f.id = m.asset_id AND f.tenant_id = m.tenant_id AND f.is_deleted = 0 "
+                   "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = m.tenant_id "
+                   "LEFT JOIN accounts a ON a.id = m.vendor_account_id AND a.tenant_id = m.tenant_id ");
+
+const QHash<QString, QString> kMaintenanceSortable{
+    {QStringLiteral("maintenanceNo"), QStringLiteral("m.maintenance_no")},
+    {QStringLiteral("date"), QStringLiteral("m.maintenance_date")},
+    {QStringLiteral("assetCode"), QStringLiteral("asset_code")},
+    {QStringLiteral("assetName"), QStringLiteral("asset_name")},
+    {QStringLiteral("maintenanceType"), QStringLiteral("m.maintenance_type")},
+    {QStringLiteral("description"), QStringLiteral("m.description")},
+    {QStringLiteral("cost"), QStringLiteral("m.cost")},
+    {QStringLiteral("serviceProvider"), kProviderShown},
+    {QStringLiteral("status"), QStringLiteral("m.status")},
+};
+
 ReportSqlFilter maintenanceFilter(const AssetReportQuery& query)
 {
+    const AssetReportFilter& selected = query.filter;
     ReportSqlFilter filter;
     filter.add(QStringLiteral("m.tenant_id = ?"), {query.tenantId});
     filter.add(QStringLiteral("m.is_deleted = 0"));
     addRange(filter, QStringLiteral("m.maintenance_date"), query);
+    filter.eq(kAssetCodeShown, selected.assetCode);
+    filter.eq(kCategoryShown, selected.category);
+    filter.eq(QStringLiteral("m.maintenance_type"), selected.maintenanceType);
+    filter.eq(kProviderShown, selected.provider);
+    filter.eq(QStringLiteral("m.status"), selected.postingStatus);
     return filter;
+}
+
+bool maintenanceJoins(const AssetReportQuery& query)
+{
+    return query.filter.assetCode || query.filter.category || query.filter.provider;
 }
 
 QString trimmedOrNone(const std::optional<QString>& text)
@@ -251,7 +384,10 @@ double assetAnnualRatePercent(const FixedAsset& asset)
 
 std::vector<AssetRegisterReportRow> loadAssetRegister(AppDatabase& db, const AssetReportQuery& query)
 {
-    const AssetStatement statement = assetStatement({}, {}, {}, {}, query);
+    ReportSqlFilter acquired;
+    if (query.acquiredInRange)
+        addRange(acquired, QStringLiteral("f.acquisition_date"), query);
+    const AssetStatement statement = assetStatement({}, {}, andClauses(acquired), acquired.variables(), query);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
     std::vector<AssetRegisterReportRow> rows;
@@ -266,7 +402,11 @@ std::vector<AssetRegisterReportRow> loadAssetRegister(AppDatabase& db, const Ass
     return rows;
 }
 
-std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
+namespace {
+
+// The valuation's statement: the live assets acquired by the end of the as-of day with the
+// figures of that day, in the query's order and page.
+AssetStatement valuationStatement(const AssetReportQuery& query)
 {
     const std::optional<qint64> end = asOfEnd(query);
     const SqlValue endBound = endValue(end);
@@ -274,18 +414,34 @@ std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const A
     // Additions and disposals up to the day; depreciation booked for periods up to it (a line
     // without a period counts at its voucher's date) and after it, so the stored accumulated
     // figure can be taken back to the day; capitalised cost posted after the day likewise.
+    const QString disposals = kPostedLinesOf.arg(AssetVoucherType::disposal);
+    const QString capitalised = QStringLiteral("FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
+                                               "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted'");
+    // Without a day nothing lies after it: the later figures are 0 and a disposed asset is gone,
+    // so only half the look-ups of each asset are made.
     const QString extra =
-        QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
-                       "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' AND m.maintenance_date <= ?) AS additions"
-                       ", (SELECT COALESCE(SUM(m.cost), 0) FROM asset_maintenances m WHERE m.asset_id = f.id AND m.tenant_id = f.tenant_id "
-                       "AND m.is_deleted = 0 AND m.capitalize = 1 AND m.status = 'posted' AND m.maintenance_date > ?) AS later_additions"
-                       ", (SELECT COALESCE(SUM(l.book_value), 0) %1 AND v.voucher_date <= ?) AS disposal"
-                       ", (SELECT MIN(v.voucher_date) %1) AS disposed_at"
-                       ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND v.voucher_date <= ?) AS depreciation"
-                       ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND COALESCE(l.period_to, v.voucher_date) > ?) AS later_depreciation")
-            .arg(kPostedLinesOf.arg(AssetVoucherType::disposal), postedDep);
-    const AssetStatement statement = assetStatement(extra, {endBound, endBound, endBound, endBound, endBound},
-                                                    QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query);
+        end ? QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) %3 AND m.maintenance_date <= ?) AS additions"
+                             ", (SELECT COALESCE(SUM(m.cost), 0) %3 AND m.maintenance_date > ?) AS later_additions"
+                             ", (SELECT COALESCE(SUM(l.book_value), 0) %1 AND v.voucher_date <= ?) AS disposal"
+                             ", (SELECT MIN(v.voucher_date) %1) AS disposed_at"
+                             ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND v.voucher_date <= ?) AS depreciation"
+                             ", (SELECT COALESCE(SUM(l.amount), 0) %2 AND COALESCE(l.period_to, v.voucher_date) > ?) AS later_depreciation")
+                  .arg(disposals, postedDep, capitalised)
+            : QStringLiteral(", (SELECT COALESCE(SUM(m.cost), 0) %3) AS additions, 0 AS later_additions"
+                             ", (SELECT COALESCE(SUM(l.book_value), 0) %1) AS disposal, NULL AS disposed_at"
+                             ", (SELECT COALESCE(SUM(l.amount), 0) %2) AS depreciation, 0 AS later_depreciation")
+                  .arg(disposals, postedDep, capitalised);
+    const SqlArgs extraArgs = end ? SqlArgs{endBound, endBound, endBound, endBound, endBound} : SqlArgs{};
+    return end ? assetStatement(extra, extraArgs, QStringLiteral(" AND f.acquisition_date <= ?"), {endBound}, query)
+               : assetStatement(extra, extraArgs, {}, {}, query);
+}
+
+} // namespace
+
+std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query)
+{
+    const std::optional<qint64> end = asOfEnd(query);
+    const AssetStatement statement = valuationStatement(query);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
     const SqlResult base = db.customSelect(QStringLiteral("SELECT ") + kBaseCode, {query.tenantId});
@@ -316,17 +472,28 @@ std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const A
     return rows;
 }
 
-std::vector<AssetDepreciationReportRow> loadAssetDepreciation(AppDatabase& db, const AssetReportQuery& query)
+namespace {
+
+// What an asset's posted depreciation lines of the query's range are read from, after "SELECT
+// ... ", with the range's bound values.
+AssetStatement depreciationLinesOf(const AssetReportQuery& query)
 {
     ReportSqlFilter range;
     addRange(range, QStringLiteral("v.voucher_date"), query);
-    const QString inRange = range.clauses().isEmpty() ? QString() : QStringLiteral(" AND ") + range.clauses().join(QStringLiteral(" AND "));
-    const QString lines = kPostedLinesOf.arg(AssetVoucherType::depreciation) + inRange;
+    return {kPostedLinesOf.arg(AssetVoucherType::depreciation) + andClauses(range), range.variables()};
+}
+
+} // namespace
+
+std::vector<AssetDepreciationReportRow> loadAssetDepreciation(AppDatabase& db, const AssetReportQuery& query)
+{
+    const AssetStatement inRange = depreciationLinesOf(query);
+    const QString& lines = inRange.sql;
     const QString extra = QStringLiteral(", (SELECT COALESCE(SUM(l.amount), 0) %1) AS current_period"
                                          ", (SELECT MIN(l.period_from) %1) AS period_from"
                                          ", (SELECT MAX(l.period_to) %1) AS period_to")
                               .arg(lines);
-    const SqlArgs once = range.variables();
+    const SqlArgs& once = inRange.args;
     const AssetStatement statement = assetStatement(extra, concat(concat(once, once), once), {}, {}, query);
     const SqlResult result = db.customSelect(statement.sql, statement.args);
     const auto assets = db.fixedAssets().mapRows(result, QStringLiteral("f"));
@@ -390,12 +557,11 @@ std::vector<AssetMaintenanceReportRow> loadMaintenance(AppDatabase& db, const As
     const ReportSqlFilter filter = maintenanceFilter(query);
     SqlArgs args = filter.variables();
     QString sql = QStringLiteral("SELECT %1, f.code AS asset_code, f.name AS asset_name, c.name_en AS category_name, a.name AS vendor "
-                                 "FROM asset_maintenances m "
-                                 "LEFT JOIN fixed_assets f ON f.id = m.asset_id AND f.tenant_id = m.tenant_id AND f.is_deleted = 0 "
-                                 "LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = m.tenant_id "
-                                 "LEFT JOIN accounts a ON a.id = m.vendor_account_id AND a.tenant_id = m.tenant_id ")
+                                 "FROM asset_maintenances m ")
                       .arg(columnsOf(AssetMaintenancesTable::schema(), QStringLiteral("m"))) +
-                  filter.where() + QStringLiteral(" ORDER BY m.maintenance_date DESC, m.rowid DESC");
+                  kMaintenanceJoins +
+                  filter.where() + QStringLiteral(" ORDER BY ") +
+                  orderOf(kMaintenanceSortable, query, QStringLiteral("m.maintenance_date DESC, m.rowid DESC"));
     sql += pageClause(query, args);
     const SqlResult result = db.customSelect(sql, args);
     const auto records = db.assetMaintenances().mapRows(result, QStringLiteral("m"));
@@ -419,26 +585,126 @@ std::vector<AssetMaintenanceReportRow> loadMaintenance(AppDatabase& db, const As
     return rows;
 }
 
+namespace {
+
+// What the register's, depreciation's and valuation's rows are read from: the live assets of the
+// query, with the names joined only when a selection reads them.
+AssetStatement assetRowsFrom(AssetReport report, const AssetReportQuery& query)
+{
+    ReportSqlFilter bounds;
+    if (report == AssetReport::Register && query.acquiredInRange)
+        addRange(bounds, QStringLiteral("f.acquisition_date"), query);
+    if (report == AssetReport::Valuation)
+        bounds.add(QStringLiteral("f.acquisition_date <= ?"), {endValue(asOfEnd(query))});
+    const ReportSqlFilter selections = assetSelections(query);
+    // Without a name to match the count reads the assets' own index.
+    const bool joins = query.filter.category || query.filter.location;
+    AssetStatement from;
+    from.sql = QStringLiteral(" FROM fixed_assets f ") +
+               (joins ? QStringLiteral("LEFT JOIN fixed_asset_categories c ON c.id = f.category_id AND c.tenant_id = f.tenant_id "
+                                       "LEFT JOIN warehouses w ON w.id = f.location_id AND w.tenant_id = f.tenant_id ")
+                      : QString()) +
+               QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + andClauses(bounds) + andClauses(selections);
+    from.args = concat(concat({query.tenantId}, bounds.variables()), selections.variables());
+    return from;
+}
+
+AssetStatement maintenanceRowsFrom(const AssetReportQuery& query)
+{
+    const ReportSqlFilter filter = maintenanceFilter(query);
+    return {QStringLiteral(" FROM asset_maintenances m ") + (maintenanceJoins(query) ? kMaintenanceJoins : QString()) + filter.where(),
+            filter.variables()};
+}
+
+} // namespace
+
 qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetReportQuery& query)
 {
     switch (report) {
     case AssetReport::Register:
     case AssetReport::Depreciation:
-        return countOf(db, QStringLiteral("SELECT COUNT(*) FROM fixed_assets WHERE tenant_id = ? AND is_deleted = 0"), {query.tenantId});
-    case AssetReport::Valuation:
-        return countOf(db,
-                       QStringLiteral("SELECT COUNT(*) FROM fixed_assets WHERE tenant_id = ? AND is_deleted = 0 AND acquisition_date <= ?"),
-                       {query.tenantId, endValue(asOfEnd(query))});
+    case AssetReport::Valuation: {
+        const AssetStatement from = assetRowsFrom(report, query);
+        return countOf(db, QStringLiteral("SELECT COUNT(*)") + from.sql, from.args);
+    }
     case AssetReport::Acquisitions:
     case AssetReport::Disposals: {
         const QString type = report == AssetReport::Acquisitions ? QString(AssetVoucherType::acquisition) : QString(AssetVoucherType::disposal);
-        const LineStatement statement = lineStatement(type, query, true);
+        const LineStatement statement = lineStatement(type, query, LineRead::Count);
         return countOf(db, statement.sql, statement.args);
     }
     case AssetReport::Maintenance: {
-        const ReportSqlFilter filter = maintenanceFilter(query);
-        return countOf(db, QStringLiteral("SELECT COUNT(*) FROM asset_maintenances m ") + filter.where(), filter.variables());
+        const AssetStatement from = maintenanceRowsFrom(query);
+        return countOf(db, QStringLiteral("SELECT COUNT(*)") + from.sql, from.args);
     }
     }
     return 0;
+}
+
+AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const AssetReportQuery& query, double divisor)
+{
+    QStringList figures;
+    // The bound values inside each figure, when it has any.
+    std::vector<SqlArgs> figureArgs;
+    AssetStatement from;
+    if (report == AssetReport::Register) {
+        figures = {QStringLiteral("f.original_cost"), QStringLiteral("f.accumulated_depreciation"),
+                   QStringLiteral("f.original_cost - f.accumulated_depreciation")};
+        from = assetRowsFrom(report, query);
+    } else if (report == AssetReport::Depreciation) {
+        const AssetStatement lines = depreciationLinesOf(query);
+        figures = {QStringLiteral("f.original_cost"), QStringLiteral("(SELECT COALESCE(SUM(l.amount), 0) %1)").arg(lines.sql),
+                   QStringLiteral("f.accumulated_depreciation"), QStringLiteral("f.original_cost - f.accumulated_depreciation")};
+        figureArgs = {{}, lines.args, {}, {}};
+        from = assetRowsFrom(report, query);
+    } else if (report == AssetReport::Maintenance) {
+        figures = {QStringLiteral("m.cost")};
+        from = maintenanceRowsFrom(query);
+    } else if (report == AssetReport::Valuation) {
+        // Over the rows of the whole statement, each figure as loadAssetValuation makes it.
+        AssetReportQuery whole = query;
+        whole.page.reset();
+        whole.sortKey.reset();
+        const AssetStatement inner = valuationStatement(whole);
+        const std::optional<qint64> end = asOfEnd(query);
+        const QString accumulated = QStringLiteral("MAX(0, \"f.accumulated_depreciation\" - later_depreciation)");
+        figures = {QStringLiteral("\"f.original_cost\" - additions"), QStringLiteral("additions"), QStringLiteral("disposal"), accumulated,
+                   QStringLiteral("depreciation"),
+                   QStringLiteral("CASE WHEN \"f.status\" = 'disposed' AND (? IS NULL OR disposed_at IS NULL OR disposed_at <= ?) THEN 0 "
+                                  "ELSE \"f.original_cost\" - later_additions - %1 END")
+                       .arg(accumulated)};
+        const SqlValue day = end ? SqlValue(*end) : SqlValue();
+        figureArgs = {{}, {}, {}, {}, {}, {day, day}};
+        from = {QStringLiteral(" FROM (") + inner.sql + u')', inner.args};
+    } else if (report == AssetReport::Acquisitions) {
+        // In the vouchers' own currencies: not divided by the display currency's rate.
+        const LineStatement statement = lineStatement(QString(AssetVoucherType::acquisition), query, LineRead::Sums);
+        const SqlResult result = db.customSelect(statement.sql, statement.args);
+        AssetReportSums sums;
+        if (result.rows.empty())
+            return sums;
+        const auto& row = result.rows.front();
+        sums.rows = row[0].toInt();
+        sums.figures = {double(row[1].toInt()), roundMoney(row[3].toReal())};
+        sums.currency = row[1].toInt() == 1 ? row[2].toText() : QString();
+        return sums;
+    } else {
+        return {assetReportRowCount(db, report, query), {}};
+    }
+    QString sql = QStringLiteral("SELECT COUNT(*)");
+    SqlArgs args;
+    for (qsizetype i = 0; i < figures.size(); ++i) {
+        sql += QStringLiteral(", COALESCE(SUM(ROUND((%1) / ?, 2)), 0)").arg(figures[i]);
+        if (std::size_t(i) < figureArgs.size())
+            args = concat(args, figureArgs[std::size_t(i)]);
+        args.push_back(SqlValue(divisor == 0.0 ? 1.0 : divisor));
+    }
+    const SqlResult result = db.customSelect(sql + from.sql, concat(args, from.args));
+    AssetReportSums sums;
+    if (result.rows.empty())
+        return sums;
+    sums.rows = result.rows.front()[0].toInt();
+    for (std::size_t i = 0; i < std::size_t(figures.size()); ++i)
+        sums.figures.push_back(roundMoney(result.rows.front()[i + 1].toReal()));
+    return sums;
 }

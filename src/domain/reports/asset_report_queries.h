@@ -16,6 +16,28 @@ class AppDatabase;
 // Voucher-line amounts are stored in base currency; the acquisition and disposal amounts are
 // shown in the voucher's currency (divided by its rate when above 0, rounded to cents).
 
+// The report's selections, each bound into its loader's statement; none lets every row through.
+// Names are matched as the rows show them, "—" for a missing one.
+struct AssetReportFilter {
+    std::optional<QString> assetCode;
+    std::optional<QString> category;
+    std::optional<QString> location;
+    // "registered", "active", "disposed".
+    std::optional<QString> assetStatus;
+    std::optional<QString> method;
+    std::optional<QString> supplier;
+    std::optional<QString> paymentAccount;
+    std::optional<QString> currency;
+    std::optional<QString> maintenanceType;
+    std::optional<QString> provider;
+    // A maintenance record's "posted" or "draft".
+    std::optional<QString> postingStatus;
+    // A disposal line's method, "sale" when it has none.
+    std::optional<QString> disposalMethod;
+    // "gain": a gain or loss of 0 or more; "loss": below 0.
+    std::optional<QString> gainLoss;
+};
+
 struct AssetReportQuery {
     QString tenantId;
     // The range covers whole local days: from its first second to the last second of to's day.
@@ -23,6 +45,14 @@ struct AssetReportQuery {
     std::optional<QDateTime> to;
     // One page in the report's order; none: every row.
     std::optional<ReportPageRequest> page;
+    AssetReportFilter filter = {};
+    // The register: only the assets acquired in the range.
+    bool acquiredInRange = false;
+    // A page's order: the label key of a column of the register, the depreciation, the
+    // valuation, the acquisition or the maintenance report (none, or a key the report cannot sort by: the
+    // report's own order), ties in the report's order.
+    std::optional<QString> sortKey = std::nullopt;
+    bool ascending = true;
 };
 
 struct AssetRegisterReportRow {
@@ -115,7 +145,7 @@ struct AssetPostedLine {
     AssetVoucher voucher;
 };
 
-// The live assets by code; the dates are not used.
+// The live assets by code; the range bounds the acquisition date when acquiredInRange is set.
 std::vector<AssetRegisterReportRow> loadAssetRegister(AppDatabase& db, const AssetReportQuery& query);
 // Assets acquired by the end of the as-of day (query.to; none: all) with the figures of that day.
 std::vector<AssetValuationReportRow> loadAssetValuation(AppDatabase& db, const AssetReportQuery& query);
@@ -130,6 +160,21 @@ std::vector<AssetMaintenanceReportRow> loadMaintenance(AppDatabase& db, const As
 enum class AssetReport { Register, Valuation, Depreciation, Acquisitions, Disposals, Maintenance };
 // The rows the report's loader answers without a page.
 qint64 assetReportRowCount(AppDatabase& db, AssetReport report, const AssetReportQuery& query);
+
+// Over every row the query reads, its page aside: the row count and the sums of the report's
+// figures as shown, each amount divided by divisor and rounded to cents before it is added. The
+// register: cost, accumulated depreciation, book value; depreciation: cost, the period's charge,
+// accumulated depreciation, book value; valuation: acquisition cost, additions, disposal,
+// accumulated and current depreciation, book value; maintenance: cost; acquisitions: the number
+// of currencies and the costs in the vouchers' own currencies (not divided); disposals: none.
+struct AssetReportSums {
+    qint64 rows = 0;
+    std::vector<double> figures;
+    // Acquisitions: the rows' one currency code, empty for none or more than one.
+    QString currency = {};
+    bool operator==(const AssetReportSums&) const = default;
+};
+AssetReportSums assetReportSums(AppDatabase& db, AssetReport report, const AssetReportQuery& query, double divisor);
 
 // The posted, live lines of one voucher type in the range, in the reports' order.
 std::vector<AssetPostedLine> postedAssetLines(AppDatabase& db, const QString& voucherType, const AssetReportQuery& query);

@@ -1,6 +1,7 @@
 #include "features/assets/assets_queries.h"
 
 #include "database/app_database.h"
+#include "database/row_counts.h"
 #include "ui/state/list_frame_state.h"
 
 AssetVoucherPage loadAssetVoucherPage(AppDatabase& db, const AssetVoucherFilter& filter, int page)
@@ -106,7 +107,8 @@ std::vector<AssetCustodian> loadAssetCustodians(AppDatabase& db, const QString& 
 AssetMaintenancePage loadAssetMaintenancePage(AppDatabase& db, const AssetListFilter& filter, int page)
 {
     const SqlArgs args{filter.tenantId};
-    const qint64 total = db.assetMaintenances().count(Query{.where = liveOfTenant, .args = args});
+    // The kept count: counting a million live records through the index took longer than the page.
+    const qint64 total = countedRows(db, assetMaintenanceCounts(), {filter.tenantId, QStringLiteral("0")}, {});
     AssetMaintenancePage result;
     result.slice = listPageWindow<AssetMaintenanceListRow>(int(total), page);
     if (total == 0)

@@ -4,6 +4,7 @@
 #include "features/reports/audit_reports_screen.h"
 #include "features/reports/expense_reports_screen.h"
 #include "features/reports/financial_reports_screen.h"
+#include "features/reports/fixed_asset_reports_screen.h"
 #include "features/reports/hr_attendance_reports_screen.h"
 #include "features/reports/hr_benefit_reports_screen.h"
 #include "features/reports/hr_employee_reports_screen.h"
@@ -32,6 +33,7 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
     registerReportTabs(QString::fromLatin1(kHrBenefitReportTabs), hrBenefitReportTabs());
     registerReportTabs(QString::fromLatin1(kHrEmployeeReportTabs), hrEmployeeReportTabs());
     registerReportTabs(QString::fromLatin1(kHrPayrollReportTabs), hrPayrollReportTabs());
+    registerReportTabs(QString::fromLatin1(kFixedAssetReportTabs), fixedAssetReportTabs());
     // "/reports": the report centre. The report screens it opens register as they arrive; until
     // then their routes show the workspace's placeholder page.
     registerScreen(QStringLiteral("ReportsHubScreen"), [](const RouteMatch&) -> QWidget* { return new ReportsHubScreen; });
@@ -167,6 +169,16 @@ void registerReportsScreens(std::function<void(ReportEnvironment&)> fill)
                        ReportScreenSpec spec = hrPayrollReportsScreenSpec();
                        spec.tabs = registeredReportTabs(QString::fromLatin1(kHrPayrollReportTabs));
                        return new HrPayrollReportsScreen(std::move(environment), std::move(spec));
+                   }));
+    // The report centre's six asset entries open the screen on its first tab.
+    registerScreen(QStringLiteral("FixedAssetReportsScreen"),
+                   signedInScreen([fill](const RouteMatch&, const SignedIn& who) -> QWidget* {
+                       ReportEnvironment environment(who);
+                       if (fill)
+                           fill(environment);
+                       ReportScreenSpec spec = fixedAssetReportsScreenSpec();
+                       spec.tabs = registeredReportTabs(QString::fromLatin1(kFixedAssetReportTabs));
+                       return new FixedAssetReportsScreen(std::move(environment), std::move(spec));
                    }));
     // "/reports/ar-ap" (customers) and "/reports/ar-ap/vendors" (payables).
     registerScreen(QStringLiteral("ArApReportsScreen"), [](const RouteMatch& match) -> QWidget* {

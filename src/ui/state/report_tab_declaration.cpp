@@ -71,6 +71,8 @@ const QStringList& reportCostLabelKeys()
         QStringLiteral("materialCost"),   QStringLiteral("expenses"),            QStringLiteral("totalProductionCost"),
         QStringLiteral("costPerUnit"),    QStringLiteral("profitPercent"),       QStringLiteral("wastageCost"),
         QStringLiteral("salesValue"),
+        // What an asset cost and what it is still worth on the books.
+        QStringLiteral("acquisitionCost"), QStringLiteral("netBookValue"),
     };
     return keys;
 }
@@ -136,6 +138,19 @@ QList<ReportFilterOption> readReportOptions(AppDatabase& db, const QString& sql,
     for (const auto& row : db.customSelect(sql, args).rows)
         options.append({row[1].toText(), row[0].toText()});
     return options;
+}
+
+QString reportDayChoice(const QDate& day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+std::optional<QDate> parseReportDayChoice(const std::optional<QString>& choice)
+{
+    if (!choice)
+        return std::nullopt;
+    const QDate day = QDate::fromString(*choice, Qt::ISODate);
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
 }
 
 std::optional<int> parseReportCount(const QString& text)

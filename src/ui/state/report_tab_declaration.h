@@ -67,11 +67,19 @@ struct ReportFilterSpec {
     // for a number keyboard.
     bool text = false;
     bool numeric = false;
+    // One day in place of a list (a valuation's as-of date), picked in either calendar and
+    // clearable; its value is the day as "yyyy-MM-dd", none while cleared.
+    bool day = false;
 
     bool isOffered() const { return !offered || offered(); }
     bool isCount() const { return countDefault.has_value(); }
     bool isText() const { return text; }
+    bool isDay() const { return day; }
 };
+
+// A day chip's value and back: "yyyy-MM-dd"; none for none or a text that is no day.
+QString reportDayChoice(const QDate& day);
+std::optional<QDate> parseReportDayChoice(const std::optional<QString>& choice);
 
 // What a count entry takes: a whole number above zero; anything else (empty, 0, negative,
 // letters, a fraction) changes nothing.

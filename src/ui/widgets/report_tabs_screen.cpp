@@ -11,7 +11,9 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
+#include "ui/widgets/depot_form.h"
 #include "ui/widgets/floating_panel.h"
+#include "ui/widgets/hr_date_field.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_coming_soon.h"
 #include "ui/widgets/report_column_filter.h"
@@ -41,6 +43,7 @@ struct ReportTabsScreen::TabWidgets {
     QHash<QString, ReportFilterDropdown*> chips;
     QHash<QString, ReportCountEntry*> counts;
     QHash<QString, ReportTextFilter*> texts;
+    QHash<QString, HrDateField*> days;
     ReportColumnFilter* columns = nullptr;
     QStackedWidget* body = nullptr;
     QWidget* progress = nullptr;
@@ -284,6 +287,22 @@ QWidget* ReportTabsScreen::buildTab(int tab)
             bar->addWidget(entry);
             continue;
         }
+        if (filter.isDay()) {
+            const std::optional<QDate> chosen = parseReportDayChoice(m_state.choice(tab, filter.id));
+            HrDateField::Options options;
+            options.clearable = true;
+            auto* field = new HrDateField(
+                chosen ? std::optional<QDateTime>(QDateTime(*chosen, QTime(0, 0))) : std::nullopt,
+                [this, id = filter.id](const std::optional<QDateTime>& picked) {
+                    choose(id, picked ? std::optional<QString>(reportDayChoice(picked->date())) : std::nullopt);
+                },
+                options, content);
+            field->setObjectName(filter.id);
+            field->setFixedWidth(200);
+            w.days.insert(filter.id, field);
+            bar->addWidget(new DepotLabeled(text(filter.labelKey), false, field, content));
+            continue;
+        }
         if (filter.isText()) {
             auto* entry = new ReportTextFilter(
                 text(filter.labelKey), m_state.choice(tab, filter.id).value_or(QString()),
@@ -509,6 +528,10 @@ void ReportTabsScreen::choose(const QString& filterId, std::optional<QString> va
             entry->setValue(now->toInt());
         if (ReportTextFilter* entry = w->texts.value(filterId))
             entry->setText(now.value_or(QString()));
+        if (HrDateField* field = w->days.value(filterId)) {
+            const std::optional<QDate> day = parseReportDayChoice(now);
+            field->setValue(day ? std::optional<QDateTime>(QDateTime(*day, QTime(0, 0))) : std::nullopt);
+        }
     }
     renderAll();
     computeShown();
@@ -810,6 +833,11 @@ ReportCountEntry* ReportTabsScreen::countEntry(int tab, const QString& filterId)
 ReportTextFilter* ReportTabsScreen::textFilter(int tab, const QString& filterId) const
 {
     return m_tabs[tab]->texts.value(filterId);
+}
+
+HrDateField* ReportTabsScreen::dayField(int tab, const QString& filterId) const
+{
+    return m_tabs[tab]->days.value(filterId);
 }
 
 ReportColumnFilter* ReportTabsScreen::columnFilter(int tab) const

@@ -25,6 +25,7 @@ class ReportTextFilter;
 class ReportDateFilter;
 class ReportExportButton;
 class ReportFilterDropdown;
+class HrDateField;
 class ReportPrintButton;
 class ReportScreenShell;
 class ReportTable;
@@ -58,6 +59,7 @@ public:
     ReportFilterDropdown* filterChip(int tab, const QString& filterId) const;
     ReportCountEntry* countEntry(int tab, const QString& filterId) const;
     ReportTextFilter* textFilter(int tab, const QString& filterId) const;
+    HrDateField* dayField(int tab, const QString& filterId) const;
     ReportColumnFilter* columnFilter(int tab) const;
     ReportPrintButton* printButton(int tab) const;
     ReportExportButton* exportButton(int tab) const;

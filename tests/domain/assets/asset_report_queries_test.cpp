@@ -408,4 +408,198 @@ TEST_F(AssetReportTest, APageIsAWindowOfTheWholeListAndTheCountItsSize)
     EXPECT_EQ(loadAssetRegister(db(), {.tenantId = otherTenant}).size(), 0u);
 }
 
+// Every selection is bound into its loader's statement: the rows it reads are exactly the rows of
+// the whole list whose shown value matches, in the same order, and the count is theirs. Each case
+// keeps some rows and drops some, so a selection that narrows nothing or everything fails.
+TEST_F(AssetReportTest, EverySelectionNarrowsInSqlAsTheRowsShowIt)
+{
+    db().fixedAssetCategories().insert(
+        FixedAssetCategoriesCompanion::insert(QStringLiteral("cat-2"), tenant, QStringLiteral("VH"), QStringLiteral("Vehicles")));
+    const QString desk = asset(QStringLiteral("DESK"), 0.0, QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    FixedAssetInput vanInput = assetInput(QStringLiteral("VAN"), 0.0, 0.0, QStringLiteral("written_down_value"), 60, 20.0);
+    vanInput.categoryId = QStringLiteral("cat-2");
+    vanInput.acquisitionDate = QDateTime(QDate(2026, 2, 5), QTime(9, 0));
+    vanInput.putToUseDate = vanInput.acquisitionDate;
+    const QString van = service().registerAsset(vanInput);
+    const QString saw = asset(QStringLiteral("SAW"), 0.0, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    acquire(desk, 5000.0, QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    acquire(van, 7000.0, QDateTime(QDate(2026, 2, 5), QTime(9, 0)), true, usd);
+    AssetVouchersCompanion noVendor;
+    noVendor.vendorAccountId = std::optional<QString>();
+    db().assetVouchers().update(noVendor, QStringLiteral("\"id\" = ?"),
+                                {acquire(saw, 900.0, QDateTime(QDate(2026, 3, 5), QTime(9, 0)))});
+    dispose(desk, 6000.0, QDateTime(QDate(2026, 4, 1), QTime(9, 0)));
+    const QString lossy = dispose(saw, 100.0, QDateTime(QDate(2026, 4, 2), QTime(9, 0)));
+    AssetVoucherLinesCompanion untyped;
+    untyped.disposalType = std::optional<QString>();
+    db().assetVoucherLines().update(untyped, QStringLiteral("\"voucher_id\" = ?"), {lossy});
+    AssetMaintenanceService records(db(), tenant);
+    records.save({.assetId = van,
+                  .maintenanceDate = QDateTime(QDate(2026, 5, 1), QTime(9, 0)),
+                  .maintenanceType = QStringLiteral("repair"),
+                  .cost = 40.0,
+                  .vendorAccountId = vendor,
+                  .counterAccountId = cash,
+                  .post = true});
+    records.save({.assetId = van,
+                  .maintenanceDate = QDateTime(QDate(2026, 5, 2), QTime(9, 0)),
+                  .maintenanceType = QStringLiteral("inspection"),
+                  .cost = 15.0,
+                  .vendorName = QStringLiteral(" Garage ")});
+
+    const AssetReportQuery whole{.tenantId = tenant};
+    const auto narrowed = [&](const std::function<void(AssetReportFilter&)>& set) {
+        AssetReportQuery query = whole;
+        set(query.filter);
+        return query;
+    };
+    const auto expectNarrows = [&](const char* name, AssetReport report, const auto& load, const std::function<void(AssetReportFilter&)>& set,
+                                   const auto& keep) {
+        SCOPED_TRACE(name);
+        const AssetReportQuery query = narrowed(set);
+        const auto all = load(db(), whole);
+        std::decay_t<decltype(all)> expected;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(expected), keep);
+        ASSERT_FALSE(expected.empty());
+        ASSERT_LT(expected.size(), all.size());
+        EXPECT_EQ(load(db(), query), expected);
+        EXPECT_EQ(assetReportRowCount(db(), report, query), qint64(expected.size()));
+    };
+    const auto registerRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadAssetRegister(d, q); };
+    const auto depreciationRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadAssetDepreciation(d, q); };
+    const auto valuationRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadAssetValuation(d, q); };
+    const auto acquisitionRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadAcquisitions(d, q); };
+    const auto disposalRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadDisposals(d, q); };
+    const auto maintenanceRows = [](AppDatabase& d, const AssetReportQuery& q) { return loadMaintenance(d, q); };
+
+    expectNarrows("register by code", AssetReport::Register, registerRows, [](AssetReportFilter& f) { f.assetCode = QStringLiteral("VAN"); },
+                  [](const AssetRegisterReportRow& r) { return r.asset.code == u"VAN"; });
+    expectNarrows("register by category", AssetReport::Register, registerRows,
+                  [](AssetReportFilter& f) { f.category = QStringLiteral("Equipment"); },
+                  [](const AssetRegisterReportRow& r) { return r.category == u"Equipment"; });
+    expectNarrows("register by missing location", AssetReport::Register, registerRows,
+                  [](AssetReportFilter& f) { f.location = QStringLiteral("—"); f.assetStatus = QStringLiteral("disposed"); },
+                  [](const AssetRegisterReportRow& r) { return r.location == u"—" && r.asset.status == u"disposed"; });
+    expectNarrows("depreciation by method", AssetReport::Depreciation, depreciationRows,
+                  [](AssetReportFilter& f) { f.method = QStringLiteral("written_down_value"); },
+                  [](const AssetDepreciationReportRow& r) { return r.method == u"written_down_value"; });
+    expectNarrows("valuation by status", AssetReport::Valuation, valuationRows,
+                  [](AssetReportFilter& f) { f.assetStatus = QStringLiteral("active"); },
+                  [](const AssetValuationReportRow& r) { return r.asset.status == u"active"; });
+    expectNarrows("acquisitions by currency", AssetReport::Acquisitions, acquisitionRows,
+                  [](AssetReportFilter& f) { f.currency = QStringLiteral("AFN"); },
+                  [](const AssetAcquisitionReportRow& r) { return r.currency == u"AFN"; });
+    expectNarrows("acquisitions without a supplier", AssetReport::Acquisitions, acquisitionRows,
+                  [](AssetReportFilter& f) { f.supplier = QStringLiteral("—"); },
+                  [](const AssetAcquisitionReportRow& r) { return r.supplier == u"—"; });
+    expectNarrows("acquisitions by category and payment", AssetReport::Acquisitions, acquisitionRows,
+                  [](AssetReportFilter& f) { f.category = QStringLiteral("Vehicles"); f.paymentAccount = QStringLiteral("Cash"); },
+                  [](const AssetAcquisitionReportRow& r) { return r.category == u"Vehicles" && r.paymentAccount == u"Cash"; });
+    expectNarrows("disposals at a gain", AssetReport::Disposals, disposalRows, [](AssetReportFilter& f) { f.gainLoss = QStringLiteral("gain"); },
+                  [](const AssetDisposalReportRow& r) { return r.gainLoss >= 0.0; });
+    expectNarrows("disposals at a loss", AssetReport::Disposals, disposalRows, [](AssetReportFilter& f) { f.gainLoss = QStringLiteral("loss"); },
+                  [](const AssetDisposalReportRow& r) { return r.gainLoss < 0.0; });
+    expectNarrows("disposals of one asset", AssetReport::Disposals, disposalRows,
+                  [](AssetReportFilter& f) { f.assetCode = QStringLiteral("DESK"); f.disposalMethod = QStringLiteral("sale"); },
+                  [](const AssetDisposalReportRow& r) { return r.assetCode == u"DESK"; });
+    expectNarrows("maintenance by type", AssetReport::Maintenance, maintenanceRows,
+                  [](AssetReportFilter& f) { f.maintenanceType = QStringLiteral("inspection"); },
+                  [](const AssetMaintenanceReportRow& r) { return r.maintenanceType == u"inspection"; });
+    expectNarrows("maintenance by typed provider", AssetReport::Maintenance, maintenanceRows,
+                  [](AssetReportFilter& f) { f.provider = QStringLiteral("Garage"); },
+                  [](const AssetMaintenanceReportRow& r) { return r.serviceProvider == u"Garage"; });
+    expectNarrows("maintenance posted", AssetReport::Maintenance, maintenanceRows,
+                  [](AssetReportFilter& f) { f.postingStatus = QStringLiteral("posted"); },
+                  [](const AssetMaintenanceReportRow& r) { return r.status == u"posted"; });
+
+    // A line without a method is a sale; another method keeps none of them.
+    EXPECT_EQ(loadDisposals(db(), narrowed([](AssetReportFilter& f) { f.disposalMethod = QStringLiteral("sale"); })).size(), 2u);
+    EXPECT_TRUE(loadDisposals(db(), narrowed([](AssetReportFilter& f) { f.disposalMethod = QStringLiteral("scrap"); })).empty());
+    // The register bounds the acquisition date only when asked to.
+    AssetReportQuery february = range(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    EXPECT_EQ(loadAssetRegister(db(), february).size(), 3u);
+    february.acquiredInRange = true;
+    const auto acquired = loadAssetRegister(db(), february);
+    ASSERT_EQ(acquired.size(), 1u);
+    EXPECT_EQ(acquired[0].asset.code, QStringLiteral("VAN"));
+    EXPECT_EQ(assetReportRowCount(db(), AssetReport::Register, february), 1);
+}
+
+// The sums a paged tab totals are its rows as shown, each divided and rounded to the cent before
+// it is added, over every row whatever the page; a page follows the column it is sorted by.
+TEST_F(AssetReportTest, SumsAddTheShownRowsAndPagesFollowTheSortedColumn)
+{
+    const QStringList codes{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+    const std::vector<double> costs{100.01, 0.42, 70.07, 1000.0};
+    QStringList ids;
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+        ids << asset(codes[qsizetype(i)], costs[i]);
+        maintain(ids.back(), costs[i] / 10.0, false, i % 2 == 0, QDateTime(QDate(2026, 2, 1 + int(i)), QTime(10, 0)));
+    }
+    struct Case {
+        AssetReport report;
+        double divisor;
+        std::vector<double> costs;
+        std::size_t figures;
+    };
+    for (const Case& test : std::vector<Case>{{AssetReport::Register, 1.0, costs, 3},
+                                              {AssetReport::Register, 70.0, costs, 3},
+                                              {AssetReport::Depreciation, 7.0, costs, 4},
+                                              {AssetReport::Maintenance, 3.0, {10.001, 0.042, 7.007, 100.0}, 1}}) {
+        double expected = 0.0;
+        for (double cost : test.costs)
+            expected += std::round(cost / test.divisor * 100.0) / 100.0;
+        AssetReportQuery query{.tenantId = tenant, .page = ReportPageRequest{.offset = 0, .limit = 1}};
+        const AssetReportSums sums = assetReportSums(db(), test.report, query, test.divisor);
+        EXPECT_EQ(sums.rows, 4) << int(test.report) << " the page does not bound the sums";
+        ASSERT_EQ(sums.figures.size(), test.figures);
+        EXPECT_NEAR(sums.figures[0], expected, 1e-9) << int(test.report) << " / " << test.divisor;
+    }
+    // The register's book value is cost less accumulated, summed alike.
+    EXPECT_NEAR(assetReportSums(db(), AssetReport::Register, {.tenantId = tenant}, 1.0).figures[2], 1170.5, 1e-9);
+    EXPECT_EQ(assetReportSums(db(), AssetReport::Register, {.tenantId = otherTenant}, 1.0), (AssetReportSums{0, {0.0, 0.0, 0.0}}));
+
+    struct Sorted {
+        AssetReport report;
+        const char* key;
+        bool ascending;
+        QStringList codes;
+    };
+    const auto codesOf = [&](AssetReport report, const AssetReportQuery& query) {
+        QStringList out;
+        if (report == AssetReport::Register)
+            for (const auto& row : loadAssetRegister(db(), query))
+                out << row.asset.code;
+        else
+            for (const auto& row : loadMaintenance(db(), query))
+                out << row.assetCode;
+        return out;
+    };
+    for (const Sorted& test : std::vector<Sorted>{{AssetReport::Register, "acquisitionCost", false, {"D", "A", "C", "B"}},
+                                                  {AssetReport::Register, "acquisitionCost", true, {"B", "C", "A", "D"}},
+                                                  {AssetReport::Register, "noSuchColumn", false, {"A", "B", "C", "D"}},
+                                                  {AssetReport::Maintenance, "cost", true, {"B", "C", "A", "D"}},
+                                                  {AssetReport::Maintenance, "status", true, {"D", "B", "C", "A"}}}) {
+        AssetReportQuery query{.tenantId = tenant, .sortKey = QString::fromLatin1(test.key), .ascending = test.ascending};
+        EXPECT_EQ(codesOf(test.report, query), test.codes) << test.key << " " << test.ascending;
+        query.page = ReportPageRequest{.offset = 1, .limit = 2};
+        EXPECT_EQ(codesOf(test.report, query), test.codes.mid(1, 2)) << test.key << " a page of that order";
+    }
+
+    // The period's charge of each asset is rounded as shown before it is added; another period has none.
+    acquire(ids[0], 50.0, QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    acquire(ids[1], 50.0, QDateTime(QDate(2026, 1, 10), QTime(10, 0)));
+    depreciate(ids[0], 10.01, QDate(2026, 2, 1));
+    depreciate(ids[1], 0.02, QDate(2026, 2, 1));
+    EXPECT_NEAR(assetReportSums(db(), AssetReport::Depreciation, range(QDate(2026, 2, 1), QDate(2026, 2, 28)), 3.0).figures[1], 3.35, 1e-9);
+    EXPECT_EQ(assetReportSums(db(), AssetReport::Depreciation, range(QDate(2026, 3, 1), QDate(2026, 3, 31)), 3.0).figures[1], 0.0);
+    AssetReportQuery charged = range(QDate(2026, 2, 1), QDate(2026, 2, 28));
+    charged.sortKey = QStringLiteral("currentPeriodDepreciation");
+    charged.ascending = false;
+    QStringList byCharge;
+    for (const auto& row : loadAssetDepreciation(db(), charged))
+        byCharge << row.asset.code;
+    EXPECT_EQ(byCharge, (QStringList{"A", "B", "C", "D"})) << "the charged first, then by code";
+}
+
 } // namespace asset_report_queries_test

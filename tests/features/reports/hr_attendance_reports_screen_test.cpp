@@ -1,8 +1,7 @@
 #include "features/reports/hr_attendance_reports_screen.h"
 
 #include "print/pdf_read_back.h"
-#include "support/business_file.h"
-#include "support/pending_report_jobs.h"
+#include "support/report_screen_test.h"
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -35,11 +34,11 @@ qint64 at(int month, int dayOfMonth)
 
 // The attendance reports over a real file: two employees of one tenant and one of another, a day
 // shift and a night shift, their attendance and overtime; the worker's jobs run when the test says.
-class HrAttendanceReportsScreenTest : public BusinessFileTest {
+class HrAttendanceReportsScreenTest : public ReportScreenTest {
 protected:
     void SetUp() override
     {
-        BusinessFileTest::SetUp();
+        ReportScreenTest::SetUp();
         PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
         rights.setPermissions(allPermissions());
         exec("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) VALUES "
@@ -73,8 +72,7 @@ protected:
     void TearDown() override
     {
         currencyState().currencies().set(std::nullopt);
-        reportCurrencyIdProvider().set(std::nullopt);
-        BusinessFileTest::TearDown();
+        ReportScreenTest::TearDown();
     }
     void exec(const char* sql) { db().customSelect(QString::fromUtf8(sql)); }
     void employee(const char* id, const char* name, const char* dept, const char* currency, const char* tenant = "t1")
@@ -101,52 +99,7 @@ protected:
                           {SqlValue(QString::fromUtf8(id)), SqlValue(QString::fromUtf8(tenant)), SqlValue(QString::fromUtf8(emp)), SqlValue(date),
                            SqlValue(hours), SqlValue(amount)});
     }
-    ReportEnvironment environment()
-    {
-        ReportEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
-        env.permissions = &rights;
-        env.navigate = [](const QString&) {};
-        env.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        env.workingYear = [this] { return workingYear; };
-        env.noReportingYear = [] { return false; };
-        env.run = keepReportJobsIn(pending);
-        env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
-        return env;
-    }
-    void deliver()
-    {
-        QCoreApplication::processEvents();
-        while (!pending.empty()) {
-            deliverNewestReportJobs(pending, db());
-            QCoreApplication::processEvents();
-        }
-    }
-    std::unique_ptr<HrAttendanceReportsScreen> open()
-    {
-        auto screen = std::make_unique<HrAttendanceReportsScreen>(environment());
-        screen->resize(1366, 768);
-        screen->show();
-        deliver();
-        return screen;
-    }
-    void show(HrAttendanceReportsScreen& screen, int tab)
-    {
-        screen.selectTab(screen.state().tab(tab).id);
-        deliver();
-    }
-    // Every row of the tab, all pages in turn.
-    QList<QStringList> rowsOf(HrAttendanceReportsScreen& screen, int tab)
-    {
-        QList<QStringList> rows;
-        ReportTable* table = screen.table(tab);
-        for (int row : table->shownRows())
-            rows << table->shownTexts(row);
-        return rows;
-    }
-    QStringList totalsOf(HrAttendanceReportsScreen& screen, int tab)
-    {
-        return screen.table(tab)->model()->totalsTexts({}, reportCurrencyProvider().get()).value_or(QStringList());
-    }
+    std::unique_ptr<HrAttendanceReportsScreen> open() { return ReportScreenTest::open<HrAttendanceReportsScreen>(); }
     int runsOf(const char* words)
     {
         sqlite3* handle = dynamic_cast<SqliteExecutor&>(connection()).handle();
@@ -157,11 +110,7 @@ protected:
         return runs;
     }
 
-    PermissionState rights;
     FiscalYear year;
-    std::optional<FiscalYear> workingYear = std::nullopt;
-    std::vector<PendingReportJob> pending;
-    std::vector<ReportPreviewRequest> previews;
 };
 
 TEST_F(HrAttendanceReportsScreenTest, EachTabShowsTheTenantsRowsAndTotals)

@@ -2,8 +2,7 @@
 #include "features/reports/hr_leave_reports_screen.h"
 
 #include "print/pdf_read_back.h"
-#include "support/business_file.h"
-#include "support/pending_report_jobs.h"
+#include "support/report_screen_test.h"
 
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
@@ -30,11 +29,11 @@ qint64 at(int year, int month, int dayOfMonth)
 
 // The leave and benefit reports over a real file, on the working year 2026: two employees of one
 // tenant and one of another; the worker's jobs run when the test says.
-class HrLeaveBenefitReportsScreenTest : public BusinessFileTest {
+class HrLeaveBenefitReportsScreenTest : public ReportScreenTest {
 protected:
     void SetUp() override
     {
-        BusinessFileTest::SetUp();
+        ReportScreenTest::SetUp();
         PdfFonts::setAssetFolder(QStringLiteral(KESTROVAN_TEST_ASSET_DIR));
         rights.setPermissions(allPermissions());
         exec("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) VALUES "
@@ -81,11 +80,6 @@ protected:
         year.endDate = QDateTime(QDate(2026, 12, 31), QTime(0, 0));
         workingYear = year;
     }
-    void TearDown() override
-    {
-        reportCurrencyIdProvider().set(std::nullopt);
-        BusinessFileTest::TearDown();
-    }
     void exec(const char* sql) { db().customSelect(QString::fromUtf8(sql)); }
     void employee(const char* id, const char* name, const char* dept, const char* currency, const char* tenant = "t1")
     {
@@ -103,59 +97,9 @@ protected:
                            SqlValue(QString::fromUtf8(type)), SqlValue(from), SqlValue(to), SqlValue(qint64(days)),
                            SqlValue(QString::fromUtf8(status))});
     }
-    ReportEnvironment environment()
-    {
-        ReportEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
-        env.permissions = &rights;
-        env.navigate = [](const QString&) {};
-        env.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        env.workingYear = [this] { return workingYear; };
-        env.noReportingYear = [] { return false; };
-        env.run = keepReportJobsIn(pending);
-        env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
-        return env;
-    }
-    void deliver()
-    {
-        QCoreApplication::processEvents();
-        while (!pending.empty()) {
-            deliverNewestReportJobs(pending, db());
-            QCoreApplication::processEvents();
-        }
-    }
-    template <typename Screen>
-    std::unique_ptr<Screen> open()
-    {
-        auto screen = std::make_unique<Screen>(environment());
-        screen->resize(1366, 768);
-        screen->show();
-        deliver();
-        return screen;
-    }
-    void show(ReportTabsScreen& screen, int tab)
-    {
-        screen.selectTab(screen.state().tab(tab).id);
-        deliver();
-    }
-    static QList<QStringList> rowsOf(ReportTabsScreen& screen, int tab)
-    {
-        QList<QStringList> rows;
-        ReportTable* table = screen.table(tab);
-        for (int row : table->shownRows())
-            rows << table->shownTexts(row);
-        return rows;
-    }
-    static QStringList totalsOf(ReportTabsScreen& screen, int tab)
-    {
-        return screen.table(tab)->model()->totalsTexts({}, reportCurrencyProvider().get()).value_or(QStringList());
-    }
     static QString money(double amount) { return reportCurrencyProvider().get().fmt(amount); }
 
-    PermissionState rights;
     FiscalYear year;
-    std::optional<FiscalYear> workingYear = std::nullopt;
-    std::vector<PendingReportJob> pending;
-    std::vector<ReportPreviewRequest> previews;
 };
 
 TEST_F(HrLeaveBenefitReportsScreenTest, LeaveTabsCountTheDaysInTheYearAndAnUnpaidTypeShowsNoAllowance)

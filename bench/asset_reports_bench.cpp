@@ -1,0 +1,135 @@
+// The fixed-asset report tabs, cold: each tab's figures and its first page as the screen asks for
+// them, over the book's last year (the valuation: every date), then with a chip chosen (a
+// category; the valuation: a day in the middle of the book as well), each time on a new
+// connection with the file evicted from the system's cache. The reads run on a worker thread
+// ("onInterfaceThread" counts those that did not); CPU is the process's. Each figure carries the
+// load average.
+//
+// The book: KESTROVAN_BENCH_SYNTHETIC assets (default 100000) over 500 categories, acquired over
+// three years (2023-2025) on vouchers of ten lines, a third in dollars; ten depreciation lines per
+// asset (ten monthly vouchers of the whole register), one disposal line per hundred assets and one
+// maintenance record per asset, written straight into a fresh business file.
+#include "features/reports/fixed_asset_reports_screen.h"
+#include "report_tab_cold_bench.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kTenant = QStringLiteral("t1");
+
+void write(AppDatabase& db, qint64 assets)
+{
+    const QString rows = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) ");
+    const auto run = [&](const QString& sql, const SqlArgs& args) { db.customStatement(sql, args); };
+    db.transaction([&] {
+        run(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) VALUES "
+                           "('afn', ?1, 'AFN', '؋', 'Afghani', 1, 1), ('usd', ?1, 'USD', '$', 'Dollar', 70, 0)"),
+            {kTenant});
+        run(QStringLiteral("INSERT INTO coa_accounts (id, tenant_id, account_code, name_en, account_type) VALUES "
+                           "('cash', ?, '1000', 'Cash', 'asset')"),
+            {kTenant});
+        run(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('v1', ?, 'vendor', 'Kabul Motors')"), {kTenant});
+        run(rows + QStringLiteral("INSERT INTO fixed_asset_categories (id, tenant_id, code, name_en) "
+                                  "SELECT printf('cat-%03d', i), ?, printf('C%03d', i), printf('Category %03d', i) FROM n"),
+            {qint64(500), kTenant});
+        // Asset i is bought on day i % 1095 from 2023; its acquisition is on voucher i / 10.
+        run(rows + QStringLiteral("INSERT INTO fixed_assets (id, tenant_id, code, name, category_id, acquisition_date, put_to_use_date, "
+                                  "original_cost, depreciation_method, useful_life_months, status, accumulated_depreciation) "
+                                  "SELECT printf('fa-%07d', i), ?, printf('FA-%07d', i), printf('Machine %07d', i), "
+                                  "printf('cat-%03d', i % 500), 1672531200 + (i % 1095) * 86400, 1672531200 + (i % 1095) * 86400, "
+                                  "12000 + (i % 97) * 10, 'straight_line', 60, "
+                                  "CASE WHEN i % 100 = 0 THEN 'disposed' ELSE 'active' END, 2000 FROM n"),
+            {assets, kTenant});
+        run(rows + QStringLiteral("INSERT INTO asset_vouchers (id, tenant_id, voucher_type, voucher_no, voucher_date, status, "
+                                  "counter_account_id, vendor_account_id, currency_id, exchange_rate, total_amount) "
+                                  "SELECT printf('acq-%06d', i), ?, 'acquisition', printf('AA-%06d', i), "
+                                  "1672531200 + ((i * 10) % 1095) * 86400, 'posted', 'cash', 'v1', "
+                                  "CASE WHEN i % 3 = 0 THEN 'usd' ELSE 'afn' END, CASE WHEN i % 3 = 0 THEN 70 ELSE 1 END, 120000 FROM n"),
+            {(assets + 9) / 10, kTenant});
+        run(rows + QStringLiteral("INSERT INTO asset_voucher_lines (id, tenant_id, voucher_id, asset_id, amount) "
+                                  "SELECT printf('acql-%07d', i), ?, printf('acq-%06d', i / 10), printf('fa-%07d', i), "
+                                  "12000 + (i % 97) * 10 FROM n"),
+            {assets, kTenant});
+        // Ten months of depreciation of 2025, each one voucher over the whole register.
+        run(rows + QStringLiteral("INSERT INTO asset_vouchers (id, tenant_id, voucher_type, voucher_no, voucher_date, status, "
+                                  "period_from, period_to, total_amount) SELECT printf('dep-%02d', i), ?, 'depreciation', "
+                                  "printf('DV-%06d', i), CAST(strftime('%s', date('2025-01-01', '+' || (i + 1) || ' months', '-1 day')) "
+                                  "AS INTEGER), 'posted', CAST(strftime('%s', date('2025-01-01', '+' || i || ' months')) AS INTEGER), "
+                                  "CAST(strftime('%s', date('2025-01-01', '+' || (i + 1) || ' months', '-1 day')) AS INTEGER), 0 FROM n"),
+            {qint64(10), kTenant});
+        run(rows + QStringLiteral("INSERT INTO asset_voucher_lines (id, tenant_id, voucher_id, asset_id, amount, period_from, period_to) "
+                                  "SELECT printf('depl-%08d', i), ?, v.id, printf('fa-%07d', i / 10), 200, v.period_from, v.period_to "
+                                  "FROM n JOIN asset_vouchers v ON v.id = printf('dep-%02d', i % 10)"),
+            {assets * 10, kTenant});
+        run(rows + QStringLiteral("INSERT INTO asset_vouchers (id, tenant_id, voucher_type, voucher_no, voucher_date, status, "
+                                  "counter_account_id, total_amount) SELECT printf('dis-%06d', i), ?, 'disposal', printf('AD-%06d', i), "
+                                  "1735689600 + (i % 365) * 86400, 'posted', 'cash', 9000 FROM n"),
+            {assets / 100, kTenant});
+        run(rows + QStringLiteral("INSERT INTO asset_voucher_lines (id, tenant_id, voucher_id, asset_id, amount, book_value, "
+                                  "accumulated_at_post, disposal_type) SELECT printf('disl-%06d', i), ?, printf('dis-%06d', i), "
+                                  "printf('fa-%07d', i * 100), 9000, 10000, 2000, CASE WHEN i % 2 = 0 THEN 'sale' END FROM n"),
+            {assets / 100, kTenant});
+        run(rows + QStringLiteral("INSERT INTO asset_maintenances (id, tenant_id, maintenance_no, asset_id, maintenance_date, "
+                                  "maintenance_type, cost, status, vendor_name) SELECT printf('mt-%07d', i), ?, printf('MT-%07d', i), "
+                                  "printf('fa-%07d', (i * 7919) % ?), 1672531200 + (i % 1095) * 86400, "
+                                  "CASE i % 4 WHEN 0 THEN 'service' WHEN 1 THEN 'repair' WHEN 2 THEN 'inspection' ELSE 'upgrade' END, "
+                                  "10 + i % 500, CASE WHEN i % 3 = 0 THEN 'posted' ELSE 'draft' END, 'Garage ' || (i % 20) FROM n"),
+            {assets, kTenant, assets});
+    });
+}
+
+ColdReportBook& book()
+{
+    static ColdReportBook* kept = [] {
+        auto* b = new ColdReportBook;
+        const qint64 assets = qEnvironmentVariableIsSet("KESTROVAN_BENCH_SYNTHETIC")
+                                  ? qEnvironmentVariable("KESTROVAN_BENCH_SYNTHETIC").toLongLong()
+                                  : 100000;
+        b->file = std::make_unique<BenchBusiness>();
+        b->path = b->file->dir.filePath(QStringLiteral("b.db"));
+        write(*b->file->db, assets);
+        dropBenchIndexes(*b->file->db);
+        planAsOnUsersFiles(*b->file->db);
+        return b;
+    }();
+    return *kept;
+}
+
+void registerAll()
+{
+    for (const ReportTabSpec& tab : fixedAssetReportTabs())
+        for (bool chosen : {false, true}) {
+            ReportParams params;
+            params.tenant = kTenant;
+            params.tr = [](const QString& key) { return key; };
+            params.currency = ReportCurrencyView{1.0, QStringLiteral("؋"), QStringLiteral("AFN"), true};
+            if (tab.readsPeriod) {
+                params.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
+                params.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
+            } else if (chosen) {
+                params.choices.insert(QStringLiteral("asOf"), QStringLiteral("2024-06-30"));
+            }
+            if (chosen)
+                params.choices.insert(QStringLiteral("category"), QStringLiteral("Category 007"));
+            benchmark::RegisterBenchmark((tab.id.toStdString() + (chosen ? "/chosen" : "/plain")).c_str(),
+                                         [tab, params](benchmark::State& state) { timeReportTabCold(state, book(), tab, params); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3)
+                ->UseRealTime()
+                ->MeasureProcessCPUTime();
+        }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    book().file.reset();
+    return 0;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the report tab benches share: a book kept for the run and opened anew with its file
+// evicted before every read, and a tab's figures and first page read on a worker thread as the
+// screen asks for them (the tab's computation, then page 0 of a paged tab).
+#include "bench_business.h"
+#include "book_bench_env.h"
+#include "ui/state/report_tab_declaration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <thread>
+
+struct ColdReportBook {
+    std::unique_ptr<BenchBusiness> file;
+    QString path;
+
+    void reopenCold()
+    {
+        file->db.reset();
+        file->connection.reset();
+        evictBenchFileFromSystemCache(path);
+        file->connection = SqliteExecutor::openEncrypted(path, databaseKeyForPassword(QStringLiteral("bench")));
+        file->db = std::make_unique<AppDatabase>(*file->connection);
+    }
+};
+
+// "listed" counts the tab's rows, "onInterfaceThread" the reads that ran on the calling thread.
+inline void timeReportTabCold(benchmark::State& state, ColdReportBook& book, const ReportTabSpec& spec, const ReportParams& params)
+{
+    std::atomic<int> onInterface{0};
+    const std::thread::id interfaceThread = std::this_thread::get_id();
+    int lines = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        book.reopenCold();
+        state.ResumeTiming();
+        std::thread worker([&] {
+            if (std::this_thread::get_id() == interfaceThread)
+                ++onInterface;
+            const ReportModel model = spec.compute(*book.file->db, params);
+            lines = model.pagedRowCount.value_or(int(model.rows().size()));
+            if (spec.paged())
+                benchmark::DoNotOptimize(spec.page(*book.file->db, params, ReportPageRequest{}));
+        });
+        worker.join();
+    }
+    state.counters["listed"] = double(lines);
+    state.counters["onInterfaceThread"] = double(onInterface.load());
+    state.SetLabel(benchLoadAverage());
+}
