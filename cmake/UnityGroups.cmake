@@ -1341,7 +1341,8 @@ kestrovan_unity_group(report_screens_tests 0
   tests/features/reports/production_reports_screen_test.cpp
   tests/features/reports/hr_attendance_reports_screen_test.cpp
   tests/features/reports/hr_leave_benefit_reports_screen_test.cpp
-  tests/features/reports/hr_workforce_reports_test.cpp)
+  tests/features/reports/hr_workforce_reports_test.cpp
+  tests/features/reports/fixed_asset_reports_screen_test.cpp)
 kestrovan_unity_group(reports_feature_tests 0
   tests/features/reports/reports_hub_test.cpp
   tests/features/reports/audit_history_screen_test.cpp
