@@ -680,29 +680,6 @@ int fastMovingDayCount(const std::optional<QDateTime>& from, const std::optional
     return static_cast<int>(std::clamp<qint64>(days, 1, 100000));
 }
 
-std::vector<BatchStockRow> loadBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
-{
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("l.tenant_id"), tenantId);
-    filter.eq(QStringLiteral("l.product_id"), values.productId);
-    filter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
-    // A lot at or below nothing holds no stock and no value, as in the stock balance.
-    filter.add(QStringLiteral("l.qty_remaining > 0"));
-    filter.add(QStringLiteral("p.is_deleted = 0"));
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT COALESCE(l.batch_number,'') AS batch, SUM(l.qty_remaining), SUM(l.qty_remaining * l.unit_cost), "
-                       "MAX(COALESCE(l.expiry_date, p.expiry_date)) FROM inventory_lots l JOIN products p ON p.id = l.product_id ")
-            + filter.where()
-            + QStringLiteral(" GROUP BY l.product_id, l.warehouse_id, COALESCE(l.batch_number,'') HAVING SUM(l.qty_remaining) > 0 "
-                             "ORDER BY MIN(p.name_en), batch, l.product_id, l.warehouse_id"),
-        filter.variables());
-    std::vector<BatchStockRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& row : result.rows)
-        rows.push_back({row[0].toText(), row[1].toReal(), row[2].toReal(), dateOrNone(row[3])});
-    return rows;
-}
-
 std::vector<ExpiryRow> loadExpiryRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const QDate& today)
 {
     ReportSqlFilter filter;
@@ -1350,4 +1327,112 @@ std::vector<IdleStockRow> loadNonMovingPage(AppDatabase& db, const QString& tena
                                             const QDateTime& cutoff, const QDateTime& now, const InventoryPage& page)
 {
     return idleRows(db, nonMovingList(tenantId, values, cutoff), now, page);
+}
+
+namespace {
+
+// The lots that still hold stock under the tab's filters.
+ReportSqlFilter openLotsFilter(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("l.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("l.product_id"), values.productId);
+    filter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
+    // A lot at or below nothing holds no stock and no value, as in the stock balance.
+    filter.add(QStringLiteral("l.qty_remaining > 0"));
+    return filter;
+}
+
+// The batches still on hand, one row per product, batch number and warehouse. The live products
+// are walked in name order and each one's open lots read from their index in batch order, so a
+// page in the list's own order (product name, then batch) stops soon after its rows.
+BoundSql batchGroups(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter = openLotsFilter(tenantId, values);
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    return sqlText(QStringLiteral("SELECT COALESCE(l.batch_number,'') AS batch, SUM(l.qty_remaining) AS qty, "
+                                  "SUM(l.qty_remaining * l.unit_cost) AS value, MAX(COALESCE(l.expiry_date, p.expiry_date)) AS expiry, "
+                                  "p.name_en AS name, p.id AS product, l.warehouse_id AS warehouse "
+                                  "FROM products p CROSS JOIN inventory_lots l ON l.product_id = p.id "))
+           + whereOf(filter)
+           + sqlText(QStringLiteral(" GROUP BY p.name_en, COALESCE(l.batch_number,''), p.id, l.warehouse_id "
+                                    "HAVING SUM(l.qty_remaining) > 0"));
+}
+
+const QString kBatchOwnOrder = QStringLiteral("name, batch, product, warehouse");
+
+std::vector<BatchStockRow> batchRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                     const std::optional<InventoryPage>& page, const QString& noBatch)
+{
+    // Sorted by a column, each row keeps its place in the own order, which a numbering of the
+    // whole list gives; in the own order a row's place follows from the page's start.
+    const bool sorted = page && page->sortKey && *page->sortKey != u"srNo";
+    const bool backwards = page && page->sortKey && !sorted && !page->ascending;
+    BoundSql statement;
+    if (sorted) {
+        statement = sqlText(QStringLiteral("SELECT batch, qty, value, expiry, place FROM (SELECT g.*, row_number() OVER (ORDER BY ")
+                            + kBatchOwnOrder + QStringLiteral(") AS place FROM ("))
+                    + batchGroups(tenantId, values) + sqlText(QStringLiteral(") g)"));
+        // As the table sorts its cells: the batch by its shown text; rows equal in the column in
+        // the list's own order.
+        const SortColumns sorts{
+            {QStringLiteral("batchNumber"), BoundSql{QStringLiteral("lower(CASE batch WHEN '' THEN ? ELSE batch END)"), {SqlValue(noBatch)}}},
+            {QStringLiteral("expiryDate"), sqlText(QStringLiteral("expiry"))},
+            {QStringLiteral("availableQuantity"), sqlText(QStringLiteral("qty"))},
+            {QStringLiteral("availableQuantityValue"), sqlText(QStringLiteral("value"))}};
+        statement += pageOrder(sorts, *page, QStringLiteral("place"));
+    } else {
+        // Ordered as grouped, with no second sort of every group.
+        statement = batchGroups(tenantId, values);
+        const QString order = backwards ? QStringLiteral("p.name_en DESC, COALESCE(l.batch_number,'') DESC, p.id DESC, l.warehouse_id DESC")
+                                        : QStringLiteral("p.name_en, COALESCE(l.batch_number,''), p.id, l.warehouse_id");
+        if (page)
+            statement += pageOrder({}, InventoryPage{page->offset, page->limit, std::nullopt, true}, order);
+        else
+            statement.sql += QStringLiteral(" ORDER BY ") + order;
+    }
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    int count = 0;
+    if (backwards)
+        count = sumBatchWiseStock(db, tenantId, values).rows;
+    const int first = page ? std::max(0, page->offset) : 0;
+    std::vector<BatchStockRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        const int at = first + static_cast<int>(rows.size());
+        const int place = sorted ? static_cast<int>(row[4].toInt()) : backwards ? count - at : at + 1;
+        rows.push_back({row[0].toText(), row[1].toReal(), row[2].toReal(), dateOrNone(row[3]), place});
+    }
+    return rows;
+}
+
+} // namespace
+
+std::vector<BatchStockRow> loadBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    return batchRows(db, tenantId, values, std::nullopt, {});
+}
+
+BatchStockTotals sumBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    // Counted from the lots' index alone, grouped in its order, without the products' names.
+    ReportSqlFilter filter = openLotsFilter(tenantId, values);
+    filter.add(QStringLiteral("l.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0)"),
+               {SqlValue(tenantId)});
+    const BoundSql statement
+        = sqlText(QStringLiteral("SELECT COUNT(*), TOTAL(qty), TOTAL(value) FROM (SELECT SUM(l.qty_remaining) AS qty, "
+                                 "SUM(l.qty_remaining * l.unit_cost) AS value FROM inventory_lots l "))
+          + whereOf(filter)
+          + sqlText(QStringLiteral(" GROUP BY l.product_id, COALESCE(l.batch_number,''), l.warehouse_id HAVING SUM(l.qty_remaining) > 0)"));
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    if (result.rows.empty())
+        return {};
+    return {static_cast<int>(result.rows.front()[0].toInt()), result.rows.front()[1].toReal(), result.rows.front()[2].toReal()};
+}
+
+std::vector<BatchStockRow> loadBatchWiseStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                  const InventoryPage& page, const QString& noBatch)
+{
+    return batchRows(db, tenantId, values, page, noBatch);
 }
