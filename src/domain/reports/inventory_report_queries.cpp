@@ -641,37 +641,6 @@ std::vector<StockLevelRow> loadOutOfStock(AppDatabase& db, const QString& tenant
     return rows;
 }
 
-std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
-{
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
-    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
-    // A line without a usable factor counts in the unit it was sold in, as the sale did.
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT i.product_id, p.sku, p.barcode, i.name_en, COALESCE(c.name_en,'—'), p.quantity, "
-                       "COALESCE(SUM(i.quantity * CASE WHEN i.unit_factor > 0 THEN i.unit_factor ELSE 1 END),0) AS qty, "
-                       "COALESCE(SUM(i.total * COALESCE(s.exchange_rate_at_invoice,1)),0), COUNT(DISTINCT s.id) AS txns "
-                       "FROM sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id JOIN products p ON p.id = i.product_id "
-                       "LEFT JOIN categories c ON c.id = p.category_id ")
-            + filter.where() + QStringLiteral(" GROUP BY i.product_id HAVING txns >= 4 ORDER BY qty DESC, i.product_id"),
-        filter.variables());
-    std::vector<FastMovingRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& row : result.rows) {
-        FastMovingRow line;
-        line.product = codedProductOf(row);
-        line.stock = row[5].toReal();
-        line.quantity = row[6].toReal();
-        line.revenue = row[7].toReal();
-        line.invoices = static_cast<int>(row[8].toInt());
-        rows.push_back(std::move(line));
-    }
-    return rows;
-}
-
 int fastMovingDayCount(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
 {
     if (!from || !to)
@@ -1435,4 +1404,42 @@ std::vector<BatchStockRow> loadBatchWiseStockPage(AppDatabase& db, const QString
                                                   const InventoryPage& page, const QString& noBatch)
 {
     return batchRows(db, tenantId, values, page, noBatch);
+}
+
+std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter lines;
+    lines.eq(QStringLiteral("s.tenant_id"), tenantId);
+    lines.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    lines.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    lines.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    ReportSqlFilter products;
+    products.eq(QStringLiteral("p.category_id"), values.categoryId);
+    // The range's lines summed per invoice and product, then per product (its invoices counted
+    // as those groups); only the products listed are looked up, not one per line. A line without
+    // a usable factor counts in the unit it was sold in, as the sale did.
+    const BoundSql statement
+        = sqlText(QStringLiteral("SELECT g.product, p.sku, p.barcode, g.name, COALESCE(c.name_en,'—'), p.quantity, g.qty, g.revenue, "
+                                 "g.txns FROM (SELECT product, MAX(name) AS name, TOTAL(qty) AS qty, TOTAL(revenue) AS revenue, "
+                                 "COUNT(*) AS txns FROM (SELECT i.product_id AS product, MAX(i.name_en) AS name, "
+                                 "TOTAL(i.quantity * CASE WHEN i.unit_factor > 0 THEN i.unit_factor ELSE 1 END) AS qty, "
+                                 "TOTAL(i.total * COALESCE(s.exchange_rate_at_invoice,1)) AS revenue "
+                                 "FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "))
+          + whereOf(lines)
+          + sqlText(QStringLiteral(" GROUP BY s.id, i.product_id) GROUP BY product HAVING txns >= 4) g "
+                                   "JOIN products p ON p.id = g.product LEFT JOIN categories c ON c.id = p.category_id "))
+          + whereOf(products) + sqlText(QStringLiteral(" ORDER BY g.qty DESC, g.product"));
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    std::vector<FastMovingRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        FastMovingRow line;
+        line.product = codedProductOf(row);
+        line.stock = row[5].toReal();
+        line.quantity = row[6].toReal();
+        line.revenue = row[7].toReal();
+        line.invoices = static_cast<int>(row[8].toInt());
+        rows.push_back(std::move(line));
+    }
+    return rows;
 }
