@@ -1415,18 +1415,17 @@ std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenant
     lines.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
     ReportSqlFilter products;
     products.eq(QStringLiteral("p.category_id"), values.categoryId);
-    // The range's lines summed per invoice and product, then per product (its invoices counted
-    // as those groups); only the products listed are looked up, not one per line. A line without
-    // a usable factor counts in the unit it was sold in, as the sale did.
+    // The range's lines summed per product with its invoices counted, before any product is
+    // looked up: only the products listed are, not one per line. A line without a usable
+    // factor counts in the unit it was sold in, as the sale did.
     const BoundSql statement
         = sqlText(QStringLiteral("SELECT g.product, p.sku, p.barcode, g.name, COALESCE(c.name_en,'—'), p.quantity, g.qty, g.revenue, "
-                                 "g.txns FROM (SELECT product, MAX(name) AS name, TOTAL(qty) AS qty, TOTAL(revenue) AS revenue, "
-                                 "COUNT(*) AS txns FROM (SELECT i.product_id AS product, MAX(i.name_en) AS name, "
+                                 "g.txns FROM (SELECT i.product_id AS product, MAX(i.name_en) AS name, "
                                  "TOTAL(i.quantity * CASE WHEN i.unit_factor > 0 THEN i.unit_factor ELSE 1 END) AS qty, "
-                                 "TOTAL(i.total * COALESCE(s.exchange_rate_at_invoice,1)) AS revenue "
+                                 "TOTAL(i.total * COALESCE(s.exchange_rate_at_invoice,1)) AS revenue, COUNT(DISTINCT s.rowid) AS txns "
                                  "FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "))
           + whereOf(lines)
-          + sqlText(QStringLiteral(" GROUP BY s.id, i.product_id) GROUP BY product HAVING txns >= 4) g "
+          + sqlText(QStringLiteral(" GROUP BY i.product_id HAVING txns >= 4) g "
                                    "JOIN products p ON p.id = g.product LEFT JOIN categories c ON c.id = p.category_id "))
           + whereOf(products) + sqlText(QStringLiteral(" ORDER BY g.qty DESC, g.product"));
     const SqlResult result = db.customSelect(statement.sql, statement.args);
