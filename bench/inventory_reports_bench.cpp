@@ -557,6 +557,38 @@ void outOfStockCold(benchmark::State& state, const InventoryPage& page)
     }
 }
 
+// The batch-wise tab as the screen reads it, on the lot book: the head (count and totals) and
+// the first page; then a page deep down sorted by value; and the first, cold.
+void batchWisePaged(benchmark::State& state, const InventoryPage& page, bool cold)
+{
+    LotBook& business = lotBook();
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            reopenCold(business);
+            state.ResumeTiming();
+        }
+        AppDatabase& db = *business.db;
+        benchmark::DoNotOptimize(batchWiseHead(sumBatchWiseStock(db, tenant, {}), tr));
+        benchmark::DoNotOptimize(batchWiseRows(loadBatchWiseStockPage(db, tenant, {}, page, QStringLiteral("noBatch")), tr));
+    }
+}
+
+void BM_BatchWisePaged(benchmark::State& state)
+{
+    batchWisePaged(state, firstPage(), false);
+}
+
+void BM_BatchWiseSortedDeepPage(benchmark::State& state)
+{
+    batchWisePaged(state, deepSortedPage("availableQuantityValue"), false);
+}
+
+void BM_BatchWisePagedCold(benchmark::State& state)
+{
+    batchWisePaged(state, firstPage(), true);
+}
+
 void BM_OutOfStockPagedCold(benchmark::State& state)
 {
     outOfStockCold(state, firstPage());
@@ -598,6 +630,9 @@ BENCHMARK(BM_SlowMovingPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NonMovingPaged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockByWarehouseSortedDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStockSortedByLastSaleDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchWisePaged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchWiseSortedDeepPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchWisePagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockPagedCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OutOfStockSortedByLastSaleCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 

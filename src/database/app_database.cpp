@@ -699,6 +699,12 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_open_expiry ON inventory_lots "
                                       "(tenant_id, expiry_date, product_id, warehouse_id, qty_remaining, unit_cost, batch_number) "
                                       "WHERE qty_remaining > 0"));
+    // The batch-wise list groups the same open lots by product, batch and warehouse: each
+    // product's open lots in that order from the index alone (the raw batch number rides along,
+    // or the engine reads every lot's row for it). Measured over a million lots.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_inventory_lots_open_batches ON inventory_lots "
+                                      "(tenant_id, product_id, COALESCE(batch_number,''), warehouse_id, qty_remaining, unit_cost, "
+                                      "expiry_date, batch_number) WHERE qty_remaining > 0"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_stock_movements_reference ON stock_movements (reference_id)"));
     executor().execute(

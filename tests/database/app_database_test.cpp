@@ -197,6 +197,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_hr_loan_repayments_loan"), QStringLiteral("idx_hr_loans_list"),
                            QStringLiteral("idx_hr_loans_list_status"),
                            QStringLiteral("idx_imei_search_pieces_piece"),
+                           QStringLiteral("idx_inventory_lots_open_batches"),
                            QStringLiteral("idx_inventory_lots_open_expiry"),
                            QStringLiteral("idx_inventory_lots_open_order"),
                            QStringLiteral("idx_inventory_lots_product"),

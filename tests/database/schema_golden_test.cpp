@@ -142,6 +142,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "WHERE is_deleted = 0",
         "index|idx_imei_search_pieces_piece|CREATE INDEX idx_imei_search_pieces_piece ON imei_search_pieces (tenant_id, "
         "status, piece)",
+        "index|idx_inventory_lots_open_batches|CREATE INDEX idx_inventory_lots_open_batches ON inventory_lots "
+        "(tenant_id, product_id, COALESCE(batch_number,''), warehouse_id, qty_remaining, unit_cost, expiry_date, "
+        "batch_number) WHERE qty_remaining > 0",
         "index|idx_inventory_lots_open_expiry|CREATE INDEX idx_inventory_lots_open_expiry ON inventory_lots "
         "(tenant_id, expiry_date, product_id, warehouse_id, qty_remaining, unit_cost, batch_number) WHERE qty_remaining > 0",
         "index|idx_inventory_lots_open_order|CREATE INDEX idx_inventory_lots_open_order ON inventory_lots "

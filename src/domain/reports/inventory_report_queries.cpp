@@ -641,66 +641,12 @@ std::vector<StockLevelRow> loadOutOfStock(AppDatabase& db, const QString& tenant
     return rows;
 }
 
-std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
-{
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("s.tenant_id"), tenantId);
-    filter.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
-    filter.add(QStringLiteral("s.payment_status <> 'cancelled'"));
-    filter.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
-    filter.eq(QStringLiteral("p.category_id"), values.categoryId);
-    // A line without a usable factor counts in the unit it was sold in, as the sale did.
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT i.product_id, p.sku, p.barcode, i.name_en, COALESCE(c.name_en,'—'), p.quantity, "
-                       "COALESCE(SUM(i.quantity * CASE WHEN i.unit_factor > 0 THEN i.unit_factor ELSE 1 END),0) AS qty, "
-                       "COALESCE(SUM(i.total * COALESCE(s.exchange_rate_at_invoice,1)),0), COUNT(DISTINCT s.id) AS txns "
-                       "FROM sales_invoice_items i JOIN sales_invoices s ON s.id = i.invoice_id JOIN products p ON p.id = i.product_id "
-                       "LEFT JOIN categories c ON c.id = p.category_id ")
-            + filter.where() + QStringLiteral(" GROUP BY i.product_id HAVING txns >= 4 ORDER BY qty DESC, i.product_id"),
-        filter.variables());
-    std::vector<FastMovingRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& row : result.rows) {
-        FastMovingRow line;
-        line.product = codedProductOf(row);
-        line.stock = row[5].toReal();
-        line.quantity = row[6].toReal();
-        line.revenue = row[7].toReal();
-        line.invoices = static_cast<int>(row[8].toInt());
-        rows.push_back(std::move(line));
-    }
-    return rows;
-}
-
 int fastMovingDayCount(const std::optional<QDateTime>& from, const std::optional<QDateTime>& to)
 {
     if (!from || !to)
         return 30;
     const qint64 days = from->secsTo(*to) / 86400 + 1;
     return static_cast<int>(std::clamp<qint64>(days, 1, 100000));
-}
-
-std::vector<BatchStockRow> loadBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
-{
-    ReportSqlFilter filter;
-    filter.eq(QStringLiteral("l.tenant_id"), tenantId);
-    filter.eq(QStringLiteral("l.product_id"), values.productId);
-    filter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
-    // A lot at or below nothing holds no stock and no value, as in the stock balance.
-    filter.add(QStringLiteral("l.qty_remaining > 0"));
-    filter.add(QStringLiteral("p.is_deleted = 0"));
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT COALESCE(l.batch_number,'') AS batch, SUM(l.qty_remaining), SUM(l.qty_remaining * l.unit_cost), "
-                       "MAX(COALESCE(l.expiry_date, p.expiry_date)) FROM inventory_lots l JOIN products p ON p.id = l.product_id ")
-            + filter.where()
-            + QStringLiteral(" GROUP BY l.product_id, l.warehouse_id, COALESCE(l.batch_number,'') HAVING SUM(l.qty_remaining) > 0 "
-                             "ORDER BY MIN(p.name_en), batch, l.product_id, l.warehouse_id"),
-        filter.variables());
-    std::vector<BatchStockRow> rows;
-    rows.reserve(result.rows.size());
-    for (const auto& row : result.rows)
-        rows.push_back({row[0].toText(), row[1].toReal(), row[2].toReal(), dateOrNone(row[3])});
-    return rows;
 }
 
 std::vector<ExpiryRow> loadExpiryRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values, const QDate& today)
@@ -1350,4 +1296,149 @@ std::vector<IdleStockRow> loadNonMovingPage(AppDatabase& db, const QString& tena
                                             const QDateTime& cutoff, const QDateTime& now, const InventoryPage& page)
 {
     return idleRows(db, nonMovingList(tenantId, values, cutoff), now, page);
+}
+
+namespace {
+
+// The lots that still hold stock under the tab's filters.
+ReportSqlFilter openLotsFilter(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("l.tenant_id"), tenantId);
+    filter.eq(QStringLiteral("l.product_id"), values.productId);
+    filter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
+    // A lot at or below nothing holds no stock and no value, as in the stock balance.
+    filter.add(QStringLiteral("l.qty_remaining > 0"));
+    return filter;
+}
+
+// The batches still on hand, one row per product, batch number and warehouse. The live products
+// are walked in name order and each one's open lots read from their index in batch order, so a
+// page in the list's own order (product name, then batch) stops soon after its rows.
+BoundSql batchGroups(const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter filter = openLotsFilter(tenantId, values);
+    filter.eq(QStringLiteral("p.tenant_id"), tenantId);
+    filter.add(QStringLiteral("p.is_deleted = 0"));
+    return sqlText(QStringLiteral("SELECT COALESCE(l.batch_number,'') AS batch, SUM(l.qty_remaining) AS qty, "
+                                  "SUM(l.qty_remaining * l.unit_cost) AS value, MAX(COALESCE(l.expiry_date, p.expiry_date)) AS expiry, "
+                                  "p.name_en AS name, p.id AS product, l.warehouse_id AS warehouse "
+                                  "FROM products p CROSS JOIN inventory_lots l ON l.product_id = p.id "))
+           + whereOf(filter)
+           + sqlText(QStringLiteral(" GROUP BY p.name_en, COALESCE(l.batch_number,''), p.id, l.warehouse_id "
+                                    "HAVING SUM(l.qty_remaining) > 0"));
+}
+
+const QString kBatchOwnOrder = QStringLiteral("name, batch, product, warehouse");
+
+std::vector<BatchStockRow> batchRows(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                     const std::optional<InventoryPage>& page, const QString& noBatch)
+{
+    // Sorted by a column, each row keeps its place in the own order, which a numbering of the
+    // whole list gives; in the own order a row's place follows from the page's start.
+    const bool sorted = page && page->sortKey && *page->sortKey != u"srNo";
+    const bool backwards = page && page->sortKey && !sorted && !page->ascending;
+    BoundSql statement;
+    if (sorted) {
+        statement = sqlText(QStringLiteral("SELECT batch, qty, value, expiry, place FROM (SELECT g.*, row_number() OVER (ORDER BY ")
+                            + kBatchOwnOrder + QStringLiteral(") AS place FROM ("))
+                    + batchGroups(tenantId, values) + sqlText(QStringLiteral(") g)"));
+        // As the table sorts its cells: the batch by its shown text; rows equal in the column in
+        // the list's own order.
+        const SortColumns sorts{
+            {QStringLiteral("batchNumber"), BoundSql{QStringLiteral("lower(CASE batch WHEN '' THEN ? ELSE batch END)"), {SqlValue(noBatch)}}},
+            {QStringLiteral("expiryDate"), sqlText(QStringLiteral("expiry"))},
+            {QStringLiteral("availableQuantity"), sqlText(QStringLiteral("qty"))},
+            {QStringLiteral("availableQuantityValue"), sqlText(QStringLiteral("value"))}};
+        statement += pageOrder(sorts, *page, QStringLiteral("place"));
+    } else {
+        // Ordered as grouped, with no second sort of every group.
+        statement = batchGroups(tenantId, values);
+        const QString order = backwards ? QStringLiteral("p.name_en DESC, COALESCE(l.batch_number,'') DESC, p.id DESC, l.warehouse_id DESC")
+                                        : QStringLiteral("p.name_en, COALESCE(l.batch_number,''), p.id, l.warehouse_id");
+        if (page)
+            statement += pageOrder({}, InventoryPage{page->offset, page->limit, std::nullopt, true}, order);
+        else
+            statement.sql += QStringLiteral(" ORDER BY ") + order;
+    }
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    int count = 0;
+    if (backwards)
+        count = sumBatchWiseStock(db, tenantId, values).rows;
+    const int first = page ? std::max(0, page->offset) : 0;
+    std::vector<BatchStockRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        const int at = first + static_cast<int>(rows.size());
+        const int place = sorted ? static_cast<int>(row[4].toInt()) : backwards ? count - at : at + 1;
+        rows.push_back({row[0].toText(), row[1].toReal(), row[2].toReal(), dateOrNone(row[3]), place});
+    }
+    return rows;
+}
+
+} // namespace
+
+std::vector<BatchStockRow> loadBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    return batchRows(db, tenantId, values, std::nullopt, {});
+}
+
+BatchStockTotals sumBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    // Counted from the lots' index alone, grouped in its order, without the products' names.
+    ReportSqlFilter filter = openLotsFilter(tenantId, values);
+    filter.add(QStringLiteral("l.product_id IN (SELECT p.id FROM products p WHERE p.tenant_id = ? AND p.is_deleted = 0)"),
+               {SqlValue(tenantId)});
+    const BoundSql statement
+        = sqlText(QStringLiteral("SELECT COUNT(*), TOTAL(qty), TOTAL(value) FROM (SELECT SUM(l.qty_remaining) AS qty, "
+                                 "SUM(l.qty_remaining * l.unit_cost) AS value FROM inventory_lots l "))
+          + whereOf(filter)
+          + sqlText(QStringLiteral(" GROUP BY l.product_id, COALESCE(l.batch_number,''), l.warehouse_id HAVING SUM(l.qty_remaining) > 0)"));
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    if (result.rows.empty())
+        return {};
+    return {static_cast<int>(result.rows.front()[0].toInt()), result.rows.front()[1].toReal(), result.rows.front()[2].toReal()};
+}
+
+std::vector<BatchStockRow> loadBatchWiseStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values,
+                                                  const InventoryPage& page, const QString& noBatch)
+{
+    return batchRows(db, tenantId, values, page, noBatch);
+}
+
+std::vector<FastMovingRow> loadFastMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& values)
+{
+    ReportSqlFilter lines;
+    lines.eq(QStringLiteral("s.tenant_id"), tenantId);
+    lines.dateRange(QStringLiteral("s.invoice_date"), values.from, values.to);
+    lines.add(QStringLiteral("s.payment_status <> 'cancelled'"));
+    lines.eq(QStringLiteral("s.warehouse_id"), values.warehouseId);
+    ReportSqlFilter products;
+    products.eq(QStringLiteral("p.category_id"), values.categoryId);
+    // The range's lines summed per product with its invoices counted, before any product is
+    // looked up: only the products listed are, not one per line. A line without a usable
+    // factor counts in the unit it was sold in, as the sale did.
+    const BoundSql statement
+        = sqlText(QStringLiteral("SELECT g.product, p.sku, p.barcode, g.name, COALESCE(c.name_en,'—'), p.quantity, g.qty, g.revenue, "
+                                 "g.txns FROM (SELECT i.product_id AS product, MAX(i.name_en) AS name, "
+                                 "TOTAL(i.quantity * CASE WHEN i.unit_factor > 0 THEN i.unit_factor ELSE 1 END) AS qty, "
+                                 "TOTAL(i.total * COALESCE(s.exchange_rate_at_invoice,1)) AS revenue, COUNT(DISTINCT s.rowid) AS txns "
+                                 "FROM sales_invoices s JOIN sales_invoice_items i ON i.invoice_id = s.id "))
+          + whereOf(lines)
+          + sqlText(QStringLiteral(" GROUP BY i.product_id HAVING txns >= 4) g "
+                                   "JOIN products p ON p.id = g.product LEFT JOIN categories c ON c.id = p.category_id "))
+          + whereOf(products) + sqlText(QStringLiteral(" ORDER BY g.qty DESC, g.product"));
+    const SqlResult result = db.customSelect(statement.sql, statement.args);
+    std::vector<FastMovingRow> rows;
+    rows.reserve(result.rows.size());
+    for (const auto& row : result.rows) {
+        FastMovingRow line;
+        line.product = codedProductOf(row);
+        line.stock = row[5].toReal();
+        line.quantity = row[6].toReal();
+        line.revenue = row[7].toReal();
+        line.invoices = static_cast<int>(row[8].toInt());
+        rows.push_back(std::move(line));
+    }
+    return rows;
 }

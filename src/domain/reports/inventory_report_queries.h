@@ -317,6 +317,8 @@ struct BatchStockRow {
     double value = 0; // at the lots' cost
     // The latest expiry of its lots (a lot's own, else its product's); none without any.
     std::optional<QDateTime> expiry;
+    // Its place in the list's own order, from 1.
+    int place = 0;
 
     bool operator==(const BatchStockRow&) const = default;
 };
@@ -418,3 +420,17 @@ std::vector<IdleStockRow> loadSlowMovingPage(AppDatabase& db, const QString& ten
 IdleStockTotals sumNonMoving(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter, const QDateTime& cutoff);
 std::vector<IdleStockRow> loadNonMovingPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
                                             const QDateTime& cutoff, const QDateTime& now, const InventoryPage& page);
+
+// How many batches the batch-wise list holds, their quantity and their value at cost.
+struct BatchStockTotals {
+    int rows = 0;
+    double quantity = 0;
+    double value = 0;
+
+    bool operator==(const BatchStockTotals&) const = default;
+};
+BatchStockTotals sumBatchWiseStock(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter);
+// One page of the batches, each with its place in the list's own order; noBatch is the text the
+// lots without a batch number show, which a sort by the batch orders them by.
+std::vector<BatchStockRow> loadBatchWiseStockPage(AppDatabase& db, const QString& tenantId, const InventoryReportFilter& filter,
+                                                  const InventoryPage& page, const QString& noBatch);

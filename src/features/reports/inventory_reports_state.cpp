@@ -120,6 +120,9 @@ const QStringList kNonMovingSortKeys{QStringLiteral("itemCode"),        QStringL
                                      QStringLiteral("stockValue"),      QStringLiteral("lastTransactionDate"),
                                      QStringLiteral("daysInactive")};
 
+const QStringList kBatchWiseSortKeys{QStringLiteral("srNo"), QStringLiteral("batchNumber"), QStringLiteral("expiryDate"),
+                                     QStringLiteral("availableQuantity"), QStringLiteral("availableQuantityValue")};
+
 const QString kStatusValues[] = {QStringLiteral("in_stock"), QStringLiteral("low_stock"), QStringLiteral("out_of_stock")};
 
 // A closed box, the inventory reports' mark.
@@ -844,7 +847,7 @@ ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTim
     return withAllRows(nonMovingHead(idleTotalsOf(rows), shown, tr), nonMovingRows(rows, now, shown));
 }
 
-ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr)
+ReportModel batchWiseHead(const BatchStockTotals& totals, const TranslateFunction& tr)
 {
     ReportModel model;
     model.title = tr(QStringLiteral("batchWiseItemReport"));
@@ -852,25 +855,41 @@ ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const Transla
     model.columns = {flexColumn(tr, "srNo", 1), flexColumn(tr, "batchNumber", 3), flexColumn(tr, "expiryDate", 2, ReportSortKind::Date),
                      flexColumn(tr, "availableQuantity", 2, ReportSortKind::Number),
                      flexColumn(tr, "availableQuantityValue", 2, ReportSortKind::Number)};
-    const QString noBatch = tr(QStringLiteral("noBatch"));
-    double quantity = 0, value = 0;
-    int n = 0;
-    for (const BatchStockRow& row : rows) {
-        ++n;
-        model.addRow({ReportCell::ofNumber(n, QString::number(n)), ReportCell::ofText(row.batch.isEmpty() ? noBatch : row.batch),
-                      dateOrDash(row.expiry), ReportCell::ofQty(row.quantity), ReportCell::ofMoney(row.value)});
-        quantity += row.quantity;
-        value += row.value;
-    }
-    if (!rows.empty()) {
+    // The place reads as text at the start of the row but sorts as the number it is (10 after 9).
+    model.columns.first().sortKind = ReportSortKind::Number;
+    if (totals.rows > 0) {
         const ReportCell empty = ReportCell::ofText({});
-        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, ReportCell::ofQty(quantity),
-                         ReportCell::ofMoney(value)});
+        model.setTotals({empty, ReportCell::ofText(tr(QStringLiteral("total"))), empty, ReportCell::ofQty(totals.quantity),
+                         ReportCell::ofMoney(totals.value)});
     }
     using Tone = ReportTile::Tone;
-    model.tiles = {{tr(QStringLiteral("availableQuantity")), ReportCell::ofQty(quantity), Tone::Neutral},
-                   {tr(QStringLiteral("availableQuantityValue")), ReportCell::ofMoney(value), Tone::Positive}};
+    model.tiles = {{tr(QStringLiteral("availableQuantity")), ReportCell::ofQty(totals.quantity), Tone::Neutral},
+                   {tr(QStringLiteral("availableQuantityValue")), ReportCell::ofMoney(totals.value), Tone::Positive}};
+    model.pagedRowCount = totals.rows;
     return model;
+}
+
+QList<ReportRow> batchWiseRows(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr)
+{
+    const QString noBatch = tr(QStringLiteral("noBatch"));
+    QList<ReportRow> list;
+    for (const BatchStockRow& row : rows)
+        list.append({{ReportCell::ofNumber(row.place, QString::number(row.place)),
+                      ReportCell::ofText(row.batch.isEmpty() ? noBatch : row.batch), dateOrDash(row.expiry), ReportCell::ofQty(row.quantity),
+                      ReportCell::ofMoney(row.value)},
+                     std::nullopt});
+    return list;
+}
+
+ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr)
+{
+    BatchStockTotals totals;
+    totals.rows = static_cast<int>(rows.size());
+    for (const BatchStockRow& row : rows) {
+        totals.quantity += row.quantity;
+        totals.value += row.value;
+    }
+    return withAllRows(batchWiseHead(totals, tr), batchWiseRows(rows, tr));
 }
 
 ReportModel nearExpiryModel(std::vector<ExpiryRow> rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
@@ -1003,8 +1022,14 @@ static QList<ReportTabSpec> movementAndLotTabs(const ReportFilterSpec& warehouse
     const QSet<QString> lotTables{QStringLiteral("inventory_lots"), QStringLiteral("products")};
     ReportTabSpec batch = tab("batch_wise", "batchWiseItemReport", "rep_cols_inventory_batch_wise_v4", {item, warehouse}, lotTables,
                               [](AppDatabase& db, const ReportParams& params) {
-                                  return batchWiseModel(loadBatchWiseStock(db, params.tenant, inventoryReportFilterOf(params)), params.tr);
+                                  return batchWiseHead(sumBatchWiseStock(db, params.tenant, inventoryReportFilterOf(params)), params.tr);
                               });
+    batch.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
+        return batchWiseRows(loadBatchWiseStockPage(db, params.tenant, inventoryReportFilterOf(params),
+                                                    inventoryPageOf(request, kBatchWiseSortKeys, params.tr),
+                                                    params.tr(QStringLiteral("noBatch"))),
+                             params.tr);
+    };
     batch.readsPeriod = false;
 
     // Both expiry tabs list classes of the same lots: what one read the other takes.

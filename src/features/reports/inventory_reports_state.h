@@ -100,6 +100,9 @@ ReportModel nonMovingHead(const IdleStockTotals& totals, const InventoryProductC
 QList<ReportRow> nonMovingRows(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& columns);
 // A row per batch on hand, numbered, with the totals row and two tiles.
 ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr);
+// The batch-wise list read a page at a time: its columns, totals and count, then its rows.
+ReportModel batchWiseHead(const BatchStockTotals& totals, const TranslateFunction& tr);
+QList<ReportRow> batchWiseRows(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr);
 // The lots within their window and not expired, soonest first.
 ReportModel nearExpiryModel(std::vector<ExpiryRow> rows, const InventoryProductColumns& columns, const TranslateFunction& tr);
 // The lots past their expiry day, longest expired first.

@@ -4,6 +4,7 @@
 #include "database/app_database.h"
 #include "database/sqlite_executor.h"
 #include "domain/reports/report_format.h"
+#include "paged_report_check.h"
 #include "report_model_texts.h"
 #include "support/business_file.h"
 
@@ -177,6 +178,51 @@ TEST_F(InventoryLotReportsTest, BatchWiseSumsEachBatchOfAProductAndWarehouseWith
     const ReportModel empty = batchWiseModel(loadBatchWiseStock(db(), kTenant, none), english);
     EXPECT_TRUE(empty.rows().isEmpty()) << "a deleted product's lots are not stock on hand";
     EXPECT_FALSE(empty.totals().has_value());
+}
+
+// The tab read a page at a time gives what the whole list gives: its count, totals and tiles,
+// and every page in its own order and in each column's both ways, with each row's place in the
+// list's own order whatever the sort. Figs get twenty more batches (some of equal quantity and
+// value, one 'b' beside 'B' and one fully used) so that the list spans pages and ties show.
+TEST_F(InventoryLotReportsTest, BatchWiseReadAPageAtATimeIsTheWholeListInEveryOrder)
+{
+    for (int n = 1; n <= 20; ++n)
+        lot(qPrintable(QStringLiteral("f%1").arg(n)), "figs", n % 2 ? "w1" : "w2",
+            qPrintable(n == 7 ? QStringLiteral("b3") : QStringLiteral("F%1").arg(n)), n == 13 ? 0 : 1 + n % 4, 2,
+            n % 3 ? at(n * 10) : SqlValue());
+    const QList<ReportTabSpec> tabs = inventoryReportTabs({});
+    const ReportTabSpec* tab = findReportTab(tabs, QStringLiteral("batch_wise"));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(tab->paged());
+    QList<std::optional<QString>> orders{std::nullopt};
+    for (const char* key : {"srNo", "batchNumber", "expiryDate", "availableQuantity", "availableQuantityValue"})
+        orders << english(QString::fromLatin1(key));
+    struct Case {
+        const char* name;
+        QHash<QString, QString> choices;
+        int rows;
+    };
+    const Case cases[] = {
+        {"every batch", {}, 30},
+        {"the shop", {{QStringLiteral("warehouse"), QStringLiteral("w2")}}, 12},
+        {"figs", {{QStringLiteral("item"), QStringLiteral("figs")}}, 20},
+        {"a deleted product", {{QStringLiteral("item"), QStringLiteral("dates")}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InventoryReportFilter filter;
+        filter.warehouseId = c.choices.value(QStringLiteral("warehouse"), {});
+        if (filter.warehouseId->isEmpty())
+            filter.warehouseId.reset();
+        filter.productId = c.choices.value(QStringLiteral("item"), {});
+        if (filter.productId->isEmpty())
+            filter.productId.reset();
+        const ReportModel whole = batchWiseModel(loadBatchWiseStock(db(), kTenant, filter), english);
+        ASSERT_EQ(whole.rows().size(), c.rows);
+        const ReportParams asked = params(c.choices);
+        expectFiguresOfWhole(tab->compute(db(), asked), whole, plain);
+        expectPagesInOrdersOfWhole(*tab, db(), asked, whole, orders, plain);
+    }
 }
 
 TEST_F(InventoryLotReportsTest, NearExpiryListsTheLotsInTheirWindowSoonestFirstAndExpiredTheLongestExpiredFirst)

@@ -433,12 +433,14 @@ protected:
         invoice("d4", first.addDays(6), "paid", 1.0, "w2");
         line("d4", "dates", 1, 1);
     }
-    ReportModel fast(std::optional<QDateTime> from, std::optional<QDateTime> to, std::optional<QString> warehouse = {})
+    ReportModel fast(std::optional<QDateTime> from, std::optional<QDateTime> to, std::optional<QString> warehouse = {},
+                     std::optional<QString> category = {})
     {
         InventoryReportFilter filter;
         filter.from = from;
         filter.to = to;
         filter.warehouseId = std::move(warehouse);
+        filter.categoryId = std::move(category);
         return fastMovingModel(loadFastMoving(db(), kTenant, filter), fastMovingDayCount(from, to), {}, english);
     }
 };
@@ -477,6 +479,14 @@ TEST_F(FastMovingTest, RanksWhatWasSoldOnFourInvoicesThatStandInBaseUnitsAndTheB
     EXPECT_EQ(reportRowTexts(fast(may1, may31, QStringLiteral("w1"))), (QList<QStringList>{ranked(1, almonds("0.97")), ranked(2, cashews)}));
     // The range leaves the fourth almond invoice of 31 May out.
     EXPECT_EQ(reportRowTexts(fast(may1, QDateTime(QDate(2025, 5, 30), QTime(0, 0)))), (QList<QStringList>{ranked(1, cashews), ranked(2, dates)}));
+    // The product's category narrows, the ranks counted among what is left.
+    run(QStringLiteral("INSERT INTO categories (id, tenant_id, name_en) VALUES ('fruit', ?1, 'Fruit')"));
+    run(QStringLiteral("UPDATE products SET category_id = 'fruit' WHERE id = 'cashews'"));
+    QStringList fruit = cashews;
+    fruit[2] = QStringLiteral("Fruit");
+    EXPECT_EQ(reportRowTexts(fast(may1, may31, std::nullopt, QStringLiteral("nuts"))),
+              (QList<QStringList>{ranked(1, almonds("0.97")), ranked(2, dates)}));
+    EXPECT_EQ(reportRowTexts(fast(may1, may31, std::nullopt, QStringLiteral("fruit"))), (QList<QStringList>{ranked(1, fruit)}));
 }
 
 TEST(FastMovingDayCount, CountsTheRangesDaysHeldBetweenOneAndAHundredThousand)
