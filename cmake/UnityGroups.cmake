@@ -520,16 +520,30 @@ kestrovan_unity_group(hr_state 1
   src/features/hr/shifts_queries.cpp
   src/features/hr/shifts_state.cpp)
 kestrovan_unity_group(hr_ui 0
+  src/features/hr/advances_tab.cpp
   src/features/hr/attendance_tab.cpp
   src/features/hr/employee_form_page.cpp
   src/features/hr/employees_tab.cpp
+  src/features/hr/generate_payroll_dialog.cpp
   src/features/hr/hr_hub_screen.cpp
   src/features/hr/hr_list_parts.cpp
   src/features/hr/hr_list_tab.cpp
   src/features/hr/hr_screens.cpp
   src/features/hr/hr_tab_parts.cpp
+  src/features/hr/leave_types_tab.cpp
   src/features/hr/loan_voucher_print.cpp
-  src/features/hr/payroll_print.cpp)
+  src/features/hr/loans_tab.cpp
+  src/features/hr/overtime_tab.cpp
+  src/features/hr/payroll_detail_page.cpp
+  src/features/hr/payroll_pay_dialog.cpp)
+kestrovan_unity_group(hr_ui 1
+  src/features/hr/leave_requests_tab.cpp
+  src/features/hr/loan_form.cpp
+  src/features/hr/org_names_tab.cpp
+  src/features/hr/payroll_print.cpp
+  src/features/hr/payroll_tab.cpp
+  src/features/hr/salary_tax_tab.cpp
+  src/features/hr/shifts_tab.cpp)
 kestrovan_unity_group(kestrovan_app 0
   src/app/account_list_shell.cpp
   src/app/interface_language.cpp
@@ -601,6 +615,7 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/invoice_day_counts.cpp
   src/database/journal_entry_sides.cpp
   src/database/product_last_moves.cpp
+  src/database/production_output_day_sums.cpp
   src/database/purchase_category_days.cpp
   src/database/purchase_line_day_totals.cpp
   src/database/return_day_counts.cpp
@@ -608,8 +623,7 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/sales_day_slice_totals.cpp
   src/database/sales_kept_totals.cpp
   src/database/sales_service_rows.cpp
-  src/database/search_candidates.cpp
-  src/database/search_pieces.cpp)
+  src/database/search_candidates.cpp)
 kestrovan_unity_group(kestrovan_database 2
   src/database/auto_production_day_counts.cpp
   src/database/data_wipe.cpp
@@ -627,9 +641,11 @@ kestrovan_unity_group(kestrovan_database 4
   src/database/row_counts.cpp)
 kestrovan_unity_group(kestrovan_database 5
   src/database/depot_journal_gaps.cpp
-  src/database/expense_list_sums.cpp)
+  src/database/expense_list_sums.cpp
+  src/database/search_pieces.cpp)
 kestrovan_unity_group(kestrovan_database 6
   src/database/general_ledger_lines.cpp
+  src/database/shareholder_number_marks.cpp
   src/database/stock_month_totals.cpp)
 kestrovan_unity_group(kestrovan_database 7
   src/database/party_ledger_day_totals.cpp
@@ -767,9 +783,9 @@ kestrovan_unity_group(kestrovan_domain 7
   src/domain/trade/purchase_return_value.cpp
   src/domain/trade/sale_additional_service.cpp
   src/domain/trade/service_catalog_service.cpp
+  src/domain/trade/service_invoice_service.cpp
   src/domain/trade/till_sale_service.cpp
-  src/domain/trade/trade_rules.cpp
-  src/domain/users/business_setup_service.cpp)
+  src/domain/trade/trade_rules.cpp)
 kestrovan_unity_group(kestrovan_domain 8
   src/domain/parties/customer_refund_service.cpp
   src/domain/reports/hr_report_queries.cpp
@@ -788,7 +804,8 @@ kestrovan_unity_group(kestrovan_domain 9
   src/domain/stock/product_import.cpp
   src/domain/stock/warehouse_service.cpp
   src/domain/trade/estimate_service.cpp
-  src/domain/trade/transit_exception.cpp)
+  src/domain/trade/transit_exception.cpp
+  src/domain/users/business_setup_service.cpp)
 kestrovan_unity_group(kestrovan_domain 10
   src/domain/reports/financial_statements.cpp
   src/domain/stock/imei_service.cpp)
@@ -1298,7 +1315,8 @@ kestrovan_unity_group(production_state 0
   src/features/production/formula_queries.cpp
   src/features/production/formula_state.cpp
   src/features/production/manual_production_form_state.cpp
-  src/features/production/manual_production_state.cpp)
+  src/features/production/manual_production_state.cpp
+  src/features/production/production_queries.cpp)
 kestrovan_unity_group(production_ui 0
   src/features/production/auto_production_form.cpp
   src/features/production/auto_production_screen.cpp
@@ -1354,6 +1372,7 @@ kestrovan_unity_group(reports_state 0
   src/features/reports/expense_reports_state.cpp
   src/features/reports/financial_ledger_queries.cpp
   src/features/reports/financial_reports_state.cpp
+  src/features/reports/inventory_reports_state.cpp
   src/features/reports/production_reports_state.cpp
   src/features/reports/report_icon_state.cpp
   src/features/reports/reports_hub_state.cpp
@@ -1375,6 +1394,7 @@ kestrovan_unity_group(reports_ui 0
   src/features/reports/expense_report_view.cpp
   src/features/reports/expense_reports_screen.cpp
   src/features/reports/financial_reports_screen.cpp
+  src/features/reports/fixed_asset_reports_screen.cpp
   src/features/reports/inventory_reports_screen.cpp
   src/features/reports/ledger_view_frame.cpp
   src/features/reports/production_reports_screen.cpp
@@ -1383,12 +1403,14 @@ kestrovan_unity_group(reports_ui 0
   src/features/reports/reports_screens.cpp
   src/features/reports/sales_reports_screen.cpp
   src/features/reports/sort_direction_button.cpp
-  src/features/reports/statement_layout_view.cpp
-  src/features/reports/trial_balance_view.cpp)
+  src/features/reports/statement_layout_view.cpp)
 kestrovan_unity_group(reports_ui 1
   src/features/reports/fx_gain_loss_view.cpp
   src/features/reports/hr_reports_common.cpp
   src/features/reports/statement_frame.cpp)
+kestrovan_unity_group(reports_ui 2
+  src/features/reports/general_ledger_view.cpp
+  src/features/reports/trial_balance_view.cpp)
 kestrovan_unity_group(returns_registers_tests 0
   tests/features/returns/returns_list_test.cpp
   tests/features/returns/new_purchase_return_test.cpp)
@@ -1474,9 +1496,9 @@ kestrovan_unity_group(services_ui 0
   src/features/services/service_invoice_create_view.cpp
   src/features/services/service_invoice_print.cpp
   src/features/services/service_invoices_screen.cpp
+  src/features/services/service_line_grid.cpp
   src/features/services/services_grid_table.cpp
   src/features/services/services_hub_screen.cpp
-  src/features/services/services_screen.cpp
   src/features/services/services_screens.cpp)
 kestrovan_unity_group(settings_gui_tests 0
   tests/features/settings/settings_store_test.cpp

@@ -4,6 +4,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace production_output_day_sums {
 
 // The statements below are fixed text: only this file's names are put in.
 
@@ -110,9 +111,11 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+} // namespace production_output_day_sums
 } // namespace
 
 void ensureProductionOutputDaySums(AppDatabase& db, bool rebuild)
 {
+    using namespace production_output_day_sums;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }

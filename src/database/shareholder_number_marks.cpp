@@ -4,6 +4,7 @@
 #include "database/trigger_kept_table.h"
 
 namespace {
+namespace shareholder_number_marks {
 
 // The statements below are fixed text: only this file's names are put in.
 
@@ -80,15 +81,18 @@ const TriggerKeptTable& definition()
     return table;
 }
 
+} // namespace shareholder_number_marks
 } // namespace
 
 void ensureShareholderNumberMarks(AppDatabase& db, bool rebuild)
 {
+    using namespace shareholder_number_marks;
     ensureTriggerKeptTable(db, definition(), rebuild);
 }
 
 void dropShareholderNumberMarksTriggers(AppDatabase& db)
 {
+    using namespace shareholder_number_marks;
     dropKeptTriggers(db, definition());
 }
 

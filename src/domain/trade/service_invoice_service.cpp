@@ -20,6 +20,7 @@
 #include <QList>
 
 namespace {
+namespace service_invoice_service {
 
 const QString kTable = QStringLiteral("service_invoices");
 const QString kReference = QStringLiteral("service_invoice");
@@ -166,6 +167,7 @@ void postLedgers(AppDatabase& db, const QString& tenantId, const ServiceInvoice&
     }
 }
 
+} // namespace service_invoice_service
 } // namespace
 
 ServiceInvoiceException::ServiceInvoiceException(QString key)
@@ -190,6 +192,7 @@ ServiceInvoiceService::ServiceInvoiceService(AppDatabase& db, QString tenantId, 
 
 ServiceInvoiceService::Checked ServiceInvoiceService::check(const ServiceInvoiceInput& input) const
 {
+    using namespace service_invoice_service;
     if (input.lines.empty())
         throw ServiceInvoiceException(QStringLiteral("serviceInvoiceNeedsALine"));
     QList<ServiceLineFigures> lines;
@@ -281,6 +284,7 @@ void ServiceInvoiceService::deleteInvoice(const QString& id)
 QString ServiceInvoiceService::write(const Checked& checked, const std::optional<QString>& existingId,
                                      const std::optional<QString>& existingNumber)
 {
+    using namespace service_invoice_service;
     const ServiceInvoiceInput& input = *checked.input;
     const QString id = existingId.value_or(AppDatabase::newId());
     const QString number = existingNumber ? *existingNumber : takeNextNumber(m_db, m_tenantId);
@@ -332,6 +336,7 @@ QString ServiceInvoiceService::write(const Checked& checked, const std::optional
 
 void ServiceInvoiceService::_post(const ServiceInvoice& invoice)
 {
+    using namespace service_invoice_service;
     const InvoicePosting posting = postingOf(m_db, m_tenantId, invoice);
     const QString description = serviceInvoiceJournalDescription(invoice.invoiceNumber);
     CompoundJournalEntry entry{description, invoice.invoiceDate, {}, invoice.id, kReference, m_tenantId};
@@ -349,6 +354,7 @@ void ServiceInvoiceService::_post(const ServiceInvoice& invoice)
 
 void ServiceInvoiceService::_reverse(const ServiceInvoice& stored, const QString& reason)
 {
+    using namespace service_invoice_service;
     const InvoicePosting posting = postingOf(m_db, m_tenantId, stored);
     const QString referenceType = kReference + QLatin1Char('_') + reason;
     const QString description = QStringLiteral("Service invoice ") + reason + QStringLiteral(" - ") + stored.invoiceNumber;
@@ -367,6 +373,7 @@ void ServiceInvoiceService::_reverse(const ServiceInvoice& stored, const QString
 
 void ServiceInvoiceService::_queue(const QString& id, const QString& operation)
 {
+    using namespace service_invoice_service;
     const auto header = m_db.serviceInvoices().findByKey(id);
     if (!header)
         return;
@@ -385,6 +392,7 @@ std::vector<ServiceInvoiceItem> ServiceInvoiceService::itemsOf(const QString& in
 
 std::shared_ptr<LiveQuery> ServiceInvoiceService::watchInvoices(std::function<void(std::vector<ServiceInvoice>)> onResult) const
 {
+    using namespace service_invoice_service;
     const QString tenantId = m_tenantId;
     return m_db.watch(
         {kTable},
@@ -398,5 +406,6 @@ std::shared_ptr<LiveQuery> ServiceInvoiceService::watchInvoices(std::function<vo
 
 QString ServiceInvoiceService::nextInvoiceNumber() const
 {
+    using namespace service_invoice_service;
     return takeNextNumber(m_db, m_tenantId);
 }

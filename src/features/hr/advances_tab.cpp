@@ -34,6 +34,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace advances_tab {
 
 QString text(const char* key)
 {
@@ -45,6 +46,7 @@ struct FormOutcome {
     QString number;
 };
 
+} // namespace advances_tab
 } // namespace
 
 AdvancesTab::AdvancesTab(HrEnvironment env, QWidget* parent)
@@ -87,6 +89,7 @@ void AdvancesTab::setPage(int page)
 
 void AdvancesTab::render()
 {
+    using namespace advances_tab;
     QVBoxLayout* column = m_frame->beginContent(QStringLiteral("advancesContent"));
     QWidget* page = column->parentWidget();
     const AdvanceListPage& result = m_state->result();
@@ -126,6 +129,7 @@ void AdvancesTab::render()
 
 QLabel* AdvancesTab::statusChip(AdvanceStatus status, QWidget* parent)
 {
+    using namespace advances_tab;
     const bool received = status == AdvanceStatus::receivedBySalary;
     return pill(text(received ? "advanceStatusReceived" : "advanceStatusDue"), QColor::fromRgba(received ? tone::success : tone::danger),
                 16, QStringLiteral("advanceStatusChip"), parent);
@@ -139,6 +143,7 @@ QWidget* AdvancesTab::rowActions(const AdvanceRow& row, QWidget* parent)
 
 QWidget* AdvancesTab::buildTable(const PageSlice<AdvanceRow>& slice, QWidget* parent)
 {
+    using namespace advances_tab;
     // The dual date, names and accounts take shares and wrap rather than push the actions off the page.
     const QList<Column> columns{{"srNo", 40, 0, true},      {"date", 0, 2},           {"advanceNo", 96, 0},
                                 {"attendanceEmployee", 0, 3}, {"department", 0, 2},     {"previousAdvance", 90, 0},
@@ -166,6 +171,7 @@ QWidget* AdvancesTab::buildTable(const PageSlice<AdvanceRow>& slice, QWidget* pa
 
 QWidget* AdvancesTab::buildCards(const PageSlice<AdvanceRow>& slice, QWidget* parent)
 {
+    using namespace advances_tab;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("advancesCards"));
     auto* column = new QVBoxLayout(box);
@@ -216,6 +222,7 @@ void AdvancesTab::openEdit(const AdvanceRow& row)
 
 void AdvancesTab::showForm(AdvanceFormValues values)
 {
+    using namespace advances_tab;
     if (!m_db)
         return;
     m_formReady = false;
@@ -262,6 +269,7 @@ QString AdvancesTab::currencySymbol() const
 
 void AdvancesTab::buildForm()
 {
+    using namespace advances_tab;
     const ThemeColors colours = ThemeColors::of(this);
     AdvanceFormValues& form = m_state->form();
     QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("advanceFormPage"), text("advanceEntry"), [this] {
@@ -437,6 +445,7 @@ void AdvancesTab::setAmountText(const QString& typed)
 
 void AdvancesTab::save()
 {
+    using namespace advances_tab;
     if (busy() || !m_db)
         return;
     const AdvanceFormValues form = m_state->form();

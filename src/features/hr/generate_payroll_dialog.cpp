@@ -16,10 +16,12 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace generate_payroll_dialog {
 QString text(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
 }
+} // namespace generate_payroll_dialog
 } // namespace
 
 GeneratePayrollDialog::GeneratePayrollDialog(std::shared_ptr<AppDatabase> db, QString tenantId, WorkerRun runOnWorker,
@@ -32,6 +34,7 @@ GeneratePayrollDialog::GeneratePayrollDialog(std::shared_ptr<AppDatabase> db, QS
     , m_onChosen(std::move(onChosen))
     , m_state(std::move(today))
 {
+    using namespace generate_payroll_dialog;
     setObjectName(QStringLiteral("generatePayrollDialog"));
     setWindowTitle(text("generatePayroll"));
     setMinimumWidth(380);
@@ -96,6 +99,7 @@ void GeneratePayrollDialog::done(int result)
 
 void GeneratePayrollDialog::refresh()
 {
+    using namespace generate_payroll_dialog;
     const bool rtl = layoutDirection() == Qt::RightToLeft || isRightToLeft();
     m_calendar->setLabel([](const QString& item) {
         return item == PayrollCalendar::hijri ? text("payrollHijri") : text("payrollGregorian");

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace leave_requests_tab {
 
 QString text(const char* key)
 {
@@ -45,6 +46,7 @@ QColor statusColour(const QString& status)
     return QColor::fromRgba(hue::amber500);
 }
 
+} // namespace leave_requests_tab
 } // namespace
 
 LeaveRequestsTab::LeaveRequestsTab(HrEnvironment env, QWidget* parent)
@@ -82,11 +84,13 @@ void LeaveRequestsTab::setPage(int page)
 
 QLabel* LeaveRequestsTab::statusChip(const QString& status, QWidget* parent) const
 {
+    using namespace leave_requests_tab;
     return pill(statusText(status), statusColour(status), 14, QStringLiteral("leaveStatusChip"), parent);
 }
 
 void LeaveRequestsTab::render()
 {
+    using namespace leave_requests_tab;
     QVBoxLayout* column = m_frame->beginContent(QStringLiteral("leaveRequestsContent"));
     QWidget* page = column->parentWidget();
     auto* filter = new HrSearchSelect(QStringList{QString()} + LeaveRequestsState::statuses(), m_state->statusFilter(), statusText,
@@ -108,6 +112,7 @@ void LeaveRequestsTab::render()
 
 QWidget* LeaveRequestsTab::rowActions(const LeaveRequest& request, QWidget* parent)
 {
+    using namespace leave_requests_tab;
     const LeaveRowActions shown = leaveRowActions(request.status, m_rights.can(PermAction::edit), m_rights.can(PermAction::delete_));
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("leaveRowActions"));
@@ -161,6 +166,7 @@ QWidget* LeaveRequestsTab::buildTable(const PageSlice<LeaveRequest>& slice, QWid
 
 QWidget* LeaveRequestsTab::buildBlocks(const PageSlice<LeaveRequest>& slice, QWidget* parent)
 {
+    using namespace leave_requests_tab;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("leaveRequestsBlocks"));
     auto* column = new QVBoxLayout(box);
@@ -215,6 +221,7 @@ void LeaveRequestsTab::refreshPickers()
 
 void LeaveRequestsTab::refreshDays()
 {
+    using namespace leave_requests_tab;
     if (!m_days)
         return;
     const std::optional<int> days = m_state->form().days();
@@ -225,6 +232,7 @@ void LeaveRequestsTab::refreshDays()
 
 void LeaveRequestsTab::showForm(LeaveRequestForm values)
 {
+    using namespace leave_requests_tab;
     m_state->openForm(std::move(values));
     const LeaveRequestForm& form = m_state->form();
     const bool editing = form.editingId.has_value();
@@ -338,6 +346,7 @@ void LeaveRequestsTab::chooseStatus(const QString& status)
 
 void LeaveRequestsTab::save()
 {
+    using namespace leave_requests_tab;
     if (busy() || !m_state->formOpen())
         return;
     const LeaveRequestForm form = m_state->form();

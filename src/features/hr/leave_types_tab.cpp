@@ -24,12 +24,14 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace leave_types_tab {
 
 QString text(const char* key)
 {
     return kv::t(QString::fromLatin1(key));
 }
 
+} // namespace leave_types_tab
 } // namespace
 
 LeaveTypesTab::LeaveTypesTab(HrEnvironment env, QWidget* parent)
@@ -58,6 +60,7 @@ void LeaveTypesTab::setPage(int page)
 
 QLabel* LeaveTypesTab::paidTag(bool paid, QWidget* parent) const
 {
+    using namespace leave_types_tab;
     const ThemeColors colours = ThemeColors::of(this);
     return pill(text(paid ? "leavePaid" : "leaveUnpaid"), paid ? colours.success : colours.muted, 12,
                 QStringLiteral("leaveTypePaidTag"), parent);
@@ -71,6 +74,7 @@ QWidget* LeaveTypesTab::rowButtons(const LeaveType& type, QWidget* parent)
 
 void LeaveTypesTab::render()
 {
+    using namespace leave_types_tab;
     QVBoxLayout* column = m_frame->beginContent(QStringLiteral("leaveTypesContent"));
     QWidget* page = column->parentWidget();
     const PageSlice<LeaveType>& slice = m_state->result().slice;
@@ -105,6 +109,7 @@ QWidget* LeaveTypesTab::buildTable(const PageSlice<LeaveType>& slice, QWidget* p
 
 QWidget* LeaveTypesTab::buildBlocks(const PageSlice<LeaveType>& slice, QWidget* parent)
 {
+    using namespace leave_types_tab;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("leaveTypesBlocks"));
     auto* column = new QVBoxLayout(box);
@@ -136,6 +141,7 @@ QWidget* LeaveTypesTab::buildBlocks(const PageSlice<LeaveType>& slice, QWidget* 
 
 void LeaveTypesTab::showForm(LeaveTypeForm values)
 {
+    using namespace leave_types_tab;
     m_state->openForm(std::move(values));
     const LeaveTypeForm& form = m_state->form();
     const bool editing = form.editingId.has_value();
@@ -194,6 +200,7 @@ void LeaveTypesTab::closeForm()
 
 void LeaveTypesTab::save()
 {
+    using namespace leave_types_tab;
     if (busy() || !m_state->formOpen())
         return;
     const LeaveTypeForm form = m_state->form();

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace loan_form {
 
 QString text(const char* key)
 {
@@ -38,6 +39,7 @@ QLabel* readOnly(const QString& value, const QString& name, QWidget* parent)
     return label;
 }
 
+} // namespace loan_form
 } // namespace
 
 LoanForm::LoanForm(HrEnvironment env, LoansState& state, LoanFormLookups lookups, const PermissionGuard& rights,
@@ -49,6 +51,7 @@ LoanForm::LoanForm(HrEnvironment env, LoansState& state, LoanFormLookups lookups
     , m_rights(rights)
     , m_close(std::move(close))
 {
+    using namespace loan_form;
     setObjectName(QStringLiteral("loanForm"));
     LoanFormValues& values = m_state.form();
     // A new loan is paid from the system cash box unless the user picks another.
@@ -120,6 +123,7 @@ HrDateField* LoanForm::dateField(const QDateTime& value, const QString& name,
 
 QWidget* LoanForm::loanSection()
 {
+    using namespace loan_form;
     LoanFormValues& values = m_state.form();
     auto* section = new HrSection(QStringLiteral("\U0001F4B0"), text("loanInformation"), nullptr, this);
     section->setObjectName(QStringLiteral("loanInformationSection"));
@@ -175,6 +179,7 @@ QWidget* LoanForm::loanSection()
 
 QWidget* LoanForm::scheduleSection()
 {
+    using namespace loan_form;
     LoanFormValues& values = m_state.form();
     auto* section = new HrSection(QStringLiteral("\U0001F4C5"), text("repaymentSchedule"), nullptr, this);
     section->setObjectName(QStringLiteral("repaymentScheduleSection"));
@@ -210,6 +215,7 @@ QWidget* LoanForm::scheduleSection()
 
 QWidget* LoanForm::payoutSection()
 {
+    using namespace loan_form;
     LoanFormValues& values = m_state.form();
     auto* section = new HrSection(QStringLiteral("\U0001F3E6"), text("paymentAccounting"), nullptr, this);
     section->setObjectName(QStringLiteral("paymentAccountingSection"));
@@ -251,6 +257,7 @@ QWidget* LoanForm::payoutSection()
 
 void LoanForm::follow()
 {
+    using namespace loan_form;
     const LoanFormValues& values = m_state.form();
     if (m_last)
         m_last->setText(values.lastInstallmentText());
@@ -293,6 +300,7 @@ void LoanForm::setSaving(bool saving)
 
 void LoanForm::save()
 {
+    using namespace loan_form;
     if (m_saving)
         return;
     const LoanFormValues values = m_state.form();

@@ -6,6 +6,7 @@
 #include "ui/state/list_frame_state.h"
 
 namespace {
+namespace loans_queries {
 
 template <typename Row>
 QList<Row> listOf(std::vector<Row> rows)
@@ -27,6 +28,7 @@ QList<Department> liveDepartments(AppDatabase& db, const QString& tenantId)
                                                 .orderBy = QStringLiteral("\"name\", \"id\"")}));
 }
 
+} // namespace loans_queries
 } // namespace
 
 QSet<QString> loanListTables()
@@ -37,6 +39,7 @@ QSet<QString> loanListTables()
 
 LoanListPage loadLoanPage(AppDatabase& db, const LoanListFilter& filter, int page)
 {
+    using namespace loans_queries;
     LoanListPage result;
     result.employees = liveEmployees(db, filter.tenantId);
     result.departments = liveDepartments(db, filter.tenantId);
@@ -105,6 +108,7 @@ LoanListPage loadLoanPage(AppDatabase& db, const LoanListFilter& filter, int pag
 
 LoanFormLookups loadLoanFormLookups(AppDatabase& db, const QString& tenantId)
 {
+    using namespace loans_queries;
     LoanFormLookups lookups;
     lookups.employees = liveEmployees(db, tenantId);
     lookups.departments = liveDepartments(db, tenantId);

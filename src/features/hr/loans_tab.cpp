@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace loans_tab {
 
 QString text(const char* key)
 {
@@ -55,6 +56,7 @@ const QStringList& loanTypes()
     return types;
 }
 
+} // namespace loans_tab
 } // namespace
 
 LoansTab::LoansTab(HrEnvironment env, QWidget* parent)
@@ -124,6 +126,7 @@ void LoansTab::setPage(int page)
 
 void LoansTab::render()
 {
+    using namespace loans_tab;
     QVBoxLayout* column = m_frame->beginContent(QStringLiteral("loansContent"));
     QWidget* page = column->parentWidget();
     const LoanListPage& result = m_state->result();
@@ -255,6 +258,7 @@ QWidget* LoansTab::rowActions(const HrLoan& loan, QWidget* parent)
 
 QWidget* LoansTab::buildTable(const PageSlice<LoanListRow>& slice, QWidget* parent)
 {
+    using namespace loans_tab;
     const ThemeColors colours = ThemeColors::of(this);
     auto* table = new QFrame(parent);
     table->setObjectName(QStringLiteral("loansTable"));
@@ -334,6 +338,7 @@ QWidget* LoansTab::buildTable(const PageSlice<LoanListRow>& slice, QWidget* pare
 
 QWidget* LoansTab::buildCards(const PageSlice<LoanListRow>& slice, QWidget* parent)
 {
+    using namespace loans_tab;
     const ThemeColors colours = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("loansCards"));
@@ -382,6 +387,7 @@ QWidget* LoansTab::buildCards(const PageSlice<LoanListRow>& slice, QWidget* pare
 
 void LoansTab::showForm(LoanFormValues values)
 {
+    using namespace loans_tab;
     const QString tenant = m_env.tenant();
     auto lookups = std::make_shared<LoanFormLookups>();
     auto number = std::make_shared<QString>(values.loanNumber);
@@ -453,6 +459,7 @@ void LoansTab::printLoan(const HrLoan& loan)
 
 void LoansTab::deleteLoan(const HrLoan& loan)
 {
+    using namespace loans_tab;
     const PermissionTest guard = m_rights.deleteGuard();
     const QPointer<LoansTab> self(this);
     const bool confirmed = m_env.confirmDelete ? m_env.confirmDelete(this, guard) : depotConfirmDelete(this, guard);

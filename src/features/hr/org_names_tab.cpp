@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace org_names_tab {
 
 constexpr int kWideList = 640;
 constexpr int kSerialWidth = 60;
@@ -49,11 +50,12 @@ void writeName(AppDatabase& db, const QString& tenant, const std::optional<QStri
         service.create(name);
 }
 
+} // namespace org_names_tab
 } // namespace
 
 HrNamesTab::HrNamesTab(const HrNameListKind& kind, HrEnvironment env, QWidget* parent)
     : HrListTab(std::move(env), hrTabModule(kind.titleKey).value_or(QString()), kind.objectPrefix,
-                QSet<QString>{kind.table, QStringLiteral("employees")}, kWideList, parent)
+                QSet<QString>{kind.table, QStringLiteral("employees")}, org_names_tab::kWideList, parent)
     , m_state(std::make_unique<HrNamesState>(kind))
 {
     start();
@@ -71,6 +73,7 @@ void HrNamesTab::reload()
 
 void HrNamesTab::render()
 {
+    using namespace org_names_tab;
     const HrNameListKind& kind = m_state->kind();
     QVBoxLayout* column = m_frame->beginContent(kind.objectPrefix + QStringLiteral("Content"));
     QWidget* page = column->parentWidget();
@@ -98,6 +101,7 @@ void HrNamesTab::render()
 
 QWidget* HrNamesTab::buildRows(QWidget* parent)
 {
+    using namespace org_names_tab;
     const ThemeColors colours = ThemeColors::of(this);
     const QString prefix = m_state->kind().objectPrefix;
     auto* box = new QWidget(parent);
@@ -158,6 +162,7 @@ void HrNamesTab::startEdit(const HrNameRow& row)
 
 void HrNamesTab::renderForm()
 {
+    using namespace org_names_tab;
     const QString prefix = m_state->kind().objectPrefix;
     const bool editing = m_state->editingId().has_value();
     QVBoxLayout* layout = m_frame->newFormPage(prefix + QStringLiteral("FormPage"), tx(editing ? "edit" : "add"), [this] {
@@ -197,6 +202,7 @@ void HrNamesTab::closeForm()
 
 void HrNamesTab::save()
 {
+    using namespace org_names_tab;
     if (m_state->saving() || !m_state->formOpen())
         return;
     if (m_nameField)
@@ -245,6 +251,7 @@ void HrNamesTab::save()
 
 void HrNamesTab::deleteRow(const HrNameRow& row)
 {
+    using namespace org_names_tab;
     const PermissionTest guard = m_rights.deleteGuard();
     const QPointer<HrNamesTab> self(this);
     const bool confirmed = hrConfirmDeleteUsed(m_env, this, row.employeeCount, guard);

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace overtime_tab {
 
 QString text(const char* key)
 {
@@ -44,6 +45,7 @@ void markRequired(DepotLabeled* labeled, const QString& label, bool required)
                          + (required ? themedSheet(QStringLiteral("<span style=\"color:@danger\"> *</span>")) : QString()));
 }
 
+} // namespace overtime_tab
 } // namespace
 
 OvertimeTab::OvertimeTab(HrEnvironment env, QWidget* parent)
@@ -73,6 +75,7 @@ void OvertimeTab::setPage(int page)
 
 void OvertimeTab::render()
 {
+    using namespace overtime_tab;
     QVBoxLayout* column = m_frame->beginContent(QStringLiteral("overtimeContent"));
     QWidget* page = column->parentWidget();
     const PageSlice<OvertimeEntry>& slice = m_state->result().slice;
@@ -96,6 +99,7 @@ QWidget* OvertimeTab::rowButtons(const OvertimeEntry& entry, QWidget* parent)
 
 QWidget* OvertimeTab::buildTable(const PageSlice<OvertimeEntry>& slice, QWidget* parent)
 {
+    using namespace overtime_tab;
     const QList<Column> columns{{"srNo", 56, 0, true},           {"attendanceEmployee", 0, 3},      {"overtimeDate", 120, 0, true},
                                 {"overtimeMode", 120, 0, true},  {"overtimeHours", 90, 0, true},   {"overtimeRate", 110, 0, true},
                                 {"overtimeAmount", 120, 0, true}, {"description", 0, 3},            {"action", 160, 0, true}};
@@ -120,6 +124,7 @@ QWidget* OvertimeTab::buildTable(const PageSlice<OvertimeEntry>& slice, QWidget*
 
 QWidget* OvertimeTab::buildBlocks(const PageSlice<OvertimeEntry>& slice, QWidget* parent)
 {
+    using namespace overtime_tab;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("overtimeBlocks"));
     auto* column = new QVBoxLayout(box);
@@ -180,6 +185,7 @@ DepotTextField* OvertimeTab::numberField(const QString& name, QString OvertimeFo
 
 void OvertimeTab::follow()
 {
+    using namespace overtime_tab;
     const OvertimeForm& form = m_state->form();
     const bool fixed = isFixed(form.mode);
     if (m_hours)
@@ -197,6 +203,7 @@ void OvertimeTab::follow()
 
 void OvertimeTab::showForm(OvertimeForm values)
 {
+    using namespace overtime_tab;
     m_state->openForm(std::move(values));
     const OvertimeForm& form = m_state->form();
     const bool editing = form.editingId.has_value();
@@ -307,6 +314,7 @@ void OvertimeTab::chooseMode(const QString& mode)
 
 void OvertimeTab::save()
 {
+    using namespace overtime_tab;
     if (busy() || !m_state->formOpen())
         return;
     const OvertimeForm form = m_state->form();

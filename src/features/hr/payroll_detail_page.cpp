@@ -33,6 +33,7 @@
 #include <cmath>
 
 namespace {
+namespace payroll_detail_page {
 
 QString text(const char* key)
 {
@@ -61,6 +62,7 @@ bool sameAmount(std::optional<double> typed, double stored)
     return typed && std::abs(*typed - stored) < 0.005;
 }
 
+} // namespace payroll_detail_page
 } // namespace
 
 PayrollDetailPage::PayrollDetailPage(HrEnvironment env, QString payslipId, PermissionGuard rights, QWidget* parent)
@@ -70,6 +72,7 @@ PayrollDetailPage::PayrollDetailPage(HrEnvironment env, QString payslipId, Permi
     , m_rights(std::move(rights))
     , m_db(m_env.openDatabase())
 {
+    using namespace payroll_detail_page;
     setObjectName(QStringLiteral("payrollDetailPage"));
     m_state.setCanEdit(m_rights.can(PermAction::edit));
     m_later = new LaterRender(this, [this] { render(); });
@@ -185,6 +188,7 @@ bool PayrollDetailPage::ready() const
 
 bool PayrollDetailPage::holdsUnsavedInput() const
 {
+    using namespace payroll_detail_page;
     const auto& stored = m_state.payslip();
     if (!stored || !m_state.filled())
         return false;
@@ -194,11 +198,13 @@ bool PayrollDetailPage::holdsUnsavedInput() const
 
 QString PayrollDetailPage::periodText(const PayrollRecord& payslip) const
 {
+    using namespace payroll_detail_page;
     return payrollPeriodLabel(payrollPeriodOf(payslip), isRightToLeft(), translate);
 }
 
 void PayrollDetailPage::render()
 {
+    using namespace payroll_detail_page;
     if (m_state.showsNoResults()) {
         m_placeholder->setText(text("noResults"));
         m_stack->setCurrentWidget(m_placeholder);
@@ -238,6 +244,7 @@ void PayrollDetailPage::buildBody()
 
 QWidget* PayrollDetailPage::employeeSection(QWidget* parent)
 {
+    using namespace payroll_detail_page;
     m_chip = new QLabel(parent);
     m_chip->setObjectName(QStringLiteral("payrollDetailStatus"));
     m_chip->setTextFormat(Qt::PlainText);
@@ -273,6 +280,7 @@ QPushButton* PayrollDetailPage::actionButton(const QString& name, const QString&
 
 QWidget* PayrollDetailPage::amountsSection(QWidget* parent)
 {
+    using namespace payroll_detail_page;
     auto* section = new HrSection(QStringLiteral("\U0001F4B5"), text("payrollAmounts"), nullptr, parent);
     section->setObjectName(QStringLiteral("payrollDetailAmounts"));
     const QPointer<PayrollDetailPage> self(this);
@@ -352,6 +360,7 @@ QWidget* PayrollDetailPage::amountsSection(QWidget* parent)
 
 QWidget* PayrollDetailPage::ledgerSection(QWidget* parent)
 {
+    using namespace payroll_detail_page;
     auto* section = new HrSection(QStringLiteral("\U0001F4D2"), text("payrollLedger"), nullptr, parent);
     section->setObjectName(QStringLiteral("payrollDetailLedger"));
     m_ledger = section->content();
@@ -360,6 +369,7 @@ QWidget* PayrollDetailPage::ledgerSection(QWidget* parent)
 
 void PayrollDetailPage::fillLedger()
 {
+    using namespace payroll_detail_page;
     clearLayout(m_ledger);
     QWidget* section = m_ledger->parentWidget();
     const auto rows = m_state.ledgerRows(isRightToLeft(), translate);
@@ -411,12 +421,14 @@ void PayrollDetailPage::fillLedger()
 
 void PayrollDetailPage::refreshNet()
 {
+    using namespace payroll_detail_page;
     if (m_net)
         m_net->setText(m_state.netLine(translate));
 }
 
 void PayrollDetailPage::refreshButtons()
 {
+    using namespace payroll_detail_page;
     const PayrollDetailState::Buttons shown = m_state.buttons();
     const bool paid = m_state.payslip() && m_state.payslip()->status == PayrollStatus::paid;
     // The busy look first: it enables a button that is not busy, and the rules below decide.
@@ -438,6 +450,7 @@ void PayrollDetailPage::refreshButtons()
 
 void PayrollDetailPage::refresh()
 {
+    using namespace payroll_detail_page;
     const PayrollRecord& payslip = *m_state.payslip();
     const bool paid = payslip.status == PayrollStatus::paid;
     m_chip->setText(paid ? text("payrollPaid") : text("payrollUnpaid"));
@@ -491,6 +504,7 @@ void PayrollDetailPage::finish(PayrollDetailState::Action action)
 
 void PayrollDetailPage::save()
 {
+    using namespace payroll_detail_page;
     if (!m_db || !m_state.payslip() || m_state.running(PayrollDetailState::Action::save))
         return;
     if (!m_rights.guard(PermAction::edit))
@@ -532,6 +546,7 @@ void PayrollDetailPage::save()
 
 void PayrollDetailPage::recalculate()
 {
+    using namespace payroll_detail_page;
     if (!m_db || !m_state.payslip() || !m_state.buttons().recalculateEnabled)
         return;
     if (!m_rights.guard(PermAction::edit) || !m_state.begin(PayrollDetailState::Action::recalculate))
@@ -574,6 +589,7 @@ void PayrollDetailPage::recalculate()
 
 void PayrollDetailPage::togglePaid()
 {
+    using namespace payroll_detail_page;
     if (!m_db || !m_state.payslip() || m_payDialog || m_state.running(PayrollDetailState::Action::toggle))
         return;
     if (!m_rights.guard(PermAction::edit) || !m_state.begin(PayrollDetailState::Action::toggle))
@@ -620,6 +636,7 @@ void PayrollDetailPage::togglePaid()
 
 void PayrollDetailPage::markPaid(const QString& payslipId, const Account& account, const QDateTime& date)
 {
+    using namespace payroll_detail_page;
     const QString tenant = m_env.tenant();
     const QString user = m_env.user();
     const QPointer<PayrollDetailPage> self(this);

@@ -27,6 +27,7 @@
 #include <cmath>
 
 namespace {
+namespace payroll_pay_dialog {
 
 QString text(const char* key)
 {
@@ -50,6 +51,7 @@ QLabel* tag(const QString& value, const QColor& colour, QWidget* parent, const Q
     return label;
 }
 
+} // namespace payroll_pay_dialog
 } // namespace
 
 PayrollPayDialog::PayrollPayDialog(HrEnvironment env, PayrollPayRequest request, QWidget* parent)
@@ -59,6 +61,7 @@ PayrollPayDialog::PayrollPayDialog(HrEnvironment env, PayrollPayRequest request,
     , m_request(std::move(request))
     , m_state(m_request.payslip, m_env.now())
 {
+    using namespace payroll_pay_dialog;
     setObjectName(QStringLiteral("payrollPayDialog"));
     setWindowTitle(text("payrollPayTitle"));
     setFixedWidth(460);
@@ -176,6 +179,7 @@ QString PayrollPayDialog::money(double amount, const QString& code)
 
 QString PayrollPayDialog::typeLabel(const Account& account) const
 {
+    using namespace payroll_pay_dialog;
     return account.type == QLatin1StringView("bank") ? text("bank") : text("cash");
 }
 
@@ -269,6 +273,7 @@ void PayrollPayDialog::pickDate(const std::optional<QDateTime>& date)
 
 void PayrollPayDialog::applyAdjustments()
 {
+    using namespace payroll_pay_dialog;
     if (m_state.busy() || !m_db)
         return;
     m_state.setBusy(true);
@@ -347,6 +352,7 @@ QWidget* PayrollPayDialog::breakdownRow(const QString& label, const QString& val
 
 QWidget* PayrollPayDialog::summaryCard(QWidget* parent)
 {
+    using namespace payroll_pay_dialog;
     const ThemeColors colours = ThemeColors::of(this);
     const PayrollRecord& record = m_state.record();
     const QString& code = m_request.currencyCode;
@@ -402,6 +408,7 @@ QWidget* PayrollPayDialog::summaryCard(QWidget* parent)
 
 QWidget* PayrollPayDialog::staleNotice(const PayrollPendingFigures& figures, QWidget* parent)
 {
+    using namespace payroll_pay_dialog;
     const ThemeColors colours = ThemeColors::of(this);
     const PayrollAdjustments& fresh = *m_state.pending();
     const QString& code = m_request.currencyCode;
@@ -442,6 +449,7 @@ QWidget* PayrollPayDialog::staleNotice(const PayrollPendingFigures& figures, QWi
 
 void PayrollPayDialog::render()
 {
+    using namespace payroll_pay_dialog;
     // Shown at once rather than on the layout's later turn, so that the size below counts them.
     clearLayout(m_summary);
     QWidget* card = summaryCard(this);

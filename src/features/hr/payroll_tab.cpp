@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace payroll_tab {
 
 QString text(const char* key)
 {
@@ -98,12 +99,14 @@ QString leftOutText(const std::vector<PayrollLeftOut>& leftOut)
     return lines.join(u'\n');
 }
 
+} // namespace payroll_tab
 } // namespace
 
 PayrollTab::PayrollTab(HrEnvironment env, QWidget* parent)
     : HrListTab(std::move(env), kModule, QStringLiteral("payroll"), payrollListTables(), breakpoint::toolbar, parent)
     , m_state(std::make_unique<PayrollTabState>())
 {
+    using namespace payroll_tab;
     m_frame->search()->setPlaceholderText(text("searchEmployees"));
     connect(m_frame->search(), &QLineEdit::textChanged, this, &PayrollTab::setSearch);
     start();
@@ -155,6 +158,7 @@ QString PayrollTab::periodText(const PayrollRecord& payslip) const
 
 void PayrollTab::render()
 {
+    using namespace payroll_tab;
     QVBoxLayout* column = m_frame->beginContent(QStringLiteral("payrollContent"));
     QWidget* page = column->parentWidget();
     const PayrollListPage& result = m_state->result();
@@ -235,6 +239,7 @@ void PayrollTab::render()
 
 QWidget* PayrollTab::statusChip(const QString& status, QWidget* parent)
 {
+    using namespace payroll_tab;
     const bool paid = status == PayrollStatus::paid;
     auto* chip = new QLabel(paid ? text("payrollPaid") : text("payrollUnpaid"), parent);
     chip->setObjectName(QStringLiteral("payrollStatusChip"));
@@ -246,6 +251,7 @@ QWidget* PayrollTab::statusChip(const QString& status, QWidget* parent)
 
 QWidget* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
 {
+    using namespace payroll_tab;
     auto* who = new QWidget(parent);
     auto* line = new QHBoxLayout(who);
     line->setContentsMargins(0, 4, 0, 4);
@@ -263,6 +269,7 @@ QWidget* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
 
 QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
 {
+    using namespace payroll_tab;
     const PayrollRecord& payslip = row.payslip;
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("payrollRowActions"));
@@ -324,6 +331,7 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
 
 QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent)
 {
+    using namespace payroll_tab;
     const ThemeColors colours = ThemeColors::of(this);
     auto* table = new QFrame(parent);
     table->setObjectName(QStringLiteral("payrollTable"));
@@ -377,6 +385,7 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
 
 QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget* parent)
 {
+    using namespace payroll_tab;
     const ThemeColors colours = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("payrollCards"));
@@ -438,6 +447,7 @@ void PayrollTab::openGenerate()
 
 void PayrollTab::generate(const PayrollPeriod& period)
 {
+    using namespace payroll_tab;
     if (m_generating || !m_db)
         return;
     m_generating = true;
@@ -504,6 +514,7 @@ void PayrollTab::openPay(const PayrollListRow& row)
 
 void PayrollTab::markPaid(const QString& payslipId, const PayrollPayDialogState::Choice& choice)
 {
+    using namespace payroll_tab;
     if (payslipId.isEmpty() || !m_db)
         return;
     const QString tenant = m_env.tenant();
@@ -528,6 +539,7 @@ void PayrollTab::markPaid(const QString& payslipId, const PayrollPayDialogState:
 
 void PayrollTab::markUnpaid(const PayrollRecord& payslip)
 {
+    using namespace payroll_tab;
     if (!m_rights.guard(PermAction::edit) || !m_db)
         return;
     const QString tenant = m_env.tenant();
@@ -552,6 +564,7 @@ void PayrollTab::markUnpaid(const PayrollRecord& payslip)
 
 void PayrollTab::openPayslip(const QString& payslipId)
 {
+    using namespace payroll_tab;
     QVBoxLayout* layout = m_frame->newFormPage(QStringLiteral("payrollDetailFormPage"), text("payslip"), [this] {
         const QPointer<PayrollTab> self(this);
         if (!mayDropTypedInput() || !self)
@@ -572,6 +585,7 @@ void PayrollTab::closePayslip()
 
 void PayrollTab::deletePayslip(const PayrollRecord& payslip)
 {
+    using namespace payroll_tab;
     const PermissionTest guard = m_rights.deleteGuard();
     const QPointer<PayrollTab> self(this);
     const bool confirmed = m_env.confirmDelete ? m_env.confirmDelete(this, guard) : depotConfirmDelete(this, guard);

@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace salary_tax_tab {
 
 QString text(const char* key)
 {
@@ -59,6 +60,7 @@ QString green()
     return QColor::fromRgba(tone::accent).name();
 }
 
+} // namespace salary_tax_tab
 } // namespace
 
 // --- The pay-tax dialog ----------------------------------------------------------------------
@@ -69,6 +71,7 @@ PayTaxDialog::PayTaxDialog(const HrEnvironment& env, const SalaryTaxMonth& month
     , m_state(month, env.now())
     , m_payers(std::move(payers))
 {
+    using namespace salary_tax_tab;
     setObjectName(QStringLiteral("payTaxDialog"));
     setWindowTitle(text("paySalaryTax"));
     setFixedWidth(440);
@@ -156,6 +159,7 @@ PayTaxDialog::PayTaxDialog(const HrEnvironment& env, const SalaryTaxMonth& month
 
 void PayTaxDialog::chooseCurrency(const std::optional<QString>& currencyId, const QList<Currency>& currencies)
 {
+    using namespace salary_tax_tab;
     const std::optional<QString> refused = m_state.applyCurrency(currencyId, currencies);
     if (refused && currencyId) {
         showError(refused);
@@ -254,6 +258,7 @@ void SalaryTaxTab::reload()
 
 QWidget* SalaryTaxTab::paidPill(QWidget* parent) const
 {
+    using namespace salary_tax_tab;
     QColor tint = QColor::fromRgba(tone::accent);
     tint.setAlphaF(0.14);
     auto* pill = plain(text("paid"), parent,
@@ -266,6 +271,7 @@ QWidget* SalaryTaxTab::paidPill(QWidget* parent) const
 
 QWidget* SalaryTaxTab::payButton(const SalaryTaxMonth& month, QWidget* parent)
 {
+    using namespace salary_tax_tab;
     auto* button = new QPushButton(text("payNow"), parent);
     button->setObjectName(QStringLiteral("salaryTaxPayNow"));
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 5px 12px; "
@@ -278,6 +284,7 @@ QWidget* SalaryTaxTab::payButton(const SalaryTaxMonth& month, QWidget* parent)
 
 void SalaryTaxTab::render()
 {
+    using namespace salary_tax_tab;
     clearLayout(m_column);
     const ThemeColors colours = ThemeColors::of(this);
     m_column->addWidget(plain(text("salaryTax"), m_body, QStringLiteral("font-weight: 700; font-size: @fontTitle;"),
@@ -330,6 +337,7 @@ void SalaryTaxTab::render()
 
 QWidget* SalaryTaxTab::buildTable(QWidget* parent)
 {
+    using namespace salary_tax_tab;
     const ThemeColors colours = ThemeColors::of(this);
     // Narrower than its columns, the table scrolls sideways.
     auto* scroll = new QScrollArea(parent);
@@ -396,6 +404,7 @@ QWidget* SalaryTaxTab::buildTable(QWidget* parent)
 
 QWidget* SalaryTaxTab::buildCards(QWidget* parent)
 {
+    using namespace salary_tax_tab;
     const ThemeColors colours = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     box->setObjectName(QStringLiteral("salaryTaxCards"));
@@ -445,6 +454,7 @@ QWidget* SalaryTaxTab::buildCards(QWidget* parent)
 
 QWidget* SalaryTaxTab::buildPayments(QWidget* parent)
 {
+    using namespace salary_tax_tab;
     const ThemeColors colours = ThemeColors::of(this);
     QHash<QString, QString> accountNames;
     for (const Account& row : m_view.namingAccounts)
@@ -488,6 +498,7 @@ QWidget* SalaryTaxTab::buildPayments(QWidget* parent)
 
 void SalaryTaxTab::payNow(const SalaryTaxMonth& month)
 {
+    using namespace salary_tax_tab;
     if (!m_rights.guard(PermAction::add))
         return;
     const QString name = salaryTaxMonthName(month.calendar, month.month);
@@ -525,6 +536,7 @@ void SalaryTaxTab::payNow(const SalaryTaxMonth& month)
 
 void SalaryTaxTab::deletePayment(const SalaryTaxPayment& payment)
 {
+    using namespace salary_tax_tab;
     const QPointer<SalaryTaxTab> self(this);
     const PermissionTest guard = m_rights.deleteGuard();
     const bool confirmed = m_env.confirmDelete ? m_env.confirmDelete(this, guard)

@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace shifts_tab {
 
 constexpr int kWideList = 640;
 constexpr int kWideForm = 760;
@@ -40,6 +41,7 @@ QString checkOutShown(int in, int out)
     return shiftCheckOutText(in, out, &ShiftsTab::timeText, tx("nextDay"));
 }
 
+} // namespace shifts_tab
 } // namespace
 
 QString ShiftsTab::timeText(const QTime& time)
@@ -52,7 +54,7 @@ QString ShiftsTab::timeText(const QTime& time)
 
 ShiftsTab::ShiftsTab(HrEnvironment env, QWidget* parent)
     : HrListTab(std::move(env), hrTabModule(QStringLiteral("hrShifts")).value_or(QString()), QStringLiteral("shifts"),
-                QSet<QString>{QStringLiteral("shifts"), QStringLiteral("employees")}, kWideList, parent)
+                QSet<QString>{QStringLiteral("shifts"), QStringLiteral("employees")}, shifts_tab::kWideList, parent)
     , m_state(std::make_unique<ShiftsState>())
 {
     start();
@@ -60,6 +62,7 @@ ShiftsTab::ShiftsTab(HrEnvironment env, QWidget* parent)
 
 void ShiftsTab::resizeEvent(QResizeEvent* event)
 {
+    using namespace shifts_tab;
     // The list switches in the base, the form at its own width.
     HrListTab::resizeEvent(event);
     const bool wideForm = event->size().width() >= kWideForm;
@@ -89,6 +92,7 @@ void ShiftsTab::reload()
 
 void ShiftsTab::render()
 {
+    using namespace shifts_tab;
     QVBoxLayout* column = m_frame->beginContent(QStringLiteral("shiftsContent"));
     QWidget* page = column->parentWidget();
     auto* add = new DepotAddButton(
@@ -115,6 +119,7 @@ void ShiftsTab::render()
 
 QWidget* ShiftsTab::buildRows(QWidget* parent)
 {
+    using namespace shifts_tab;
     const ThemeColors colours = ThemeColors::of(this);
     auto* box = new QWidget(parent);
     auto* grid = new QGridLayout(box);
@@ -192,6 +197,7 @@ void ShiftsTab::startEdit(const ShiftRow& row)
 
 QPushButton* ShiftsTab::timeButton(bool checkIn, QWidget* parent)
 {
+    using namespace shifts_tab;
     const std::optional<QTime>& time = checkIn ? m_state->checkIn() : m_state->checkOut();
     QString text = time ? timeText(*time) : tx("selectTime");
     if (!checkIn && m_state->checkIn() && m_state->checkOut() && *m_state->checkOut() < *m_state->checkIn())
@@ -206,6 +212,7 @@ QPushButton* ShiftsTab::timeButton(bool checkIn, QWidget* parent)
 
 void ShiftsTab::renderForm()
 {
+    using namespace shifts_tab;
     const bool editing = m_state->editingId().has_value();
     QVBoxLayout* layout = m_frame->newFormPage(QStringLiteral("shiftFormPage"), tx(editing ? "edit" : "add"), [this] {
         if (!m_state->saving())
@@ -269,6 +276,7 @@ void ShiftsTab::closeForm()
 
 void ShiftsTab::save()
 {
+    using namespace shifts_tab;
     if (m_state->saving() || !m_state->formOpen())
         return;
     const std::optional<QString> id = m_state->editingId();
@@ -318,6 +326,7 @@ void ShiftsTab::save()
 
 void ShiftsTab::deleteRow(const ShiftRow& row)
 {
+    using namespace shifts_tab;
     const PermissionTest guard = m_rights.deleteGuard();
     const QPointer<ShiftsTab> self(this);
     const bool confirmed = hrConfirmDeleteUsed(m_env, this, row.employeeCount, guard);

@@ -78,6 +78,7 @@ ManualRunLines loadManualRunLines(AppDatabase& db, const QString& tenantId, cons
 }
 
 namespace {
+namespace production_queries {
 
 QString placeholders(qsizetype count)
 {
@@ -87,9 +88,11 @@ QString placeholders(qsizetype count)
     return marks.join(u',');
 }
 
+} // namespace production_queries
 } // namespace
 
 namespace {
+namespace production_queries {
 
 // The register's filter as the runs read it: the tenant, the dates (both ends included) and the
 // currency; a run without a currency was entered in the base one, so choosing the base takes it in.
@@ -125,11 +128,13 @@ AutoRunsWhere autoRunsWhere(AppDatabase& db, const AutoProductionFilter& filter)
     return runs;
 }
 
+} // namespace production_queries
 } // namespace
 
 AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProductionFilter& filter, const QDateTime& now,
                                                 FigureCalendar calendar)
 {
+    using namespace production_queries;
     const AutoRunsWhere runs = autoRunsWhere(db, filter);
     AutoProductionFigures figures;
     // From the kept day sums: no read walks the runs beyond the parts of a day at a range's ends.
@@ -167,6 +172,7 @@ AutoProductionFigures loadAutoProductionFigures(AppDatabase& db, const AutoProdu
 
 AutoProductionPage loadAutoProductionPage(AppDatabase& db, const AutoProductionFilter& filter, int page)
 {
+    using namespace production_queries;
     AutoProductionPage result;
     const AutoRunsWhere runs = autoRunsWhere(db, filter);
     const int total = int(autoProductionRunCount(db, filter.tenantId, runs.from, runs.to, runs.currencyKeys));

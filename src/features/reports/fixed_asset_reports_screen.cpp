@@ -12,6 +12,7 @@
 #include <set>
 
 namespace {
+namespace fixed_asset_reports_screen {
 
 const QString kDash = QStringLiteral("—");
 
@@ -295,6 +296,7 @@ QSet<QString> assetTables()
             QStringLiteral("accounts"),           QStringLiteral("currencies"),             QStringLiteral("warehouses")};
 }
 
+} // namespace fixed_asset_reports_screen
 } // namespace
 
 QString assetStatusText(const QString& status, const TranslateFunction& tr)
@@ -344,11 +346,13 @@ QString assetDisposalMethodText(const QString& method, const TranslateFunction& 
 
 QString assetReportMoney(double baseAmount, const ReportCurrencyView& view, const QString& baseText)
 {
+    using namespace fixed_asset_reports_screen;
     return moneyTextOfShown(shownAmount(baseAmount, view), view, baseText);
 }
 
 AssetReportQuery assetReportQueryOf(const ReportParams& params, bool asOf)
 {
+    using namespace fixed_asset_reports_screen;
     AssetReportQuery query;
     query.tenantId = params.tenant;
     if (asOf) {
@@ -377,6 +381,7 @@ AssetReportQuery assetReportQueryOf(const ReportParams& params, bool asOf)
 
 QList<ReportRow> assetRegisterRows(const std::vector<AssetRegisterReportRow>& rows, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     MoneySum cost(money), accumulated(money), book(money);
     QList<ReportRow> out;
@@ -391,6 +396,7 @@ QList<ReportRow> assetRegisterRows(const std::vector<AssetRegisterReportRow>& ro
 
 ReportModel assetRegisterFigures(const AssetReportSums& sums, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kRegisterColumns, "assetRegisterReport", "Asset_Register.pdf", tr);
     if (sums.rows > 0 && sums.figures.size() == 3)
@@ -403,6 +409,7 @@ ReportModel assetRegisterFigures(const AssetReportSums& sums, const AssetReportM
 
 QList<ReportRow> assetDepreciationRows(const std::vector<AssetDepreciationReportRow>& rows, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     MoneySum cost(money), current(money), accumulated(money), book(money);
     QList<ReportRow> out;
@@ -418,6 +425,7 @@ QList<ReportRow> assetDepreciationRows(const std::vector<AssetDepreciationReport
 
 ReportModel assetDepreciationFigures(const AssetReportSums& sums, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kDepreciationColumns, "assetDepreciationReport", "Asset_Depreciation.pdf", tr);
     if (sums.rows > 0 && sums.figures.size() == 4)
@@ -430,6 +438,7 @@ ReportModel assetDepreciationFigures(const AssetReportSums& sums, const AssetRep
 }
 
 namespace {
+namespace fixed_asset_reports_screen {
 
 template <typename Row>
 bool oneCurrency(const std::vector<Row>& rows)
@@ -440,10 +449,12 @@ bool oneCurrency(const std::vector<Row>& rows)
     return codes.size() < 2;
 }
 
+} // namespace fixed_asset_reports_screen
 } // namespace
 
 QList<ReportRow> assetAcquisitionRows(const std::vector<AssetAcquisitionReportRow>& rows, const TranslateFunction& tr)
 {
+    using namespace fixed_asset_reports_screen;
     QList<ReportRow> out;
     out.reserve(qsizetype(rows.size()));
     for (const AssetAcquisitionReportRow& r : rows)
@@ -456,6 +467,7 @@ QList<ReportRow> assetAcquisitionRows(const std::vector<AssetAcquisitionReportRo
 
 ReportModel assetAcquisitionFigures(const AssetReportSums& sums, const TranslateFunction& tr)
 {
+    using namespace fixed_asset_reports_screen;
     ReportModel model = modelOf(kAcquisitionColumns, "assetAcquisitionReport", "Asset_Acquisitions.pdf", tr);
     // Amounts of two currencies do not add up: their totals stay empty, the count still shows.
     const bool one = sums.figures.size() == 2 && sums.figures[0] < 2.0;
@@ -470,6 +482,7 @@ ReportModel assetAcquisitionFigures(const AssetReportSums& sums, const Translate
 
 QList<ReportRow> assetMaintenanceRows(const std::vector<AssetMaintenanceReportRow>& rows, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     MoneySum cost(money);
     QList<ReportRow> out;
@@ -484,6 +497,7 @@ QList<ReportRow> assetMaintenanceRows(const std::vector<AssetMaintenanceReportRo
 
 ReportModel assetMaintenanceFigures(const AssetReportSums& sums, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kMaintenanceColumns, "assetMaintenanceReport", "Asset_Maintenance.pdf", tr);
     if (sums.rows > 0 && sums.figures.size() == 1)
@@ -496,6 +510,7 @@ ReportModel assetMaintenanceFigures(const AssetReportSums& sums, const AssetRepo
 
 ReportModel assetDisposalModel(const std::vector<AssetDisposalReportRow>& rows, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kDisposalColumns, "assetDisposalReport", "Asset_Disposals.pdf", tr);
     MoneySum cost(money), accumulated(money), book(money);
@@ -514,6 +529,7 @@ ReportModel assetDisposalModel(const std::vector<AssetDisposalReportRow>& rows, 
 
 QList<ReportRow> assetValuationRows(const std::vector<AssetValuationReportRow>& rows, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     MoneySum cost(money), additions(money), disposal(money), accumulated(money), current(money), book(money);
     QList<ReportRow> out;
     out.reserve(qsizetype(rows.size()));
@@ -527,6 +543,7 @@ QList<ReportRow> assetValuationRows(const std::vector<AssetValuationReportRow>& 
 
 ReportModel assetValuationFigures(const AssetReportSums& sums, const std::optional<QDate>& asOf, const AssetReportMoneyView& money)
 {
+    using namespace fixed_asset_reports_screen;
     const TranslateFunction& tr = money.tr;
     ReportModel model = modelOf(kValuationColumns, "assetValuationReport", "Asset_Valuation.pdf", tr);
     if (asOf)
@@ -546,6 +563,7 @@ ReportModel assetValuationFigures(const AssetReportSums& sums, const std::option
 
 ReportLookups loadFixedAssetReportLookups(AppDatabase& db, const ReportParams& params)
 {
+    using namespace fixed_asset_reports_screen;
     const SqlArgs tenant{SqlValue(params.tenant)};
     ReportLookups lookups;
     QList<ReportFilterOption> assets;
@@ -601,6 +619,7 @@ ReportLookups loadFixedAssetReportLookups(AppDatabase& db, const ReportParams& p
 
 QList<ReportTabSpec> fixedAssetReportTabs()
 {
+    using namespace fixed_asset_reports_screen;
     const auto tab = [](const char* id, const char* labelKey, QList<ReportFilterSpec> filters) {
         ReportTabSpec spec;
         spec.id = QString::fromLatin1(id);
@@ -706,6 +725,7 @@ QList<ReportTabSpec> fixedAssetReportTabs()
 
 ReportScreenSpec fixedAssetReportsScreenSpec()
 {
+    using namespace fixed_asset_reports_screen;
     ReportScreenSpec spec;
     spec.titleKey = QStringLiteral("assetReports");
     spec.icon = buildingIcon();

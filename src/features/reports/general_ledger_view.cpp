@@ -13,6 +13,7 @@
 #include <algorithm>
 
 namespace {
+namespace general_ledger_view {
 
 const QColor kBlue(0x3B, 0x82, 0xF6);
 const QColor kAmber(0xF5, 0x9E, 0x0B);
@@ -26,6 +27,7 @@ QStringList labelsOf(const QStringList& keys)
     return labels;
 }
 
+} // namespace general_ledger_view
 } // namespace
 
 QList<ReportFilterOption> _GeneralLedgerView::accountOptions(const std::vector<CoaAccount>& accounts)
@@ -50,6 +52,7 @@ _GeneralLedgerView::_GeneralLedgerView(const std::vector<CoaAccount>& accounts, 
                                        std::function<void(const QSet<QString>&)> onHidden, QWidget* parent)
     : LedgerViewFrame(parent)
 {
+    using namespace general_ledger_view;
     m_account = new ReportFilterDropdown(kv::t(QStringLiteral("account")), std::move(accountId), accountOptions(accounts),
                                          std::move(onAccount));
     m_account->setObjectName(QStringLiteral("ledgerAccountFilter"));

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 namespace {
+namespace inventory_reports_state {
 
 // "#" before a document number; the mark keeps it there in a right-to-left line.
 const QString kNumberSign = QStringLiteral(" \u200E#");
@@ -137,6 +138,7 @@ QIcon boxIcon()
     });
 }
 
+} // namespace inventory_reports_state
 } // namespace
 
 InventoryProductColumns loadInventoryProductColumns(AppDatabase& db)
@@ -184,6 +186,7 @@ InventoryReportFilter inventoryReportFilterOf(const ReportParams& params)
 
 std::optional<StockStatus> stockStatusChoice(const ReportParams& params)
 {
+    using namespace inventory_reports_state;
     const std::optional<QString> value = params.choice(QStringLiteral("stockStatus"));
     if (value == kStatusValues[0])
         return StockStatus::InStock;
@@ -197,6 +200,7 @@ std::optional<StockStatus> stockStatusChoice(const ReportParams& params)
 ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<StockStatus> status,
                               const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("stockBalanceReport"));
     model.pdfFileName = QStringLiteral("Stock_Balance_Report.pdf");
@@ -270,6 +274,7 @@ ReportModel stockBalanceModel(const StockBalanceReport& report, std::optional<St
 ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows, std::optional<StockStatus> status,
                                    const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     StockStatusCounts counts;
     std::vector<StockAvailabilityRow> kept;
     for (const StockAvailabilityRow& row : rows) {
@@ -284,12 +289,14 @@ ReportModel stockAvailabilityModel(const std::vector<StockAvailabilityRow>& rows
 ReportModel stockByWarehouseModel(const StockByWarehouseReport& report, const InventoryProductColumns& shown,
                                   const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     return withAllRows(stockByWarehouseHead(report, static_cast<int>(report.rows.size()), shown, tr), stockByWarehouseRows(report, shown));
 }
 
 ReportModel stockByCategoryModel(const StockByCategoryReport& report, const InventoryProductColumns& shown,
                                  const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     StockByCategoryTotals totals;
     totals.rows = static_cast<int>(report.rows.size());
     for (const StockByCategoryRow& row : report.rows)
@@ -300,6 +307,7 @@ ReportModel stockByCategoryModel(const StockByCategoryReport& report, const Inve
 ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, const InventoryProductColumns& shown,
                                  const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("stockAdjustmentReport"));
     model.pdfFileName = QStringLiteral("Stock_Adjustment_Report.pdf");
@@ -335,17 +343,20 @@ ReportModel stockAdjustmentModel(const std::vector<StockAdjustmentLine>& lines, 
 
 ReportModel lowStockModel(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     return withAllRows(lowStockHead(static_cast<int>(rows.size()), shown, tr), lowStockRows(rows, shown));
 }
 
 ReportModel outOfStockModel(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     return withAllRows(outOfStockHead(static_cast<int>(rows.size()), shown, tr), outOfStockRows(rows, shown));
 }
 
 ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const InventoryProductColumns& shown,
                              const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("stockLedgerReport"));
     model.pdfFileName = QStringLiteral("Stock_Ledger_Report.pdf");
@@ -400,6 +411,7 @@ ReportModel stockLedgerModel(const StockLedger& ledger, bool itemChosen, const I
 
 ReportModel stockTransferModel(const std::vector<StockTransferLine>& lines, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("stockTransferReport"));
     model.pdfFileName = QStringLiteral("Stock_Transfer_Report.pdf");
@@ -439,6 +451,7 @@ static QList<ReportTabSpec> movementAndLotTabs(const ReportFilterSpec& warehouse
 
 QList<ReportTabSpec> inventoryReportTabs(const InventoryReportSwitches& switches)
 {
+    using namespace inventory_reports_state;
     const auto lookup = [](const char* id, const char* label, const char* list, std::function<bool()> offered = {}) {
         return ReportFilterSpec{QString::fromLatin1(id), QString::fromLatin1(label), {}, QString::fromLatin1(list),
                                 std::move(offered)};
@@ -619,6 +632,7 @@ QList<ReportTabSpec> presentInventoryTabs(const QList<ReportTabSpec>& tabs, cons
 
 ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switches)
 {
+    using namespace inventory_reports_state;
     ReportScreenSpec spec;
     spec.titleKey = QStringLiteral("inventoryReports");
     spec.icon = boxIcon();
@@ -631,6 +645,7 @@ ReportScreenSpec inventoryReportsScreenSpec(const InventoryReportSwitches& switc
 }
 
 namespace {
+namespace inventory_reports_state {
 
 // Whole days of 24 hours from then to now, the part of a day left over dropped.
 qint64 wholeDaysBetween(const QDateTime& then, const QDateTime& now)
@@ -713,10 +728,12 @@ ReportModel expiryModel(const std::vector<ExpiryRow>& rows, const InventoryProdu
     return model;
 }
 
+} // namespace inventory_reports_state
 } // namespace
 
 ReportModel slowMovingHead(const IdleStockTotals& totals, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("slowMovingReport"));
     model.pdfFileName = QStringLiteral("Slow_Moving_Report.pdf");
@@ -737,6 +754,7 @@ ReportModel slowMovingHead(const IdleStockTotals& totals, const InventoryProduct
 QList<ReportRow> slowMovingRows(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
                                 const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     const QString never = tr(QStringLiteral("never"));
     QList<ReportRow> list;
     for (const IdleStockRow& row : rows) {
@@ -767,12 +785,14 @@ IdleStockTotals idleTotalsOf(const std::vector<IdleStockRow>& rows)
 ReportModel slowMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
                             const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     return withAllRows(slowMovingHead(idleTotalsOf(rows), shown, tr), slowMovingRows(rows, now, shown, tr));
 }
 
 ReportModel fastMovingModel(const std::vector<FastMovingRow>& rows, int dayCount, const InventoryProductColumns& shown,
                             const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("fastMovingReport"));
     model.pdfFileName = QStringLiteral("Fast_Moving_Report.pdf");
@@ -808,6 +828,7 @@ ReportModel fastMovingModel(const std::vector<FastMovingRow>& rows, int dayCount
 
 ReportModel nonMovingHead(const IdleStockTotals& totals, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("nonMovingReport"));
     model.pdfFileName = QStringLiteral("Non_Moving_Report.pdf");
@@ -827,6 +848,7 @@ ReportModel nonMovingHead(const IdleStockTotals& totals, const InventoryProductC
 
 QList<ReportRow> nonMovingRows(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown)
 {
+    using namespace inventory_reports_state;
     QList<ReportRow> list;
     for (const IdleStockRow& row : rows) {
         // Never sold nor produced: idle since it was made.
@@ -844,11 +866,13 @@ QList<ReportRow> nonMovingRows(const std::vector<IdleStockRow>& rows, const QDat
 ReportModel nonMovingModel(const std::vector<IdleStockRow>& rows, const QDateTime& now, const InventoryProductColumns& shown,
                            const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     return withAllRows(nonMovingHead(idleTotalsOf(rows), shown, tr), nonMovingRows(rows, now, shown));
 }
 
 ReportModel batchWiseHead(const BatchStockTotals& totals, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("batchWiseItemReport"));
     model.pdfFileName = QStringLiteral("Batch_Wise_Item_Report.pdf");
@@ -871,6 +895,7 @@ ReportModel batchWiseHead(const BatchStockTotals& totals, const TranslateFunctio
 
 QList<ReportRow> batchWiseRows(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     const QString noBatch = tr(QStringLiteral("noBatch"));
     QList<ReportRow> list;
     for (const BatchStockRow& row : rows)
@@ -883,6 +908,7 @@ QList<ReportRow> batchWiseRows(const std::vector<BatchStockRow>& rows, const Tra
 
 ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     BatchStockTotals totals;
     totals.rows = static_cast<int>(rows.size());
     for (const BatchStockRow& row : rows) {
@@ -894,6 +920,7 @@ ReportModel batchWiseModel(const std::vector<BatchStockRow>& rows, const Transla
 
 ReportModel nearExpiryModel(std::vector<ExpiryRow> rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     std::erase_if(rows, [](const ExpiryRow& row) { return row.daysLeft < 0 || !row.inAlertWindow; });
     std::stable_sort(rows.begin(), rows.end(), [](const ExpiryRow& a, const ExpiryRow& b) { return a.daysLeft < b.daysLeft; });
     ReportModel model = expiryModel(rows, shown, true, tr);
@@ -904,6 +931,7 @@ ReportModel nearExpiryModel(std::vector<ExpiryRow> rows, const InventoryProductC
 
 ReportModel expiredStockModel(std::vector<ExpiryRow> rows, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     std::erase_if(rows, [](const ExpiryRow& row) { return row.daysLeft >= 0; });
     std::stable_sort(rows.begin(), rows.end(), [](const ExpiryRow& a, const ExpiryRow& b) { return a.daysLeft < b.daysLeft; });
     ReportModel model = expiryModel(rows, shown, false, tr);
@@ -958,6 +986,7 @@ static QList<ReportTabSpec> movementAndLotTabs(const ReportFilterSpec& warehouse
                                                const ReportFilterSpec& category, const ReportFilterSpec& brand,
                                                const ReportFilterSpec& manufacturer, const QSet<QString>& productTables)
 {
+    using namespace inventory_reports_state;
     const auto dayCount = [](const char* id, const char* label, int days) {
         ReportFilterSpec count{QString::fromLatin1(id), QString::fromLatin1(label), {}, {}, {}};
         count.countDefault = days;
@@ -1077,6 +1106,7 @@ InventoryPage inventoryPageOf(const ReportPageRequest& request, const QStringLis
 ReportModel stockAvailabilityHead(const StockStatusCounts& counts, std::optional<StockStatus> status,
                                   const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("stockAvailabilityReport"));
     model.pdfFileName = QStringLiteral("Stock_Availability_Report.pdf");
@@ -1096,6 +1126,7 @@ ReportModel stockAvailabilityHead(const StockStatusCounts& counts, std::optional
 QList<ReportRow> stockAvailabilityRows(const std::vector<StockAvailabilityRow>& rows, const InventoryProductColumns& shown,
                                        const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     QList<ReportRow> list;
     for (const StockAvailabilityRow& row : rows) {
         const StockStatus rowStatus = stockStatusOf(row.quantity, row.reorderLevel);
@@ -1113,6 +1144,7 @@ QList<ReportRow> stockAvailabilityRows(const std::vector<StockAvailabilityRow>& 
 ReportModel stockByWarehouseHead(const StockByWarehouseReport& head, int rowCount, const InventoryProductColumns& shown,
                                  const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("stockByWarehouseReport"));
     model.pdfFileName = QStringLiteral("Stock_By_Warehouse_Report.pdf");
@@ -1129,6 +1161,7 @@ ReportModel stockByWarehouseHead(const StockByWarehouseReport& head, int rowCoun
 
 QList<ReportRow> stockByWarehouseRows(const StockByWarehouseReport& report, const InventoryProductColumns& shown)
 {
+    using namespace inventory_reports_state;
     QList<ReportRow> list;
     for (const StockByWarehouseRow& row : report.rows) {
         const double factor = row.product.unitFactor > 0 ? row.product.unitFactor : 1.0;
@@ -1145,6 +1178,7 @@ QList<ReportRow> stockByWarehouseRows(const StockByWarehouseReport& report, cons
 
 ReportModel stockByCategoryHead(const StockByCategoryTotals& totals, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     ReportModel model;
     model.title = tr(QStringLiteral("stockByCategoryReport"));
     model.pdfFileName = QStringLiteral("Stock_By_Category_Report.pdf");
@@ -1185,6 +1219,7 @@ QList<ReportRow> stockByCategoryRows(const StockByCategoryReport& report, const 
 
 ReportModel lowStockHead(int rowCount, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     QList<ReportColumn> columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 4)};
     if (shown.category)
         columns << flexColumn(tr, "category", 3);
@@ -1196,6 +1231,7 @@ ReportModel lowStockHead(int rowCount, const InventoryProductColumns& shown, con
 
 QList<ReportRow> lowStockRows(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& shown)
 {
+    using namespace inventory_reports_state;
     QList<ReportRow> list;
     for (const StockLevelRow& row : rows)
         list.append({warehouseStockCells(row, shown.category) << ReportCell::ofQty(row.reorderLevel), std::nullopt});
@@ -1204,6 +1240,7 @@ QList<ReportRow> lowStockRows(const std::vector<StockLevelRow>& rows, const Inve
 
 ReportModel outOfStockHead(int rowCount, const InventoryProductColumns& shown, const TranslateFunction& tr)
 {
+    using namespace inventory_reports_state;
     QList<ReportColumn> columns = {flexColumn(tr, "itemCode", 2), flexColumn(tr, "itemName", 3)};
     if (shown.category)
         columns << flexColumn(tr, "category", 2);
@@ -1215,6 +1252,7 @@ ReportModel outOfStockHead(int rowCount, const InventoryProductColumns& shown, c
 
 QList<ReportRow> outOfStockRows(const std::vector<StockLevelRow>& rows, const InventoryProductColumns& shown)
 {
+    using namespace inventory_reports_state;
     QList<ReportRow> list;
     for (const StockLevelRow& row : rows)
         list.append({warehouseStockCells(row, shown.category) << dateOrDash(row.lastPurchase) << dateOrDash(row.lastSale), std::nullopt});

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 namespace {
+namespace service_line_grid {
 
 using Cell = ServiceInvoiceCreateViewState::Cell;
 
@@ -27,10 +28,11 @@ int cellNumber(Cell cell)
     return static_cast<int>(cell);
 }
 
+} // namespace service_line_grid
 } // namespace
 
 ServiceLineGrid::ServiceLineGrid(ServiceInvoiceCreateViewState& state, QWidget* parent)
-    : EntryLineGrid("serviceLineGrid", kServiceGridLook, state.picker, parent)
+    : EntryLineGrid("serviceLineGrid", service_line_grid::kServiceGridLook, state.picker, parent)
     , m_state(state)
 {
     attach(m_state, &ServiceInvoiceCreateViewState::cellEdited);
@@ -39,6 +41,7 @@ ServiceLineGrid::ServiceLineGrid(ServiceInvoiceCreateViewState& state, QWidget* 
 
 QList<EntryGridColumn> ServiceLineGrid::columns() const
 {
+    using namespace service_line_grid;
     return {{QStringLiteral("unit"), kUnitWidth, false},           {QStringLiteral("qty"), kQtyWidth, true},
             {QStringLiteral("rate"), kRateWidth, true},            {QStringLiteral("disc"), kDiscWidth, true},
             {QStringLiteral("taxPercentLabel"), kTaxWidth, true}, {QStringLiteral("amount"), kAmountWidth, true},
@@ -47,11 +50,13 @@ QList<EntryGridColumn> ServiceLineGrid::columns() const
 
 int ServiceLineGrid::fixedColsWidth() const
 {
+    using namespace service_line_grid;
     return kNumberWidth + kUnitWidth + kQtyWidth + kRateWidth + kDiscWidth + kTaxWidth + kAmountWidth + kRemoveWidth;
 }
 
 EntryGridRow* ServiceLineGrid::makeRow(int lineId)
 {
+    using namespace service_line_grid;
     auto* row = new Row;
     beginRow(row, lineId);
     QLineEdit* service = productField(*row, kv::t(QStringLiteral("serviceName")));
@@ -75,6 +80,7 @@ EntryGridRow* ServiceLineGrid::makeRow(int lineId)
 
 void ServiceLineGrid::updateRow(EntryGridRow& base, size_t index, int number, bool stripe)
 {
+    using namespace service_line_grid;
     auto& row = static_cast<Row&>(base);
     const ServiceEditorLine& line = m_state.lines[index];
     showRowStart(row, number, stripe, line.productText);
@@ -90,8 +96,9 @@ void ServiceLineGrid::updateRow(EntryGridRow& base, size_t index, int number, bo
     row.remove->setVisible(m_state.lines.size() > 1);
 }
 
-QLineEdit* ServiceLineGrid::textCell(size_t line, Cell which) const
+QLineEdit* ServiceLineGrid::textCell(size_t line, ServiceInvoiceCreateViewState::Cell which) const
 {
+    using namespace service_line_grid;
     return textCellAt(line, cellNumber(which));
 }
 
