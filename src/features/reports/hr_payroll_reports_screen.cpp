@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "domain/hr/hr_rules.h"
+#include "domain/reports/hr_report_format.h"
 #include "features/reports/report_icon_state.h"
 
 #include <QPainter>
@@ -25,7 +26,7 @@ ReportCell text(const QString& t)
 }
 QString monthOf(const HrPayslipLine& l)
 {
-    return QString::number(l.periodYear) + u'-' + QStringLiteral("%1").arg(l.periodMonth, 2, 10, QLatin1Char('0'));
+    return hrPayslipMonthText(l.calendar, l.periodYear, l.periodMonth);
 }
 QString employeeName(const HrLookups& lookups, const HrPayslipLine& l)
 {

@@ -3,6 +3,8 @@
 
 #include "support/business_file.h"
 
+#include "base/localization/translate.h"
+
 #include <gtest/gtest.h>
 
 namespace hr_report_queries_test {
@@ -100,6 +102,35 @@ TEST(HrReportFormat, NumbersDurationsAndClockTimes)
                                                                      {std::nullopt, "—"}};
     for (const auto& [minutes, text] : clocks)
         EXPECT_EQ(hrClockText(minutes), text) << minutes.value_or(-1);
+}
+
+TEST(HrReportFormat, PayslipMonthsReadInTheCalendarOfTheReadersLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* calendar;
+        int year, month;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en", "gregorian", 2026, 12, "2026-12"},
+        {"en", "hijri", 1405, 9, "1405-09"},
+        // 1 December 2026 is 10 Qaws 1405, 31 December 10 Jadi.
+        {"fa", "gregorian", 2026, 12, "قوس–جدی ۱۴۰۵"},
+        {"ps", "gregorian", 2026, 12, "قوس–جدی ۱۴۰۵"},
+        {"fa", "hijri", 1405, 9, "قوس ۱۴۰۵"},
+        {"ps", "hijri", 1404, 12, "حوت ۱۴۰۴"},
+        // March runs from Hoot into the next year's Hamal.
+        {"fa", "gregorian", 2027, 3, "حوت ۱۴۰۵–حمل ۱۴۰۶"},
+        {"fa", "gregorian", 2026, 13, "2026-13"},
+        {"fa", "hijri", 1405, 0, "1405-00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.calendar + " " + std::to_string(c.year) + "-" + std::to_string(c.month));
+        kv::setInterfaceLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(hrPayslipMonthText(QString::fromLatin1(c.calendar), c.year, c.month), QString::fromUtf8(c.shown));
+    }
+    kv::setInterfaceLanguage(QStringLiteral("en"));
 }
 
 TEST(HrLateEarlyRule, MeasuredOnTheShiftsOwnDay)
