@@ -6,6 +6,7 @@
 #include "database/search_pieces.h"
 #include "database/expense_journal_lines.h"
 #include "database/auto_production_day_counts.h"
+#include "database/attendance_span_counts.h"
 #include "database/auto_production_day_sums.h"
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
@@ -171,6 +172,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureDepotDaySums(db, rebuild);
     ensureProductLastMoves(db, rebuild);
     ensureAuditSecretChanges(db, rebuild);
+    ensureAttendanceSpanCounts(db, rebuild);
 }
 
 void AppDatabase::migrate()

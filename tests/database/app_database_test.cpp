@@ -40,8 +40,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
     // manual production runs', leave requests', overtime entries' and advances' counts, the automatic runs' day counts and day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
-    // journal, the depot's day and item sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 77);
+    // journal, the depot's day and item sums, the attendance span counts and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 78);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -122,6 +122,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("depot_item_sums"),
                            QStringLiteral("product_last_moves"),
                            QStringLiteral("audit_secret_changes"),
+                           QStringLiteral("attendance_span_counts"),
                            QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];

@@ -178,6 +178,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("leave_request_status_counts"),
         QStringLiteral("overtime_entry_counts"),
         QStringLiteral("employee_advance_counts"),
+        QStringLiteral("attendance_span_counts"),
         QStringLiteral("service_invoice_status_counts"),
         QStringLiteral("production_formula_status_counts"),
         QStringLiteral("production_entry_counts"),

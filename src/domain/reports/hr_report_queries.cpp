@@ -1,6 +1,7 @@
 #include "domain/reports/hr_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/attendance_span_counts.h"
 
 #include <algorithm>
 #include <map>
@@ -244,18 +245,69 @@ void addHrEmployeeScope(ReportSqlFilter& filter, const QString& employeeColumn, 
 std::vector<HrAttendanceCount> loadHrAttendanceCounts(AppDatabase& db, const QString& tenantId, const HrReportFilter& f,
                                                       const HrLookups& lookups)
 {
-    const ReportSqlFilter filter = attendanceConditions(tenantId, f);
     QHash<QString, HrAttendanceCount> byEmployee;
-    for (const auto& row : db.customSelect(
-                               QStringLiteral("SELECT a.employee_id, total(a.status = 'present'), total(a.status = 'late'),"
-                                              " total(a.status = 'absent'), total(a.status = 'leave'), count(*)"
-                                              " FROM attendance_records a ")
-                                   + filter.where() + QStringLiteral(" GROUP BY a.employee_id"),
-                               filter.variables())
-                               .rows)
-        byEmployee.insert(row[0].toText(), {row[0].toText(), static_cast<int>(row[1].toInt()), static_cast<int>(row[2].toInt()),
-                                            static_cast<int>(row[3].toInt()), static_cast<int>(row[4].toInt()),
-                                            static_cast<int>(row[5].toInt())});
+    const auto add = [&](const SqlResult& result) {
+        for (const auto& row : result.rows) {
+            HrAttendanceCount& c = byEmployee[row[0].toText()];
+            c.employeeId = row[0].toText();
+            c.present += static_cast<int>(row[1].toInt());
+            c.late += static_cast<int>(row[2].toInt());
+            c.absent += static_cast<int>(row[3].toInt());
+            c.leave += static_cast<int>(row[4].toInt());
+            c.total += static_cast<int>(row[5].toInt());
+        }
+    };
+    // The rows themselves between two seconds, through the employee index.
+    const auto rows = [&](std::optional<qint64> from, std::optional<qint64> to) {
+        ReportSqlFilter filter;
+        filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+        if (from)
+            filter.add(QStringLiteral("a.date >= ?"), {SqlValue(*from)});
+        if (to)
+            filter.add(QStringLiteral("a.date <= ?"), {SqlValue(*to)});
+        filter.eq(QStringLiteral("a.shift_id"), f.shiftId);
+        addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f);
+        add(db.customSelect(QStringLiteral("SELECT a.employee_id, total(a.status = 'present'), total(a.status = 'late'),"
+                                           " total(a.status = 'absent'), total(a.status = 'leave'), count(*)"
+                                           " FROM attendance_records a ")
+                                + filter.where() + QStringLiteral(" GROUP BY a.employee_id"),
+                            filter.variables()));
+    };
+    // The whole spans between two, from their kept counts.
+    const auto spans = [&](std::optional<qint64> first, std::optional<qint64> last) {
+        ReportSqlFilter filter;
+        filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+        if (first)
+            filter.add(QStringLiteral("a.span >= ?"), {SqlValue(*first)});
+        if (last)
+            filter.add(QStringLiteral("a.span <= ?"), {SqlValue(*last)});
+        filter.eq(QStringLiteral("a.shift_key"), f.shiftId);
+        addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f);
+        add(db.customSelect(QStringLiteral("SELECT a.employee_id, total(a.present), total(a.late), total(a.absent), total(a.on_leave),"
+                                           " total(a.total) FROM ")
+                                + kAttendanceSpanCountsTable + QStringLiteral(" a ") + filter.where()
+                                + QStringLiteral(" GROUP BY a.employee_id"),
+                            filter.variables()));
+    };
+    const std::optional<qint64> from = f.from ? std::optional<qint64>(f.from->toSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> to
+        = f.to ? std::optional<qint64>(QDateTime(f.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch()) : std::nullopt;
+    const auto floorSpan = [](qint64 seconds) {
+        return seconds / kAttendanceSpanSeconds - (seconds % kAttendanceSpanSeconds < 0 ? 1 : 0);
+    };
+    // The first span that starts at or after from, the last that ends at or before to.
+    const std::optional<qint64> first = from ? std::optional<qint64>(floorSpan(*from + kAttendanceSpanSeconds - 1)) : std::nullopt;
+    const std::optional<qint64> last = to ? std::optional<qint64>(floorSpan(*to + 1) - 1) : std::nullopt;
+    // A period shorter than a span (or ending before it starts) reads its rows alone.
+    if (first && last && *first > *last) {
+        rows(from, to);
+    } else {
+        spans(first, last);
+        if (from && *from < *first * kAttendanceSpanSeconds)
+            rows(from, *first * kAttendanceSpanSeconds - 1);
+        if (to && *to >= (*last + 1) * kAttendanceSpanSeconds)
+            rows((*last + 1) * kAttendanceSpanSeconds, to);
+    }
     std::vector<HrAttendanceCount> counts;
     for (const HrEmployeeRef& e : lookups.employees) {
         const auto found = byEmployee.constFind(e.id);

@@ -4,6 +4,9 @@
 #include "support/business_file.h"
 
 #include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "database/attendance_span_counts.h"
+#include "domain/reports/report_sql_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,81 @@ TEST_F(HrReportQueriesTest, SummaryCountsEachStatusPerEmployeeInScope)
     EXPECT_DOUBLE_EQ(hrAttendancePercent(bashir), 80.0);
     EXPECT_EQ(hrNum(hrAttendancePercent(amina)), QStringLiteral("66.7"));
     EXPECT_EQ(hrAttendancePercent({}), 0.0);
+}
+
+// The summary over long periods takes whole spans from their kept counts: each range, at any
+// second, must count what a plain count of the rows counts, after every kind of change.
+TEST_F(HrReportQueriesTest, SummaryCountsOverLongPeriodsAgreeWithThePlainCountThroughEveryChange)
+{
+    // A row a day for two of ours and one deleted, from 20/12/2024 for 400 days, statuses and
+    // shifts taking turns; hours past midnight on some, and another tenant's rows beside.
+    for (const char* emp : {"e1", "e2", "e3", "e9"})
+        db().customSelect(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399)"
+                                         " INSERT INTO attendance_records (id, tenant_id, employee_id, shift_id, date, status)"
+                                         " SELECT ?1 || '-' || i, CASE ?1 WHEN 'e9' THEN 't2' ELSE 't1' END, ?1,"
+                                         " CASE WHEN i % 3 = 0 THEN 'night' ELSE 'day' END, ?2 + i * 86400 + (i % 4) * 3600,"
+                                         " CASE i % 5 WHEN 0 THEN 'present' WHEN 1 THEN 'late' WHEN 2 THEN 'absent' WHEN 3 THEN 'leave'"
+                                         " ELSE 'sick' END FROM n"),
+                          {SqlValue(QString::fromLatin1(emp)), SqlValue(on(2024, 12, 20))});
+    const auto plain = [this](const HrReportFilter& f) {
+        ReportSqlFilter filter;
+        filter.eq(QStringLiteral("a.tenant_id"), kTenant);
+        filter.dateRange(QStringLiteral("a.date"), f.from, f.to);
+        filter.eq(QStringLiteral("a.shift_id"), f.shiftId);
+        filter.add(QStringLiteral("a.employee_id IN (SELECT id FROM employees WHERE tenant_id = 't1' AND is_deleted = 0)"));
+        if (f.departmentId)
+            filter.add(QStringLiteral("a.employee_id IN (SELECT id FROM employees WHERE department_id = ?)"), {SqlValue(*f.departmentId)});
+        QHash<QString, HrAttendanceCount> found;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT employee_id, total(status = 'present'), total(status = 'late'),"
+                                                                " total(status = 'absent'), total(status = 'leave'), count(*)"
+                                                                " FROM attendance_records a ")
+                                                     + filter.where() + QStringLiteral(" GROUP BY employee_id"),
+                                                 filter.variables())
+                                   .rows)
+            found.insert(row[0].toText(), {row[0].toText(), int(row[1].toInt()), int(row[2].toInt()), int(row[3].toInt()),
+                                           int(row[4].toInt()), int(row[5].toInt())});
+        std::vector<HrAttendanceCount> counts;
+        for (const HrEmployeeRef& e : lookups().employees)
+            if (found.contains(e.id))
+                counts.push_back(found.value(e.id));
+        return counts;
+    };
+    struct Case {
+        const char* name;
+        HrReportFilter filter;
+    };
+    const std::vector<Case> cases{
+        {"every date", {}},
+        {"a year", {.from = dayOf(2025, 1, 1), .to = dayOf(2025, 12, 31)}},
+        {"from a time of day on", {.from = QDateTime(QDate(2025, 3, 7), QTime(1, 30))}},
+        {"up to a day", {.to = dayOf(2025, 8, 19)}},
+        {"three days", {.from = dayOf(2025, 5, 2), .to = dayOf(2025, 5, 4)}},
+        {"a month of one shift", {.from = dayOf(2025, 2, 1), .to = dayOf(2025, 2, 28), .shiftId = QStringLiteral("night")}},
+        {"a year of one department", {.from = dayOf(2025, 1, 1), .to = dayOf(2025, 12, 31), .departmentId = QStringLiteral("d2")}},
+        {"ending before it starts", {.from = dayOf(2025, 6, 10), .to = dayOf(2025, 6, 1)}},
+    };
+    const auto compare = [&](const char* step) {
+        for (const Case& c : cases) {
+            const std::vector<HrAttendanceCount> expected = plain(c.filter);
+            EXPECT_EQ(loadHrAttendanceCounts(db(), kTenant, c.filter, lookups()), expected) << step << ": " << c.name;
+            if (std::string_view(c.name) == "a year") {
+                EXPECT_EQ(expected.size(), std::size_t(2)) << "the year holds rows of both";
+            }
+        }
+    };
+    compare("as written");
+    exec("UPDATE attendance_records SET status = 'late' WHERE id IN ('e1-10', 'e1-200', 'e2-4')");
+    compare("statuses changed");
+    db().customSelect(QStringLiteral("UPDATE attendance_records SET date = ? WHERE id IN ('e1-30', 'e2-300')"), {SqlValue(on(2025, 11, 3, 22))});
+    compare("moved to another span");
+    exec("UPDATE attendance_records SET employee_id = 'e2', shift_id = 'night' WHERE id IN ('e1-50', 'e1-51')");
+    compare("given to another employee and shift");
+    exec("DELETE FROM attendance_records WHERE id LIKE 'e1-1__'");
+    compare("a hundred days deleted");
+    exec("UPDATE attendance_records SET tenant_id = 't2' WHERE id = 'e2-100'");
+    compare("moved to another tenant");
+    ensureAttendanceSpanCounts(db(), true);
+    compare("counted again");
 }
 
 TEST_F(HrReportQueriesTest, TheRangeHoldsItsLastSecondAndNotTheNextDay)
