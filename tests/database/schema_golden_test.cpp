@@ -330,9 +330,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|accounts_search_data|CREATE TABLE 'accounts_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
         "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
         "table|attendance_span_counts|CREATE TABLE attendance_span_counts (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
-        "employee_id TEXT NOT NULL, shift_key TEXT NOT NULL, present INTEGER NOT NULL DEFAULT 0, late INTEGER NOT NULL DEFAULT 0, "
-        "absent INTEGER NOT NULL DEFAULT 0, on_leave INTEGER NOT NULL DEFAULT 0, total INTEGER NOT NULL DEFAULT 0, PRIMARY KEY "
-        "(tenant_id, span, employee_id, shift_key))",
+        "employee_id TEXT NOT NULL, shift_key TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, present INTEGER NOT NULL DEFAULT 0, late "
+        "INTEGER NOT NULL DEFAULT 0, absent INTEGER NOT NULL DEFAULT 0, on_leave INTEGER NOT NULL DEFAULT 0, worked INTEGER NOT NULL "
+        "DEFAULT 0, worked_present INTEGER NOT NULL DEFAULT 0, worked_late INTEGER NOT NULL DEFAULT 0, worked_absent INTEGER NOT NULL "
+        "DEFAULT 0, worked_leave INTEGER NOT NULL DEFAULT 0, marked INTEGER NOT NULL DEFAULT 0, marked_worked INTEGER NOT NULL DEFAULT "
+        "0, late_minutes INTEGER NOT NULL DEFAULT 0, early_minutes INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, "
+        "employee_id, shift_key))",
         "table|audit_secret_changes|CREATE TABLE audit_secret_changes (entity_table TEXT NOT NULL, record_id TEXT NOT NULL, "
         "field TEXT NOT NULL, PRIMARY KEY (entity_table, record_id, field)) WITHOUT ROWID",
         "table|auto_production_day_counts|CREATE TABLE auto_production_day_counts (tenant_id TEXT NOT NULL, day INTEGER NOT "
@@ -568,6 +571,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|accounts_search_update|accounts",
         "trigger|attendance_span_counts_delete|attendance_records",
         "trigger|attendance_span_counts_insert|attendance_records",
+        "trigger|attendance_span_counts_shift_delete|shifts",
+        "trigger|attendance_span_counts_shift_insert|shifts",
+        "trigger|attendance_span_counts_shift_update|shifts",
         "trigger|attendance_span_counts_update|attendance_records",
         "trigger|audit_secret_changes_pos_settings|pos_settings",
         "trigger|audit_secret_changes_users|users",

@@ -222,19 +222,23 @@ TEST_F(HrReportQueriesTest, SummaryCountsEachStatusPerEmployeeInScope)
     EXPECT_EQ(hrAttendancePercent({}), 0.0);
 }
 
-// The summary over long periods takes whole spans from their kept counts: each range, at any
-// second, must count what a plain count of the rows counts, after every kind of change.
-TEST_F(HrReportQueriesTest, SummaryCountsOverLongPeriodsAgreeWithThePlainCountThroughEveryChange)
+// The summary and the totals over long periods take whole spans from their kept sums: each range,
+// at any second, must give what the rows themselves give, after every kind of change.
+TEST_F(HrReportQueriesTest, FiguresOverLongPeriodsAgreeWithTheRowsThroughEveryChange)
 {
     // A row a day for two of ours and one deleted, from 20/12/2024 for 400 days, statuses and
     // shifts taking turns; hours past midnight on some, and another tenant's rows beside.
     for (const char* emp : {"e1", "e2", "e3", "e9"})
         db().customSelect(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399)"
-                                         " INSERT INTO attendance_records (id, tenant_id, employee_id, shift_id, date, status)"
+                                         " INSERT INTO attendance_records (id, tenant_id, employee_id, shift_id, date, status,"
+                                         " check_in_minutes, check_out_minutes)"
                                          " SELECT ?1 || '-' || i, CASE ?1 WHEN 'e9' THEN 't2' ELSE 't1' END, ?1,"
                                          " CASE WHEN i % 3 = 0 THEN 'night' ELSE 'day' END, ?2 + i * 86400 + (i % 4) * 3600,"
                                          " CASE i % 5 WHEN 0 THEN 'present' WHEN 1 THEN 'late' WHEN 2 THEN 'absent' WHEN 3 THEN 'leave'"
-                                         " ELSE 'sick' END FROM n"),
+                                         " ELSE 'sick' END,"
+                                         " CASE WHEN i % 5 = 2 THEN NULL WHEN i % 3 = 0 THEN (1290 + i * 7 % 90) % 1440 ELSE 500 + i * 7 % 90 END,"
+                                         " CASE WHEN i % 5 IN (2, 4) THEN NULL WHEN i % 3 = 0 THEN 320 + i * 11 % 70 ELSE 990 + i * 11 % 70 END"
+                                         " FROM n"),
                           {SqlValue(QString::fromLatin1(emp)), SqlValue(on(2024, 12, 20))});
     const auto plain = [this](const HrReportFilter& f) {
         ReportSqlFilter filter;
@@ -273,10 +277,30 @@ TEST_F(HrReportQueriesTest, SummaryCountsOverLongPeriodsAgreeWithThePlainCountTh
         {"a year of one department", {.from = dayOf(2025, 1, 1), .to = dayOf(2025, 12, 31), .departmentId = QStringLiteral("d2")}},
         {"ending before it starts", {.from = dayOf(2025, 6, 10), .to = dayOf(2025, 6, 1)}},
     };
+    // The totals as the pages' rows add up, each row's figures read from the row.
+    const auto added = [](const std::vector<HrAttendanceLine>& lines) {
+        HrLineTotals t;
+        for (const HrAttendanceLine& l : lines)
+            t = {t.rows + 1, t.worked + l.worked, t.late + l.lateBy, t.early + l.earlyBy};
+        return t;
+    };
+    const HrReportPage everything{0, 100000};
     const auto compare = [&](const char* step) {
         for (const Case& c : cases) {
             const std::vector<HrAttendanceCount> expected = plain(c.filter);
             EXPECT_EQ(loadHrAttendanceCounts(db(), kTenant, c.filter, lookups()), expected) << step << ": " << c.name;
+            // Each status the chip offers, and one it does not.
+            for (const char* status : {"", "present", "late", "absent", "leave", "sick"}) {
+                HrReportFilter f = c.filter;
+                if (*status)
+                    f.status = QString::fromLatin1(status);
+                EXPECT_EQ(loadHrDailyTotals(db(), kTenant, f), added(loadHrDailyPage(db(), kTenant, f, everything)))
+                    << step << ": " << c.name << " daily " << status;
+            }
+            EXPECT_EQ(loadHrLateEarlyTotals(db(), kTenant, c.filter), added(loadHrLateEarlyPage(db(), kTenant, c.filter, everything)))
+                << step << ": " << c.name << " late and early";
+            EXPECT_EQ(loadHrAbsenceTotals(db(), kTenant, c.filter), added(loadHrAbsencePage(db(), kTenant, c.filter, everything)))
+                << step << ": " << c.name << " absences";
             if (std::string_view(c.name) == "a year") {
                 EXPECT_EQ(expected.size(), std::size_t(2)) << "the year holds rows of both";
             }
@@ -293,6 +317,14 @@ TEST_F(HrReportQueriesTest, SummaryCountsOverLongPeriodsAgreeWithThePlainCountTh
     compare("a hundred days deleted");
     exec("UPDATE attendance_records SET tenant_id = 't2' WHERE id = 'e2-100'");
     compare("moved to another tenant");
+    exec("UPDATE attendance_records SET check_in_minutes = 700, check_out_minutes = NULL WHERE id IN ('e1-3', 'e2-250')");
+    compare("clock times changed");
+    exec("UPDATE shifts SET check_in_minutes = 600, check_out_minutes = 900 WHERE id = 'day'");
+    compare("the day shift's hours changed");
+    exec("DELETE FROM shifts WHERE id = 'night'");
+    compare("the night shift gone");
+    exec("INSERT INTO shifts (id, tenant_id, name, check_in_minutes, check_out_minutes) VALUES ('night', 't1', 'Night', 1300, 300)");
+    compare("the night shift back with other hours");
     ensureAttendanceSpanCounts(db(), true);
     compare("counted again");
 }
