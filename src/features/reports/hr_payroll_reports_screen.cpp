@@ -10,14 +10,16 @@
 namespace {
 
 const QString kDash = QStringLiteral("—");
+// A Dari month names the two Solar Hijri months a Gregorian one spans ("قوس–جدی ۱۴۰۵").
+constexpr int kMonthFlex = 4;
 
-const QList<HrColumn> kSummaryColumns{{"srNo", true},          {"payrollMonth"},        {"attendanceEmployee"},    {"department"},
+const QList<HrColumn> kSummaryColumns{{"srNo", true, false, 2},          {"payrollMonth", false, false, kMonthFlex},        {"attendanceEmployee"},    {"department"},
                                       {"basicSalary", true},   {"payrollOvertime", true}, {"payrollEarnings", true}, {"payrollDeductions", true},
                                       {"payrollNetSalary", true}, {"currency"},          {"status"},                {"payrollPaidOn", false, true}};
-const QList<HrColumn> kDeductionColumns{{"srNo", true},           {"payrollMonth"},          {"attendanceEmployee"},      {"department"},
+const QList<HrColumn> kDeductionColumns{{"srNo", true, false, 2},           {"payrollMonth", false, false, kMonthFlex},          {"attendanceEmployee"},      {"department"},
                                         {"hrUnpaidLeaveDays", true}, {"advancedSalary", true}, {"hrLoanInstallment", true}, {"hrOtherDeductions", true},
                                         {"payrollDeductions", true}, {"currency"}};
-const QList<HrColumn> kPaymentColumns{{"srNo", true},        {"payrollPaidOn", false, true}, {"payrollMonth"},          {"attendanceEmployee"},
+const QList<HrColumn> kPaymentColumns{{"srNo", true, false, 2},        {"payrollPaidOn", false, true}, {"payrollMonth", false, false, kMonthFlex},          {"attendanceEmployee"},
                                       {"department"},        {"payrollNetSalary", true},     {"currency"},              {"paidAccount"}};
 
 ReportCell text(const QString& t)

@@ -13,6 +13,7 @@
 #include "session/currency_state.h"
 #include "session/report_currency.h"
 #include "session/permission_state.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_table.h"
 
@@ -554,6 +555,16 @@ TEST_F(HrWorkforceScreensTest, OnADariScreenAndItsPrintEveryPayslipMonthReadsInS
     }
     payroll->selectTab(payroll->state().tab(0).id);
     deliver();
+    // Beside the sidebar the months show whole.
+    payroll->resize(1176, 768);
+    QCoreApplication::processEvents();
+    int months = 0;
+    for (const ElidedLabel* cell : payroll->table(0)->findChildren<ElidedLabel*>())
+        if (cell->isVisible() && cases[0].months.contains(cell->fullText())) {
+            ++months;
+            EXPECT_EQ(cell->text(), cell->fullText()) << "cut short";
+        }
+    EXPECT_EQ(months, cases[0].months.size());
     payroll->printButton(0)->click();
     deliver();
     ASSERT_EQ(previews.size(), std::size_t(1));
