@@ -489,6 +489,10 @@ void AppDatabase::createIndexes()
                                       "from_date, employee_id, leave_type_id, status, days, id) WHERE is_deleted = 0"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) WHERE is_deleted = 0"));
+    // The overtime report sums each employee's live hours and pay from the index alone, walked per
+    // employee so its groups need no sort.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_overtime_entries_report ON overtime_entries (tenant_id, "
+                                      "employee_id, date, hours, amount) WHERE is_deleted = 0"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_employee ON payroll_records (employee_id, status)"));
     executor().execute(QStringLiteral(

@@ -207,6 +207,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_leave_requests_list_status"), QStringLiteral("idx_leave_requests_period"),
                            QStringLiteral("idx_login_activities_time"),
                            QStringLiteral("idx_overtime_entries_employee"), QStringLiteral("idx_overtime_entries_list"),
+                           QStringLiteral("idx_overtime_entries_report"),
                            QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),
                            QStringLiteral("idx_product_imeis_product"),
