@@ -119,7 +119,9 @@ const TriggerKeptTable& definition()
             std::move(triggers),
             recount,
             QStringLiteral("the attendance counts were incomplete and were taken again"),
-            {}};
+            // The summary walks each employee's counts alone, narrower than the rows and in group order.
+            {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_attendance_span_counts_employee ON attendance_span_counts (tenant_id, "
+                            "employee_id, span, shift_key, present, late, absent, on_leave, n)")}};
     }();
     return table;
 }

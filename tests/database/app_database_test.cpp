@@ -156,6 +156,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_asset_vouchers_posted"),
                            QStringLiteral("idx_attendance_records_day"),
                            QStringLiteral("idx_attendance_records_employee"),
+                           QStringLiteral("idx_attendance_span_counts_employee"),
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_auto_production_list_date"),

@@ -71,6 +71,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "shift_id, employee_id, status, check_in_minutes, check_out_minutes)",
         "index|idx_attendance_records_employee|CREATE INDEX idx_attendance_records_employee ON attendance_records (tenant_id, "
         "employee_id, date, status)",
+        "index|idx_attendance_span_counts_employee|CREATE INDEX idx_attendance_span_counts_employee ON attendance_span_counts "
+        "(tenant_id, employee_id, span, shift_key, present, late, absent, on_leave, n)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_auto_production_list_date|CREATE INDEX idx_auto_production_list_date ON auto_production_entries (tenant_id, "
