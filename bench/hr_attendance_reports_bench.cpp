@@ -97,6 +97,29 @@ void tabFiguresAndFirstPage(benchmark::State& state, int tab, bool lastYear)
     state.counters["rows"] = double(b.rows);
 }
 
+// What the kept attendance sums cost a write: a row marked on the sheet, and a shift's hours
+// changed, which measures every row of the shift again.
+void attendanceWrite(benchmark::State& state, bool shift)
+{
+    AttendanceBook& b = book();
+    qint64 step = 0;
+    for (auto _ : state) {
+        ++step;
+        b.file->db->transaction([&] {
+            if (shift)
+                b.file->db->customStatement(QStringLiteral("UPDATE shifts SET check_in_minutes = ? WHERE id = 'day' AND tenant_id = ?"),
+                                            {SqlValue(qint64(540 + step % 2)), kTenant});
+            else
+                b.file->db->customStatement(QStringLiteral("INSERT INTO attendance_records (id, tenant_id, employee_id, shift_id, date,"
+                                                           " check_in_minutes, check_out_minutes, status) VALUES (?, ?, 'emp-0001', 'day',"
+                                                           " ?, 560, 1000, 'late')"),
+                                            {SqlValue(QStringLiteral("bench-mark-%1").arg(step)), kTenant, SqlValue(4102444800 + step * 86400)});
+        });
+    }
+    state.counters["rows"] = double(b.rows);
+    state.SetLabel(benchLoadAverage());
+}
+
 void registerAll()
 {
     const char* names[] = {"summary", "daily", "lateEarly", "absence", "overtime"};
@@ -108,6 +131,13 @@ void registerAll()
                 ->Iterations(3)
                 ->UseRealTime()
                 ->MeasureProcessCPUTime();
+    for (bool shift : {false, true})
+        benchmark::RegisterBenchmark(shift ? "attendanceWrite/shiftHoursChanged" : "attendanceWrite/rowMarked",
+                                     [shift](benchmark::State& state) { attendanceWrite(state, shift); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(shift ? 3 : 50)
+            ->UseRealTime()
+            ->MeasureProcessCPUTime();
 }
 
 } // namespace

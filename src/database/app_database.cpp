@@ -7,6 +7,7 @@
 #include "database/search_pieces.h"
 #include "database/expense_journal_lines.h"
 #include "database/auto_production_day_counts.h"
+#include "database/attendance_span_counts.h"
 #include "database/auto_production_day_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/expense_list_sums.h"
@@ -179,6 +180,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureShareholderNumberMarks(db, rebuild);
     ensureProductLastMoves(db, rebuild);
     ensureAuditSecretChanges(db, rebuild);
+    ensureAttendanceSpanCounts(db, rebuild);
 }
 
 void AppDatabase::migrate()
@@ -499,6 +501,10 @@ void AppDatabase::createIndexes()
                                       "from_date, employee_id, leave_type_id, status, days, id) WHERE is_deleted = 0"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) WHERE is_deleted = 0"));
+    // The overtime report sums each employee's live hours and pay from the index alone, walked per
+    // employee so its groups need no sort.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_overtime_entries_report ON overtime_entries (tenant_id, "
+                                      "employee_id, date, hours, amount) WHERE is_deleted = 0"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_employee ON payroll_records (employee_id, status)"));
     // The payroll list: a tenant's payslips newest month first, then by last change, a page read

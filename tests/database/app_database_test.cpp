@@ -40,8 +40,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // figures and totals, the sales invoice figures, the additional service rows, the depot items', service invoices', formulas',
     // manual production runs', leave requests', overtime entries', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
-    // journal, the depot's day and item sums and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 82);
+    // journal, the depot's day and item sums, the attendance span counts and what the open checked of the schema.
+    ASSERT_EQ(tables.rows.size(), registry.size() + 83);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -127,6 +127,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("shareholder_number_marks"),
                            QStringLiteral("product_last_moves"),
                            QStringLiteral("audit_secret_changes"),
+                           QStringLiteral("attendance_span_counts"),
                            QStringLiteral("schema_marks")}));
     for (size_t i = 0; i < registry.size(); ++i) {
         const TableInfo& table = *registry[i];
@@ -162,6 +163,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_asset_vouchers_posted"),
                            QStringLiteral("idx_attendance_records_day"),
                            QStringLiteral("idx_attendance_records_employee"),
+                           QStringLiteral("idx_attendance_span_counts_employee"),
                            QStringLiteral("idx_audit_logs_record"),
                            QStringLiteral("idx_audit_logs_time"),
                            QStringLiteral("idx_auto_production_list_date"),
@@ -214,6 +216,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_leave_requests_list_status"), QStringLiteral("idx_leave_requests_period"),
                            QStringLiteral("idx_login_activities_time"),
                            QStringLiteral("idx_overtime_entries_employee"), QStringLiteral("idx_overtime_entries_list"),
+                           QStringLiteral("idx_overtime_entries_report"),
                            QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_payroll_records_list"),
                            QStringLiteral("idx_payroll_records_period"), QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),

@@ -23,7 +23,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
     const SqlResult stored
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
-                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'schema_marks') AND name NOT GLOB "
+                                           "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'schema_marks') AND name NOT GLOB "
                                            "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              178); // the registry, five search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the schema marks
+              179); // the registry, five search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -75,6 +75,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "shift_id, employee_id, status, check_in_minutes, check_out_minutes)",
         "index|idx_attendance_records_employee|CREATE INDEX idx_attendance_records_employee ON attendance_records (tenant_id, "
         "employee_id, date, status)",
+        "index|idx_attendance_span_counts_employee|CREATE INDEX idx_attendance_span_counts_employee ON attendance_span_counts "
+        "(tenant_id, employee_id, span, shift_key, present, late, absent, on_leave, n)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
         "index|idx_audit_logs_time|CREATE INDEX idx_audit_logs_time ON audit_logs (occurred_at)",
         "index|idx_auto_production_list_date|CREATE INDEX idx_auto_production_list_date ON auto_production_entries (tenant_id, "
@@ -178,6 +180,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_overtime_entries_employee|CREATE INDEX idx_overtime_entries_employee ON overtime_entries (employee_id, date)",
         "index|idx_overtime_entries_list|CREATE INDEX idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) "
         "WHERE is_deleted = 0",
+        "index|idx_overtime_entries_report|CREATE INDEX idx_overtime_entries_report ON overtime_entries (tenant_id, employee_id, "
+        "date, hours, amount) WHERE is_deleted = 0",
         "index|idx_payroll_records_employee|CREATE INDEX idx_payroll_records_employee ON payroll_records (employee_id, status)",
         "index|idx_payroll_records_list|CREATE INDEX idx_payroll_records_list ON payroll_records (tenant_id, period_start, "
         "updated_at)",
@@ -340,6 +344,13 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
         "table|asset_maintenance_counts|CREATE TABLE asset_maintenance_counts (tenant_id TEXT NOT NULL, is_deleted TEXT "
         "NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
+        "table|attendance_span_counts|CREATE TABLE attendance_span_counts (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
+        "employee_id TEXT NOT NULL, shift_key TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, present INTEGER NOT NULL DEFAULT 0, late "
+        "INTEGER NOT NULL DEFAULT 0, absent INTEGER NOT NULL DEFAULT 0, on_leave INTEGER NOT NULL DEFAULT 0, worked INTEGER NOT NULL "
+        "DEFAULT 0, worked_present INTEGER NOT NULL DEFAULT 0, worked_late INTEGER NOT NULL DEFAULT 0, worked_absent INTEGER NOT NULL "
+        "DEFAULT 0, worked_leave INTEGER NOT NULL DEFAULT 0, marked INTEGER NOT NULL DEFAULT 0, marked_worked INTEGER NOT NULL DEFAULT "
+        "0, late_minutes INTEGER NOT NULL DEFAULT 0, early_minutes INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, "
+        "employee_id, shift_key))",
         "table|audit_secret_changes|CREATE TABLE audit_secret_changes (entity_table TEXT NOT NULL, record_id TEXT NOT NULL, "
         "field TEXT NOT NULL, PRIMARY KEY (entity_table, record_id, field)) WITHOUT ROWID",
         "table|auto_production_day_counts|CREATE TABLE auto_production_day_counts (tenant_id TEXT NOT NULL, day INTEGER NOT "
@@ -588,6 +599,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|asset_maintenance_counts_delete|asset_maintenances",
         "trigger|asset_maintenance_counts_insert|asset_maintenances",
         "trigger|asset_maintenance_counts_update|asset_maintenances",
+        "trigger|attendance_span_counts_delete|attendance_records",
+        "trigger|attendance_span_counts_insert|attendance_records",
+        "trigger|attendance_span_counts_shift_delete|shifts",
+        "trigger|attendance_span_counts_shift_insert|shifts",
+        "trigger|attendance_span_counts_shift_update|shifts",
+        "trigger|attendance_span_counts_update|attendance_records",
         "trigger|audit_secret_changes_pos_settings|pos_settings",
         "trigger|audit_secret_changes_users|users",
         "trigger|auto_production_day_counts_delete|auto_production_entries",

@@ -181,6 +181,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("payroll_period_counts"),
         QStringLiteral("payroll_employee_counts"),
         QStringLiteral("asset_maintenance_counts"),
+        QStringLiteral("attendance_span_counts"),
         QStringLiteral("service_invoice_status_counts"),
         QStringLiteral("production_formula_status_counts"),
         QStringLiteral("production_entry_counts"),

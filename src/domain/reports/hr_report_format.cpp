@@ -1,5 +1,9 @@
 #include "domain/reports/hr_report_format.h"
 
+#include "base/localization/translate.h"
+#include "base/solar_hijri.h"
+#include "domain/hr/hr_rules.h"
+
 #include <cmath>
 
 namespace {
@@ -46,4 +50,21 @@ QString hrClockText(std::optional<int> minutes)
         return kDash;
     const int v = ((*minutes % 1440) + 1440) % 1440;
     return QStringLiteral("%1:%2").arg(v / 60, 2, 10, QLatin1Char('0')).arg(v % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString hrPayslipMonthText(const QString& calendar, int year, int month)
+{
+    const QString stored = QString::number(year) + u'-' + QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+    const std::optional<PayrollPeriod> period = payrollPeriod(calendar, year, month);
+    if (!period || !kv::interfaceReadsDariNames())
+        return stored;
+    const auto named = [](const JalaliDate& day) { return afghanMonthNames().at(day.month - 1); };
+    const auto digits = [](int y) { return toPersianDigits(QString::number(y)); };
+    const JalaliDate first = jalaliFromGregorian(period->periodStart.date());
+    const JalaliDate last = jalaliFromGregorian(period->periodEnd.date());
+    if (first.year == last.year && first.month == last.month)
+        return named(first) + u' ' + digits(first.year);
+    if (first.year == last.year)
+        return named(first) + u'\u2013' + named(last) + u' ' + digits(first.year);
+    return named(first) + u' ' + digits(first.year) + u'\u2013' + named(last) + u' ' + digits(last.year);
 }

@@ -16,3 +16,8 @@ QString hrDuration(qint64 minutes);
 QString hrDuration(qint64 minutes, const std::function<QString(const QString&)>& tr);
 // A minute of the day as "08:30" (taken modulo a day, never negative); none is the em dash.
 QString hrClockText(std::optional<int> minutes);
+// A payslip's month as the reader reads it: "2026-12" in the payslip's own calendar; on a Dari
+// or Pashto screen or print the Solar Hijri months by name with the year in Persian digits, a
+// Solar Hijri payslip by its own month ("قوس ۱۴۰۵") and a Gregorian one by the months it spans
+// ("قوس–جدی ۱۴۰۵"). A month that does not exist stays as stored.
+QString hrPayslipMonthText(const QString& calendar, int year, int month);

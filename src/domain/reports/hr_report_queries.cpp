@@ -1,6 +1,7 @@
 #include "domain/reports/hr_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/attendance_span_counts.h"
 
 #include <algorithm>
 #include <map>
@@ -18,22 +19,15 @@ std::optional<int> optionalMinute(const SqlValue& value)
     return value.isNull() ? std::nullopt : std::optional<int>(static_cast<int>(value.toInt()));
 }
 
-// Worked minutes of a row, a check-out before the check-in ending on the next day.
-const QString kWorked = QStringLiteral(
-    "(CASE WHEN a.check_in_minutes IS NOT NULL AND a.check_out_minutes IS NOT NULL THEN a.check_out_minutes - a.check_in_minutes"
-    " + (CASE WHEN a.check_out_minutes < a.check_in_minutes THEN 1440 ELSE 0 END) ELSE 0 END)");
-// The same rule as hrLateMinutes / hrEarlyMinutes, in SQL over the row a and its shift s.
-const QString kNextDay = QStringLiteral("(CASE WHEN s.check_out_minutes < s.check_in_minutes AND %1 < s.check_in_minutes - 720 THEN 1440 ELSE 0 END)");
+// The rules of worked, late and early minutes in SQL, the kept sums' own.
+const QString kWorked = attendanceWorkedSql();
 QString lateExpression()
 {
-    return QStringLiteral("(CASE WHEN a.check_in_minutes IS NULL THEN 0 ELSE max(0, min(1440, a.check_in_minutes + ")
-           + kNextDay.arg(QStringLiteral("a.check_in_minutes")) + QStringLiteral(" - s.check_in_minutes)) END)");
+    return attendanceLateSql();
 }
 QString earlyExpression()
 {
-    return QStringLiteral("(CASE WHEN a.check_out_minutes IS NULL THEN 0 ELSE max(0, min(1440, s.check_out_minutes"
-                          " + (CASE WHEN s.check_out_minutes < s.check_in_minutes THEN 1440 ELSE 0 END) - a.check_out_minutes - ")
-           + kNextDay.arg(QStringLiteral("a.check_out_minutes")) + QStringLiteral(")) END)");
+    return attendanceEarlySql();
 }
 
 ReportSqlFilter attendanceConditions(const QString& tenantId, const HrReportFilter& f)
@@ -75,17 +69,116 @@ QString linesOf(Kind kind, const QString& where, bool figuresOnly = false)
     return sql;
 }
 
+// A period as whole spans of the kept sums and the seconds at either end read from the rows.
+struct PeriodPieces {
+    bool spans = false;
+    std::optional<qint64> firstSpan, lastSpan;
+    std::vector<std::pair<std::optional<qint64>, std::optional<qint64>>> rows;
+};
+
+// The period's first and last second, as a date range bounds a report.
+std::pair<std::optional<qint64>, std::optional<qint64>> periodSeconds(const HrReportFilter& f)
+{
+    return {f.from ? std::optional<qint64>(f.from->toSecsSinceEpoch()) : std::nullopt,
+            f.to ? std::optional<qint64>(QDateTime(f.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch()) : std::nullopt};
+}
+
+PeriodPieces piecesOf(const HrReportFilter& f)
+{
+    const auto [from, to] = periodSeconds(f);
+    const auto floorSpan = [](qint64 seconds) {
+        return seconds / kAttendanceSpanSeconds - (seconds % kAttendanceSpanSeconds < 0 ? 1 : 0);
+    };
+    PeriodPieces pieces;
+    // The first span that starts at or after from, the last that ends at or before to.
+    pieces.firstSpan = from ? std::optional<qint64>(floorSpan(*from + kAttendanceSpanSeconds - 1)) : std::nullopt;
+    pieces.lastSpan = to ? std::optional<qint64>(floorSpan(*to + 1) - 1) : std::nullopt;
+    // A period shorter than a span (or ending before it starts) reads its rows alone.
+    if (pieces.firstSpan && pieces.lastSpan && *pieces.firstSpan > *pieces.lastSpan) {
+        pieces.rows.push_back({from, to});
+        return pieces;
+    }
+    pieces.spans = true;
+    if (from && *from < *pieces.firstSpan * kAttendanceSpanSeconds)
+        pieces.rows.push_back({from, *pieces.firstSpan * kAttendanceSpanSeconds - 1});
+    if (to && *to >= (*pieces.lastSpan + 1) * kAttendanceSpanSeconds)
+        pieces.rows.push_back({(*pieces.lastSpan + 1) * kAttendanceSpanSeconds, to});
+    return pieces;
+}
+
+// The chips' conditions on the kept sums (as a) of whole spans.
+ReportSqlFilter spanConditions(const QString& tenantId, const HrReportFilter& f, const PeriodPieces& pieces)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+    if (pieces.firstSpan)
+        filter.add(QStringLiteral("a.span >= ?"), {SqlValue(*pieces.firstSpan)});
+    if (pieces.lastSpan)
+        filter.add(QStringLiteral("a.span <= ?"), {SqlValue(*pieces.lastSpan)});
+    filter.eq(QStringLiteral("a.shift_key"), f.shiftId);
+    addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f);
+    return filter;
+}
+
+// The same on the rows between two seconds.
+ReportSqlFilter rowConditions(const QString& tenantId, const HrReportFilter& f, std::optional<qint64> from, std::optional<qint64> to)
+{
+    ReportSqlFilter filter;
+    filter.eq(QStringLiteral("a.tenant_id"), tenantId);
+    if (from)
+        filter.add(QStringLiteral("a.date >= ?"), {SqlValue(*from)});
+    if (to)
+        filter.add(QStringLiteral("a.date <= ?"), {SqlValue(*to)});
+    filter.eq(QStringLiteral("a.shift_id"), f.shiftId);
+    addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f);
+    return filter;
+}
+
 HrLineTotals totalsOf(AppDatabase& db, Kind kind, const QString& tenantId, const HrReportFilter& f)
 {
-    const ReportSqlFilter filter = conditionsOf(kind, tenantId, f);
-    const SqlResult result = db.customSelect(QStringLiteral("SELECT count(*), total(worked), total(late), total(early) FROM (")
-                                                 + linesOf(kind, filter.where(), true) + u')',
-                                             filter.variables());
     HrLineTotals totals;
-    if (!result.rows.empty()) {
+    const auto add = [&](const SqlResult& result) {
+        if (result.rows.empty())
+            return;
         const auto& row = result.rows.front();
-        totals = {row[0].toInt(), static_cast<qint64>(row[1].toReal()), static_cast<qint64>(row[2].toReal()),
-                  static_cast<qint64>(row[3].toReal())};
+        totals.rows += static_cast<qint64>(row[0].toReal());
+        totals.worked += static_cast<qint64>(row[1].toReal());
+        totals.late += static_cast<qint64>(row[2].toReal());
+        totals.early += static_cast<qint64>(row[3].toReal());
+    };
+    // The kept figures of the tab; a status the sums do not keep by name is read from the rows.
+    static const QHash<QString, QString> byStatus{
+        {QStringLiteral("present"), QStringLiteral("total(a.present), total(a.worked_present), 0, 0")},
+        {QStringLiteral("late"), QStringLiteral("total(a.late), total(a.worked_late), 0, 0")},
+        {QStringLiteral("absent"), QStringLiteral("total(a.absent), total(a.worked_absent), 0, 0")},
+        {QStringLiteral("leave"), QStringLiteral("total(a.on_leave), total(a.worked_leave), 0, 0")}};
+    const std::optional<QString> status = kind == Kind::Absence ? std::optional<QString>(QStringLiteral("absent"))
+                                          : kind == Kind::Daily ? f.status
+                                                                : std::nullopt;
+    const bool kept = !status || byStatus.contains(*status);
+    // A row without a shift has no lateness; the late and early tab leaves it out.
+    const QString figures = kind == Kind::LateEarly
+                                ? QStringLiteral("total(a.marked), total(a.marked_worked), total(a.late_minutes), total(a.early_minutes)")
+                            : status ? byStatus.value(*status)
+                                     : QStringLiteral("total(a.n), total(a.worked), 0, 0");
+    PeriodPieces pieces = piecesOf(f);
+    if (!kept)
+        pieces = {false, {}, {}, {periodSeconds(f)}};
+    if (pieces.spans) {
+        const ReportSqlFilter filter = spanConditions(tenantId, f, pieces);
+        add(db.customSelect(QStringLiteral("SELECT ") + figures + QStringLiteral(" FROM ") + kAttendanceSpanCountsTable
+                                + QStringLiteral(" a ") + filter.where(),
+                            filter.variables()));
+    }
+    for (const auto& [from, to] : pieces.rows) {
+        ReportSqlFilter filter = rowConditions(tenantId, f, from, to);
+        if (kind == Kind::Daily)
+            filter.eq(QStringLiteral("a.status"), f.status);
+        if (kind == Kind::Absence)
+            filter.add(QStringLiteral("a.status = 'absent'"));
+        add(db.customSelect(QStringLiteral("SELECT count(*), total(worked), total(late), total(early) FROM (")
+                                + linesOf(kind, filter.where(), true) + u')',
+                            filter.variables()));
     }
     return totals;
 }
@@ -244,18 +337,36 @@ void addHrEmployeeScope(ReportSqlFilter& filter, const QString& employeeColumn, 
 std::vector<HrAttendanceCount> loadHrAttendanceCounts(AppDatabase& db, const QString& tenantId, const HrReportFilter& f,
                                                       const HrLookups& lookups)
 {
-    const ReportSqlFilter filter = attendanceConditions(tenantId, f);
     QHash<QString, HrAttendanceCount> byEmployee;
-    for (const auto& row : db.customSelect(
-                               QStringLiteral("SELECT a.employee_id, total(a.status = 'present'), total(a.status = 'late'),"
-                                              " total(a.status = 'absent'), total(a.status = 'leave'), count(*)"
-                                              " FROM attendance_records a ")
-                                   + filter.where() + QStringLiteral(" GROUP BY a.employee_id"),
-                               filter.variables())
-                               .rows)
-        byEmployee.insert(row[0].toText(), {row[0].toText(), static_cast<int>(row[1].toInt()), static_cast<int>(row[2].toInt()),
-                                            static_cast<int>(row[3].toInt()), static_cast<int>(row[4].toInt()),
-                                            static_cast<int>(row[5].toInt())});
+    const auto add = [&](const SqlResult& result) {
+        for (const auto& row : result.rows) {
+            HrAttendanceCount& c = byEmployee[row[0].toText()];
+            c.employeeId = row[0].toText();
+            c.present += static_cast<int>(row[1].toInt());
+            c.late += static_cast<int>(row[2].toInt());
+            c.absent += static_cast<int>(row[3].toInt());
+            c.leave += static_cast<int>(row[4].toInt());
+            c.total += static_cast<int>(row[5].toInt());
+        }
+    };
+    const PeriodPieces pieces = piecesOf(f);
+    if (pieces.spans) {
+        const ReportSqlFilter filter = spanConditions(tenantId, f, pieces);
+        add(db.customSelect(QStringLiteral("SELECT a.employee_id, total(a.present), total(a.late), total(a.absent), total(a.on_leave),"
+                                           " total(a.n) FROM ")
+                                + kAttendanceSpanCountsTable + QStringLiteral(" a ") + filter.where()
+                                + QStringLiteral(" GROUP BY a.employee_id"),
+                            filter.variables()));
+    }
+    // The rows themselves at either end, through the employee index.
+    for (const auto& [from, to] : pieces.rows) {
+        const ReportSqlFilter filter = rowConditions(tenantId, f, from, to);
+        add(db.customSelect(QStringLiteral("SELECT a.employee_id, total(a.status = 'present'), total(a.status = 'late'),"
+                                           " total(a.status = 'absent'), total(a.status = 'leave'), count(*)"
+                                           " FROM attendance_records a ")
+                                + filter.where() + QStringLiteral(" GROUP BY a.employee_id"),
+                            filter.variables()));
+    }
     std::vector<HrAttendanceCount> counts;
     for (const HrEmployeeRef& e : lookups.employees) {
         const auto found = byEmployee.constFind(e.id);

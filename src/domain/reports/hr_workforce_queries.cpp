@@ -59,14 +59,15 @@ ReportSqlFilter payslipConditions(const QString& tenantId, HrPayslipSet set, con
 
 // The payslips with their figures; without rate or payment the two read as 1 and none, so an
 // order that needs neither reads no journal line and no ledger row.
-QString payslipLines(const QString& where, bool rate = true, bool payment = true)
+QString payslipLines(const QString& where, bool rate = true, bool payment = true, bool calendar = false)
 {
     return QStringLiteral("SELECT p.id AS id, p.employee_id AS emp, p.period_year AS py, p.period_month AS pm, p.period_start AS ps,"
                           " p.period_end AS pe, p.basic_salary AS basic, p.overtime_amount AS ot, p.earnings AS earn,"
                           " p.deductions AS ded, p.advance_recovered AS adv, p.loan_deduction AS loan, p.unpaid_leave_days AS uld,"
                           " p.currency_id AS cur, p.status AS st, p.paid_date AS paid, p.paid_from_account_id AS acc, ")
            + (rate ? kPayslipRate : QStringLiteral("1")) + QStringLiteral(" AS rate, ") + (payment ? kPaidBase : QStringLiteral("NULL"))
-           + QStringLiteral(" AS paid_base FROM payroll_records p ") + where;
+           + QStringLiteral(" AS paid_base") + (calendar ? QStringLiteral(", p.calendar AS cal") : QString())
+           + QStringLiteral(" FROM payroll_records p ") + where;
 }
 
 } // namespace
@@ -324,8 +325,8 @@ std::vector<HrPayslipLine> loadHrPayslipPage(AppDatabase& db, const QString& ten
                              " ORDER BY ")
             + order
             + QStringLiteral(" LIMIT ? OFFSET ?) SELECT x.id, x.emp, x.py, x.pm, x.pe, x.basic, x.ot, x.earn, x.ded, x.adv, x.loan, x.uld,"
-                             " x.cur, x.st, x.paid, x.acc, x.rate, x.paid_base FROM pg JOIN (")
-            + payslipLines(QStringLiteral("WHERE p.tenant_id = ? AND p.id IN (SELECT id FROM pg)")) + QStringLiteral(") x ON x.id = pg.id ORDER BY pg.n"),
+                             " x.cur, x.st, x.paid, x.acc, x.rate, x.paid_base, x.cal FROM pg JOIN (")
+            + payslipLines(QStringLiteral("WHERE p.tenant_id = ? AND p.id IN (SELECT id FROM pg)"), true, true, true) + QStringLiteral(") x ON x.id = pg.id ORDER BY pg.n"),
         args);
     std::vector<HrPayslipLine> lines;
     lines.reserve(result.rows.size());
@@ -349,6 +350,7 @@ std::vector<HrPayslipLine> loadHrPayslipPage(AppDatabase& db, const QString& ten
         line.paidFromAccountId = optionalText(row[15]);
         line.rate = row[16].toReal();
         line.paidBase = row[17].isNull() ? std::nullopt : std::optional<double>(row[17].toReal());
+        line.calendar = row[18].toText();
         lines.push_back(line);
     }
     return lines;

@@ -90,6 +90,8 @@ struct HrPayslipLine {
     QString employeeId;
     int periodYear = 0;
     int periodMonth = 0;
+    // The calendar of the month: "hijri" or Gregorian.
+    QString calendar;
     QDateTime periodEnd;
     double basicSalary = 0, overtimeAmount = 0, earnings = 0, deductions = 0, advanceRecovered = 0, loanDeduction = 0;
     qint64 unpaidLeaveDays = 0;

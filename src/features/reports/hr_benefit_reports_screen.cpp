@@ -200,8 +200,11 @@ QList<ReportTabSpec> hrBenefitReportTabs()
                   << optionsChip("loanStatus", "status",
                                  {{QStringLiteral("assetStatusActive"), QStringLiteral("active")},
                                   {QStringLiteral("hrLoanSettled"), QStringLiteral("settled")}});
-    // Fifteen columns are tight on a laptop: the user may hide those he does not read.
+    // Fifteen columns do not fit a laptop's width: the loan's terms (instalments, how it is repaid,
+    // the paying account) and the department, which its chip narrows, start hidden; what is owed
+    // stays. The chooser shows them again.
     loans.columnsKey = QStringLiteral("rep_cols_hr_loans");
+    loans.hiddenByDefault = {QStringLiteral("department"), QStringLiteral("hrInstallments"), QStringLiteral("hrRepaymentMethod"), QStringLiteral("paidAccount")};
     advances.columnsKey = QStringLiteral("rep_cols_hr_advances");
     loans.compute = [](AppDatabase& db, const ReportParams& params) {
         const HrLookups lookups = HrLookups::load(db, params.tenant);

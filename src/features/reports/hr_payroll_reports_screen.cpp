@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "domain/hr/hr_rules.h"
+#include "domain/reports/hr_report_format.h"
 #include "features/reports/report_icon_state.h"
 
 #include <QPainter>
@@ -9,14 +10,16 @@
 namespace {
 
 const QString kDash = QStringLiteral("—");
+// A Dari month names the two Solar Hijri months a Gregorian one spans ("قوس–جدی ۱۴۰۵").
+constexpr int kMonthFlex = 4;
 
-const QList<HrColumn> kSummaryColumns{{"srNo", true},          {"payrollMonth"},        {"attendanceEmployee"},    {"department"},
+const QList<HrColumn> kSummaryColumns{{"srNo", true, false, 2},          {"payrollMonth", false, false, kMonthFlex},        {"attendanceEmployee"},    {"department"},
                                       {"basicSalary", true},   {"payrollOvertime", true}, {"payrollEarnings", true}, {"payrollDeductions", true},
                                       {"payrollNetSalary", true}, {"currency"},          {"status"},                {"payrollPaidOn", false, true}};
-const QList<HrColumn> kDeductionColumns{{"srNo", true},           {"payrollMonth"},          {"attendanceEmployee"},      {"department"},
+const QList<HrColumn> kDeductionColumns{{"srNo", true, false, 2},           {"payrollMonth", false, false, kMonthFlex},          {"attendanceEmployee"},      {"department"},
                                         {"hrUnpaidLeaveDays", true}, {"advancedSalary", true}, {"hrLoanInstallment", true}, {"hrOtherDeductions", true},
                                         {"payrollDeductions", true}, {"currency"}};
-const QList<HrColumn> kPaymentColumns{{"srNo", true},        {"payrollPaidOn", false, true}, {"payrollMonth"},          {"attendanceEmployee"},
+const QList<HrColumn> kPaymentColumns{{"srNo", true, false, 2},        {"payrollPaidOn", false, true}, {"payrollMonth", false, false, kMonthFlex},          {"attendanceEmployee"},
                                       {"department"},        {"payrollNetSalary", true},     {"currency"},              {"paidAccount"}};
 
 ReportCell text(const QString& t)
@@ -25,7 +28,7 @@ ReportCell text(const QString& t)
 }
 QString monthOf(const HrPayslipLine& l)
 {
-    return QString::number(l.periodYear) + u'-' + QStringLiteral("%1").arg(l.periodMonth, 2, 10, QLatin1Char('0'));
+    return hrPayslipMonthText(l.calendar, l.periodYear, l.periodMonth);
 }
 QString employeeName(const HrLookups& lookups, const HrPayslipLine& l)
 {

@@ -87,7 +87,7 @@ QList<ReportColumn> hrColumns(const QList<HrColumn>& columns, const TranslateFun
     QList<ReportColumn> list;
     for (const HrColumn& c : columns) {
         const ReportSortKind sort = c.numeric ? ReportSortKind::Number : c.date ? ReportSortKind::Date : ReportSortKind::Text;
-        ReportColumn column = ReportColumn::flexible(tr(QString::fromLatin1(c.key)), 3, sort);
+        ReportColumn column = ReportColumn::flexible(tr(QString::fromLatin1(c.key)), c.flex, sort);
         column.numeric = c.numeric;
         list << column;
     }

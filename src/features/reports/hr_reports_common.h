@@ -32,6 +32,8 @@ struct HrColumn {
     const char* key;
     bool numeric = false;
     bool date = false;
+    // Its share of the free width.
+    int flex = 3;
 };
 QList<ReportColumn> hrColumns(const QList<HrColumn>& columns, const TranslateFunction& tr);
 QStringList hrColumnKeys(const QList<HrColumn>& columns);

@@ -3,6 +3,11 @@
 
 #include "support/business_file.h"
 
+#include "base/localization/translate.h"
+#include "database/app_database.h"
+#include "database/attendance_span_counts.h"
+#include "domain/reports/report_sql_filter.h"
+
 #include <gtest/gtest.h>
 
 namespace hr_report_queries_test {
@@ -102,6 +107,35 @@ TEST(HrReportFormat, NumbersDurationsAndClockTimes)
         EXPECT_EQ(hrClockText(minutes), text) << minutes.value_or(-1);
 }
 
+TEST(HrReportFormat, PayslipMonthsReadInTheCalendarOfTheReadersLanguage)
+{
+    struct Case {
+        const char* language;
+        const char* calendar;
+        int year, month;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"en", "gregorian", 2026, 12, "2026-12"},
+        {"en", "hijri", 1405, 9, "1405-09"},
+        // 1 December 2026 is 10 Qaws 1405, 31 December 10 Jadi.
+        {"fa", "gregorian", 2026, 12, "قوس–جدی ۱۴۰۵"},
+        {"ps", "gregorian", 2026, 12, "قوس–جدی ۱۴۰۵"},
+        {"fa", "hijri", 1405, 9, "قوس ۱۴۰۵"},
+        {"ps", "hijri", 1404, 12, "حوت ۱۴۰۴"},
+        // March runs from Hoot into the next year's Hamal.
+        {"fa", "gregorian", 2027, 3, "حوت ۱۴۰۵–حمل ۱۴۰۶"},
+        {"fa", "gregorian", 2026, 13, "2026-13"},
+        {"fa", "hijri", 1405, 0, "1405-00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.calendar + " " + std::to_string(c.year) + "-" + std::to_string(c.month));
+        kv::setInterfaceLanguage(QString::fromLatin1(c.language));
+        EXPECT_EQ(hrPayslipMonthText(QString::fromLatin1(c.calendar), c.year, c.month), QString::fromUtf8(c.shown));
+    }
+    kv::setInterfaceLanguage(QStringLiteral("en"));
+}
+
 TEST(HrLateEarlyRule, MeasuredOnTheShiftsOwnDay)
 {
     struct Case {
@@ -186,6 +220,113 @@ TEST_F(HrReportQueriesTest, SummaryCountsEachStatusPerEmployeeInScope)
     EXPECT_DOUBLE_EQ(hrAttendancePercent(bashir), 80.0);
     EXPECT_EQ(hrNum(hrAttendancePercent(amina)), QStringLiteral("66.7"));
     EXPECT_EQ(hrAttendancePercent({}), 0.0);
+}
+
+// The summary and the totals over long periods take whole spans from their kept sums: each range,
+// at any second, must give what the rows themselves give, after every kind of change.
+TEST_F(HrReportQueriesTest, FiguresOverLongPeriodsAgreeWithTheRowsThroughEveryChange)
+{
+    // A row a day for two of ours and one deleted, from 20/12/2024 for 400 days, statuses and
+    // shifts taking turns; hours past midnight on some, and another tenant's rows beside.
+    for (const char* emp : {"e1", "e2", "e3", "e9"})
+        db().customSelect(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 399)"
+                                         " INSERT INTO attendance_records (id, tenant_id, employee_id, shift_id, date, status,"
+                                         " check_in_minutes, check_out_minutes)"
+                                         " SELECT ?1 || '-' || i, CASE ?1 WHEN 'e9' THEN 't2' ELSE 't1' END, ?1,"
+                                         " CASE WHEN i % 3 = 0 THEN 'night' ELSE 'day' END, ?2 + i * 86400 + (i % 4) * 3600,"
+                                         " CASE i % 5 WHEN 0 THEN 'present' WHEN 1 THEN 'late' WHEN 2 THEN 'absent' WHEN 3 THEN 'leave'"
+                                         " ELSE 'sick' END,"
+                                         " CASE WHEN i % 5 = 2 THEN NULL WHEN i % 3 = 0 THEN (1290 + i * 7 % 90) % 1440 ELSE 500 + i * 7 % 90 END,"
+                                         " CASE WHEN i % 5 IN (2, 4) THEN NULL WHEN i % 3 = 0 THEN 320 + i * 11 % 70 ELSE 990 + i * 11 % 70 END"
+                                         " FROM n"),
+                          {SqlValue(QString::fromLatin1(emp)), SqlValue(on(2024, 12, 20))});
+    const auto plain = [this](const HrReportFilter& f) {
+        ReportSqlFilter filter;
+        filter.eq(QStringLiteral("a.tenant_id"), kTenant);
+        filter.dateRange(QStringLiteral("a.date"), f.from, f.to);
+        filter.eq(QStringLiteral("a.shift_id"), f.shiftId);
+        filter.add(QStringLiteral("a.employee_id IN (SELECT id FROM employees WHERE tenant_id = 't1' AND is_deleted = 0)"));
+        if (f.departmentId)
+            filter.add(QStringLiteral("a.employee_id IN (SELECT id FROM employees WHERE department_id = ?)"), {SqlValue(*f.departmentId)});
+        QHash<QString, HrAttendanceCount> found;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT employee_id, total(status = 'present'), total(status = 'late'),"
+                                                                " total(status = 'absent'), total(status = 'leave'), count(*)"
+                                                                " FROM attendance_records a ")
+                                                     + filter.where() + QStringLiteral(" GROUP BY employee_id"),
+                                                 filter.variables())
+                                   .rows)
+            found.insert(row[0].toText(), {row[0].toText(), int(row[1].toInt()), int(row[2].toInt()), int(row[3].toInt()),
+                                           int(row[4].toInt()), int(row[5].toInt())});
+        std::vector<HrAttendanceCount> counts;
+        for (const HrEmployeeRef& e : lookups().employees)
+            if (found.contains(e.id))
+                counts.push_back(found.value(e.id));
+        return counts;
+    };
+    struct Case {
+        const char* name;
+        HrReportFilter filter;
+    };
+    const std::vector<Case> cases{
+        {"every date", {}},
+        {"a year", {.from = dayOf(2025, 1, 1), .to = dayOf(2025, 12, 31)}},
+        {"from a time of day on", {.from = QDateTime(QDate(2025, 3, 7), QTime(1, 30))}},
+        {"up to a day", {.to = dayOf(2025, 8, 19)}},
+        {"three days", {.from = dayOf(2025, 5, 2), .to = dayOf(2025, 5, 4)}},
+        {"a month of one shift", {.from = dayOf(2025, 2, 1), .to = dayOf(2025, 2, 28), .shiftId = QStringLiteral("night")}},
+        {"a year of one department", {.from = dayOf(2025, 1, 1), .to = dayOf(2025, 12, 31), .departmentId = QStringLiteral("d2")}},
+        {"ending before it starts", {.from = dayOf(2025, 6, 10), .to = dayOf(2025, 6, 1)}},
+    };
+    // The totals as the pages' rows add up, each row's figures read from the row.
+    const auto added = [](const std::vector<HrAttendanceLine>& lines) {
+        HrLineTotals t;
+        for (const HrAttendanceLine& l : lines)
+            t = {t.rows + 1, t.worked + l.worked, t.late + l.lateBy, t.early + l.earlyBy};
+        return t;
+    };
+    const HrReportPage everything{0, 100000};
+    const auto compare = [&](const char* step) {
+        for (const Case& c : cases) {
+            const std::vector<HrAttendanceCount> expected = plain(c.filter);
+            EXPECT_EQ(loadHrAttendanceCounts(db(), kTenant, c.filter, lookups()), expected) << step << ": " << c.name;
+            // Each status the chip offers, and one it does not.
+            for (const char* status : {"", "present", "late", "absent", "leave", "sick"}) {
+                HrReportFilter f = c.filter;
+                if (*status)
+                    f.status = QString::fromLatin1(status);
+                EXPECT_EQ(loadHrDailyTotals(db(), kTenant, f), added(loadHrDailyPage(db(), kTenant, f, everything)))
+                    << step << ": " << c.name << " daily " << status;
+            }
+            EXPECT_EQ(loadHrLateEarlyTotals(db(), kTenant, c.filter), added(loadHrLateEarlyPage(db(), kTenant, c.filter, everything)))
+                << step << ": " << c.name << " late and early";
+            EXPECT_EQ(loadHrAbsenceTotals(db(), kTenant, c.filter), added(loadHrAbsencePage(db(), kTenant, c.filter, everything)))
+                << step << ": " << c.name << " absences";
+            if (std::string_view(c.name) == "a year") {
+                EXPECT_EQ(expected.size(), std::size_t(2)) << "the year holds rows of both";
+            }
+        }
+    };
+    compare("as written");
+    exec("UPDATE attendance_records SET status = 'late' WHERE id IN ('e1-10', 'e1-200', 'e2-4')");
+    compare("statuses changed");
+    db().customSelect(QStringLiteral("UPDATE attendance_records SET date = ? WHERE id IN ('e1-30', 'e2-300')"), {SqlValue(on(2025, 11, 3, 22))});
+    compare("moved to another span");
+    exec("UPDATE attendance_records SET employee_id = 'e2', shift_id = 'night' WHERE id IN ('e1-50', 'e1-51')");
+    compare("given to another employee and shift");
+    exec("DELETE FROM attendance_records WHERE id LIKE 'e1-1__'");
+    compare("a hundred days deleted");
+    exec("UPDATE attendance_records SET tenant_id = 't2' WHERE id = 'e2-100'");
+    compare("moved to another tenant");
+    exec("UPDATE attendance_records SET check_in_minutes = 700, check_out_minutes = NULL WHERE id IN ('e1-3', 'e2-250')");
+    compare("clock times changed");
+    exec("UPDATE shifts SET check_in_minutes = 600, check_out_minutes = 900 WHERE id = 'day'");
+    compare("the day shift's hours changed");
+    exec("DELETE FROM shifts WHERE id = 'night'");
+    compare("the night shift gone");
+    exec("INSERT INTO shifts (id, tenant_id, name, check_in_minutes, check_out_minutes) VALUES ('night', 't1', 'Night', 1300, 300)");
+    compare("the night shift back with other hours");
+    ensureAttendanceSpanCounts(db(), true);
+    compare("counted again");
 }
 
 TEST_F(HrReportQueriesTest, TheRangeHoldsItsLastSecondAndNotTheNextDay)

@@ -10,6 +10,7 @@
 #include "print/pdf_fonts.h"
 #include "session/permission_state.h"
 #include "session/report_currency.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_table.h"
 
@@ -97,6 +98,15 @@ protected:
                            SqlValue(QString::fromUtf8(type)), SqlValue(from), SqlValue(to), SqlValue(qint64(days)),
                            SqlValue(QString::fromUtf8(status))});
     }
+    // The shown rows with the columns the chooser hides too.
+    static QList<QStringList> everyColumnOf(ReportTabsScreen& screen, int tab)
+    {
+        QList<QStringList> rows;
+        ReportTable* table = screen.table(tab);
+        for (int row : table->shownRows())
+            rows << table->model()->rowTexts(row, {}, reportCurrencyProvider().get());
+        return rows;
+    }
     static QString money(double amount) { return reportCurrencyProvider().get().fmt(amount); }
 
     FiscalYear year;
@@ -183,7 +193,7 @@ TEST_F(HrLeaveBenefitReportsScreenTest, BenefitTabsValueAsBookedAndHintWhatUnpai
     for (int tab = 0; tab < 3; ++tab) {
         show(*screen, tab);
         ASSERT_EQ(screen->shownBody(tab), QStringLiteral("table")) << cases[tab].name;
-        EXPECT_EQ(rowsOf(*screen, tab), cases[tab].rows) << cases[tab].name;
+        EXPECT_EQ(everyColumnOf(*screen, tab), cases[tab].rows) << cases[tab].name;
         EXPECT_EQ(totalsOf(*screen, tab), cases[tab].totals) << cases[tab].name;
         EXPECT_TRUE(screen->table(tab)->model()->meta.contains(
             ReportMetaLine{kv::t(tab == 0 ? "newAdvance" : "amount"), kv::t(QStringLiteral("hrValuedAtBookedRates"))}))
@@ -207,6 +217,37 @@ TEST_F(HrLeaveBenefitReportsScreenTest, BenefitTabsValueAsBookedAndHintWhatUnpai
     EXPECT_EQ(rowsOf(*screen, 0).value(1).value(5), money(9500));
     EXPECT_TRUE(screen->table(0)->model()->meta.contains(ReportMetaLine{kv::t("newAdvance"), kv::t(QStringLiteral("hrSomeAtTodaysRate"))}));
     EXPECT_EQ(screen->tiles(0), (QList<QPair<QString, QString>>{{kv::t(QStringLiteral("hrFiguresAtTodaysRate")), QStringLiteral("1")}}));
+}
+
+// Beside the sidebar on a 1366-pixel screen: fifteen loan columns cut the loan types short. The
+// loan's terms and the department start hidden, and every cell then shows its whole text.
+TEST_F(HrLeaveBenefitReportsScreenTest, TheLoanTabFitsBesideTheSidebarWithTheLoansTermsHidden)
+{
+    const QStringList hiddenKeys{"department", "hrInstallments", "hrRepaymentMethod", "paidAccount"};
+    for (const char* language : {"en", "fa", "ps"}) {
+        SCOPED_TRACE(language);
+        kv::setInterfaceLanguage(QString::fromLatin1(language));
+        auto screen = open<HrBenefitReportsScreen>();
+        screen->resize(1176, 768);
+        show(*screen, 1);
+        QCoreApplication::processEvents();
+        ReportTable* table = screen->table(1);
+        QSet<QString> hidden;
+        for (const QString& key : hiddenKeys)
+            hidden << kv::t(key);
+        EXPECT_EQ(screen->state().hidden(1), hidden);
+        EXPECT_EQ(table->shownColumnWidths().size(), 11);
+        ASSERT_EQ(table->shownRows().size(), 2);
+        int cells = 0;
+        for (const ElidedLabel* cell : table->findChildren<ElidedLabel*>()) {
+            if (!cell->isVisible() || cell->fullText().isEmpty())
+                continue;
+            ++cells;
+            EXPECT_EQ(cell->text(), cell->fullText()) << "cut short";
+        }
+        EXPECT_GE(cells, 2 * 11) << "every cell of both rows was looked at";
+    }
+    kv::setInterfaceLanguage(QStringLiteral("en"));
 }
 
 TEST_F(HrLeaveBenefitReportsScreenTest, EachTabPrintsItsTableWithThePeriod)

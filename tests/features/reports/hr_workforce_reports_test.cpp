@@ -8,9 +8,12 @@
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
 #include "print/pdf_fonts.h"
+#include "base/page_format.h"
+#include "print/pdf_read_back.h"
 #include "session/currency_state.h"
 #include "session/report_currency.h"
 #include "session/permission_state.h"
+#include "ui/widgets/elided_label.h"
 #include "ui/widgets/report_buttons.h"
 #include "ui/widgets/report_table.h"
 
@@ -519,6 +522,60 @@ TEST_F(HrWorkforceScreensTest, AnotherDisplayCurrencyRedrawsEveryAmountWhileEach
     EXPECT_EQ(amina.value(8) + u' ' + amina.value(9), QStringLiteral("$1,000.00 $"));
     const QStringList karim = table->shownTexts(table->shownRows().at(2));
     EXPECT_EQ(karim.value(8) + u' ' + karim.value(9), QStringLiteral("$2.56 €")) << "200 at the euro's 0 read as 1, shown in dollars";
+}
+
+TEST_F(HrWorkforceScreensTest, OnADariScreenAndItsPrintEveryPayslipMonthReadsInSolarHijri)
+{
+    // Jawza 1405 runs from 22 May to 21 June 2026; paid with a deduction, so every tab lists it.
+    db().customSelect(QStringLiteral("INSERT INTO payroll_records (calendar, payslip_type, id, tenant_id, employee_id, period_year,"
+                                     " period_month, period_start, period_end, basic_salary, earnings, deductions, status, paid_date,"
+                                     " paid_from_account_id) VALUES ('hijri', 'monthly', 'p7', 't1', 'e4', 1405, 3, ?, ?, 100, 100, 10,"
+                                     " 'paid', ?, 'cash')"),
+                      {SqlValue(day(2026, 5, 22)), SqlValue(day(2026, 6, 21)), SqlValue(day(2026, 6, 25))});
+    kv::setInterfaceLanguage(QStringLiteral("fa"));
+    auto payroll = std::make_unique<HrPayrollReportsScreen>(environment());
+    payroll->resize(1366, 768);
+    payroll->show();
+    deliver();
+    const QString jawza = QStringLiteral("جوزا ۱۴۰۵"), may = QStringLiteral("ثور–جوزا ۱۴۰۵"), april = QStringLiteral("حمل–ثور ۱۴۰۵"),
+                  march = QStringLiteral("حوت ۱۴۰۴–حمل ۱۴۰۵"), february = QStringLiteral("دلو–حوت ۱۴۰۴");
+    struct Case {
+        int column;
+        QStringList months;
+    };
+    const std::vector<Case> cases{{1, {jawza, may, april, march, february}}, {1, {jawza, may, march, february}}, {2, {jawza, may, march, february}}};
+    for (int tab = 0; tab < 3; ++tab) {
+        payroll->selectTab(payroll->state().tab(tab).id);
+        deliver();
+        ReportTable* table = payroll->table(tab);
+        QStringList months;
+        for (const auto& row : table->shownRows())
+            months << table->shownTexts(row).value(cases[tab].column);
+        EXPECT_EQ(months, cases[tab].months) << tab;
+    }
+    payroll->selectTab(payroll->state().tab(0).id);
+    deliver();
+    // Beside the sidebar the months show whole.
+    payroll->resize(1176, 768);
+    QCoreApplication::processEvents();
+    int months = 0;
+    for (const ElidedLabel* cell : payroll->table(0)->findChildren<ElidedLabel*>())
+        if (cell->isVisible() && cases[0].months.contains(cell->fullText())) {
+            ++months;
+            EXPECT_EQ(cell->text(), cell->fullText()) << "cut short";
+        }
+    EXPECT_EQ(months, cases[0].months.size());
+    payroll->printButton(0)->click();
+    deliver();
+    ASSERT_EQ(previews.size(), std::size_t(1));
+    const PdfReadBack pdf(previews.back().prepare(QStringLiteral("fa"), a4PageFormat())());
+    kv::setInterfaceLanguage(QStringLiteral("en"));
+    ASSERT_TRUE(pdf.ready());
+    // The reader puts a dash between right-to-left words where it likes: read without dashes.
+    const QString text = pdf.compactTextOfAll().remove(u'–');
+    for (const QString& month : cases[0].months)
+        EXPECT_TRUE(text.contains(QString(month).remove(u' ').remove(u'–'))) << month.toStdString() << " in the print";
+    EXPECT_FALSE(text.contains(QStringLiteral("2026-"))) << "no Gregorian month on the Dari print";
 }
 
 } // namespace hr_workforce_reports_test
