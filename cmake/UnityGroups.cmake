@@ -609,6 +609,7 @@ kestrovan_unity_group(kestrovan_database 0
   src/database/schema_upgrade.cpp)
 kestrovan_unity_group(kestrovan_database 1
   src/database/app_database.cpp
+  src/database/attendance_span_counts.cpp
   src/database/audit_secret_changes.cpp
   src/database/estimate_day_totals.cpp
   src/database/expense_journal_lines.cpp
@@ -622,11 +623,11 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/sales_currency_totals.cpp
   src/database/sales_day_slice_totals.cpp
   src/database/sales_kept_totals.cpp
-  src/database/sales_service_rows.cpp
-  src/database/search_candidates.cpp)
+  src/database/sales_service_rows.cpp)
 kestrovan_unity_group(kestrovan_database 2
   src/database/auto_production_day_counts.cpp
   src/database/data_wipe.cpp
+  src/database/search_candidates.cpp
   src/database/sql_value.cpp
   src/database/sqlcipher_setup.cpp
   src/database/sqlite_executor.cpp
