@@ -1396,22 +1396,27 @@ kestrovan_unity_group(reports_ui 0
   src/features/reports/expense_reports_screen.cpp
   src/features/reports/financial_reports_screen.cpp
   src/features/reports/fixed_asset_reports_screen.cpp
+  src/features/reports/hr_attendance_reports_screen.cpp
+  src/features/reports/hr_benefit_reports_screen.cpp
+  src/features/reports/hr_employee_reports_screen.cpp
+  src/features/reports/hr_leave_reports_screen.cpp
+  src/features/reports/hr_payroll_reports_screen.cpp
   src/features/reports/inventory_reports_screen.cpp
   src/features/reports/ledger_view_frame.cpp
   src/features/reports/production_reports_screen.cpp
-  src/features/reports/profit_loss_view.cpp
+  src/features/reports/profit_loss_view.cpp)
+kestrovan_unity_group(reports_ui 1
+  src/features/reports/fx_gain_loss_view.cpp
+  src/features/reports/hr_reports_common.cpp
   src/features/reports/purchase_reports_screen.cpp
   src/features/reports/reports_screens.cpp
   src/features/reports/sales_reports_screen.cpp
   src/features/reports/sort_direction_button.cpp
-  src/features/reports/statement_layout_view.cpp)
-kestrovan_unity_group(reports_ui 1
-  src/features/reports/fx_gain_loss_view.cpp
-  src/features/reports/hr_reports_common.cpp
-  src/features/reports/statement_frame.cpp)
+  src/features/reports/statement_layout_view.cpp
+  src/features/reports/trial_balance_view.cpp)
 kestrovan_unity_group(reports_ui 2
   src/features/reports/general_ledger_view.cpp
-  src/features/reports/trial_balance_view.cpp)
+  src/features/reports/statement_frame.cpp)
 kestrovan_unity_group(returns_registers_tests 0
   tests/features/returns/returns_list_test.cpp
   tests/features/returns/new_purchase_return_test.cpp)
@@ -1500,6 +1505,7 @@ kestrovan_unity_group(services_ui 0
   src/features/services/service_line_grid.cpp
   src/features/services/services_grid_table.cpp
   src/features/services/services_hub_screen.cpp
+  src/features/services/services_screen.cpp
   src/features/services/services_screens.cpp)
 kestrovan_unity_group(settings_gui_tests 0
   tests/features/settings/settings_store_test.cpp

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 namespace {
+namespace hr_attendance_reports_screen {
 
 const QString kDash = QStringLiteral("—");
 
@@ -62,10 +63,12 @@ QIcon attendanceIcon()
     });
 }
 
+} // namespace hr_attendance_reports_screen
 } // namespace
 
 ReportModel hrAttendanceSummaryModel(const std::vector<HrAttendanceCount>& counts, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_attendance_reports_screen;
     ReportModel model = hrReportModel(kSummaryColumns, "attendanceSummaryReport", "Attendance_Summary.pdf", tr);
     int present = 0, late = 0, absent = 0, leave = 0, total = 0;
     qint64 serial = 0;
@@ -89,6 +92,7 @@ ReportModel hrAttendanceSummaryModel(const std::vector<HrAttendanceCount>& count
 
 ReportModel hrDailyModel(const HrLineTotals& totals, const TranslateFunction& tr)
 {
+    using namespace hr_attendance_reports_screen;
     ReportModel model = hrReportModel(kDailyColumns, "dailyAttendanceReport", "Daily_Attendance.pdf", tr);
     if (totals.rows > 0)
         hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
@@ -98,6 +102,7 @@ ReportModel hrDailyModel(const HrLineTotals& totals, const TranslateFunction& tr
 
 QList<ReportRow> hrDailyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_attendance_reports_screen;
     QList<ReportRow> rows;
     rows.reserve(static_cast<qsizetype>(lines.size()));
     qint64 serial = offset;
@@ -113,6 +118,7 @@ QList<ReportRow> hrDailyRows(const std::vector<HrAttendanceLine>& lines, int off
 
 ReportModel hrLateEarlyModel(const HrLineTotals& totals, const TranslateFunction& tr)
 {
+    using namespace hr_attendance_reports_screen;
     ReportModel model = hrReportModel(kLateColumns, "lateEarlyLeaveReport", "Late_Early_Leave.pdf", tr);
     if (totals.rows > 0)
         hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
@@ -123,6 +129,7 @@ ReportModel hrLateEarlyModel(const HrLineTotals& totals, const TranslateFunction
 QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups,
                                  const TranslateFunction& tr)
 {
+    using namespace hr_attendance_reports_screen;
     QList<ReportRow> rows;
     rows.reserve(static_cast<qsizetype>(lines.size()));
     qint64 serial = offset;
@@ -140,6 +147,7 @@ QList<ReportRow> hrLateEarlyRows(const std::vector<HrAttendanceLine>& lines, int
 
 ReportModel hrAbsenceModel(const HrLineTotals& totals, const TranslateFunction& tr)
 {
+    using namespace hr_attendance_reports_screen;
     ReportModel model = hrReportModel(kAbsenceColumns, "absenceReport", "Absence.pdf", tr);
     if (totals.rows > 0)
         hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows)});
@@ -148,6 +156,7 @@ ReportModel hrAbsenceModel(const HrLineTotals& totals, const TranslateFunction& 
 
 QList<ReportRow> hrAbsenceRows(const std::vector<HrAttendanceLine>& lines, int offset, const HrLookups& lookups)
 {
+    using namespace hr_attendance_reports_screen;
     QList<ReportRow> rows;
     rows.reserve(static_cast<qsizetype>(lines.size()));
     qint64 serial = offset;
@@ -162,6 +171,7 @@ QList<ReportRow> hrAbsenceRows(const std::vector<HrAttendanceLine>& lines, int o
 
 ReportModel hrOvertimeModel(const std::vector<HrOvertimeSum>& sums, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_attendance_reports_screen;
     ReportModel model = hrReportModel(kOvertimeColumns, "overtimeSummaryReport", "Overtime_Summary.pdf", tr);
     double hours = 0, amount = 0;
     qint64 serial = 0;
@@ -187,6 +197,7 @@ ReportModel hrOvertimeModel(const std::vector<HrOvertimeSum>& sums, const HrLook
 
 QList<ReportTabSpec> hrAttendanceReportTabs()
 {
+    using namespace hr_attendance_reports_screen;
     const QSet<QString> attendanceTables{QStringLiteral("attendance_records"), QStringLiteral("employees"), QStringLiteral("shifts"),
                                          QStringLiteral("departments"), QStringLiteral("designations")};
     const auto tab = [](const char* id, const char* labelKey, const char* emptyKey, QSet<QString> tables) {
@@ -262,6 +273,7 @@ QList<ReportTabSpec> hrAttendanceReportTabs()
 
 ReportScreenSpec hrAttendanceReportsScreenSpec()
 {
+    using namespace hr_attendance_reports_screen;
     return hrReportScreenSpec(QStringLiteral("attendanceReports"), attendanceIcon(), hrAttendanceReportTabs());
 }
 

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 namespace {
+namespace hr_benefit_reports_screen {
 
 const QString kDash = QStringLiteral("—");
 
@@ -70,10 +71,12 @@ QIcon benefitIcon()
     });
 }
 
+} // namespace hr_benefit_reports_screen
 } // namespace
 
 ReportModel hrAdvanceModel(const std::vector<HrAdvanceLine>& lines, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_benefit_reports_screen;
     ReportModel model = hrReportModel(kAdvanceColumns, "advanceReport", "Employee_Advances.pdf", tr);
     double amount = 0, recovered = 0, due = 0;
     qint64 serial = 0, atToday = 0;
@@ -105,6 +108,7 @@ ReportModel hrAdvanceModel(const std::vector<HrAdvanceLine>& lines, const HrLook
 
 ReportModel hrLoanModel(const std::vector<HrLoanLine>& lines, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_benefit_reports_screen;
     ReportModel model = hrReportModel(kLoanColumns, "employeeLoanReport", "Employee_Loans.pdf", tr);
     double amount = 0, repaid = 0, outstanding = 0, overpaid = 0;
     qint64 serial = 0, atToday = 0;
@@ -137,6 +141,7 @@ ReportModel hrLoanModel(const std::vector<HrLoanLine>& lines, const HrLookups& l
 
 ReportModel hrRepaymentModel(const HrRepaymentTotals& totals, const TranslateFunction& tr)
 {
+    using namespace hr_benefit_reports_screen;
     ReportModel model = hrReportModel(kRepaymentColumns, "loanInstallmentReport", "Loan_Installments.pdf", tr);
     if (totals.rows > 0)
         hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}),
@@ -148,6 +153,7 @@ ReportModel hrRepaymentModel(const HrRepaymentTotals& totals, const TranslateFun
 
 QList<ReportRow> hrRepaymentRows(const std::vector<HrRepaymentLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_benefit_reports_screen;
     QList<ReportRow> rows;
     rows.reserve(static_cast<qsizetype>(lines.size()));
     qint64 serial = offset;
@@ -165,6 +171,7 @@ QList<ReportRow> hrRepaymentRows(const std::vector<HrRepaymentLine>& lines, int 
 
 QList<ReportTabSpec> hrBenefitReportTabs()
 {
+    using namespace hr_benefit_reports_screen;
     const QList<ReportFilterSpec> scoped{hrEmployeeChip(), hrDepartmentChip(), hrDesignationChip()};
     const QSet<QString> staff{QStringLiteral("employees"), QStringLiteral("departments"), QStringLiteral("designations"),
                               QStringLiteral("currencies"), QStringLiteral("accounts")};
@@ -230,6 +237,7 @@ QList<ReportTabSpec> hrBenefitReportTabs()
 
 ReportScreenSpec hrBenefitReportsScreenSpec()
 {
+    using namespace hr_benefit_reports_screen;
     return hrReportScreenSpec(QStringLiteral("advanceLoanReports"), benefitIcon(), hrBenefitReportTabs());
 }
 

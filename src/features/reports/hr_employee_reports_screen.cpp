@@ -9,6 +9,7 @@
 #include <QPainter>
 
 namespace {
+namespace hr_employee_reports_screen {
 
 const QString kDash = QStringLiteral("—");
 
@@ -97,6 +98,7 @@ ReportFilterSpec statusChip()
                    {QStringLiteral("employeeStatusInactive"), QString(EmployeeStatus::inactive)}});
 }
 
+} // namespace hr_employee_reports_screen
 } // namespace
 
 HrWorkforceFilter hrWorkforceFilterOf(const ReportParams& params)
@@ -117,6 +119,7 @@ QString hrMoney(double x)
 
 QString hrServiceLengthText(std::optional<qint64> days, const TranslateFunction& tr)
 {
+    using namespace hr_employee_reports_screen;
     if (!days)
         return kDash;
     const qint64 years = *days / 365;
@@ -126,6 +129,7 @@ QString hrServiceLengthText(std::optional<qint64> days, const TranslateFunction&
 
 ReportModel hrWorkforceSummaryModel(const HrWorkforceFigures& f, const TranslateFunction& tr)
 {
+    using namespace hr_employee_reports_screen;
     ReportModel model = hrReportModel(kSummaryColumns, "hrWorkforceSummary", "HR_Workforce_Summary.pdf", tr);
     const QList<QPair<const char*, ReportCell>> figures{
         {"hrTotalEmployees", hrCountCell(f.total)},
@@ -153,6 +157,7 @@ ReportModel hrWorkforceSummaryModel(const HrWorkforceFigures& f, const Translate
 
 ReportModel hrEmployeeMasterModel(const std::vector<HrEmployeeLine>& lines, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_employee_reports_screen;
     ReportModel model = hrReportModel(kMasterColumns, "employeeMasterReport", "Employee_Master.pdf", tr);
     double salaries = 0;
     qint64 serial = 0;
@@ -173,6 +178,7 @@ ReportModel hrEmployeeMasterModel(const std::vector<HrEmployeeLine>& lines, cons
 
 ReportModel hrSalaryTaxModel(const std::vector<HrEmployeeLine>& lines, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_employee_reports_screen;
     ReportModel model = hrReportModel(kSalaryTaxColumns, "employeeSalaryTaxReport", "Employee_Salary_Tax.pdf", tr);
     double salaries = 0, taxes = 0, nets = 0;
     qint64 serial = 0;
@@ -206,6 +212,7 @@ ReportModel hrSalaryTaxModel(const std::vector<HrEmployeeLine>& lines, const HrL
 ReportModel hrEmployeeStatusModel(const std::vector<HrEmployeeLine>& lines, const HrLookups& lookups, const QDateTime& now,
                                   const TranslateFunction& tr)
 {
+    using namespace hr_employee_reports_screen;
     ReportModel model = hrReportModel(kStatusColumns, "employeeStatusReport", "Employee_Status.pdf", tr);
     qint64 serial = 0;
     for (const HrEmployeeLine& e : lines)
@@ -218,6 +225,7 @@ ReportModel hrEmployeeStatusModel(const std::vector<HrEmployeeLine>& lines, cons
 
 QList<ReportTabSpec> hrEmployeeReportTabs()
 {
+    using namespace hr_employee_reports_screen;
     const QSet<QString> people{QStringLiteral("employees"), QStringLiteral("departments"), QStringLiteral("designations"),
                                QStringLiteral("shifts"), QStringLiteral("currencies")};
     // The gender, payslip type and status chosen on one tab narrow every tab, the summary's figures
@@ -261,6 +269,7 @@ QList<ReportTabSpec> hrEmployeeReportTabs()
 
 ReportScreenSpec hrEmployeeReportsScreenSpec()
 {
+    using namespace hr_employee_reports_screen;
     return hrReportScreenSpec(QStringLiteral("hrReports"), workforceIcon(), hrEmployeeReportTabs());
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 namespace {
+namespace hr_leave_reports_screen {
 
 const QString kDash = QStringLiteral("—");
 
@@ -63,6 +64,7 @@ QIcon leaveIcon()
     });
 }
 
+} // namespace hr_leave_reports_screen
 } // namespace
 
 QString hrLeaveStatusLabel(const QString& status, const TranslateFunction& tr)
@@ -76,6 +78,7 @@ QString hrLeaveStatusLabel(const QString& status, const TranslateFunction& tr)
 
 ReportModel hrLeaveSummaryModel(const std::vector<HrLeaveSummaryLine>& lines, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_leave_reports_screen;
     ReportModel model = hrReportModel(kSummaryColumns, "leaveSummaryReport", "Leave_Summary.pdf", tr);
     HrLeaveSummaryLine sum;
     qint64 serial = 0;
@@ -100,6 +103,7 @@ ReportModel hrLeaveSummaryModel(const std::vector<HrLeaveSummaryLine>& lines, co
 
 ReportModel hrLeaveTransactionModel(const HrLeaveTotals& totals, const TranslateFunction& tr)
 {
+    using namespace hr_leave_reports_screen;
     ReportModel model = hrReportModel(kTransactionColumns, "leaveTransactionReport", "Leave_Transactions.pdf", tr);
     if (totals.rows > 0)
         hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}), text({}),
@@ -110,6 +114,7 @@ ReportModel hrLeaveTransactionModel(const HrLeaveTotals& totals, const Translate
 QList<ReportRow> hrLeaveTransactionRows(const std::vector<HrLeaveRequestLine>& lines, int offset, const HrLookups& lookups,
                                         const std::vector<HrLeaveTypeRef>& types, const TranslateFunction& tr)
 {
+    using namespace hr_leave_reports_screen;
     QList<ReportRow> rows;
     rows.reserve(static_cast<qsizetype>(lines.size()));
     qint64 serial = offset;
@@ -127,6 +132,7 @@ QList<ReportRow> hrLeaveTransactionRows(const std::vector<HrLeaveRequestLine>& l
 
 ReportModel hrLeaveBalanceModel(const std::vector<HrLeaveBalanceLine>& lines, const HrLookups& lookups, const TranslateFunction& tr)
 {
+    using namespace hr_leave_reports_screen;
     ReportModel model = hrReportModel(kBalanceColumns, "leaveBalanceReport", "Leave_Balance.pdf", tr);
     qint64 serial = 0, allowed = 0, taken = 0, balance = 0;
     for (const HrLeaveBalanceLine& l : lines) {
@@ -152,6 +158,7 @@ ReportFilterSpec hrLeaveTypeChip()
 
 QList<ReportTabSpec> hrLeaveReportTabs()
 {
+    using namespace hr_leave_reports_screen;
     const QSet<QString> tables{QStringLiteral("leave_requests"), QStringLiteral("leave_types"), QStringLiteral("employees"),
                                QStringLiteral("departments"), QStringLiteral("designations")};
     const auto tab = [&](const char* id, const char* labelKey, const char* emptyKey) {
@@ -206,6 +213,7 @@ QList<ReportTabSpec> hrLeaveReportTabs()
 
 ReportScreenSpec hrLeaveReportsScreenSpec()
 {
+    using namespace hr_leave_reports_screen;
     ReportScreenSpec spec = hrReportScreenSpec(QStringLiteral("leaveReports"), leaveIcon(), hrLeaveReportTabs());
     spec.lookups = &leaveLookups;
     return spec;

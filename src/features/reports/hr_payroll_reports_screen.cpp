@@ -8,6 +8,7 @@
 #include <QPainter>
 
 namespace {
+namespace hr_payroll_reports_screen {
 
 const QString kDash = QStringLiteral("—");
 // A Dari month names the two Solar Hijri months a Gregorian one spans ("قوس–جدی ۱۴۰۵").
@@ -90,6 +91,7 @@ ReportLookups payrollLookups(AppDatabase& db, const ReportParams& params)
     return lookups;
 }
 
+} // namespace hr_payroll_reports_screen
 } // namespace
 
 HrPayslipFilter hrPayslipFilterOf(const ReportParams& params)
@@ -99,6 +101,7 @@ HrPayslipFilter hrPayslipFilterOf(const ReportParams& params)
 
 ReportModel hrPayrollSummaryModel(const HrPayslipTotals& t, const TranslateFunction& tr)
 {
+    using namespace hr_payroll_reports_screen;
     return paged(hrReportModel(kSummaryColumns, "payrollSummaryReport", "Payroll_Summary.pdf", tr), t,
                  {text(tr(QStringLiteral("total"))), hrCountCell(t.rows), text({}), text({}), ReportCell::ofMoney(t.basic),
                   ReportCell::ofMoney(t.overtime), ReportCell::ofMoney(t.earnings), ReportCell::ofMoney(t.deductions), ReportCell::ofMoney(t.net)},
@@ -108,6 +111,7 @@ ReportModel hrPayrollSummaryModel(const HrPayslipTotals& t, const TranslateFunct
 QList<ReportRow> hrPayrollSummaryRows(const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups,
                                       const TranslateFunction& tr)
 {
+    using namespace hr_payroll_reports_screen;
     QList<ReportRow> rows;
     qint64 serial = offset;
     for (const HrPayslipLine& l : lines)
@@ -121,6 +125,7 @@ QList<ReportRow> hrPayrollSummaryRows(const std::vector<HrPayslipLine>& lines, i
 
 ReportModel hrPayrollDeductionModel(const HrPayslipTotals& t, const TranslateFunction& tr)
 {
+    using namespace hr_payroll_reports_screen;
     return paged(hrReportModel(kDeductionColumns, "payrollDeductionReport", "Payroll_Deductions.pdf", tr), t,
                  {text(tr(QStringLiteral("total"))), hrCountCell(t.rows), text({}), text({}), hrCountCell(t.unpaidLeaveDays),
                   ReportCell::ofMoney(t.advance), ReportCell::ofMoney(t.loan), ReportCell::ofMoney(t.other), ReportCell::ofMoney(t.deductions)},
@@ -129,6 +134,7 @@ ReportModel hrPayrollDeductionModel(const HrPayslipTotals& t, const TranslateFun
 
 QList<ReportRow> hrPayrollDeductionRows(const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups)
 {
+    using namespace hr_payroll_reports_screen;
     QList<ReportRow> rows;
     qint64 serial = offset;
     for (const HrPayslipLine& l : lines)
@@ -141,12 +147,14 @@ QList<ReportRow> hrPayrollDeductionRows(const std::vector<HrPayslipLine>& lines,
 
 ReportModel hrSalaryPaymentModel(const HrPayslipTotals& t, const TranslateFunction& tr)
 {
+    using namespace hr_payroll_reports_screen;
     return paged(hrReportModel(kPaymentColumns, "salaryPaymentReport", "Salary_Payments.pdf", tr), t,
                  {text(tr(QStringLiteral("total"))), hrCountCell(t.rows), text({}), text({}), text({}), ReportCell::ofMoney(t.paidNet)}, tr);
 }
 
 QList<ReportRow> hrSalaryPaymentRows(const std::vector<HrPayslipLine>& lines, int offset, const HrLookups& lookups)
 {
+    using namespace hr_payroll_reports_screen;
     QList<ReportRow> rows;
     qint64 serial = offset;
     for (const HrPayslipLine& l : lines)
@@ -159,6 +167,7 @@ QList<ReportRow> hrSalaryPaymentRows(const std::vector<HrPayslipLine>& lines, in
 
 QList<ReportTabSpec> hrPayrollReportTabs()
 {
+    using namespace hr_payroll_reports_screen;
     const QSet<QString> tables{QStringLiteral("payroll_records"), QStringLiteral("employees"),      QStringLiteral("departments"),
                                QStringLiteral("designations"),    QStringLiteral("currencies"),     QStringLiteral("accounts"),
                                QStringLiteral("journal_lines"),   QStringLiteral("journal_entries"), QStringLiteral("currency_ledger_entries")};
@@ -197,6 +206,7 @@ QList<ReportTabSpec> hrPayrollReportTabs()
 
 ReportScreenSpec hrPayrollReportsScreenSpec()
 {
+    using namespace hr_payroll_reports_screen;
     ReportScreenSpec spec = hrReportScreenSpec(QStringLiteral("payrollReports"), payrollIcon(), hrPayrollReportTabs());
     spec.lookups = &payrollLookups;
     return spec;

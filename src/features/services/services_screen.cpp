@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 namespace {
+namespace services_screen {
 
 QString servicesText(const char* key)
 {
@@ -51,6 +52,7 @@ constexpr int kRateWidth = 140;
 constexpr int kCurrencyWidth = 100;
 constexpr int kActionWidth = 160;
 
+} // namespace services_screen
 } // namespace
 
 ServicesScreen::ServicesScreen(ServicesEnvironment env, ServicesMode mode, QWidget* parent)
@@ -60,6 +62,7 @@ ServicesScreen::ServicesScreen(ServicesEnvironment env, ServicesMode mode, QWidg
     , m_db(m_env.openDatabase())
     , m_state(std::make_unique<ServicesScreenState>(mode))
 {
+    using namespace services_screen;
     setObjectName(mode == ServicesMode::registering ? QStringLiteral("servicesRegisterTab") : QStringLiteral("allServicesTab"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +120,7 @@ ServicesScreen::~ServicesScreen()
 
 QWidget* ServicesScreen::buildForm(QWidget* parent)
 {
+    using namespace services_screen;
     auto* section = new QWidget(parent);
     section->setObjectName(QStringLiteral("servicesFormSection"));
     auto* column = new QVBoxLayout(section);
@@ -207,6 +211,7 @@ void ServicesScreen::refreshUnits()
 
 void ServicesScreen::refreshChip()
 {
+    using namespace services_screen;
     if (!m_chip)
         return;
     const QString amount = m_state->baseEquivalentText();
@@ -217,6 +222,7 @@ void ServicesScreen::refreshChip()
 
 void ServicesScreen::showForm()
 {
+    using namespace services_screen;
     const bool form = m_state->showsForm();
     if (m_formSection)
         m_formSection->setVisible(form);
@@ -310,6 +316,7 @@ void ServicesScreen::setPage(int page)
 
 void ServicesScreen::renderList()
 {
+    using namespace services_screen;
     if (!m_frame)
         return;
     QVBoxLayout* column = m_frame->beginContent(QStringLiteral("servicesListContent"));
@@ -360,6 +367,7 @@ QWidget* ServicesScreen::rowActions(const Service& service, QWidget* parent)
 
 QWidget* ServicesScreen::buildTable(const PageSlice<Service>& slice, QWidget* parent)
 {
+    using namespace services_screen;
     ServicesGridTable table(parent, QStringLiteral("servicesTable"),
                         {{"srNo", kSerialWidth, Qt::AlignLeading},
                          {"serviceName", 0, Qt::AlignLeading},
@@ -383,6 +391,7 @@ QWidget* ServicesScreen::buildTable(const PageSlice<Service>& slice, QWidget* pa
 
 QWidget* ServicesScreen::buildCards(const PageSlice<Service>& slice, QWidget* parent)
 {
+    using namespace services_screen;
     ServicesCardList cards(parent, QStringLiteral("servicesCards"), QStringLiteral("serviceCard"));
     int place = 0;
     for (const Service& service : slice.rows) {
@@ -408,6 +417,7 @@ QWidget* ServicesScreen::buildCards(const PageSlice<Service>& slice, QWidget* pa
 
 void ServicesScreen::save()
 {
+    using namespace services_screen;
     using Kind = ServiceSaveOutcome::Kind;
     if (!m_db) {
         AppNotify::error(servicesText("noActiveDatabase"));
@@ -443,6 +453,7 @@ void ServicesScreen::startEdit(const Service& service)
 
 void ServicesScreen::deleteService(const Service& service)
 {
+    using namespace services_screen;
     using Kind = ServiceDeleteOutcome::Kind;
     if (!m_db)
         return;
