@@ -127,7 +127,8 @@ QList<ReportMetaLine> reportPeriodLines(const std::optional<QDateTime>& from, co
 {
     if (!from && !to)
         return {};
-    const auto end = [](const std::optional<QDateTime>& moment) { return moment ? fmtDate(*moment) : QStringLiteral("..."); };
+    // The reader's calendar, as the rows below it read their dates.
+    const auto end = [](const std::optional<QDateTime>& moment) { return moment ? reportReaderDate(*moment) : QStringLiteral("..."); };
     const QString label = QStringLiteral("dateRange");
     return {{tr ? tr(label) : label, end(from) + QStringLiteral(" – ") + end(to)}};
 }

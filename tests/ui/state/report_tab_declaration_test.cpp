@@ -1,6 +1,7 @@
 #include "ui/state/report_tab_declaration.h"
 #include "ui/state/report_tabs_state.h"
 
+#include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "session/permission_state.h"
 
@@ -51,6 +52,14 @@ TEST(ReportTabSpec, RightsThePlaceOfATabAndThePrintHeadingOfAPeriod)
     ASSERT_EQ(toOnly.size(), 1);
     EXPECT_EQ(toOnly[0].label, QStringLiteral("Date Range"));
     EXPECT_EQ(toOnly[0].value, QStringLiteral("... – 31/03/2025"));
+    // On a Dari or Pashto screen the period reads in Solar Hijri, as the rows do.
+    for (const char* language : {"fa", "ps"}) {
+        kv::setInterfaceLanguage(QString::fromLatin1(language));
+        EXPECT_EQ(reportPeriodLines(QDateTime(QDate(2025, 3, 21), QTime(0, 0)), end, tr).value(0).value,
+                  QString::fromUtf8("۱۴۰۴/۰۱/۰۱ – ۱۴۰۴/۰۱/۱۱"))
+            << language;
+    }
+    kv::setInterfaceLanguage(QStringLiteral("en"));
 }
 
 // A tab's key holds only what it reads: its own filters, and the period when it reads one.
