@@ -1,6 +1,9 @@
 #pragma once
 
+#include "session/permission_state.h"
 #include "ui/state/report_environment.h"
+
+#include <QCoreApplication>
 
 #include <QObject>
 #include <QSet>
@@ -48,4 +51,33 @@ inline void deliverNewestReportJobs(std::vector<PendingReportJob>& pending, AppD
         answered.insert(it->owner);
         it->run(db);
     }
+}
+
+// Runs what waits, and what the answers ask for in turn (the lookups, then the shown tab),
+// until nothing waits.
+inline void deliverAllReportJobs(std::vector<PendingReportJob>& pending, AppDatabase& db)
+{
+    QCoreApplication::processEvents();
+    while (!pending.empty()) {
+        deliverNewestReportJobs(pending, db);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A signed-in report screen's environment over a test's file: its jobs wait in pending, its
+// previews are kept, the file and the working year read when the screen asks.
+inline ReportEnvironment pendingReportEnvironment(std::function<AppDatabase&()> database, PermissionState& rights,
+                                                  std::function<std::optional<FiscalYear>()> workingYear,
+                                                  std::vector<PendingReportJob>& pending,
+                                                  std::vector<ReportPreviewRequest>& previews)
+{
+    ReportEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
+    env.permissions = &rights;
+    env.navigate = [](const QString&) {};
+    env.database = [database = std::move(database)] { return std::shared_ptr<AppDatabase>(&database(), [](AppDatabase*) {}); };
+    env.workingYear = std::move(workingYear);
+    env.noReportingYear = [] { return false; };
+    env.run = keepReportJobsIn(pending);
+    env.preview = [&previews](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
+    return env;
 }

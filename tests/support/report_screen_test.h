@@ -23,25 +23,9 @@ protected:
     }
     ReportEnvironment environment()
     {
-        ReportEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
-        env.permissions = &rights;
-        env.navigate = [](const QString&) {};
-        env.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        env.workingYear = [this] { return workingYear; };
-        env.noReportingYear = [] { return false; };
-        env.run = keepReportJobsIn(pending);
-        env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
-        return env;
+        return pendingReportEnvironment([this]() -> AppDatabase& { return db(); }, rights, [this] { return workingYear; }, pending, previews);
     }
-    // Runs the jobs asked for, and those their answers ask for, until none is left.
-    void deliver()
-    {
-        QCoreApplication::processEvents();
-        while (!pending.empty()) {
-            deliverNewestReportJobs(pending, db());
-            QCoreApplication::processEvents();
-        }
-    }
+    void deliver() { deliverAllReportJobs(pending, db()); }
     template <typename Screen>
     std::unique_ptr<Screen> open()
     {

@@ -390,24 +390,9 @@ class HrWorkforceScreensTest : public HrWorkforceReportsTest {
 protected:
     ReportEnvironment environment()
     {
-        ReportEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
-        env.permissions = &rights;
-        env.navigate = [](const QString&) {};
-        env.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        env.workingYear = [this] { return year; };
-        env.noReportingYear = [] { return false; };
-        env.run = keepReportJobsIn(pending);
-        env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
-        return env;
+        return pendingReportEnvironment([this]() -> AppDatabase& { return db(); }, rights, [this] { return year; }, pending, previews);
     }
-    void deliver()
-    {
-        QCoreApplication::processEvents();
-        while (!pending.empty()) {
-            deliverNewestReportJobs(pending, db());
-            QCoreApplication::processEvents();
-        }
-    }
+    void deliver() { deliverAllReportJobs(pending, db()); }
     void SetUp() override
     {
         HrWorkforceReportsTest::SetUp();

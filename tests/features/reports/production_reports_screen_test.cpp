@@ -74,24 +74,9 @@ protected:
     }
     ReportEnvironment environment(PermissionState& who)
     {
-        ReportEnvironment env(SignedIn(QStringLiteral("u1"), QStringLiteral("t1")));
-        env.permissions = &who;
-        env.navigate = [](const QString&) {};
-        env.database = [this] { return std::shared_ptr<AppDatabase>(&db(), [](AppDatabase*) {}); };
-        env.workingYear = [this] { return workingYear; };
-        env.noReportingYear = [] { return false; };
-        env.run = keepReportJobsIn(pending);
-        env.preview = [this](QWidget*, const ReportPreviewRequest& request) { previews.push_back(request); };
-        return env;
+        return pendingReportEnvironment([this]() -> AppDatabase& { return db(); }, who, [this] { return workingYear; }, pending, previews);
     }
-    void deliver()
-    {
-        QCoreApplication::processEvents();
-        while (!pending.empty()) {
-            deliverNewestReportJobs(pending, db());
-            QCoreApplication::processEvents();
-        }
-    }
+    void deliver() { deliverAllReportJobs(pending, db()); }
     std::unique_ptr<ProductionReportsScreen> open(PermissionState* who = nullptr)
     {
         auto screen = std::make_unique<ProductionReportsScreen>(environment(who ? *who : rights));
