@@ -62,6 +62,23 @@ TEST(JalaliPickerState, ChosenDaySurvivesMonthAndYearChanges)
     EXPECT_EQ(years.selected(), (JalaliDate{1402, 6, 4}));
 }
 
+// A date line without a valid date once showed "-2147483648" thrice, and its picker read the
+// month's name from outside the list of twelve and crashed.
+TEST(JalaliPickerState, AFieldWithoutAValidDateOpensOnToday)
+{
+    const JalaliDate today = jalaliFromGregorian(QDate::currentDate());
+    const JalaliDate asked[] = {jalaliFromGregorian(QDate()), {1403, 0, 1}, {1403, 13, 1}, {1403, 5, 0}};
+    for (const JalaliDate& date : asked) {
+        const JalaliPickerState state(date);
+        EXPECT_EQ(state.selected(), today) << date.year << '/' << date.month << '/' << date.day;
+        EXPECT_EQ(state.displayedMonth(), (JalaliDate{today.year, today.month, 1}));
+        EXPECT_FALSE(state.title().isEmpty());
+    }
+    EXPECT_EQ(JalaliPickerState({1403, 12, 30}).selected(), (JalaliDate{1403, 12, 30})) << "a valid date is kept";
+    EXPECT_EQ(hijriDateLineText(QDateTime()), QStringLiteral("—"));
+    EXPECT_EQ(hijriDateLineResult({1403, 12, 15}, QDateTime()), QDateTime(QDate(2025, 3, 5), QTime(0, 0)));
+}
+
 TEST(HijriDateLine, DayFirstAndTheTimeOfDayKept)
 {
     const QDateTime when(QDate(2025, 3, 2), QTime(14, 35, 20, 123));
