@@ -392,31 +392,46 @@ QStringList buttonDrawingProblems(QAbstractButton* button, WindowPicture& window
     const int bottom = std::min(picture.height(), middle + picture.height() / 4 + 1);
     if (right <= left || bottom <= top)
         return problems;
-    QHash<QRgb, int> counts;
+    // The window's picture is RGB32: its rows are read directly, not pixel by checked pixel.
+    const auto pixel = [&picture](int x, int y) { return reinterpret_cast<const QRgb*>(picture.constScanLine(y))[x]; };
+    // The background is the colour most of the band holds (the lowest of equals).
+    std::vector<QRgb> band;
+    band.reserve(size_t(right - left) * size_t(bottom - top));
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
-            ++counts[picture.pixel(x, y)];
+            band.push_back(pixel(x, y));
+    std::sort(band.begin(), band.end());
     QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
+    size_t most = 0;
+    for (size_t i = 0; i < band.size();) {
+        size_t j = i;
+        while (j < band.size() && band[j] == band[i])
+            ++j;
+        if (j - i > most) {
+            most = j - i;
+            background = band[i];
         }
+        i = j;
+    }
     double strongest = 1.0;
     std::vector<int> marked;
-    // A button's picture holds few colours: each one's contrast is worked out once.
+    // A button's picture holds few colours, mostly in runs: each one's contrast is worked out once.
     QHash<QRgb, double> contrasts;
+    QRgb last = background;
+    double lastContrast = 1.0;
     for (int x = left; x < right; ++x) {
         bool ink = false;
         for (int y = top; y < bottom; ++y) {
-            const QRgb colour = picture.pixel(x, y);
-            auto known = contrasts.constFind(colour);
-            if (known == contrasts.cend())
-                known = contrasts.insert(colour, contrast(colour, background));
-            const double c = known.value();
-            strongest = std::max(strongest, c);
-            ink = ink || c > 1.3;
+            const QRgb colour = pixel(x, y);
+            if (colour != last) {
+                auto known = contrasts.constFind(colour);
+                if (known == contrasts.cend())
+                    known = contrasts.insert(colour, contrast(colour, background));
+                last = colour;
+                lastContrast = known.value();
+            }
+            strongest = std::max(strongest, lastContrast);
+            ink = ink || lastContrast > 1.3;
         }
         if (ink)
             marked.push_back(x);
