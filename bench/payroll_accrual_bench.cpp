@@ -13,6 +13,7 @@
 // Also timed: a payslip recalculated from its records and an advance saved, one at a time.
 #include "book_row_copies.h"
 #include "business_generator.h"
+#include "timed_each.h"
 #include "database/sync_queue.h"
 #include "domain/hr/hr_rules.h"
 #include "domain/payroll/employee_advance_service.h"
@@ -158,21 +159,8 @@ void timeWrite(benchmark::State& state, const std::string& kind, qint64 invoices
             QStringLiteral("bench-staff-%1").arg(i), book->opened.tenantId, QStringLiteral("Bench Staff %1").arg(i),
             QStringLiteral("female"), QDateTime(QDate(2021, 1, 1), QTime(0, 0)), QStringLiteral("monthly"), 20000,
             QStringLiteral("shift-1"), QStringLiteral("dept-1"), QStringLiteral("desig-1")));
-    qint64 n = 0;
-    write(*book, n++);
-    std::vector<double> micros;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        write(*book, n++);
-        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(elapsed);
-        micros.push_back(elapsed * 1e6);
-    }
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-    state.SetLabel(benchLoadAverage());
-    writeP50s()[kind][invoices] = micros[micros.size() / 2];
+    writeP50s()[kind][invoices]
+        = timeEachCountedWrite(state, book->opened.connection->handle(), [&](qint64 n) { write(*book, n); });
 }
 
 void recompute(PayrollBook& book, qint64)

@@ -141,7 +141,7 @@ void timePayment(benchmark::State& state, qint64 copies)
     if (book.payslips.empty())
         throw std::runtime_error("payment runs after generation on the same book");
     const QDateTime paid(QDate(2026, 12, 20), QTime(11, 0));
-    const double p50 = timeEachWrite(state, [&](qint64 n) {
+    const double p50 = timeEachCountedWrite(state, book.opened.connection->handle(), [&](qint64 n) {
         PayrollService(*book.opened.db, book.opened.tenantId)
             .markPaid(book.payslips[size_t(n) % book.payslips.size()], book.till, paid);
     });

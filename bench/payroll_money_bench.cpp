@@ -91,7 +91,7 @@ using Write = std::function<void(PayrollBook& book, qint64 n)>;
 void timeWrite(benchmark::State& state, const std::string& kind, qint64 copies, const Write& write)
 {
     PayrollBook& book = payrollBookOf(copies);
-    const double p50 = timeEachWrite(state, [&](qint64 n) { write(book, n); });
+    const double p50 = timeEachCountedWrite(state, book.opened.connection->handle(), [&](qint64 n) { write(book, n); });
     p50s()[kind][copies] = p50;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business_generator.h"
+#include "posting_counters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,6 +34,20 @@ inline double timeEachWrite(benchmark::State& state, const std::function<void(qi
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     state.SetLabel(benchLoadAverage());
     return p50;
+}
+
+// As timeEachWrite, with what each write costs the connection `handle` (PostingCounters: CPU,
+// statements, engine steps, pages written; KESTROVAN_BENCH_STATEMENTS=1 lists the statements).
+inline double timeEachCountedWrite(benchmark::State& state, sqlite3* handle, const std::function<void(qint64 n)>& write)
+{
+    qint64 n = 0;
+    write(n++);
+    PostingCounters counters(handle);
+    for (auto _ : state)
+        counters.time(state, [&] { write(n++); });
+    counters.report(state);
+    state.SetLabel(benchLoadAverage());
+    return state.counters["wall_p50_us"];
 }
 
 // Times work once per iteration in wall and CPU time (the process's, so a worker's share

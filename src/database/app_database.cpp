@@ -553,6 +553,11 @@ void AppDatabase::createIndexes()
     // The lines behind one chart balance: measured over a million lines, an account with a few
     // thousand of them was otherwise read from the whole table.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_lines_account ON journal_lines (coa_account_id)"));
+    // A chart account by its code, the oldest first where two devices made one: every posting that
+    // names its accounts by code looks them up, and each party's own account is a row of the
+    // chart, so without it every such look-up reads the whole chart of every tenant.
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_coa_accounts_code ON coa_accounts (tenant_id, account_code, created_at, id)"));
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_journal_entries_date ON journal_entries (tenant_id, entry_date)"));
     executor().execute(

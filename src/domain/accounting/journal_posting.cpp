@@ -117,9 +117,26 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     } else if (write.userId) {
         entry.createdBy = write.userId;
     }
-    const bool existed = write.entryId && db.journalEntries().findByKey(entryId);
-    if (existed)
-        db.journalEntries().update(entry, QStringLiteral("\"id\" = ?"), {entryId});
+    const std::optional<JournalEntry> kept = write.entryId ? db.journalEntries().findByKey(entryId) : std::nullopt;
+    const bool existed = kept.has_value();
+    if (existed) {
+        // Only what changed is written back: each column an update names wakes the kept tables'
+        // triggers, which forget and derive the whole entry again (a re-post's lines are replaced
+        // on their own and carry their rows with them).
+        JournalEntriesCompanion change = entry;
+        if (kept->tenantId == write.tenantId)
+            change.tenantId = Value<QString>::absent();
+        if (kept->referenceId == write.referenceId)
+            change.referenceId = Value<std::optional<QString>>::absent();
+        if (kept->referenceType == write.referenceType)
+            change.referenceType = Value<std::optional<QString>>::absent();
+        if (kept->description == write.description)
+            change.description = Value<std::optional<QString>>::absent();
+        if (kept->entryDate.toSecsSinceEpoch() == write.entryDate.toSecsSinceEpoch())
+            change.entryDate = Value<QDateTime>::absent();
+        if (!change.toColumns().empty())
+            db.journalEntries().update(change, QStringLiteral("\"id\" = ?"), {entryId});
+    }
     std::vector<JournalLine> queued;
     queued.reserve(write.lines.size());
     for (const JournalLineWrite& line : write.lines) {

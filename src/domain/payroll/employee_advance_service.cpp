@@ -46,9 +46,10 @@ EmployeeAdvanceService::EmployeeAdvanceService(AppDatabase& db, QString tenantId
 
 QString EmployeeAdvanceService::nextNumber()
 {
+    // The numbers alone: every advance of the book, another tenant's pulled rows included.
     QStringList numbers;
-    for (const EmployeeAdvance& advance : m_db.employeeAdvances().select(Query{}))
-        numbers << advance.advanceNumber;
+    for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"advance_number\" FROM \"employee_advances\"")).rows)
+        numbers << row[0].toText();
     return nextAdvanceNumber(numbers);
 }
 
@@ -243,7 +244,9 @@ QString EmployeeAdvanceService::save(const QDateTime& date, const QString& emplo
                           .limit = 1}))
                 keptRate = first->exchangeRateAtEntry;
         }
-        reverseMoney(id);
+        // An advance saved under a new id has no postings to take back.
+        if (editedId)
+            reverseMoney(id);
 
         EmployeeAdvancesCompanion row = EmployeeAdvancesCompanion::insert(id, m_tenantId, number, day, employeeId, amount);
         row.departmentId = std::optional<QString>(employee->departmentId);

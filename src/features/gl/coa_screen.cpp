@@ -2,6 +2,8 @@
 
 #include "base/localization/account_names.h"
 #include "base/localization/translate.h"
+#include "base/reference_labels.h"
+#include "base/solar_hijri.h"
 #include "database/app_database.h"
 #include "domain/reports/report_format.h"
 #include "features/gl/gl_widgets.h"
@@ -554,7 +556,10 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
             row->setStyleSheet(QStringLiteral("QWidget#entryRow { border-bottom: 1px solid %1; }").arg(colors.border.name()));
             auto* cells = new QHBoxLayout(row);
             cells->setContentsMargins(0, 6, 0, 6);
-            cells->addWidget(glTextLabel(fmtDate(line.date), colors.muted, row), shares[0]);
+            // Both calendars and the document's kind in the reader's words, as the journal list shows them.
+            QLabel* date = glTextLabel(fmtDate(line.date) + u'\n' + solarHijriText(line.date), colors.muted, row);
+            date->setObjectName(QStringLiteral("entryDate"));
+            cells->addWidget(date, shares[0]);
             auto* details = new QWidget(row);
             auto* detailColumn = new QVBoxLayout(details);
             detailColumn->setContentsMargins(0, 0, 0, 0);
@@ -567,8 +572,10 @@ void CoaScreen::showAccountEntries(const CoaNode& node)
             detailColumn->addWidget(text);
             QString sub = line.accountCode;
             if (!line.referenceType.isEmpty())
-                sub += QStringLiteral("  ·  ") + line.referenceType;
-            detailColumn->addWidget(glTextLabel(sub, colors.muted, details, -2));
+                sub += QStringLiteral("  ·  ") + journalRefTypeLabel(line.referenceType);
+            QLabel* source = glTextLabel(sub, colors.muted, details, -2);
+            source->setObjectName(QStringLiteral("entrySource"));
+            detailColumn->addWidget(source);
             cells->addWidget(details, shares[1]);
             const auto amount = [&](double value, QRgb colour, const QString& name, int share) {
                 QLabel* label = glTextLabel(value == 0.0 ? QString() : money(value), QColor::fromRgba(colour), row);

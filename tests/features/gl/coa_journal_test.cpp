@@ -1,5 +1,12 @@
 #include "features/gl/coa_journal_state.h"
 
+#include "base/localization/account_names.h"
+#include "base/localization/builtin_catalogue.h"
+#include "domain/hr/hr_rules.h"
+#include "domain/payroll/payroll_rules.h"
+#include "features/gl/coa_account_entries.h"
+#include "session/business_opening.h"
+
 #include "gl_fixture.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +244,70 @@ TEST_F(CoaJournalTest, AmountsStartWithTheBaseSymbolOnceItIsRead)
     EXPECT_EQ(state.money(1250), QStringLiteral("؋1250.00"));
     EXPECT_EQ(CoaJournalState::shortId(QStringLiteral("abcde")), QStringLiteral("ABCDE"));
     EXPECT_EQ(CoaJournalState::shortId(QStringLiteral("0123456789abcdef0123456789abcdef0123")), QStringLiteral("CDEF0123"));
+}
+
+
+// A payslip written without its accrual (an older file, a pulled row) gets it when the business
+// opens, and the user finds it where every entry is listed: the all-entries journal with its lines
+// to the cent, and the salary expense account's entries, its description in the reader's language.
+TEST_F(CoaJournalTest, APayslipsAccrualPostedOnOpeningIsListedWithItsLinesAndInTheExpenseAccountsEntries)
+{
+    db().employees().insert(EmployeesCompanion::insert(QStringLiteral("emp-1"), tenant, QStringLiteral("Karim Ahmadi"),
+                                                       QStringLiteral("male"), at(2020, 1, 1), QStringLiteral("monthly"), 30000,
+                                                       QStringLiteral("shift-day"), QStringLiteral("dept"), QStringLiteral("desig")));
+    const PayrollPeriod period = payrollPeriod(QStringLiteral("gregorian"), 2026, 3).value();
+    const QString payslipId = payrollRecordId(QStringLiteral("emp-1"), period.calendar, period.year, period.month);
+    auto payslip = PayrollRecordsCompanion::insert(payslipId, tenant, QStringLiteral("emp-1"), period.calendar, period.year,
+                                                   period.month, period.periodStart, period.periodEnd, QStringLiteral("monthly"),
+                                                   30000, 30000, 5000);
+    payslip.advanceRecovered = 2000;
+    payslip.loanDeduction = 1500;
+    payslip.taxDeduction = 1000;
+    payslip.createdAt = at(2026, 3, 10, 14, 20);
+    db().payrollRecords().insert(payslip);
+
+    CoaJournalState state(env());
+    state.reload();
+    ASSERT_EQ(state.count(), 0) << "nothing is posted before the business opens";
+
+    EXPECT_EQ(runOpeningSteps(db(), openingSteps()), QStringList());
+    state.reload();
+    ASSERT_EQ(state.rows().size(), 1u);
+    const JournalListRow& row = state.rows().front();
+    EXPECT_EQ(row.entry.id, payrollAccrualJournalId(payslipId));
+    EXPECT_EQ(row.entry.entryDate, at(2026, 3, 10, 23, 59, 59));
+    EXPECT_EQ(row.debit, 29500.0);
+    EXPECT_EQ(row.credit, 29500.0);
+    EXPECT_EQ(row.lineCount, 4);
+    const CoaJournalState::Details details = state.loadDetails(row.entry.id);
+    EXPECT_TRUE(details.balanced());
+    std::vector<std::tuple<QString, double, double>> lines;
+    for (const JournalDetailLine& line : details.lines)
+        lines.emplace_back(line.accountName.value_or(QStringLiteral("?")), line.debit, line.credit);
+    EXPECT_EQ(lines, (std::vector<std::tuple<QString, double, double>>{{QStringLiteral("Salaries & Wages"), 29500, 0},
+                                                                       {QStringLiteral("Salaries Payable"), 0, 27000},
+                                                                       {QStringLiteral("Employee Loans Receivable"), 0, 1500},
+                                                                       {QStringLiteral("Salary Tax Payable"), 0, 1000}}));
+
+    const auto expense = db().coaAccounts().selectOne(
+        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"account_code\" = '5100'"), .args = {tenant}});
+    ASSERT_TRUE(expense);
+    const std::vector<CoaEntryLine> entries = loadCoaAccountEntries(db(), tenant, {expense->id}, false);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries.front().referenceType, QStringLiteral("payroll_accrual"));
+    EXPECT_EQ(entries.front().debit, 29500.0);
+    EXPECT_EQ(entries.front().runningBalance, 29500.0);
+    const auto shownIn = [&](const char* language) {
+        const QString code = QString::fromLatin1(language);
+        return account_names::journalDescription(
+            entries.front().description, [code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+    };
+    EXPECT_EQ(shownIn("en"), QStringLiteral("Payroll: Karim Ahmadi"));
+    EXPECT_EQ(shownIn("fa"), QStringLiteral("معاش: Karim Ahmadi")) << "only the typed name stays as typed";
+
+    EXPECT_EQ(runOpeningSteps(db(), openingSteps()), QStringList());
+    state.reload();
+    EXPECT_EQ(state.count(), 1) << "opening again posts nothing twice";
 }
 
 } // namespace

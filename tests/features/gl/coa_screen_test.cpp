@@ -2,6 +2,9 @@
 #include "features/gl/coa_screen.h"
 
 #include "gl_fixture.h"
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
+#include "base/solar_hijri.h"
 #include "ui/widgets/horizontal_scroll_area.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +155,37 @@ TEST_F(CoaScreenTest, ExpandsARowAndOpensTheEntriesBehindABalance)
     ASSERT_TRUE(screen->entriesDialog());
     EXPECT_TRUE(screen->entriesDialog()->findChild<QLabel*>(QStringLiteral("noEntriesFound")));
     EXPECT_EQ(screen->entriesDialog()->findChild<QLabel*>(QStringLiteral("entriesCount"))->text(), QStringLiteral("0 Entries"));
+}
+
+// Each line behind a balance names its document's kind and its date as the reader reads them:
+// a payslip's accrual on the salary expense account, in each language.
+TEST_F(CoaScreenTest, TheEntriesNameEachLinesKindAndDateInTheReadersLanguage)
+{
+    auto screen = open();
+    const QDateTime date = at(2026, 3, 10, 23, 59, 59);
+    entry(QStringLiteral("je_payroll_accrual_p1"), date, QStringLiteral("Payroll: Karim Ahmadi"), QStringLiteral("payroll_accrual"),
+          QStringLiteral("p1"));
+    line(QStringLiteral("je_payroll_accrual_p1"), coaIdOf(QStringLiteral("5100")), 29500.55, 0);
+    line(QStringLiteral("je_payroll_accrual_p1"), coaIdOf(QStringLiteral("2050")), 0, 29500.55);
+    QApplication::processEvents();
+    struct Case {
+        const char* language;
+        const char* source;
+    };
+    for (const Case& c : {Case{"en", "5100  ·  Payroll Accrual"}, Case{"fa", "5100  ·  تعهد معاش"},
+                          Case{"ps", "5100  ·  د معاش تعهد"}}) {
+        const QString code = QString::fromLatin1(c.language);
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        rowOf(screen.get(), QStringLiteral("5100"))->findChild<QPushButton*>(QStringLiteral("balanceCell"))->click();
+        QDialog* dialog = screen->entriesDialog();
+        ASSERT_TRUE(dialog) << c.language;
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("entrySource"))->text(), QString::fromUtf8(c.source)) << c.language;
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("entryDate"))->text(), QStringLiteral("10/03/2026\n۱۴۰۴ / ۱۲ / ۱۹"))
+            << c.language;
+        EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("entryDebit"))->text(), QStringLiteral("29500.55")) << c.language;
+        dialog->reject();
+    }
+    kv::setTranslateHook({});
 }
 
 TEST_F(CoaScreenTest, ExpandAllAndCollapseFromTheTableTitle)

@@ -324,4 +324,53 @@ TEST_F(JournalWriterTest, LinesAreStoredInCentsAndTheEntryKeptBalanced)
     EXPECT_EQ(fingerprint(), before);
 }
 
+// An entry written again under its id writes back only the columns that changed, so an unchanged
+// re-post leaves the kept ledger rows to its new lines alone; a moved date or another kind still
+// moves or drops them.
+TEST_F(JournalWriterTest, AnEntryWrittenAgainUnderItsIdKeepsTheLedgerRowsInStepWithWhatChanged)
+{
+    const QString till = coaOf(bank);
+    const QString receivable = coaOf(customer);
+    struct Case {
+        const char* name;
+        QDateTime date;
+        std::optional<QString> kind;
+        double amount;
+        qint64 rows;         // the general ledger's rows of the entry
+        qint64 rowsOnTheDay; // of them, dated the entry's day
+    };
+    const Case cases[] = {
+        {"first written", at(2026, 3, 10), std::nullopt, 100.0, 2, 2},
+        {"the same again", at(2026, 3, 10), std::nullopt, 100.0, 2, 2},
+        {"new amounts only", at(2026, 3, 10), std::nullopt, 250.5, 2, 2},
+        {"a later date", at(2026, 3, 12), std::nullopt, 250.5, 2, 2},
+        {"a kind the ledger does not list", at(2026, 3, 12), QStringLiteral("payroll_accrual"), 250.5, 0, 0},
+        {"listed again", at(2026, 3, 12), QStringLiteral("sales_invoice"), 250.5, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalEntryWrite write{.tenantId = tenant,
+                                .entryId = QStringLiteral("je-again"),
+                                .referenceType = c.kind,
+                                .description = QStringLiteral("by hand"),
+                                .entryDate = c.date};
+        write.lines = {{till, c.amount, 0.0, QStringLiteral("in")}, {receivable, 0.0, c.amount, QStringLiteral("out")}};
+        db().transaction([&] {
+            db().journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = 'je-again'"), {});
+            writeJournal(db(), write);
+        });
+        const auto stored = db().journalEntries().findByKey(QStringLiteral("je-again"));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->entryDate, c.date);
+        EXPECT_EQ(stored->referenceType, c.kind);
+        EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM general_ledger_lines WHERE entry_id = 'je-again'")), c.rows);
+        EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM general_ledger_lines WHERE entry_id = 'je-again' AND "
+                                           "entry_date = %1 AND debit + credit = %2")
+                                .arg(c.date.toSecsSinceEpoch())
+                                .arg(c.amount)),
+                  c.rowsOnTheDay);
+        EXPECT_EQ(scalarInt(QStringLiteral("SELECT COUNT(*) FROM journal_entries WHERE id = 'je-again'")), 1);
+    }
+}
+
 } // namespace
