@@ -513,6 +513,11 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_payroll_records_list ON payroll_records (tenant_id, period_start, updated_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_period ON payroll_records (tenant_id, "
                                       "calendar, period_year, period_month, period_start, updated_at)"));
+    // The payroll reports take a period's payslips by their period's end, and the paid ones by the
+    // day they were paid (their period's end when none), without reading the book's other years.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_report ON payroll_records (tenant_id, period_end)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_paid ON payroll_records (tenant_id, "
+                                      "COALESCE(paid_date, period_end)) WHERE status = 'paid'"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
     // The advances list: a tenant's live advances newest first, a page read along it; its

@@ -285,8 +285,14 @@ TEST_F(HrReportQueriesTest, FiguresOverLongPeriodsAgreeWithTheRowsThroughEveryCh
         return t;
     };
     const HrReportPage everything{0, 100000};
-    const auto compare = [&](const char* step) {
+    // A shift's hours move only the lateness: then that alone is compared.
+    const auto compare = [&](const char* step, bool lateOnly = false) {
         for (const Case& c : cases) {
+            if (lateOnly) {
+                EXPECT_EQ(loadHrLateEarlyTotals(db(), kTenant, c.filter), added(loadHrLateEarlyPage(db(), kTenant, c.filter, everything)))
+                    << step << ": " << c.name << " late and early";
+                continue;
+            }
             const std::vector<HrAttendanceCount> expected = plain(c.filter);
             EXPECT_EQ(loadHrAttendanceCounts(db(), kTenant, c.filter, lookups()), expected) << step << ": " << c.name;
             // Each status the chip offers, and one it does not.
@@ -319,8 +325,27 @@ TEST_F(HrReportQueriesTest, FiguresOverLongPeriodsAgreeWithTheRowsThroughEveryCh
     compare("moved to another tenant");
     exec("UPDATE attendance_records SET check_in_minutes = 700, check_out_minutes = NULL WHERE id IN ('e1-3', 'e2-250')");
     compare("clock times changed");
-    exec("UPDATE shifts SET check_in_minutes = 600, check_out_minutes = 900 WHERE id = 'day'");
-    compare("the day shift's hours changed");
+    // Clock times near every bound a shift's hours can move across, some outside the day as rows
+    // pulled from elsewhere can hold them.
+    exec("INSERT INTO attendance_records (id, tenant_id, employee_id, shift_id, date, status, check_in_minutes, check_out_minutes) VALUES"
+         " ('x1', 't1', 'e1', 'night', 1740000000, 'present', 610, 620), ('x2', 't1', 'e2', 'night', 1741000000, 'late', 5, 1400),"
+         " ('x3', 't1', 'e1', 'night', 1742000000, 'present', 629, 301), ('x4', 't1', 'e2', 'day', 1743000000, 'late', 2000, -30),"
+         " ('x5', 't1', 'e1', 'day', 1744000000, 'present', -100, 1500), ('x6', 't1', 'e2', 'night', 1745000000, 'late', -200, 1800),"
+         " ('x7', 't1', 'e1', 'day', 1746000000, 'present', 541, 1020), ('x8', 't1', 'e2', 'day', 1747000000, 'late', 540, 1019)");
+    compare("clock times near the bounds");
+    // Hours moved within their kind change only the rows near a bound; another kind measures all.
+    for (const char* edit : {"UPDATE shifts SET check_in_minutes = 541 WHERE id = 'day'",
+                             "UPDATE shifts SET check_out_minutes = 1000 WHERE id = 'day'",
+                             "UPDATE shifts SET check_in_minutes = check_in_minutes, name = 'Day shift' WHERE id = 'day'",
+                             "UPDATE shifts SET check_in_minutes = 1350 WHERE id = 'night'",
+                             "UPDATE shifts SET check_out_minutes = 300 WHERE id = 'night'",
+                             "UPDATE shifts SET check_in_minutes = 1200, check_out_minutes = 400 WHERE id = 'night'",
+                             "UPDATE shifts SET check_in_minutes = 480, check_out_minutes = 960 WHERE id = 'night'",
+                             "UPDATE shifts SET check_in_minutes = 1320, check_out_minutes = 360 WHERE id = 'night'",
+                             "UPDATE shifts SET check_in_minutes = 600, check_out_minutes = 900 WHERE id = 'day'"}) {
+        exec(edit);
+        compare(edit, true);
+    }
     exec("DELETE FROM shifts WHERE id = 'night'");
     compare("the night shift gone");
     exec("INSERT INTO shifts (id, tenant_id, name, check_in_minutes, check_out_minutes) VALUES ('night', 't1', 'Night', 1300, 300)");
