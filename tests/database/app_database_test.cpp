@@ -214,7 +214,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_journal_entry_sides_order"),
                            QStringLiteral("idx_journal_lines_account"),
                            QStringLiteral("idx_journal_lines_entry_amounts"),
-                           QStringLiteral("idx_leave_requests_employee"), QStringLiteral("idx_leave_requests_list"),
+                           QStringLiteral("idx_leave_requests_employee"), QStringLiteral("idx_leave_requests_groups"), QStringLiteral("idx_leave_requests_list"),
                            QStringLiteral("idx_leave_requests_list_status"), QStringLiteral("idx_leave_requests_period"),
                            QStringLiteral("idx_login_activities_time"),
                            QStringLiteral("idx_overtime_entries_employee"), QStringLiteral("idx_overtime_entries_list"),
