@@ -281,8 +281,15 @@ HrLookups HrLookups::load(AppDatabase& db, const QString& tenantId)
 
 const HrEmployeeRef* HrLookups::employee(const QString& id) const
 {
-    const auto found = std::find_if(employees.begin(), employees.end(), [&](const HrEmployeeRef& e) { return e.id == id; });
-    return found == employees.end() ? nullptr : &*found;
+    if (m_indexed != qsizetype(employees.size())) {
+        m_employeeIndex.clear();
+        for (qsizetype i = 0; i < qsizetype(employees.size()); ++i)
+            if (!m_employeeIndex.contains(employees[size_t(i)].id))
+                m_employeeIndex.insert(employees[size_t(i)].id, i);
+        m_indexed = qsizetype(employees.size());
+    }
+    const auto found = m_employeeIndex.constFind(id);
+    return found == m_employeeIndex.constEnd() ? nullptr : &employees[size_t(*found)];
 }
 
 const HrShiftRef* HrLookups::shift(const QString& id) const
