@@ -354,6 +354,37 @@ TEST_F(HrReportQueriesTest, FiguresOverLongPeriodsAgreeWithTheRowsThroughEveryCh
     compare("counted again");
 }
 
+// A file whose counts kept the late and early minutes themselves: its table of that form, with
+// stale rows, is made again and taken from the rows at the next check, and follows writes again.
+TEST_F(HrReportQueriesTest, CountsOfTheFormThatKeptMinutesAreMadeAgain)
+{
+    for (int day = 0; day < 40; ++day)
+        record(QStringLiteral("r%1").arg(day), day % 2 ? "e1" : "e2", day % 3 ? "day" : "night", on(2025, 3, 1) + day * 86400,
+               day % 3 ? 540 + day : 1320 + day, day % 3 ? 1020 - day : 360 - day, "present");
+    exec("DROP TABLE attendance_span_counts");
+    exec("CREATE TABLE attendance_span_counts (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, employee_id TEXT NOT NULL, shift_key TEXT"
+         " NOT NULL, n INTEGER NOT NULL DEFAULT 0, present INTEGER NOT NULL DEFAULT 0, late INTEGER NOT NULL DEFAULT 0, absent INTEGER NOT"
+         " NULL DEFAULT 0, on_leave INTEGER NOT NULL DEFAULT 0, worked INTEGER NOT NULL DEFAULT 0, worked_present INTEGER NOT NULL DEFAULT"
+         " 0, worked_late INTEGER NOT NULL DEFAULT 0, worked_absent INTEGER NOT NULL DEFAULT 0, worked_leave INTEGER NOT NULL DEFAULT 0,"
+         " marked INTEGER NOT NULL DEFAULT 0, marked_worked INTEGER NOT NULL DEFAULT 0, late_minutes INTEGER NOT NULL DEFAULT 0,"
+         " early_minutes INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, employee_id, shift_key))");
+    exec("INSERT INTO attendance_span_counts (tenant_id, span, employee_id, shift_key, n, marked, late_minutes) VALUES"
+         " ('t1', 1265, 'e1', 'day', 99, 99, 9999)");
+    ensureAttendanceSpanCounts(db(), false);
+    const HrReportPage everything{0, 1000};
+    const auto expectRows = [&](const char* step) {
+        HrLineTotals added;
+        for (const HrAttendanceLine& l : loadHrLateEarlyPage(db(), kTenant, {}, everything))
+            added = {added.rows + 1, added.worked + l.worked, added.late + l.lateBy, added.early + l.earlyBy};
+        EXPECT_GT(added.rows, 0) << step;
+        EXPECT_EQ(loadHrLateEarlyTotals(db(), kTenant, {}), added) << step;
+        EXPECT_EQ(loadHrDailyTotals(db(), kTenant, {}).rows, 40) << step;
+    };
+    expectRows("made again");
+    exec("UPDATE shifts SET check_in_minutes = 560 WHERE id = 'day'");
+    expectRows("a shift's hours moved");
+}
+
 TEST_F(HrReportQueriesTest, TheRangeHoldsItsLastSecondAndNotTheNextDay)
 {
     record("in", "e1", "day", on(2025, 12, 31, 23, 59, 59), 540, 1020, "present");
