@@ -499,6 +499,10 @@ void AppDatabase::createIndexes()
     // the working year reads a tenth of them.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_period ON leave_requests (tenant_id, to_date, "
                                       "from_date, employee_id, leave_type_id, status, days, id) WHERE is_deleted = 0"));
+    // The leave summary and balances count each employee's, type's and status's days together:
+    // walked in that order from the index alone, their groups need no sort.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_leave_requests_groups ON leave_requests (tenant_id, employee_id, "
+                                      "leave_type_id, status, from_date, to_date) WHERE is_deleted = 0"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_overtime_entries_list ON overtime_entries (tenant_id, date DESC, id) WHERE is_deleted = 0"));
     // The overtime report sums each employee's live hours and pay from the index alone, walked per
@@ -513,6 +517,11 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_payroll_records_list ON payroll_records (tenant_id, period_start, updated_at)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_period ON payroll_records (tenant_id, "
                                       "calendar, period_year, period_month, period_start, updated_at)"));
+    // The payroll reports take a period's payslips by their period's end, and the paid ones by the
+    // day they were paid (their period's end when none), without reading the book's other years.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_report ON payroll_records (tenant_id, period_end)"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_paid ON payroll_records (tenant_id, "
+                                      "COALESCE(paid_date, period_end)) WHERE status = 'paid'"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
     // The advances list: a tenant's live advances newest first, a page read along it; its

@@ -75,6 +75,10 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "shift_id, employee_id, status, check_in_minutes, check_out_minutes)",
         "index|idx_attendance_records_employee|CREATE INDEX idx_attendance_records_employee ON attendance_records (tenant_id, "
         "employee_id, date, status)",
+        "index|idx_attendance_records_shift_in|CREATE INDEX idx_attendance_records_shift_in ON attendance_records "
+        "(tenant_id, shift_id, check_in_minutes, check_out_minutes, date, employee_id)",
+        "index|idx_attendance_records_shift_out|CREATE INDEX idx_attendance_records_shift_out ON attendance_records "
+        "(tenant_id, shift_id, check_out_minutes, check_in_minutes, date, employee_id)",
         "index|idx_attendance_span_counts_employee|CREATE INDEX idx_attendance_span_counts_employee ON attendance_span_counts "
         "(tenant_id, employee_id, span, shift_key, present, late, absent, on_leave, n)",
         "index|idx_audit_logs_record|CREATE INDEX idx_audit_logs_record ON audit_logs (entity_table, record_id, occurred_at)",
@@ -171,6 +175,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_journal_lines_entry_amounts|CREATE INDEX idx_journal_lines_entry_amounts ON journal_lines (journal_entry_id, "
         "coa_account_id, debit, credit)",
         "index|idx_leave_requests_employee|CREATE INDEX idx_leave_requests_employee ON leave_requests (employee_id, from_date)",
+        "index|idx_leave_requests_groups|CREATE INDEX idx_leave_requests_groups ON leave_requests (tenant_id, employee_id, "
+        "leave_type_id, status, from_date, to_date) WHERE is_deleted = 0",
         "index|idx_leave_requests_list|CREATE INDEX idx_leave_requests_list ON leave_requests (tenant_id, from_date DESC, id) "
         "WHERE is_deleted = 0",
         "index|idx_leave_requests_list_status|CREATE INDEX idx_leave_requests_list_status ON leave_requests (tenant_id, status, "
@@ -186,8 +192,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_payroll_records_employee|CREATE INDEX idx_payroll_records_employee ON payroll_records (employee_id, status)",
         "index|idx_payroll_records_list|CREATE INDEX idx_payroll_records_list ON payroll_records (tenant_id, period_start, "
         "updated_at)",
+        "index|idx_payroll_records_paid|CREATE INDEX idx_payroll_records_paid ON payroll_records (tenant_id, "
+        "COALESCE(paid_date, period_end)) WHERE status = 'paid'",
         "index|idx_payroll_records_period|CREATE INDEX idx_payroll_records_period ON payroll_records (tenant_id, calendar, "
         "period_year, period_month, period_start, updated_at)",
+        "index|idx_payroll_records_report|CREATE INDEX idx_payroll_records_report ON payroll_records (tenant_id, "
+        "period_end)",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
         "index|idx_product_imeis_number|CREATE INDEX idx_product_imeis_number ON product_imeis (tenant_id, imei)",
@@ -345,12 +355,14 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "table|accounts_search_idx|CREATE TABLE 'accounts_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
         "table|asset_maintenance_counts|CREATE TABLE asset_maintenance_counts (tenant_id TEXT NOT NULL, is_deleted TEXT "
         "NOT NULL, n INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, is_deleted))",
-        "table|attendance_span_counts|CREATE TABLE attendance_span_counts (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, "
-        "employee_id TEXT NOT NULL, shift_key TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, present INTEGER NOT NULL DEFAULT 0, late "
-        "INTEGER NOT NULL DEFAULT 0, absent INTEGER NOT NULL DEFAULT 0, on_leave INTEGER NOT NULL DEFAULT 0, worked INTEGER NOT NULL "
-        "DEFAULT 0, worked_present INTEGER NOT NULL DEFAULT 0, worked_late INTEGER NOT NULL DEFAULT 0, worked_absent INTEGER NOT NULL "
-        "DEFAULT 0, worked_leave INTEGER NOT NULL DEFAULT 0, marked INTEGER NOT NULL DEFAULT 0, marked_worked INTEGER NOT NULL DEFAULT "
-        "0, late_minutes INTEGER NOT NULL DEFAULT 0, early_minutes INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, "
+        "table|attendance_span_counts|CREATE TABLE attendance_span_counts (tenant_id TEXT NOT NULL, span INTEGER NOT "
+        "NULL, employee_id TEXT NOT NULL, shift_key TEXT NOT NULL, n INTEGER NOT NULL DEFAULT 0, present INTEGER NOT "
+        "NULL DEFAULT 0, late INTEGER NOT NULL DEFAULT 0, absent INTEGER NOT NULL DEFAULT 0, on_leave INTEGER NOT NULL "
+        "DEFAULT 0, worked INTEGER NOT NULL DEFAULT 0, worked_present INTEGER NOT NULL DEFAULT 0, worked_late INTEGER "
+        "NOT NULL DEFAULT 0, worked_absent INTEGER NOT NULL DEFAULT 0, worked_leave INTEGER NOT NULL DEFAULT 0, marked "
+        "INTEGER NOT NULL DEFAULT 0, marked_worked INTEGER NOT NULL DEFAULT 0, late_rows INTEGER NOT NULL DEFAULT 0, "
+        "late_in INTEGER NOT NULL DEFAULT 0, late_capped INTEGER NOT NULL DEFAULT 0, early_rows INTEGER NOT NULL DEFAULT "
+        "0, early_out INTEGER NOT NULL DEFAULT 0, early_capped INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, "
         "employee_id, shift_key))",
         "table|audit_secret_changes|CREATE TABLE audit_secret_changes (entity_table TEXT NOT NULL, record_id TEXT NOT NULL, "
         "field TEXT NOT NULL, PRIMARY KEY (entity_table, record_id, field)) WITHOUT ROWID",
@@ -603,6 +615,7 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|attendance_span_counts_delete|attendance_records",
         "trigger|attendance_span_counts_insert|attendance_records",
         "trigger|attendance_span_counts_shift_delete|shifts",
+        "trigger|attendance_span_counts_shift_hours|shifts",
         "trigger|attendance_span_counts_shift_insert|shifts",
         "trigger|attendance_span_counts_shift_update|shifts",
         "trigger|attendance_span_counts_update|attendance_records",

@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "domain/hr/hr_rules.h"
+#include "domain/reports/report_local_day.h"
 
 #include <algorithm>
 #include <limits>
@@ -53,6 +54,41 @@ std::vector<HrLeaveRequestLine> linesOf(const SqlResult& result, const HrLeaveFi
     return lines;
 }
 
+// A moment's local day as days since 1 January 1970, as SQL: at the zone's one offset when it
+// keeps one, else by the engine's local date.
+QString localDayNumber(const ReportLocalDay& day, const QString& column)
+{
+    if (day.offset()) {
+        const QString local = QStringLiteral("(%1 + %2)").arg(column).arg(*day.offset());
+        return QStringLiteral("(%1 / 86400 - (%1 % 86400 < 0))").arg(local);
+    }
+    return QStringLiteral("CAST(julianday(date(%1, 'unixepoch', 'localtime')) - 2440587.5 AS INTEGER)").arg(column);
+}
+
+qint64 localDayNumber(const QDateTime& moment)
+{
+    return QDate(1970, 1, 1).daysTo(moment.toLocalTime().date());
+}
+
+// A request's days inside the period as SQL, as hrLeaveDaysInPeriod counts them; the bounds'
+// days are its variables.
+std::pair<QString, SqlArgs> daysInRangeSql(const HrLeaveFilter& f)
+{
+    const ReportLocalDay day(std::nullopt, std::nullopt);
+    QString first = localDayNumber(day, QStringLiteral("r.from_date")), last = localDayNumber(day, QStringLiteral("r.to_date"));
+    SqlArgs args;
+    // In the order the text names them: the last day first.
+    if (f.scope.to) {
+        last = QStringLiteral("min(%1, ?)").arg(last);
+        args.push_back(SqlValue(localDayNumber(*f.scope.to)));
+    }
+    if (f.scope.from) {
+        first = QStringLiteral("max(%1, ?)").arg(first);
+        args.push_back(SqlValue(localDayNumber(*f.scope.from)));
+    }
+    return {QStringLiteral("max(0, %1 - %2 + 1)").arg(last, first), args};
+}
+
 const HrLeaveTypeRef* typeOf(const std::vector<HrLeaveTypeRef>& types, const QString& id)
 {
     const auto found = std::find_if(types.begin(), types.end(), [&](const HrLeaveTypeRef& t) { return t.id == id; });
@@ -95,18 +131,47 @@ std::vector<HrLeaveRequestLine> loadHrLeaveRequests(AppDatabase& db, const QStri
     return lines;
 }
 
+std::vector<HrLeaveDayGroup> loadHrLeaveDayGroups(AppDatabase& db, const QString& tenantId, const HrLeaveFilter& f)
+{
+    const ReportSqlFilter filter = requestConditions(tenantId, f, false);
+    auto [days, args] = daysInRangeSql(f);
+    for (const SqlValue& v : filter.variables())
+        args.push_back(v);
+    std::vector<HrLeaveDayGroup> groups;
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT r.employee_id, r.leave_type_id, r.status, count(*), total(") + days
+                                               + QStringLiteral(") FROM leave_requests r ") + filter.where()
+                                               + QStringLiteral(" GROUP BY r.employee_id, r.leave_type_id, r.status"),
+                                           args)
+                               .rows)
+        groups.push_back({row[0].toText(), row[1].toText(), row[2].toText(), static_cast<int>(row[3].toInt()),
+                          static_cast<int>(row[4].toReal())});
+    return groups;
+}
+
+std::vector<HrLeaveDayGroup> hrLeaveDayGroups(const std::vector<HrLeaveRequestLine>& requests)
+{
+    std::vector<HrLeaveDayGroup> groups;
+    groups.reserve(requests.size());
+    for (const HrLeaveRequestLine& r : requests)
+        groups.push_back({r.employeeId, r.leaveTypeId, r.status, 1, r.daysInRange});
+    return groups;
+}
+
 HrLeaveTotals loadHrLeaveTransactionTotals(AppDatabase& db, const QString& tenantId, const HrLeaveFilter& f)
 {
     const ReportSqlFilter filter = requestConditions(tenantId, f, true);
-    // The days inside the period are counted by the calendar, request by request.
+    // The days inside the period are counted by the calendar in SQL, as the page counts them.
+    auto [days, args] = daysInRangeSql(f);
+    for (const SqlValue& v : filter.variables())
+        args.push_back(v);
     HrLeaveTotals totals;
-    for (const auto& row : db.customSelect(QStringLiteral("SELECT r.from_date, r.to_date, r.days FROM leave_requests r ") + filter.where(),
-                                           filter.variables())
-                               .rows) {
-        ++totals.rows;
-        totals.days += row[2].toInt();
-        totals.daysInRange += hrLeaveDaysInPeriod(QDateTime::fromSecsSinceEpoch(row[0].toInt()), QDateTime::fromSecsSinceEpoch(row[1].toInt()),
-                                                  f.scope.from, f.scope.to);
+    const SqlResult result = db.customSelect(QStringLiteral("SELECT count(*), total(r.days), total(") + days
+                                                 + QStringLiteral(") FROM leave_requests r ") + filter.where(),
+                                             args);
+    if (!result.rows.empty()) {
+        totals.rows = result.rows.front()[0].toInt();
+        totals.days = static_cast<qint64>(result.rows.front()[1].toReal());
+        totals.daysInRange = static_cast<qint64>(result.rows.front()[2].toReal());
     }
     return totals;
 }
@@ -163,14 +228,14 @@ std::vector<HrLeaveRequestLine> loadHrLeaveTransactionPage(AppDatabase& db, cons
                    f);
 }
 
-std::vector<HrLeaveSummaryLine> hrLeaveSummary(const std::vector<HrLeaveRequestLine>& requests, const std::vector<HrLeaveTypeRef>& types,
+std::vector<HrLeaveSummaryLine> hrLeaveSummary(const std::vector<HrLeaveDayGroup>& requests, const std::vector<HrLeaveTypeRef>& types,
                                                const std::vector<const HrEmployeeRef*>& employees)
 {
     QHash<QString, HrLeaveSummaryLine> byEmployee;
-    for (const HrLeaveRequestLine& r : requests) {
+    for (const HrLeaveDayGroup& r : requests) {
         HrLeaveSummaryLine& line = byEmployee[r.employeeId];
         line.employeeId = r.employeeId;
-        ++line.requests;
+        line.requests += r.requests;
         if (r.status == QLatin1String(LeaveRequestStatus::approved)) {
             line.approved += r.daysInRange;
             const HrLeaveTypeRef* type = typeOf(types, r.leaveTypeId);
@@ -191,7 +256,7 @@ std::vector<HrLeaveSummaryLine> hrLeaveSummary(const std::vector<HrLeaveRequestL
     return lines;
 }
 
-std::vector<HrLeaveBalanceLine> hrLeaveBalances(const std::vector<HrLeaveRequestLine>& requests, const std::vector<HrLeaveTypeRef>& types,
+std::vector<HrLeaveBalanceLine> hrLeaveBalances(const std::vector<HrLeaveDayGroup>& requests, const std::vector<HrLeaveTypeRef>& types,
                                                 const std::vector<const HrEmployeeRef*>& employees,
                                                 const std::optional<QString>& leaveTypeId)
 {
@@ -204,7 +269,7 @@ std::vector<HrLeaveBalanceLine> hrLeaveBalances(const std::vector<HrLeaveRequest
     });
     // (employee, type) → taken, pending
     QHash<QString, std::pair<int, int>> days;
-    for (const HrLeaveRequestLine& r : requests) {
+    for (const HrLeaveDayGroup& r : requests) {
         auto& [taken, pending] = days[r.employeeId + u'\x1f' + r.leaveTypeId];
         if (r.status == QLatin1String(LeaveRequestStatus::approved))
             taken += r.daysInRange;

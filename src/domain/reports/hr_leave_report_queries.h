@@ -55,6 +55,21 @@ int hrLeaveDaysInPeriod(const QDateTime& requestFrom, const QDateTime& requestTo
 // newest from date first.
 std::vector<HrLeaveRequestLine> loadHrLeaveRequests(AppDatabase& db, const QString& tenantId, const HrLeaveFilter& f);
 
+// The requests of one employee, leave type and status, and their days inside the period.
+struct HrLeaveDayGroup {
+    QString employeeId;
+    QString leaveTypeId;
+    QString status;
+    int requests = 0;
+    int daysInRange = 0;
+    bool operator==(const HrLeaveDayGroup&) const = default;
+};
+// The same requests as loadHrLeaveRequests, grouped and counted in SQL: a long period reads no
+// request into the program.
+std::vector<HrLeaveDayGroup> loadHrLeaveDayGroups(AppDatabase& db, const QString& tenantId, const HrLeaveFilter& f);
+// Request lines as groups of one.
+std::vector<HrLeaveDayGroup> hrLeaveDayGroups(const std::vector<HrLeaveRequestLine>& requests);
+
 struct HrLeaveTotals {
     qint64 rows = 0;
     qint64 days = 0;
@@ -74,7 +89,7 @@ struct HrLeaveSummaryLine {
     int paid = 0, unpaid = 0;
     bool operator==(const HrLeaveSummaryLine&) const = default;
 };
-std::vector<HrLeaveSummaryLine> hrLeaveSummary(const std::vector<HrLeaveRequestLine>& requests, const std::vector<HrLeaveTypeRef>& types,
+std::vector<HrLeaveSummaryLine> hrLeaveSummary(const std::vector<HrLeaveDayGroup>& requests, const std::vector<HrLeaveTypeRef>& types,
                                                const std::vector<const HrEmployeeRef*>& employees);
 
 // Per scoped employee and live leave type (by lower-cased name): the allowance against the days
@@ -87,7 +102,7 @@ struct HrLeaveBalanceLine {
     std::optional<int> balance;
     bool operator==(const HrLeaveBalanceLine&) const = default;
 };
-std::vector<HrLeaveBalanceLine> hrLeaveBalances(const std::vector<HrLeaveRequestLine>& requests, const std::vector<HrLeaveTypeRef>& types,
+std::vector<HrLeaveBalanceLine> hrLeaveBalances(const std::vector<HrLeaveDayGroup>& requests, const std::vector<HrLeaveTypeRef>& types,
                                                 const std::vector<const HrEmployeeRef*>& employees,
                                                 const std::optional<QString>& leaveTypeId);
 

@@ -157,18 +157,26 @@ HrLineTotals totalsOf(AppDatabase& db, Kind kind, const QString& tenantId, const
                                                                 : std::nullopt;
     const bool kept = !status || byStatus.contains(*status);
     // A row without a shift has no lateness; the late and early tab leaves it out.
-    const QString figures = kind == Kind::LateEarly
-                                ? QStringLiteral("total(a.marked), total(a.marked_worked), total(a.late_minutes), total(a.early_minutes)")
-                            : status ? byStatus.value(*status)
-                                     : QStringLiteral("total(a.n), total(a.worked), 0, 0");
+    const QString figures = status ? byStatus.value(*status) : QStringLiteral("total(a.n), total(a.worked), 0, 0");
     PeriodPieces pieces = piecesOf(f);
     if (!kept)
         pieces = {false, {}, {}, {periodSeconds(f)}};
     if (pieces.spans) {
         const ReportSqlFilter filter = spanConditions(tenantId, f, pieces);
-        add(db.customSelect(QStringLiteral("SELECT ") + figures + QStringLiteral(" FROM ") + kAttendanceSpanCountsTable
-                                + QStringLiteral(" a ") + filter.where(),
-                            filter.variables()));
+        // The minutes late and early are the kept clock times less the shift's hours of today.
+        if (kind == Kind::LateEarly)
+            add(db.customSelect(QStringLiteral("SELECT total(a.marked), total(a.marked_worked), total(a.late_in - COALESCE(s.check_in_minutes, 0)"
+                                               " * a.late_rows + 1440 * a.late_capped), total(COALESCE(s.check_out_minutes + (CASE WHEN"
+                                               " s.check_out_minutes < s.check_in_minutes THEN 1440 ELSE 0 END), 0) * a.early_rows - a.early_out"
+                                               " + 1440 * a.early_capped) FROM ")
+                                    + kAttendanceSpanCountsTable
+                                    + QStringLiteral(" a LEFT JOIN shifts s ON s.id = a.shift_key AND s.tenant_id = a.tenant_id ")
+                                    + filter.where(),
+                                filter.variables()));
+        else
+            add(db.customSelect(QStringLiteral("SELECT ") + figures + QStringLiteral(" FROM ") + kAttendanceSpanCountsTable
+                                    + QStringLiteral(" a ") + filter.where(),
+                                filter.variables()));
     }
     for (const auto& [from, to] : pieces.rows) {
         ReportSqlFilter filter = rowConditions(tenantId, f, from, to);
@@ -273,8 +281,15 @@ HrLookups HrLookups::load(AppDatabase& db, const QString& tenantId)
 
 const HrEmployeeRef* HrLookups::employee(const QString& id) const
 {
-    const auto found = std::find_if(employees.begin(), employees.end(), [&](const HrEmployeeRef& e) { return e.id == id; });
-    return found == employees.end() ? nullptr : &*found;
+    if (m_indexed != qsizetype(employees.size())) {
+        m_employeeIndex.clear();
+        for (qsizetype i = 0; i < qsizetype(employees.size()); ++i)
+            if (!m_employeeIndex.contains(employees[size_t(i)].id))
+                m_employeeIndex.insert(employees[size_t(i)].id, i);
+        m_indexed = qsizetype(employees.size());
+    }
+    const auto found = m_employeeIndex.constFind(id);
+    return found == m_employeeIndex.constEnd() ? nullptr : &employees[size_t(*found)];
 }
 
 const HrShiftRef* HrLookups::shift(const QString& id) const

@@ -54,6 +54,12 @@ struct HrLookups {
     // "—" for an id that resolves to nothing.
     QString departmentOf(const HrEmployeeRef* employee) const;
     QString designationOf(const HrEmployeeRef* employee) const;
+
+private:
+    // The employees by id, made at the first lookup (a tab's rows look up one each); made again
+    // when the list grew or shrank since.
+    mutable QHash<QString, qsizetype> m_employeeIndex;
+    mutable qsizetype m_indexed = -1;
 };
 
 // What an HR tab is narrowed by; every value reaches SQL bound.

@@ -27,12 +27,12 @@ qint64 countOf(AppDatabase& db, const QString& sql, const ReportSqlFilter& filte
 // The rate a payslip is valued at: its accrual's posted rate when its lines carry the payslip's
 // currency, else the currency's stored rate (not above 0 counts as 1), else 1. The "+" keeps the
 // planner on the entry's (and the payslip's) own index, not on one that holds every line or every
-// payroll payment of the book.
+// payroll payment of the book. A payslip in the base currency (none named) reads no line.
 const QString kPayslipRate = QStringLiteral(
-    "COALESCE((SELECT jl.exchange_rate_at_entry FROM journal_lines jl WHERE jl.journal_entry_id = 'je_payroll_accrual_' || p.id"
+    "(CASE WHEN p.currency_id IS NULL THEN 1 ELSE COALESCE((SELECT jl.exchange_rate_at_entry FROM journal_lines jl WHERE jl.journal_entry_id = 'je_payroll_accrual_' || p.id"
     " AND +jl.currency_id = p.currency_id AND +jl.exchange_rate_at_entry > 0 ORDER BY +jl.rowid LIMIT 1),"
     " (SELECT CASE WHEN c.exchange_rate > 0 THEN c.exchange_rate ELSE 1 END FROM currencies c"
-    " WHERE c.id = p.currency_id AND c.tenant_id = p.tenant_id), 1)");
+    " WHERE c.id = p.currency_id AND c.tenant_id = p.tenant_id), 1) END)");
 // What the payment of a paid payslip posted in base currency, the latest payment when paid again.
 const QString kPaidBase = QStringLiteral(
     "(CASE WHEN p.status = 'paid' THEN (SELECT cl.base_amount FROM currency_ledger_entries cl WHERE cl.reference_id = p.id"

@@ -177,7 +177,7 @@ QList<ReportTabSpec> hrLeaveReportTabs()
         const HrLookups lookups = HrLookups::load(db, params.tenant);
         const HrLeaveFilter f = leaveFilterOf(params);
         return hrLeaveSummaryModel(
-            hrLeaveSummary(loadHrLeaveRequests(db, params.tenant, f), loadHrLeaveTypes(db, params.tenant), hrScopedEmployees(lookups, f.scope)),
+            hrLeaveSummary(loadHrLeaveDayGroups(db, params.tenant, f), loadHrLeaveTypes(db, params.tenant), hrScopedEmployees(lookups, f.scope)),
             lookups, params.tr);
     };
 
@@ -204,7 +204,7 @@ QList<ReportTabSpec> hrLeaveReportTabs()
     balance.compute = [](AppDatabase& db, const ReportParams& params) {
         const HrLookups lookups = HrLookups::load(db, params.tenant);
         const HrLeaveFilter f = leaveFilterOf(params);
-        return hrLeaveBalanceModel(hrLeaveBalances(loadHrLeaveRequests(db, params.tenant, f), loadHrLeaveTypes(db, params.tenant),
+        return hrLeaveBalanceModel(hrLeaveBalances(loadHrLeaveDayGroups(db, params.tenant, f), loadHrLeaveTypes(db, params.tenant),
                                                    hrScopedEmployees(lookups, f.scope), f.leaveTypeId),
                                    lookups, params.tr);
     };

@@ -155,9 +155,23 @@ TEST_F(HrLeaveBenefitReportsTest, LeaveSummaryCountsEveryOverlappingRequestWithI
         {"an employee of another department", otherDepartmentsEmployee, {}},
         {"no requests", june, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(hrLeaveSummary(loadHrLeaveRequests(db(), kTenant, c.filter), types, hrScopedEmployees(l, c.filter.scope)), c.lines)
+    // Counted in SQL as the tab reads them, and request by request by the calendar.
+    for (const Case& c : cases) {
+        EXPECT_EQ(hrLeaveSummary(loadHrLeaveDayGroups(db(), kTenant, c.filter), types, hrScopedEmployees(l, c.filter.scope)), c.lines)
             << c.name;
+        EXPECT_EQ(hrLeaveSummary(hrLeaveDayGroups(loadHrLeaveRequests(db(), kTenant, c.filter)), types, hrScopedEmployees(l, c.filter.scope)),
+                  c.lines)
+            << c.name;
+    }
+    // Open bounds and a time of day on the first: the days counted in SQL are the calendar's.
+    HrLeaveFilter everyDate, fromMidday, upTo;
+    fromMidday.scope.from = QDateTime(QDate(2026, 1, 2), QTime(13, 30));
+    upTo.scope.to = dayOf(2026, 1, 2);
+    for (const HrLeaveFilter& f : {everyDate, fromMidday, upTo}) {
+        const auto inSql = hrLeaveSummary(loadHrLeaveDayGroups(db(), kTenant, f), types, hrScopedEmployees(l, f.scope));
+        EXPECT_FALSE(inSql.empty());
+        EXPECT_EQ(inSql, hrLeaveSummary(hrLeaveDayGroups(loadHrLeaveRequests(db(), kTenant, f)), types, hrScopedEmployees(l, f.scope)));
+    }
 }
 
 TEST_F(HrLeaveBenefitReportsTest, LeaveBalancesKeepTheAllowanceAndATypeWithoutOneHasNoBalance)
@@ -165,8 +179,12 @@ TEST_F(HrLeaveBenefitReportsTest, LeaveBalancesKeepTheAllowanceAndATypeWithoutOn
     leaveBook();
     const HrLookups l = lookups();
     const auto types = loadHrLeaveTypes(db(), kTenant);
+    // Counted in SQL as the tab reads them; by the calendar request by request, the same.
     const auto balances = [&](HrLeaveFilter f) {
-        return hrLeaveBalances(loadHrLeaveRequests(db(), kTenant, f), types, hrScopedEmployees(l, f.scope), f.leaveTypeId);
+        const auto inSql = hrLeaveBalances(loadHrLeaveDayGroups(db(), kTenant, f), types, hrScopedEmployees(l, f.scope), f.leaveTypeId);
+        EXPECT_EQ(hrLeaveBalances(hrLeaveDayGroups(loadHrLeaveRequests(db(), kTenant, f)), types, hrScopedEmployees(l, f.scope), f.leaveTypeId),
+                  inSql);
+        return inSql;
     };
     HrLeaveFilter jan{.scope = january()};
     // Rejected r6 and the unknown-status r5 never reduce a balance; r4's days past January do not either.
@@ -194,6 +212,11 @@ TEST_F(HrLeaveBenefitReportsTest, LeaveTransactionsAreNarrowedByStatusAndEachPag
         HrLeaveFilter f = jan;
         f.status = status;
         EXPECT_EQ(loadHrLeaveTransactionTotals(db(), kTenant, f), totals) << status.value_or("all").toStdString();
+        // The totals' days, counted in SQL, as the page's rows count them by the calendar.
+        qint64 inRange = 0;
+        for (const HrLeaveRequestLine& line : loadHrLeaveTransactionPage(db(), kTenant, f, {0, 100, std::nullopt, true}))
+            inRange += line.daysInRange;
+        EXPECT_EQ(inRange, totals.daysInRange) << status.value_or("all").toStdString();
     }
     const auto whole = loadHrLeaveTransactionPage(db(), kTenant, jan, {0, 100, std::nullopt, true});
     EXPECT_EQ(idsOf(whole), (QStringList{"r3", "r2", "r6", "r5", "r1", "r4"})) << "newest from date first";

@@ -285,8 +285,14 @@ TEST_F(HrReportQueriesTest, FiguresOverLongPeriodsAgreeWithTheRowsThroughEveryCh
         return t;
     };
     const HrReportPage everything{0, 100000};
-    const auto compare = [&](const char* step) {
+    // A shift's hours move only the lateness: then that alone is compared.
+    const auto compare = [&](const char* step, bool lateOnly = false) {
         for (const Case& c : cases) {
+            if (lateOnly) {
+                EXPECT_EQ(loadHrLateEarlyTotals(db(), kTenant, c.filter), added(loadHrLateEarlyPage(db(), kTenant, c.filter, everything)))
+                    << step << ": " << c.name << " late and early";
+                continue;
+            }
             const std::vector<HrAttendanceCount> expected = plain(c.filter);
             EXPECT_EQ(loadHrAttendanceCounts(db(), kTenant, c.filter, lookups()), expected) << step << ": " << c.name;
             // Each status the chip offers, and one it does not.
@@ -319,14 +325,64 @@ TEST_F(HrReportQueriesTest, FiguresOverLongPeriodsAgreeWithTheRowsThroughEveryCh
     compare("moved to another tenant");
     exec("UPDATE attendance_records SET check_in_minutes = 700, check_out_minutes = NULL WHERE id IN ('e1-3', 'e2-250')");
     compare("clock times changed");
-    exec("UPDATE shifts SET check_in_minutes = 600, check_out_minutes = 900 WHERE id = 'day'");
-    compare("the day shift's hours changed");
+    // Clock times near every bound a shift's hours can move across, some outside the day as rows
+    // pulled from elsewhere can hold them.
+    exec("INSERT INTO attendance_records (id, tenant_id, employee_id, shift_id, date, status, check_in_minutes, check_out_minutes) VALUES"
+         " ('x1', 't1', 'e1', 'night', 1740000000, 'present', 610, 620), ('x2', 't1', 'e2', 'night', 1741000000, 'late', 5, 1400),"
+         " ('x3', 't1', 'e1', 'night', 1742000000, 'present', 629, 301), ('x4', 't1', 'e2', 'day', 1743000000, 'late', 2000, -30),"
+         " ('x5', 't1', 'e1', 'day', 1744000000, 'present', -100, 1500), ('x6', 't1', 'e2', 'night', 1745000000, 'late', -200, 1800),"
+         " ('x7', 't1', 'e1', 'day', 1746000000, 'present', 541, 1020), ('x8', 't1', 'e2', 'day', 1747000000, 'late', 540, 1019)");
+    compare("clock times near the bounds");
+    // Hours moved within their kind change only the rows near a bound; another kind measures all.
+    for (const char* edit : {"UPDATE shifts SET check_in_minutes = 541 WHERE id = 'day'",
+                             "UPDATE shifts SET check_out_minutes = 1000 WHERE id = 'day'",
+                             "UPDATE shifts SET check_in_minutes = check_in_minutes, name = 'Day shift' WHERE id = 'day'",
+                             "UPDATE shifts SET check_in_minutes = 1350 WHERE id = 'night'",
+                             "UPDATE shifts SET check_out_minutes = 300 WHERE id = 'night'",
+                             "UPDATE shifts SET check_in_minutes = 1200, check_out_minutes = 400 WHERE id = 'night'",
+                             "UPDATE shifts SET check_in_minutes = 480, check_out_minutes = 960 WHERE id = 'night'",
+                             "UPDATE shifts SET check_in_minutes = 1320, check_out_minutes = 360 WHERE id = 'night'",
+                             "UPDATE shifts SET check_in_minutes = 600, check_out_minutes = 900 WHERE id = 'day'"}) {
+        exec(edit);
+        compare(edit, true);
+    }
     exec("DELETE FROM shifts WHERE id = 'night'");
     compare("the night shift gone");
     exec("INSERT INTO shifts (id, tenant_id, name, check_in_minutes, check_out_minutes) VALUES ('night', 't1', 'Night', 1300, 300)");
     compare("the night shift back with other hours");
     ensureAttendanceSpanCounts(db(), true);
     compare("counted again");
+}
+
+// A file whose counts kept the late and early minutes themselves: its table of that form, with
+// stale rows, is made again and taken from the rows at the next check, and follows writes again.
+TEST_F(HrReportQueriesTest, CountsOfTheFormThatKeptMinutesAreMadeAgain)
+{
+    for (int day = 0; day < 40; ++day)
+        record(QStringLiteral("r%1").arg(day), day % 2 ? "e1" : "e2", day % 3 ? "day" : "night", on(2025, 3, 1) + day * 86400,
+               day % 3 ? 540 + day : 1320 + day, day % 3 ? 1020 - day : 360 - day, "present");
+    exec("DROP TABLE attendance_span_counts");
+    exec("CREATE TABLE attendance_span_counts (tenant_id TEXT NOT NULL, span INTEGER NOT NULL, employee_id TEXT NOT NULL, shift_key TEXT"
+         " NOT NULL, n INTEGER NOT NULL DEFAULT 0, present INTEGER NOT NULL DEFAULT 0, late INTEGER NOT NULL DEFAULT 0, absent INTEGER NOT"
+         " NULL DEFAULT 0, on_leave INTEGER NOT NULL DEFAULT 0, worked INTEGER NOT NULL DEFAULT 0, worked_present INTEGER NOT NULL DEFAULT"
+         " 0, worked_late INTEGER NOT NULL DEFAULT 0, worked_absent INTEGER NOT NULL DEFAULT 0, worked_leave INTEGER NOT NULL DEFAULT 0,"
+         " marked INTEGER NOT NULL DEFAULT 0, marked_worked INTEGER NOT NULL DEFAULT 0, late_minutes INTEGER NOT NULL DEFAULT 0,"
+         " early_minutes INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (tenant_id, span, employee_id, shift_key))");
+    exec("INSERT INTO attendance_span_counts (tenant_id, span, employee_id, shift_key, n, marked, late_minutes) VALUES"
+         " ('t1', 1265, 'e1', 'day', 99, 99, 9999)");
+    ensureAttendanceSpanCounts(db(), false);
+    const HrReportPage everything{0, 1000};
+    const auto expectRows = [&](const char* step) {
+        HrLineTotals added;
+        for (const HrAttendanceLine& l : loadHrLateEarlyPage(db(), kTenant, {}, everything))
+            added = {added.rows + 1, added.worked + l.worked, added.late + l.lateBy, added.early + l.earlyBy};
+        EXPECT_GT(added.rows, 0) << step;
+        EXPECT_EQ(loadHrLateEarlyTotals(db(), kTenant, {}), added) << step;
+        EXPECT_EQ(loadHrDailyTotals(db(), kTenant, {}).rows, 40) << step;
+    };
+    expectRows("made again");
+    exec("UPDATE shifts SET check_in_minutes = 560 WHERE id = 'day'");
+    expectRows("a shift's hours moved");
 }
 
 TEST_F(HrReportQueriesTest, TheRangeHoldsItsLastSecondAndNotTheNextDay)
