@@ -14,6 +14,7 @@
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
 // KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 0,100000).
 // KESTROVAN_BENCH_SALES: documents measured per benchmark (default 300).
+// A manual production run takes 5 raw materials from lots of their own and makes 3 products.
 // KESTROVAN_REPLAY_WITHOUT: a pattern of kept table names (e.g. ^sales_): a third replay copy
 // keeps every trigger but those feeding the kept tables it names, to show what they cost.
 // KESTROVAN_REPLAY_LIST=1: prints the triggers each copy goes without, and the statements of the
@@ -23,6 +24,8 @@
 #include "book_documents.h"
 #include "business_generator.h"
 #include "database/sync_queue.h"
+#include "domain/production/manual_production_service.h"
+#include "domain/stock/inventory_service.h"
 #include "domain/trade/purchase_return_service.h"
 #include "kept_triggers.h"
 #include "platform/audit/audit_context.h"
@@ -180,6 +183,8 @@ struct ReplayCopy {
     QString path;
     OpenedBusiness opened;
     Spent spent;
+    // Steps of each statement of the first document, its triggers' included (listing only).
+    std::vector<std::pair<std::string, double>> firstSteps;
 
     sqlite3* handle() const { return opened.connection->handle(); }
 
@@ -207,7 +212,10 @@ struct ReplayCopy {
             if (rc != SQLITE_DONE)
                 throw std::runtime_error("replay: " + std::string(sqlite3_errmsg(handle())) + " in "
                                          + captured.document[i].substr(0, 300));
-            steps += sqlite3_stmt_status(prepared[i], SQLITE_STMTSTATUS_VM_STEP, 0);
+            const double own = sqlite3_stmt_status(prepared[i], SQLITE_STMTSTATUS_VM_STEP, 0);
+            steps += own;
+            if (spent.wall.empty())
+                firstSteps.emplace_back(captured.document[i].substr(0, 160), own);
         }
         const auto end = std::chrono::steady_clock::now();
         const double cpu = threadCpuSeconds() - cpuStart;
@@ -365,6 +373,19 @@ void measureReplay(benchmark::State& state, const std::string& name, ReplayBook&
         for (auto& copy : book.copies)
             copy->replay(captured);
     }
+    // Where the kept tables' triggers spend: the first document's statements whose steps differ
+    // most between every trigger and none, the dearest first.
+    if (listing() && book.copies.size() > 1 && book.copies[0]->firstSteps.size() == book.copies[1]->firstSteps.size()) {
+        std::vector<std::pair<double, size_t>> gaps;
+        for (size_t i = 0; i < book.copies[0]->firstSteps.size(); ++i)
+            gaps.emplace_back(book.copies[0]->firstSteps[i].second - book.copies[1]->firstSteps[i].second, i);
+        std::sort(gaps.begin(), gaps.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::fprintf(stderr, "\nsteps of the kept triggers, first document (every, none, statement):\n");
+        for (size_t k = 0; k < std::min<size_t>(gaps.size(), 25); ++k) {
+            const auto& [text, every] = book.copies[0]->firstSteps[gaps[k].second];
+            std::fprintf(stderr, "%8.0f %8.0f  %s\n", every, book.copies[1]->firstSteps[gaps[k].second].second, text.c_str());
+        }
+    }
     const auto report = [&](const std::string& prefix, const Spent& spent) {
         state.counters[prefix + "wall_p50_us"] = Spent::percentile(spent.wall, 0.5);
         state.counters[prefix + "cpu_p50_us"] = Spent::percentile(spent.cpu, 0.5);
@@ -429,6 +450,44 @@ void replayPurchaseReturnBench(benchmark::State& state, qint64 invoices)
         });
 }
 
+// A manual production run of 5 raw and 3 output lines, each taking from lots received untimed
+// just before it, as the manual production bench posts it.
+void replayManualProductionBench(benchmark::State& state, qint64 invoices)
+{
+    ReplayBook& book = replayBookOf(invoices);
+    AppDatabase& db = *book.opened.db;
+    const QString tenant = book.opened.tenantId;
+    const SqlResult materials = db.customSelect(
+        QStringLiteral("SELECT id FROM products WHERE product_type = 'raw_material' ORDER BY id LIMIT 5"));
+    const SqlResult goods = db.customSelect(QStringLiteral("SELECT id FROM products WHERE id LIKE 'made-%' ORDER BY id LIMIT 3"));
+    if (materials.rows.size() < 5 || goods.rows.size() < 3) {
+        state.SkipWithError("the book has no bakery corner: generate it anew");
+        return;
+    }
+    const QDateTime date = book.date;
+    InventoryService stock(db, tenant, [date] { return date; });
+    ManualProductionService service(db, tenant, std::nullopt, [date] { return date; });
+    ManualRunRequest run;
+    run.comment = QStringLiteral("Bench batch");
+    const double shares[] = {50, 30, 20};
+    for (size_t i = 0; i < 3; ++i)
+        run.outputLines.push_back(ManualRunOutputLine{goods.rows[i][0].toText(), book.warehouse, std::nullopt, QStringLiteral("unit-1"), 1,
+                                                      20.0 + static_cast<double>(i), i == 0 ? 1.0 : 0.0, shares[i] - (i == 2 ? 5 : 0),
+                                                      i == 1 ? 150.0 : 0.0});
+    qint64 posted = 0;
+    measureReplay(
+        state, "manual production " + std::to_string(invoices), book,
+        [&] {
+            run.rawLines.clear();
+            for (const auto& row : materials.rows) {
+                const QString lot = stock.receiveStock(row[0].toText(), QStringLiteral("purchase_invoice"), book.warehouse, 12, 37.5);
+                run.rawLines.push_back(ManualRunRawLine{row[0].toText(), book.warehouse, lot, QStringLiteral("unit-1"), 1, 12, 1, 1});
+            }
+            run.productionNumber = QStringLiteral("PRD-R%1").arg(++posted, 6, 10, QLatin1Char('0'));
+        },
+        [&] { benchmark::DoNotOptimize(service.post(run).id); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -452,6 +511,11 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_PurchaseReturnReplay/" + std::to_string(size)).c_str(),
                                      [size](benchmark::State& s) { replayPurchaseReturnBench(s, size); })
+            ->Iterations(n)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_ManualProductionReplay/" + std::to_string(size)).c_str(),
+                                     [size](benchmark::State& s) { replayManualProductionBench(s, size); })
             ->Iterations(n)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);

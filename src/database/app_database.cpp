@@ -42,6 +42,7 @@
 #include <QScopeGuard>
 #include <openssl/rand.h>
 
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -87,9 +88,19 @@ QString AppDatabase::newId()
 
     // The engine's cipher already keeps the library's generator seeded; the processor's own
     // instruction, which the system generator asks word by word, is slow on a virtual machine.
-    quint64 random[2];
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(random), sizeof random) != 1)
-        QRandomGenerator::system()->fillRange(random);
+    // Taken 64 ids' worth at a time: one call per id was a twentieth of a production run's time.
+    struct RandomPool {
+        quint64 words[128];
+        size_t next = 128;
+    };
+    thread_local RandomPool pool;
+    if (pool.next + 2 > std::size(pool.words)) {
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(pool.words), sizeof pool.words) != 1)
+            QRandomGenerator::system()->fillRange(pool.words);
+        pool.next = 0;
+    }
+    const quint64 random[2] = {pool.words[pool.next], pool.words[pool.next + 1]};
+    pool.next += 2;
     const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()) & 0xffffffffffffULL;
     quint64 millis, high, low;
     {

@@ -12,12 +12,27 @@ const QString& salesInvoiceCounterExpression()
     return expression;
 }
 
+namespace {
+
+QString trailingSequenceOf(const char* column)
+{
+    return QStringLiteral("(CASE WHEN length(\"%1\") - length(rtrim(\"%1\", '0123456789')) "
+                          "BETWEEN 1 AND 18 THEN CAST(substr(\"%1\", length(rtrim(\"%1\", "
+                          "'0123456789')) + 1) AS INTEGER) ELSE 0 END)")
+        .arg(QLatin1String(column));
+}
+
+} // namespace
+
 const QString& serviceInvoiceSequenceExpression()
 {
-    static const QString expression
-        = QStringLiteral("(CASE WHEN length(\"invoice_number\") - length(rtrim(\"invoice_number\", '0123456789')) "
-                         "BETWEEN 1 AND 18 THEN CAST(substr(\"invoice_number\", length(rtrim(\"invoice_number\", "
-                         "'0123456789')) + 1) AS INTEGER) ELSE 0 END)");
+    static const QString expression = trailingSequenceOf("invoice_number");
+    return expression;
+}
+
+const QString& stockAdjustmentSequenceExpression()
+{
+    static const QString expression = trailingSequenceOf("adjustment_no");
     return expression;
 }
 
@@ -28,4 +43,9 @@ void createDocumentNumberIndexes(QueryExecutor& executor)
     executor.execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_service_invoices_sequence\" ON \"service_invoices\" (\"tenant_id\", ")
         + serviceInvoiceSequenceExpression() + QLatin1Char(')'));
+    // Every damaged production run writes an adjustment: reading all their numbers per run grew
+    // with the book.
+    executor.execute(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_adjustments_sequence\" ON \"stock_adjustments\" (\"tenant_id\", ")
+        + stockAdjustmentSequenceExpression() + QLatin1Char(')'));
 }

@@ -11,6 +11,8 @@ const QString& salesInvoiceCounterExpression();
 // The run of digits a stored service-invoice number ends with, as SQLite reads it (a run too
 // long for an integer counts as 0).
 const QString& serviceInvoiceSequenceExpression();
+// The same run of digits of a stock adjustment's number.
+const QString& stockAdjustmentSequenceExpression();
 
 // The expression indexes behind the next document numbers, made at the file's open. A number is
 // also taken on a computer the file is served to, which may change no schema: nothing on the

@@ -16,6 +16,7 @@
 #include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/tab_hub_shell.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
@@ -141,6 +142,41 @@ int main(int argc, char** argv)
     waitFor([&] { return screen->state().delivered() && screen->state().result().slice.total == 1 && !screen->state().formShown(); });
     settle(1200);
     saveScreenshot(window, folder, language, QStringLiteral("manual"), QStringLiteral("3-register-posted"));
+
+    // A new run with a comment typed: the back arrow asks first; "cancel" keeps the form, "yes" leaves.
+    // The register was drawn again after the post: its button is found again.
+    add = findVisible<QPushButton>(window, QStringLiteral("newProductionButton"));
+    if (!add)
+        return screenshotsStopped("manual production", "the new production button after the post");
+    add->click();
+    waitFor([&] { return screen->form() != nullptr; });
+    settle(600);
+    if (!screen->form())
+        return screenshotsStopped("manual production", "the second entry form");
+    typeLine(screen->form()->commentEdit(), QStringLiteral("Evening bake"), false);
+    QToolButton* back = nullptr;
+    if (QWidget* page = findVisible<QWidget>(window, QStringLiteral("manualProductionFormPage")))
+        for (QToolButton* arrow : page->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+            back = arrow;
+    if (!back)
+        return screenshotsStopped("manual production", "the form's back arrow");
+    for (const char* answer : {"cancel", "yes"}) {
+        QTimer::singleShot(500, [&, answer] {
+            QWidget* question = nullptr;
+            waitFor([&] { return (question = QApplication::activeModalWidget()) != nullptr; });
+            if (!question)
+                return;
+            settle(400);
+            if (qstrcmp(answer, "cancel") == 0)
+                saveScreenshot(question, folder, language, QStringLiteral("manual"), QStringLiteral("3b-back-asks"));
+            for (QPushButton* button : question->findChildren<QPushButton*>())
+                if (button->text() == kv::t(QString::fromLatin1(answer)))
+                    button->click();
+        });
+        back->click();
+        settle(800);
+        std::printf("manual production back arrow answered %s: form %s\n", answer, screen->form() ? "kept" : "left");
+    }
 
     QWidget* row = findVisible<QWidget>(window, QStringLiteral("manualProductionRow"));
     if (!row)

@@ -282,6 +282,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_service_invoices_customer"), QStringLiteral("idx_service_invoices_day"), QStringLiteral("idx_service_invoices_sequence"),
                            QStringLiteral("idx_services_list_name"),
                            QStringLiteral("idx_stock_adjustments_day"),
+                           QStringLiteral("idx_stock_adjustments_sequence"),
                            QStringLiteral("idx_stock_movements_day"),
                            QStringLiteral("idx_stock_movements_product"),
                            QStringLiteral("idx_stock_movements_production"),

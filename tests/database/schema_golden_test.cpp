@@ -320,6 +320,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_services_list_name|CREATE INDEX idx_services_list_name ON services (tenant_id, is_deleted, name)",
         "index|idx_stock_adjustments_day|CREATE INDEX idx_stock_adjustments_day ON stock_adjustments (tenant_id, "
         "adjustment_type, adjustment_date, total_value_impact)",
+        R"(index|idx_stock_adjustments_sequence|CREATE INDEX "idx_stock_adjustments_sequence" ON "stock_adjustments" ("tenant_id", )"
+        R"((CASE WHEN length("adjustment_no") - length(rtrim("adjustment_no", '0123456789')) BETWEEN 1 AND 18 THEN )"
+        R"(CAST(substr("adjustment_no", length(rtrim("adjustment_no", '0123456789')) + 1) AS INTEGER) ELSE 0 END)))",
         "index|idx_stock_movements_day|CREATE INDEX idx_stock_movements_day ON stock_movements (tenant_id, movement_date, "
         "movement_type)",
         "index|idx_stock_movements_product|CREATE INDEX idx_stock_movements_product ON stock_movements (product_id, "

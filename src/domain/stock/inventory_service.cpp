@@ -669,7 +669,8 @@ ProducedLineResult InventoryService::receiveProducedLine(const QDateTime& moveme
                                                          double unitCost, const QString& warehouseId,
                                                          const std::optional<QString>& batchNumber)
 {
-    return m_db.transaction([&] {
+    // Part of the run's own transaction: a savepoint per line copied every page it touched.
+    return m_db.joinTransaction([&] {
         ProducedLineResult result;
         result.lotId = receiveStock(
             productId, referenceType, warehouseId, quantity, unitCost,

@@ -99,6 +99,7 @@ public:
     // lots' place in the costing order. Answers the lot that received it.
     QString giveBackStock(const QString& productId, const TakenStock& taken, const QString& referenceType,
                           const std::optional<QString>& referenceId, const QString& movementType, const QDateTime& movementDate);
+    // Inside an open transaction a failure undoes all of it (no savepoint of its own).
     ProducedLineResult receiveProducedLine(const QDateTime& movementDate, const QString& productId, const QDateTime& receiptDate,
                                            const std::optional<QString>& referenceId, const QString& referenceType,
                                            double quantity, double damagedQuantity, double unitCost, const QString& warehouseId,

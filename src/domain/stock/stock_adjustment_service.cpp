@@ -4,6 +4,7 @@
 #include "base/domain_input_error.h"
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/document_number_indexes.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/document_numbers.h"
@@ -100,12 +101,13 @@ QDateTime StockAdjustmentService::now() const
 
 QString StockAdjustmentService::nextAdjustmentNumber()
 {
-    QStringList numbers;
-    const SqlResult result = m_db.customSelect(
-        QStringLiteral("SELECT \"adjustment_no\" FROM \"stock_adjustments\" WHERE \"tenant_id\" = ?"), {m_tenantId});
-    for (const auto& row : result.rows)
-        numbers.push_back(row.front().toText());
-    return nextDocumentNumber(QStringLiteral("ADJ-"), numbers, 5);
+    // The highest sequence from its index (made at the file's open), not every number of the book.
+    static const QString highest = QStringLiteral("SELECT ") + stockAdjustmentSequenceExpression()
+        + QStringLiteral(" FROM \"stock_adjustments\" WHERE \"tenant_id\" = ? ORDER BY ") + stockAdjustmentSequenceExpression()
+        + QStringLiteral(" DESC LIMIT 1");
+    const SqlResult result = m_db.customSelect(highest, {m_tenantId});
+    const qint64 sequence = result.rows.empty() ? 0 : result.rows.front().front().toInt();
+    return paddedDocumentNumber(QStringLiteral("ADJ-"), sequence + 1, 5);
 }
 
 StockAdjustmentResult StockAdjustmentService::createAdjustment(const QDateTime& adjustmentDate, const QString& adjustmentType,
@@ -308,7 +310,8 @@ void StockAdjustmentService::recordProductionDamage(const QDateTime& productionD
             kept.push_back(line);
     }
     const QString id = productionDamageAdjustmentId(source, entryId);
-    m_db.transaction([&] {
+    // A step of its run's transaction: a failure undoes the run, so no savepoint of its own.
+    m_db.joinTransaction([&] {
         removeProductionDamage(entryId, source);
         if (kept.empty())
             return;
@@ -345,7 +348,7 @@ void StockAdjustmentService::removeProductionDamage(const QString& entryId, cons
     const QString id = productionDamageAdjustmentId(source, entryId);
     if (!m_db.stockAdjustments().findByKey(id))
         return;
-    m_db.transaction([&] {
+    m_db.joinTransaction([&] {
         m_db.stockAdjustmentItems().deleteWhere(QStringLiteral("\"adjustment_id\" = ?"), {id});
         m_db.stockAdjustments().deleteByKey(id);
         queueSyncRecord(m_db, QStringLiteral("delete"), syncKeyPayload(id), id, adjustmentsTable, m_tenantId);

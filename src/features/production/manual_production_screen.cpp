@@ -24,6 +24,7 @@
 #include "ui/widgets/responsive_header_bar.h"
 #include "ui/widgets/sort_order_button.h"
 #include "ui/widgets/tap_frame.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QDialog>
 #include <QFrame>
@@ -560,7 +561,16 @@ void ManualProductionScreen::showForm()
 {
     const bool editing = m_state->editingId().has_value();
     QVBoxLayout* page = m_frame->newFormPage(QStringLiteral("manualProductionFormPage"), productionText("manualProductionTitle"),
-                                             [this] { QTimer::singleShot(0, this, [this] { leaveForm(); }); });
+                                             [this] {
+                                                 // Typed lines are not dropped without asking, as closing the program asks.
+                                                 if (m_form && m_form->state().holdsInput()) {
+                                                     const bool drop = m_env.confirmDropTyped ? m_env.confirmDropTyped(this)
+                                                                                              : confirmDropTypedInput(this);
+                                                     if (!drop)
+                                                         return;
+                                                 }
+                                                 QTimer::singleShot(0, this, [this] { leaveForm(); });
+                                             });
     page->setContentsMargins(kManualMargin, 0, kManualMargin, kManualMargin);
     m_form = new ManualProductionForm(m_env, *m_state, m_frame->formPage());
     m_form->setEditing(editing);

@@ -33,6 +33,9 @@ struct ProductionEnvironment : ModuleEnvironment {
     WorkerRun runOnWorker;
     // The question before a delete: confirmDeleteAction unless a test stands in.
     std::function<bool(QWidget* parent, const PermissionTest& guard)> confirmDelete;
+    // The question before the back button drops typed lines: confirmDropTypedInput unless a test
+    // stands in.
+    std::function<bool(QWidget* parent)> confirmDropTyped;
     // The texts of a print language (the chosen one's, else the interface's, else the key),
     // taken on the interface thread.
     std::function<std::function<QString(const QString& key)>(const QString& language)> printTexts;

@@ -282,6 +282,8 @@ TEST_F(AdjustmentTest, NumbersCountOnFromTheTenantsHighest)
         {"a production damage record counts in the same series", {"ADJ-00009", "prod:ADJ-00010"}, "ADJ-00011"},
         {"the counter is never cut to five digits", {"ADJ-99999"}, "ADJ-100000"},
         {"another tenant's numbers do not count", {"other:ADJ-00500", "ADJ-00002"}, "ADJ-00003"},
+        {"a number of another form counts by the digits it ends with", {"ADJ-00002", "DMG-40", "7-B"}, "ADJ-00041"},
+        {"a number ending in no digit counts as none", {"Opening stock"}, "ADJ-00001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

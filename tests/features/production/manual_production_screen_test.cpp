@@ -69,6 +69,10 @@ protected:
             ++m_questions;
             return !guard || guard(QString(), 'd');
         };
+        e.confirmDropTyped = [this](QWidget*) {
+            ++m_dropAsked;
+            return m_dropAnswer;
+        };
         e.showPrint = [this](QWidget*, const ProductionPrintRequest& request) { m_prints.append(request); };
         e.useBatch = [this] { return m_useBatch; };
         e.useBatchNode = &m_batchNode;
@@ -136,6 +140,8 @@ protected:
     std::unique_ptr<NotificationHost> m_host;
     QList<ProductionPrintRequest> m_prints;
     int m_questions = 0;
+    int m_dropAsked = 0;
+    bool m_dropAnswer = false;
     bool m_useBatch = false;
     bool m_workLater = false;
     StateNode m_batchNode;
@@ -458,6 +464,52 @@ TEST_F(ProductionScreenTest, TheFormLaysOutByWidthFollowsTheBatchSwitchBlinksAnd
     pump();
     EXPECT_EQ(screen->form()->numberEdit()->text(), QStringLiteral("PRD-00008"));
     EXPECT_TRUE(screen->form()->state().rawLines().empty());
+}
+
+// The form's back arrow asks before typed lines or fields are dropped, as closing the program
+// does; an untouched form leaves at once, a "no" keeps everything as typed, and leaving writes nothing.
+TEST_F(ProductionScreenTest, TheBackArrowAsksBeforeTypedInputIsDropped)
+{
+    postRun(QStringLiteral("PRD-00004"));
+    const struct {
+        const char* what;
+        std::function<void(ManualProductionForm&)> input; // none: left as it opened
+        std::vector<bool> answers;
+    } cases[] = {
+        {"an untouched form", {}, {}},
+        {"a comment typed: no, then yes", [](ManualProductionForm& form) { form.state().commentText = QStringLiteral("Night shift"); },
+         {false, true}},
+        {"a produced quantity typed", [](ManualProductionForm& form) { form.state().outQtyText = QStringLiteral("4"); }, {true}},
+    };
+    auto screen = open();
+    waitForRows(*screen, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dropAsked = 0;
+        screen->openNew();
+        pump();
+        ManualProductionForm* form = screen->form();
+        ASSERT_NE(form, nullptr);
+        if (c.input)
+            c.input(*form);
+        const qint64 runs = db().customSelect(QStringLiteral("SELECT count(*) FROM production_entries")).scalar().toInt();
+        for (size_t press = 0; press < std::max<size_t>(1, c.answers.size()); ++press) {
+            m_dropAnswer = press < c.answers.size() && c.answers[press];
+            QWidget* page = screen->findChild<QWidget*>(QStringLiteral("manualProductionFormPage"));
+            ASSERT_NE(page, nullptr);
+            const auto arrows = page->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_EQ(arrows.size(), 1);
+            arrows.front()->click();
+            pump();
+            if (press + 1 < c.answers.size()) {
+                EXPECT_EQ(screen->form(), form) << "a \"no\" keeps the form";
+                EXPECT_TRUE(form->state().holdsInput()) << "and what was typed";
+            }
+        }
+        EXPECT_EQ(m_dropAsked, int(c.answers.size()));
+        EXPECT_TRUE(processEventsUntil([&] { return screen->form() == nullptr; }));
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM production_entries")).scalar().toInt(), runs);
+    }
 }
 
 // The produced items' grid stands whole in its scroll area: a header that wraps in Dari or
