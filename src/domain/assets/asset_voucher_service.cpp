@@ -157,8 +157,8 @@ QString AssetVoucherService::nextVoucherNo(const QString& voucherType)
     return nextDocumentNumber(assetVoucherPrefix(type), numbers, 6);
 }
 
-void AssetVoucherService::checkLines(const QString& type, const std::optional<QString>& counterAccountId,
-                                     const std::vector<DraftLine>& lines, bool forPosting)
+QHash<QString, FixedAsset> AssetVoucherService::checkLines(const QString& type, const std::optional<QString>& counterAccountId,
+                                                           const std::vector<DraftLine>& lines, bool forPosting)
 {
     const bool isDepreciation = type == AssetVoucherType::depreciation;
     const bool isDisposal = type == AssetVoucherType::disposal;
@@ -167,12 +167,17 @@ void AssetVoucherService::checkLines(const QString& type, const std::optional<QS
     const bool hasCounter = counterAccountId && !counterAccountId->isEmpty();
     if (!isDepreciation && !isDisposal && forPosting && !hasCounter)
         throw AssetVoucherException(QStringLiteral("voucherNeedsPaymentLedger"));
+    QStringList ids;
+    ids.reserve(qsizetype(lines.size()));
+    for (const DraftLine& line : lines)
+        ids.append(line.assetId);
+    const QHash<QString, FixedAsset> assets = tenantAssetsById(m_db, m_tenantId, ids);
     QSet<QString> seen;
     for (const DraftLine& line : lines) {
         if (!std::isfinite(line.amount) || line.amount < 0.0)
             throw AssetVoucherException(QStringLiteral("voucherAmountInvalid"));
-        const std::optional<FixedAsset> asset = tenantAsset(m_db, m_tenantId, line.assetId);
-        if (!asset)
+        const auto asset = assets.constFind(line.assetId);
+        if (asset == assets.cend())
             throw AssetVoucherException(QStringLiteral("assetNotFound"));
         // One amount per asset: a second line would post what the voucher does not store.
         if (seen.contains(asset->id))
@@ -206,6 +211,7 @@ void AssetVoucherService::checkLines(const QString& type, const std::optional<QS
                 throw AssetVoucherException(QStringLiteral("assetAlreadyAcquired"));
         }
     }
+    return assets;
 }
 
 QString AssetVoucherService::saveDraft(const Draft& draft, bool checkedForPosting)
@@ -260,7 +266,8 @@ QString AssetVoucherService::saveDraft(const Draft& draft, bool checkedForPostin
             row.disposalType = line.disposalType;
             row.periodFrom = line.periodFrom;
             row.periodTo = line.periodTo;
-            m_db.assetVoucherLines().insert(row);
+            // One statement for all the lines; the reads below name the table and see them.
+            m_db.assetVoucherLines().insertAtCommit(row);
         }
         queueVoucher(id, existing ? QStringLiteral("update") : QStringLiteral("create"));
         return id;
@@ -339,7 +346,7 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
         std::vector<DraftLine> checked;
         for (const AssetVoucherLine& line : lines)
             checked.push_back({.assetId = line.assetId, .amount = line.amount, .disposalType = line.disposalType});
-        checkLines(voucher->voucherType, voucher->counterAccountId, checked, true);
+        QHash<QString, FixedAsset> assets = checkLines(voucher->voucherType, voucher->counterAccountId, checked, true);
 
         const QString description = journalDescription(*voucher);
         AssetLedgers ledgers(m_db, m_tenantId);
@@ -350,13 +357,13 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
             for (const AssetVoucherLine& line : lines) {
                 if (!(line.amount > 0.0))
                     continue;
-                const FixedAsset asset = *tenantAsset(m_db, m_tenantId, line.assetId);
+                const FixedAsset& asset = assets[line.assetId];
                 journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::expense).id, .debit = line.amount});
                 journal.push_back(
                     {.coaAccountId = ledgers.of(asset, AssetLedger::accumulated).id, .credit = line.amount});
                 FixedAssetsCompanion change;
                 change.accumulatedDepreciation = roundMoney(asset.accumulatedDepreciation + line.amount);
-                changeAsset(m_db, m_tenantId, asset.id, change);
+                changeAsset(m_db, asset, change);
                 total += line.amount;
             }
             if (!(roundMoney(total) > 0.0))
@@ -365,7 +372,7 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
             const std::optional<CoaAccount> receipt = tenantCoaAccount(m_db, m_tenantId, voucher->counterAccountId);
             double bookTotal = 0.0;
             for (const AssetVoucherLine& line : lines) {
-                const FixedAsset asset = *tenantAsset(m_db, m_tenantId, line.assetId);
+                const FixedAsset& asset = assets[line.assetId];
                 const double cost = roundMoney(asset.originalCost);
                 const double accumulated = roundMoney(asset.accumulatedDepreciation);
                 const double bookValue = roundMoney(cost - accumulated);
@@ -381,7 +388,7 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
                 FixedAssetsCompanion change;
                 change.status = QString(AssetStatus::disposed);
                 change.disposedDate = std::optional<QDateTime>(voucher->voucherDate);
-                changeAsset(m_db, m_tenantId, asset.id, change);
+                changeAsset(m_db, asset, change);
                 bookTotal += bookValue;
                 total += proceeds;
             }
@@ -409,7 +416,7 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
             if (!payment)
                 throw AssetVoucherException(QStringLiteral("voucherNeedsPaymentLedger"));
             for (const AssetVoucherLine& line : lines) {
-                const FixedAsset asset = *tenantAsset(m_db, m_tenantId, line.assetId);
+                const FixedAsset& asset = assets[line.assetId];
                 const double amount = line.amount > 0.0 ? line.amount : roundMoney(asset.originalCost);
                 if (!(amount > 0.0))
                     continue;
@@ -424,7 +431,7 @@ void AssetVoucherService::postVoucher(const QString& voucherId)
                 FixedAssetsCompanion change;
                 change.originalCost = amount;
                 change.status = QString(AssetStatus::active);
-                changeAsset(m_db, m_tenantId, asset.id, change);
+                changeAsset(m_db, asset, change);
                 total += amount;
             }
             total = roundMoney(total);
@@ -478,9 +485,13 @@ void AssetVoucherService::remove(const QString& voucherId)
                         throw AssetVoucherException(QStringLiteral("voucherHasLaterPostings"));
                 }
             }
+            QStringList ids;
+            for (const AssetVoucherLine& line : lines)
+                ids.append(line.assetId);
+            const QHash<QString, FixedAsset> assets = tenantAssetsById(m_db, m_tenantId, ids);
             for (const AssetVoucherLine& line : lines) {
-                const std::optional<FixedAsset> asset = tenantAsset(m_db, m_tenantId, line.assetId);
-                if (!asset)
+                const auto asset = assets.constFind(line.assetId);
+                if (asset == assets.cend())
                     continue;
                 FixedAssetsCompanion change;
                 if (voucher->voucherType == AssetVoucherType::depreciation) {
@@ -495,7 +506,7 @@ void AssetVoucherService::remove(const QString& voucherId)
                     change.status = QString(AssetStatus::registered);
                     change.originalCost = line.bookValue;
                 }
-                changeAsset(m_db, m_tenantId, asset->id, change);
+                changeAsset(m_db, *asset, change);
             }
             removeJournalEntriesOf(m_db, m_tenantId, assetVoucherReferenceType(voucher->voucherType), voucherId);
         }

@@ -102,8 +102,9 @@ private:
     };
     QString saveDraft(const Draft& draft, bool checkedForPosting);
     QString saveAndPost(const Draft& draft, bool post);
-    void checkLines(const QString& type, const std::optional<QString>& counterAccountId, const std::vector<DraftLine>& lines,
-                    bool forPosting);
+    // Refuses what the lines may not do; answers their assets as they stand, read once.
+    QHash<QString, FixedAsset> checkLines(const QString& type, const std::optional<QString>& counterAccountId,
+                                          const std::vector<DraftLine>& lines, bool forPosting);
     void queueVoucher(const QString& id, const QString& operation);
 
     AppDatabase& m_db;
