@@ -64,10 +64,11 @@ QHash<QString, FixedAsset> tenantAssetsById(AppDatabase& db, const QString& tena
     QHash<QString, FixedAsset> byId;
     if (ids.isEmpty())
         return byId;
-    // The ids travel as one bound JSON array, however many there are.
+    // The ids travel as one bound JSON array, however many there are; each is looked up by its
+    // key ("+" keeps the engine off the tenant's index, which would walk the whole register).
     const QString wanted = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
     const std::vector<FixedAsset> rows = db.fixedAssets().select(
-        Query{.where = QStringLiteral("\"tenant_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))"), .args = {tenantId, wanted}});
+        Query{.where = QStringLiteral("+\"tenant_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))"), .args = {tenantId, wanted}});
     byId.reserve(qsizetype(rows.size()));
     for (const FixedAsset& row : rows)
         byId.insert(row.id, row);

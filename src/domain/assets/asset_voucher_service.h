@@ -100,7 +100,10 @@ private:
         QString narration;
         std::vector<DraftLine> lines;
     };
+    // Each inside the caller's transaction: a savepoint of their own would make the engine walk
+    // every page written since at each later statement of a long voucher.
     QString saveDraft(const Draft& draft, bool checkedForPosting);
+    void post(const QString& voucherId);
     QString saveAndPost(const Draft& draft, bool post);
     // Refuses what the lines may not do; answers their assets as they stand, read once.
     QHash<QString, FixedAsset> checkLines(const QString& type, const std::optional<QString>& counterAccountId,
