@@ -7,9 +7,9 @@
 // after the question and its write-off kept as a draft on the disposal tab; each step
 // on a wide and a narrow window. Saves the pictures into the folder given first (default
 // /tmp/shots-asset-tabs) in the language given second (en, ps, fa) and prints what it saw.
+#include "app/asset_garage.h"
 #include "database/app_database.h"
 #include "database/interface_database.h"
-#include "domain/accounting/journal_posting.h"
 #include "features/assets/asset_categories_tab.h"
 #include "features/assets/asset_list_tab.h"
 #include "support/signed_in_program.h"
@@ -75,10 +75,7 @@ int main(int argc, char** argv)
         maker.loadAccounts();
         const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
         const QString tenant = QStringLiteral("tenant-1");
-        db->accounts().insert(AccountsCompanion::insert(QStringLiteral("vend-garage"), tenant, QStringLiteral("vendor"),
-                                                        QStringLiteral("Kabul Garage")));
-        getOrCreateCoaAccount(*db, QStringLiteral("2000"), QStringLiteral("Accounts Payable"), QStringLiteral("credit"), tenant,
-                              QStringLiteral("liability"));
+        addGarageAndPayable(*db, tenant);
     });
     if (!opened)
         return screenshotsStopped("asset tabs", failed);
