@@ -9,8 +9,21 @@
 // three years (2023-2025) on vouchers of ten lines, a third in dollars; ten depreciation lines per
 // asset (ten monthly vouchers of the whole register), one disposal line per hundred assets and one
 // maintenance record per asset, written straight into a fresh business file.
+//
+// KESTROVAN_BENCH_THROUGH_SERVICES=N writes the book as the screens would instead: N assets over
+// 50 categories registered and acquired (vouchers of ten lines) through the asset services, 100
+// monthly depreciation vouchers of the whole register from the schedule (N x 100 lines, from
+// 2017 to April 2025), one maintenance record per asset, a third posted, and one disposal per hundred assets.
+#include "domain/accounting/journal_posting.h"
+#include "domain/assets/asset_maintenance_service.h"
+#include "domain/assets/asset_rules.h"
+#include "domain/assets/asset_voucher_service.h"
+#include "domain/assets/fixed_asset_service.h"
 #include "features/reports/fixed_asset_reports_screen.h"
 #include "report_tab_cold_bench.h"
+
+#include <chrono>
+#include <cstdio>
 
 #include <QCoreApplication>
 
@@ -79,6 +92,73 @@ void write(AppDatabase& db, qint64 assets)
     });
 }
 
+void writeThroughServices(AppDatabase& db, qint64 count)
+{
+    const auto started = std::chrono::steady_clock::now();
+    db.customStatement(QStringLiteral("INSERT INTO currencies (id, tenant_id, code, symbol, name_en, exchange_rate, is_base) VALUES "
+                                      "('afn', ?1, 'AFN', '؋', 'Afghani', 1, 1)"),
+                       {kTenant});
+    db.customStatement(QStringLiteral("INSERT INTO accounts (id, tenant_id, type, name) VALUES ('v1', ?, 'vendor', 'Kabul Motors')"),
+                       {kTenant});
+    const QString cash = getOrCreateCoaAccount(db, QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), kTenant,
+                                               QStringLiteral("asset"))
+                             .id;
+    FixedAssetService register_(db, kTenant);
+    AssetVoucherService vouchers(db, kTenant);
+    AssetMaintenanceService maintenance(db, kTenant);
+    std::vector<QString> categories;
+    for (int i = 0; i < 50; ++i)
+        categories.push_back(register_.createCategory({.code = QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')),
+                                                       .nameEn = QStringLiteral("Category %1").arg(i, 3, 10, QLatin1Char('0')),
+                                                       .depreciationMethod = QStringLiteral("straight_line"),
+                                                       .usefulLifeMonths = 120}));
+    const QDateTime bought(QDate(2016, 12, 15), QTime(10, 0));
+    std::vector<QString> ids;
+    db.transaction([&] {
+        for (qint64 i = 0; i < count; ++i)
+            ids.push_back(register_.registerAsset({.name = QStringLiteral("Machine %1").arg(i),
+                                                   .categoryId = categories[std::size_t(i % 50)],
+                                                   .acquisitionDate = bought,
+                                                   .putToUseDate = bought,
+                                                   .originalCost = 12000.0 + double(i % 97) * 10.0,
+                                                   .depreciationMethod = QString(AssetDepreciationMethod::straightLine),
+                                                   .usefulLifeMonths = 120}));
+        for (std::size_t first = 0; first < ids.size(); first += 10) {
+            AssetVoucherInput acquisition{.counterAccountId = cash, .voucherDate = bought, .post = true};
+            acquisition.vendorAccountId = QStringLiteral("v1");
+            for (std::size_t i = first; i < std::min(ids.size(), first + 10); ++i)
+                acquisition.lines.push_back({.amount = 0.0, .assetId = ids[i]});
+            vouchers.saveAcquisition(acquisition);
+        }
+    });
+    std::fprintf(stderr, "registered and acquired in %.1f s\n",
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    for (int month = 0; month < 100; ++month) {
+        const QDate from = QDate(2017, 1, 1).addMonths(month);
+        const QDateTime to = from.addMonths(1).addDays(-1).startOfDay();
+        vouchers.saveDepreciation(to, vouchers.unpostedSchedule(from), QString(), from.startOfDay(), to, true);
+    }
+    db.transaction([&] {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            maintenance.save({.assetId = ids[(i * 7919) % ids.size()],
+                              .maintenanceDate = QDateTime(QDate(2023, 1, 1).addDays(qint64(i % 1095)), QTime(9, 0)),
+                              .maintenanceType = QString(i % 2 == 0 ? MaintenanceType::repair : MaintenanceType::service),
+                              .cost = 10.0 + double(i % 500),
+                              .vendorName = QStringLiteral("Garage %1").arg(i % 20),
+                              .counterAccountId = cash,
+                              .post = i % 3 == 0});
+        for (std::size_t i = 0; i < ids.size(); i += 100)
+            vouchers.saveDisposal({.counterAccountId = cash,
+                                   .voucherDate = QDateTime(QDate(2025, 6, 1), QTime(10, 0)),
+                                   .lines = {{.amount = i % 200 == 0 ? 5000.0 : 0.0,
+                                              .assetId = ids[i],
+                                              .disposalType = QString(i % 200 == 0 ? DisposalType::sale : DisposalType::scrap)}},
+                                   .post = true});
+    });
+    std::fprintf(stderr, "wrote %lld assets through the services in %.1f s\n", static_cast<long long>(count),
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
 ColdReportBook& book()
 {
     static ColdReportBook* kept = [] {
@@ -88,7 +168,10 @@ ColdReportBook& book()
                                   : 100000;
         b->file = std::make_unique<BenchBusiness>();
         b->path = b->file->dir.filePath(QStringLiteral("b.db"));
-        write(*b->file->db, assets);
+        if (const qint64 served = qEnvironmentVariable("KESTROVAN_BENCH_THROUGH_SERVICES").toLongLong(); served > 0)
+            writeThroughServices(*b->file->db, served);
+        else
+            write(*b->file->db, assets);
         dropBenchIndexes(*b->file->db);
         planAsOnUsersFiles(*b->file->db);
         return b;

@@ -1,11 +1,15 @@
 // A new business opened from the business list as a user would, then, from the sidebar, the
 // fixed assets: a category made from a preset on the categories tab, an asset registered under
 // it on the register tab, refused once with a cost of letters, then edited and saved; its
-// acquisition, a month's depreciation, two repairs, and its sale at a loss posted and deleted
+// acquisition, a month's depreciation, a repair expensed from cash and an upgrade capitalised on
+// the garage's payable (the garage and the payables ledger stand in the books first, as the
+// parties and chart screens leave them), and its sale at a loss posted and deleted
 // after the question and its write-off kept as a draft on the disposal tab; each step
 // on a wide and a narrow window. Saves the pictures into the folder given first (default
 // /tmp/shots-asset-tabs) in the language given second (en, ps, fa) and prints what it saw.
+#include "app/asset_garage.h"
 #include "database/app_database.h"
+#include "database/interface_database.h"
 #include "features/assets/asset_categories_tab.h"
 #include "features/assets/asset_list_tab.h"
 #include "support/signed_in_program.h"
@@ -67,7 +71,12 @@ int main(int argc, char** argv)
     const QString language = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("en");
     QDir().mkpath(folder);
     const char* failed = nullptr;
-    auto opened = openSignedInProgram(language, failed);
+    auto opened = openSignedInProgram(language, failed, [&](AccountManager& maker) {
+        maker.loadAccounts();
+        const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
+        const QString tenant = QStringLiteral("tenant-1");
+        addGarageAndPayable(*db, tenant);
+    });
     if (!opened)
         return screenshotsStopped("asset tabs", failed);
     QWidget* window = opened->window;
@@ -168,12 +177,12 @@ int main(int argc, char** argv)
             std::printf("voucher %s %s %s %.2f\n", qPrintable(voucher.voucherNo), qPrintable(voucher.voucherType),
                         qPrintable(voucher.status), voucher.totalAmount);
     }
-    // Maintenance: a repair expensed from cash and an upgrade capitalised (a new business has no payables ledger among its asset and liability accounts, so cash pays it too),
-    // both posted, then the repair deleted after the question.
+    // Maintenance: a repair expensed from cash and an upgrade capitalised on the garage's payable,
+    // both posted, then the upgrade deleted after the question: the garage's ledger and balance go back.
     hub->select(3);
     settle(1200);
     saveScreenshot(window, folder, language, screen, QStringLiteral("9f-maintenance-empty"));
-    const auto record = [&](int typeIndex, const QString& cost, const QString& ledger, const QString& shot) {
+    const auto record = [&](int typeIndex, const QString& cost, const QString& ledger, const QString& provider, const QString& shot) {
         if (!press(window, QStringLiteral("assetMaintenanceAdd")))
             return false;
         auto* picker = findVisible<SearchablePickerField>(window, QStringLiteral("maintenanceAsset"));
@@ -199,14 +208,34 @@ int main(int argc, char** argv)
             QTest::keyClick(paying, Qt::Key_Return);
             settle(600);
         }
+        if (auto* garage = findVisible<SearchablePickerField>(window, QStringLiteral("maintenanceProvider")); garage && !provider.isEmpty()) {
+            garage->setFocus();
+            QTest::keyClicks(garage, provider);
+            settle(300);
+            QTest::keyClick(garage, Qt::Key_Down);
+            QTest::keyClick(garage, Qt::Key_Return);
+            settle(600);
+        }
         saveScreenshot(window, folder, language, screen, shot);
         return press(window, QStringLiteral("voucherSavePost"));
     };
-    record(1, QStringLiteral("350"), QStringLiteral("cash"), QStringLiteral("9g-maintenance-repair"));
+    record(1, QStringLiteral("350"), QStringLiteral("cash"), QString(), QStringLiteral("9g-maintenance-repair"));
     settle(800);
-    record(3, QStringLiteral("1200"), QStringLiteral("cash"), QStringLiteral("9h-maintenance-upgrade"));
+    record(3, QStringLiteral("1200"), QStringLiteral("2000"), QStringLiteral("Kabul"), QStringLiteral("9h-maintenance-upgrade"));
     settle(800);
     saveScreenshot(window, folder, language, screen, QStringLiteral("9i-maintenance-posted"));
+    const auto garageBooks = [&](const char* when) {
+        AppDatabase& books = *dbProvider().get();
+        std::printf("garage %s: balance %.2f, ledger rows %lld\n", when, books.accounts().findByKey(QStringLiteral("vend-garage"))->balance,
+                    static_cast<long long>(books.customSelect(QStringLiteral("SELECT COUNT(*) FROM currency_ledger_entries WHERE entity_id = 'vend-garage'"))
+                                               .scalar()
+                                               .toInt()));
+        for (const JournalEntry& entry : books.journalEntries().select(Query{.where = QStringLiteral("reference_type LIKE 'asset_maint%'")}))
+            for (const JournalLine& line : books.journalLines().select(Query{.where = QStringLiteral("journal_entry_id = ?"), .args = {entry.id}}))
+                std::printf("  journal %s %s debit %.2f credit %.2f\n", qPrintable(entry.description.value_or(QString())),
+                            qPrintable(books.coaAccounts().findByKey(line.coaAccountId)->accountCode), line.debit, line.credit);
+    };
+    garageBooks("after both posted");
     auto* confirmer = new QTimer(qApp);
     QObject::connect(confirmer, &QTimer::timeout, [=] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -216,16 +245,18 @@ int main(int argc, char** argv)
         saveScreenshot(dialog, folder, language, screen, QStringLiteral("9j-maintenance-delete-question"));
         dialog->accept();
     });
-    DepotEditDeleteButtons* last = nullptr;
+    // The list shows the newest first: the upgrade on the payable.
+    DepotEditDeleteButtons* newest = nullptr;
     for (auto* shown : window->findChildren<DepotEditDeleteButtons*>())
-        if (shown->isVisible() && shown->deleteButton())
-            last = shown;
-    if (last) {
+        if (!newest && shown->isVisible() && shown->deleteButton())
+            newest = shown;
+    if (newest) {
         confirmer->start(100);
-        last->deleteButton()->click();
+        newest->deleteButton()->click();
         settle(1200);
     }
     saveScreenshot(window, folder, language, screen, QStringLiteral("9k-maintenance-deleted"));
+    garageBooks("after the delete");
     for (const AssetMaintenance& m : dbProvider().get()->assetMaintenances().select(Query{}))
         std::printf("maintenance %s %s %s cost %.2f capitalise %d deleted %d\n", qPrintable(m.maintenanceNo.value_or(QString())),
                     qPrintable(m.maintenanceType), qPrintable(m.status), m.cost, int(m.capitalize), int(m.isDeleted));

@@ -2,6 +2,7 @@
 // maintenance services, opened from the business list as a user would: the reports' journal
 // shows their entries and the accounts screen the garage's balance. Saves the pictures into the
 // folder given first (default /tmp/shots-asset-vouchers) in the language given second (en, ps, fa).
+#include "app/asset_garage.h"
 #include "base/localization/translate.h"
 #include "database/app_database.h"
 #include "database/interface_database.h"
@@ -29,14 +30,10 @@ int main(int argc, char** argv)
         maker.loadAccounts();
         const auto db = interfaceDatabaseOver(maker.openAccount(maker.accounts().first(), QStringLiteral("secret1")));
         const QString tenant = QStringLiteral("tenant-1");
-        db->accounts().insert(AccountsCompanion::insert(QStringLiteral("vend-garage"), tenant, QStringLiteral("vendor"),
-                                                        QStringLiteral("Kabul Garage")));
+        const QString payable = addGarageAndPayable(*db, tenant);
         const QString cash = getOrCreateCoaAccount(*db, QStringLiteral("1000"), QStringLiteral("Cash"), QStringLiteral("debit"), tenant,
                                                    QStringLiteral("asset"))
                                  .id;
-        const QString payable = getOrCreateCoaAccount(*db, QStringLiteral("2000"), QStringLiteral("Accounts Payable"),
-                                                      QStringLiteral("credit"), tenant, QStringLiteral("liability"))
-                                    .id;
         FixedAssetService assets(*db, tenant);
         const QString vehicles = assets.createCategory({.code = QStringLiteral("VEH"),
                                                         .nameEn = QStringLiteral("Vehicles"),

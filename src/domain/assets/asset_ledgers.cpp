@@ -2,7 +2,12 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/sync_payloads.h"
+#include "database/sync_queue.h"
 #include "domain/assets/fixed_asset_service.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <utility>
@@ -54,11 +59,38 @@ std::optional<FixedAsset> tenantAsset(AppDatabase& db, const QString& tenantId, 
     return db.fixedAssets().selectOne(Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {id, tenantId}});
 }
 
-void changeAsset(AppDatabase& db, const QString& tenantId, const QString& assetId, FixedAssetsCompanion change)
+QHash<QString, FixedAsset> tenantAssetsById(AppDatabase& db, const QString& tenantId, const QStringList& ids)
+{
+    QHash<QString, FixedAsset> byId;
+    if (ids.isEmpty())
+        return byId;
+    // The ids travel as one bound JSON array, however many there are; each is looked up by its
+    // key ("+" keeps the engine off the tenant's index, which would walk the whole register).
+    const QString wanted = QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
+    const std::vector<FixedAsset> rows = db.fixedAssets().select(
+        Query{.where = QStringLiteral("+\"tenant_id\" = ? AND \"id\" IN (SELECT value FROM json_each(?))"), .args = {tenantId, wanted}});
+    byId.reserve(qsizetype(rows.size()));
+    for (const FixedAsset& row : rows)
+        byId.insert(row.id, row);
+    return byId;
+}
+
+FixedAsset changeAsset(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change)
 {
     change.updatedAt = assetStampNow();
-    db.fixedAssets().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {assetId, tenantId});
-    FixedAssetService(db, tenantId).queueAsset(assetId);
+    db.fixedAssets().update(change, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {standing.id, standing.tenantId});
+    FixedAsset now = standing;
+    now.updatedAt = change.updatedAt.value();
+    if (change.originalCost.present())
+        now.originalCost = change.originalCost.value();
+    if (change.accumulatedDepreciation.present())
+        now.accumulatedDepreciation = change.accumulatedDepreciation.value();
+    if (change.status.present())
+        now.status = change.status.value();
+    if (change.disposedDate.present())
+        now.disposedDate = change.disposedDate.value();
+    queueSyncRecord(db, QStringLiteral("update"), syncPayload(now), now.id, QStringLiteral("fixed_assets"), now.tenantId);
+    return now;
 }
 
 std::optional<QString> writeAssetJournal(AppDatabase& db, const QString& tenantId, const QString& referenceType,

@@ -39,8 +39,14 @@ std::optional<CoaAccount> tenantCoaAccount(AppDatabase& db, const QString& tenan
 // The tenant's asset, deleted or not.
 std::optional<FixedAsset> tenantAsset(AppDatabase& db, const QString& tenantId, const QString& id);
 
-// Writes the change with updated_at now and queues the asset as it then stands.
-void changeAsset(AppDatabase& db, const QString& tenantId, const QString& assetId, FixedAssetsCompanion change);
+// The tenant's assets among the ids, deleted or not, by id: one read for all the lines of a
+// document, where a look-up per line would cost a statement each.
+QHash<QString, FixedAsset> tenantAssetsById(AppDatabase& db, const QString& tenantId, const QStringList& ids);
+
+// Writes the change (cost, accumulated depreciation, status or disposal date) to an asset read in
+// this transaction, with updated_at now, and queues the asset as it then stands: the row read with
+// the change laid over it, so nothing is read back. Answers the asset as it now stands.
+FixedAsset changeAsset(AppDatabase& db, const FixedAsset& standing, FixedAssetsCompanion change);
 
 // A document's journal: its lines that are something in cents, written through the journal
 // writer. None when no line is left.

@@ -181,7 +181,7 @@ void AssetMaintenanceService::postRecord(const QString& id)
             if (record->capitalize) {
                 FixedAssetsCompanion change;
                 change.originalCost = roundMoney(asset->originalCost + cost);
-                changeAsset(m_db, m_tenantId, asset->id, change);
+                changeAsset(m_db, *asset, change);
             }
         }
         AssetMaintenancesCompanion posted;
@@ -207,7 +207,7 @@ void AssetMaintenanceService::remove(const QString& id)
                 if (const auto asset = tenantAsset(m_db, m_tenantId, record->assetId)) {
                     FixedAssetsCompanion change;
                     change.originalCost = roundMoney(subtractedNotBelowZero(asset->originalCost, cost));
-                    changeAsset(m_db, m_tenantId, asset->id, change);
+                    changeAsset(m_db, *asset, change);
                 }
             }
             // The provider's ledger row and balance go back as they came.

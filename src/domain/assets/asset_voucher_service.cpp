@@ -157,8 +157,8 @@ QString AssetVoucherService::nextVoucherNo(const QString& voucherType)
     return nextDocumentNumber(assetVoucherPrefix(type), numbers, 6);
 }
 
-void AssetVoucherService::checkLines(const QString& type, const std::optional<QString>& counterAccountId,
-                                     const std::vector<DraftLine>& lines, bool forPosting)
+QHash<QString, FixedAsset> AssetVoucherService::checkLines(const QString& type, const std::optional<QString>& counterAccountId,
+                                                           const std::vector<DraftLine>& lines, bool forPosting)
 {
     const bool isDepreciation = type == AssetVoucherType::depreciation;
     const bool isDisposal = type == AssetVoucherType::disposal;
@@ -167,12 +167,17 @@ void AssetVoucherService::checkLines(const QString& type, const std::optional<QS
     const bool hasCounter = counterAccountId && !counterAccountId->isEmpty();
     if (!isDepreciation && !isDisposal && forPosting && !hasCounter)
         throw AssetVoucherException(QStringLiteral("voucherNeedsPaymentLedger"));
+    QStringList ids;
+    ids.reserve(qsizetype(lines.size()));
+    for (const DraftLine& line : lines)
+        ids.append(line.assetId);
+    const QHash<QString, FixedAsset> assets = tenantAssetsById(m_db, m_tenantId, ids);
     QSet<QString> seen;
     for (const DraftLine& line : lines) {
         if (!std::isfinite(line.amount) || line.amount < 0.0)
             throw AssetVoucherException(QStringLiteral("voucherAmountInvalid"));
-        const std::optional<FixedAsset> asset = tenantAsset(m_db, m_tenantId, line.assetId);
-        if (!asset)
+        const auto asset = assets.constFind(line.assetId);
+        if (asset == assets.cend())
             throw AssetVoucherException(QStringLiteral("assetNotFound"));
         // One amount per asset: a second line would post what the voucher does not store.
         if (seen.contains(asset->id))
@@ -206,65 +211,65 @@ void AssetVoucherService::checkLines(const QString& type, const std::optional<QS
                 throw AssetVoucherException(QStringLiteral("assetAlreadyAcquired"));
         }
     }
+    return assets;
 }
 
 QString AssetVoucherService::saveDraft(const Draft& draft, bool checkedForPosting)
 {
-    return m_db.transaction([&] {
-        std::optional<AssetVoucher> existing;
-        if (draft.id && !draft.id->isEmpty())
-            existing = m_db.assetVouchers().selectOne(
-                Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*draft.id, m_tenantId}});
-        if (existing && existing->status == AssetDocumentStatus::posted)
-            throw AssetVoucherException(QStringLiteral("voucherAlreadyPosted"));
-        const bool hasCurrency = draft.currencyId && !draft.currencyId->isEmpty();
-        const double rate = hasCurrency ? toBaseAmount(m_db, 1.0, draft.currencyId, m_tenantId).rate : 1.0;
-        // Every amount is kept in cents from the start, so the voucher, its lines, the assets and
-        // the journal agree to the cent.
-        std::vector<DraftLine> lines = draft.lines;
-        double total = 0.0;
-        for (DraftLine& line : lines) {
-            line.amount = std::isfinite(line.amount) ? roundMoney(voucherLineAmount(line.amount, rate)) : line.amount;
-            total += line.amount;
-        }
-        checkLines(draft.type, draft.counterAccountId, lines, checkedForPosting);
-        if (checkedForPosting)
-            assertPeriodOpen(m_db, m_tenantId, draft.voucherDate);
+    std::optional<AssetVoucher> existing;
+    if (draft.id && !draft.id->isEmpty())
+        existing = m_db.assetVouchers().selectOne(
+            Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {*draft.id, m_tenantId}});
+    if (existing && existing->status == AssetDocumentStatus::posted)
+        throw AssetVoucherException(QStringLiteral("voucherAlreadyPosted"));
+    const bool hasCurrency = draft.currencyId && !draft.currencyId->isEmpty();
+    const double rate = hasCurrency ? toBaseAmount(m_db, 1.0, draft.currencyId, m_tenantId).rate : 1.0;
+    // Every amount is kept in cents from the start, so the voucher, its lines, the assets and
+    // the journal agree to the cent.
+    std::vector<DraftLine> lines = draft.lines;
+    double total = 0.0;
+    for (DraftLine& line : lines) {
+        line.amount = std::isfinite(line.amount) ? roundMoney(voucherLineAmount(line.amount, rate)) : line.amount;
+        total += line.amount;
+    }
+    checkLines(draft.type, draft.counterAccountId, lines, checkedForPosting);
+    if (checkedForPosting)
+        assertPeriodOpen(m_db, m_tenantId, draft.voucherDate);
 
-        const QString id = existing ? existing->id : AppDatabase::newId();
-        const QString number = existing ? existing->voucherNo : nextVoucherNo(draft.type);
-        AssetVouchersCompanion head = existing ? AssetVouchersCompanion{} : AssetVouchersCompanion::insert(id, m_tenantId, draft.type, number);
-        head.voucherType = draft.type;
-        head.voucherNo = number;
-        head.voucherDate = draft.voucherDate;
-        head.status = QString(AssetDocumentStatus::draft);
-        head.counterAccountId = draft.counterAccountId;
-        head.vendorAccountId = draft.vendorAccountId;
-        head.currencyId = hasCurrency ? draft.currencyId : std::nullopt;
-        head.exchangeRate = rate;
-        head.locationId = draft.locationId;
-        head.periodFrom = draft.periodFrom;
-        head.periodTo = draft.periodTo;
-        head.totalAmount = roundMoney(total);
-        head.narration = trimmedOrAbsent(draft.narration);
-        head.updatedAt = assetStampNow();
-        if (existing)
-            m_db.assetVouchers().update(head, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
-        else
-            m_db.assetVouchers().insert(head);
+    const QString id = existing ? existing->id : AppDatabase::newId();
+    const QString number = existing ? existing->voucherNo : nextVoucherNo(draft.type);
+    AssetVouchersCompanion head = existing ? AssetVouchersCompanion{} : AssetVouchersCompanion::insert(id, m_tenantId, draft.type, number);
+    head.voucherType = draft.type;
+    head.voucherNo = number;
+    head.voucherDate = draft.voucherDate;
+    head.status = QString(AssetDocumentStatus::draft);
+    head.counterAccountId = draft.counterAccountId;
+    head.vendorAccountId = draft.vendorAccountId;
+    head.currencyId = hasCurrency ? draft.currencyId : std::nullopt;
+    head.exchangeRate = rate;
+    head.locationId = draft.locationId;
+    head.periodFrom = draft.periodFrom;
+    head.periodTo = draft.periodTo;
+    head.totalAmount = roundMoney(total);
+    head.narration = trimmedOrAbsent(draft.narration);
+    head.updatedAt = assetStampNow();
+    if (existing)
+        m_db.assetVouchers().update(head, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
+    else
+        m_db.assetVouchers().insert(head);
 
-        m_db.assetVoucherLines().deleteWhere(QStringLiteral("\"voucher_id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
-        for (const DraftLine& line : lines) {
-            auto row = AssetVoucherLinesCompanion::insert(AppDatabase::newId(), m_tenantId, id, line.assetId);
-            row.amount = line.amount;
-            row.disposalType = line.disposalType;
-            row.periodFrom = line.periodFrom;
-            row.periodTo = line.periodTo;
-            m_db.assetVoucherLines().insert(row);
-        }
-        queueVoucher(id, existing ? QStringLiteral("update") : QStringLiteral("create"));
-        return id;
-    });
+    m_db.assetVoucherLines().deleteWhere(QStringLiteral("\"voucher_id\" = ? AND \"tenant_id\" = ?"), {id, m_tenantId});
+    for (const DraftLine& line : lines) {
+        auto row = AssetVoucherLinesCompanion::insert(AppDatabase::newId(), m_tenantId, id, line.assetId);
+        row.amount = line.amount;
+        row.disposalType = line.disposalType;
+        row.periodFrom = line.periodFrom;
+        row.periodTo = line.periodTo;
+        // One statement for all the lines; the reads below name the table and see them.
+        m_db.assetVoucherLines().insertAtCommit(row);
+    }
+    queueVoucher(id, existing ? QStringLiteral("update") : QStringLiteral("create"));
+    return id;
 }
 
 QString AssetVoucherService::saveAcquisition(const AssetVoucherInput& input)
@@ -317,131 +322,134 @@ QString AssetVoucherService::saveAndPost(const Draft& draft, bool post)
     return m_db.transaction([&] {
         const QString id = saveDraft(draft, post);
         if (post)
-            postVoucher(id);
+            this->post(id);
         return id;
     });
 }
 
 void AssetVoucherService::postVoucher(const QString& voucherId)
 {
-    m_db.transaction([&] {
-        const std::optional<AssetVoucher> voucher = m_db.assetVouchers().selectOne(
-            Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"), .args = {voucherId, m_tenantId}});
-        if (!voucher)
-            throw AssetVoucherException(QStringLiteral("voucherNotFound"));
-        if (voucher->status == AssetDocumentStatus::posted)
-            throw AssetVoucherException(QStringLiteral("voucherAlreadyPosted"));
-        const std::vector<AssetVoucherLine> lines = linesOf(voucherId);
-        if (lines.empty())
-            throw AssetVoucherException(QStringLiteral("voucherNeedsALine"));
-        assertPeriodOpen(m_db, m_tenantId, voucher->voucherDate);
-        // The draft may be older than the assets' present state: every check of the save again.
-        std::vector<DraftLine> checked;
-        for (const AssetVoucherLine& line : lines)
-            checked.push_back({.assetId = line.assetId, .amount = line.amount, .disposalType = line.disposalType});
-        checkLines(voucher->voucherType, voucher->counterAccountId, checked, true);
+    m_db.transaction([&] { post(voucherId); });
+}
 
-        const QString description = journalDescription(*voucher);
-        AssetLedgers ledgers(m_db, m_tenantId);
-        std::vector<JournalLineWrite> journal;
-        double total = 0.0;
-        AssetVouchersCompanion posted;
-        if (voucher->voucherType == AssetVoucherType::depreciation) {
-            for (const AssetVoucherLine& line : lines) {
-                if (!(line.amount > 0.0))
-                    continue;
-                const FixedAsset asset = *tenantAsset(m_db, m_tenantId, line.assetId);
-                journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::expense).id, .debit = line.amount});
-                journal.push_back(
-                    {.coaAccountId = ledgers.of(asset, AssetLedger::accumulated).id, .credit = line.amount});
-                FixedAssetsCompanion change;
-                change.accumulatedDepreciation = roundMoney(asset.accumulatedDepreciation + line.amount);
-                changeAsset(m_db, m_tenantId, asset.id, change);
-                total += line.amount;
-            }
-            if (!(roundMoney(total) > 0.0))
-                throw AssetVoucherException(QStringLiteral("nothingToDepreciate"));
-        } else if (voucher->voucherType == AssetVoucherType::disposal) {
-            const std::optional<CoaAccount> receipt = tenantCoaAccount(m_db, m_tenantId, voucher->counterAccountId);
-            double bookTotal = 0.0;
-            for (const AssetVoucherLine& line : lines) {
-                const FixedAsset asset = *tenantAsset(m_db, m_tenantId, line.assetId);
-                const double cost = roundMoney(asset.originalCost);
-                const double accumulated = roundMoney(asset.accumulatedDepreciation);
-                const double bookValue = roundMoney(cost - accumulated);
-                const double proceeds = disposalTypeOf(line.disposalType) == DisposalType::sale ? line.amount : 0.0;
-                journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::cost).id, .credit = cost});
-                if (accumulated > 0.0)
-                    journal.push_back(
-                        {.coaAccountId = ledgers.of(asset, AssetLedger::accumulated).id, .debit = accumulated});
-                AssetVoucherLinesCompanion atPost;
-                atPost.bookValue = bookValue;
-                atPost.accumulatedAtPost = accumulated;
-                m_db.assetVoucherLines().update(atPost, QStringLiteral("\"id\" = ?"), {line.id});
-                FixedAssetsCompanion change;
-                change.status = QString(AssetStatus::disposed);
-                change.disposedDate = std::optional<QDateTime>(voucher->voucherDate);
-                changeAsset(m_db, m_tenantId, asset.id, change);
-                bookTotal += bookValue;
-                total += proceeds;
-            }
-            total = roundMoney(total);
-            if (total > 0.0) {
-                if (!receipt)
-                    throw AssetVoucherException(QStringLiteral("voucherNeedsReceiptLedger"));
-                journal.push_back({.coaAccountId = receipt->id, .debit = total});
-            }
-            // Every figure is in cents, so any difference left is a gain or a loss to the cent.
-            const double result = roundMoney(disposalGainLoss(total, roundMoney(bookTotal)));
-            if (result > 0.0) {
-                // The one 4400 of the books keeps its name; the line says what it is.
-                const CoaAccount gain = getOrCreateCoaAccount(m_db, QStringLiteral("4400"), QStringLiteral("Gain on Asset Disposal"),
-                                                              QString(LedgerDirection::credit), m_tenantId, QString(ChartAccountType::income));
-                journal.push_back({.coaAccountId = gain.id, .credit = result, .description = QStringLiteral("Gain on Asset Disposal")});
-            } else if (result < 0.0) {
-                const CoaAccount loss = getOrCreateCoaAccount(m_db, QStringLiteral("5550"), QStringLiteral("Loss on Asset Disposal"),
-                                                              QString(LedgerDirection::debit), m_tenantId, QString(ChartAccountType::expense));
-                journal.push_back({.coaAccountId = loss.id, .debit = -result, .description = QStringLiteral("Loss on Asset Disposal")});
-            }
-            posted.gainLossAmount = result;
-        } else {
-            const std::optional<CoaAccount> payment = tenantCoaAccount(m_db, m_tenantId, voucher->counterAccountId);
-            if (!payment)
-                throw AssetVoucherException(QStringLiteral("voucherNeedsPaymentLedger"));
-            for (const AssetVoucherLine& line : lines) {
-                const FixedAsset asset = *tenantAsset(m_db, m_tenantId, line.assetId);
-                const double amount = line.amount > 0.0 ? line.amount : roundMoney(asset.originalCost);
-                if (!(amount > 0.0))
-                    continue;
-                journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::cost).id, .debit = amount});
-                // The line keeps what it posted and the cost the asset had before, which a deletion
-                // gives back.
-                AssetVoucherLinesCompanion atPost;
-                atPost.amount = amount;
-                atPost.bookValue = asset.originalCost;
-                atPost.accumulatedAtPost = asset.accumulatedDepreciation;
-                m_db.assetVoucherLines().update(atPost, QStringLiteral("\"id\" = ?"), {line.id});
-                FixedAssetsCompanion change;
-                change.originalCost = amount;
-                change.status = QString(AssetStatus::active);
-                changeAsset(m_db, m_tenantId, asset.id, change);
-                total += amount;
-            }
-            total = roundMoney(total);
-            if (!(total > 0.0))
-                throw AssetVoucherException(QStringLiteral("voucherAmountInvalid"));
-            journal.push_back({.coaAccountId = payment->id, .credit = total});
+void AssetVoucherService::post(const QString& voucherId)
+{
+    const std::optional<AssetVoucher> voucher = m_db.assetVouchers().selectOne(
+        Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"), .args = {voucherId, m_tenantId}});
+    if (!voucher)
+        throw AssetVoucherException(QStringLiteral("voucherNotFound"));
+    if (voucher->status == AssetDocumentStatus::posted)
+        throw AssetVoucherException(QStringLiteral("voucherAlreadyPosted"));
+    const std::vector<AssetVoucherLine> lines = linesOf(voucherId);
+    if (lines.empty())
+        throw AssetVoucherException(QStringLiteral("voucherNeedsALine"));
+    assertPeriodOpen(m_db, m_tenantId, voucher->voucherDate);
+    // The draft may be older than the assets' present state: every check of the save again.
+    std::vector<DraftLine> checked;
+    for (const AssetVoucherLine& line : lines)
+        checked.push_back({.assetId = line.assetId, .amount = line.amount, .disposalType = line.disposalType});
+    QHash<QString, FixedAsset> assets = checkLines(voucher->voucherType, voucher->counterAccountId, checked, true);
+
+    const QString description = journalDescription(*voucher);
+    AssetLedgers ledgers(m_db, m_tenantId);
+    std::vector<JournalLineWrite> journal;
+    double total = 0.0;
+    AssetVouchersCompanion posted;
+    if (voucher->voucherType == AssetVoucherType::depreciation) {
+        for (const AssetVoucherLine& line : lines) {
+            if (!(line.amount > 0.0))
+                continue;
+            const FixedAsset& asset = assets[line.assetId];
+            journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::expense).id, .debit = line.amount});
+            journal.push_back(
+                {.coaAccountId = ledgers.of(asset, AssetLedger::accumulated).id, .credit = line.amount});
+            FixedAssetsCompanion change;
+            change.accumulatedDepreciation = roundMoney(asset.accumulatedDepreciation + line.amount);
+            changeAsset(m_db, asset, change);
+            total += line.amount;
         }
+        if (!(roundMoney(total) > 0.0))
+            throw AssetVoucherException(QStringLiteral("nothingToDepreciate"));
+    } else if (voucher->voucherType == AssetVoucherType::disposal) {
+        const std::optional<CoaAccount> receipt = tenantCoaAccount(m_db, m_tenantId, voucher->counterAccountId);
+        double bookTotal = 0.0;
+        for (const AssetVoucherLine& line : lines) {
+            const FixedAsset& asset = assets[line.assetId];
+            const double cost = roundMoney(asset.originalCost);
+            const double accumulated = roundMoney(asset.accumulatedDepreciation);
+            const double bookValue = roundMoney(cost - accumulated);
+            const double proceeds = disposalTypeOf(line.disposalType) == DisposalType::sale ? line.amount : 0.0;
+            journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::cost).id, .credit = cost});
+            if (accumulated > 0.0)
+                journal.push_back(
+                    {.coaAccountId = ledgers.of(asset, AssetLedger::accumulated).id, .debit = accumulated});
+            AssetVoucherLinesCompanion atPost;
+            atPost.bookValue = bookValue;
+            atPost.accumulatedAtPost = accumulated;
+            m_db.assetVoucherLines().update(atPost, QStringLiteral("\"id\" = ?"), {line.id});
+            FixedAssetsCompanion change;
+            change.status = QString(AssetStatus::disposed);
+            change.disposedDate = std::optional<QDateTime>(voucher->voucherDate);
+            changeAsset(m_db, asset, change);
+            bookTotal += bookValue;
+            total += proceeds;
+        }
+        total = roundMoney(total);
+        if (total > 0.0) {
+            if (!receipt)
+                throw AssetVoucherException(QStringLiteral("voucherNeedsReceiptLedger"));
+            journal.push_back({.coaAccountId = receipt->id, .debit = total});
+        }
+        // Every figure is in cents, so any difference left is a gain or a loss to the cent.
+        const double result = roundMoney(disposalGainLoss(total, roundMoney(bookTotal)));
+        if (result > 0.0) {
+            // The one 4400 of the books keeps its name; the line says what it is.
+            const CoaAccount gain = getOrCreateCoaAccount(m_db, QStringLiteral("4400"), QStringLiteral("Gain on Asset Disposal"),
+                                                          QString(LedgerDirection::credit), m_tenantId, QString(ChartAccountType::income));
+            journal.push_back({.coaAccountId = gain.id, .credit = result, .description = QStringLiteral("Gain on Asset Disposal")});
+        } else if (result < 0.0) {
+            const CoaAccount loss = getOrCreateCoaAccount(m_db, QStringLiteral("5550"), QStringLiteral("Loss on Asset Disposal"),
+                                                          QString(LedgerDirection::debit), m_tenantId, QString(ChartAccountType::expense));
+            journal.push_back({.coaAccountId = loss.id, .debit = -result, .description = QStringLiteral("Loss on Asset Disposal")});
+        }
+        posted.gainLossAmount = result;
+    } else {
+        const std::optional<CoaAccount> payment = tenantCoaAccount(m_db, m_tenantId, voucher->counterAccountId);
+        if (!payment)
+            throw AssetVoucherException(QStringLiteral("voucherNeedsPaymentLedger"));
+        for (const AssetVoucherLine& line : lines) {
+            const FixedAsset& asset = assets[line.assetId];
+            const double amount = line.amount > 0.0 ? line.amount : roundMoney(asset.originalCost);
+            if (!(amount > 0.0))
+                continue;
+            journal.push_back({.coaAccountId = ledgers.of(asset, AssetLedger::cost).id, .debit = amount});
+            // The line keeps what it posted and the cost the asset had before, which a deletion
+            // gives back.
+            AssetVoucherLinesCompanion atPost;
+            atPost.amount = amount;
+            atPost.bookValue = asset.originalCost;
+            atPost.accumulatedAtPost = asset.accumulatedDepreciation;
+            m_db.assetVoucherLines().update(atPost, QStringLiteral("\"id\" = ?"), {line.id});
+            FixedAssetsCompanion change;
+            change.originalCost = amount;
+            change.status = QString(AssetStatus::active);
+            changeAsset(m_db, asset, change);
+            total += amount;
+        }
+        total = roundMoney(total);
+        if (!(total > 0.0))
+            throw AssetVoucherException(QStringLiteral("voucherAmountInvalid"));
+        journal.push_back({.coaAccountId = payment->id, .credit = total});
+    }
 
-        const std::optional<QString> entryId = writeAssetJournal(m_db, m_tenantId, assetVoucherReferenceType(voucher->voucherType),
-                                                                 voucher->id, description, voucher->voucherDate, std::move(journal));
-        posted.status = QString(AssetDocumentStatus::posted);
-        posted.journalEntryId = entryId;
-        posted.totalAmount = roundMoney(total);
-        posted.updatedAt = assetStampNow();
-        m_db.assetVouchers().update(posted, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {voucherId, m_tenantId});
-        queueVoucher(voucherId, QStringLiteral("update"));
-    });
+    const std::optional<QString> entryId = writeAssetJournal(m_db, m_tenantId, assetVoucherReferenceType(voucher->voucherType),
+                                                             voucher->id, description, voucher->voucherDate, std::move(journal));
+    posted.status = QString(AssetDocumentStatus::posted);
+    posted.journalEntryId = entryId;
+    posted.totalAmount = roundMoney(total);
+    posted.updatedAt = assetStampNow();
+    m_db.assetVouchers().update(posted, QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), {voucherId, m_tenantId});
+    queueVoucher(voucherId, QStringLiteral("update"));
 }
 
 void AssetVoucherService::remove(const QString& voucherId)
@@ -478,9 +486,13 @@ void AssetVoucherService::remove(const QString& voucherId)
                         throw AssetVoucherException(QStringLiteral("voucherHasLaterPostings"));
                 }
             }
+            QStringList ids;
+            for (const AssetVoucherLine& line : lines)
+                ids.append(line.assetId);
+            const QHash<QString, FixedAsset> assets = tenantAssetsById(m_db, m_tenantId, ids);
             for (const AssetVoucherLine& line : lines) {
-                const std::optional<FixedAsset> asset = tenantAsset(m_db, m_tenantId, line.assetId);
-                if (!asset)
+                const auto asset = assets.constFind(line.assetId);
+                if (asset == assets.cend())
                     continue;
                 FixedAssetsCompanion change;
                 if (voucher->voucherType == AssetVoucherType::depreciation) {
@@ -495,7 +507,7 @@ void AssetVoucherService::remove(const QString& voucherId)
                     change.status = QString(AssetStatus::registered);
                     change.originalCost = line.bookValue;
                 }
-                changeAsset(m_db, m_tenantId, asset->id, change);
+                changeAsset(m_db, *asset, change);
             }
             removeJournalEntriesOf(m_db, m_tenantId, assetVoucherReferenceType(voucher->voucherType), voucherId);
         }

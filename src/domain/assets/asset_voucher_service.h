@@ -100,10 +100,14 @@ private:
         QString narration;
         std::vector<DraftLine> lines;
     };
+    // Each inside the caller's transaction: a savepoint of their own would make the engine walk
+    // every page written since at each later statement of a long voucher.
     QString saveDraft(const Draft& draft, bool checkedForPosting);
+    void post(const QString& voucherId);
     QString saveAndPost(const Draft& draft, bool post);
-    void checkLines(const QString& type, const std::optional<QString>& counterAccountId, const std::vector<DraftLine>& lines,
-                    bool forPosting);
+    // Refuses what the lines may not do; answers their assets as they stand, read once.
+    QHash<QString, FixedAsset> checkLines(const QString& type, const std::optional<QString>& counterAccountId,
+                                          const std::vector<DraftLine>& lines, bool forPosting);
     void queueVoucher(const QString& id, const QString& operation);
 
     AppDatabase& m_db;

@@ -59,9 +59,10 @@ AssetMaintenanceInput MaintenanceForm::input(bool post) const
 {
     if (!assetId)
         throw AssetVoucherException(QStringLiteral("selectAssetFirst"));
+    // Text that is no number asks for an amount; the negative one is the service's to refuse.
     const std::optional<double> typed = typedAmount(cost);
     if (!typed)
-        throw AssetVoucherException(QStringLiteral("voucherAmountInvalid"));
+        throw AssetVoucherException(QStringLiteral("enterValidAmount"));
     return {.id = editingId,
             .assetId = *assetId,
             .maintenanceDate = date,

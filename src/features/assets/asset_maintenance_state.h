@@ -59,8 +59,8 @@ public:
     // A stored draft as it was saved.
     void startEdit(const AssetMaintenance& record);
 
-    // What the service receives. Refuses a form without asset ("maintenanceNeedsAsset") and a cost
-    // that is not a finite number ("voucherAmountInvalid"); an empty cost is 0.
+    // What the service receives. Refuses a form without asset ("selectAssetFirst") and a cost
+    // that is not a finite number ("enterValidAmount"); an empty cost is 0.
     AssetMaintenanceInput input(bool post) const;
 
     bool changed() const { return snapshot() != m_opened; }

@@ -183,6 +183,9 @@ TEST_F(AssetVoucherTest, AcquisitionRefusalsWriteNothing)
     const QString free = registered(QStringLiteral("FREE"), 0.0);
     const QString desk = registered(QStringLiteral("DESK"), 300.0);
     const QString owned = active(QStringLiteral("OWNED"), 900.0);
+    // The same kind of asset in another tenant's books.
+    db().fixedAssets().insert(FixedAssetsCompanion::insert(QStringLiteral("fa-theirs"), otherTenant, QStringLiteral("THEIRS"),
+                                                           QStringLiteral("Their van")));
     // A draft saved while the desk was still registered, then acquired by another voucher.
     const QString draft = acquire({{.amount = 300.0, .assetId = desk}}, false);
     const QString posted = acquire({{.amount = 300.0, .assetId = desk}});
@@ -203,6 +206,9 @@ TEST_F(AssetVoucherTest, AcquisitionRefusalsWriteNothing)
          [&] { acquire({{.amount = 10.0, .assetId = free}}, true, std::nullopt, QStringLiteral("coa-gone")); },
          QStringLiteral("voucherNeedsPaymentLedger")},
         {"an unknown asset", [&] { acquire({{.amount = 10.0, .assetId = QStringLiteral("fa-gone")}}); }, QStringLiteral("assetNotFound")},
+        {"another tenant's asset beside one of ours",
+         [&] { acquire({{.amount = 10.0, .assetId = free}, {.amount = 10.0, .assetId = QStringLiteral("fa-theirs")}}); },
+         QStringLiteral("assetNotFound")},
         {"an asset already acquired", [&] { acquire({{.amount = 10.0, .assetId = owned}}); }, QStringLiteral("assetAlreadyAcquired")},
         {"one asset on two lines", [&] { acquire({{.amount = 10.0, .assetId = free}, {.amount = 20.0, .assetId = free}}, false); },
          QStringLiteral("voucherAssetTwice")},

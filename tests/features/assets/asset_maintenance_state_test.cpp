@@ -58,7 +58,7 @@ TEST(MaintenanceFormTest, TheCostAsTypedReachesTheServiceOrIsRefused)
             EXPECT_TRUE(input.post);
         } catch (const AssetVoucherException& refusal) {
             EXPECT_FALSE(c.cost.has_value()) << "refused " << c.typed.toStdString();
-            EXPECT_EQ(refusal.key(), QStringLiteral("voucherAmountInvalid"));
+            EXPECT_EQ(refusal.key(), QStringLiteral("enterValidAmount"));
         }
     }
 }

@@ -198,8 +198,9 @@ TEST_F(AssetMaintenanceTabTest, RefusalsShowTheirTextsAndWriteNothing)
         bool post;
         const char* key;
     } cases[] = {
-        {"letters for a cost", QStringLiteral("12abc"), true, false, "voucherAmountInvalid"},
-        {"an endless cost", QStringLiteral("inf"), true, false, "voucherAmountInvalid"},
+        {"letters for a cost", QStringLiteral("12abc"), true, false, "enterValidAmount"},
+        {"an endless cost", QStringLiteral("inf"), true, false, "enterValidAmount"},
+        {"a negative cost", QStringLiteral("-5"), true, false, "voucherAmountInvalid"},
         {"no asset", QStringLiteral("10"), false, false, "selectAssetFirst"},
         {"posted with a cost and no ledger", QStringLiteral("10"), true, true, "voucherNeedsPaymentLedger"},
     };
