@@ -103,7 +103,7 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     requireBalanced(write);
     roundJournalLinesToCents(write.lines);
 
-    const bool idMadeHere = !write.entryId;
+    const bool idMadeHere = !write.entryId || write.freshId;
     const QString entryId = write.entryId.value_or(AppDatabase::newId());
     JournalEntriesCompanion entry;
     entry.tenantId = write.tenantId;
@@ -117,7 +117,7 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     } else if (write.userId) {
         entry.createdBy = write.userId;
     }
-    const bool existed = write.entryId && db.journalEntries().findByKey(entryId);
+    const bool existed = !idMadeHere && db.journalEntries().findByKey(entryId);
     if (existed)
         db.journalEntries().update(entry, QStringLiteral("\"id\" = ?"), {entryId});
     std::vector<JournalLine> queued;
