@@ -5,7 +5,10 @@
 // triggers' included: a count that a busy machine does not move), how often the engine
 // prepared a kept statement again, savepoints opened, and the pages written to the log.
 // KESTROVAN_BENCH_STATEMENTS=1 also prints every statement text with how often a document ran it,
-// the microseconds and steps it took a document (its triggers' work included), the dearest first.
+// the microseconds and steps it took a document (its triggers' work included), the dearest first,
+// and every trigger it fired ("-- TRIGGER name") with how often.
+// KESTROVAN_BENCH_WITHOUT=name,name drops those indexes or triggers from the working copy before
+// the first document, so the pages a document no longer writes are that object's share of them.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +29,7 @@ public:
     explicit PostingCounters(sqlite3* handle)
         : m_handle(handle)
     {
+        dropNamedObjects();
         const char* listed = std::getenv("KESTROVAN_BENCH_STATEMENTS");
         m_listed = listed && std::strcmp(listed, "1") == 0;
         sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &PostingCounters::traced, this);
@@ -97,14 +101,46 @@ private:
             return 0;
         }
         const char* sql = static_cast<const char*>(text);
-        if (std::strncmp(sql, "--", 2) == 0)
+        if (std::strncmp(sql, "--", 2) == 0) {
+            // "-- TRIGGER name": which triggers a document fires, and how often (their own
+            // statements, traced as "-- " and their text, are left out).
+            if (self->m_listed && std::strncmp(sql, "-- TRIGGER ", 11) == 0)
+                ++self->m_byText[sql].count;
             return 0;
+        }
         ++self->m_statements;
         if (std::strncmp(sql, "SAVEPOINT", 9) == 0)
             ++self->m_savepoints;
         if (self->m_listed)
             ++self->m_byText[sqlite3_sql(static_cast<sqlite3_stmt*>(statement))].count;
         return 0;
+    }
+
+    void dropNamedObjects()
+    {
+        const char* names = std::getenv("KESTROVAN_BENCH_WITHOUT");
+        std::string list = names ? names : "";
+        for (size_t from = 0; from < list.size();) {
+            const size_t comma = std::min(list.find(',', from), list.size());
+            const std::string name = list.substr(from, comma - from);
+            from = comma + 1;
+            sqlite3_stmt* statement = nullptr;
+            std::string type;
+            if (sqlite3_prepare_v2(m_handle, "SELECT type FROM sqlite_master WHERE name = ?1 AND type IN ('index', 'trigger')", -1,
+                                   &statement, nullptr)
+                == SQLITE_OK) {
+                sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+                if (sqlite3_step(statement) == SQLITE_ROW)
+                    type = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            }
+            sqlite3_finalize(statement);
+            if (type.empty()) {
+                std::fprintf(stderr, "KESTROVAN_BENCH_WITHOUT: no index or trigger %s\n", name.c_str());
+                continue;
+            }
+            const std::string drop = "DROP " + type + " \"" + name + "\"";
+            sqlite3_exec(m_handle, drop.c_str(), nullptr, nullptr, nullptr);
+        }
     }
 
     static double threadCpuSeconds()

@@ -35,6 +35,7 @@
 #include "database/schema_upgrade.h"
 #include "database/stock_month_totals.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <QDateTime>
@@ -83,28 +84,31 @@ QString AppDatabase::newId()
         quint64 millis = 0;
         quint64 high = 0; // 12 bits after the version nibble
         quint64 low = 0;  // 62 bits after the variant
+        // Drawn from the generator a block at a time: a posting makes a dozen ids, and each
+        // draw of the library's generator costs some microseconds of locking and mixing. A
+        // child process draws its own block, so no two processes share one.
+        quint64 pool[256] = {};
+        int used = 256;
+        qint64 drawnBy = 0;
     };
     static Clock clock;
 
-    // The engine's cipher already keeps the library's generator seeded; the processor's own
-    // instruction, which the system generator asks word by word, is slow on a virtual machine.
-    // Taken 64 ids' worth at a time: one call per id was a twentieth of a production run's time.
-    struct RandomPool {
-        quint64 words[128];
-        size_t next = 128;
-    };
-    thread_local RandomPool pool;
-    if (pool.next + 2 > std::size(pool.words)) {
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(pool.words), sizeof pool.words) != 1)
-            QRandomGenerator::system()->fillRange(pool.words);
-        pool.next = 0;
-    }
-    const quint64 random[2] = {pool.words[pool.next], pool.words[pool.next + 1]};
-    pool.next += 2;
     const quint64 now = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch()) & 0xffffffffffffULL;
     quint64 millis, high, low;
     {
         std::lock_guard lock(clock.mutex);
+        const qint64 process = QCoreApplication::applicationPid();
+        if (clock.used + 2 > 256 || clock.drawnBy != process) {
+            // The engine's cipher already keeps the library's generator seeded; the processor's own
+            // instruction, which the system generator asks word by word, is slow on a virtual machine.
+            if (RAND_bytes(reinterpret_cast<unsigned char*>(clock.pool), sizeof clock.pool) != 1)
+                QRandomGenerator::system()->fillRange(clock.pool);
+            clock.used = 0;
+            clock.drawnBy = process;
+        }
+        quint64 random[2] = {clock.pool[clock.used], clock.pool[clock.used + 1]};
+        clock.pool[clock.used] = clock.pool[clock.used + 1] = 0;
+        clock.used += 2;
         if (now > clock.millis) {
             clock.millis = now;
             clock.high = random[0] & 0xfffULL;

@@ -73,10 +73,14 @@ const TriggerKeptTable& definition()
         kShareholderNumberMarksTable,
         QStringLiteral("CREATE TABLE IF NOT EXISTS shareholder_number_marks (tenant_id TEXT NOT NULL, reference_type TEXT "
                        "NOT NULL, placed INTEGER NOT NULL, sequence INTEGER NOT NULL, n INTEGER NOT NULL, "
-                       "PRIMARY KEY (tenant_id, reference_type, placed, sequence)) WITHOUT ROWID"),
+                       "PRIMARY KEY (tenant_id, reference_type, sequence, placed)) WITHOUT ROWID"),
         numberTriggers(),
         recountNumbers,
         QStringLiteral("the shareholders' numbers in use were incomplete and were read again"),
+        {},
+        // A number's two marks (where the service wrote it, and held as text) sit side by side, so
+        // a posting writes one page of them; a file of the earlier order is counted again.
+        [](AppDatabase& db) { dropEarlierKeptForm(db, definition(), QStringLiteral("sequence"), 3); },
     };
     return table;
 }
@@ -98,9 +102,12 @@ void dropShareholderNumberMarksTriggers(AppDatabase& db)
 
 std::optional<qint64> highestShareholderSequence(AppDatabase& db, const QString& tenantId, const QString& referenceType)
 {
-    const SqlResult found = db.customSelect(QStringLiteral("SELECT MAX(sequence) FROM shareholder_number_marks WHERE "
-                                                           "tenant_id = ? AND reference_type = ? AND placed = 1"),
+    // From the highest sequence down: the first is nearly always one the service wrote.
+    const SqlResult found = db.customSelect(QStringLiteral("SELECT sequence FROM shareholder_number_marks WHERE tenant_id = ? "
+                                                           "AND reference_type = ? AND placed = 1 ORDER BY sequence DESC LIMIT 1"),
                                             {tenantId, referenceType});
+    if (found.rows.empty())
+        return std::nullopt;
     if (found.scalar().isNull())
         return std::nullopt;
     return found.scalar().toInt();

@@ -103,7 +103,7 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     requireBalanced(write);
     roundJournalLinesToCents(write.lines);
 
-    const bool idMadeHere = !write.entryId;
+    const bool idMadeHere = !write.entryId || write.freshId;
     const QString entryId = write.entryId.value_or(AppDatabase::newId());
     JournalEntriesCompanion entry;
     entry.tenantId = write.tenantId;
@@ -117,7 +117,7 @@ QString writeAndQueue(AppDatabase& db, JournalEntryWrite write, KnownAccounts ac
     } else if (write.userId) {
         entry.createdBy = write.userId;
     }
-    const std::optional<JournalEntry> kept = write.entryId ? db.journalEntries().findByKey(entryId) : std::nullopt;
+    const std::optional<JournalEntry> kept = idMadeHere ? std::nullopt : db.journalEntries().findByKey(entryId);
     const bool existed = kept.has_value();
     if (existed) {
         // Only what changed is written back: each column an update names wakes the kept tables'

@@ -68,6 +68,9 @@ struct JournalEntryWrite {
     // A new entry records the user as its maker, an edited one as its editor.
     std::optional<QString> userId;
     bool edited = false;
+    // The caller's id names a record this same write made: no entry stands under it and the
+    // audit trail has met none, so neither is looked for.
+    bool freshId = false;
     std::vector<JournalLineWrite> lines;
 };
 

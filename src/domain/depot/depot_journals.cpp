@@ -29,16 +29,18 @@ QString questionMarks(qsizetype count)
 // The entry is written again in place: its old lines go first, so a record posted twice still
 // has one entry of two lines.
 void writeDepotJournal(AppDatabase& db, const QDateTime& entryDate, const QString& description, const QString& recordId,
-                       std::vector<JournalLineWrite> lines, const QString& referenceType, const QString& tenantId)
+                       std::vector<JournalLineWrite> lines, const QString& referenceType, const QString& tenantId, bool newRecord)
 {
     const QString entryId = depotJournalId(referenceType, recordId);
-    db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entryId});
+    if (!newRecord)
+        db.journalLines().deleteWhere(QStringLiteral("\"journal_entry_id\" = ?"), {entryId});
     writeJournal(db, JournalEntryWrite{.tenantId = tenantId,
                                        .entryId = entryId,
                                        .referenceId = recordId,
                                        .referenceType = referenceType,
                                        .description = description,
                                        .entryDate = entryDate,
+                                       .freshId = newRecord,
                                        .lines = std::move(lines)});
 }
 
@@ -92,7 +94,7 @@ CoaAccount depotPayableAccount(AppDatabase& db, const QString& tenantId, const s
 }
 
 bool postDepotInJournal(AppDatabase& db, const QDateTime& entryDate, const QString& description, const QString& stockInId,
-                        const QString& tenantId, const std::optional<Account>& supplier, double baseAmount)
+                        const QString& tenantId, const std::optional<Account>& supplier, double baseAmount, bool newRecord)
 {
     if (!worthAJournal(baseAmount))
         return false;
@@ -100,12 +102,12 @@ bool postDepotInJournal(AppDatabase& db, const QDateTime& entryDate, const QStri
     const CoaAccount payable = depotPayableAccount(db, tenantId, supplier);
     writeDepotJournal(db, entryDate, description, stockInId,
                       {{stock.id, baseAmount, 0.0, description}, {payable.id, 0.0, baseAmount, description}},
-                      DepotReferenceType::stockIn, tenantId);
+                      DepotReferenceType::stockIn, tenantId, newRecord);
     return true;
 }
 
 bool postDepotOutJournal(AppDatabase& db, const QDateTime& entryDate, const QString& description, const QString& expenseTypeId,
-                         const QString& stockOutId, const QString& tenantId, double baseAmount)
+                         const QString& stockOutId, const QString& tenantId, double baseAmount, bool newRecord)
 {
     if (!worthAJournal(baseAmount))
         return false;
@@ -115,7 +117,7 @@ bool postDepotOutJournal(AppDatabase& db, const QDateTime& entryDate, const QStr
     const CoaAccount stock = depotStockAccount(db, tenantId);
     writeDepotJournal(db, entryDate, description, stockOutId,
                       {{expense.id, baseAmount, 0.0, description}, {stock.id, 0.0, baseAmount, description}},
-                      DepotReferenceType::stockOut, tenantId);
+                      DepotReferenceType::stockOut, tenantId, newRecord);
     return true;
 }
 

@@ -41,10 +41,11 @@ CoaAccount depotPayableAccount(AppDatabase& db, const QString& tenantId, const s
 
 // Write the record's journal again in place (one entry, fresh lines). An amount that is not
 // above zero writes nothing. Each answers whether a journal was written.
+// newRecord: the record was made by the same write, so no journal of it stands yet.
 bool postDepotInJournal(AppDatabase& db, const QDateTime& entryDate, const QString& description, const QString& stockInId,
-                        const QString& tenantId, const std::optional<Account>& supplier, double baseAmount);
+                        const QString& tenantId, const std::optional<Account>& supplier, double baseAmount, bool newRecord = false);
 bool postDepotOutJournal(AppDatabase& db, const QDateTime& entryDate, const QString& description, const QString& expenseTypeId,
-                         const QString& stockOutId, const QString& tenantId, double baseAmount);
+                         const QString& stockOutId, const QString& tenantId, double baseAmount, bool newRecord = false);
 
 // Removes the record's journals, each deletion queued; nothing when it has none.
 void removeDepotJournal(AppDatabase& db, const QString& tenantId, const QString& referenceType, const QString& recordId);

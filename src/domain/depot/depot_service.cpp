@@ -60,6 +60,14 @@ void DepotService::postStockInToVendor(const std::optional<QString>& currencyId,
     if (!(amount > 0.0))
         return;
     assertPeriodOpen(m_db, m_tenantId, entryDate);
+    postToVendor(currencyId, entryDate, description, referenceId, account, amount, false);
+}
+
+void DepotService::postToVendor(const std::optional<QString>& currencyId, const QDateTime& entryDate, const QString& description,
+                                const QString& referenceId, const Account& account, double amount, bool newRecord)
+{
+    if (!(amount > 0.0))
+        return;
     // Inside a save it joins the save's transaction: a failure undoes the whole save anyway, so a
     // savepoint of its own would only cost the save two statements.
     m_db.joinTransaction([&] {
@@ -79,7 +87,7 @@ void DepotService::postStockInToVendor(const std::optional<QString>& currencyId,
                                                                                   .baseInCents = true,
                                                                               });
         updateAccountAggregateBalance(m_db, m_tenantId, account.type, account.id, true, posted.baseAmount);
-        postDepotInJournal(m_db, entryDate, description, referenceId, m_tenantId, account, posted.baseAmount);
+        postDepotInJournal(m_db, entryDate, description, referenceId, m_tenantId, account, posted.baseAmount, newRecord);
     });
 }
 
@@ -96,6 +104,13 @@ void DepotService::createExpenseForStockOut(const std::optional<QString>& curren
                                             double amount, double baseAmount)
 {
     assertPeriodOpen(m_db, m_tenantId, entryDate);
+    expenseForStockOut(currencyId, entryDate, expenseTypeId, notes, referenceNo, amount, baseAmount, false);
+}
+
+void DepotService::expenseForStockOut(const std::optional<QString>& currencyId, const QDateTime& entryDate,
+                                      const QString& expenseTypeId, const QString& notes, const QString& referenceNo, double amount,
+                                      double baseAmount, bool newRecord)
+{
     const Currency currency = resolveCurrency(m_db, m_tenantId, currencyId);
     const bool isBase = countsAsBase(m_db, m_tenantId, currency);
     const double rate = amount > 0.0 ? baseAmount / amount : (isBase ? 1.0 : currency.exchangeRate);
@@ -112,7 +127,7 @@ void DepotService::createExpenseForStockOut(const std::optional<QString>& curren
     m_db.expenses().insert(expense);
     queueSyncRecord(m_db, QStringLiteral("create"), syncDepotPayload(expense), id, QStringLiteral("expenses"), m_tenantId);
 
-    postDepotOutJournal(m_db, entryDate, notes, expenseTypeId, referenceNo, m_tenantId, amount * rate);
+    postDepotOutJournal(m_db, entryDate, notes, expenseTypeId, referenceNo, m_tenantId, amount * rate, newRecord);
 }
 
 void DepotService::removeExpenseForStockOut(const QString& stockOutId)
@@ -185,26 +200,34 @@ QString DepotService::saveStockIn(const DepotStockInEntry& entry)
             values.id = Value<QString>();
             values.tenantId = Value<QString>();
             m_db.depotStockIns().update(values, QStringLiteral("\"id\" = ?"), {id});
-        } else {
-            m_db.depotStockIns().insert(values);
+            if (const auto stored = stockInOf(id)) {
+                queueStockIn(*stored, QStringLiteral("update"));
+                postStockIn(*stored, *supplier, false);
+            }
+            return id;
         }
-        const auto stored = stockInOf(id);
-        if (stored) {
-            queueStockIn(*stored, existing ? QStringLiteral("update") : QStringLiteral("create"));
-            postStockIn(*stored, *supplier);
+        // A new row is answered as stored, defaults filled, for the outbox and the audit trail:
+        // neither reads it back, and the trail looks for no earlier entry of an id made here.
+        const SqlResult storedRow = m_db.depotStockIns().insertReturningRow(values);
+        const std::vector<DepotStockIn> stored = m_db.depotStockIns().mapRows(storedRow);
+        if (!stored.empty()) {
+            queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(stored.front()), id, stockInsTable, m_tenantId,
+                            AuditKnown{.newRecord = true, .storedRow = &storedRow});
+            postStockIn(stored.front(), *supplier, true);
         }
         return id;
     });
 }
 
-void DepotService::postStockIn(const DepotStockIn& stockIn, const Account& supplier)
+void DepotService::postStockIn(const DepotStockIn& stockIn, const Account& supplier, bool newRecord)
 {
     const auto item = m_db.depotItems().selectOne(
         Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ? AND \"is_deleted\" = 0"), .args = {stockIn.itemId, m_tenantId}});
     const QString name = item ? item->name : QString();
     const QString description = depotInDescription(name, stockIn.billNo);
     // The total is taken to the cent once, the figure the row, the list and the voucher show.
-    postStockInToVendor(stockIn.currencyId, stockIn.entryDate, description, stockIn.id, supplier, roundMoney(stockIn.qty * stockIn.cost));
+    postToVendor(stockIn.currencyId, stockIn.entryDate, description, stockIn.id, supplier, roundMoney(stockIn.qty * stockIn.cost),
+                 newRecord);
 }
 
 void DepotService::deleteStockIn(const QString& stockInId)
@@ -270,16 +293,19 @@ QString DepotService::saveStockOut(const DepotStockOutEntry& entry)
         const QString id = AppDatabase::newId();
         auto values = DepotStockOutsCompanion::insert(id, m_tenantId, entry.entryDate, entry.itemId, entry.qty, entry.expenseTypeId);
         values.details = trimmedOrNone(entry.details);
-        m_db.depotStockOuts().insert(values);
-        const auto stored = m_db.depotStockOuts().findByKey(id);
-        if (stored)
-            queueStockOut(*stored);
+        // Answered as stored, for the outbox and the audit trail (which looks for no earlier
+        // entry of an id made here).
+        const SqlResult storedRow = m_db.depotStockOuts().insertReturningRow(values);
+        const std::vector<DepotStockOut> stored = m_db.depotStockOuts().mapRows(storedRow);
+        if (!stored.empty())
+            queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(stored.front()), id, stockOutsTable, m_tenantId,
+                            AuditKnown{.newRecord = true, .storedRow = &storedRow});
 
         const auto item = m_db.depotItems().selectOne(
             Query{.where = QStringLiteral("\"id\" = ? AND \"tenant_id\" = ?"), .args = {entry.itemId, m_tenantId}});
-        createExpenseForStockOut(value.currencyId, entry.entryDate, entry.expenseTypeId,
-                                 depotOutDescription(item ? item->name : QString(), trimmedOrNone(entry.details)), id,
-                                 value.amount, value.baseAmount);
+        expenseForStockOut(value.currencyId, entry.entryDate, entry.expenseTypeId,
+                           depotOutDescription(item ? item->name : QString(), trimmedOrNone(entry.details)), id, value.amount,
+                           value.baseAmount, true);
         return id;
     });
 }

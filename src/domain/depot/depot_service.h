@@ -97,7 +97,13 @@ public:
 
 private:
     std::optional<DepotStockIn> stockInOf(const QString& stockInId);
-    void postStockIn(const DepotStockIn& stockIn, const Account& supplier);
+    // Steps of a save, which has checked the closed years already. newRecord: the stock in or
+    // out was made by this save, so no journal of it stands yet.
+    void postStockIn(const DepotStockIn& stockIn, const Account& supplier, bool newRecord);
+    void postToVendor(const std::optional<QString>& currencyId, const QDateTime& entryDate, const QString& description,
+                      const QString& referenceId, const Account& account, double amount, bool newRecord);
+    void expenseForStockOut(const std::optional<QString>& currencyId, const QDateTime& entryDate, const QString& expenseTypeId,
+                            const QString& notes, const QString& referenceNo, double amount, double baseAmount, bool newRecord);
 
     AppDatabase& m_db;
     QString m_tenantId;

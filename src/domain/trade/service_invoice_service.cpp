@@ -311,11 +311,14 @@ QString ServiceInvoiceService::write(const Checked& checked, const std::optional
     header.soldByUserId = m_userId;
     header.invoiceDate = input.invoiceDate;
     header.updatedAt = tradeNow(m_clock);
+    // A new invoice's row is answered as stored, defaults filled: the posting, the outbox and
+    // the audit trail take it from there instead of reading it back.
+    SqlResult storedRow;
     if (existingId) {
         m_db.serviceInvoices().update(header, QStringLiteral("\"id\" = ?"), {id});
         m_db.serviceInvoiceItems().deleteWhere(QStringLiteral("\"invoice_id\" = ?"), {id});
     } else {
-        m_db.serviceInvoices().insert(header);
+        storedRow = m_db.serviceInvoices().insertReturningRow(header);
     }
 
     for (const ServiceLine& line : input.lines) {
@@ -329,8 +332,16 @@ QString ServiceInvoiceService::write(const Checked& checked, const std::optional
         m_db.serviceInvoiceItems().insert(item);
     }
 
-    _post(*m_db.serviceInvoices().findByKey(id));
-    _queue(id, existingId ? QStringLiteral("update") : QStringLiteral("create"));
+    if (existingId) {
+        _post(*m_db.serviceInvoices().findByKey(id));
+        _queue(id, QStringLiteral("update"));
+        return id;
+    }
+    const std::vector<ServiceInvoice> stored = m_db.serviceInvoices().mapRows(storedRow);
+    if (!stored.empty()) {
+        _post(stored.front());
+        _queueNew(stored.front(), storedRow);
+    }
     return id;
 }
 
@@ -378,6 +389,14 @@ void ServiceInvoiceService::_queue(const QString& id, const QString& operation)
     if (!header)
         return;
     queueSyncRecord(m_db, operation, syncPayload(*header, itemsOf(id)), id, kTable, m_tenantId);
+}
+
+void ServiceInvoiceService::_queueNew(const ServiceInvoice& header, const SqlResult& storedRow)
+{
+    using namespace service_invoice_service;
+    // The id was made by this save: the audit trail has no earlier entry of it to look for.
+    queueSyncRecord(m_db, QStringLiteral("create"), syncPayload(header, itemsOf(header.id)), header.id, kTable, m_tenantId,
+                    AuditKnown{.newRecord = true, .storedRow = &storedRow});
 }
 
 std::optional<ServiceInvoice> ServiceInvoiceService::byId(const QString& id) const

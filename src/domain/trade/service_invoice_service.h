@@ -14,6 +14,7 @@
 
 class AppDatabase;
 class LiveQuery;
+struct SqlResult;
 
 // One line of a service invoice as the editor hands it over.
 struct ServiceLine {
@@ -80,6 +81,7 @@ private:
     void _post(const ServiceInvoice& invoice);
     void _reverse(const ServiceInvoice& stored, const QString& reason);
     void _queue(const QString& id, const QString& operation);
+    void _queueNew(const ServiceInvoice& header, const SqlResult& storedRow);
     ServiceInvoice storedForChange(const QString& id) const;
 
     AppDatabase& m_db;

@@ -1012,6 +1012,23 @@ TEST_F(ShareholderServiceTest, NumbersStayRightThroughRemovalsEditsPulledRowsAnd
     reopen();
     EXPECT_EQ(next(), QStringLiteral("SINV-00023"));
     EXPECT_EQ(service().nextNumber(QStringLiteral("shareholder_withdrawal")), QStringLiteral("SWD-00001"));
+
+    // A file kept in the earlier key order, here with a stale mark: its open takes the table
+    // away and counts the marks again in today's order.
+    const auto counted = marks();
+    db().customStatement(QStringLiteral("DROP TABLE shareholder_number_marks"));
+    db().customStatement(QStringLiteral("CREATE TABLE shareholder_number_marks (tenant_id TEXT NOT NULL, reference_type TEXT "
+                                        "NOT NULL, placed INTEGER NOT NULL, sequence INTEGER NOT NULL, n INTEGER NOT NULL, "
+                                        "PRIMARY KEY (tenant_id, reference_type, placed, sequence)) WITHOUT ROWID"));
+    db().customStatement(QStringLiteral("INSERT INTO shareholder_number_marks VALUES (?, ?, 1, 90, 1)"), {tenant, type});
+    reopen();
+    EXPECT_EQ(marks(), counted);
+    EXPECT_EQ(next(), QStringLiteral("SINV-00023"));
+    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT pk FROM pragma_table_info('shareholder_number_marks') WHERE name = "
+                                               "'sequence'"))
+                  .scalar()
+                  .toInt(),
+              3);
     db().customStatement(QStringLiteral("DELETE FROM currency_ledger_entries WHERE reference_type = ?"), {type});
     EXPECT_EQ(next(), QStringLiteral("SINV-00001"));
     EXPECT_TRUE(marks().empty()) << "every count that reached nought went with its row";

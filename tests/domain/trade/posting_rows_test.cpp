@@ -1,6 +1,8 @@
 #include "database/sync_queue.h"
+#include "domain/depot/depot_service.h"
 #include "domain/trade/purchase_return_service.h"
 #include "domain/trade/purchase_service.h"
+#include "domain/trade/service_invoice_service.h"
 #include "platform/audit/audit_context.h"
 #include "platform/audit/audit_recorder.h"
 #include "sale_fixture.h"
@@ -72,8 +74,9 @@ protected:
         return input;
     }
 
-    // The fixed run: two purchases, five sales of every kind this path posts, a cancel, and
-    // purchase returns on credit, in cash and to the bank, one of them cancelled.
+    // The fixed run: two purchases, five sales of every kind this path posts, a cancel,
+    // purchase returns on credit, in cash and to the bank, one of them cancelled, a depot stock
+    // in and out and a service invoice.
     void postTheRun()
     {
         const QString first = createPurchaseInvoice(db(), tenant,
@@ -139,6 +142,31 @@ protected:
                                               .supplierId = vendor});
         clockTime = clockTime.addSecs(15);
         purchaseReturns.cancelPurchaseReturn(onCredit.id);
+        clockTime = clockTime.addSecs(15);
+
+        // New depot records and a new service invoice: their writers take the rows as stored
+        // instead of reading them back, and their audit entries must not change by it.
+        DepotService depot(db(), tenant);
+        const QString paper = depot.saveItem({.name = QStringLiteral("Paper"), .unit = QStringLiteral("box")});
+        depot.saveStockIn({.entryDate = clockTime,
+                           .accountId = vendor,
+                           .itemId = paper,
+                           .billNo = QStringLiteral("D-1"),
+                           .unit = QStringLiteral("box"),
+                           .qty = 12,
+                           .cost = 37.5});
+        clockTime = clockTime.addSecs(15);
+        db().expenseTypes().insert(ExpenseTypesCompanion::insert(QStringLiteral("type-office"), tenant, QStringLiteral("Office")));
+        depot.saveStockOut({.entryDate = clockTime, .itemId = paper, .qty = 2, .expenseTypeId = QStringLiteral("type-office")});
+        clockTime = clockTime.addSecs(15);
+        ServiceInvoiceService services(db(), tenant, QStringLiteral("u1"), [this] { return clockTime; });
+        ServiceInvoiceInput repair;
+        repair.received = QStringLiteral("50");
+        repair.cashAccountId = till;
+        repair.customerId = customer;
+        repair.invoiceDate = clockTime;
+        repair.lines = {ServiceLine{0.0, QStringLiteral("Repair"), 2, QStringLiteral("svc-1"), 10, std::nullopt, 40}};
+        services.createInvoice(repair);
     }
 
     QString dump() { return everyRowAsText(db()); }
