@@ -7,7 +7,8 @@
 // The host under many peers: the host's own first page with its counts, read every 10 ms, while
 // 4, 16 or 32 peers read theirs through the server without a pause (each peer read's time too),
 // and the host's own small write while peers keep
-// transactions open with a statement every 50 ms (each undone at the server's lifetime).
+// transactions open with a statement every 50 ms (each undone at the server's lifetime): the
+// write's whole time, and its wait until it began on the worker (wait_), its own commit left out.
 //
 // Book: KESTROVAN_BENCH_SYNTHETIC invoice rows (default 100000) written straight into the table
 // of a fresh encrypted file under a temporary folder; the list reads only this table.
@@ -240,6 +241,7 @@ void hostWriteBesideTransactionPeers(benchmark::State& state, Host* host, AppDat
 {
     const int count = int(state.range(0));
     std::vector<double> ms;
+    std::vector<double> waited; // until the write began on the worker: the wait, without its own commit
     qint64 undone = 0;
     {
         BusyPeers busy(*peers, count, [](AppDatabase& db, int i, const std::atomic<bool>& stop) {
@@ -254,12 +256,15 @@ void hostWriteBesideTransactionPeers(benchmark::State& state, Host* host, AppDat
         for (auto _ : state) {
             QElapsedTimer timer;
             timer.start();
-            host->business->call([n = ++write](AppDatabase& db) {
+            qint64 beganNs = 0;
+            host->business->call([n = ++write, &timer, &beganNs](AppDatabase& db) {
+                beganNs = timer.nsecsElapsed();
                 Transaction own(db.executor());
                 db.setPref(QStringLiteral("host-write"), QString::number(n));
                 own.commit();
             });
             ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            waited.push_back(double(beganNs) / 1e6);
             state.PauseTiming();
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             state.ResumeTiming();
@@ -267,6 +272,7 @@ void hostWriteBesideTransactionPeers(benchmark::State& state, Host* host, AppDat
         undone = busy.refused();
     }
     percentiles(state, ms);
+    percentiles(state, waited, "wait_");
     state.counters["peer_transactions_undone"] = double(undone);
 }
 

@@ -1,6 +1,7 @@
 // The sales invoice list over a big book: the first page with its counts and statistics (what
-// opening the list costs), a search keystroke and a customer pick (the page alone), a status chip
-// (the counts and the page), the last page, and the re-read after one new sale.
+// opening the list costs), a search keystroke (digits, and a letter with them) and a customer pick
+// (the page alone), a status chip (the counts and the page), the last page, and the re-read after
+// one new sale.
 //
 // Books: the generated ones of KESTROVAN_BOOK_DIR (sizes in KESTROVAN_BOOK_SIZES, default
 // 10000,100000; encrypted with KESTROVAN_BENCH_PASSWORD, worked on in a copy), and a file of
@@ -155,6 +156,17 @@ void searchKeystroke(benchmark::State& state, ListBook* book)
     state.counters["rows"] = double(loadSalesListPage(book->db(), filter, 0).slice.total);
 }
 
+// The same rows found with a letter typed ("d-99" is "INV-D-99..." as "-99" is): LIKE and its case
+// folding, where digits alone take GLOB.
+void searchKeystrokeWithALetter(benchmark::State& state, ListBook* book)
+{
+    SalesListFilter filter = baseFilter(*book);
+    filter.search = QStringLiteral("d-99");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadSalesListPage(book->db(), filter, 0));
+    state.counters["rows"] = double(loadSalesListPage(book->db(), filter, 0).slice.total);
+}
+
 void customerPick(benchmark::State& state, ListBook* book)
 {
     SalesListFilter filter = baseFilter(*book);
@@ -241,6 +253,7 @@ int main(int argc, char** argv)
     }
     using Body = void (*)(benchmark::State&, ListBook*);
     const std::pair<const char*, Body> bodies[] = {{"FirstPage", firstPage},       {"SearchKeystroke", searchKeystroke},
+                                                   {"SearchKeystrokeWithALetter", searchKeystrokeWithALetter},
                                                    {"CustomerPick", customerPick}, {"StatusChip", statusChip},
                                                    {"LastPage", lastPage},         {"AfterNewSale", afterNewSale}};
     for (const auto& book : books)

@@ -63,6 +63,12 @@ void BusinessDatabase::closeClient(DatabaseWorker::ClientId client)
         m_worker->closeClient(client);
 }
 
+void BusinessDatabase::setGuestTransactionLimit(std::chrono::milliseconds limit)
+{
+    if (m_worker)
+        m_worker->setGuestTransactionLimit(limit);
+}
+
 SqliteExecutor& BusinessDatabase::connection()
 {
     auto* executor = dynamic_cast<SqliteExecutor*>(m_executor);

@@ -52,6 +52,8 @@ public:
     // Lets a further client go between two of its statements: its open transaction rolls back
     // and its later statements fail. Any thread; nothing once the business is closed.
     void closeClient(DatabaseWorker::ClientId client);
+    // See DatabaseWorker::setGuestTransactionLimit.
+    void setGuestTransactionLimit(std::chrono::milliseconds limit);
     template <class Job>
     auto callAs(DatabaseWorker::ClientId client, Job job) -> std::invoke_result_t<Job, QueryExecutor&>
     {

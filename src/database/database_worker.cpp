@@ -41,6 +41,15 @@ void DatabaseWorker::closeClient(ClientId client)
     m_wake.notify_all();
 }
 
+void DatabaseWorker::setGuestTransactionLimit(std::chrono::milliseconds limit)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_guestLimit = limit;
+    }
+    m_wake.notify_all();
+}
+
 void DatabaseWorker::post(ClientId client, Task task)
 {
     {
@@ -66,6 +75,8 @@ void DatabaseWorker::noteHolderAfter(ClientId client)
     if (m_closedClients.contains(client))
         return;
     if (transactionOpen) {
+        if (m_holder != client)
+            m_holdSince = std::chrono::steady_clock::now();
         m_holder = client;
         m_holderThread = m_runningSubmitter;
     } else {
@@ -114,6 +125,19 @@ std::optional<DatabaseWorker::Queued> DatabaseWorker::takeNext(std::unique_lock<
             m_holder.reset();
             continue;
         }
+        // A guest holding past its age while others wait is ended here, on time.
+        if (m_holder && m_guests.contains(*m_holder) && m_guestLimit.count() > 0 && !m_queue.empty()) {
+            const auto end = m_holdSince + m_guestLimit;
+            if (std::chrono::steady_clock::now() >= end) {
+                logWarning("Database", QStringLiteral("a guest's transaction open past its age rolled back"));
+                m_endedGuests.insert(*m_holder);
+                m_closedClients.insert(*m_holder);
+                m_guests.erase(*m_holder);
+                continue;
+            }
+            m_wake.wait_until(lock, end);
+            continue;
+        }
         m_wake.wait(lock);
     }
 }
@@ -127,13 +151,15 @@ void DatabaseWorker::loop(Opener opener)
     }
 
     const auto closedError = std::make_exception_ptr(std::runtime_error("The business database is closed."));
+    const auto endedError = std::make_exception_ptr(GuestTransactionEnded());
     std::unique_lock lock(m_mutex);
     while (auto next = takeNext(lock)) {
         m_runningSubmitter = next->submitter;
         const bool closed = m_closedClients.contains(next->client);
+        const bool ended = m_endedGuests.contains(next->client);
         lock.unlock();
         if (closed)
-            next->task(nullptr, closedError);
+            next->task(nullptr, ended ? endedError : closedError);
         else
             next->task(m_executor.get(), m_openError);
         noteHolderAfter(next->client);

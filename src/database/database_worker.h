@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <type_traits>
 #include <variant>
@@ -50,6 +52,15 @@ private:
     std::exception_ptr m_error;
 };
 
+// Raised by every job of a guest whose transaction the worker ended at its age.
+class GuestTransactionEnded : public std::runtime_error {
+public:
+    GuestTransactionEnded()
+        : std::runtime_error("The transaction was open too long and was rolled back.")
+    {
+    }
+};
+
 template <class F>
 using JobValue = std::conditional_t<std::is_void_v<std::invoke_result_t<F, QueryExecutor&>>, std::monostate,
                                     std::invoke_result_t<F, QueryExecutor&>>;
@@ -80,6 +91,10 @@ public:
     // open transaction rolls back, its queued and later jobs fail with "The business database
     // is closed." and the other clients run on.
     void closeClient(ClientId client);
+    // A guest's transaction older than this, while another client's job waits behind it, is
+    // rolled back here and the guest closed (its jobs raise GuestTransactionEnded), so nobody
+    // waits on a guest longer than the limit whatever the guest's own thread is doing. 0: none.
+    void setGuestTransactionLimit(std::chrono::milliseconds limit);
     bool isWorkerThread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
     // Runs job(QueryExecutor&) on the worker and hands its JobResult to done on the thread of
@@ -168,6 +183,9 @@ private:
     std::optional<ClientId> m_holder; // client whose transaction is open
     std::set<ClientId> m_closedClients;
     std::set<ClientId> m_guests;
+    std::set<ClientId> m_endedGuests; // closed by the worker for their transaction's age
+    std::chrono::milliseconds m_guestLimit{0};
+    std::chrono::steady_clock::time_point m_holdSince; // when the holder's transaction was seen open
     std::thread::id m_holderThread;     // the thread that submitted the job which opened it
     std::thread::id m_runningSubmitter; // worker only: submitter of the job now running
     bool m_stopping = false;

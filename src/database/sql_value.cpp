@@ -1,5 +1,7 @@
 #include "database/sql_value.h"
 
+#include <algorithm>
+
 qint64 SqlValue::toInt() const
 {
     switch (type()) {
@@ -74,4 +76,23 @@ QString containsPattern(const QString& text)
         escaped += c;
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+ContainsTest containsTest(const QString& column, const QString& text)
+{
+    const bool letters = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+    if (letters)
+        return {column + QStringLiteral(" LIKE ? ESCAPE '\\'"), containsPattern(text)};
+    // GLOB's own wildcards stand for themselves inside brackets.
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == u'*' || c == u'?' || c == u'[')
+            escaped += QLatin1Char('[') + c + QLatin1Char(']');
+        else
+            escaped += c;
+    }
+    return {column + QStringLiteral(" GLOB ?"), QLatin1Char('*') + escaped + QLatin1Char('*')};
 }

@@ -64,3 +64,11 @@ using SqlArgs = std::vector<SqlValue>;
 
 // A LIKE pattern that finds the text anywhere, its "%", "_" and "\" taken literally (ESCAPE '\').
 QString containsPattern(const QString& text);
+
+// The test that finds text anywhere in column, taken as typed: GLOB when the text holds no ASCII
+// letter (LIKE's case folding then changes nothing and GLOB spares it), else LIKE.
+struct ContainsTest {
+    QString sql; // "column GLOB ?" or "column LIKE ? ESCAPE '\'"
+    SqlValue pattern;
+};
+ContainsTest containsTest(const QString& column, const QString& text);

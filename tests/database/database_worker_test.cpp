@@ -140,6 +140,65 @@ TEST_F(DatabaseWorkerTest, TheOwnersWaitingJobGoesBeforeGuestsTransactionsQueued
               QStringLiteral("first,owner,second"));
 }
 
+// Another computer's transaction is ended at its age by the worker itself, the moment some
+// other job waits behind it, whatever the guest's own thread is doing; the owner's own
+// transactions and a guest nobody waits for are left alone.
+TEST_F(DatabaseWorkerTest, AGuestsTransactionEndsAtItsAgeOnlyWhileAnotherJobWaits)
+{
+    using namespace std::chrono;
+    constexpr auto limit = milliseconds(200);
+    struct Case {
+        const char* name;
+        bool guest;
+        bool othersWait;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"a guest with the owner waiting", true, true, true},
+        {"the owner's own other client", false, true, false},
+        {"a guest nobody waits for", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto worker = startWorker();
+        worker->setGuestTransactionLimit(limit);
+        const auto owner = worker->newClient();
+        const auto holder = c.guest ? worker->newGuestClient() : worker->newClient();
+        worker->call(owner, [](QueryExecutor& db) { db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id TEXT)")); });
+        worker->call(owner, [](QueryExecutor& db) { db.execute(QStringLiteral("DELETE FROM t")); });
+        const auto began = steady_clock::now();
+        worker->call(holder, [](QueryExecutor& db) {
+            db.beginTransaction();
+            db.execute(QStringLiteral("INSERT INTO t VALUES ('held')"));
+        });
+        if (!c.othersWait)
+            std::this_thread::sleep_for(limit * 2);
+        std::optional<qint64> ownerSaw;
+        steady_clock::time_point ownerRan;
+        if (c.othersWait)
+            worker->run(
+                owner, &m_receiver,
+                [&](QueryExecutor& db) {
+                    ownerRan = steady_clock::now();
+                    return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt();
+                },
+                [&](JobResult<qint64> r) { ownerSaw = r.get(); });
+        processEventsUntil([&] { return ownerSaw.has_value(); }, int(limit.count()) * 3);
+        if (c.ended) {
+            ASSERT_TRUE(ownerSaw.has_value()) << "the owner waited past the guest's age";
+            EXPECT_EQ(*ownerSaw, 0) << "the guest's write was undone";
+            EXPECT_GE(ownerRan - began, limit);
+            EXPECT_THROW(worker->call(holder, [](QueryExecutor& db) { db.commitTransaction(); }), GuestTransactionEnded);
+            continue;
+        }
+        EXPECT_FALSE(ownerSaw.has_value()) << "a transaction was ended that is not a guest's to lose";
+        worker->call(holder, [](QueryExecutor& db) { db.commitTransaction(); });
+        ASSERT_TRUE(processEventsUntil([&] { return !c.othersWait || ownerSaw.has_value(); }));
+        EXPECT_EQ(worker->call(owner, [](QueryExecutor& db) { return db.select(QStringLiteral("SELECT count(*) FROM t")).scalar().toInt(); }),
+                  1);
+    }
+}
+
 TEST_F(DatabaseWorkerTest, AClosedClientsTransactionRollsBackAndTheOthersRunOn)
 {
     auto worker = startWorker();

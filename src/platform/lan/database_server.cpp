@@ -460,6 +460,12 @@ struct ChannelDatabase {
             if (expireOutlivedTransaction())
                 return RemoteProtocol::error(requestId, QString::fromUtf8(kTransactionTooLong));
             return RemoteProtocol::error(requestId, QString::fromUtf8(error.what()));
+        } catch (const GuestTransactionEnded&) {
+            // The business's worker ended it at its age while the host's work waited.
+            expired = executors;
+            executors.clear();
+            transactionClient.reset();
+            return RemoteProtocol::error(requestId, QString::fromUtf8(kTransactionTooLong));
         } catch (const std::exception& error) {
             // The failure's text alone: nothing of the host's inner workings goes out.
             return RemoteProtocol::error(requestId, QString::fromUtf8(error.what()));
@@ -504,6 +510,9 @@ DatabaseServer::DatabaseServer(std::shared_ptr<BusinessDatabase> business, Optio
     }
     for (const TableInfo* table : AppDatabase::registry())
         m_tables.insert(table->sqlName);
+    // The worker ends a peer's transaction at its age itself: the sweep here may be late.
+    if (m_options.transactionLifetimeMs > 0)
+        m_business->setGuestTransactionLimit(std::chrono::milliseconds(m_options.transactionLifetimeMs));
     m_listenerClient = m_business->newClient();
     QPointer<DatabaseServer> self(this);
     m_listener = m_business->callAs(m_listenerClient, [this, self](QueryExecutor& connection) {

@@ -517,6 +517,46 @@ TEST_F(LiveDatabaseTest, ABusyClientTransactionIsUndoneAtItsLifetimeAndTheHostGo
     EXPECT_EQ(host->hostPref(QStringLiteral("after")), QStringLiteral("1"));
 }
 
+// The host's own work waits no longer than a peer transaction's lifetime even when the server's
+// network thread cannot look at the transaction in time: the business's worker ends it itself.
+TEST_F(LiveDatabaseTest, APeerTransactionEndsAtItsLifetimeWhileTheNetworkThreadIsBusy)
+{
+    constexpr qint64 lifetimeMs = 300;
+    host.reset();
+    host = std::make_unique<LiveTestHost>(path(QStringLiteral("held-network.db")), 0, lifetimeMs, lifetimeMs);
+    auto db = client();
+    db->executor().beginTransaction();
+    db->setPref(QStringLiteral("held"), QStringLiteral("1"));
+    host->holdNetworkThread(int(lifetimeMs) * 4);
+    QElapsedTimer hostTimer;
+    hostTimer.start();
+    EXPECT_EQ(host->business()->call([](AppDatabase& hostDb) { return hostDb.customSelect(QStringLiteral("SELECT 1")).scalar().toInt(); }), 1);
+    const qint64 hostMs = hostTimer.elapsed();
+    EXPECT_LT(hostMs, lifetimeMs + 400) << "the host waited for the busy network thread";
+    EXPECT_FALSE(host->hostPref(QStringLiteral("held"))) << "the ended transaction's write was kept";
+    std::printf("[figure] host SELECT 1 behind a peer transaction with the network thread held %lld ms: %lld ms "
+                "(lifetime %lld ms)\n",
+                static_cast<long long>(lifetimeMs * 4), static_cast<long long>(hostMs), static_cast<long long>(lifetimeMs));
+    // Once the network thread is free the peer learns why, and its channel serves on.
+    try {
+        db->setPref(QStringLiteral("late"), QStringLiteral("1"));
+        ADD_FAILURE() << "a statement ran in a transaction that was ended";
+    } catch (const DatabaseException& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("open too long"))) << error.what();
+    }
+    try {
+        db->executor().commitTransaction();
+        ADD_FAILURE() << "an ended transaction committed";
+    } catch (const DatabaseException&) {
+        db->executor().rollbackTransaction();
+    }
+    EXPECT_FALSE(host->hostPref(QStringLiteral("late")));
+    Transaction again(db->executor());
+    db->setPref(QStringLiteral("after"), QStringLiteral("1"));
+    again.commit();
+    EXPECT_EQ(host->hostPref(QStringLiteral("after")), QStringLiteral("1"));
+}
+
 // Many clients keep the business's worker as busy as the host lets them: each sends a query
 // that never ends again the moment the last one was stopped at the budget, or opens a
 // transaction again the moment the last one was undone at its lifetime. Their waiting work never

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 // A host on 127.0.0.1: a bare WebSocket server on its own network thread handing every
 // connection to the database server, over an encrypted business file, with a clock the test moves.
@@ -70,6 +72,11 @@ public:
         return m_thread.call([&] { return m_server ? m_server->channelCount() : 0; });
     }
     void advanceClock(qint64 ms) { m_now += ms; }
+    // Keeps the network thread busy for a while, as a flood of sockets would.
+    void holdNetworkThread(int ms)
+    {
+        m_thread.post([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+    }
     void sweep()
     {
         m_thread.call([&] { m_server->rollBackIdleTransactions(); });
