@@ -162,7 +162,7 @@ QVBoxLayout* HrListTab::openFormPage(const QString& name, bool editing, std::fun
     QVBoxLayout* layout = m_frame->newFormPage(name, kv::t(editing ? QStringLiteral("edit") : QStringLiteral("add")),
                                                [this, close = std::move(close)] {
                                                    // No way back while a save runs.
-                                                   if (m_busy)
+                                                   if (formSaveRunning())
                                                        return;
                                                    const QPointer<HrListTab> self(this);
                                                    if (!mayDropTypedInput() || !self)
