@@ -43,9 +43,13 @@ QVBoxLayout* ListFrame::beginContent(const QString& name)
     m_search->hide();
     if (m_content) {
         m_listLayout->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        if (m_deleteAtOnce) {
+            delete m_content.data();
+        } else {
+            m_content->hide();
+            m_content->setParent(nullptr);
+            m_content->deleteLater();
+        }
     }
     m_pending = new QWidget(m_listPage);
     m_pending->setObjectName(name);
