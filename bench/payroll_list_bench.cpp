@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <time.h>
@@ -121,21 +122,33 @@ PayrollPeriod generatedMonth(qint64 n)
     return *payrollPeriod(QStringLiteral("gregorian"), kFirstGeneratedYear + int(n / 12), int(n % 12) + 1);
 }
 
+// The payroll tab as the application shows it on the book, beside the sidebar of a 1366 x 768
+// window: every right, its reads and writes on the business's worker.
+struct ShownPayrollTab {
+    PermissionState rights;
+    NotificationHost host{new QWidget};
+    QWidget window;
+    std::unique_ptr<PayrollTab> tab;
+
+    explicit ShownPayrollTab(WorkerBook& book)
+    {
+        rights.setPermissions(allPermissions());
+        HrEnvironment env(SignedIn(QStringLiteral("u1"), kPayrollTenant));
+        env.database = [&book] { return book.interfaceDb; };
+        env.permissions = &rights;
+        env.runOnWorker = runOnBusinessWorker;
+        window.resize(1366, 768);
+        tab = std::make_unique<PayrollTab>(env, &window);
+        tab->resize(1366 - 184, 740);
+        window.show();
+    }
+};
+
 void payrollGenerationOf500FromTheTab(benchmark::State& state)
 {
     WorkerBook& book = payrollBook();
-    PermissionState rights;
-    rights.setPermissions(allPermissions());
-    HrEnvironment env(SignedIn(QStringLiteral("u1"), kPayrollTenant));
-    env.database = [&book] { return book.interfaceDb; };
-    env.permissions = &rights;
-    env.runOnWorker = runOnBusinessWorker;
-    NotificationHost host(new QWidget);
-    QWidget window;
-    window.resize(1366, 768);
-    PayrollTab tab(env, &window);
-    tab.resize(1366 - 184, 740);
-    window.show();
+    ShownPayrollTab shown(book);
+    PayrollTab& tab = *shown.tab;
     while (!tab.state().delivered())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
@@ -186,20 +199,10 @@ BENCHMARK(payrollGenerationOf500FromTheTab)->Unit(benchmark::kMillisecond)->UseM
 // itself runs on the worker), against a 16 ms frame.
 void payrollPageOfRowsDrawn(benchmark::State& state)
 {
-    WorkerBook& book = payrollBook();
-    PermissionState rights;
-    rights.setPermissions(allPermissions());
-    HrEnvironment env(SignedIn(QStringLiteral("u1"), kPayrollTenant));
-    env.database = [&book] { return book.interfaceDb; };
-    env.permissions = &rights;
-    env.runOnWorker = runOnBusinessWorker;
     applyTheme(*qApp, ThemeMode::Light);
-    NotificationHost host(new QWidget);
-    QWidget window;
-    window.resize(1366, 768);
-    PayrollTab tab(env, &window);
-    tab.resize(1366 - 184, 740);
-    window.show();
+    ShownPayrollTab shown(payrollBook());
+    PayrollTab& tab = *shown.tab;
+    QWidget& window = shown.window;
     const auto drawn = [&](int page) {
         const PayrollListPage& read = tab.state().result();
         if (!tab.state().delivered() || read.slice.page != page || read.slice.rows.isEmpty())
