@@ -122,10 +122,31 @@ SetAsideTriggers setAsideTriggers(AppDatabase& db, const QSet<QString>& wiped)
         if (gone.contains(trigger.table) && keepsFigures(trigger) && whole)
             aside.dropped.emplace_back(trigger.name, trigger.sql);
     }
-    // Names from the file's own schema, quoted.
-    for (const auto& [name, sql] : aside.dropped)
-        db.executor().execute(QStringLiteral("DROP TRIGGER ") + quoted(name));
     return aside;
+}
+
+// A book of at most this many rows in its wiped tables is wiped with its triggers running: that
+// costs less than taking them away and making them again, a schema change that makes every
+// prepared statement of every connection to the file prepare again.
+constexpr qint64 kRowsWipedWithTriggers = 5000;
+
+bool fewRowsToWipe(AppDatabase& db, const QStringList& tables)
+{
+    // One statement, the same text at every wipe of this schema, counting no table past the limit.
+    QStringList counts;
+    for (const QString& table : tables)
+        counts << QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT ?1))").arg(quoted(table));
+    if (counts.isEmpty())
+        return true;
+    return db.customSelect(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), {kRowsWipedWithTriggers + 1})
+               .scalar()
+               .toInt()
+        <= kRowsWipedWithTriggers;
+}
+
+qint64 totalChanges(AppDatabase& db)
+{
+    return db.customSelect(QStringLiteral("SELECT total_changes()")).scalar().toInt();
 }
 
 // Set in the wipe's transaction, taken away once the file is built again.
@@ -176,20 +197,35 @@ void flashAllDataWith(AppDatabase& db, const std::function<void()>& alsoInTransa
                     tables << table->sqlName;
                     wiped.insert(table->sqlName);
                 }
-            const SetAsideTriggers aside = setAsideTriggers(db, wiped);
+            SetAsideTriggers aside = setAsideTriggers(db, wiped);
+            const bool withTriggers = fewRowsToWipe(db, tables);
+            if (withTriggers)
+                aside.dropped.clear();
+            // Names from the file's own schema, quoted.
+            for (const auto& [name, sql] : aside.dropped)
+                db.executor().execute(QStringLiteral("DROP TRIGGER ") + quoted(name));
             const int total = static_cast<int>(tables.size() + aside.keptTables.size() + aside.searchIndexes.size()) + 1;
             int done = 0;
             const auto step = [&] {
                 if (progress)
                     progress(++done, total);
             };
-            for (const QString& table : tables) {
-                db.executor().execute(QStringLiteral("DELETE FROM ") + quoted(table));
-                step();
-            }
-            for (const QString& table : aside.keptTables) {
-                db.executor().execute(QStringLiteral("DELETE FROM ") + quoted(table));
-                step();
+            const auto deleteAll = [&](bool tell) {
+                for (const QStringList* list : {&tables, &aside.keptTables})
+                    for (const QString& table : *list) {
+                        db.executor().execute(QStringLiteral("DELETE FROM ") + quoted(table));
+                        if (tell)
+                            step();
+                    }
+            };
+            deleteAll(true);
+            // A running trigger may have written a table already emptied: empty them all again
+            // until a round changes nothing.
+            for (int round = 0; withTriggers && round < 8; ++round) {
+                const qint64 before = totalChanges(db);
+                deleteAll(false);
+                if (totalChanges(db) == before)
+                    break;
             }
             // An index over a table's own rows forgets them all at once.
             for (const QString& index : aside.searchIndexes) {

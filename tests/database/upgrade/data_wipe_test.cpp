@@ -253,33 +253,57 @@ TEST_F(DataWipeBookTest, AWipeLeavesTheKeptTablesAsARecountMakesThem)
 
 // The row triggers of the wiped tables never run during the wipe: a table they keep is emptied
 // whole, and the trigger is there again afterwards and keeps it from then on.
-TEST_F(DataWipeTest, TheWipedTablesRowTriggersDoNotRunAndComeBack)
+TEST_F(DataWipeTest, TheWipedTablesRowTriggersRunOnASmallBookAndAreSetAsideOnABigOne)
 {
     db().customStatement(QStringLiteral("CREATE TABLE probe_kept (n INTEGER)"));
     db().customStatement(QStringLiteral(
         "CREATE TRIGGER probe_kept_delete AFTER DELETE ON coa_accounts FOR EACH ROW BEGIN INSERT INTO probe_kept VALUES (1); END"));
     // Every row the probe's trigger writes is counted where the wipe keeps rows.
-    db().setPref(QStringLiteral("probe_runs"), QStringLiteral("0"));
     db().customStatement(QStringLiteral("CREATE TRIGGER probe_count AFTER INSERT ON probe_kept FOR EACH ROW BEGIN UPDATE "
                                         "app_preferences SET value = CAST(value AS INTEGER) + 1 WHERE key = 'probe_runs'; END"));
-    for (int i = 0; i < 50; ++i)
-        db().coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("bulk-%1").arg(i), QStringLiteral("t1"),
-                                                               QStringLiteral("9%1").arg(i, 3, 10, QLatin1Char('0')),
-                                                               QStringLiteral("Bulk"), QStringLiteral("asset")));
-    db().customStatement(QStringLiteral("INSERT INTO probe_kept VALUES (7)"));
-    db().flashAllData();
-    EXPECT_EQ(db().getPref(QStringLiteral("probe_runs")), QStringLiteral("1")) << "the trigger ran for a deleted row";
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM probe_kept")).scalar().toInt(), 0)
-        << "emptied whole with the table it follows, and no row per deleted account";
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'probe_kept_delete'"))
-                  .scalar()
-                  .toInt(),
-              1);
-    db().coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("after"), QStringLiteral("t1"), QStringLiteral("1000"),
-                                                           QStringLiteral("Cash"), QStringLiteral("asset")));
-    db().customStatement(QStringLiteral("DELETE FROM coa_accounts WHERE id = 'after'"));
-    EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM probe_kept")).scalar().toInt(), 1);
-    EXPECT_EQ(db().getPref(QStringLiteral("probe_runs")), QStringLiteral("2"));
+    const struct {
+        const char* name;
+        int moreRows;  // rows of a wiped table without the probe's trigger
+        bool triggersRun;
+    } cases[] = {
+        {"a small book: deleted with its triggers running, no schema change", 0, true},
+        {"a big book: the triggers are set aside and made again", 5001, false},
+    };
+    const auto schemaVersion = [&] { return db().customSelect(QStringLiteral("PRAGMA schema_version")).scalar().toInt(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().setPref(QStringLiteral("probe_runs"), QStringLiteral("0"));
+        for (int i = 0; i < 50; ++i)
+            db().coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("bulk-%1").arg(i), QStringLiteral("t1"),
+                                                                   QStringLiteral("9%1").arg(i, 3, 10, QLatin1Char('0')),
+                                                                   QStringLiteral("Bulk"), QStringLiteral("asset")));
+        db().customStatement(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                            "INSERT INTO branches (id, tenant_id, name_en) SELECT 'b' || i, 't1', 'Branch' FROM n "
+                                            "WHERE ? > 0"),
+                             {c.moreRows, c.moreRows});
+        db().customStatement(QStringLiteral("INSERT INTO probe_kept VALUES (7)"));
+        // The probe's own row, then one per deleted account where the triggers run.
+        const qint64 probeRuns
+            = 1 + (c.triggersRun ? db().customSelect(QStringLiteral("SELECT count(*) FROM coa_accounts")).scalar().toInt() : 0);
+        const qint64 versionBefore = schemaVersion();
+        // Inside a transaction, as a pulled wipe runs, the file's rebuild waits for the next open.
+        db().transaction([&] { db().flashAllData(); });
+        EXPECT_EQ(db().getPref(QStringLiteral("probe_runs")), QString::number(probeRuns));
+        EXPECT_EQ(schemaVersion() == versionBefore, c.triggersRun) << "a trigger made again changes the schema";
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM probe_kept")).scalar().toInt(), 0)
+            << "emptied whole with the table it follows";
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM branches")).scalar().toInt(), 0);
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'probe_kept_delete'"))
+                      .scalar()
+                      .toInt(),
+                  1);
+        db().coaAccounts().insert(CoaAccountsCompanion::insert(QStringLiteral("after"), QStringLiteral("t1"), QStringLiteral("1000"),
+                                                               QStringLiteral("Cash"), QStringLiteral("asset")));
+        db().customStatement(QStringLiteral("DELETE FROM coa_accounts WHERE id = 'after'"));
+        EXPECT_EQ(db().customSelect(QStringLiteral("SELECT count(*) FROM probe_kept")).scalar().toInt(), 1);
+        EXPECT_EQ(db().getPref(QStringLiteral("probe_runs")), QString::number(probeRuns + 1));
+        db().customStatement(QStringLiteral("DELETE FROM probe_kept"));
+    }
 }
 
 } // namespace

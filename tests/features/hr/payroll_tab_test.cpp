@@ -149,7 +149,11 @@ TEST_F(PayrollTabTest, APaymentIsTakenBackAndAPayslipDeletedFromTheList)
     unpay.front()->click();
     ASSERT_TRUE(processEventsUntil([&] { return db().payrollRecords().findByKey(id)->status == QLatin1String("unpaid"); }));
     EXPECT_EQ(lastNote(), kv::t(QStringLiteral("payrollMarkedUnpaid")));
-    ASSERT_TRUE(processEventsUntil([&] { return visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).isEmpty(); }));
+    // The list reloads empty before its rows come back: wait for the unpaid row, not just for the paid one to go.
+    ASSERT_TRUE(processEventsUntil([&] {
+        return visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).isEmpty()
+            && visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete")).size() == 1;
+    }));
 
     auto remove = visible<QPushButton>(tab.get(), QStringLiteral("payrollDelete"));
     ASSERT_EQ(remove.size(), 1);
