@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,7 +44,9 @@ QVBoxLayout* ListFrame::beginContent(const QString& name)
     m_search->hide();
     if (m_content) {
         m_listLayout->removeWidget(m_content);
-        if (m_deleteAtOnce) {
+        // At once only from the main loop itself: inside a dialog's own loop, a control of this
+        // content may be the one waiting for the dialog to return.
+        if (m_deleteAtOnce && QThread::currentThread()->loopLevel() <= 1) {
             delete m_content.data();
         } else {
             m_content->hide();

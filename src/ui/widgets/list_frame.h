@@ -61,7 +61,8 @@ public:
     QVBoxLayout* beginContent(const QString& name);
     // For a screen that draws only on a later turn of the loop, never inside a handler of its
     // content: the last content is deleted at once instead, since taking a drawn page out of the
-    // tree polishes each of its widgets again (about a fifth of a page's redraw).
+    // tree polishes each of its widgets again (about a fifth of a page's redraw). Inside a
+    // dialog's own loop it still goes later.
     void setDeletesContentAtOnce(bool atOnce) { m_deleteAtOnce = atOnce; }
     // Places the content begun last; the search field shows again with its text, and with its
     // focus and cursor when it had them, so a list that reloads while the user types keeps
