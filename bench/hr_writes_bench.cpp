@@ -1,15 +1,16 @@
 // One HR write on a big book: an employee created, a leave request created (with its overlap
 // check) and an overtime entry created, each with its outbox record and audit entry in one
-// transaction, timed one at a time (p50 and p99) on working copies of the standard generated
-// books of several sizes. The ratio of each p50 to the smallest book's is printed at the end, and
-// each figure carries the machine's load average.
+// transaction, timed one at a time (p50 and p99) on a working copy of the standard generated book
+// and of the same book with 10^6 more posted documents (one sale's journal entry, lines, ledger
+// rows and outbox record copied, as the payroll generation bench does). The ratio of each p50 to
+// the small book's is printed at the end, and each figure carries the machine's load average.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // KESTROVAN_BOOK_DIR: where the books are kept (default: a folder in the temporary folder).
-// KESTROVAN_BOOK_SIZES: comma-separated book sizes (default 1000,1000000; 10^6 takes long to
-// generate: build it ahead with generate_business --book 1000000 --dir DIR).
+// KESTROVAN_BOOK_COPIES: the documents the big book adds (default 1000000; 0 runs the small one only).
 // KESTROVAN_BENCH_SAVES: writes timed per kind and book (default 500).
 #include "business_generator.h"
+#include "journal_book_copies.h"
 #include "timed_each.h"
 #include "database/sync_queue.h"
 #include "domain/hr/employee_service.h"
@@ -28,12 +29,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include <unistd.h>
 
-QString hrBookPassword()
-{
-    return qEnvironmentVariable("KESTROVAN_BENCH_PASSWORD");
-}
+namespace {
 
 // A working copy of a generated book with its staff; the book itself stays as it was made.
 struct HrBook {
@@ -44,18 +42,22 @@ struct HrBook {
     ~HrBook() { dropWorkingCopy(opened, workPath); }
 };
 
-std::unique_ptr<HrBook> openHrBook(qint64 invoices)
+std::unique_ptr<HrBook> openHrBook(qint64 copies)
 {
-    const GeneratorOptions options = standardBook(invoices, true, benchBookDir(), hrBookPassword());
+    const GeneratorOptions options = standardBook(1000, true, benchBookDir(), benchBookPassword());
     setAuditRecorderHook(nullptr);
     const GeneratorReport made = generateBusiness(options);
     installAuditTrail();
     if (!made.reused)
         std::fprintf(stderr, "generated %s in %.1f s (%lld documents)\n", qPrintable(options.path), made.seconds,
                      static_cast<long long>(made.documents));
+    const QString bookPath = copies > 0 ? extendedJournalBook(options.path, copies) : options.path;
     auto book = std::make_unique<HrBook>();
-    book->workPath = options.path + QStringLiteral(".hr");
-    book->opened = openWorkingCopy(options.path, book->workPath, hrBookPassword(), true);
+    book->workPath = bookPath + QStringLiteral(".hr");
+    book->opened = openWorkingCopy(bookPath, book->workPath, benchBookPassword(), true);
+    // The copy of a big book is gigabytes still being written back: the writes' own syncs would
+    // wait for it.
+    ::sync();
     for (const Employee& row : EmployeeService(*book->opened.db, book->opened.tenantId).active())
         book->employees.push_back(row.id);
     const auto types = LeaveService(*book->opened.db, book->opened.tenantId).types();
@@ -73,11 +75,11 @@ std::map<std::string, std::map<qint64, double>>& hrP50s()
 
 using HrWrite = std::function<void(HrBook& book, qint64 n)>;
 
-void timeHrWrite(benchmark::State& state, const std::string& kind, qint64 invoices, const HrWrite& write)
+void timeHrWrite(benchmark::State& state, const std::string& kind, qint64 copies, const HrWrite& write)
 {
-    const auto book = openHrBook(invoices);
+    const auto book = openHrBook(copies);
     const double p50 = timeEachWrite(state, [&](qint64 n) { write(*book, n); });
-    hrP50s()[kind][invoices] = p50;
+    hrP50s()[kind][copies] = p50;
 }
 
 void createEmployee(HrBook& book, qint64 n)
@@ -125,10 +127,10 @@ void createOvertime(HrBook& book, qint64 n)
 
 std::vector<qint64> hrBookSizes()
 {
-    std::vector<qint64> sizes;
-    for (const QString& size :
-         qEnvironmentVariable("KESTROVAN_BOOK_SIZES", QStringLiteral("1000,1000000")).split(u',', Qt::SkipEmptyParts))
-        sizes.push_back(size.trimmed().toLongLong());
+    std::vector<qint64> sizes{0};
+    const qint64 copies = qEnvironmentVariable("KESTROVAN_BOOK_COPIES", QStringLiteral("1000000")).toLongLong();
+    if (copies > 0)
+        sizes.push_back(copies);
     return sizes;
 }
 
@@ -136,7 +138,7 @@ std::vector<qint64> hrBookSizes()
 
 int main(int argc, char** argv)
 {
-    if (hrBookPassword().isEmpty()) {
+    if (benchBookPassword().isEmpty()) {
         std::fprintf(stderr, "KESTROVAN_BENCH_PASSWORD is required\n");
         return 1;
     }
@@ -160,8 +162,8 @@ int main(int argc, char** argv)
             continue;
         const double smallest = bySize.begin()->second;
         for (const auto& [size, micros] : bySize)
-            std::fprintf(stderr, "%s on %lld invoices: p50 %.0f us, %.2fx the %lld-invoice book\n", kind.c_str(),
-                         static_cast<long long>(size), micros, micros / smallest, static_cast<long long>(bySize.begin()->first));
+            std::fprintf(stderr, "%s with %lld more documents: p50 %.0f us, %.2fx the small book\n", kind.c_str(),
+                         static_cast<long long>(size), micros, micros / smallest);
     }
     return 0;
 }

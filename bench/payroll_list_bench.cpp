@@ -14,18 +14,31 @@
 #include "features/hr/payroll_queries.h"
 #include "features/hr/payroll_tab.h"
 #include "session/permission_state.h"
+#include "ui/theme/app_theme.h"
 #include "ui/widgets/notification_host.h"
 #include "worker_book.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <time.h>
 
 namespace {
+
+qint64 benchThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 const QString kPayrollTenant = QStringLiteral("t1");
 constexpr int kEmployees = 5000;
@@ -109,21 +122,33 @@ PayrollPeriod generatedMonth(qint64 n)
     return *payrollPeriod(QStringLiteral("gregorian"), kFirstGeneratedYear + int(n / 12), int(n % 12) + 1);
 }
 
+// The payroll tab as the application shows it on the book, beside the sidebar of a 1366 x 768
+// window: every right, its reads and writes on the business's worker.
+struct ShownPayrollTab {
+    PermissionState rights;
+    NotificationHost host{new QWidget};
+    QWidget window;
+    std::unique_ptr<PayrollTab> tab;
+
+    explicit ShownPayrollTab(WorkerBook& book)
+    {
+        rights.setPermissions(allPermissions());
+        HrEnvironment env(SignedIn(QStringLiteral("u1"), kPayrollTenant));
+        env.database = [&book] { return book.interfaceDb; };
+        env.permissions = &rights;
+        env.runOnWorker = runOnBusinessWorker;
+        window.resize(1366, 768);
+        tab = std::make_unique<PayrollTab>(env, &window);
+        tab->resize(1366 - 184, 740);
+        window.show();
+    }
+};
+
 void payrollGenerationOf500FromTheTab(benchmark::State& state)
 {
     WorkerBook& book = payrollBook();
-    PermissionState rights;
-    rights.setPermissions(allPermissions());
-    HrEnvironment env(SignedIn(QStringLiteral("u1"), kPayrollTenant));
-    env.database = [&book] { return book.interfaceDb; };
-    env.permissions = &rights;
-    env.runOnWorker = runOnBusinessWorker;
-    NotificationHost host(new QWidget);
-    QWidget window;
-    window.resize(1366, 768);
-    PayrollTab tab(env, &window);
-    tab.resize(1366 - 184, 740);
-    window.show();
+    ShownPayrollTab shown(book);
+    PayrollTab& tab = *shown.tab;
     while (!tab.state().delivered())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
@@ -168,6 +193,51 @@ void payrollGenerationOf500FromTheTab(benchmark::State& state)
     state.SetLabel(benchLoadAverage());
 }
 BENCHMARK(payrollGenerationOf500FromTheTab)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+
+// The interface thread's CPU time while it rebuilds and paints a page of rows under the running
+// application's style sheet, as a press on the pager makes it (pages 1 and 2 in turn; the read
+// itself runs on the worker), against a 16 ms frame.
+void payrollPageOfRowsDrawn(benchmark::State& state)
+{
+    applyTheme(*qApp, ThemeMode::Light);
+    ShownPayrollTab shown(payrollBook());
+    PayrollTab& tab = *shown.tab;
+    QWidget& window = shown.window;
+    const auto drawn = [&](int page) {
+        const PayrollListPage& read = tab.state().result();
+        if (!tab.state().delivered() || read.slice.page != page || read.slice.rows.isEmpty())
+            return false;
+        const QString first = PayrollTabState::employeeName(read.slice.rows.front());
+        for (QLabel* name : tab.findChildren<QLabel*>(QStringLiteral("payrollEmployeeName")))
+            if (name->isVisibleTo(&tab))
+                return name->text() == first;
+        return false;
+    };
+    while (!drawn(0))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    std::vector<double> cpuMs;
+    int page = 0;
+    for (auto _ : state) {
+        page = 1 - page;
+        QElapsedTimer wall;
+        wall.start();
+        const qint64 cpuBefore = benchThreadCpuNs();
+        tab.setPage(page);
+        while (!drawn(page))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window.repaint();
+        cpuMs.push_back(double(benchThreadCpuNs() - cpuBefore) / 1e6);
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+    }
+    std::sort(cpuMs.begin(), cpuMs.end());
+    state.counters["p50_interface_cpu_ms"] = cpuMs.empty() ? 0.0 : cpuMs[cpuMs.size() / 2];
+    state.counters["min_interface_cpu_ms"] = cpuMs.empty() ? 0.0 : cpuMs.front();
+    state.counters["max_interface_cpu_ms"] = cpuMs.empty() ? 0.0 : cpuMs.back();
+    state.SetLabel(benchLoadAverage());
+    qApp->setStyleSheet(QString());
+}
+BENCHMARK(payrollPageOfRowsDrawn)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace
 

@@ -44,8 +44,9 @@ QScrollArea* hrListScroll(QWidget* parent, const QString& name, const std::funct
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
+    // In place before it is filled: moving a filled holder into the view polished every row again.
+    scroll->setWidget(holder);
     fill(column, holder);
     column->addStretch(1);
-    scroll->setWidget(holder);
     return scroll;
 }

@@ -35,6 +35,8 @@ HrListTab::HrListTab(HrEnvironment env, QString module, const QString& name, QSe
     setObjectName(name);
     m_frame = std::make_unique<ListFrame>(this, name + QStringLiteral("Search"), QString());
     m_frame->listLayout()->setContentsMargins(16, 16, 16, 16);
+    // Every redraw after the first runs on a later turn (requestRender), outside any row's handler.
+    m_frame->setDeletesContentAtOnce(true);
     m_later = new LaterRender(this, [this] { render(); });
     if (m_db)
         m_reader = std::make_unique<ListFrameReader>(this, m_db, std::move(tables), [this] { reload(); });
@@ -162,7 +164,7 @@ QVBoxLayout* HrListTab::openFormPage(const QString& name, bool editing, std::fun
     QVBoxLayout* layout = m_frame->newFormPage(name, kv::t(editing ? QStringLiteral("edit") : QStringLiteral("add")),
                                                [this, close = std::move(close)] {
                                                    // No way back while a save runs.
-                                                   if (m_busy)
+                                                   if (formSaveRunning())
                                                        return;
                                                    const QPointer<HrListTab> self(this);
                                                    if (!mayDropTypedInput() || !self)

@@ -108,6 +108,9 @@ protected:
     QVBoxLayout* openFormPage(const QString& name, bool editing, std::function<void()> close);
     // Whether the open form or page holds input typed and not saved; none unless the tab says.
     virtual bool holdsTypedInput() const { return false; }
+    // A save of the open form runs: its back bar does nothing meanwhile. runWrite's unless the
+    // tab saves on its own.
+    virtual bool formSaveRunning() const { return m_busy; }
     // True when leaving loses nothing typed, or the user agreed to drop it (the environment's
     // question; confirmDropTypedInput unless a test stands in). The tab may be gone on return:
     // callers hold a QPointer.

@@ -28,6 +28,7 @@ void HrNamesState::openNew()
     m_formOpen = true;
     m_editingId.reset();
     m_name.clear();
+    m_openedName.clear();
 }
 
 void HrNamesState::startEdit(const HrNameRow& row)
@@ -35,6 +36,7 @@ void HrNamesState::startEdit(const HrNameRow& row)
     m_formOpen = true;
     m_editingId = row.id;
     m_name = row.name;
+    m_openedName = row.name;
 }
 
 void HrNamesState::closeForm()

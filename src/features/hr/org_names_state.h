@@ -53,6 +53,8 @@ public:
     void openNew();
     void startEdit(const HrNameRow& row);
     void closeForm();
+    // The open form holds a name other than it opened with: leaving it asks first.
+    bool holdsUnsavedInput() const { return m_formOpen && m_name != m_openedName; }
 
 private:
     const HrNameListKind& m_kind;
@@ -61,5 +63,6 @@ private:
     bool m_formOpen = false;
     std::optional<QString> m_editingId;
     QString m_name;
+    QString m_openedName;
     bool m_saving = false;
 };

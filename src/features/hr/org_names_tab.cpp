@@ -14,6 +14,7 @@
 #include "ui/widgets/later_render.h"
 #include "ui/widgets/list_frame.h"
 #include "ui/widgets/responsive_header_bar.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -58,6 +59,7 @@ HrNamesTab::HrNamesTab(const HrNameListKind& kind, HrEnvironment env, QWidget* p
                 QSet<QString>{kind.table, QStringLiteral("employees")}, org_names_tab::kWideList, parent)
     , m_state(std::make_unique<HrNamesState>(kind))
 {
+    registerUnsavedInput(this, [this] { return m_state->holdsUnsavedInput(); });
     start();
 }
 
@@ -165,10 +167,7 @@ void HrNamesTab::renderForm()
     using namespace org_names_tab;
     const QString prefix = m_state->kind().objectPrefix;
     const bool editing = m_state->editingId().has_value();
-    QVBoxLayout* layout = m_frame->newFormPage(prefix + QStringLiteral("FormPage"), tx(editing ? "edit" : "add"), [this] {
-        if (!m_state->saving())
-            QMetaObject::invokeMethod(this, &HrNamesTab::closeForm, Qt::QueuedConnection);
-    });
+    QVBoxLayout* layout = openFormPage(prefix + QStringLiteral("FormPage"), editing, [this] { closeForm(); });
     QWidget* page = m_frame->formPage();
     auto* card = new DepotFormCard(page);
     auto* field = new DepotTextField(

@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -54,40 +55,68 @@ struct GenerationOutcome {
 // redraw.
 QString rowsSheet(const ThemeColors& colours)
 {
+    // Names only, no property selectors: each widget is matched against every rule as it is polished.
     return themedSheet(QStringLiteral(
                            "QLabel { border: none; }"
                            "QFrame#payrollTable { border: 1px solid %1; border-radius: 8px; }"
                            "QFrame#payrollCard { border: 1px solid %1; border-radius: 8px; background: %2; }"
-                           "QFrame#payrollDivider { background: %1; border: none; }"
                            "QLabel#payrollHeaderCell { font-size: @fontCaption; font-weight: 700; padding: 8px 0; }"
-                           "QLabel[payrollCell=\"table\"] { font-size: @fontSmall; padding: 6px 0; }"
+                           "QLabel#payrollTableCell, QLabel#payrollPeriodCell { font-size: @fontSmall; padding: 6px 0; }"
                            "QLabel#payrollNetCell { font-size: @fontSmall; padding: 6px 0; font-weight: 700; }"
-                           "QLabel[payrollCell=\"fact\"] { color: palette(mid); font-size: @fontSmall; }"
-                           "QLabel[payrollCell=\"value\"] { font-size: @fontSmall; font-weight: 600; }"
+                           "QLabel#payrollFact { color: palette(mid); font-size: @fontSmall; }"
+                           "QLabel#payrollFactValue { font-size: @fontSmall; font-weight: 600; }"
                            "QLabel#payrollEmployeeName { font-size: @fontBody; font-weight: 700; }"
                            "QLabel#payrollEmployeePlace { color: palette(mid); font-size: @fontCaption; }"
-                           "QLabel#payrollStatusChip { color: %3; border-radius: 9px; padding: 2px 10px; font-weight: 700; }"
-                           "QLabel#payrollStatusChip[paid=\"true\"] { background: %4; }"
-                           "QLabel#payrollStatusChip[paid=\"false\"] { background: %5; }"
-                           "QWidget#payrollRowActions QPushButton { background: transparent; border: none; padding: 4px 4px; "
-                           "color: %6; font-weight: 600; }"
-                           "QWidget#payrollRowActions QPushButton#payrollDelete { color: %7; }"))
+                           "QLabel#payrollStatusPaid, QLabel#payrollStatusUnpaid { color: %3; border-radius: 9px; padding: 2px 10px; "
+                           "font-weight: 700; }"
+                           "QLabel#payrollStatusPaid { background: %4; }"
+                           "QLabel#payrollStatusUnpaid { background: %5; }"
+                           "QPushButton#payrollOpen, QPushButton#payrollMarkPaid, QPushButton#payrollMarkUnpaid, QPushButton#payrollPrint, "
+                           "QPushButton#payrollDelete { background: transparent; border: none; padding: 4px 4px; color: %6; "
+                           "font-weight: 600; }"
+                           "QPushButton#payrollDelete { color: %7; }"))
         .arg(colours.border.name(), colours.surface.name(), QColor::fromRgba(tone::onAccent).name(),
              QColor::fromRgba(tone::success).name(), QColor::fromRgba(tone::danger).name(), QColor::fromRgba(tone::accent).name(),
              QColor::fromRgba(tone::danger).name());
 }
 
-// A plain label of the rows, drawn by rowsSheet: by its name, or by its kind ("table", "fact",
-// "value") when it has no name of its own.
-QLabel* rowLabel(const QString& shown, QWidget* parent, const QString& name, const char* kind = nullptr)
+// The table's frame, drawing the rule over each row itself: a divider widget a row was one more
+// widget to polish and paint.
+class PayrollTableFrame : public QFrame {
+public:
+    PayrollTableFrame(QColor rule, QWidget* parent)
+        : QFrame(parent)
+        , m_rule(std::move(rule))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QFrame::paintEvent(event);
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!grid)
+            return;
+        QPainter painter(this);
+        painter.setPen(m_rule);
+        const QMargins margins = grid->contentsMargins();
+        for (int row = 1; row < grid->rowCount(); ++row) {
+            const int y = grid->cellRect(row, 0).top();
+            painter.drawLine(margins.left(), y, width() - margins.right() - 1, y);
+        }
+    }
+
+private:
+    QColor m_rule;
+};
+
+// A plain label of the rows, drawn by rowsSheet through its name.
+QLabel* rowLabel(const QString& shown, QWidget* parent, const QString& name)
 {
     auto* label = new QLabel(shown, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    if (kind)
-        label->setProperty("payrollCell", QString::fromLatin1(kind));
+    label->setObjectName(name);
     return label;
 }
 
@@ -242,38 +271,35 @@ QWidget* PayrollTab::statusChip(const QString& status, QWidget* parent)
     using namespace payroll_tab;
     const bool paid = status == PayrollStatus::paid;
     auto* chip = new QLabel(paid ? text("payrollPaid") : text("payrollUnpaid"), parent);
-    chip->setObjectName(QStringLiteral("payrollStatusChip"));
+    chip->setObjectName(paid ? QStringLiteral("payrollStatusPaid") : QStringLiteral("payrollStatusUnpaid"));
     chip->setTextFormat(Qt::PlainText);
     chip->setAlignment(Qt::AlignCenter);
-    chip->setProperty("paid", paid ? QStringLiteral("true") : QStringLiteral("false"));
     return chip;
 }
 
-QWidget* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
+QHBoxLayout* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
 {
     using namespace payroll_tab;
-    auto* who = new QWidget(parent);
-    auto* line = new QHBoxLayout(who);
+    auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 4, 0, 4);
     line->setSpacing(8);
-    line->addWidget(new HrAvatar(row.photo, row.employeeName.value_or(QString()), 32, who));
+    line->addWidget(new HrAvatar(row.photo, row.employeeName.value_or(QString()), 32, parent));
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
-    names->addWidget(rowLabel(PayrollTabState::employeeName(row), who, QStringLiteral("payrollEmployeeName")));
+    names->addWidget(rowLabel(PayrollTabState::employeeName(row), parent, QStringLiteral("payrollEmployeeName")));
     const QString place = PayrollTabState::placeLine(row);
     if (!place.isEmpty())
-        names->addWidget(rowLabel(place, who, QStringLiteral("payrollEmployeePlace")));
+        names->addWidget(rowLabel(place, parent, QStringLiteral("payrollEmployeePlace")));
     line->addLayout(names, 1);
-    return who;
+    return line;
 }
 
-QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
+QHBoxLayout* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
 {
     using namespace payroll_tab;
     const PayrollRecord& payslip = row.payslip;
-    auto* box = new QWidget(parent);
-    box->setObjectName(QStringLiteral("payrollRowActions"));
-    auto* line = new QHBoxLayout(box);
+    QWidget* box = parent;
+    auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
     auto* open = new QPushButton(text("view"), box);
@@ -326,14 +352,14 @@ QWidget* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
         });
         line->addWidget(remove);
     }
-    return box;
+    return line;
 }
 
 QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent)
 {
     using namespace payroll_tab;
     const ThemeColors colours = ThemeColors::of(this);
-    auto* table = new QFrame(parent);
+    auto* table = new PayrollTableFrame(colours.border, parent);
     table->setObjectName(QStringLiteral("payrollTable"));
     table->setStyleSheet(rowsSheet(colours));
     auto* grid = new QGridLayout(table);
@@ -360,16 +386,12 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
     int row = 1;
     for (const PayrollListRow& shown : slice.rows) {
         const PayrollRecord& payslip = shown.payslip;
-        auto* divider = new QFrame(table);
-        divider->setObjectName(QStringLiteral("payrollDivider"));
-        divider->setFixedHeight(1);
-        grid->addWidget(divider, row++, 0, 1, c);
-        grid->addWidget(employeeCell(shown, table), row, 0);
-        grid->addWidget(rowLabel(kv::t(payslip.payslipType), table, {}, "table"), row, 1);
-        grid->addWidget(rowLabel(periodText(payslip), table, QStringLiteral("payrollPeriodCell"), "table"), row, 2);
+        grid->addLayout(employeeCell(shown, table), row, 0);
+        grid->addWidget(rowLabel(kv::t(payslip.payslipType), table, QStringLiteral("payrollTableCell")), row, 1);
+        grid->addWidget(rowLabel(periodText(payslip), table, QStringLiteral("payrollPeriodCell")), row, 2);
         const double figures[] = {payslip.basicSalary, payslip.earnings, payslip.deductions};
         for (int i = 0; i < 3; ++i) {
-            auto* cell = rowLabel(depotMoney(figures[i]), table, {}, "table");
+            auto* cell = rowLabel(depotMoney(figures[i]), table, QStringLiteral("payrollTableCell"));
             cell->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
             grid->addWidget(cell, row, 3 + i);
         }
@@ -377,7 +399,7 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
         net->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
         grid->addWidget(net, row, 6);
         grid->addWidget(statusChip(payslip.status, table), row, 7, Qt::AlignCenter);
-        grid->addWidget(rowActions(shown, table), row, 8, Qt::AlignCenter);
+        grid->addLayout(rowActions(shown, table), row, 8, Qt::AlignCenter);
         ++row;
     }
     return table;
@@ -401,7 +423,7 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
         lines->setContentsMargins(12, 10, 12, 10);
         lines->setSpacing(6);
         auto* top = new QHBoxLayout;
-        top->addWidget(employeeCell(shown, card), 1);
+        top->addLayout(employeeCell(shown, card), 1);
         top->addWidget(statusChip(payslip.status, card), 0, Qt::AlignTop);
         lines->addLayout(top);
         const std::pair<QString, QString> facts[] = {
@@ -414,14 +436,14 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
         };
         for (const auto& [label, value] : facts) {
             auto* fact = new QHBoxLayout;
-            fact->addWidget(rowLabel(label, card, {}, "fact"));
+            fact->addWidget(rowLabel(label, card, QStringLiteral("payrollFact")));
             fact->addStretch(1);
-            fact->addWidget(rowLabel(value, card, {}, "value"));
+            fact->addWidget(rowLabel(value, card, QStringLiteral("payrollFactValue")));
             lines->addLayout(fact);
         }
         auto* actionRow = new QHBoxLayout;
         actionRow->addStretch(1);
-        actionRow->addWidget(rowActions(shown, card));
+        actionRow->addLayout(rowActions(shown, card));
         lines->addLayout(actionRow);
         column->addWidget(card);
     }

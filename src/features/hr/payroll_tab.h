@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class QHBoxLayout;
 class QPushButton;
 
 // The HR hub's payroll tab: the tenant's payslips, newest month first, filtered by status, month
@@ -57,9 +58,11 @@ protected:
 private:
     QWidget* buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent);
     QWidget* buildCards(const PageSlice<PayrollListRow>& slice, QWidget* parent);
-    QWidget* rowActions(const PayrollListRow& row, QWidget* parent);
+    // A row's parts as layouts of its own widgets, no box of their own: each widget of a page is
+    // polished when it shows, and a page holds fifteen rows.
+    QHBoxLayout* rowActions(const PayrollListRow& row, QWidget* parent);
     QWidget* statusChip(const QString& status, QWidget* parent);
-    QWidget* employeeCell(const PayrollListRow& row, QWidget* parent);
+    QHBoxLayout* employeeCell(const PayrollListRow& row, QWidget* parent);
     QString periodText(const PayrollRecord& payslip) const;
 
     std::unique_ptr<PayrollTabState> m_state;

@@ -23,6 +23,9 @@ void ShiftsState::openNew()
 {
     closeForm();
     m_formOpen = true;
+    m_openedName.clear();
+    m_openedCheckIn.reset();
+    m_openedCheckOut.reset();
 }
 
 void ShiftsState::startEdit(const ShiftRow& row)
@@ -32,6 +35,14 @@ void ShiftsState::startEdit(const ShiftRow& row)
     m_name = row.name;
     m_checkIn = shiftTimeOf(row.checkInMinutes);
     m_checkOut = shiftTimeOf(row.checkOutMinutes);
+    m_openedName = m_name;
+    m_openedCheckIn = m_checkIn;
+    m_openedCheckOut = m_checkOut;
+}
+
+bool ShiftsState::holdsUnsavedInput() const
+{
+    return m_formOpen && (m_name != m_openedName || m_checkIn != m_openedCheckIn || m_checkOut != m_openedCheckOut);
 }
 
 void ShiftsState::closeForm()

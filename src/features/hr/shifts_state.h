@@ -47,6 +47,8 @@ public:
     void openNew();
     void startEdit(const ShiftRow& row);
     void closeForm();
+    // The open form holds a name or a time other than it opened with: leaving it asks first.
+    bool holdsUnsavedInput() const;
 
     // The key of the first reason the form cannot be saved yet ("nameRequired",
     // "checkInOutRequired"), none when the service may be asked.
@@ -60,5 +62,9 @@ private:
     QString m_name;
     std::optional<QTime> m_checkIn;
     std::optional<QTime> m_checkOut;
+    // What the form opened with.
+    QString m_openedName;
+    std::optional<QTime> m_openedCheckIn;
+    std::optional<QTime> m_openedCheckOut;
     bool m_saving = false;
 };

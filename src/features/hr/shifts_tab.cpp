@@ -14,6 +14,7 @@
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/later_render.h"
 #include "ui/widgets/list_frame.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -57,6 +58,7 @@ ShiftsTab::ShiftsTab(HrEnvironment env, QWidget* parent)
                 QSet<QString>{QStringLiteral("shifts"), QStringLiteral("employees")}, shifts_tab::kWideList, parent)
     , m_state(std::make_unique<ShiftsState>())
 {
+    registerUnsavedInput(this, [this] { return m_state->holdsUnsavedInput(); });
     start();
 }
 
@@ -214,10 +216,7 @@ void ShiftsTab::renderForm()
 {
     using namespace shifts_tab;
     const bool editing = m_state->editingId().has_value();
-    QVBoxLayout* layout = m_frame->newFormPage(QStringLiteral("shiftFormPage"), tx(editing ? "edit" : "add"), [this] {
-        if (!m_state->saving())
-            QMetaObject::invokeMethod(this, &ShiftsTab::closeForm, Qt::QueuedConnection);
-    });
+    QVBoxLayout* layout = openFormPage(QStringLiteral("shiftFormPage"), editing, [this] { closeForm(); });
     QWidget* page = m_frame->formPage();
     auto* card = new DepotFormCard(page);
     auto* field = new DepotTextField({.hint = tx("name"),

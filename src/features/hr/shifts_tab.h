@@ -33,6 +33,8 @@ public:
 
 protected:
     void render() override;
+    bool holdsTypedInput() const override { return m_state->holdsUnsavedInput(); }
+    bool formSaveRunning() const override { return m_state->saving(); }
     void resizeEvent(QResizeEvent* event) override;
 
 private:

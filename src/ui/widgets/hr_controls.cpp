@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -166,13 +167,41 @@ QString HrAvatar::initials() const
     return hrInitials(m_name);
 }
 
+namespace {
+namespace hr_avatar {
+
+// Each photo decoded and cut to its avatar's size once: every redraw of a list builds its avatars
+// anew, and a decode per avatar and a smooth scale per paint kept the interface from its loop.
+// Past 200 covers a new one empties the cache first, as the photo texts' cache does.
+QImage coverOf(const QString& photo, int size)
+{
+    static QHash<QPair<QString, int>, QImage> covers;
+    const QPair<QString, int> key(photo, size);
+    const auto found = covers.constFind(key);
+    if (found != covers.constEnd())
+        return *found;
+    QImage cover;
+    if (const std::optional<QByteArray> bytes = HrAvatarCache::bytesOf(photo)) {
+        const QImage image = decodeBoundedImage(*bytes);
+        if (!image.isNull()) {
+            const QImage scaled = image.scaled(size, size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            cover = scaled.copy((scaled.width() - size) / 2, (scaled.height() - size) / 2, size, size);
+        }
+    }
+    if (covers.size() > 200)
+        covers.clear();
+    covers.insert(key, cover);
+    return cover;
+}
+
+} // namespace hr_avatar
+} // namespace
+
 void HrAvatar::decode()
 {
     m_image = QImage();
-    if (!m_photo)
-        return;
-    if (const std::optional<QByteArray> bytes = HrAvatarCache::bytesOf(*m_photo))
-        m_image = decodeBoundedImage(*bytes);
+    if (m_photo)
+        m_image = hr_avatar::coverOf(*m_photo, m_size);
 }
 
 void HrAvatar::paintEvent(QPaintEvent*)
@@ -186,8 +215,7 @@ void HrAvatar::paintEvent(QPaintEvent*)
     const QColor accent = QColor::fromRgba(tone::accent);
     if (!m_image.isNull()) {
         painter.setClipPath(clip);
-        const QImage cover = m_image.scaled(m_size, m_size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        painter.drawImage(QPointF((m_size - cover.width()) / 2.0, (m_size - cover.height()) / 2.0), cover);
+        painter.drawImage(QPointF(0, 0), m_image);
         return;
     }
     QColor disc = accent;

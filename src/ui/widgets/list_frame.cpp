@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,9 +44,15 @@ QVBoxLayout* ListFrame::beginContent(const QString& name)
     m_search->hide();
     if (m_content) {
         m_listLayout->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        // At once only from the main loop itself: inside a dialog's own loop, a control of this
+        // content may be the one waiting for the dialog to return.
+        if (m_deleteAtOnce && QThread::currentThread()->loopLevel() <= 1) {
+            delete m_content.data();
+        } else {
+            m_content->hide();
+            m_content->setParent(nullptr);
+            m_content->deleteLater();
+        }
     }
     m_pending = new QWidget(m_listPage);
     m_pending->setObjectName(name);

@@ -59,6 +59,11 @@ public:
     // handler; it goes later) and answers the new content's layout (spacing 10, no margins).
     // The search field waits hidden on the list page until the content is placed.
     QVBoxLayout* beginContent(const QString& name);
+    // For a screen that draws only on a later turn of the loop, never inside a handler of its
+    // content: the last content is deleted at once instead, since taking a drawn page out of the
+    // tree polishes each of its widgets again (about a fifth of a page's redraw). Inside a
+    // dialog's own loop it still goes later.
+    void setDeletesContentAtOnce(bool atOnce) { m_deleteAtOnce = atOnce; }
     // Places the content begun last; the search field shows again with its text, and with its
     // focus and cursor when it had them, so a list that reloads while the user types keeps
     // every key. A content that did not place the search leaves it hidden.
@@ -95,6 +100,7 @@ private:
     QPointer<QWidget> m_content;
     QWidget* m_pending = nullptr;
     QLineEdit* m_search = nullptr;
+    bool m_deleteAtOnce = false;
     bool m_searching = false;
     int m_cursor = 0;
     QWidget* m_formPage = nullptr;

@@ -82,6 +82,30 @@ TEST(HrAvatar, CacheEmptiesOnlyPastTwoHundredEntries)
         HrAvatar(QString::fromLatin1(QByteArrayLiteral("text, not an image").toBase64()), QStringLiteral("K"), 36).showsPhoto());
 }
 
+// A photo fills its avatar by its middle: a wide one loses its sides, whichever avatar drew it first.
+TEST(HrAvatar, APhotoIsCutToItsMiddleAtEachAvatarsSize)
+{
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 32; x < 64; ++x)
+            image.setPixelColor(x, y, Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const QString photo = QString::fromLatin1(bytes.toBase64());
+    for (int size : {32, 16, 32}) {
+        HrAvatar avatar(photo, QStringLiteral("Karim"), size);
+        ASSERT_TRUE(avatar.showsPhoto()) << size;
+        const QImage shown = avatar.grab().toImage();
+        ASSERT_EQ(shown.size(), QSize(size, size) * shown.devicePixelRatio()) << size;
+        const int middle = shown.height() / 2;
+        EXPECT_EQ(shown.pixelColor(shown.width() / 4, middle), QColor(Qt::red)) << size;
+        EXPECT_EQ(shown.pixelColor(shown.width() * 3 / 4, middle), QColor(Qt::blue)) << size;
+    }
+}
+
 QByteArray encoded(int width, int height, const char* format)
 {
     QImage image(width, height, QImage::Format_RGB32);

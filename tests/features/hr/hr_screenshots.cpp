@@ -1,6 +1,8 @@
 // Opens a new business, signs in, reaches "/hr" from the sidebar and saves pictures of the
 // employees list wide and narrow, the form for a new employee (empty, refused, filled with a
-// photo) wide and narrow, and an employee opened for editing, in one language.
+// photo) wide and narrow, an employee opened for editing, the departments, designations, shifts
+// and attendance tabs, and the question a shift form's back button asks with a name typed, in one
+// language.
 // Usage: hr_screenshots <folder> <en|ps|fa>
 #include "base/localization/translate.h"
 #include "database/app_database.h"
@@ -9,6 +11,7 @@
 #include "features/hr/attendance_tab.h"
 #include "features/hr/employees_tab.h"
 #include "features/hr/hr_hub_screen.h"
+#include "features/hr/shifts_tab.h"
 #include "print/pdf_fonts.h"
 #include "support/signed_in_program.h"
 #include "ui/widgets/hr_controls.h"
@@ -18,6 +21,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -30,6 +35,46 @@ MainWindow* shotWindow = nullptr;
 void hrShot(const QString& name)
 {
     saveScreenshot(shotWindow, shotFolder, shotLanguage, QStringLiteral("hr"), name);
+}
+
+// A name typed into a new shift, then the form's back arrow: the question is saved as it shows,
+// answered "no", and the form saved again with the name kept; then it is left.
+bool shotShiftBackQuestion()
+{
+    auto* shifts = findVisible<ShiftsTab>(shotWindow, QString());
+    if (!shifts)
+        return false;
+    shifts->openNew();
+    settle(400);
+    QLineEdit* name = shifts->nameField();
+    QWidget* page = shifts->findChild<QWidget*>(QStringLiteral("shiftFormPage"));
+    const auto arrows = page ? page->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly) : QList<QToolButton*>();
+    if (!name || arrows.size() != 1)
+        return false;
+    name->setFocus();
+    // Typed as a user's keys would insert it (the test keys know no Dari letters).
+    name->insert(shotLanguage == QLatin1StringView("en") ? QStringLiteral("Evening") : QStringLiteral("شام"));
+    bool asked = false;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* cancel = dialog ? dialog->findChild<QPushButton*>(QStringLiteral("cancel")) : nullptr;
+        if (!cancel)
+            return;
+        answer.stop();
+        asked = true;
+        saveScreenshot(dialog, shotFolder, shotLanguage, QStringLiteral("hr"), QStringLiteral("shift-back-question"));
+        cancel->click();
+    });
+    answer.start();
+    arrows.front()->click();
+    settle(500);
+    answer.stop();
+    hrShot(QStringLiteral("wide-shift-form-kept"));
+    shifts->closeForm();
+    settle(300);
+    return asked;
 }
 
 } // namespace
@@ -163,6 +208,8 @@ int main(int argc, char** argv)
         buttons[i + 1]->click();
         settle(700);
         hrShot(QStringLiteral("wide-") + QString::fromLatin1(tags[i]));
+        if (QString::fromLatin1(tags[i]) == QLatin1StringView("shifts") && !shotShiftBackQuestion())
+            return screenshotsStopped("hr", "the shift form's back question");
     }
     auto* sheet = findVisible<AttendanceTab>(shotWindow, QString());
     if (!sheet)

@@ -8,8 +8,11 @@
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 // An HR tab's widget test on the employees' business file: every right granted until a test narrows
@@ -52,6 +55,36 @@ protected:
         ASSERT_EQ(arrows.size(), 1) << formPage.toStdString();
         arrows.front()->click();
         pump();
+    }
+
+    // Types into the field as a user does: what it held selected and erased, then each key.
+    static void type(QLineEdit* field, const QString& typed)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+    }
+
+    // Leaves the open form by its back bar as a user would: with typed input it asks first, a
+    // "no" keeps the form with what it shows, a "yes" closes it; untouched, it closes unasked.
+    void backOutOfForm(QWidget* tab, const QString& formPage, bool typed, const std::function<bool()>& formOpen,
+                       const std::function<QString()>& shown)
+    {
+        m_dropAsked = 0;
+        const QString before = shown();
+        if (typed) {
+            m_dropAnswer = false;
+            pressFormBack(tab, formPage);
+            EXPECT_EQ(m_dropAsked, 1) << "typed input is not dropped unasked";
+            pump();
+            EXPECT_TRUE(formOpen()) << "a \"no\" keeps the form";
+            EXPECT_EQ(shown(), before) << "and what it shows";
+            m_dropAnswer = true;
+        }
+        pressFormBack(tab, formPage);
+        EXPECT_EQ(m_dropAsked, typed ? 2 : 0);
+        EXPECT_TRUE(processEventsUntil([&] { return !formOpen(); }));
     }
 
     void grantOnly(const QString& module, PermActionSet actions)

@@ -81,14 +81,6 @@ protected:
     QString stamp() const { return now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")); }
 
     // Types into a field as a user does: what was there goes, the keys come one by one.
-    static void type(QLineEdit* field, const QString& typed)
-    {
-        field->setFocus();
-        field->selectAll();
-        QTest::keyClick(field, Qt::Key_Backspace);
-        QTest::keyClicks(field, typed);
-    }
-
     // Only a few notices stand at once: the older ones go so the next one is seen.
     void clearNotes()
     {

@@ -10,6 +10,7 @@
 #include "session/permission_state.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/notification_host.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -191,6 +192,46 @@ TEST_F(OrgNamesTabTest, DeletingAUsedRowSaysHowManyEmployeesCarryItAndTheyKeepIt
     m_answerYes = false;
     tab->deleteRow(tab->state().rows()[0]);
     EXPECT_EQ(m_asked, kv::t(QStringLiteral("cannotBeUndone")));
+}
+
+TEST_F(OrgNamesTabTest, TheFormsBackBarAndTheWindowsCloseAskOnlyWhenTheNameWasChanged)
+{
+    for (const HrNameListKind* kind : {&HrNameListKind::departments(), &HrNameListKind::designations()}) {
+        SCOPED_TRACE(kind->table.toStdString());
+        auto tab = openTab(*kind);
+        ASSERT_FALSE(tab->state().rows().isEmpty());
+        const HrNameRow first = tab->state().rows().front();
+        const auto was = counts();
+        const struct {
+            const char* what;
+            bool editing;
+            const char* typed; // none: the field left as it opened
+            bool asks;
+        } cases[] = {
+            {"an untouched new form", false, nullptr, false},
+            {"a typed name", false, "Logistics", true},
+            {"an untouched edit", true, nullptr, false},
+            {"an edit renamed", true, "Logistics", true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            if (c.editing)
+                tab->startEdit(first);
+            else
+                tab->openNew();
+            pump();
+            ASSERT_NE(tab->nameField(), nullptr);
+            if (c.typed)
+                type(tab->nameField(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(anyUnsavedInput(), c.asks) << "closing the window asks the same";
+            backOutOfForm(tab.get(), kind->objectPrefix + QStringLiteral("FormPage"), c.asks,
+                          [&] { return tab->state().formOpen(); },
+                          [&] { return tab->nameField() ? tab->nameField()->text() : QString(); });
+            EXPECT_FALSE(anyUnsavedInput());
+        }
+        EXPECT_EQ(counts(), was) << "leaving writes nothing";
+    }
+    EXPECT_EQ(m_pushes, 0);
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "session/permission_state.h"
 #include "ui/widgets/depot_form.h"
 #include "ui/widgets/notification_host.h"
+#include "ui/widgets/unsaved_input.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
 #include <deque>
+#include <functional>
 
 namespace shifts_tab_test {
 
@@ -196,6 +198,60 @@ TEST_F(ShiftsTabTest, AFailingDeleteIsShownAndTheRowKept)
     EXPECT_EQ(counts(), was);
     EXPECT_EQ(m_pushes, 0);
     EXPECT_EQ(tab->state().rows().size(), 1);
+}
+
+TEST_F(ShiftsTabTest, TheFormsBackBarAndTheWindowsCloseAskOnlyWhenANameOrATimeWasChanged)
+{
+    auto tab = openTab();
+    ASSERT_EQ(tab->state().rows().size(), 1);
+    const ShiftRow day = tab->state().rows().front();
+    const auto was = counts();
+    const struct {
+        const char* what;
+        bool editing;
+        std::function<void(ShiftsTab&)> change;
+        bool asks;
+    } cases[] = {
+        {"an untouched new form", false, {}, false},
+        {"an untouched edit", true, {}, false},
+        {"a typed name", false, [](ShiftsTab& t) { type(t.nameField(), QStringLiteral("Evening")); }, true},
+        {"a picked check-in alone", false,
+         [this](ShiftsTab& t) {
+             m_picks.push_back(QTime(9, 0));
+             t.pick(true);
+         },
+         true},
+        {"an edit's check-out moved", true,
+         [this](ShiftsTab& t) {
+             m_picks.push_back(QTime(18, 30));
+             t.pick(false);
+         },
+         true},
+        {"an edit's name typed back as it was", true,
+         [day](ShiftsTab& t) {
+             type(t.nameField(), QStringLiteral("Other"));
+             type(t.nameField(), day.name);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.editing)
+            tab->startEdit(day);
+        else
+            tab->openNew();
+        pump();
+        if (c.change) {
+            c.change(*tab);
+            pump();
+        }
+        EXPECT_EQ(anyUnsavedInput(), c.asks) << "closing the window asks the same";
+        backOutOfForm(tab.get(), QStringLiteral("shiftFormPage"), c.asks, [&] { return tab->state().formOpen(); },
+                      [&] { return tab->nameField() ? tab->nameField()->text() : QString(); });
+        EXPECT_FALSE(anyUnsavedInput());
+    }
+    EXPECT_EQ(counts(), was) << "leaving writes nothing";
+    EXPECT_EQ(m_pushes, 0);
 }
 
 } // namespace shifts_tab_test

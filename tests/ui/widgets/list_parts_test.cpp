@@ -10,11 +10,13 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -357,6 +359,39 @@ TEST(ListFrame, TheSearchKeepsItsTextAndFocusOverARedrawAndTheDetailStandsBeside
     QApplication::processEvents();
     EXPECT_TRUE(list.detail->isVisible());
     EXPECT_TRUE(!list.rows || !list.rows->isVisible()) << "in their place on a narrow one";
+}
+
+TEST(ListFrame, ARedrawDeletesTheLastContentAtOnceButInsideADialogsLoopOnlyAfterItReturns)
+{
+    FramedList list;
+    list.frame->setDeletesContentAtOnce(true);
+    list.screen.resize(1000, 600);
+    list.screen.show();
+    list.render(false, true);
+    const QPointer<QWidget> first = list.rows;
+    list.render(false, true);
+    EXPECT_FALSE(first) << "from the loop itself the last content goes at once";
+    const QPointer<QWidget> second = list.rows;
+    bool keptInside = false;
+    bool keptAfter = false;
+    QEventLoop application;
+    QTimer::singleShot(0, &application, [&] {
+        // A control of the content opened a dialog; the list is drawn again meanwhile.
+        QEventLoop dialog;
+        QTimer::singleShot(0, &dialog, [&] {
+            list.render(false, true);
+            keptInside = second && !list.screen.findChildren<QWidget*>().contains(second.data());
+            dialog.quit();
+        });
+        dialog.exec();
+        keptAfter = second;
+        application.quit();
+    });
+    application.exec();
+    EXPECT_TRUE(keptInside) << "out of the tree, not deleted, while the dialog runs";
+    EXPECT_TRUE(keptAfter) << "still there when the control's handler goes on";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
 }
 
 } // namespace list_parts_test
