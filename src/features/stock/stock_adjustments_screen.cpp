@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -288,11 +289,15 @@ void AdjustmentCreateForm::rebuild()
     auto* date = new QPushButton(QStringLiteral("📅 ") + dualDateText(m_state.date()), body);
     date->setObjectName(QStringLiteral("adjDateButton"));
     date->setMinimumHeight(34);
-    connect(date, &QPushButton::clicked, this, [this, date] {
-        if (const auto day = pickDay(this, m_state.date().date())) {
-            m_state.setDate(*day);
+    // The picker runs its own loop: the form may be drawn anew, and the button gone, when it returns.
+    connect(date, &QPushButton::clicked, this, [this, date = QPointer<QPushButton>(date)] {
+        QPointer<AdjustmentCreateForm> alive(this);
+        const auto day = pickDay(this, m_state.date().date());
+        if (!alive || !day)
+            return;
+        m_state.setDate(*day);
+        if (date)
             date->setText(QStringLiteral("📅 ") + dualDateText(m_state.date()));
-        }
     });
     QBoxLayout* pair
         = width() >= breakpoint::stacked ? static_cast<QBoxLayout*>(new QHBoxLayout) : static_cast<QBoxLayout*>(new QVBoxLayout);

@@ -24,6 +24,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -318,15 +319,19 @@ QWidget* WarehouseTransfersScreen::buildFilters(QWidget* parent)
         const std::optional<QDate> day = isFrom ? m_state.filterFrom() : m_state.filterTo();
         QPushButton* button = dateButton(day, block);
         button->setObjectName(isFrom ? QStringLiteral("filterFromButton") : QStringLiteral("filterToButton"));
-        connect(button, &QPushButton::clicked, this, [this, button, isFrom] {
+        // The picker runs its own loop: the list may be drawn anew, and the button gone, when it returns.
+        connect(button, &QPushButton::clicked, this, [this, button = QPointer<QPushButton>(button), isFrom] {
+            QPointer<WarehouseTransfersScreen> alive(this);
             const std::optional<QDate> current = isFrom ? m_state.filterFrom() : m_state.filterTo();
             const auto picked = pickDay(this, current.value_or(m_env.now().date()));
-            if (!picked)
+            if (!alive || !picked)
                 return;
             if (isFrom)
                 m_state.setFilterFrom(*picked);
             else
                 m_state.setFilterTo(*picked);
+            if (!button)
+                return;
             button->setText(dayText(picked));
             button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; background: transparent; color: %1; }")
                                       .arg(ThemeColors::of(this).text.name()));
@@ -676,12 +681,14 @@ QWidget* WarehouseTransfersScreen::buildCreateForm(QWidget* parent)
     QPushButton* date = dateButton(m_state.transferDate().date(), body);
     date->setObjectName(QStringLiteral("transferDateButton"));
     date->setText(QStringLiteral("📅 ") + dayText(m_state.transferDate().date()));
-    connect(date, &QPushButton::clicked, this, [this, date] {
+    connect(date, &QPushButton::clicked, this, [this, date = QPointer<QPushButton>(date)] {
+        QPointer<WarehouseTransfersScreen> alive(this);
         const auto picked = pickDay(this, m_state.transferDate().date());
-        if (!picked)
+        if (!alive || !picked)
             return;
         m_state.setTransferDate(*picked);
-        date->setText(QStringLiteral("📅 ") + dayText(picked));
+        if (date)
+            date->setText(QStringLiteral("📅 ") + dayText(picked));
     });
     auto* notes = new QLineEdit(m_state.notes(), body);
     notes->setObjectName(QStringLiteral("notesField"));
