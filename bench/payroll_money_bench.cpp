@@ -1,7 +1,8 @@
 // Payroll money writes on a small and a big book: one employee loan created (its row, payout
 // journal, ledger row, balance and outbox records in one transaction) and one salary tax payment
 // made, each timed one at a time (p50 and p99); and the salary tax months read over ten years of
-// payslips. The big book is the standard generated one extended by copying one sale's journal,
+// payslips; and the next loan and advance numbers read on the small book holding 100,000 more
+// of each. The big book is the standard generated one extended by copying one sale's journal,
 // ledger and outbox rows until it holds 10^6 more documents. Each figure carries the load average.
 //
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
@@ -12,6 +13,7 @@
 #include "database/sync_queue.h"
 #include "timed_each.h"
 #include "domain/hr/hr_rules.h"
+#include "domain/payroll/employee_advance_service.h"
 #include "domain/payroll/hr_loan_service.h"
 #include "domain/payroll/salary_tax_service.h"
 #include "platform/audit/audit_recorder.h"
@@ -123,6 +125,34 @@ void readMonths(PayrollBook& book, qint64)
     benchmark::DoNotOptimize(SalaryTaxService(*book.opened.db, book.opened.tenantId).months());
 }
 
+// Loans and advances numbered 1..rows, written in one statement each.
+void addNumberedRows(PayrollBook& book, qint64 rows)
+{
+    QueryExecutor& sql = book.opened.db->executor();
+    const SqlArgs args{book.opened.tenantId, book.employee, rows};
+    sql.execute(QStringLiteral(
+                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?3) "
+                    "INSERT INTO hr_loans (id, tenant_id, loan_number, employee_id, loan_type, amount, loan_date, repayment_method, "
+                    "installment_count, first_installment_date, last_installment_date, status) "
+                    "SELECT 'bench-loan-' || i, ?1, printf('LN-%06d', i), ?2, 'personal', 100, 1700000000, 'salary', 1, "
+                    "1700000000, 1700000000, 'active' FROM n"),
+                args);
+    sql.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?3) "
+                               "INSERT INTO employee_advances (id, tenant_id, advance_number, advance_date, employee_id, amount) "
+                               "SELECT 'bench-advance-' || i, ?1, printf('ADV-%06d', i), 1700000000, ?2, 100 FROM n"),
+                args);
+}
+
+void timeNextNumbers(benchmark::State& state, qint64 rows)
+{
+    PayrollBook& book = payrollBookOf(0);
+    addNumberedRows(book, rows);
+    timeEachCountedWrite(state, book.opened.connection->handle(), [&](qint64) {
+        benchmark::DoNotOptimize(HrLoanService(*book.opened.db, book.opened.tenantId).nextLoanNumber());
+        benchmark::DoNotOptimize(EmployeeAdvanceService(*book.opened.db, book.opened.tenantId).nextNumber());
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,6 +178,12 @@ int main(int argc, char** argv)
                 ->UseManualTime()
                 ->Iterations(iterations);
         }
+    for (const qint64 rows : {qint64(0), qint64(100000)})
+        benchmark::RegisterBenchmark(("BM_NextLoanAndAdvanceNumbers/" + std::to_string(rows)).c_str(),
+                                     [rows](benchmark::State& state) { timeNextNumbers(state, rows); })
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(saves);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

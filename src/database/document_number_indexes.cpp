@@ -36,6 +36,31 @@ const QString& stockAdjustmentSequenceExpression()
     return expression;
 }
 
+namespace {
+
+QString exactTrailingSequence(const QString& column)
+{
+    const QString digits = QStringLiteral("substr(%1, length(rtrim(%1, '0123456789')) + 1)").arg(column);
+    const QString significant = QStringLiteral("ltrim(%1, '0')").arg(digits);
+    return QStringLiteral("(CASE WHEN length(%1) < 19 OR (length(%1) = 19 AND %1 <= '9223372036854775807') "
+                          "THEN CAST(%2 AS INTEGER) ELSE 0 END)")
+        .arg(significant, digits);
+}
+
+} // namespace
+
+const QString& employeeAdvanceSequenceExpression()
+{
+    static const QString expression = exactTrailingSequence(QStringLiteral("\"advance_number\""));
+    return expression;
+}
+
+const QString& hrLoanSequenceExpression()
+{
+    static const QString expression = exactTrailingSequence(QStringLiteral("\"loan_number\""));
+    return expression;
+}
+
 void createDocumentNumberIndexes(QueryExecutor& executor)
 {
     executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_sales_invoices_counter\" ON \"sales_invoices\" (\"tenant_id\", ")
@@ -48,4 +73,9 @@ void createDocumentNumberIndexes(QueryExecutor& executor)
     executor.execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_stock_adjustments_sequence\" ON \"stock_adjustments\" (\"tenant_id\", ")
         + stockAdjustmentSequenceExpression() + QLatin1Char(')'));
+    // Every tenant's numbers count, so the sequence leads.
+    executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_employee_advances_sequence\" ON \"employee_advances\" (")
+                     + employeeAdvanceSequenceExpression() + QLatin1Char(')'));
+    executor.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"idx_hr_loans_sequence\" ON \"hr_loans\" (")
+                     + hrLoanSequenceExpression() + QLatin1Char(')'));
 }

@@ -14,6 +14,11 @@ const QString& serviceInvoiceSequenceExpression();
 // The same run of digits of a stock adjustment's number.
 const QString& stockAdjustmentSequenceExpression();
 
+// The run of digits a stored advance or loan number ends with, as trailingSequence() reads it:
+// leading zeros skipped, a run too large for a 64-bit integer counts as 0, no run counts as 0.
+const QString& employeeAdvanceSequenceExpression();
+const QString& hrLoanSequenceExpression();
+
 // The expression indexes behind the next document numbers, made at the file's open. A number is
 // also taken on a computer the file is served to, which may change no schema: nothing on the
 // way of a sale may make them.

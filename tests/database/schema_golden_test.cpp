@@ -123,6 +123,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_employee_advances_employee|CREATE INDEX idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)",
         "index|idx_employee_advances_list|CREATE INDEX idx_employee_advances_list ON employee_advances (tenant_id, is_deleted, "
         "advance_date, created_at)",
+        R"(index|idx_employee_advances_sequence|CREATE INDEX "idx_employee_advances_sequence" ON "employee_advances" )"
+        R"(((CASE WHEN length(ltrim(substr("advance_number", length(rtrim("advance_number", '0123456789')) + 1), )"
+        R"('0')) < 19 OR (length(ltrim(substr("advance_number", length(rtrim("advance_number", '0123456789')) + 1), )"
+        R"('0')) = 19 AND ltrim(substr("advance_number", length(rtrim("advance_number", '0123456789')) + 1), '0') <= )"
+        R"('9223372036854775807') THEN CAST(substr("advance_number", length(rtrim("advance_number", '0123456789')) + )"
+        R"(1) AS INTEGER) ELSE 0 END)))",
         "index|idx_employees_list|CREATE INDEX idx_employees_list ON employees (tenant_id, name, id) WHERE is_deleted = 0",
         "index|idx_employees_list_department|CREATE INDEX idx_employees_list_department ON employees (tenant_id, department_id, "
         "name, id) WHERE is_deleted = 0",
@@ -147,6 +153,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_hr_loans_list|CREATE INDEX idx_hr_loans_list ON hr_loans (tenant_id, loan_date DESC, id) WHERE is_deleted = 0",
         "index|idx_hr_loans_list_status|CREATE INDEX idx_hr_loans_list_status ON hr_loans (tenant_id, status, loan_date DESC, id) "
         "WHERE is_deleted = 0",
+        R"(index|idx_hr_loans_sequence|CREATE INDEX "idx_hr_loans_sequence" ON "hr_loans" ((CASE WHEN )"
+        R"(length(ltrim(substr("loan_number", length(rtrim("loan_number", '0123456789')) + 1), '0')) < 19 OR )"
+        R"((length(ltrim(substr("loan_number", length(rtrim("loan_number", '0123456789')) + 1), '0')) = 19 AND )"
+        R"(ltrim(substr("loan_number", length(rtrim("loan_number", '0123456789')) + 1), '0') <= )"
+        R"('9223372036854775807') THEN CAST(substr("loan_number", length(rtrim("loan_number", '0123456789')) + 1) AS )"
+        R"(INTEGER) ELSE 0 END)))",
         "index|idx_imei_search_pieces_piece|CREATE INDEX idx_imei_search_pieces_piece ON imei_search_pieces (tenant_id, "
         "status, piece)",
         "index|idx_inventory_lots_open_batches|CREATE INDEX idx_inventory_lots_open_batches ON inventory_lots "

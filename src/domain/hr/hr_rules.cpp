@@ -157,14 +157,36 @@ QString salaryTaxPaymentDescription(int year, const QString& monthName)
     return QStringLiteral("Salary TAX paid - %1, %2").arg(year).arg(monthName);
 }
 
+namespace {
+
+qint64 highestSequenceOf(const QStringList& numbers)
+{
+    qint64 highest = 0;
+    for (const QString& number : numbers)
+        highest = std::max(highest, trailingSequence(number));
+    return highest;
+}
+
+} // namespace
+
 QString nextAdvanceNumber(const QStringList& tenantAdvanceNumbers)
 {
-    return nextDocumentNumber(QStringLiteral("ADV-"), tenantAdvanceNumbers, 6);
+    return advanceNumberAfter(highestSequenceOf(tenantAdvanceNumbers));
 }
 
 QString nextLoanNumber(const QStringList& tenantLoanNumbers)
 {
-    return nextDocumentNumber(QStringLiteral("LN-"), tenantLoanNumbers, 6);
+    return loanNumberAfter(highestSequenceOf(tenantLoanNumbers));
+}
+
+QString advanceNumberAfter(qint64 highestSequence)
+{
+    return paddedDocumentNumber(QStringLiteral("ADV-"), highestSequence + 1, 6);
+}
+
+QString loanNumberAfter(qint64 highestSequence)
+{
+    return paddedDocumentNumber(QStringLiteral("LN-"), highestSequence + 1, 6);
 }
 
 QDateTime lastInstallmentDate(const QDateTime& firstInstallmentDate, int installmentCount)

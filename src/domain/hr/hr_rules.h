@@ -183,6 +183,9 @@ QString salaryTaxPaymentDescription(int year, const QString& monthName);
 // least six digits.
 QString nextAdvanceNumber(const QStringList& tenantAdvanceNumbers);
 QString nextLoanNumber(const QStringList& tenantLoanNumbers);
+// The same numbers from the highest sequence already given out alone.
+QString advanceNumberAfter(qint64 highestSequence);
+QString loanNumberAfter(qint64 highestSequence);
 
 // --- Staff loans -----------------------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/document_number_indexes.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/currency_ledger.h"
@@ -46,11 +47,13 @@ EmployeeAdvanceService::EmployeeAdvanceService(AppDatabase& db, QString tenantId
 
 QString EmployeeAdvanceService::nextNumber()
 {
-    // The numbers alone: every advance of the book, another tenant's pulled rows included.
-    QStringList numbers;
-    for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"advance_number\" FROM \"employee_advances\"")).rows)
-        numbers << row[0].toText();
-    return nextAdvanceNumber(numbers);
+    // Every advance of the book counts, another tenant's pulled rows included; the highest is read
+    // from its index (made at the file's open, createDocumentNumberIndexes).
+    static const QString highest = QStringLiteral("SELECT ") + employeeAdvanceSequenceExpression()
+        + QStringLiteral(" FROM \"employee_advances\" ORDER BY ") + employeeAdvanceSequenceExpression()
+        + QStringLiteral(" DESC LIMIT 1");
+    const SqlResult found = m_db.customSelect(highest);
+    return advanceNumberAfter(found.empty() ? 0 : found.scalar().toInt());
 }
 
 std::vector<EmployeeAdvance> EmployeeAdvanceService::advancesOf(const QString& employeeId)

@@ -3,6 +3,7 @@
 
 #include "base/money.h"
 #include "database/app_database.h"
+#include "database/document_number_indexes.h"
 #include "database/sync_payloads.h"
 #include "database/sync_queue.h"
 #include "domain/accounting/accounting_rules.h"
@@ -178,12 +179,13 @@ LoanProgress HrLoanService::progressOf(const QString& loanId) const
 
 QString HrLoanService::nextLoanNumber() const
 {
-    // Every number the book carries, another tenant's pulled rows included: a number is never
-    // given twice on this computer.
-    QStringList numbers;
-    for (const auto& row : m_db.customSelect(QStringLiteral("SELECT \"loan_number\" FROM \"hr_loans\"")).rows)
-        numbers << row[0].toText();
-    return ::nextLoanNumber(numbers);
+    // Every number the book carries counts, another tenant's pulled rows included: a number is
+    // never given twice. The highest is read from its index (made at the file's open,
+    // createDocumentNumberIndexes).
+    static const QString highest = QStringLiteral("SELECT ") + hrLoanSequenceExpression()
+        + QStringLiteral(" FROM \"hr_loans\" ORDER BY ") + hrLoanSequenceExpression() + QStringLiteral(" DESC LIMIT 1");
+    const SqlResult found = m_db.customSelect(highest);
+    return loanNumberAfter(found.empty() ? 0 : found.scalar().toInt());
 }
 
 QDateTime HrLoanService::lastInstallmentDateFor(const QDateTime& first, int installmentNumber)

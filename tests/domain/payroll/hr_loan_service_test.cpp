@@ -101,6 +101,10 @@ TEST_F(HrLoanServiceTest, NumbersFollowTheHighestEverGivenOnThisComputer)
         {"trailing digits only", {{QStringLiteral("X-7"), false}}, {}, QStringLiteral("LN-000008")},
         {"no digits count 0", {{QStringLiteral("ADVANCE"), false}}, {}, QStringLiteral("LN-000001")},
         {"a pulled number is never given again", {{QStringLiteral("LN-000042"), false}}, QStringLiteral("LN-000043"), QStringLiteral("LN-000044")},
+        {"shorter text, larger number", {{QStringLiteral("LN-000010"), false}, {QStringLiteral("LN-9"), false}}, {}, QStringLiteral("LN-000011")},
+        {"leading zeros past nineteen digits", {{QStringLiteral("LN-00000000000000000000042"), false}}, {}, QStringLiteral("LN-000043")},
+        {"a run too large counts as 0", {{QStringLiteral("LN-000006"), false}, {QStringLiteral("LN-99999999999999999999"), false}}, {},
+         QStringLiteral("LN-000007")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,9 +114,21 @@ TEST_F(HrLoanServiceTest, NumbersFollowTheHighestEverGivenOnThisComputer)
         if (!c.otherTenantNumber.isEmpty())
             loanWithNumber(c.otherTenantNumber, false, otherTenant);
         EXPECT_EQ(loans().nextLoanNumber(), c.expected);
+        QStringList every;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT loan_number FROM hr_loans")).rows)
+            every << row[0].toText();
+        EXPECT_EQ(loans().nextLoanNumber(), nextLoanNumber(every));
         const QString id = loans().createLoan(terms());
         EXPECT_EQ(loans().byId(id)->loanNumber, c.expected);
     }
+    // The highest edited lower, then taken out of the file: the sequence reads what is left.
+    db().hrLoans().deleteAll();
+    const QString low = loanWithNumber(QStringLiteral("LN-000004"));
+    const QString high = loanWithNumber(QStringLiteral("LN-000009"));
+    connection().execute(QStringLiteral("UPDATE hr_loans SET loan_number = 'LN-000002' WHERE id = ?"), {high});
+    EXPECT_EQ(loans().nextLoanNumber(), QStringLiteral("LN-000005"));
+    connection().execute(QStringLiteral("DELETE FROM hr_loans WHERE id = ?"), {low});
+    EXPECT_EQ(loans().nextLoanNumber(), QStringLiteral("LN-000003"));
 }
 
 TEST_F(HrLoanServiceTest, ARefusalSaysWhyAndWritesNothing)

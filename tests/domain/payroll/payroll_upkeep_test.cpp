@@ -1,6 +1,7 @@
 #include "payroll_book_fixture.h"
 
 #include "base/localization/builtin_catalogue.h"
+#include "database/document_number_indexes.h"
 #include "database/sync_payloads.h"
 #include "domain/accounting/currency_ledger.h"
 #include "domain/accounting/money_movement.h"
@@ -167,6 +168,64 @@ TEST_F(PayrollUpkeepTest, AdvanceNumbersFollowTheLargestEverStored)
     db().employeeAdvances().deleteAll();
     const QString id = advance(25);
     EXPECT_EQ(db().employeeAdvances().findByKey(id)->advanceNumber, QStringLiteral("ADV-000001"));
+}
+
+// The highest is read from the sequence index, yet the number is the one the rule over every
+// stored number gives: after gaps, deletes, edits, other tenants' rows and odd forms, and after
+// the file is opened again.
+TEST_F(PayrollUpkeepTest, AdvanceNumbersReadFromTheIndexMatchTheRuleOverEveryNumber)
+{
+    struct Case {
+        const char* name;
+        QStringList stored;
+        const char* change; // run on the stored rows before the number is asked
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a gap is not filled", {"ADV-000001", "ADV-000007"}, "", "ADV-000008"},
+        {"the highest deleted from the file", {"ADV-000004", "ADV-000009"}, "DELETE FROM employee_advances WHERE id = 'adv-2'",
+         "ADV-000005"},
+        {"the highest edited lower", {"ADV-000004", "ADV-000009"},
+         "UPDATE employee_advances SET advance_number = 'ADV-000002' WHERE id = 'adv-2'", "ADV-000005"},
+        {"a lower one edited higher", {"ADV-000004", "ADV-000009"},
+         "UPDATE employee_advances SET advance_number = 'ADV-000031' WHERE id = 'adv-1'", "ADV-000032"},
+        {"another tenant's pulled row", {"ADV-000003", "ADV-000040"}, "UPDATE employee_advances SET tenant_id = 'tenant-b' WHERE id = 'adv-2'",
+         "ADV-000041"},
+        {"any prefix counts by its digits", {"ADV-000005", "X-77", "old advance"}, "", "ADV-000078"},
+        {"shorter text, larger number", {"ADV-000010", "ADV-9"}, "", "ADV-000011"},
+        {"leading zeros past nineteen digits", {"ADV-000003", "ADV-00000000000000000000042"}, "", "ADV-000043"},
+        {"a run too large counts as 0", {"ADV-000006", "ADV-99999999999999999999"}, "", "ADV-000007"},
+        {"only ASCII digits count", {"ADV-000006", "ADV-\u0664\u0662"}, "", "ADV-000007"},
+        {"a blank number", {"", "ADV-000002"}, "DELETE FROM employee_advances WHERE id = 'adv-2'", "ADV-000001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().employeeAdvances().deleteAll();
+        int n = 0;
+        for (const QString& number : c.stored)
+            db().employeeAdvances().insert(EmployeeAdvancesCompanion::insert(QStringLiteral("adv-%1").arg(++n), tenant, number,
+                                                                             at(2024, 3, 1), QStringLiteral("emp-1"), 10));
+        if (*c.change)
+            connection().execute(QString::fromUtf8(c.change));
+        QStringList every;
+        for (const auto& row : db().customSelect(QStringLiteral("SELECT advance_number FROM employee_advances")).rows)
+            every << row[0].toText();
+        EXPECT_EQ(advances().nextNumber(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(advances().nextNumber(), nextAdvanceNumber(every));
+    }
+    // A file made before the index has it made at its open.
+    db().employeeAdvances().insert(
+        EmployeeAdvancesCompanion::insert(QStringLiteral("adv-kept"), tenant, QStringLiteral("ADV-000123"), at(2024, 3, 1), QStringLiteral("emp-1"), 10));
+    connection().execute(QStringLiteral("DROP INDEX idx_employee_advances_sequence"));
+    reopen();
+    EXPECT_EQ(advances().nextNumber(), QStringLiteral("ADV-000124"));
+    QStringList plan;
+    for (const auto& row : db().customSelect(QStringLiteral("EXPLAIN QUERY PLAN SELECT ") + employeeAdvanceSequenceExpression()
+                                             + QStringLiteral(" FROM employee_advances ORDER BY ") + employeeAdvanceSequenceExpression()
+                                             + QStringLiteral(" DESC LIMIT 1"))
+                               .rows)
+        plan << row.back().toText();
+    EXPECT_EQ(plan.join(u';').toStdString(), "SCAN employee_advances USING COVERING INDEX idx_employee_advances_sequence");
 }
 
 TEST_F(PayrollUpkeepTest, ARefusedAdvanceWritesNothingAndSaysWhy)
