@@ -534,8 +534,11 @@ void AppDatabase::createIndexes()
     // read from the index alone, without a page of the table each.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_due ON employee_advances "
                                       "(tenant_id, employee_id, is_deleted, advance_date, created_at, amount)"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_amount ON employee_advance_recoveries (advance_id, amount)"));
+    // An advance's recovered sum, the tenant's rows only, read from the index alone: the advances
+    // report sums every advance's this way.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_employee_advance_recoveries_amount"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_sums ON employee_advance_recoveries "
+                                      "(advance_id, tenant_id, amount)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)"));
     executor().execute(QStringLiteral(
