@@ -659,6 +659,10 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
+    // The rate each salary advance was posted at, from the index alone: the advances report reads
+    // every advance's. Kept for advance rows only, so other postings write nothing more.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_advance_rate ON currency_ledger_entries "
+                                      "(reference_id, tenant_id, exchange_rate_at_entry) WHERE reference_type = 'employee_advance'"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
     // The shareholders hub's recent entries: a kind's rows newest first, fifteen at a time. Over

@@ -173,6 +173,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_auto_production_output_lines_run_product"),
                            QStringLiteral("idx_auto_production_raw_lines_run"),
                            QStringLiteral("idx_bank_account_ledger_reference"),
+                           QStringLiteral("idx_currency_ledger_entries_advance_rate"),
                            QStringLiteral("idx_currency_ledger_entries_kind_currency"),
                            QStringLiteral("idx_currency_ledger_entries_kind_date"),
                            QStringLiteral("idx_currency_ledger_entries_party"),

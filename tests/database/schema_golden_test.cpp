@@ -92,6 +92,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_auto_production_raw_lines_run|CREATE INDEX idx_auto_production_raw_lines_run ON auto_production_raw_lines "
         "(auto_production_entry_id)",
         "index|idx_bank_account_ledger_reference|CREATE INDEX idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)",
+        "index|idx_currency_ledger_entries_advance_rate|CREATE INDEX idx_currency_ledger_entries_advance_rate ON "
+        "currency_ledger_entries (reference_id, tenant_id, exchange_rate_at_entry) WHERE reference_type = 'employee_advance'",
         "index|idx_currency_ledger_entries_kind_currency|CREATE INDEX idx_currency_ledger_entries_kind_currency ON "
         "currency_ledger_entries (tenant_id, reference_type, entity_type, currency_id, entry_date, created_at)",
         "index|idx_currency_ledger_entries_kind_date|CREATE INDEX idx_currency_ledger_entries_kind_date ON "
