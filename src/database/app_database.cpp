@@ -549,8 +549,11 @@ void AppDatabase::createIndexes()
     // read from the index alone, without a page of the table each.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advances_due ON employee_advances "
                                       "(tenant_id, employee_id, is_deleted, advance_date, created_at, amount)"));
-    executor().execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_amount ON employee_advance_recoveries (advance_id, amount)"));
+    // An advance's recovered sum, the tenant's rows only, read from the index alone: the advances
+    // report sums every advance's this way.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_employee_advance_recoveries_amount"));
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_sums ON employee_advance_recoveries "
+                                      "(advance_id, tenant_id, amount)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)"));
     executor().execute(QStringLiteral(
@@ -676,6 +679,10 @@ void AppDatabase::createIndexes()
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_party ON currency_ledger_entries (entity_id)"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_reference ON currency_ledger_entries (reference_id)"));
+    // The rate each salary advance was posted at, from the index alone: the advances report reads
+    // every advance's. Kept for advance rows only, so other postings write nothing more.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_currency_ledger_entries_advance_rate ON currency_ledger_entries "
+                                      "(reference_id, tenant_id, exchange_rate_at_entry) WHERE reference_type = 'employee_advance'"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_currency_running_balances_party ON currency_running_balances (entity_id)"));
     // The shareholders hub's recent entries: a kind's rows newest first, fifteen at a time. Over

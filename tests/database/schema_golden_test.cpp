@@ -93,6 +93,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(auto_production_entry_id)",
         "index|idx_bank_account_ledger_reference|CREATE INDEX idx_bank_account_ledger_reference ON bank_account_ledger (reference_id)",
         "index|idx_coa_accounts_code|CREATE INDEX idx_coa_accounts_code ON coa_accounts (tenant_id, account_code, created_at, id)",
+        "index|idx_currency_ledger_entries_advance_rate|CREATE INDEX idx_currency_ledger_entries_advance_rate ON "
+        "currency_ledger_entries (reference_id, tenant_id, exchange_rate_at_entry) WHERE reference_type = 'employee_advance'",
         "index|idx_currency_ledger_entries_kind_currency|CREATE INDEX idx_currency_ledger_entries_kind_currency ON "
         "currency_ledger_entries (tenant_id, reference_type, entity_type, currency_id, entry_date, created_at)",
         "index|idx_currency_ledger_entries_kind_date|CREATE INDEX idx_currency_ledger_entries_kind_date ON "
@@ -114,8 +116,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_document_files_document|CREATE INDEX idx_document_files_document ON document_files (document_id, created_at)",
         "index|idx_documents_list|CREATE INDEX idx_documents_list ON documents (tenant_id, created_at)",
         "index|idx_employee_advance_recoveries_advance|CREATE INDEX idx_employee_advance_recoveries_advance ON employee_advance_recoveries (advance_id)",
-        "index|idx_employee_advance_recoveries_amount|CREATE INDEX idx_employee_advance_recoveries_amount ON employee_advance_recoveries (advance_id, amount)",
         "index|idx_employee_advance_recoveries_payslip|CREATE INDEX idx_employee_advance_recoveries_payslip ON employee_advance_recoveries (payroll_record_id)",
+        "index|idx_employee_advance_recoveries_sums|CREATE INDEX idx_employee_advance_recoveries_sums ON employee_advance_recoveries (advance_id, "
+        "tenant_id, amount)",
         "index|idx_employee_advances_department|CREATE INDEX idx_employee_advances_department ON employee_advances (tenant_id, "
         "is_deleted, department_id, advance_date, created_at)",
         "index|idx_employee_advances_due|CREATE INDEX idx_employee_advances_due ON employee_advances (tenant_id, employee_id, "

@@ -60,49 +60,140 @@ bool HrAdvanceLine::isDue() const
     return amount - (recovered - recoveredUnpaid) > 0.009;
 }
 
-std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
+namespace {
+
+// An advance's own figures, on the advance row a: the rate of its first posting, what was
+// recovered of it (the sums of EmployeeAdvanceService::recoveredByAdvance) and what payslips not
+// yet paid recovered.
+const QString kPostedRate = QStringLiteral(
+    "(SELECT c.exchange_rate_at_entry FROM currency_ledger_entries c WHERE c.reference_id = a.id"
+    " AND c.reference_type = 'employee_advance' AND c.tenant_id = a.tenant_id ORDER BY c.rowid LIMIT 1)");
+const QString kRecovered = QStringLiteral(
+    "(SELECT total(w.amount) FROM employee_advance_recoveries w WHERE w.advance_id = a.id AND w.tenant_id = a.tenant_id)");
+const QString kRecoveredUnpaid = QStringLiteral(
+    "(SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p"
+    " ON p.id = v.payroll_record_id AND p.tenant_id = v.tenant_id"
+    " WHERE v.advance_id = a.id AND v.tenant_id = a.tenant_id AND COALESCE(p.status, '') <> 'paid')");
+// The posting rate when above 0 (none otherwise), and the rate the advance is valued at: that,
+// else today's rate of its currency (1 when not above 0).
+const QString kPositivePostedRate = QStringLiteral("NULLIF(max(") + kPostedRate + QStringLiteral(", 0), 0)");
+QString todaysRate(const QString& currency, const QString& tenant)
+{
+    return QStringLiteral("COALESCE((SELECT CASE WHEN cu.exchange_rate > 0 THEN cu.exchange_rate ELSE 1 END FROM currencies cu WHERE cu.id = ")
+           + currency + QStringLiteral(" AND cu.tenant_id = ") + tenant + QStringLiteral("), 1)");
+}
+const QString kAdvanceRate = QStringLiteral("COALESCE(") + kPositivePostedRate + u',' + todaysRate(QStringLiteral("a.currency_id"), QStringLiteral("a.tenant_id")) + u')';
+// HrAdvanceLine::isDue, in SQL.
+QString advanceIsDue()
+{
+    return QStringLiteral("(a.amount - (") + kRecovered + QStringLiteral(" - ") + kRecoveredUnpaid + QStringLiteral(") > 0.009)");
+}
+
+ReportSqlFilter advanceConditions(const QString& tenantId, const HrBenefitFilter& f)
 {
     ReportSqlFilter filter;
     filter.eq(QStringLiteral("a.tenant_id"), tenantId);
     filter.add(QStringLiteral("a.is_deleted = 0"));
     filter.dateRange(QStringLiteral("a.advance_date"), f.scope.from, f.scope.to);
     addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f.scope);
-    // The rate of the advance's first posting, what was recovered of it (the sums of
-    // EmployeeAdvanceService::recoveredByAdvance, read for these advances only) and what payslips
-    // not yet paid recovered.
+    if (f.advanceStatus == QStringLiteral("due"))
+        filter.add(advanceIsDue());
+    else if (f.advanceStatus == QStringLiteral("received"))
+        filter.add(QStringLiteral("NOT ") + advanceIsDue());
+    return filter;
+}
+
+const QString kAdvanceColumns = QStringLiteral(
+    "a.id, a.advance_number, a.advance_date, a.employee_id, COALESCE(a.department_id, e.department_id, ''), a.amount, a.currency_id,");
+const QString kAdvanceFigures = kPostedRate + u',' + QStringLiteral(" COALESCE(a.paid_from_account_id, ''), a.paid_by, ") + kRecovered + u','
+                                + kRecoveredUnpaid;
+const QString kAdvanceOwnOrder = QStringLiteral("a.advance_date DESC, a.created_at DESC, a.rowid DESC");
+
+HrAdvanceLine advanceLineOf(const std::vector<SqlValue>& row)
+{
+    return {row[0].toText(),   row[1].toText(),     QDateTime::fromSecsSinceEpoch(row[2].toInt()), row[3].toText(),
+            row[4].toText(),   row[5].toReal(),     optionalText(row[6]),                          positiveRate(row[7]),
+            row[8].toText(),   row[9].toText(),     row[10].toReal(),                              row[11].toReal()};
+}
+
+} // namespace
+
+std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
+{
+    const ReportSqlFilter filter = advanceConditions(tenantId, f);
     const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT a.id, a.advance_number, a.advance_date, a.employee_id, COALESCE(a.department_id, e.department_id, ''),"
-                       " a.amount, a.currency_id,"
-                       " (SELECT c.exchange_rate_at_entry FROM currency_ledger_entries c WHERE c.reference_id = a.id"
-                       "  AND c.reference_type = 'employee_advance' AND c.tenant_id = a.tenant_id ORDER BY c.rowid LIMIT 1),"
-                       " COALESCE(a.paid_from_account_id, ''), a.paid_by,"
-                       " (SELECT total(w.amount) FROM employee_advance_recoveries w WHERE w.advance_id = a.id AND w.tenant_id = a.tenant_id),"
-                       " (SELECT total(v.amount) FROM employee_advance_recoveries v LEFT JOIN payroll_records p"
-                       "  ON p.id = v.payroll_record_id AND p.tenant_id = v.tenant_id"
-                       "  WHERE v.advance_id = a.id AND v.tenant_id = a.tenant_id AND COALESCE(p.status, '') <> 'paid')"
-                       " FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id ")
-            + filter.where() + QStringLiteral(" ORDER BY a.advance_date DESC, a.created_at DESC, a.rowid DESC"),
+        QStringLiteral("SELECT ") + kAdvanceColumns + kAdvanceFigures
+            + QStringLiteral(" FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id ")
+            + filter.where() + QStringLiteral(" ORDER BY ") + kAdvanceOwnOrder,
         filter.variables());
     std::vector<HrAdvanceLine> lines;
     lines.reserve(result.rows.size());
-    for (const auto& row : result.rows) {
-        HrAdvanceLine line{row[0].toText(),
-                           row[1].toText(),
-                           QDateTime::fromSecsSinceEpoch(row[2].toInt()),
-                           row[3].toText(),
-                           row[4].toText(),
-                           row[5].toReal(),
-                           optionalText(row[6]),
-                           positiveRate(row[7]),
-                           row[8].toText(),
-                           row[9].toText(),
-                           row[10].toReal(),
-                           row[11].toReal()};
-        if (f.advanceStatus == QStringLiteral("due") && !line.isDue())
-            continue;
-        if (f.advanceStatus == QStringLiteral("received") && line.isDue())
-            continue;
-        lines.push_back(std::move(line));
+    for (const auto& row : result.rows)
+        lines.push_back(advanceLineOf(row));
+    return lines;
+}
+
+HrAdvanceTotals loadHrAdvanceTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f)
+{
+    const ReportSqlFilter filter = advanceConditions(tenantId, f);
+    // Each advance's rate and recovered sum read once, then summed as the tab sums its rows.
+    const SqlResult result = db.customSelect(
+        QStringLiteral("WITH x AS MATERIALIZED (SELECT a.amount AS amount, a.currency_id AS cur, a.tenant_id AS t, ") + kPositivePostedRate
+            + QStringLiteral(" AS posted, ") + kRecovered + QStringLiteral(" AS recovered FROM employee_advances a ") + filter.where()
+            + QStringLiteral(") SELECT count(*), total(amount * rate), total(recovered * rate), total(max(0.0, amount - recovered) * rate),"
+                             " total(posted IS NULL AND cur IS NOT NULL) FROM (SELECT amount, cur, posted, recovered, COALESCE(posted, ")
+            + todaysRate(QStringLiteral("cur"), QStringLiteral("t")) + QStringLiteral(") AS rate FROM x)"),
+        filter.variables());
+    HrAdvanceTotals totals;
+    if (!result.rows.empty()) {
+        const auto& row = result.rows.front();
+        totals = {row[0].toInt(), row[1].toReal(), row[2].toReal(), row[3].toReal(), row[4].toInt()};
+    }
+    return totals;
+}
+
+std::vector<HrAdvanceLine> loadHrAdvancePage(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f,
+                                             const HrReportPage& page)
+{
+    const ReportSqlFilter filter = advanceConditions(tenantId, f);
+    const QString ownReversed = QStringLiteral("a.advance_date ASC, a.created_at ASC, a.rowid ASC");
+    const std::map<QString, QString> sortable{
+        {QStringLiteral("date"), QStringLiteral("a.advance_date")},
+        {QStringLiteral("advanceNo"), QStringLiteral("a.advance_number")},
+        {QStringLiteral("attendanceEmployee"), QStringLiteral("lower(COALESCE(se.name, '—'))")},
+        {QStringLiteral("department"), QStringLiteral("lower(COALESCE(dp.name, '—'))")},
+        {QStringLiteral("newAdvance"), QStringLiteral("(a.amount * ") + kAdvanceRate + u')'},
+        {QStringLiteral("hrRecovered"), u'(' + kRecovered + QStringLiteral(" * ") + kAdvanceRate + u')'},
+        {QStringLiteral("totalAdvanceDue"), QStringLiteral("(max(0.0, a.amount - ") + kRecovered + QStringLiteral(") * ") + kAdvanceRate + u')'},
+        {QStringLiteral("currency"), QStringLiteral("COALESCE(cu.symbol, (SELECT b.symbol FROM currencies b WHERE b.tenant_id = a.tenant_id"
+                                                    " AND b.is_base ORDER BY b.rowid LIMIT 1), '')")},
+        {QStringLiteral("paidAccount"), QStringLiteral("lower(COALESCE(ac.name, '—'))")},
+        {QStringLiteral("paidBy"), QStringLiteral("(a.paid_by = 'bank')")},
+        {QStringLiteral("status"), advanceIsDue()},
+    };
+    SqlArgs args = filter.variables();
+    args.push_back(SqlValue(qint64(std::max(0, page.limit))));
+    args.push_back(SqlValue(qint64(std::max(0, page.offset))));
+    // The page is cut first; only its advances have their figures read. The joins serve the order.
+    const SqlResult cut = db.customSelect(
+        QStringLiteral("SELECT a.rowid FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id"
+                       " LEFT JOIN employees se ON se.id = a.employee_id AND se.tenant_id = a.tenant_id AND se.is_deleted = 0"
+                       " LEFT JOIN departments dp ON dp.id = COALESCE(a.department_id, e.department_id) AND dp.tenant_id = a.tenant_id"
+                       " LEFT JOIN currencies cu ON cu.id = a.currency_id AND cu.tenant_id = a.tenant_id"
+                       " LEFT JOIN accounts ac ON ac.id = a.paid_from_account_id AND ac.tenant_id = a.tenant_id ")
+            + filter.where() + QStringLiteral(" ORDER BY ") + hrPageOrder(page, kAdvanceOwnOrder, ownReversed, sortable)
+            + QStringLiteral(" LIMIT ? OFFSET ?"),
+        args);
+    std::vector<HrAdvanceLine> lines;
+    lines.reserve(cut.rows.size());
+    for (const auto& at : cut.rows) {
+        const SqlResult one = db.customSelect(
+            QStringLiteral("SELECT ") + kAdvanceColumns + kAdvanceFigures
+                + QStringLiteral(" FROM employee_advances a LEFT JOIN employees e ON e.id = a.employee_id AND e.tenant_id = a.tenant_id"
+                                 " WHERE a.rowid = ?"),
+            {at[0]});
+        if (!one.rows.empty())
+            lines.push_back(advanceLineOf(one.rows.front()));
     }
     return lines;
 }

@@ -51,6 +51,22 @@ struct HrAdvanceLine {
 // The live advances of scoped employees dated in the period, newest first, narrowed by status.
 std::vector<HrAdvanceLine> loadHrAdvances(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f);
 
+// The figures of every advance loadHrAdvances lists, in the base currency at each advance's rate.
+struct HrAdvanceTotals {
+    qint64 rows = 0;
+    double amount = 0;
+    double recovered = 0;
+    double due = 0;
+    // Advances in another currency without their ledger row: at today's rate.
+    qint64 atTodaysRate = 0;
+    bool operator==(const HrAdvanceTotals&) const = default;
+};
+HrAdvanceTotals loadHrAdvanceTotals(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f);
+// A page of that list in the sorted column's order (sort keys are the advances tab's column keys);
+// the posting rate and what was recovered are read for the page's advances only.
+std::vector<HrAdvanceLine> loadHrAdvancePage(AppDatabase& db, const QString& tenantId, const HrBenefitFilter& f,
+                                             const HrReportPage& page);
+
 // ---- Loans ---------------------------------------------------------------------------------------
 
 struct HrLoanLine {

@@ -74,36 +74,38 @@ QIcon benefitIcon()
 } // namespace hr_benefit_reports_screen
 } // namespace
 
-ReportModel hrAdvanceModel(const std::vector<HrAdvanceLine>& lines, const HrLookups& lookups, const TranslateFunction& tr)
+ReportModel hrAdvanceModel(const HrAdvanceTotals& totals, const TranslateFunction& tr)
 {
     using namespace hr_benefit_reports_screen;
     ReportModel model = hrReportModel(kAdvanceColumns, "advanceReport", "Employee_Advances.pdf", tr);
-    double amount = 0, recovered = 0, due = 0;
-    qint64 serial = 0, atToday = 0;
+    if (totals.rows > 0)
+        hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(totals.rows), text({}), text({}), text({}),
+                                  ReportCell::ofMoney(totals.amount), ReportCell::ofMoney(totals.recovered), ReportCell::ofMoney(totals.due)});
+    sayWhichRates(model, "newAdvance", totals.atTodaysRate, tr);
+    return hrPagedModel(std::move(model), totals.rows);
+}
+
+QList<ReportRow> hrAdvanceRows(const std::vector<HrAdvanceLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction& tr)
+{
+    using namespace hr_benefit_reports_screen;
+    QList<ReportRow> rows;
+    rows.reserve(static_cast<qsizetype>(lines.size()));
+    qint64 serial = offset;
     for (const HrAdvanceLine& l : lines) {
         const HrEmployeeRef* e = lookups.employee(l.employeeId);
         // At the rate the advance was posted at; only one without its ledger row at today's.
         const double rate = l.postedRate.value_or(lookups.rateFor(l.currencyId));
-        if (!l.postedRate && l.currencyId)
-            ++atToday;
         ReportCell recoveredCell = ReportCell::ofMoney(l.recovered * rate);
         if (l.recoveredUnpaid > 0.009)
             recoveredCell = recoveredCell.withHint(tr(QStringLiteral("hrRecoveredByUnpaidPayslips")), l.recoveredUnpaid * rate);
-        hrAddFittedRow(model,
-                       {hrCountCell(++serial), ReportCell::ofDate(l.date), text(l.number), text(employeeName(e)),
-                        text(lookups.departmentNames.value(l.departmentId, kDash)), ReportCell::ofMoney(l.amount * rate), recoveredCell,
-                        ReportCell::ofMoney(l.due() * rate), text(lookups.symbolFor(l.currencyId)), text(accountName(lookups, l.paidFromAccountId)),
-                        text(tr(l.paidBy == QLatin1String("bank") ? QStringLiteral("bank") : QStringLiteral("cash"))),
-                        text(tr(l.isDue() ? QStringLiteral("advanceStatusDue") : QStringLiteral("advanceStatusReceived")))});
-        amount += l.amount * rate;
-        recovered += l.recovered * rate;
-        due += l.due() * rate;
+        rows.append({{hrCountCell(++serial), ReportCell::ofDate(l.date), text(l.number), text(employeeName(e)),
+                      text(lookups.departmentNames.value(l.departmentId, kDash)), ReportCell::ofMoney(l.amount * rate), recoveredCell,
+                      ReportCell::ofMoney(l.due() * rate), text(lookups.symbolFor(l.currencyId)), text(accountName(lookups, l.paidFromAccountId)),
+                      text(tr(l.paidBy == QLatin1String("bank") ? QStringLiteral("bank") : QStringLiteral("cash"))),
+                      text(tr(l.isDue() ? QStringLiteral("advanceStatusDue") : QStringLiteral("advanceStatusReceived")))},
+                     std::nullopt});
     }
-    if (!lines.empty())
-        hrSetFittedTotals(model, {text(tr(QStringLiteral("total"))), hrCountCell(serial), text({}), text({}), text({}),
-                                  ReportCell::ofMoney(amount), ReportCell::ofMoney(recovered), ReportCell::ofMoney(due)});
-    sayWhichRates(model, "newAdvance", atToday, tr);
-    return model;
+    return hrFitRows(std::move(rows), kAdvanceColumns.size());
 }
 
 ReportModel hrLoanModel(const std::vector<HrLoanLine>& lines, const HrLookups& lookups, const TranslateFunction& tr)
@@ -193,8 +195,13 @@ QList<ReportTabSpec> hrBenefitReportTabs()
                                     {{QStringLiteral("advanceStatusDue"), QStringLiteral("due")},
                                      {QStringLiteral("advanceStatusReceived"), QStringLiteral("received")}});
     advances.compute = [](AppDatabase& db, const ReportParams& params) {
+        return hrAdvanceModel(loadHrAdvanceTotals(db, params.tenant, benefitFilterOf(params)), params.tr);
+    };
+    advances.page = [](AppDatabase& db, const ReportParams& params, const ReportPageRequest& request) {
         const HrLookups lookups = HrLookups::load(db, params.tenant);
-        return hrAdvanceModel(loadHrAdvances(db, params.tenant, benefitFilterOf(params)), lookups, params.tr);
+        return hrAdvanceRows(loadHrAdvancePage(db, params.tenant, benefitFilterOf(params),
+                                               hrReportPageOf(request, hrColumnKeys(kAdvanceColumns), params.tr)),
+                             request.offset, lookups, params.tr);
     };
 
     ReportTabSpec loans = tab("hr_benefit_loans", "employeeLoanReport", "noLoansYet",

@@ -10,7 +10,8 @@ inline constexpr char kHrBenefitReportTabs[] = "hr_benefits";
 
 // Built from what the tabs read; every cell as the table and the PDF show it. Amounts are in the
 // base currency at the rate the books kept; the heading and a tile name any at today's rate.
-ReportModel hrAdvanceModel(const std::vector<HrAdvanceLine>& lines, const HrLookups& lookups, const TranslateFunction& tr);
+ReportModel hrAdvanceModel(const HrAdvanceTotals& totals, const TranslateFunction& tr);
+QList<ReportRow> hrAdvanceRows(const std::vector<HrAdvanceLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction& tr);
 ReportModel hrLoanModel(const std::vector<HrLoanLine>& lines, const HrLookups& lookups, const TranslateFunction& tr);
 ReportModel hrRepaymentModel(const HrRepaymentTotals& totals, const TranslateFunction& tr);
 QList<ReportRow> hrRepaymentRows(const std::vector<HrRepaymentLine>& lines, int offset, const HrLookups& lookups, const TranslateFunction& tr);

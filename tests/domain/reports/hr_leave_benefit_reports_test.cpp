@@ -373,6 +373,68 @@ TEST_F(HrBenefitReportsTest, AdvancesCarryTheirPostingRateAndWhatUnpaidPayslipsR
     }
 }
 
+// The tab reads its totals and its pages apart: both must agree with the whole list, valued as
+// the tab values each row, in every status, period and sort.
+TEST_F(HrBenefitReportsTest, AdvanceTotalsAndPagesInEverySortAgreeWithTheWholeList)
+{
+    // The same day as a1, in rials (today's rate 0, so 1) posted at 0: valued at today's rate.
+    advance("a9", "e2", on(2026, 1, 5), 70, "irr");
+    ledger("a9", 0);
+    recovery("a9", "p2", 30);
+    const HrLookups lookups = HrLookups::load(db(), kTenant);
+    const auto byId = [](std::vector<HrAdvanceLine> lines) {
+        std::sort(lines.begin(), lines.end(), [](const HrAdvanceLine& a, const HrAdvanceLine& b) { return a.id < b.id; });
+        return lines;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(HrBenefitFilter&)> narrow;
+        qint64 rows;
+    };
+    const std::vector<Case> cases{
+        {"January", [](HrBenefitFilter&) {}, 5},
+        {"due", [](HrBenefitFilter& f) { f.advanceStatus = QStringLiteral("due"); }, 3},
+        {"received", [](HrBenefitFilter& f) { f.advanceStatus = QStringLiteral("received"); }, 2},
+        {"every date", [](HrBenefitFilter& f) { f.scope.from.reset(); f.scope.to.reset(); }, 6},
+        {"an employee", [](HrBenefitFilter& f) { f.scope.employeeId = QStringLiteral("e2"); }, 3},
+        {"nothing in December 2024", [](HrBenefitFilter& f) { f.scope.from = dayOf(2024, 12, 1); f.scope.to = dayOf(2024, 12, 31); }, 0},
+    };
+    for (const Case& c : cases) {
+        HrBenefitFilter f{.scope = january()};
+        c.narrow(f);
+        const auto whole = loadHrAdvances(db(), kTenant, f);
+        ASSERT_EQ(qint64(whole.size()), c.rows) << c.name;
+        HrAdvanceTotals expected{qint64(whole.size())};
+        for (const HrAdvanceLine& l : whole) {
+            const double rate = l.postedRate.value_or(lookups.rateFor(l.currencyId));
+            expected.amount += l.amount * rate;
+            expected.recovered += l.recovered * rate;
+            expected.due += l.due() * rate;
+            expected.atTodaysRate += !l.postedRate && l.currencyId ? 1 : 0;
+        }
+        EXPECT_EQ(loadHrAdvanceTotals(db(), kTenant, f), expected) << c.name;
+        EXPECT_EQ(loadHrAdvancePage(db(), kTenant, f, {0, 100, std::nullopt, true}), whole) << c.name << ": the tab's own order";
+        for (const char* key : {"srNo", "date", "advanceNo", "attendanceEmployee", "department", "newAdvance", "hrRecovered",
+                                "totalAdvanceDue", "currency", "paidAccount", "paidBy", "status"})
+            for (bool ascending : {true, false}) {
+                const auto list = loadHrAdvancePage(db(), kTenant, f, {0, 100, QString::fromLatin1(key), ascending});
+                std::vector<HrAdvanceLine> paged;
+                for (int offset = 0; offset < 6; offset += 2)
+                    for (HrAdvanceLine& l : loadHrAdvancePage(db(), kTenant, f, {offset, 2, QString::fromLatin1(key), ascending}))
+                        paged.push_back(std::move(l));
+                EXPECT_EQ(paged, list) << c.name << ' ' << key << ascending;
+                EXPECT_EQ(byId(list), byId(whole)) << c.name << ' ' << key;
+            }
+    }
+    HrBenefitFilter jan{.scope = january()};
+    const auto newest = loadHrAdvancePage(db(), kTenant, jan, {0, 100, QStringLiteral("srNo"), false});
+    ASSERT_FALSE(newest.empty());
+    EXPECT_EQ(newest.front().id, QStringLiteral("a1")) << "a descending serial is the oldest first: a1 was written before a9";
+    const auto figures = loadHrAdvanceTotals(db(), kTenant, jan);
+    EXPECT_EQ(figures.atTodaysRate, 2) << "a8 without its ledger row and a9 posted at 0";
+    EXPECT_DOUBLE_EQ(figures.due, 50 * 80 + 10 * 80 + 40) << "a1 50 at 80, a8 10 at 80, a9 40 at 1; a3's excess lowers nothing";
+}
+
 TEST_F(HrBenefitReportsTest, LoansFloorTheOutstandingAndKeepEveryRepaymentEverMade)
 {
     HrBenefitFilter jan{.scope = january()};
