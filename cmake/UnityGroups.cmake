@@ -127,27 +127,27 @@ kestrovan_unity_group(core_utils_tests 0
   tests/ui/state/picker_states_test.cpp
   tests/ui/state/print_formats_test.cpp
   tests/ui/state/quick_warehouse_test.cpp
-  tests/ui/state/display_sizing_test.cpp)
-kestrovan_unity_group(core_utils_tests 1
-  tests/ui/state/date_range_state_test.cpp
-  tests/ui/state/print_preview_state_test.cpp
-  tests/ui/state/business_phone_test.cpp
+  tests/ui/state/display_sizing_test.cpp
   tests/ui/state/local_time_zone_test.cpp
   tests/ui/state/print_words_test.cpp
   tests/ui/state/currency_dialog_states_test.cpp
   tests/ui/state/pull_gesture_test.cpp
+  tests/ui/state/line_picker_state_test.cpp
+  tests/ui/state/barcode_scanner_test.cpp
   tests/ui/state/report_table_state_test.cpp)
+kestrovan_unity_group(core_utils_tests 1
+  tests/ui/state/date_range_state_test.cpp
+  tests/ui/state/print_preview_state_test.cpp
+  tests/ui/state/business_phone_test.cpp)
 kestrovan_unity_group(core_utils_tests 2
   tests/ui/state/register_list_state_test.cpp
-  tests/ui/state/line_picker_state_test.cpp
-  tests/ui/state/barcode_scanner_test.cpp)
+  tests/ui/state/document_editor_state_test.cpp)
 kestrovan_unity_group(core_utils_tests 3
   tests/ui/state/currency_ledger_card_state_test.cpp
-  tests/ui/state/document_editor_state_test.cpp
-  tests/ui/state/report_tab_declaration_test.cpp)
+  tests/ui/state/report_filter_dropdown_state_test.cpp)
 kestrovan_unity_group(core_utils_tests 4
-  tests/ui/state/report_filter_dropdown_state_test.cpp
-  tests/ui/state/report_controls_state_test.cpp)
+  tests/ui/state/report_controls_state_test.cpp
+  tests/ui/state/report_tab_declaration_test.cpp)
 kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/notification_test.cpp
   tests/ui/widgets/list_controls_test.cpp
@@ -164,18 +164,18 @@ kestrovan_unity_group(core_widgets_tests 0
   tests/ui/widgets/dialog_fit_test.cpp
   tests/ui/widgets/shortcut_underline_test.cpp
   tests/ui/widgets/depot_controls_test.cpp
-  tests/ui/widgets/hr_date_field_test.cpp)
+  tests/ui/widgets/hr_date_field_test.cpp
+  tests/ui/splash/splash_screen_test.cpp
+  tests/ui/updates/app_version_footer_test.cpp
+  tests/ui/widgets/report_filter_dropdown_test.cpp
+  tests/ui/widgets/report_column_filter_test.cpp)
 kestrovan_unity_group(core_widgets_tests 1
   tests/ui/widgets/date_widgets_test.cpp
   tests/ui/widgets/currency_ledger_card_test.cpp
   tests/ui/widgets/bar_chart_widget_test.cpp
-  tests/ui/splash/splash_screen_test.cpp
-  tests/ui/widgets/report_filter_dropdown_test.cpp
-  tests/ui/widgets/report_table_test.cpp
-  tests/ui/widgets/report_column_filter_test.cpp)
+  tests/ui/widgets/report_table_test.cpp)
 kestrovan_unity_group(core_widgets_tests 2
   tests/ui/widgets/account_statement_print_test.cpp
-  tests/ui/updates/app_version_footer_test.cpp
   tests/ui/widgets/report_tabs_screen_test.cpp
   tests/ui/widgets/paged_report_tab_test.cpp)
 kestrovan_unity_group(core_widgets_tests 3
@@ -213,21 +213,19 @@ kestrovan_unity_group(database_tests 0
   tests/database/deferred_insert_test.cpp
   tests/database/account_list_counts_test.cpp
   tests/database/invoice_day_counts_test.cpp
-  tests/database/return_day_counts_test.cpp)
-kestrovan_unity_group(database_tests 1
-  tests/database/product_last_moves_test.cpp
+  tests/database/return_day_counts_test.cpp
   tests/database/journal_entry_sides_test.cpp
   tests/database/purchase_line_day_totals_test.cpp
   tests/database/sales_kept_totals_test.cpp
   tests/database/sales_day_slice_totals_test.cpp
   tests/database/kept_returns_reads_test.cpp
   tests/database/sales_service_rows_test.cpp
-  tests/database/schema_marks_test.cpp
   tests/database/schema_gen_test.cpp
   tests/database/sync/sync_queue_test.cpp)
-kestrovan_unity_group(database_tests 2
+kestrovan_unity_group(database_tests 1
+  tests/database/product_last_moves_test.cpp
   tests/database/sales_line_kept_totals_test.cpp
-  tests/database/gathered_log_vfs_test.cpp)
+  tests/database/schema_marks_test.cpp)
 kestrovan_unity_group(database_upgrade_tests 0
   tests/database/upgrade/preferences_test.cpp
   tests/database/upgrade/settings_test.cpp
@@ -284,12 +282,25 @@ kestrovan_unity_group(domain_tests 0
   tests/domain/accounting/services/sync_payloads_test.cpp
   tests/domain/accounting/services/journal_kept_tables_test.cpp
   tests/domain/accounting/services/currency_catalogue_test.cpp
-  tests/domain/accounting/services/exchange_journal_test.cpp)
+  tests/domain/accounting/services/exchange_journal_test.cpp
+  tests/domain/accounting/services/fiscal_year_closing_test.cpp
+  tests/domain/accounting/services/party_money_test.cpp
+  tests/domain/accounting/services/expense_test.cpp
+  tests/domain/accounting/services/expense_types_test.cpp
+  tests/domain/accounting/services/money_random_test.cpp
+  tests/domain/accounting/services/journal_writer_test.cpp
+  tests/domain/assets/asset_payload_test.cpp
+  tests/domain/assets/depreciation_rule_test.cpp
+  tests/domain/assets/depreciation_schedule_test.cpp
+  tests/domain/assets/asset_maintenance_service_test.cpp
+  tests/domain/depot/depot_payload_test.cpp
+  tests/domain/depot/depot_service_test.cpp
+  tests/domain/depot/depot_refusal_test.cpp
+  tests/domain/depot/depot_backfill_test.cpp
+  tests/domain/depot/depot_day_sums_test.cpp
+  tests/domain/documents/open_copies_test.cpp)
 kestrovan_unity_group(domain_tests 1
   tests/domain/accounting/services/journal_posting_test.cpp
-  tests/domain/assets/depreciation_rule_test.cpp
-  tests/domain/depot/depot_payload_test.cpp
-  tests/domain/documents/open_copies_test.cpp
   tests/domain/payroll/payroll_rules_test.cpp
   tests/domain/production/production_units_test.cpp
   tests/domain/reports/report_format_test.cpp
@@ -319,24 +330,10 @@ kestrovan_unity_group(domain_tests 2
   tests/domain/trade/sale_return_test.cpp
   tests/domain/trade/estimate_service_test.cpp)
 kestrovan_unity_group(domain_tests 3
-  tests/domain/accounting/services/fiscal_year_closing_test.cpp
-  tests/domain/accounting/services/party_money_test.cpp
-  tests/domain/accounting/services/expense_test.cpp
-  tests/domain/accounting/services/expense_types_test.cpp
-  tests/domain/accounting/services/money_random_test.cpp
-  tests/domain/accounting/services/journal_writer_test.cpp
-  tests/domain/assets/asset_payload_test.cpp
-  tests/domain/assets/depreciation_schedule_test.cpp
-  tests/domain/assets/asset_maintenance_service_test.cpp
-  tests/domain/assets/asset_report_queries_test.cpp
-  tests/domain/depot/depot_service_test.cpp
-  tests/domain/depot/depot_refusal_test.cpp
-  tests/domain/depot/depot_backfill_test.cpp
-  tests/domain/depot/depot_day_sums_test.cpp
-  tests/domain/hr/employee_service_test.cpp
-  tests/domain/hr/leave_service_test.cpp)
-kestrovan_unity_group(domain_tests 4
   tests/domain/assets/fixed_asset_service_test.cpp
+  tests/domain/assets/asset_report_queries_test.cpp
+  tests/domain/hr/employee_service_test.cpp
+  tests/domain/hr/leave_service_test.cpp
   tests/domain/hr/overtime_service_test.cpp
   tests/domain/hr/hr_outbox_test.cpp
   tests/domain/hr/org_list_services_test.cpp
@@ -351,9 +348,11 @@ kestrovan_unity_group(domain_tests 4
   tests/domain/parties/shareholder_service_test.cpp
   tests/domain/production/manual_production_post_test.cpp
   tests/domain/production/manual_production_reverse_test.cpp
-  tests/domain/production/manual_production_refusal_test.cpp)
-kestrovan_unity_group(domain_tests 5
-  tests/domain/assets/asset_voucher_service_test.cpp
+  tests/domain/production/manual_production_refusal_test.cpp
+  tests/domain/production/production_formula_test.cpp
+  tests/domain/production/auto_production_post_test.cpp
+  tests/domain/production/auto_production_refusal_test.cpp
+  tests/domain/production/auto_production_remove_test.cpp
   tests/domain/reports/financial_statements_test.cpp
   tests/domain/reports/statement_queries_test.cpp
   tests/domain/reports/general_ledger_page_test.cpp
@@ -362,45 +361,42 @@ kestrovan_unity_group(domain_tests 5
   tests/domain/reports/report_local_moments_test.cpp
   tests/domain/reports/purchase_report_queries_test.cpp
   tests/domain/reports/purchase_product_reports_test.cpp
-  tests/domain/reports/hr_report_queries_test.cpp
-  tests/domain/reports/hr_leave_benefit_reports_test.cpp
-  tests/domain/reports/inventory_report_queries_test.cpp
-  tests/domain/reports/production_report_queries_test.cpp
+  tests/domain/reports/expense_report_queries_test.cpp)
+kestrovan_unity_group(domain_tests 4
+  tests/domain/assets/asset_voucher_service_test.cpp
+  tests/domain/reports/dashboard_metrics_test.cpp
   tests/domain/stock/product_search_test.cpp)
-kestrovan_unity_group(domain_tests 6
-  tests/domain/production/production_formula_test.cpp
-  tests/domain/production/auto_production_post_test.cpp
-  tests/domain/production/auto_production_refusal_test.cpp
-  tests/domain/production/auto_production_remove_test.cpp
+kestrovan_unity_group(domain_tests 5
   tests/domain/reports/report_model_test.cpp
+  tests/domain/reports/report_job_test.cpp
   tests/domain/reports/sales_kept_reports_test.cpp
-  tests/domain/reports/expense_report_queries_test.cpp
-  tests/domain/reports/transaction_history_test.cpp
   tests/domain/rules/hr_rules_test.cpp
+  tests/domain/stock/product_import_reader_test.cpp)
+kestrovan_unity_group(domain_tests 6
+  tests/domain/reports/sales_report_lines_test.cpp
+  tests/domain/reports/transaction_history_test.cpp
   tests/domain/stock/stock_adjustment_test.cpp
   tests/domain/stock/warehouse_transfer_test.cpp
   tests/domain/stock/product_import_test.cpp
-  tests/domain/trade/service_catalog_test.cpp)
-kestrovan_unity_group(domain_tests 7
-  tests/domain/reports/report_job_test.cpp
-  tests/domain/reports/dashboard_metrics_test.cpp
-  tests/domain/rules/accounting_rules_test.cpp)
-kestrovan_unity_group(domain_tests 8
-  tests/domain/reports/sales_report_lines_test.cpp
-  tests/domain/stock/product_import_reader_test.cpp
-  tests/domain/trade/purchase_service_test.cpp
-  tests/domain/trade/purchase_random_test.cpp)
-kestrovan_unity_group(domain_tests 9
-  tests/domain/stock/unit_hierarchy_test.cpp
-  tests/domain/trade/purchase_return_test.cpp
-  tests/domain/trade/transit_test.cpp
-  tests/domain/trade/service_invoice_test.cpp)
-kestrovan_unity_group(domain_tests 10
   tests/domain/trade/domain_refusal_language_test.cpp
   tests/domain/trade/sale_service_test.cpp
   tests/domain/trade/sales_random_test.cpp
   tests/domain/trade/posting_rows_test.cpp
-  tests/domain/trade/estimate_conversion_test.cpp)
+  tests/domain/trade/estimate_conversion_test.cpp
+  tests/domain/trade/purchase_return_test.cpp
+  tests/domain/trade/transit_test.cpp
+  tests/domain/trade/purchase_random_test.cpp
+  tests/domain/trade/service_invoice_test.cpp
+  tests/domain/trade/service_catalog_test.cpp)
+kestrovan_unity_group(domain_tests 7
+  tests/domain/reports/hr_report_queries_test.cpp
+  tests/domain/reports/hr_leave_benefit_reports_test.cpp
+  tests/domain/reports/inventory_report_queries_test.cpp
+  tests/domain/reports/production_report_queries_test.cpp)
+kestrovan_unity_group(domain_tests 8
+  tests/domain/rules/accounting_rules_test.cpp
+  tests/domain/stock/unit_hierarchy_test.cpp
+  tests/domain/trade/purchase_service_test.cpp)
 kestrovan_unity_group(expenses_gui_tests 0
   tests/features/expenses/expenses_list_test.cpp
   tests/features/expenses/expenses_state_test.cpp
@@ -487,9 +483,7 @@ kestrovan_unity_group(hr_gui_tests 0
   tests/features/hr/loans_screens_test.cpp
   tests/features/hr/salary_tax_tab_test.cpp
   tests/features/hr/payroll_tab_test.cpp
-  tests/features/hr/leave_tabs_test.cpp)
-kestrovan_unity_group(hr_gui_tests 1
-  tests/features/hr/payroll_detail_state_test.cpp
+  tests/features/hr/leave_tabs_test.cpp
   tests/features/hr/payroll_pay_dialog_test.cpp
   tests/features/hr/payroll_detail_page_test.cpp
   tests/features/hr/advances_tab_test.cpp)
@@ -509,9 +503,7 @@ kestrovan_unity_group(hr_state 0
   src/features/hr/org_names_queries.cpp
   src/features/hr/org_names_state.cpp
   src/features/hr/overtime_state.cpp
-  src/features/hr/payroll_detail_state.cpp)
-kestrovan_unity_group(hr_state 1
-  src/features/hr/leave_queries.cpp
+  src/features/hr/payroll_detail_state.cpp
   src/features/hr/payroll_pay_dialog_state.cpp
   src/features/hr/payroll_queries.cpp
   src/features/hr/payroll_tab_state.cpp
@@ -535,14 +527,14 @@ kestrovan_unity_group(hr_ui 0
   src/features/hr/loans_tab.cpp
   src/features/hr/overtime_tab.cpp
   src/features/hr/payroll_detail_page.cpp
-  src/features/hr/payroll_pay_dialog.cpp)
+  src/features/hr/payroll_pay_dialog.cpp
+  src/features/hr/payroll_print.cpp
+  src/features/hr/payroll_tab.cpp
+  src/features/hr/salary_tax_tab.cpp)
 kestrovan_unity_group(hr_ui 1
   src/features/hr/leave_requests_tab.cpp
   src/features/hr/loan_form.cpp
   src/features/hr/org_names_tab.cpp
-  src/features/hr/payroll_print.cpp
-  src/features/hr/payroll_tab.cpp
-  src/features/hr/salary_tax_tab.cpp
   src/features/hr/shifts_tab.cpp)
 kestrovan_unity_group(kestrovan_app 0
   src/app/account_list_shell.cpp
@@ -567,21 +559,18 @@ kestrovan_unity_group(kestrovan_base 0
   src/base/ordered_json.cpp
   src/base/page_format.cpp
   src/base/page_slice.cpp
-  src/base/perm_action.cpp)
-kestrovan_unity_group(kestrovan_base 1
-  src/base/domain_input_error.cpp
+  src/base/perm_action.cpp
   src/base/permission_catalogue.cpp
   src/base/permission_map.cpp
   src/base/rate_text.cpp
+  src/base/reference_labels.cpp
   src/base/shareholder_numbers.cpp
   src/base/signed_money.cpp
+  src/base/solar_hijri.cpp
   src/base/state_node.cpp
   src/base/text_fold.cpp
   src/base/text_sort.cpp
   src/base/user_names.cpp)
-kestrovan_unity_group(kestrovan_base 2
-  src/base/reference_labels.cpp
-  src/base/solar_hijri.cpp)
 kestrovan_unity_group(kestrovan_cloud_service 0
   cloud/change_settler.cpp
   cloud/http_server.cpp
@@ -606,7 +595,12 @@ kestrovan_unity_group(kestrovan_database 0
   src/database/query_executor.cpp
   src/database/row_change_log.cpp
   src/database/schema_marks.cpp
-  src/database/schema_upgrade.cpp)
+  src/database/schema_upgrade.cpp
+  src/database/search_candidates.cpp
+  src/database/sql_value.cpp
+  src/database/sqlcipher_setup.cpp
+  src/database/sqlite_executor.cpp
+  src/database/sync_queue.cpp)
 kestrovan_unity_group(kestrovan_database 1
   src/database/app_database.cpp
   src/database/attendance_span_counts.cpp
@@ -623,32 +617,25 @@ kestrovan_unity_group(kestrovan_database 1
   src/database/sales_currency_totals.cpp
   src/database/sales_day_slice_totals.cpp
   src/database/sales_kept_totals.cpp
-  src/database/sales_service_rows.cpp)
+  src/database/sales_service_rows.cpp
+  src/database/search_pieces.cpp
+  src/database/shareholder_number_marks.cpp
+  src/database/stock_month_totals.cpp
+  src/database/trigger_kept_table.cpp)
 kestrovan_unity_group(kestrovan_database 2
   src/database/auto_production_day_counts.cpp
-  src/database/data_wipe.cpp
-  src/database/search_candidates.cpp
-  src/database/sql_value.cpp
-  src/database/sqlcipher_setup.cpp
-  src/database/sqlite_executor.cpp
-  src/database/sync_queue.cpp)
+  src/database/data_wipe.cpp)
 kestrovan_unity_group(kestrovan_database 3
   src/database/auto_production_day_sums.cpp
   src/database/ledger_day_totals.cpp
-  src/database/sales_line_kept_totals.cpp
-  src/database/trigger_kept_table.cpp)
+  src/database/sales_line_kept_totals.cpp)
 kestrovan_unity_group(kestrovan_database 4
   src/database/depot_day_sums.cpp
   src/database/row_counts.cpp)
 kestrovan_unity_group(kestrovan_database 5
   src/database/depot_journal_gaps.cpp
-  src/database/expense_list_sums.cpp
-  src/database/search_pieces.cpp)
+  src/database/expense_list_sums.cpp)
 kestrovan_unity_group(kestrovan_database 6
-  src/database/general_ledger_lines.cpp
-  src/database/shareholder_number_marks.cpp
-  src/database/stock_month_totals.cpp)
-kestrovan_unity_group(kestrovan_database 7
   src/database/party_ledger_day_totals.cpp
   src/database/table.cpp)
 kestrovan_unity_group(kestrovan_domain 0
@@ -667,94 +654,113 @@ kestrovan_unity_group(kestrovan_domain 0
   src/domain/accounting/expense_type_service.cpp
   src/domain/accounting/fiscal_year_closing.cpp
   src/domain/accounting/fiscal_year_service.cpp
-  src/domain/accounting/fx_gain_loss.cpp)
-kestrovan_unity_group(kestrovan_domain 1
-  src/domain/accounting/bank_transaction_service.cpp
+  src/domain/accounting/fx_gain_loss.cpp
+  src/domain/accounting/journal_entry_details.cpp
+  src/domain/accounting/journal_posting.cpp
+  src/domain/accounting/money_movement.cpp
+  src/domain/accounting/opening_balances.cpp
+  src/domain/accounting/payment_service.cpp
   src/domain/accounting/period_lock.cpp
   src/domain/accounting/standard_chart.cpp
-  src/domain/accounting/trial_balance.cpp
+  src/domain/assets/asset_ledgers.cpp
+  src/domain/assets/asset_maintenance_service.cpp
   src/domain/assets/asset_rules.cpp
+  src/domain/depot/depot_journals.cpp
+  src/domain/depot/depot_service.cpp
   src/domain/documents/document_files.cpp
   src/domain/documents/document_service.cpp
-  src/domain/hr/employee_service.cpp
+  src/domain/hr/attendance_service.cpp
+  src/domain/hr/employee_service.cpp)
+kestrovan_unity_group(kestrovan_domain 1
+  src/domain/accounting/bank_transaction_service.cpp
+  src/domain/accounting/trial_balance.cpp
   src/domain/hr/hr_exceptions.cpp
   src/domain/hr/org_list_services.cpp
+  src/domain/hr/overtime_service.cpp
   src/domain/parties/account_coa_linker.cpp
   src/domain/parties/account_group_service.cpp
   src/domain/parties/quick_create.cpp
   src/domain/payroll/loan_voucher_data.cpp
   src/domain/production/production_formula_service.cpp
-  src/domain/production/production_rules.cpp)
+  src/domain/production/production_rules.cpp
+  src/domain/reports/dashboard_metrics.cpp
+  src/domain/reports/dashboard_rules.cpp
+  src/domain/reports/depot_report.cpp
+  src/domain/reports/expiry_classification.cpp
+  src/domain/reports/fiscal_year_range_latch.cpp
+  src/domain/reports/hr_report_format.cpp
+  src/domain/reports/line_share_split.cpp
+  src/domain/reports/report_csv.cpp
+  src/domain/reports/report_currency_view.cpp
+  src/domain/reports/report_format.cpp
+  src/domain/reports/report_model.cpp
+  src/domain/settings/feature_flags.cpp
+  src/domain/settings/lan_settings.cpp
+  src/domain/settings/language_service.cpp
+  src/domain/settings/module_shortcut_setting.cpp
+  src/domain/settings/settings_service.cpp
+  src/domain/stock/bound_lists.cpp
+  src/domain/stock/master_data_service.cpp
+  src/domain/stock/warehouse_service.cpp
+  src/domain/trade/purchase_over_return_exception.cpp
+  src/domain/trade/purchase_return_exception.cpp)
 kestrovan_unity_group(kestrovan_domain 2
   src/domain/accounting/exchange_journal_service.cpp
-  src/domain/hr/attendance_service.cpp
   src/domain/hr/hr_rules.cpp
   src/domain/hr/leave_service.cpp
-  src/domain/hr/overtime_service.cpp
   src/domain/parties/account_attachment_service.cpp
   src/domain/payroll/payroll_rules.cpp
   src/domain/reports/ar_ap_balances.cpp
   src/domain/reports/asset_report_queries.cpp
-  src/domain/reports/depot_report.cpp
   src/domain/reports/expense_report_queries.cpp
-  src/domain/reports/expiry_classification.cpp
-  src/domain/reports/fiscal_year_range_latch.cpp
   src/domain/reports/hr_leave_report_queries.cpp
-  src/domain/reports/line_share_split.cpp
-  src/domain/reports/report_csv.cpp)
-kestrovan_unity_group(kestrovan_domain 3
-  src/domain/accounting/expense_service.cpp
-  src/domain/reports/dashboard_metrics.cpp
-  src/domain/reports/dashboard_rules.cpp
-  src/domain/reports/hr_benefit_report_queries.cpp
-  src/domain/reports/hr_report_format.cpp
-  src/domain/reports/report_currency_view.cpp
-  src/domain/reports/report_format.cpp
   src/domain/reports/report_local_day.cpp
-  src/domain/reports/report_model.cpp
   src/domain/reports/report_sql_filter.cpp
   src/domain/reports/sales_line_day_spans.cpp
+  src/domain/reports/sales_report_filtered.cpp
   src/domain/reports/sales_report_lines.cpp
   src/domain/reports/sales_report_reads.cpp
-  src/domain/settings/feature_flags.cpp
-  src/domain/settings/lan_settings.cpp
-  src/domain/settings/language_service.cpp)
+  src/domain/stock/expiring_products.cpp
+  src/domain/stock/inventory_rules.cpp
+  src/domain/stock/product_import_reader.cpp
+  src/domain/stock/product_search.cpp
+  src/domain/stock/production_units.cpp
+  src/domain/stock/unit_hierarchy.cpp
+  src/domain/stock/unit_options.cpp
+  src/domain/trade/invoice_numbers.cpp
+  src/domain/trade/purchase_reversal_exception.cpp
+  src/domain/trade/trade_rules.cpp
+  src/domain/users/business_setup_service.cpp
+  src/domain/users/own_credentials.cpp
+  src/domain/users/password_hashing.cpp
+  src/domain/users/role_exception.cpp
+  src/domain/users/role_permissions.cpp
+  src/domain/users/staff_account_service.cpp
+  src/domain/users/staff_actor.cpp)
+kestrovan_unity_group(kestrovan_domain 3
+  src/domain/accounting/expense_service.cpp
+  src/domain/reports/hr_benefit_report_queries.cpp
+  src/domain/reports/sales_report_queries.cpp
+  src/domain/trade/till_sale_service.cpp
+  src/domain/trade/transit_exception.cpp
+  src/domain/users/staff_restore.cpp)
 kestrovan_unity_group(kestrovan_domain 4
-  src/domain/accounting/journal_entry_details.cpp
-  src/domain/accounting/journal_posting.cpp
   src/domain/accounting/journal_rounding.cpp
   src/domain/accounting/ledger_line_details.cpp
-  src/domain/accounting/money_movement.cpp
-  src/domain/accounting/opening_balances.cpp
-  src/domain/accounting/payment_service.cpp
-  src/domain/accounting/system_cash_account.cpp
-  src/domain/assets/asset_ledgers.cpp
-  src/domain/assets/asset_maintenance_service.cpp
-  src/domain/depot/depot_service.cpp
-  src/domain/parties/balance_adjustment.cpp
-  src/domain/parties/credit_limit.cpp
+  src/domain/accounting/ledger_statement_source.cpp
   src/domain/parties/payment_receipt_service.cpp
   src/domain/parties/refund_money_side.cpp
-  src/domain/parties/shareholder_rules.cpp)
-kestrovan_unity_group(kestrovan_domain 5
-  src/domain/accounting/ledger_statement_source.cpp
-  src/domain/depot/depot_journals.cpp
   src/domain/parties/shareholder_statement.cpp
   src/domain/parties/vendor_refund_service.cpp
   src/domain/payroll/payroll_generation.cpp
   src/domain/reports/hr_workforce_queries.cpp
-  src/domain/reports/production_report_queries.cpp
-  src/domain/reports/sales_report_filtered.cpp
-  src/domain/reports/statement_queries.cpp
-  src/domain/settings/module_shortcut_setting.cpp
-  src/domain/settings/settings_service.cpp
-  src/domain/stock/bound_lists.cpp
-  src/domain/stock/expiring_products.cpp
-  src/domain/stock/inventory_rules.cpp
   src/domain/stock/product_stock_writeoff.cpp
-  src/domain/stock/production_units.cpp)
-kestrovan_unity_group(kestrovan_domain 6
+  src/domain/trade/purchase_return_value.cpp)
+kestrovan_unity_group(kestrovan_domain 5
+  src/domain/accounting/system_cash_account.cpp
   src/domain/assets/asset_voucher_service.cpp
+  src/domain/parties/credit_limit.cpp
+  src/domain/parties/shareholder_rules.cpp
   src/domain/parties/shareholder_service.cpp
   src/domain/payroll/employee_advance_service.cpp
   src/domain/payroll/hr_loan_service.cpp
@@ -762,60 +768,40 @@ kestrovan_unity_group(kestrovan_domain 6
   src/domain/payroll/payroll_service.cpp
   src/domain/production/manual_production_service.cpp
   src/domain/reports/ledger_report_tables.cpp
-  src/domain/reports/sales_report_queries.cpp
   src/domain/reports/transaction_history.cpp
   src/domain/settings/reminder_service.cpp
-  src/domain/stock/product_import_reader.cpp
-  src/domain/stock/product_search.cpp
   src/domain/stock/product_writes.cpp
   src/domain/stock/stock_ledger.cpp
-  src/domain/stock/unit_hierarchy.cpp)
-kestrovan_unity_group(kestrovan_domain 7
+  src/domain/stock/warehouse_transfer_service.cpp
+  src/domain/trade/sale_additional_service.cpp
+  src/domain/trade/sale_return_service.cpp)
+kestrovan_unity_group(kestrovan_domain 6
   src/domain/assets/fixed_asset_service.cpp
+  src/domain/parties/balance_adjustment.cpp
   src/domain/parties/party_account_service.cpp
   src/domain/payroll/salary_tax_service.cpp
   src/domain/reports/inventory_report_queries.cpp
+  src/domain/reports/statement_queries.cpp
   src/domain/stock/inventory_service.cpp
-  src/domain/stock/unit_options.cpp
-  src/domain/trade/invoice_numbers.cpp
-  src/domain/trade/purchase_over_return_exception.cpp
   src/domain/trade/purchase_posting.cpp
-  src/domain/trade/purchase_return_exception.cpp
-  src/domain/trade/purchase_return_value.cpp
-  src/domain/trade/sale_additional_service.cpp
   src/domain/trade/service_catalog_service.cpp
-  src/domain/trade/service_invoice_service.cpp
-  src/domain/trade/till_sale_service.cpp
-  src/domain/trade/trade_rules.cpp)
-kestrovan_unity_group(kestrovan_domain 8
+  src/domain/trade/service_invoice_service.cpp)
+kestrovan_unity_group(kestrovan_domain 7
   src/domain/parties/customer_refund_service.cpp
   src/domain/reports/hr_report_queries.cpp
-  src/domain/reports/sales_report_services.cpp
-  src/domain/trade/purchase_reversal_exception.cpp
-  src/domain/users/own_credentials.cpp
-  src/domain/users/password_hashing.cpp
-  src/domain/users/role_exception.cpp
-  src/domain/users/role_permissions.cpp
-  src/domain/users/staff_account_service.cpp
-  src/domain/users/staff_actor.cpp
-  src/domain/users/staff_restore.cpp)
-kestrovan_unity_group(kestrovan_domain 9
+  src/domain/reports/sales_report_services.cpp)
+kestrovan_unity_group(kestrovan_domain 8
   src/domain/production/auto_production_service.cpp
-  src/domain/stock/master_data_service.cpp
+  src/domain/reports/production_report_queries.cpp
   src/domain/stock/product_import.cpp
-  src/domain/stock/warehouse_service.cpp
-  src/domain/trade/estimate_service.cpp
-  src/domain/trade/transit_exception.cpp
-  src/domain/users/business_setup_service.cpp)
-kestrovan_unity_group(kestrovan_domain 10
+  src/domain/trade/estimate_service.cpp)
+kestrovan_unity_group(kestrovan_domain 9
   src/domain/reports/financial_statements.cpp
   src/domain/stock/imei_service.cpp)
-kestrovan_unity_group(kestrovan_domain 11
+kestrovan_unity_group(kestrovan_domain 10
   src/domain/stock/stock_adjustment_service.cpp
-  src/domain/stock/warehouse_transfer_service.cpp
-  src/domain/trade/sale_return_service.cpp
   src/domain/trade/sale_service.cpp)
-kestrovan_unity_group(kestrovan_domain 12
+kestrovan_unity_group(kestrovan_domain 11
   src/domain/trade/purchase_return_service.cpp
   src/domain/trade/purchase_service.cpp)
 kestrovan_unity_group(kestrovan_platform 0
@@ -834,58 +820,59 @@ kestrovan_unity_group(kestrovan_platform 0
   src/platform/audit/audit_recorder.cpp
   src/platform/audit/device_id.cpp
   src/platform/backup/backup_service.cpp
-  src/platform/business_files/business_creation.cpp)
-kestrovan_unity_group(kestrovan_platform 1
-  src/platform/api/cloud_service_address.cpp
-  src/platform/audit/audit_context.cpp
-  src/platform/backup/data_tools.cpp
-  src/platform/business_files/active_account.cpp
+  src/platform/business_files/business_creation.cpp
   src/platform/business_files/business_file_ops.cpp
   src/platform/business_files/business_list_file.cpp
   src/platform/business_files/business_phone.cpp
+  src/platform/business_files/credential_store.cpp
   src/platform/business_files/safe_file_name.cpp
   src/platform/documents/document_parsers.cpp
   src/platform/documents/open_copies.cpp
+  src/platform/lan/database_channel.cpp
   src/platform/lan/host_live_connector.cpp
   src/platform/lan/network_thread.cpp
   src/platform/lan/remote_protocol.cpp
   src/platform/localization/default_translations.cpp
   src/platform/localization/translation_seeding.cpp
-  src/platform/localization/writing_direction.cpp)
-kestrovan_unity_group(kestrovan_platform 2
-  src/platform/business_files/account_manager.cpp
-  src/platform/business_files/credential_store.cpp
-  src/platform/lan/database_channel.cpp
+  src/platform/localization/writing_direction.cpp
   src/platform/router/back_request.cpp
-  src/platform/router/nav_history.cpp
+  src/platform/router/nav_history.cpp)
+kestrovan_unity_group(kestrovan_platform 1
+  src/platform/api/cloud_service_address.cpp
+  src/platform/audit/audit_context.cpp
+  src/platform/backup/data_tools.cpp
+  src/platform/business_files/active_account.cpp
   src/platform/router/router.cpp
-  src/platform/sync/backfill_catalogue.cpp
-  src/platform/sync/backfill_payloads.cpp
-  src/platform/sync/full_backfill.cpp
-  src/platform/sync/outbox_push.cpp
-  src/platform/sync/sync_messages.cpp
-  src/platform/sync/sync_pull.cpp
-  src/platform/sync/sync_state.cpp
-  src/platform/sync/sync_timers.cpp
-  src/platform/sync/sync_worker_connection.cpp
-  src/platform/sync/sync_worker_launch.cpp)
-kestrovan_unity_group(kestrovan_platform 3
-  src/platform/lan/network_discovery.cpp
-  src/platform/router/workspace_routes.cpp
   src/platform/sync/apply_engine.cpp
-  src/platform/sync/sync_worker.cpp
-  src/platform/sync/worker_api_client.cpp
+  src/platform/sync/backfill_catalogue.cpp
+  src/platform/sync/full_backfill.cpp
+  src/platform/sync/sync_timers.cpp
   src/platform/updates/package_files.cpp
   src/platform/updates/update_installer.cpp
   src/platform/updates/update_providers.cpp)
-kestrovan_unity_group(kestrovan_platform 4
-  src/platform/sync/pulled_deletes.cpp
-  src/platform/updates/update_scripts.cpp
-  src/platform/updates/version_compare.cpp
-  src/platform/updates/windows_update_service.cpp)
-kestrovan_unity_group(kestrovan_platform 5
+kestrovan_unity_group(kestrovan_platform 2
+  src/platform/business_files/account_manager.cpp
+  src/platform/router/workspace_routes.cpp
+  src/platform/sync/backfill_payloads.cpp
+  src/platform/sync/outbox_push.cpp
   src/platform/sync/pulled_row_mapping.cpp
-  src/platform/sync/sync_controller.cpp)
+  src/platform/sync/sync_messages.cpp
+  src/platform/sync/sync_state.cpp
+  src/platform/sync/sync_worker_connection.cpp
+  src/platform/sync/sync_worker_launch.cpp
+  src/platform/sync/worker_api_client.cpp
+  src/platform/updates/update_scripts.cpp
+  src/platform/updates/version_compare.cpp)
+kestrovan_unity_group(kestrovan_platform 3
+  src/platform/lan/network_discovery.cpp
+  src/platform/sync/pulled_deletes.cpp
+  src/platform/updates/windows_update_service.cpp)
+kestrovan_unity_group(kestrovan_platform 4
+  src/platform/sync/sync_controller.cpp
+  src/platform/sync/sync_worker.cpp)
+kestrovan_unity_group(kestrovan_platform 5
+  src/platform/sync/sync_notifier.cpp
+  src/platform/sync/sync_pull.cpp)
 kestrovan_unity_group(kestrovan_print 0
   src/print/account_statement_pdf.cpp
   src/print/balance_sheet_pdf.cpp
@@ -902,21 +889,22 @@ kestrovan_unity_group(kestrovan_print 0
   src/print/ledger_report_pdf.cpp
   src/print/loan_voucher_pdf.cpp
   src/print/pdf_fonts.cpp
-  src/print/print_margins.cpp)
+  src/print/print_margins.cpp
+  src/print/print_service.cpp
+  src/print/print_settings.cpp
+  src/print/profit_loss_pdf.cpp
+  src/print/service_invoice_pdf.cpp
+  src/print/statement_layout.cpp
+  src/print/statement_layout_pdf.cpp
+  src/print/statement_pdf.cpp
+  src/print/thermal_print.cpp
+  src/print/till_receipt.cpp)
 kestrovan_unity_group(kestrovan_print 1
   src/print/accounts_list_pdf.cpp
   src/print/invoice_design_sketch.cpp
-  src/print/print_service.cpp
-  src/print/print_settings.cpp
   src/print/production_voucher_pdf.cpp
-  src/print/profit_loss_pdf.cpp
   src/print/sales_invoice_print_seam.cpp
-  src/print/service_invoice_pdf.cpp
-  src/print/shareholder_print.cpp
-  src/print/statement_layout.cpp
-  src/print/statement_layout_pdf.cpp
-  src/print/thermal_print.cpp
-  src/print/till_receipt.cpp)
+  src/print/shareholder_print.cpp)
 kestrovan_unity_group(kestrovan_print 2
   src/print/balance_statement_pdf.cpp
   src/print/pdf_layout.cpp)
@@ -924,7 +912,6 @@ kestrovan_unity_group(kestrovan_print 3
   src/print/invoice_loaders.cpp
   src/print/journal_voucher_pdf.cpp
   src/print/letterhead.cpp
-  src/print/statement_pdf.cpp
   src/print/trial_balance_pdf.cpp)
 kestrovan_unity_group(kestrovan_print 4
   src/print/payroll_pdf.cpp
@@ -945,9 +932,7 @@ kestrovan_unity_group(kestrovan_session 0
   src/session/business_worker_job.cpp
   src/session/currency_state.cpp
   src/session/data_refresh.cpp
-  src/session/depot_currencies.cpp)
-kestrovan_unity_group(kestrovan_session 1
-  src/session/auth/auth_notifier.cpp
+  src/session/depot_currencies.cpp
   src/session/document_preview_parse.cpp
   src/session/expiring_products_provider.cpp
   src/session/feature_flags_provider.cpp
@@ -962,12 +947,12 @@ kestrovan_unity_group(kestrovan_session 1
   src/session/report_currency.cpp
   src/session/report_fiscal_year_range.cpp
   src/session/report_job.cpp
-  src/session/router_auth_notifier.cpp)
-kestrovan_unity_group(kestrovan_session 2
-  src/session/router_provider.cpp
+  src/session/router_auth_notifier.cpp
+  src/session/router_provider.cpp)
+kestrovan_unity_group(kestrovan_session 1
+  src/session/auth/auth_notifier.cpp
   src/session/sales_register_state.cpp
   src/session/signed_in.cpp
-  src/session/signed_in_session.cpp
   src/session/translation_cache.cpp)
 kestrovan_unity_group(kestrovan_ui 0
   src/ui/shell/app_shell.cpp
@@ -985,9 +970,7 @@ kestrovan_unity_group(kestrovan_ui 0
   src/ui/shell/screen_registry.cpp
   src/ui/shell/shell_tables.cpp
   src/ui/shell/shortcut_underline.cpp
-  src/ui/shell/sidebar.cpp)
-kestrovan_unity_group(kestrovan_ui 1
-  src/ui/shell/key_binding.cpp
+  src/ui/shell/sidebar.cpp
   src/ui/shell/sidebar_modules.cpp
   src/ui/shell/signed_in_screen.cpp
   src/ui/shell/text_scale.cpp
@@ -1002,9 +985,10 @@ kestrovan_unity_group(kestrovan_ui 1
   src/ui/updates/run_windows_update.cpp
   src/ui/updates/update_progress_dialog.cpp
   src/ui/widgets/account_form_opener.cpp
-  src/ui/widgets/app_logo.cpp)
-kestrovan_unity_group(kestrovan_ui 2
-  src/ui/shell/module_shortcuts.cpp
+  src/ui/widgets/app_logo.cpp
+  src/ui/widgets/app_logo_full.cpp)
+kestrovan_unity_group(kestrovan_ui 1
+  src/ui/shell/key_binding.cpp
   src/ui/splash/splash_screen.cpp
   src/ui/theme/app_theme.cpp
   src/ui/widgets/app_logo_mark.cpp
@@ -1019,44 +1003,15 @@ kestrovan_unity_group(kestrovan_ui 2
   src/ui/widgets/document_preview/desktop_file_handler.cpp
   src/ui/widgets/elided_label.cpp
   src/ui/widgets/file_pickers.cpp
-  src/ui/widgets/horizontal_scroll_area.cpp)
-kestrovan_unity_group(kestrovan_ui 3
-  src/ui/widgets/account_statement_print.cpp
-  src/ui/widgets/app_logo_full.cpp
-  src/ui/widgets/barcode_scan_sheet.cpp
-  src/ui/widgets/base_currency_switch_dialog.cpp
-  src/ui/widgets/business_phone_gate.cpp
-  src/ui/widgets/cloud_link_dialog.cpp
-  src/ui/widgets/confirm_delete.cpp
-  src/ui/widgets/country_code_picker.cpp
-  src/ui/widgets/country_dialog.cpp
-  src/ui/widgets/currency_chip_picker.cpp
-  src/ui/widgets/currency_rate_calculator.cpp
-  src/ui/widgets/date_range_dialog.cpp
-  src/ui/widgets/depot_form.cpp
-  src/ui/widgets/dialog_barrier.cpp
-  src/ui/widgets/dialog_parts.cpp
-  src/ui/widgets/document_preview/document_file_actions.cpp)
-kestrovan_unity_group(kestrovan_ui 4
-  src/ui/widgets/credit_limit_dialog.cpp
-  src/ui/widgets/floating_panel.cpp
-  src/ui/widgets/grid_picker_cell.cpp
-  src/ui/widgets/hijri_date_line.cpp
-  src/ui/widgets/hr_date_field.cpp
+  src/ui/widgets/horizontal_scroll_area.cpp
+  src/ui/widgets/hr_field_grid.cpp
   src/ui/widgets/invoice_preview_options.cpp
   src/ui/widgets/invoice_register_screen.cpp
-  src/ui/widgets/jalali_date_picker_dialog.cpp
   src/ui/widgets/later_render.cpp
   src/ui/widgets/layout_clearing.cpp
-  src/ui/widgets/list_pager.cpp
-  src/ui/widgets/no_fiscal_year_notice.cpp
+  src/ui/widgets/line_icons.cpp
   src/ui/widgets/notification_queue.cpp
-  src/ui/widgets/print_margin_dialog.cpp
-  src/ui/widgets/print_option_chip.cpp
-  src/ui/widgets/product_form_opener.cpp)
-kestrovan_unity_group(kestrovan_ui 5
-  src/ui/widgets/currency_ledger_card.cpp
-  src/ui/widgets/hr_field_grid.cpp
+  src/ui/widgets/product_form_opener.cpp
   src/ui/widgets/progress_ring.cpp
   src/ui/widgets/pull_to_refresh.cpp
   src/ui/widgets/report_column_filter.cpp
@@ -1064,64 +1019,86 @@ kestrovan_unity_group(kestrovan_ui 5
   src/ui/widgets/responsive_header_bar.cpp
   src/ui/widgets/row_scroll.cpp
   src/ui/widgets/signed_in_check.cpp
-  src/ui/widgets/sort_order_button.cpp
-  src/ui/widgets/tap_frame.cpp
-  src/ui/widgets/text_selection_area.cpp
-  src/ui/widgets/unsaved_input.cpp
-  src/ui/widgets/wrap_layout.cpp
-  src/ui/widgets/wrap_row.cpp)
-kestrovan_unity_group(kestrovan_ui 6
-  src/ui/widgets/document_editor_view.cpp
-  src/ui/widgets/line_icons.cpp
-  src/ui/widgets/pdf_printing.cpp
-  src/ui/widgets/register_chip.cpp
-  src/ui/widgets/report_coming_soon.cpp
-  src/ui/widgets/report_page_chip.cpp
-  src/ui/widgets/report_pager_button.cpp
-  src/ui/widgets/report_print_preview.cpp
-  src/ui/widgets/report_stat.cpp
-  src/ui/widgets/report_style.cpp
-  src/ui/widgets/report_text_filter.cpp
-  src/ui/widgets/returns_table_header.cpp
-  src/ui/widgets/shimmer_loading.cpp
-  src/ui/widgets/transfer_filter_field.cpp
-  src/ui/widgets/transfer_table_header.cpp)
-kestrovan_unity_group(kestrovan_ui 7
+  src/ui/widgets/sort_order_button.cpp)
+kestrovan_unity_group(kestrovan_ui 2
+  src/ui/shell/module_shortcuts.cpp
+  src/ui/widgets/account_statement_print.cpp
+  src/ui/widgets/barcode_scan_sheet.cpp
+  src/ui/widgets/base_currency_switch_dialog.cpp
+  src/ui/widgets/business_phone_gate.cpp
+  src/ui/widgets/cloud_link_dialog.cpp
+  src/ui/widgets/country_code_picker.cpp
+  src/ui/widgets/country_dialog.cpp
+  src/ui/widgets/currency_chip_picker.cpp
+  src/ui/widgets/currency_rate_calculator.cpp
+  src/ui/widgets/date_range_dialog.cpp
+  src/ui/widgets/dialog_barrier.cpp
+  src/ui/widgets/dialog_parts.cpp
+  src/ui/widgets/document_preview/document_file_actions.cpp
   src/ui/widgets/document_preview/document_preview_dialog.cpp
   src/ui/widgets/document_preview/document_viewers.cpp
   src/ui/widgets/entry_grid_parts.cpp
   src/ui/widgets/entry_line_grid.cpp
   src/ui/widgets/fiscal_year_filter_bar.cpp
+  src/ui/widgets/floating_panel.cpp
+  src/ui/widgets/grid_picker_cell.cpp
+  src/ui/widgets/hijri_date_line.cpp
   src/ui/widgets/hr_controls.cpp
   src/ui/widgets/invoice_print_opener.cpp
   src/ui/widgets/line_picker_panel.cpp
-  src/ui/widgets/list_frame.cpp
-  src/ui/widgets/manual_sync_button.cpp
-  src/ui/widgets/notification_host.cpp
+  src/ui/widgets/list_pager.cpp
+  src/ui/widgets/no_fiscal_year_notice.cpp
+  src/ui/widgets/pdf_printing.cpp
+  src/ui/widgets/print_margin_dialog.cpp
+  src/ui/widgets/print_option_chip.cpp
   src/ui/widgets/print_preview_dialog.cpp
-  src/ui/widgets/quick_create_dialog.cpp
-  src/ui/widgets/register_rows.cpp
-  src/ui/widgets/register_view.cpp
-  src/ui/widgets/report_buttons.cpp)
-kestrovan_unity_group(kestrovan_ui 8
-  src/ui/widgets/imei_picker_dialog.cpp
-  src/ui/widgets/reminder_dialog.cpp
-  src/ui/widgets/report_count_entry.cpp
+  src/ui/widgets/quick_create_dialog.cpp)
+kestrovan_unity_group(kestrovan_ui 3
+  src/ui/widgets/confirm_delete.cpp
+  src/ui/widgets/credit_limit_dialog.cpp
+  src/ui/widgets/hr_date_field.cpp
+  src/ui/widgets/jalali_date_picker_dialog.cpp
+  src/ui/widgets/manual_sync_button.cpp
+  src/ui/widgets/register_chip.cpp
+  src/ui/widgets/report_coming_soon.cpp
   src/ui/widgets/report_currency_picker.cpp
   src/ui/widgets/report_date_filter.cpp
+  src/ui/widgets/report_page_chip.cpp
+  src/ui/widgets/report_pager_button.cpp
+  src/ui/widgets/report_screen_shell.cpp
+  src/ui/widgets/report_stat.cpp
+  src/ui/widgets/report_style.cpp
+  src/ui/widgets/returns_table_header.cpp
+  src/ui/widgets/tab_hub_shell.cpp
+  src/ui/widgets/tap_frame.cpp
+  src/ui/widgets/text_selection_area.cpp
+  src/ui/widgets/transfer_filter_field.cpp
+  src/ui/widgets/transfer_table_header.cpp
+  src/ui/widgets/unsaved_input.cpp
+  src/ui/widgets/wrap_layout.cpp
+  src/ui/widgets/wrap_row.cpp)
+kestrovan_unity_group(kestrovan_ui 4
+  src/ui/widgets/depot_form.cpp
+  src/ui/widgets/imei_picker_dialog.cpp
+  src/ui/widgets/list_frame.cpp
+  src/ui/widgets/notification_host.cpp
+  src/ui/widgets/register_rows.cpp
+  src/ui/widgets/report_buttons.cpp
+  src/ui/widgets/report_count_entry.cpp
+  src/ui/widgets/report_print_preview.cpp
+  src/ui/widgets/report_text_filter.cpp
+  src/ui/widgets/return_detail_panel.cpp
+  src/ui/widgets/returns_list_view.cpp
   src/ui/widgets/shareholder_print_preview.cpp
-  src/ui/widgets/sync_status_badge.cpp
-  src/ui/widgets/tab_hub_shell.cpp)
-kestrovan_unity_group(kestrovan_ui 9
+  src/ui/widgets/shimmer_loading.cpp
+  src/ui/widgets/sync_status_badge.cpp)
+kestrovan_unity_group(kestrovan_ui 5
+  src/ui/widgets/register_view.cpp
+  src/ui/widgets/reminder_dialog.cpp
   src/ui/widgets/report_filter_dropdown.cpp
   src/ui/widgets/report_table.cpp
   src/ui/widgets/report_tabs_screen.cpp
-  src/ui/widgets/return_detail_panel.cpp
-  src/ui/widgets/returns_list_view.cpp
   src/ui/widgets/searchable_account_dropdown.cpp)
-kestrovan_unity_group(kestrovan_ui 10
-  src/ui/widgets/report_screen_shell.cpp
-  src/ui/widgets/searchable_picker_field.cpp)
 kestrovan_unity_group(kestrovan_ui_state 0
   src/ui/state/account_dropdown_state.cpp
   src/ui/state/bar_chart_state.cpp
@@ -1138,9 +1115,7 @@ kestrovan_unity_group(kestrovan_ui_state 0
   src/ui/state/document_preview_rules.cpp
   src/ui/state/entry_grid_choices.cpp
   src/ui/state/entry_grid_layout.cpp
-  src/ui/state/entry_line_figures.cpp)
-kestrovan_unity_group(kestrovan_ui_state 1
-  src/ui/state/currency_ledger_card_state.cpp
+  src/ui/state/entry_line_figures.cpp
   src/ui/state/file_dialog_folders.cpp
   src/ui/state/hidden_columns.cpp
   src/ui/state/hidden_columns_prefs.cpp
@@ -1148,19 +1123,20 @@ kestrovan_unity_group(kestrovan_ui_state 1
   src/ui/state/imei_picker_state.cpp
   src/ui/state/jalali_picker_state.cpp
   src/ui/state/line_picker_state.cpp
-  src/ui/state/list_frame_reader.cpp
   src/ui/state/list_frame_state.cpp
   src/ui/state/live_query_cancel.cpp
   src/ui/state/notices.cpp
   src/ui/state/permission_guard.cpp
-  src/ui/state/phone_rules.cpp
   src/ui/state/print_margin_form.cpp
-  src/ui/state/print_preview_state.cpp)
-kestrovan_unity_group(kestrovan_ui_state 2
+  src/ui/state/print_preview_state.cpp
   src/ui/state/pull_gesture.cpp
   src/ui/state/qt_dialog_texts.cpp
+  src/ui/state/register_status.cpp)
+kestrovan_unity_group(kestrovan_ui_state 1
+  src/ui/state/currency_ledger_card_state.cpp
+  src/ui/state/list_frame_reader.cpp
+  src/ui/state/phone_rules.cpp
   src/ui/state/register_list_state.cpp
-  src/ui/state/register_status.cpp
   src/ui/state/reminder_dialog_state.cpp
   src/ui/state/report_column_filter_state.cpp
   src/ui/state/report_currency_picker_state.cpp
@@ -1169,12 +1145,9 @@ kestrovan_unity_group(kestrovan_ui_state 2
   src/ui/state/report_page_layout.cpp
   src/ui/state/report_tab_declaration.cpp
   src/ui/state/report_table_state.cpp
-  src/ui/state/report_tabs_state.cpp
   src/ui/state/returns_list_state.cpp
   src/ui/state/searchable_picker_state.cpp
-  src/ui/state/stock_movement_meta.cpp)
-kestrovan_unity_group(kestrovan_ui_state 3
-  src/ui/state/return_detail_state.cpp
+  src/ui/state/stock_movement_meta.cpp
   src/ui/state/tab_hub_state.cpp)
 kestrovan_unity_group(lan_tests 0
   tests/platform/lan/database_channel_test.cpp
@@ -1206,8 +1179,7 @@ kestrovan_unity_group(parties_state 0
   src/features/parties/new_account_dialog_state.cpp
   src/features/parties/parties_queries.cpp
   src/features/parties/party_money_form_state.cpp
-  src/features/parties/party_money_queries.cpp)
-kestrovan_unity_group(parties_state 1
+  src/features/parties/party_money_queries.cpp
   src/features/parties/party_payment_state.cpp
   src/features/parties/party_refund_state.cpp)
 kestrovan_unity_group(parties_tests 0
@@ -1238,9 +1210,7 @@ kestrovan_unity_group(parties_ui 0
   src/features/parties/parties_screens.cpp
   src/features/parties/party_form_parts.cpp
   src/features/parties/party_money_links.cpp
-  src/features/parties/party_money_screen.cpp)
-kestrovan_unity_group(parties_ui 1
-  src/features/parties/account_groups_screen.cpp
+  src/features/parties/party_money_screen.cpp
   src/features/parties/party_payment_screen.cpp
   src/features/parties/party_refund_screen.cpp)
 kestrovan_unity_group(permissions_tests 0
@@ -1404,18 +1374,16 @@ kestrovan_unity_group(reports_ui 0
   src/features/reports/inventory_reports_screen.cpp
   src/features/reports/ledger_view_frame.cpp
   src/features/reports/production_reports_screen.cpp
-  src/features/reports/profit_loss_view.cpp)
-kestrovan_unity_group(reports_ui 1
-  src/features/reports/fx_gain_loss_view.cpp
-  src/features/reports/hr_reports_common.cpp
+  src/features/reports/profit_loss_view.cpp
   src/features/reports/purchase_reports_screen.cpp
   src/features/reports/reports_screens.cpp
   src/features/reports/sales_reports_screen.cpp
   src/features/reports/sort_direction_button.cpp
   src/features/reports/statement_layout_view.cpp
   src/features/reports/trial_balance_view.cpp)
-kestrovan_unity_group(reports_ui 2
-  src/features/reports/general_ledger_view.cpp
+kestrovan_unity_group(reports_ui 1
+  src/features/reports/fx_gain_loss_view.cpp
+  src/features/reports/hr_reports_common.cpp
   src/features/reports/statement_frame.cpp)
 kestrovan_unity_group(returns_registers_tests 0
   tests/features/returns/returns_list_test.cpp
