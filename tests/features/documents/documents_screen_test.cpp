@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
+
 namespace documents_screen_test {
 
 namespace {
@@ -412,15 +414,22 @@ QWidget* rowShowing(const QWidget* screen, const QString& text)
 }
 
 // Answers the file chooser when it opens: the entry at index, or none when it should not open.
+// Answers the next file chooser as soon as it is up, however late that is under load; the
+// timer dies with the answer, so an answer left over never clicks a later chooser or writes into
+// a finished case.
 struct ChooserAnswer {
     QString title;
     bool seen = false;
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
     void answerLater(int entry)
     {
-        QTimer::singleShot(60, [this, entry] {
+        auto* poll = new QTimer(context.get());
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, context.get(), [this, entry, poll] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || dialog->objectName() != u"documentChooseFile")
                 return;
+            poll->stop();
             seen = true;
             title = dialog->windowTitle();
             const QList<QPushButton*> entries = dialog->findChildren<QPushButton*>(QStringLiteral("documentChooseEntry"));
@@ -429,6 +438,7 @@ struct ChooserAnswer {
             else
                 dialog->reject();
         });
+        poll->start();
     }
 };
 
@@ -490,11 +500,13 @@ TEST_F(DocumentsScreenTest, EachRowShowsItsFilesItsDetailsAndItsNumberOverAllPag
                 return row;
         return DocumentListRow{};
     };
-    ChooserAnswer single;
-    single.answerLater(0);
-    screen->previewDocument(rowNamed(QStringLiteral("Doc 14")));
-    QTest::qWait(120);
-    EXPECT_FALSE(single.seen) << "one file needs no choice";
+    {
+        ChooserAnswer single;
+        single.answerLater(0);
+        screen->previewDocument(rowNamed(QStringLiteral("Doc 14")));
+        QTest::qWait(120);
+        EXPECT_FALSE(single.seen) << "one file needs no choice";
+    }
     EXPECT_EQ(previewed, QStringList{QStringLiteral("deed.pdf ") + QString::fromLatin1(QByteArrayLiteral("deed").toBase64())});
 
     for (const bool download : {false, true}) {
