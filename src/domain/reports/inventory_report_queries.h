@@ -71,8 +71,9 @@ struct StockLotSums {
 };
 
 // One product's figures, all in base units and the base currency. Opening stock entered within
-// the period counts as opening; transfers are in otherMovements; returns, their cancellations,
-// reversals and production are in or out by their sign; so that
+// the period counts as opening; transfers are in otherMovements over all warehouses (where their
+// legs cancel) and in or out of one warehouse; returns, their cancellations, reversals and
+// production are in or out by their sign; so that
 // opening + stockIn - stockOut - damage + adjustment + otherMovements = closing.
 struct StockBalanceLine {
     StockBalanceProduct product;
@@ -92,10 +93,11 @@ struct StockBalanceLine {
     bool operator==(const StockBalanceLine&) const = default;
 };
 
-// The products' lines in the products' order, from the grouped movements and the lots.
+// The products' lines in the products' order, from the grouped movements and the lots; with
+// oneWarehouse the movements are of one warehouse.
 std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalanceProduct>& products,
                                                   const std::vector<StockMovementSums>& movements,
-                                                  const QHash<QString, StockLotSums>& lots);
+                                                  const QHash<QString, StockLotSums>& lots, bool oneWarehouse);
 
 struct StockBalanceWarehouse {
     QString id;
