@@ -287,7 +287,7 @@ std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalance
 
 std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QString& tenantId,
                                                      const std::optional<QString>& warehouseId, std::optional<qint64> from,
-                                                     std::optional<qint64> lastSecond)
+                                                     std::optional<qint64> lastSecond, const std::optional<QString>& productId)
 {
     // Whole months from the kept totals in one grouped statement, split at the start and cut at
     // the end; the part of a month at either end from the movements themselves. A start after
@@ -310,6 +310,7 @@ std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QStr
     }
     ReportSqlFilter kept;
     kept.eq(QStringLiteral("tenant_id"), tenantId);
+    kept.eq(QStringLiteral("product_id"), productId);
     kept.eq(QStringLiteral("warehouse_id"), warehouseId);
     if (end)
         kept.add(QStringLiteral("month < ?"), {SqlValue(end->cutMonth)});
@@ -335,6 +336,7 @@ std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QStr
             return;
         ReportSqlFilter raw;
         raw.eq(QStringLiteral("m.tenant_id"), tenantId);
+        raw.eq(QStringLiteral("m.product_id"), productId);
         raw.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(cut.rawFrom)});
         raw.add(QStringLiteral("m.movement_date < ?"), {SqlValue(cut.rawUntil)});
         raw.eq(QStringLiteral("m.warehouse_id"), warehouseId);
@@ -396,13 +398,15 @@ StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, co
         list.push_back(std::move(product));
     }
 
+    // One item chosen: its own movements only, not every product's to keep one line.
     const std::vector<StockMovementSums> sums
         = loadStockMovementSums(db, tenantId, values.warehouseId,
                                 values.from ? std::optional<qint64>(values.from->toSecsSinceEpoch()) : std::nullopt,
-                                lastSecondOf(values.to));
+                                lastSecondOf(values.to), values.productId);
 
     ReportSqlFilter lotFilter;
     lotFilter.eq(QStringLiteral("l.tenant_id"), tenantId);
+    lotFilter.eq(QStringLiteral("l.product_id"), values.productId);
     lotFilter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
     lotFilter.add(QStringLiteral("l.qty_remaining > 0"));
     QHash<QString, StockLotSums> lots;

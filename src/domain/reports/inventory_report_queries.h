@@ -59,10 +59,12 @@ struct StockMovementSums {
 };
 
 // Per product, warehouse and type: what moved before from and what moved from then up to the
-// last second (seconds since 1970; none: open at that end), one warehouse's only when given.
+// last second (seconds since 1970; none: open at that end), one warehouse's and one product's
+// only when given.
 std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QString& tenantId,
                                                      const std::optional<QString>& warehouseId, std::optional<qint64> from,
-                                                     std::optional<qint64> lastSecond);
+                                                     std::optional<qint64> lastSecond,
+                                                     const std::optional<QString>& productId = std::nullopt);
 
 // The lots that still hold stock: their quantity and their value at cost.
 struct StockLotSums {

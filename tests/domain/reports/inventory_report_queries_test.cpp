@@ -270,9 +270,9 @@ TEST_F(InventoryReportQueriesTest, EachFilterNarrowsTheFiguresAsTheTabReadsThem)
 }
 
 // A generated business (seed printed, KESTROVAN_INVENTORY_SEED replays it): for random ranges and
-// each warehouse, every product's columns add up to its closing, the closing is what its
-// movements up to the end add up to, and without a range the warehouse columns are the stock
-// the books keep per warehouse.
+// each warehouse, every product's columns add up to its closing, the item chosen alone reads the
+// same line, the closing is what its movements up to the end add up to, and without a range the
+// warehouse columns are the stock the books keep per warehouse.
 TEST(StockBalanceIdentity, AGeneratedBusinessAddsUpOnEveryRow)
 {
     const QByteArray replay = qgetenv("KESTROVAN_INVENTORY_SEED");
@@ -313,6 +313,15 @@ TEST(StockBalanceIdentity, AGeneratedBusinessAddsUpOnEveryRow)
                                          .scalar()
                                          .toReal();
                 EXPECT_NEAR(l.closing, moved, 1e-6) << qPrintable(l.product.id);
+                // The item chosen alone reads only its own movements and lots, to the same line.
+                InventoryReportFilter item = filter;
+                item.productId = l.product.id;
+                const std::vector<StockBalanceLine> alone = loadStockBalance(db, book.tenantId, item).lines;
+                ASSERT_EQ(alone.size(), 1u);
+                StockBalanceLine same = alone.front();
+                EXPECT_NEAR(same.averageCost, l.averageCost, 1e-9) << qPrintable(l.product.id);
+                same.averageCost = l.averageCost, same.value = l.value;
+                EXPECT_EQ(same, l);
             }
         }
     }
