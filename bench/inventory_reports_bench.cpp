@@ -235,6 +235,16 @@ void BM_StockBalanceLargeCatalogueLastYear(benchmark::State& state)
         benchmark::DoNotOptimize(stockBalanceModel(loadStockBalance(db, tenant, lastYear()), std::nullopt, {}, tr));
 }
 
+// One item chosen on the large catalogue: its line alone, from its own movements and lots.
+void BM_StockBalanceLargeCatalogueOneItem(benchmark::State& state)
+{
+    AppDatabase& db = *largeCatalogue().db;
+    InventoryReportFilter filter = lastYear();
+    filter.productId = QStringLiteral("p4242");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stockBalanceModel(loadStockBalance(db, tenant, filter), std::nullopt, {}, tr));
+}
+
 // A million lots over ten thousand products with alert windows of 1 to 6 months (none on every
 // seventh), received one after another over three years, each with a shelf life of 180 to 900
 // days (a tenth without a date of its own: the product's counts). Lots are used up oldest first:
@@ -608,6 +618,7 @@ BENCHMARK(BM_StockAdjustmentLastYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LowStock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OutOfStock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBalanceLargeCatalogueLastYear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockBalanceLargeCatalogueOneItem)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBalanceLastYear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBalanceMidMonthRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StockBalanceWholeBook)->Unit(benchmark::kMillisecond);

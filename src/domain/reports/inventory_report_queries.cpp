@@ -238,7 +238,7 @@ QString _itemCode(const std::optional<QString>& sku, const std::optional<QString
 
 std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalanceProduct>& products,
                                                   const std::vector<StockMovementSums>& movements,
-                                                  const QHash<QString, StockLotSums>& lots)
+                                                  const QHash<QString, StockLotSums>& lots, bool oneWarehouse)
 {
     std::vector<StockBalanceLine> lines;
     lines.reserve(products.size());
@@ -256,10 +256,11 @@ std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalance
         line.closing += sums.before + sums.within;
         if (sums.warehouseId)
             line.byWarehouse[*sums.warehouseId] += sums.before + sums.within;
-        // Damage, adjustments and the stock a product starts with have columns of their own,
-        // transfers between warehouses are other movements; every other type (purchases,
-        // sales, returns and their cancellations, reversals, production) is in or out by its
-        // sign, as the item's ledger reads it.
+        // Damage, adjustments and the stock a product starts with have columns of their own.
+        // A transfer's two legs cancel over all warehouses, so there it is another movement;
+        // into or out of the one warehouse shown it is stock in or out. Every other type
+        // (purchases, sales, returns and their cancellations, reversals, a voided transit,
+        // production) is in or out by its sign, as the item's ledger reads it.
         const QString& type = sums.type;
         if (type == u"opening")
             line.opening += sums.within;
@@ -267,7 +268,7 @@ std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalance
             line.damage -= sums.within;
         else if (type == u"adjustment")
             line.adjustment += sums.within;
-        else if (type.startsWith(u"transfer") || type.startsWith(u"transit"))
+        else if (!oneWarehouse && (type == u"transfer_in" || type == u"transfer_out"))
             line.otherMovements += sums.within;
         else if (sums.within >= 0)
             line.stockIn += sums.within;
@@ -286,7 +287,7 @@ std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalance
 
 std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QString& tenantId,
                                                      const std::optional<QString>& warehouseId, std::optional<qint64> from,
-                                                     std::optional<qint64> lastSecond)
+                                                     std::optional<qint64> lastSecond, const std::optional<QString>& productId)
 {
     // Whole months from the kept totals in one grouped statement, split at the start and cut at
     // the end; the part of a month at either end from the movements themselves. A start after
@@ -309,6 +310,7 @@ std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QStr
     }
     ReportSqlFilter kept;
     kept.eq(QStringLiteral("tenant_id"), tenantId);
+    kept.eq(QStringLiteral("product_id"), productId);
     kept.eq(QStringLiteral("warehouse_id"), warehouseId);
     if (end)
         kept.add(QStringLiteral("month < ?"), {SqlValue(end->cutMonth)});
@@ -334,6 +336,7 @@ std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QStr
             return;
         ReportSqlFilter raw;
         raw.eq(QStringLiteral("m.tenant_id"), tenantId);
+        raw.eq(QStringLiteral("m.product_id"), productId);
         raw.add(QStringLiteral("m.movement_date >= ?"), {SqlValue(cut.rawFrom)});
         raw.add(QStringLiteral("m.movement_date < ?"), {SqlValue(cut.rawUntil)});
         raw.eq(QStringLiteral("m.warehouse_id"), warehouseId);
@@ -395,13 +398,15 @@ StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, co
         list.push_back(std::move(product));
     }
 
+    // One item chosen: its own movements only, not every product's to keep one line.
     const std::vector<StockMovementSums> sums
         = loadStockMovementSums(db, tenantId, values.warehouseId,
                                 values.from ? std::optional<qint64>(values.from->toSecsSinceEpoch()) : std::nullopt,
-                                lastSecondOf(values.to));
+                                lastSecondOf(values.to), values.productId);
 
     ReportSqlFilter lotFilter;
     lotFilter.eq(QStringLiteral("l.tenant_id"), tenantId);
+    lotFilter.eq(QStringLiteral("l.product_id"), values.productId);
     lotFilter.eq(QStringLiteral("l.warehouse_id"), values.warehouseId);
     lotFilter.add(QStringLiteral("l.qty_remaining > 0"));
     QHash<QString, StockLotSums> lots;
@@ -412,7 +417,7 @@ StockBalanceReport loadStockBalance(AppDatabase& db, const QString& tenantId, co
                                .rows)
         lots.insert(row[0].toText(), {row[1].toReal(), row[2].toReal()});
 
-    report.lines = computeStockBalance(list, sums, lots);
+    report.lines = computeStockBalance(list, sums, lots, values.warehouseId.has_value());
 
     report.warehouses = shownWarehouses(db, tenantId, values.warehouseId);
     report.unitName = activeUnitName(db, values.unitId);

@@ -59,10 +59,12 @@ struct StockMovementSums {
 };
 
 // Per product, warehouse and type: what moved before from and what moved from then up to the
-// last second (seconds since 1970; none: open at that end), one warehouse's only when given.
+// last second (seconds since 1970; none: open at that end), one warehouse's and one product's
+// only when given.
 std::vector<StockMovementSums> loadStockMovementSums(AppDatabase& db, const QString& tenantId,
                                                      const std::optional<QString>& warehouseId, std::optional<qint64> from,
-                                                     std::optional<qint64> lastSecond);
+                                                     std::optional<qint64> lastSecond,
+                                                     const std::optional<QString>& productId = std::nullopt);
 
 // The lots that still hold stock: their quantity and their value at cost.
 struct StockLotSums {
@@ -71,8 +73,9 @@ struct StockLotSums {
 };
 
 // One product's figures, all in base units and the base currency. Opening stock entered within
-// the period counts as opening; transfers are in otherMovements; returns, their cancellations,
-// reversals and production are in or out by their sign; so that
+// the period counts as opening; transfers are in otherMovements over all warehouses (where their
+// legs cancel) and in or out of one warehouse; returns, their cancellations, reversals and
+// production are in or out by their sign; so that
 // opening + stockIn - stockOut - damage + adjustment + otherMovements = closing.
 struct StockBalanceLine {
     StockBalanceProduct product;
@@ -92,10 +95,11 @@ struct StockBalanceLine {
     bool operator==(const StockBalanceLine&) const = default;
 };
 
-// The products' lines in the products' order, from the grouped movements and the lots.
+// The products' lines in the products' order, from the grouped movements and the lots; with
+// oneWarehouse the movements are of one warehouse.
 std::vector<StockBalanceLine> computeStockBalance(const std::vector<StockBalanceProduct>& products,
                                                   const std::vector<StockMovementSums>& movements,
-                                                  const QHash<QString, StockLotSums>& lots);
+                                                  const QHash<QString, StockLotSums>& lots, bool oneWarehouse);
 
 struct StockBalanceWarehouse {
     QString id;

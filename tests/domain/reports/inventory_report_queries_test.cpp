@@ -157,9 +157,12 @@ StockBalanceProduct dates()
             QStringLiteral("—"), QStringLiteral("—"), 5, 1};
 }
 
+// The shown columns add up without the hidden one: a transfer's legs cancel over all warehouses
+// and are stock in or out of one.
 void expectIdentity(const StockBalanceLine& l)
 {
-    EXPECT_NEAR(l.opening + l.stockIn - l.stockOut - l.damage + l.adjustment + l.otherMovements, l.closing, 1e-6) << qPrintable(l.product.id);
+    EXPECT_NEAR(l.opening + l.stockIn - l.stockOut - l.damage + l.adjustment, l.closing, 1e-6) << qPrintable(l.product.id);
+    EXPECT_NEAR(l.otherMovements, 0, 1e-6) << qPrintable(l.product.id);
 }
 
 TEST(StockStatus, TheReorderLevelIsLowAndNothingOrARoundingRemainderIsOut)
@@ -230,8 +233,8 @@ TEST_F(InventoryReportQueriesTest, EachFilterNarrowsTheFiguresAsTheTabReadsThem)
          [](InventoryReportFilter& f) { f.from.reset(); }, all, {0, 45, 8, 1, 1, 0, 37}},
         {"no range at all: the sale after the 20th counts too", [](InventoryReportFilter& f) { f.from.reset(), f.to.reset(); }, all,
          {0, 45, 108, 1, 1, 0, -63}},
-        {"the shop only: its movements and its lots", [](InventoryReportFilter& f) { f.warehouseId = QStringLiteral("w2"); }, all,
-         {0, 12, 0, 0, 1, 5, 18}, 1, 3},
+        {"the shop only: its movements and its lots, the transfer into it stock in",
+         [](InventoryReportFilter& f) { f.warehouseId = QStringLiteral("w2"); }, all, {0, 17, 0, 0, 1, 0, 18}, 1, 3},
         {"boxes of twelve: only products that have the unit", [](InventoryReportFilter& f) { f.unitId = QStringLiteral("box"); },
          {QStringLiteral("almonds")}, {30, 15, 8, 1, 1, 0, 37}, 12},
         {"a unit no product has", [](InventoryReportFilter& f) { f.unitId = QStringLiteral("kg"); }, {}, {}},
@@ -267,9 +270,9 @@ TEST_F(InventoryReportQueriesTest, EachFilterNarrowsTheFiguresAsTheTabReadsThem)
 }
 
 // A generated business (seed printed, KESTROVAN_INVENTORY_SEED replays it): for random ranges and
-// each warehouse, every product's columns add up to its closing, the closing is what its
-// movements up to the end add up to, and without a range the warehouse columns are the stock
-// the books keep per warehouse.
+// each warehouse, every product's columns add up to its closing, the item chosen alone reads the
+// same line, the closing is what its movements up to the end add up to, and without a range the
+// warehouse columns are the stock the books keep per warehouse.
 TEST(StockBalanceIdentity, AGeneratedBusinessAddsUpOnEveryRow)
 {
     const QByteArray replay = qgetenv("KESTROVAN_INVENTORY_SEED");
@@ -310,6 +313,15 @@ TEST(StockBalanceIdentity, AGeneratedBusinessAddsUpOnEveryRow)
                                          .scalar()
                                          .toReal();
                 EXPECT_NEAR(l.closing, moved, 1e-6) << qPrintable(l.product.id);
+                // The item chosen alone reads only its own movements and lots, to the same line.
+                InventoryReportFilter item = filter;
+                item.productId = l.product.id;
+                const std::vector<StockBalanceLine> alone = loadStockBalance(db, book.tenantId, item).lines;
+                ASSERT_EQ(alone.size(), 1u);
+                StockBalanceLine same = alone.front();
+                EXPECT_NEAR(same.averageCost, l.averageCost, 1e-9) << qPrintable(l.product.id);
+                same.averageCost = l.averageCost, same.value = l.value;
+                EXPECT_EQ(same, l);
             }
         }
     }

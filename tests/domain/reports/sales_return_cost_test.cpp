@@ -167,16 +167,7 @@ TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatements
 TEST_F(SalesReturnCostTest, TheStockBalanceCountsReturnsAsItsLedgerDoesAndTheFormsStockAsOpening)
 {
     // A product entered with 20 on hand, 7 sold, 4 back, 2 back and that return cancelled.
-    ProductSaveRequest form;
-    form.newId = QStringLiteral("p9");
-    form.tenantId = tenant;
-    form.now = QDateTime(QDate(2026, 2, 20), QTime(9, 0));
-    form.nameEn = QStringLiteral("Green tea");
-    form.purchasePrice = 40;
-    form.sellingPrice = 100;
-    form.productType = QStringLiteral("finished_goods");
-    addQuantity(form.target, QStringLiteral("w1"), 20);
-    saveProductForm(db(), form);
+    addTeaFromForm(QStringLiteral("p9"));
     const QString sold = record(sale({line(QStringLiteral("p9"), 7, 100)}, 700, QStringLiteral("cash"), customer)).id;
     const QDateTime later(QDate(2026, 3, 2), QTime(9, 30));
     returns().createSaleReturn(sold, later, {returnCostLine("p9", 4, 100)}, {}, QStringLiteral("cash"));

@@ -2,6 +2,7 @@
 
 #include "domain/stock/imei_service.h"
 #include "domain/stock/inventory_rules.h"
+#include "domain/stock/product_writes.h"
 #include "domain/stock/stock_fixture.h"
 #include "domain/trade/sale_return_service.h"
 #include "domain/trade/sale_service.h"
@@ -113,6 +114,22 @@ protected:
             db().salesInvoices().update(change, QStringLiteral("\"id\" = ?"), {invoiceId});
             postSalesInvoiceLines(db(), tenant, invoice(invoiceId), request.lines, request.additionalServices, true);
         });
+    }
+
+    // Green tea at 40, sold at 100, saved from the product form with 20 typed on hand in Main
+    // on 20 February, as a new user enters a product and its opening stock.
+    void addTeaFromForm(const QString& id)
+    {
+        ProductSaveRequest form;
+        form.newId = id;
+        form.tenantId = tenant;
+        form.now = QDateTime(QDate(2026, 2, 20), QTime(9, 0));
+        form.nameEn = QStringLiteral("Green tea");
+        form.purchasePrice = 40;
+        form.sellingPrice = 100;
+        form.productType = QStringLiteral("finished_goods");
+        addQuantity(form.target, QStringLiteral("w1"), 20);
+        saveProductForm(db(), form);
     }
 
     QString addImei(const QString& product, const QString& number)
