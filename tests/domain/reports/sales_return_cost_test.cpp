@@ -42,6 +42,8 @@ protected:
         soldId = record(sale({line(QStringLiteral("p1"), 4, 100), line(QStringLiteral("p2"), 2, 50)}, 0, QStringLiteral("credit"),
                              customer))
                      .id;
+        db().users().insert(UsersCompanion::insert(QStringLiteral("u-seller"), tenant, QStringLiteral("Nadia")));
+        db().customStatement(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = 'u-seller' WHERE id = ?"), {soldId});
     }
 
     QString lastReturnId()
@@ -57,9 +59,16 @@ protected:
     }
 
     // Each tab's totals, by the name it is known by.
-    std::vector<std::pair<const char*, std::function<TabFigures()>>> tabs()
+    // Who the tabs are read for: the book's only sale is to one customer by one seller, so read
+    // for either they read the whole book.
+    enum class Chosen { nobody, theCustomer, theSeller };
+    std::vector<std::pair<const char*, std::function<TabFigures()>>> tabs(Chosen chosen = Chosen::nobody)
     {
-        const SalesReportFilter all;
+        SalesReportFilter all;
+        if (chosen == Chosen::theCustomer)
+            all.customerId = customer;
+        if (chosen == Chosen::theSeller)
+            all.salespersonId = QStringLiteral("u-seller");
         const QString walkIn = QStringLiteral("Walk-in");
         const auto customers = [](const std::vector<SalesByCustomerRow>& rows) {
             TabFigures sum;
@@ -156,8 +165,10 @@ TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatements
         const TabFigures books = statements();
         EXPECT_NEAR(books.net, c.net, 1e-6);
         EXPECT_NEAR(books.cost, c.cost, 1e-6);
-        for (const auto& [tab, read] : tabs()) {
+        for (const Chosen chosen : {Chosen::nobody, Chosen::theCustomer, Chosen::theSeller})
+        for (const auto& [tab, read] : tabs(chosen)) {
             SCOPED_TRACE(tab);
+            SCOPED_TRACE(chosen == Chosen::nobody ? "for everybody" : chosen == Chosen::theCustomer ? "for the customer" : "for the seller");
             const TabFigures figures = read();
             EXPECT_NEAR(figures.cost, c.cost, 1e-6);
             if (c.sameRevenue) {
