@@ -99,7 +99,7 @@ void buildGeneralLedgerPdf(pdf::Document& document, const ReportPdfTheme& theme,
                                               {QStringLiteral("accountName"), {}, 3, false},
                                               {QStringLiteral("description"), {}, 4, false},
                                               {QStringLiteral("debit"), {}, 2, true},
-                                              {QStringLiteral("credit"), {}, 2, true},
+                                              {QStringLiteral("accountingCredit"), {}, 2, true},
                                               {QStringLiteral("runningBalance"), {}, 2, true}};
     QList<QStringList> texts;
     texts.reserve(qsizetype(rows.size()));

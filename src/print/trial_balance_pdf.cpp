@@ -121,7 +121,8 @@ struct Builder {
 
     pdf::Node sideHeader(bool debit) const
     {
-        const QString title = tr(debit ? QStringLiteral("debit") : QStringLiteral("credit")).toUpper();
+        // The accounting word: "credit" alone reads as a sale on credit in Dari and Pashto.
+        const QString title = tr(debit ? QStringLiteral("debit") : QStringLiteral("accountingCredit")).toUpper();
         return bar(pdf::row({glyph(debit ? _PdfGlyph::arrowDown : _PdfGlyph::arrowUp, 12, kBand, 18, kWhite), pdf::space(0, 8),
                              pdf::expanded(text(title, 12, true, kWhite))},
                             {0, pdf::Cross::Center}),

@@ -80,7 +80,7 @@ const QStringList& generalLedgerColumnKeys()
     static const QStringList keys{
         QStringLiteral("date"),        QStringLiteral("journalNumber"), QStringLiteral("referenceNumber"),
         QStringLiteral("accountCode"), QStringLiteral("accountName"),   QStringLiteral("description"),
-        QStringLiteral("debit"),       QStringLiteral("credit"),        QStringLiteral("runningBalance")};
+        QStringLiteral("debit"),       QStringLiteral("accountingCredit"), QStringLiteral("runningBalance")};
     return keys;
 }
 

@@ -111,6 +111,35 @@ using SummaryDays = QHash<QString, SummaryDay>;
 // Narrows a statement to a period on a date column.
 using SummaryPeriod = std::function<void(ReportSqlFilter&, const QString& column)>;
 
+// The report's period on a date column.
+SummaryPeriod wholePeriodOf(const SalesReportFilter& values)
+{
+    return [&values](ReportSqlFilter& filter, const QString& column) { filter.dateRange(column, values.from, values.to); };
+}
+
+// The returns of the summary, not cancelled ones, narrowed as its invoices are.
+ReportSqlFilter summaryReturnsFilter(const QString& tenantId, const SalesReportFilter& values, const SummaryPeriod& period)
+{
+    ReportSqlFilter returns;
+    returns.eq(QStringLiteral("r.tenant_id"), tenantId);
+    period(returns, QStringLiteral("r.return_date"));
+    returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
+    returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
+    if (values.salespersonId)
+        // Each return looks its invoice's seller up in the invoices' kept figures (every
+        // invoice, in rows a fraction of the invoice's size), rather than listing every
+        // invoice of the seller.
+        returns.add(QStringLiteral("EXISTS (SELECT 1 FROM sales_invoice_figures x WHERE x.invoice_id = r.original_invoice_id AND "
+                                   "x.sold_by_user_id = ?)"),
+                    {SqlValue(*values.salespersonId)});
+    if (values.categoryId)
+        returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
+                                   "WHERE p.category_id = ?)"),
+                    {SqlValue(*values.categoryId)});
+    returns.add(QStringLiteral("r.status != 'cancelled'"));
+    return returns;
+}
+
 // Adds the sales (invoices, lines, movements, services) and, when asked, the returns of the
 // period to the days; found gets every day with an invoice, a line, a return or a movement.
 void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportLocalDay& local,
@@ -176,7 +205,8 @@ void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesRepo
         }
 
         // The cost of goods sold: sales add cost, returns take it back; a cancelled invoice's
-        // movements never count. Movement costs are in the base currency.
+        // movements never count. Movement costs are in the base currency. With a customer or a
+        // seller chosen, only their invoices' movements: their returns' goods come after.
         ReportSqlFilter movements;
         movements.eq(QStringLiteral("m.tenant_id"), tenantId);
         movements.add(kCostMovements);
@@ -226,24 +256,7 @@ void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesRepo
     }
 
     if (withReturns) {
-        // The returns, not cancelled ones.
-        ReportSqlFilter returns;
-        returns.eq(QStringLiteral("r.tenant_id"), tenantId);
-        period(returns, QStringLiteral("r.return_date"));
-        returns.eq(QStringLiteral("r.warehouse_id"), values.warehouseId);
-        returns.eqCustomer(QStringLiteral("r.customer_id"), values.customerId);
-        if (values.salespersonId)
-            // Each return looks its invoice's seller up in the invoices' kept figures (every
-            // invoice, in rows a fraction of the invoice's size), rather than listing every
-            // invoice of the seller.
-            returns.add(QStringLiteral("EXISTS (SELECT 1 FROM sales_invoice_figures x WHERE x.invoice_id = r.original_invoice_id AND "
-                                       "x.sold_by_user_id = ?)"),
-                        {SqlValue(*values.salespersonId)});
-        if (values.categoryId)
-            returns.add(QStringLiteral("r.id IN (SELECT ri.return_id FROM sales_return_items ri JOIN products p ON p.id = ri.product_id "
-                                       "WHERE p.category_id = ?)"),
-                        {SqlValue(*values.categoryId)});
-        returns.add(QStringLiteral("r.status != 'cancelled'"));
+        const ReportSqlFilter returns = summaryReturnsFilter(tenantId, values, period);
         for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + localDay("r.return_date")
                                                    + QStringLiteral(" AS d, COALESCE(SUM(r.returned_total * COALESCE(r.exchange_rate_at_return, 1)), 0) "
                                                                     "FROM sales_returns r ")
@@ -253,6 +266,27 @@ void addSummaryFigures(AppDatabase& db, const QString& tenantId, const SalesRepo
             found.insert(local.text(row[0]));
             days[local.text(row[0])].returns += row[1].toReal();
         }
+    }
+}
+
+// With a customer or a seller chosen the day's movements are only those of their invoices: the
+// goods their returns took back come off the cost of the return's day, by the rule of every tab
+// that takes a return's amount off (salesReturnMovementCostSql), as the statements do. Without
+// such a choice the return's own movements are among the day's already.
+void addChosenReturnsGoodsCost(AppDatabase& db, const QString& tenantId, const SalesReportFilter& values, const ReportLocalDay& local,
+                               const SummaryPeriod& period, SummaryDays& days, QSet<QString>& found)
+{
+    if (!values.customerId && !values.salespersonId)
+        return;
+    const ReportSqlFilter returns = summaryReturnsFilter(tenantId, values, period);
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT ") + local.sql(QStringLiteral("r.return_date"))
+                                               + QStringLiteral(" AS d, total(%1) FROM sales_returns r ")
+                                                     .arg(salesReturnMovementCostSql(QStringLiteral("r")))
+                                               + returns.where() + QStringLiteral(" GROUP BY d"),
+                                           returns.variables())
+                              .rows) {
+        found.insert(local.text(row[0]));
+        days[local.text(row[0])].movementCost += row[1].toReal();
     }
 }
 
@@ -301,10 +335,9 @@ SalesSummary loadSalesSummaryFromRows(AppDatabase& db, const QString& tenantId, 
     SummaryDays days;
     QSet<QString> found; // the days of the invoices, lines, returns and movements
     const ReportLocalDay local(values.from, values.to);
-    const SummaryPeriod period = [&values](ReportSqlFilter& filter, const QString& column) {
-        filter.dateRange(column, values.from, values.to);
-    };
+    const SummaryPeriod period = wholePeriodOf(values);
     addSummaryFigures(db, tenantId, values, local, period, true, true, days, found);
+    addChosenReturnsGoodsCost(db, tenantId, values, local, period, days, found);
     return summaryOf(days, found);
 }
 
@@ -360,11 +393,10 @@ SalesSummary loadSalesSummary(AppDatabase& db, const QString& tenantId, const Sa
                           true, keptReturns, days, found);
     }
     if (!keptReturns) {
-        const SummaryPeriod period = [&values](ReportSqlFilter& filter, const QString& column) {
-            filter.dateRange(column, values.from, values.to);
-        };
+        const SummaryPeriod period = wholePeriodOf(values);
         addSummaryFigures(db, tenantId, values, local, period, false, true, days, found);
     }
+    addChosenReturnsGoodsCost(db, tenantId, values, local, wholePeriodOf(values), days, found);
     return summaryOf(days, found);
 }
 

@@ -1,5 +1,6 @@
 #include "features/reports/financial_reports_state.h"
 
+#include "base/user_names.h"
 #include "features/reports/financial_ledger_queries.h"
 
 #include "database/app_database.h"
@@ -428,7 +429,7 @@ struct PrintStep {
     }
 
     pdf::Document document() const { return pdf::Document(theme.font, rtl ? Qt::RightToLeft : Qt::LeftToRight); }
-    _PdfBiz biz() const { return {inputs.biz.preparedBy, inputs.biz.period, inputs.biz.letterhead}; }
+    _PdfBiz biz() const { return {shownUserName(inputs.biz.preparedBy, tr), inputs.biz.period, inputs.biz.letterhead}; }
     std::function<QString(double)> number() const
     {
         return [currency = inputs.currency](double amount) { return currency.number(amount); };

@@ -1,5 +1,6 @@
 #include "features/reports/sales_reports_state.h"
 
+#include "base/user_names.h"
 #include "database/app_database.h"
 #include "domain/accounting/accounting_rules.h"
 #include "domain/reports/report_format.h"
@@ -82,8 +83,11 @@ ReportLookups loadSalesReportLookups(AppDatabase& db, const ReportParams& params
         db, QStringLiteral("SELECT id, name FROM accounts WHERE tenant_id = ? AND type = 'customer' AND is_deleted = 0 ORDER BY rowid"),
         tenant);
     lookups.insert(QStringLiteral("customers"), customers);
-    lookups.insert(QStringLiteral("salespersons"),
-                   readReportOptions(db, QStringLiteral("SELECT id, name FROM users WHERE tenant_id = ? ORDER BY rowid"), tenant));
+    QList<ReportFilterOption> sellers
+        = readReportOptions(db, QStringLiteral("SELECT id, name FROM users WHERE tenant_id = ? ORDER BY rowid"), tenant);
+    for (ReportFilterOption& seller : sellers)
+        seller.label = shownUserName(seller.label, params.tr);
+    lookups.insert(QStringLiteral("salespersons"), sellers);
     lookups.insert(QStringLiteral("products"),
                    readReportOptions(db, QStringLiteral("SELECT id, name_en FROM products WHERE tenant_id = ? AND is_deleted = 0 ORDER BY rowid"),
                              tenant));
@@ -223,11 +227,11 @@ const std::pair<const char*, SalesInvoiceSort> kInvoiceColumnSorts[] = {
     {"totalAmount", SalesInvoiceSort::Total},   {"amountPaid", SalesInvoiceSort::Paid},   {"dueAmount", SalesInvoiceSort::Due},
     {"costOfSales", SalesInvoiceSort::Cost},    {"profit", SalesInvoiceSort::Profit},     {"marginPct", SalesInvoiceSort::Margin}};
 
-QList<ReportCell> salesInvoiceCells(const SalesInvoiceReportRow& row)
+QList<ReportCell> salesInvoiceCells(const SalesInvoiceReportRow& row, const TranslateFunction& tr)
 {
     const QString code = row.customerId ? shortRefCode(*row.customerId) : QStringLiteral("—");
     return {ReportCell::ofText(printableInvoiceNumber(row.invoiceNumber)), ReportCell::ofDate(row.date), ReportCell::ofText(code),
-            ReportCell::ofText(row.customerName), ReportCell::ofText(row.salesperson), ReportCell::ofMoney(row.subtotal),
+            ReportCell::ofText(row.customerName), ReportCell::ofText(shownUserName(row.salesperson, tr)), ReportCell::ofMoney(row.subtotal),
             ReportCell::ofMoney(row.discount), ReportCell::ofMoney(row.tax), ReportCell::ofMoney(row.total),
             ReportCell::ofMoney(row.paid), ReportCell::ofMoney(row.due), ReportCell::ofMoney(row.cost),
             ReportCell::ofMoney(row.profit), percent(row.margin)};
@@ -260,7 +264,7 @@ ReportModel salesInvoiceReportModel(const std::vector<SalesInvoiceReportRow>& ro
     ReportModel model = salesInvoiceReportHead(tr);
     SalesInvoiceTotals totals;
     for (const SalesInvoiceReportRow& row : rows) {
-        model.addRow(salesInvoiceCells(row));
+        model.addRow(salesInvoiceCells(row, tr));
         ++totals.invoices;
         totals.total += row.total;
         totals.paid += row.paid;
@@ -295,7 +299,7 @@ QList<ReportRow> salesInvoiceReportPage(AppDatabase& db, const ReportParams& par
     for (const SalesInvoiceReportRow& row : loadSalesInvoicePage(db, params.tenant, salesReportFilterOf(params),
                                                                  params.text(QStringLiteral("walkIn")),
                                                                  salesInvoicePageRequestOf(request, params.tr)))
-        rows.append(ReportRow{salesInvoiceCells(row), std::nullopt});
+        rows.append(ReportRow{salesInvoiceCells(row, params.tr), std::nullopt});
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #include "features/reports/statement_frame.h"
 
 #include "base/localization/translate.h"
+#include "base/user_names.h"
 #include "print/pdf_fonts.h"
 #include "print/statement_pdf.h"
 #include "ui/theme/breakpoints.h"
@@ -342,7 +343,7 @@ _StatementFooter::_StatementFooter(const std::optional<StatementBiz>& biz, const
     rule->setStyleSheet(QStringLiteral("background: %1;").arg(palette.rule.name()));
     column->addWidget(rule);
     const QString prepared = biz && !biz->preparedBy.isEmpty()
-        ? kv::t(QStringLiteral("preparedBy")) + QStringLiteral(": ") + biz->preparedBy
+        ? kv::t(QStringLiteral("preparedBy")) + QStringLiteral(": ") + shownUserName(biz->preparedBy)
         : QString();
     const QString date = kv::t(QStringLiteral("date")) + QStringLiteral(": ") + longDate(now.date()) + QLatin1Char(' ')
         + now.time().toString(QStringLiteral("HH:mm"));

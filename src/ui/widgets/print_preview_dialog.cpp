@@ -220,7 +220,7 @@ void PrintPreviewDialog::buildHeader(const QIcon& icon, const QString& title)
             optionsChanged();
         });
     }
-    auto* shareButton = new QPushButton(QIcon::fromTheme(QStringLiteral("mail-send")), QStringLiteral("WhatsApp"), m_controls);
+    auto* shareButton = new QPushButton(QIcon::fromTheme(QStringLiteral("mail-send")), kv::t(QStringLiteral("whatsApp")), m_controls);
     shareButton->setObjectName(QStringLiteral("whatsAppButton"));
     connect(shareButton, &QPushButton::clicked, this, [this] { share(); });
 

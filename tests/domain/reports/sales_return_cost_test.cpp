@@ -8,7 +8,10 @@
 #include "domain/stock/product_writes.h"
 #include "domain/trade/sale_fixture.h"
 
+#include <QSet>
+
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -39,6 +42,8 @@ protected:
         soldId = record(sale({line(QStringLiteral("p1"), 4, 100), line(QStringLiteral("p2"), 2, 50)}, 0, QStringLiteral("credit"),
                              customer))
                      .id;
+        db().users().insert(UsersCompanion::insert(QStringLiteral("u-seller"), tenant, QStringLiteral("Nadia")));
+        db().customStatement(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = 'u-seller' WHERE id = ?"), {soldId});
     }
 
     QString lastReturnId()
@@ -54,9 +59,16 @@ protected:
     }
 
     // Each tab's totals, by the name it is known by.
-    std::vector<std::pair<const char*, std::function<TabFigures()>>> tabs()
+    // Who the tabs are read for: the book's only sale is to one customer by one seller, so read
+    // for either they read the whole book.
+    enum class Chosen { nobody, theCustomer, theSeller };
+    std::vector<std::pair<const char*, std::function<TabFigures()>>> tabs(Chosen chosen = Chosen::nobody)
     {
-        const SalesReportFilter all;
+        SalesReportFilter all;
+        if (chosen == Chosen::theCustomer)
+            all.customerId = customer;
+        if (chosen == Chosen::theSeller)
+            all.salespersonId = QStringLiteral("u-seller");
         const QString walkIn = QStringLiteral("Walk-in");
         const auto customers = [](const std::vector<SalesByCustomerRow>& rows) {
             TabFigures sum;
@@ -153,13 +165,115 @@ TEST_F(SalesReturnCostTest, EveryTabTakesTheReturnedGoodsCostBackAsTheStatements
         const TabFigures books = statements();
         EXPECT_NEAR(books.net, c.net, 1e-6);
         EXPECT_NEAR(books.cost, c.cost, 1e-6);
-        for (const auto& [tab, read] : tabs()) {
+        for (const Chosen chosen : {Chosen::nobody, Chosen::theCustomer, Chosen::theSeller})
+        for (const auto& [tab, read] : tabs(chosen)) {
             SCOPED_TRACE(tab);
+            SCOPED_TRACE(chosen == Chosen::nobody ? "for everybody" : chosen == Chosen::theCustomer ? "for the customer" : "for the seller");
             const TabFigures figures = read();
             EXPECT_NEAR(figures.cost, c.cost, 1e-6);
             if (c.sameRevenue) {
                 EXPECT_NEAR(figures.net - figures.cost, c.net - c.cost, 1e-6) << "gross profit";
             }
+        }
+    }
+}
+
+// Row by row: the day a return is made takes back its goods' cost with its amount, and each
+// product's and line's row takes back its own goods, so no returned line reads as a loss.
+TEST_F(SalesReturnCostTest, EachDayProductAndLineTakesBackItsOwnReturnedGoods)
+{
+    struct Figures {
+        double net;
+        double cost;
+    };
+    using ByKey = std::map<QString, Figures>;
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        ByKey products;  // the product tabs
+        ByKey lines;     // the lines of the product and customer tab, by product
+        bool productNets; // an exchange's goods are counted as returned by the product tabs, and
+                          // the summary takes back the returned amount without the exchange's sale
+    };
+    const QDateTime later = QDateTime(QDate(2026, 3, 2), QTime(9, 30));
+    const std::vector<Case> cases = {
+        {"one of four p1 back the next day",
+         [&] { returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {}, QStringLiteral("credit_note")); },
+         {{"p1", {300, 120}}, {"p2", {100, 60}}},
+         {{"p1", {300, 120}}, {"p2", {100, 60}}},
+         true},
+        {"all p2 back",
+         [&] { returns().createSaleReturn(soldId, later, {returnCostLine("p2", 2, 50)}, {}, QStringLiteral("credit_note")); },
+         {{"p1", {400, 160}}, {"p2", {0, 0}}},
+         {{"p1", {400, 160}}, {"p2", {0, 0}}},
+         true},
+        {"a return cancelled",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 2, 100)}, {}, QStringLiteral("credit_note"));
+             returns().cancelReturn(lastReturnId());
+         },
+         {{"p1", {400, 160}}, {"p2", {100, 60}}},
+         {{"p1", {400, 160}}, {"p2", {100, 60}}},
+         true},
+        {"one p1 back for one p2",
+         [&] {
+             returns().createSaleReturn(soldId, later, {returnCostLine("p1", 1, 100)}, {returnCostLine("p2", 1, 50)},
+                                          QStringLiteral("credit_note"));
+         },
+         {{"p1", {300, 120}}, {"p2", {0, 90}}},
+         {{"p1", {300, 120}}, {"p2", {0, 90}}},
+         false},
+    };
+    const auto expectFigures = [](const char* what, const ByKey& shown, const ByKey& wanted, bool nets) {
+        SCOPED_TRACE(what);
+        for (const auto& [key, figures] : wanted) {
+            SCOPED_TRACE(key.toStdString());
+            const auto found = shown.find(key);
+            if (found == shown.end()) {
+                EXPECT_NEAR(figures.cost, 0, 1e-6) << "no row";
+                EXPECT_NEAR(figures.net, 0, 1e-6) << "no row";
+                continue;
+            }
+            EXPECT_NEAR(found->second.cost, figures.cost, 1e-6);
+            if (nets) {
+                EXPECT_NEAR(found->second.net, figures.net, 1e-6);
+            }
+        }
+    };
+    const SalesReportFilter all;
+    const QString walkIn = QStringLiteral("Walk-in");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshBusiness();
+        c.act();
+        for (const bool kept : {true, false}) {
+            SCOPED_TRACE(kept ? "kept" : "from the rows");
+            ByKey days, products, lines;
+            for (const SalesSummaryDay& day : (kept ? loadSalesSummary(db(), tenant, all) : loadSalesSummaryFromRows(db(), tenant, all)).days)
+                days[day.day] = {day.netSales, day.costOfSales};
+            for (const SalesByProductRow& row :
+                 kept ? loadSalesByProduct(db(), tenant, all) : loadSalesByProductFromRows(db(), tenant, all))
+                products[row.productId] = {row.netSales, row.cost};
+            for (const SalesLineReportRow& row : kept ? loadSalesLinePage(db(), tenant, all, walkIn, SalesLinePageRequest{.limit = 50})
+                                                      : loadSalesLineReport(db(), tenant, all, walkIn)) {
+                EXPECT_NEAR(row.profit, row.netSales - row.cost, 1e-6);
+                Figures& line = lines[row.productId];
+                line.net += row.netSales, line.cost += row.cost;
+            }
+            // Each day as the profit and loss of that day alone reads it.
+            ByKey statements;
+            QSet<QDate> dates{QDate(2026, 3, 1), QDate(2026, 3, 2)};
+            for (const auto& shownDay : days)
+                dates.insert(QDate::fromString(shownDay.first, Qt::ISODate));
+            for (const QDate date : dates) {
+                const StatementPeriod day{QDateTime(date, QTime(0, 0)), QDateTime(date, QTime(0, 0))};
+                const ProfitLossData pl = loadStatementBook(db(), tenant, day).profitLoss([](const QString& key) { return key; });
+                statements[date.toString(Qt::ISODate)] = {pl.totalRevenue(), pl.totalCogs()};
+            }
+            ASSERT_NEAR(statements[QStringLiteral("2026-03-01")].cost, 220, 1e-6) << "the day of the sale";
+            expectFigures("the summary's days", days, statements, c.productNets);
+            expectFigures("the product tab", products, c.products, c.productNets);
+            expectFigures("the lines", lines, c.lines, c.productNets);
         }
     }
 }

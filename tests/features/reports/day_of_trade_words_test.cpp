@@ -101,6 +101,9 @@ TEST_F(DayOfTradeWordsTest, TheStockLedgerAndTheSalesTabsOfADayWithReturnsSpeakT
     returns().createSaleReturn(cashSale, later, {returned("p1", 1, 100)}, {}, QStringLiteral("cash"));
     returns().cancelReturn(db().salesReturns().select(Query{.orderBy = QStringLiteral("rowid DESC"), .limit = 1}).front().id);
     ASSERT_EQ(db().salesReturns().select().size(), 2u);
+    // The credit sale was made by the administrator under the name the program gave it.
+    db().users().insert(UsersCompanion::insert(QStringLiteral("u-admin"), tenant, QStringLiteral("Admin")));
+    db().customStatement(QStringLiteral("UPDATE sales_invoices SET sold_by_user_id = 'u-admin' WHERE id = ?"), {creditSale});
 
     // The product's, the warehouse's and the customer's names as the fixture typed them.
     // The customer's code is made from its id, which this fixture spells in letters.

@@ -992,6 +992,38 @@ TEST_F(InventoryStockTabsTest, TheSixTabsComputeWhenShownAndEachNamesItsValueBas
     EXPECT_EQ(started(), QStringList{QStringLiteral("tab_stock_balance")}) << "the availability waits until it is shown";
 }
 
+// A warehouse chosen on one stock tab narrows that tab only: another tab never reads its empty
+// text under a filter it does not show, and the first keeps its choice.
+TEST_F(InventoryStockTabsTest, AWarehouseChosenOnOneStockTabNarrowsThatTabOnly)
+{
+    const auto screen = open();
+    const auto shownRows = [&](const char* id, int index) {
+        screen->selectTab(QString::fromLatin1(id));
+        deliver();
+        EXPECT_EQ(screen->shownBody(index), QStringLiteral("table")) << id;
+        return screen->state().model(index) ? static_cast<int>(screen->state().model(index)->rows().size()) : -1;
+    };
+    InventoryReportFilter inW2;
+    inW2.warehouseId = QStringLiteral("w2");
+    const int lowInW2 = static_cast<int>(loadLowStock(db(), kTenant, inW2, std::nullopt).size());
+    const int outInW2 = static_cast<int>(loadOutOfStock(db(), kTenant, inW2, std::nullopt).size());
+    ASSERT_LT(lowInW2, 7) << "the warehouse narrows the low-stock list";
+
+    ASSERT_EQ(shownRows("low_stock", 7), 7);
+    screen->choose(QStringLiteral("warehouse"), QStringLiteral("w2"));
+    deliver();
+    EXPECT_EQ(screen->state().model(7)->rows().size(), lowInW2);
+    EXPECT_EQ(shownRows("out_of_stock", 8), 4) << "the out-of-stock tab reads every warehouse";
+    EXPECT_FALSE(screen->state().choice(8, QStringLiteral("warehouse")));
+    screen->choose(QStringLiteral("warehouse"), QStringLiteral("w2"));
+    deliver();
+    EXPECT_EQ(screen->state().model(8)->rows().size(), outInW2);
+    screen->choose(QStringLiteral("warehouse"), std::nullopt);
+    deliver();
+    EXPECT_EQ(shownRows("low_stock", 7), lowInW2) << "the low-stock tab keeps its own choice";
+    EXPECT_EQ(screen->state().choice(7, QStringLiteral("warehouse")), std::optional<QString>(QStringLiteral("w2")));
+}
+
 TEST_F(InventoryStockTabsTest, AHiddenWarehouseColumnIsRememberedByItsName)
 {
     {

@@ -8,6 +8,7 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
+#include "domain/reports/ledger_report_tables.h"
 #include "domain/reports/report_csv.h"
 #include "features/reports/expense_report_view.h"
 #include "features/reports/financial_ledger_queries.h"
@@ -662,6 +663,10 @@ TEST(LedgerPdf, ThreeHundredRowsRunOverPagesWithTheHeaderOnEachAndTheTotalsLastM
                           PrintLetterhead{}, true, reportClock());
     const PdfReadBack rtl(mirrored.save());
     ASSERT_TRUE(rtl.ready());
+    // The credit column is the accounting side, not the word for a sale on credit, on paper and on screen.
+    EXPECT_TRUE(rtl.compactText(0).contains(dari(QStringLiteral("accountingCredit")))) << rtl.compactText(0).toStdString();
+    EXPECT_FALSE(rtl.compactText(0).contains(dari(QStringLiteral("credit")))) << rtl.compactText(0).toStdString();
+    EXPECT_EQ(generalLedgerModel({}, money, 1.0, dari).columns.value(7).label, dari(QStringLiteral("accountingCredit")));
     const QRectF day = rtl.find(0, QStringLiteral("01/02/2025"));
     const QRectF code = rtl.find(0, QStringLiteral("1200-1"));
     const QRectF balance = rtl.find(0, QStringLiteral("AFN1.00"));

@@ -1,6 +1,8 @@
 #include "features/reports/statement_frame.h"
 #include "print/statement_pdf.h"
 
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "financial_reports_test_support.h"
 #include "print/pdf_read_back.h"
 
@@ -69,6 +71,31 @@ TEST(StatementFrame, WithoutBusinessFactsTheHeaderReadsKestrovanAloneAndThePrepa
     _StatementFooter signedFooter(nameless, QStringLiteral("USD"), QDateTime(QDate(2025, 3, 5), QTime(9, 5)));
     EXPECT_EQ(signedFooter.texts()[0], QStringLiteral("Prepared By: Farid"));
     EXPECT_EQ(signedFooter.texts()[1], QStringLiteral("Date: 05 Mar 2025 09:05"));
+}
+
+// The administrator's name the program gave the business reads in the reader's language under
+// a statement; a name the owner typed stays as typed.
+TEST(StatementFrame, ThePreparerTheProgramNamedReadsInTheReadersLanguage)
+{
+    const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
+    struct Case {
+        const char* language;
+        const char* stored;
+        bool programsName;
+    };
+    const Case cases[] = {{"en", "Admin", true}, {"fa", "Admin", true}, {"ps", "Admin", true}, {"fa", "Farid", false},
+                          {"fa", "Admin Karimi", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.stored);
+        const QString code = QString::fromLatin1(c.language);
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        StatementBiz biz = fullBiz();
+        biz.preparedBy = QString::fromLatin1(c.stored);
+        _StatementFooter footer(biz, QStringLiteral("AFN"), reportClock());
+        kv::setTranslateHook({});
+        const QString name = c.programsName ? catalogue.ownText(code, QStringLiteral("admin")) : biz.preparedBy;
+        EXPECT_EQ(footer.texts().value(0), catalogue.ownText(code, QStringLiteral("preparedBy")) + QStringLiteral(": ") + name);
+    }
 }
 
 TEST(StatementFrame, At559TheHeaderStacksAndThePaperNarrowsItsInset)

@@ -4,9 +4,12 @@
 #include "financial_reports_test_support.h"
 #include "print/pdf_read_back.h"
 
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "domain/reports/report_format.h"
 
 #include <QLabel>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -19,7 +22,7 @@ const PdfLookup keys = [](const QString& key) {
         {QStringLiteral("trialBalance"), QStringLiteral("Trial Balance")},
         {QStringLiteral("asOfDate"), QStringLiteral("As of {date}")},
         {QStringLiteral("debit"), QStringLiteral("Debit")},
-        {QStringLiteral("credit"), QStringLiteral("Credit")},
+        {QStringLiteral("accountingCredit"), QStringLiteral("Credit")},
         {QStringLiteral("monthMar"), QStringLiteral("Mar")},
         {QStringLiteral("monthDec"), QStringLiteral("Dec")},
         {QStringLiteral("accountCode"), QStringLiteral("Account Code")},
@@ -39,13 +42,13 @@ PageFormat a4()
     return PageFormat{595.28, 841.89, 36, 36, 36, 36};
 }
 
-QByteArray printed(const TrialBalanceData& data, std::optional<QDateTime> asOf = std::nullopt)
+QByteArray printed(const TrialBalanceData& data, std::optional<QDateTime> asOf = std::nullopt, const PdfLookup& texts = keys)
 {
     const ReportPdfTheme theme = ReportPdfTheme::create(testTheme());
     pdf::Document document(theme.font);
     _PdfBiz biz;
     biz.letterhead.businessName = QStringLiteral("Kabul Traders");
-    _buildTrialBalancePdf(document, theme, data, number, biz, asOf, QStringLiteral("AFN"), a4(), keys, false, reportClock());
+    _buildTrialBalancePdf(document, theme, data, number, biz, asOf, QStringLiteral("AFN"), a4(), texts, false, reportClock());
     return document.save();
 }
 
@@ -115,6 +118,44 @@ TEST(TrialBalance, NoSectionsStillShowsBothSidesZeroTotalsAndBalanced)
     for (const char* needle : {"DEBIT", "CREDIT", "AccountCode", "TOTALDEBIT", "TOTALCREDIT", "0=0"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(needle))) << needle;
     EXPECT_EQ(text.count(QStringLiteral("AccountCode")), 2) << "column headings on both sides";
+}
+
+// "Credit" alone is a sale on credit in Dari and Pashto; the credit side's head and its total
+// speak of the accounting side in every language, on screen and in print.
+TEST(TrialBalance, TheCreditSideAndItsTotalUseTheAccountingWordInEveryLanguage)
+{
+    const BuiltinCatalogue& catalogue = BuiltinCatalogue::instance();
+    for (const char* language : {"en", "ps", "fa"}) {
+        const QString code = QString::fromLatin1(language);
+        SCOPED_TRACE(language);
+        const auto own = [&](const char* key) { return catalogue.ownText(code, QString::fromLatin1(key)); };
+        const QString side = own("accountingCredit");
+        const QString onCredit = own("credit");
+        ASSERT_TRUE(own("totalCredit").contains(side)) << "the total names the same side";
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        _TrialBalanceView view(twoSided(100, 100), number, QStringLiteral("AFN"), std::nullopt, std::nullopt, reportClock());
+        kv::setTranslateHook({});
+        const QWidget* head = view.findChild<QWidget*>(QStringLiteral("creditSideHeader"));
+        ASSERT_TRUE(head);
+        QStringList shown;
+        for (const QLabel* text : head->findChildren<QLabel*>())
+            shown << text->text();
+        EXPECT_EQ(shown, QStringList{side.toUpper()});
+
+        // The reader of the test drops Pashto's letter ډ from a PDF's text: the paper is read in
+        // English and Dari, whose words it keeps whole.
+        if (code == u"ps")
+            continue;
+        const QString paper = PdfReadBack(printed(twoSided(100, 100), std::nullopt, [&](const QString& key) {
+                                  return catalogue.ownText(code, key);
+                              })).compactText(0);
+        const auto compact = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))).toUpper(); };
+        for (const QString& word : {side, own("totalCredit")})
+            EXPECT_TRUE(paper.contains(compact(word))) << word.toStdString() << " in " << paper.toStdString();
+        if (onCredit != side) {
+            EXPECT_FALSE(paper.contains(compact(onCredit))) << paper.toStdString();
+        }
+    }
 }
 
 TEST(TrialBalance, GridRowsTakeTheTallerSideRowAndTheShortSideRunsEmpty)

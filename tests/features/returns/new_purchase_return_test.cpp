@@ -370,12 +370,20 @@ TEST_F(NewPurchaseReturnTest, ARefundAndItsCancelWriteTheBooksWhole)
     confirming.confirmCancel = [](QWidget*, const QString&, const QString&, const QString&, const QString&) { return true; };
     PurchaseReturnsScreen screen(confirming);
     ASSERT_EQ(screen.state().returns().size(), 1);
+    // The header's count and amount, as drawn: a cancelled return is listed, not counted.
+    const auto header = [&screen] {
+        QApplication::processEvents();
+        const QLabel* count = screen.findChild<QLabel*>(QStringLiteral("countCardValue"));
+        return std::make_pair(count ? count->text() : QStringLiteral("<none>"), screen.state().totalAmount());
+    };
+    EXPECT_EQ(header(), std::make_pair(QStringLiteral("1"), 30.0));
     screen.selectReturn(screen.state().returns().at(0));
     ASSERT_TRUE(screen.state().selected());
     screen.cancelReturn();
     EXPECT_FALSE(screen.state().selected()) << "back to the list";
     EXPECT_EQ(pushes, 2);
     EXPECT_EQ(screen.state().returns().at(0).status, QStringLiteral("cancelled"));
+    EXPECT_EQ(header(), std::make_pair(QStringLiteral("0"), 0.0)) << "the only return, cancelled";
     std::vector<std::string> undone = expected;
     undone.insert(undone.begin() + 1, "move p2 w1 3.0000 10.0000 purchase_return_cancel ");
     undone.insert(undone.begin() + 3, "lot p2 w1 3.0000 ");

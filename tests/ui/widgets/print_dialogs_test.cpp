@@ -1,3 +1,5 @@
+#include "base/localization/builtin_catalogue.h"
+#include "base/localization/translate.h"
 #include "print/pdf_layout.h"
 #include "ui/widgets/notification_host.h"
 #include "ui/widgets/notification_queue.h"
@@ -15,6 +17,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -139,6 +142,31 @@ TEST_F(PrintPreviewTest, RendersAgainWhenTheLanguageOrTheScaleChanges)
     emit format->activated(1);
     EXPECT_EQ(dialog->renderCount(), 5);
     EXPECT_EQ(renders.formats.back(), a5PageFormat());
+}
+
+// The preview's buttons speak the reader's language: none shows an English word on a Dari or
+// Pashto screen, the share button among them.
+TEST_F(PrintPreviewTest, ItsButtonsSpeakTheReadersLanguage)
+{
+    static const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+    for (const char* language : {"en", "ps", "fa"}) {
+        SCOPED_TRACE(language);
+        const QString code = QString::fromLatin1(language);
+        kv::setTranslateHook([code](const QString& key) { return BuiltinCatalogue::instance().ownText(code, key); });
+        Renders renders;
+        auto dialog = open(renders, invoiceOptions());
+        kv::setTranslateHook({});
+        const auto* share = dialog->findChild<QPushButton*>(QStringLiteral("whatsAppButton"));
+        ASSERT_TRUE(share);
+        EXPECT_EQ(share->text(), BuiltinCatalogue::instance().ownText(code, QStringLiteral("whatsApp")));
+        if (code == u"en")
+            continue;
+        QStringList english;
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+            if (button->text().contains(latinWord))
+                english << button->objectName() + QStringLiteral(": ") + button->text();
+        EXPECT_EQ(english.join(u'\n').toStdString(), "");
+    }
 }
 
 TEST_F(PrintPreviewTest, TheCallersOptionsAndTheMarginsRenderAgainFromTheInitialFormat)
