@@ -36,14 +36,17 @@ const QString kAutoProducedLines = QStringLiteral(
 const QString kProducedLines = kManualProducedLines + QStringLiteral(" UNION ALL ") + kAutoProducedLines;
 
 // Each raw line with its run; automatic production records no recycling.
-const QString kRawLines = QStringLiteral(
+const QString kManualRawLines = QStringLiteral(
     "SELECT r.id AS id, r.tenant_id AS t, r.production_number AS no, r.entry_date AS d, r.comment AS note, 'manual' AS flow, "
     "l.rowid AS lrow, l.product_id AS pid, l.qty_used AS used, COALESCE(l.qty_recycle, 0) AS recycled, "
     "COALESCE(l.qty_damage, 0) AS damaged, l.unit_cost AS uc, l.unit_factor AS uf FROM production_raw_lines l "
-    "JOIN production_entries r ON r.id = l.production_entry_id "
-    "UNION ALL SELECT r.id, r.tenant_id, r.production_number, r.entry_date, NULL, 'auto', l.rowid, l.product_id, l.qty_used, "
-    "0.0, COALESCE(l.qty_damage, 0), l.unit_cost, l.unit_factor FROM auto_production_raw_lines l "
+    "JOIN production_entries r ON r.id = l.production_entry_id");
+const QString kAutoRawLines = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.production_number AS no, r.entry_date AS d, NULL AS note, 'auto' AS flow, "
+    "l.rowid AS lrow, l.product_id AS pid, l.qty_used AS used, 0.0 AS recycled, COALESCE(l.qty_damage, 0) AS damaged, "
+    "l.unit_cost AS uc, l.unit_factor AS uf FROM auto_production_raw_lines l "
     "JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
+const QString kRawLines = kManualRawLines + QStringLiteral(" UNION ALL ") + kAutoRawLines;
 
 const QString kRunTables = QStringLiteral("('production_entries','auto_production_entries')");
 
@@ -603,10 +606,23 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
     const auto sorted = page.sortKey ? sortable.find(*page.sortKey) : sortable.end();
     const QString sortColumn = sorted == sortable.end() ? QString() : QStringLiteral(", ") + sorted->second + QStringLiteral(" AS sk");
     const QString order = sorted == sortable.end() ? own : QStringLiteral("sk") + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
-    // Bound in the statement's order: the chosen product, the lines' filter, the page.
+    // In the tab's own order each kind of run gives at most the lines up to the page's end, walked
+    // newest first along its runs' date index, so no read sorts the whole period.
+    QString source = kRawLines;
+    // Bound in the statement's order: the chosen product, the kinds' lines, the lines' filter, the page.
     SqlArgs bound;
     if (f.productId)
         bound.push_back(SqlValue(*f.productId));
+    if (order == own) {
+        const QString head = QString::number(qint64(std::max(0, page.offset)) + std::max(0, page.limit));
+        const auto arm = [&](const QString& lines) {
+            return QStringLiteral("SELECT * FROM (SELECT e.* FROM (") + lines + kWastageFrom + filter.where()
+                + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow LIMIT ") + head + u')';
+        };
+        source = arm(kManualRawLines) + QStringLiteral(" UNION ALL ") + arm(kAutoRawLines);
+        for (int kind = 0; kind < 2; ++kind)
+            bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
+    }
     bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
     bound = withPage(bound, page);
     const QString chosen = f.productId ? QStringLiteral("? AS chosen, ") : QStringLiteral("NULL AS chosen, ");
@@ -622,7 +638,7 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
             + QStringLiteral("p.name_en AS mname, p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, "
                              "p.unit3_id AS u3, p.unit3_factor AS f3")
             + sortColumn
-            + QStringLiteral(" FROM (") + kRawLines + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
+            + QStringLiteral(" FROM (") + source + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
             + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
         bound);
     std::vector<ProductionWastageRow> rows;
@@ -737,11 +753,19 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
                                               {QStringLiteral("batchLot"), QStringLiteral("lower(COALESCE(batch, '—'))")}};
     const QString order = pageOrder(page, sortable, own);
     // A row's balance: what the kept movements up to it in their own order add up to, summed for
-    // the page's rows only.
-    const ReportSqlFilter upTo = movementConditions(tenantId, f, QStringLiteral("x"));
+    // the page's rows only. The row's date stands for the period's end, so the index range ends
+    // at the row (the engine takes one upper bound, and none from a row value with the rowid).
+    ProductionReportFilter untilTheRow = f;
+    untilTheRow.to = std::nullopt;
+    const ReportSqlFilter upTo = movementConditions(tenantId, untilTheRow, QStringLiteral("x"));
     const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + upTo.where()
-            + QStringLiteral(" AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
+            + QStringLiteral(" AND x.movement_date <= pg.md AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
                                      : QStringLiteral("NULL");
+    // One item's movements are read from production's own index of them, not from every sale's and
+    // purchase's movement of the item (without statistics the engine takes either).
+    const QString oneItem = f.productId.has_value() != f.materialId.has_value()
+        ? QStringLiteral("INDEXED BY idx_stock_movements_production_item ")
+        : QString();
     // Bound in the statement's order: the balance's filter, the run numbers' tenant, the page's filter, the page.
     SqlArgs bound;
     if (balanced)
@@ -762,8 +786,10 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
                              "m.reference_id AS rid, m.movement_type AS mt, m.qty_delta AS qty, m.unit_cost AS uc, "
                              "m.batch_number AS batch, p.name_en AS pname, w.name_en AS wname, "
                              "p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, p.unit3_id AS u3, "
-                             "p.unit3_factor AS f3 FROM stock_movements m LEFT JOIN products p ON p.id = m.product_id AND "
-                             "p.is_deleted = 0 LEFT JOIN warehouses w ON w.id = m.warehouse_id ")
+                             "p.unit3_factor AS f3 FROM stock_movements m ")
+            + oneItem
+            + QStringLiteral("LEFT JOIN products p ON p.id = m.product_id AND p.is_deleted = 0 LEFT JOIN warehouses w ON "
+                             "w.id = m.warehouse_id ")
             + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
         bound);
     QHash<QString, QString> unitNames;

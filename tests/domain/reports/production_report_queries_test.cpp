@@ -642,6 +642,50 @@ TEST_F(ProductionReportQueriesTest, WastageShownPagedAndSummedInTheLinesUnitOne)
     EXPECT_EQ(top, (QStringList{"Flour 10", "Salt 6"}));
 }
 
+// Each kind of run gives its newest lines to a page: read page by page, manual and automatic runs
+// interleave newest first, the higher number first on a day, under the tab's filters.
+TEST_F(ProductionReportQueriesTest, WastagePagesOfBothKindsFollowOneAnotherNewestFirst)
+{
+    manualRun("m1", "MP-1", day(3, 1), 10);
+    raw(true, "m1", "flour", 10, 1, 0, 2);
+    autoRun("a1", "AP-1", day(3, 2), "f1", 10, 0);
+    output(false, "a1", "cake", 1, 1, 1);
+    raw(false, "a1", "flour", 10, 2, 0, 2);
+    raw(false, "a1", "sugar", 10, 3, 0, 2);
+    manualRun("m2", "MP-2", day(3, 2), 10);
+    raw(true, "m2", "sugar", 10, 0, 4, 2);
+    manualRun("m3", "MP-3", day(3, 4), 10);
+    output(true, "m3", "cake", 1, 1, 1);
+    raw(true, "m3", "flour", 10, 5, 0, 2);
+    autoRun("a2", "AP-2", day(3, 5), "f1", 10, 0);
+    raw(false, "a2", "flour", 10, 0, 0, 2);  // no loss: never shown
+    raw(false, "a2", "sugar", 10, 6, 0, 2);
+
+    ProductionReportFilter flour, cake, damaged;
+    flour.materialId = QStringLiteral("flour");
+    cake.productId = QStringLiteral("cake");
+    damaged.wastageType = QStringLiteral("damaged");
+    struct Case {
+        const char* name;
+        ProductionReportFilter filter;
+        QStringList rows;  // number and damaged quantity, newest first
+    };
+    const std::vector<Case> cases{
+        {"all", all(), {"AP-2 6", "MP-3 5", "MP-2 0", "AP-1 2", "AP-1 3", "MP-1 1"}},
+        {"one material", flour, {"MP-3 5", "AP-1 2", "MP-1 1"}},
+        {"the runs that made a product", cake, {"MP-3 5", "AP-1 2", "AP-1 3"}},
+        {"damaged only", damaged, {"AP-2 6", "MP-3 5", "AP-1 2", "AP-1 3", "MP-1 1"}},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (int offset = 0; offset < 20; offset += 2)
+            for (const ProductionWastageRow& row : loadProductionWastagePage(db(), kTenant, c.filter, {offset, 2}))
+                rows << QStringLiteral("%1 %2").arg(row.runNumber).arg(row.figures.actual);
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(loadProductionWastageTotals(db(), kTenant, c.filter).lines, c.rows.size()) << c.name;
+    }
+}
+
 // ---- Stock movements ----------------------------------------------------------------------------
 
 TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneItem)
