@@ -105,7 +105,10 @@ void addFlowTriggers(std::vector<KeptTrigger>& out, const Flow& flow)
     const QString after = QStringLiteral("AFTER %1 ON ");
     const QString ins = QStringLiteral("INSERT"), del = QStringLiteral("DELETE");
     const QString lineUpdate = QStringLiteral("UPDATE OF ") + lineWatched;
-    out.push_back({line + QStringLiteral("_before_insert"), before.arg(ins) + flow.lines, runBuckets(flow, -1, QStringLiteral("NEW") + lineRun)});
+    // An insert that meets its line already there turns into that line's update (an upsert), whose
+    // own triggers take the run away and bring it back.
+    out.push_back({line + QStringLiteral("_before_insert"), before.arg(ins) + flow.lines, runBuckets(flow, -1, QStringLiteral("NEW") + lineRun),
+                   QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE id = NEW.id)").arg(flow.lines)});
     out.push_back({line + QStringLiteral("_insert"), after.arg(ins) + flow.lines, runBuckets(flow, 1, QStringLiteral("NEW") + lineRun)});
     out.push_back({line + QStringLiteral("_before_delete"), before.arg(del) + flow.lines, runBuckets(flow, -1, QStringLiteral("OLD") + lineRun)});
     out.push_back({line + QStringLiteral("_delete"), after.arg(del) + flow.lines, runBuckets(flow, 1, QStringLiteral("OLD") + lineRun)});

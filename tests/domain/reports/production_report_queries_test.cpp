@@ -408,6 +408,10 @@ TEST_F(ProductionReportQueriesTest, CostTotalsFromTheKeptDaySumsAreTheRowsOwnAft
     output(true, "m1", "bread", 3, 10, 30, 0, 1.5);
     output(true, "m1", "cake", 3, 10, 30);
     output(true, "m1", "bread", 3, 10, 30, 0, 0.25);
+    // Its day's buckets shared with another run.
+    manualRun("m4", "MP-4", at(3, 1, 12, 0), 40);
+    for (int i = 0; i < 3; ++i)
+        output(true, "m4", "bread", 2, 10, 20);
     manualRun("m2", "MP-2", at(3, 2, 23, 30), 10, {}, QStringLiteral("usd"));
     output(true, "m2", "cake", 1, 0, 0);
     output(true, "m2", "tea", 2, 0, 0, 0, 0, 0);
@@ -497,6 +501,10 @@ TEST_F(ProductionReportQueriesTest, CostTotalsFromTheKeptDaySumsAreTheRowsOwnAft
          "unit_factor) VALUES ('o-more', 'm1', 'tea', 'w1', 4, 2.5, 10, 1)"},
         {"a line's cost changed", "UPDATE production_output_lines SET total_cost = 45 WHERE id = 'o-more'"},
         {"a line moved to another run", "UPDATE production_output_lines SET production_entry_id = 'm2' WHERE id = 'o-more'"},
+        {"a line written again as it is pulled, moved back with new figures",
+         "INSERT INTO production_output_lines (id, production_entry_id, product_id, warehouse_id, qty, unit_cost, total_cost, "
+         "unit_factor) VALUES ('o-more', 'm1', 'tea', 'w1', 5, 3, 15, 1) ON CONFLICT (id) DO UPDATE SET "
+         "production_entry_id = excluded.production_entry_id, qty = excluded.qty, total_cost = excluded.total_cost"},
         {"a line removed", "DELETE FROM auto_production_output_lines WHERE auto_production_entry_id = 'a1' AND product_id = 'cake'"},
         {"a run's raw cost and expenses changed", "UPDATE auto_production_entries SET total_raw_cost = 999.99, system_expenses = 7 "
                                                   "WHERE id = 'a1'"},
