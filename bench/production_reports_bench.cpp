@@ -9,6 +9,9 @@
 // its stock movements and its audit entries under new ids, one every 631 s over two years. The extended
 // book is kept beside the generated one and reused.
 //
+// production/post_manual_run: what posting one more such run through the service costs on the
+// extended book, its kept sums' triggers included (wall and CPU p50, statements, pages written).
+//
 // KESTROVAN_BENCH_PASSWORD: the password of the generated books (required).
 // PRODUCTION_BENCH_PLANS=1: prints each statement a tab ran with its time and its query plan.
 #include "bench_business.h"
@@ -19,6 +22,7 @@
 #include "domain/production/manual_production_service.h"
 #include "features/reports/production_reports_state.h"
 #include "platform/audit/audit_recorder.h"
+#include "timed_each.h"
 
 #include <QFile>
 
@@ -46,7 +50,7 @@ qint64 runCopies()
 }
 
 // Five materials of the book's stock made into five products, through the service.
-QString postTemplateRun(AppDatabase& db, const QString& tenant)
+QString postTemplateRun(AppDatabase& db, const QString& tenant, const QString& number = QStringLiteral("PRD-BENCH"))
 {
     // Five lots of different products with stock for the run.
     const auto lots = db.inventoryLots().select(
@@ -60,7 +64,7 @@ QString postTemplateRun(AppDatabase& db, const QString& tenant)
     if (lots.size() < 5 || products.size() < 5)
         throw std::runtime_error("the generated book holds too little stock for a production run");
     ManualRunRequest run;
-    run.productionNumber = QStringLiteral("PRD-BENCH");
+    run.productionNumber = number;
     run.comment = QStringLiteral("Bench run");
     for (const InventoryLot& lot : lots)
         run.rawLines.push_back(ManualRunRawLine{lot.productId, lot.warehouseId, lot.id, std::nullopt, 1.0, 2.0, 0.0, 0.5});
@@ -223,6 +227,12 @@ void firstPage(benchmark::State& state, int tab, bool chip)
     state.SetLabel(benchLoadAverage());
 }
 
+void postManualRun(benchmark::State& state)
+{
+    ProductionBook& b = book();
+    timeEachCountedWrite(state, b.opened.connection->handle(), [&](qint64 n) { postTemplateRun(*b.opened.db, b.opened.tenantId, QStringLiteral("PRD-POST-%1").arg(n)); });
+}
+
 void registerAll()
 {
     const char* names[] = {"summary", "cost_profit", "wastage", "stock_movement"};
@@ -233,6 +243,8 @@ void registerAll()
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
+    // After the reads: it adds runs to the book they read.
+    benchmark::RegisterBenchmark("production/post_manual_run", postManualRun)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "database/auto_production_day_counts.h"
 #include "database/attendance_span_counts.h"
 #include "database/auto_production_day_sums.h"
+#include "database/production_movement_day_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/expense_list_sums.h"
 #include "database/general_ledger_lines.h"
@@ -175,6 +176,7 @@ void ensureKeptTables(AppDatabase& db, bool rebuild)
     ensureAutoProductionDayCounts(db, rebuild);
     ensureAutoProductionDaySums(db, rebuild);
     ensureProductionOutputDaySums(db, rebuild);
+    ensureProductionMovementDaySums(db, rebuild);
     ensureGeneralLedgerLines(db, rebuild);
     ensureInvoiceDayCounts(db, rebuild);
     ensureStockMonthTotals(db, rebuild);

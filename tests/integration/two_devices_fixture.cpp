@@ -188,6 +188,7 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("auto_production_day_counts"),
         QStringLiteral("auto_production_day_sums"),
         QStringLiteral("production_output_day_sums"),
+        QStringLiteral("production_movement_day_sums"),
         QStringLiteral("imei_search_pieces"),
         QStringLiteral("imei_search_runs"),
         QStringLiteral("product_search_pieces"),

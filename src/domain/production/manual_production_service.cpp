@@ -183,9 +183,11 @@ QString ManualProductionService::proposedNumber()
 QString ManualProductionService::numberFor(const QString& typed, const QString& runId, const QDateTime& at)
 {
     const QString number = typed.trimmed().isEmpty() ? blankManualProductionNumber(at.toMSecsSinceEpoch()) : typed.trimmed();
+    // Read along the register's index of lower-cased numbers, not over every run of the book.
     const bool taken = m_db.customSelect(QStringLiteral("SELECT 1 FROM \"production_entries\" WHERE \"tenant_id\" = ? AND "
-                                                        "\"production_number\" = ? AND \"id\" <> ? LIMIT 1"),
-                                         {m_tenantId, number, runId})
+                                                        "lower(\"production_number\") = lower(?) AND \"production_number\" = ? AND "
+                                                        "\"id\" <> ? LIMIT 1"),
+                                         {m_tenantId, number, number, runId})
                            .rows.size()
         > 0;
     return taken ? proposedNumber() : number;

@@ -1,6 +1,7 @@
 #include "domain/reports/production_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/production_movement_day_sums.h"
 #include "database/production_output_day_sums.h"
 #include "database/trigger_kept_table.h"
 #include "database/schema_tables.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -34,14 +36,17 @@ const QString kAutoProducedLines = QStringLiteral(
 const QString kProducedLines = kManualProducedLines + QStringLiteral(" UNION ALL ") + kAutoProducedLines;
 
 // Each raw line with its run; automatic production records no recycling.
-const QString kRawLines = QStringLiteral(
+const QString kManualRawLines = QStringLiteral(
     "SELECT r.id AS id, r.tenant_id AS t, r.production_number AS no, r.entry_date AS d, r.comment AS note, 'manual' AS flow, "
     "l.rowid AS lrow, l.product_id AS pid, l.qty_used AS used, COALESCE(l.qty_recycle, 0) AS recycled, "
     "COALESCE(l.qty_damage, 0) AS damaged, l.unit_cost AS uc, l.unit_factor AS uf FROM production_raw_lines l "
-    "JOIN production_entries r ON r.id = l.production_entry_id "
-    "UNION ALL SELECT r.id, r.tenant_id, r.production_number, r.entry_date, NULL, 'auto', l.rowid, l.product_id, l.qty_used, "
-    "0.0, COALESCE(l.qty_damage, 0), l.unit_cost, l.unit_factor FROM auto_production_raw_lines l "
+    "JOIN production_entries r ON r.id = l.production_entry_id");
+const QString kAutoRawLines = QStringLiteral(
+    "SELECT r.id AS id, r.tenant_id AS t, r.production_number AS no, r.entry_date AS d, NULL AS note, 'auto' AS flow, "
+    "l.rowid AS lrow, l.product_id AS pid, l.qty_used AS used, 0.0 AS recycled, COALESCE(l.qty_damage, 0) AS damaged, "
+    "l.unit_cost AS uc, l.unit_factor AS uf FROM auto_production_raw_lines l "
     "JOIN auto_production_entries r ON r.id = l.auto_production_entry_id");
+const QString kRawLines = kManualRawLines + QStringLiteral(" UNION ALL ") + kAutoRawLines;
 
 const QString kRunTables = QStringLiteral("('production_entries','auto_production_entries')");
 
@@ -91,28 +96,72 @@ double unitOneCost(const std::optional<Product>& product, double unitCost, doubl
     return product ? productionUnitOneCost(*product, unitCost, unitFactor) : unitCost;
 }
 
-// The conditions every tab puts on its runs: the tenant, the period, the run, the user.
-ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFilter& f)
+// The conditions every tab puts on its runs (their columns t, d and id under the alias): the
+// tenant, the period, the run, the user.
+ReportSqlFilter runConditions(const QString& tenantId, const ProductionReportFilter& f, const QString& e = QStringLiteral("e"))
 {
     ReportSqlFilter filter;
-    filter.eq(QStringLiteral("e.t"), tenantId);
-    filter.dateRange(QStringLiteral("e.d"), f.from, f.to);
-    filter.eq(QStringLiteral("e.id"), f.runId);
+    filter.eq(e + QStringLiteral(".t"), tenantId);
+    filter.dateRange(e + QStringLiteral(".d"), f.from, f.to);
+    filter.eq(e + QStringLiteral(".id"), f.runId);
     // A run passes when the user has any entry on it, not only its creation.
     if (f.userId)
         filter.add(QStringLiteral("EXISTS (SELECT 1 FROM audit_logs a WHERE a.entity_table IN ") + kRunTables
-                       + QStringLiteral(" AND a.record_id = e.id AND a.user_id = ?)"),
+                       + QStringLiteral(" AND a.record_id = ") + e + QStringLiteral(".id AND a.user_id = ?)"),
                    {SqlValue(*f.userId)});
     return filter;
 }
 
-ReportSqlFilter producedConditions(const QString& tenantId, const ProductionReportFilter& f, bool currency)
+ReportSqlFilter producedConditions(const QString& tenantId, const ProductionReportFilter& f, bool currency,
+                                   const QString& e = QStringLiteral("e"))
 {
-    ReportSqlFilter filter = runConditions(tenantId, f);
-    filter.eq(QStringLiteral("e.relation_id"), f.relationId);
+    ReportSqlFilter filter = runConditions(tenantId, f, e);
+    filter.eq(e + QStringLiteral(".relation_id"), f.relationId);
     if (currency)
-        filter.eq(QStringLiteral("e.cur"), f.currencyId);
+        filter.eq(e + QStringLiteral(".cur"), f.currencyId);
     return filter;
+}
+
+// A part of a day, both ends included, in whole seconds.
+using DayPart = std::pair<qint64, qint64>;
+
+// A total over the filter's period as the kept day sums answer it: the whole days from the sums
+// (kept gets their conditions on k.tenant_id and k.day), the parts of a day at either end from
+// the lines (direct gets each part; none: the whole filter). A run or a user narrows the lines
+// beyond what the sums know, so the lines answer it all.
+void sumOverPeriod(const QString& tenantId, const ProductionReportFilter& f, const std::function<void(std::optional<DayPart>)>& direct,
+                   const std::function<void(ReportSqlFilter)>& kept)
+{
+    if (f.runId || f.userId) {
+        direct(std::nullopt);
+        return;
+    }
+    const std::optional<qint64> from = f.from ? std::optional<qint64>(f.from->toSecsSinceEpoch()) : std::nullopt;
+    const std::optional<qint64> to
+        = f.to ? std::optional<qint64>(QDateTime(f.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch()) : std::nullopt;
+    const KeptDayParts parts = keptDayParts(from, to);
+    if (parts.empty)
+        return;
+    if (parts.wholeDays) {
+        ReportSqlFilter filter;
+        filter.eq(QStringLiteral("k.tenant_id"), tenantId);
+        if (parts.firstDay)
+            filter.add(QStringLiteral("k.day >= ?"), {SqlValue(*parts.firstDay)});
+        if (parts.lastDay)
+            filter.add(QStringLiteral("k.day <= ?"), {SqlValue(*parts.lastDay)});
+        kept(std::move(filter));
+    }
+    for (const auto& edge : parts.edges)
+        direct(edge);
+}
+
+// The filter of a part of a day: the period given by the part alone.
+ProductionReportFilter withoutPeriod(const ProductionReportFilter& f, const std::optional<DayPart>& part)
+{
+    ProductionReportFilter own = f;
+    if (part)
+        own.from = own.to = std::nullopt;
+    return own;
 }
 
 SqlArgs withPage(SqlArgs args, const ProductionReportPage& page)
@@ -131,6 +180,30 @@ QString pageOrder(const ProductionReportPage& page, const std::map<QString, QStr
     if (found == sortable.end())
         return own;
     return found->second + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
+}
+
+// The produced lines a page of filter's lines reads from, and the values bound to it and then to
+// the filter itself. In the tab's own order each kind of run gives at most the lines up to the
+// page's end, walked newest first along its runs' date index, so no read sorts the whole period.
+std::pair<QString, SqlArgs> producedPageSource(const ReportSqlFilter& filter, const ProductionReportPage& page, bool ownOrder,
+                                               const QString& own)
+{
+    QString source = kProducedLines;
+    SqlArgs args;
+    if (ownOrder) {
+        const QString head = QString::number(qint64(std::max(0, page.offset)) + std::max(0, page.limit));
+        const auto arm = [&](const QString& lines) {
+            return QStringLiteral("SELECT * FROM (SELECT * FROM (") + lines + QStringLiteral(") e ") + filter.where()
+                + QStringLiteral(" ORDER BY ") + own + QStringLiteral(" LIMIT ") + head + u')';
+        };
+        source = arm(kManualProducedLines) + QStringLiteral(" UNION ALL ") + arm(kAutoProducedLines);
+        args = filter.variables();
+        for (const SqlValue& value : filter.variables())
+            args.push_back(value);
+    }
+    for (const SqlValue& value : filter.variables())
+        args.push_back(value);
+    return {source, args};
 }
 
 QDateTime momentOf(const SqlValue& value)
@@ -235,12 +308,8 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
             totals.totalCost += row[3].toReal();
         }
     };
-    // The lines themselves, of the filter and, when given, of a part of a day.
-    const auto direct = [&](std::optional<std::pair<qint64, qint64>> part) {
-        ProductionReportFilter own = f;
-        if (part)
-            own.from = own.to = std::nullopt;
-        ReportSqlFilter filter = producedConditions(tenantId, own, false);
+    const auto direct = [&](const std::optional<DayPart>& part) {
+        ReportSqlFilter filter = producedConditions(tenantId, withoutPeriod(f, part), false);
         filter.eq(QStringLiteral("e.pid"), f.productId);
         if (part)
             filter.add(QStringLiteral("e.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
@@ -249,24 +318,7 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
                 + kProducedLines + QStringLiteral(") e ") + filter.where() + QStringLiteral(" GROUP BY e.pid, e.uf"),
             filter.variables());
     };
-    // A run or a user narrows the lines beyond what the kept day sums know.
-    if (f.runId || f.userId) {
-        direct(std::nullopt);
-        return totals;
-    }
-    const std::optional<qint64> from = f.from ? std::optional<qint64>(f.from->toSecsSinceEpoch()) : std::nullopt;
-    const std::optional<qint64> to
-        = f.to ? std::optional<qint64>(QDateTime(f.to->toLocalTime().date(), QTime(23, 59, 59)).toSecsSinceEpoch()) : std::nullopt;
-    const KeptDayParts parts = keptDayParts(from, to);
-    if (parts.empty)
-        return totals;
-    if (parts.wholeDays) {
-        ReportSqlFilter filter;
-        filter.eq(QStringLiteral("k.tenant_id"), tenantId);
-        if (parts.firstDay)
-            filter.add(QStringLiteral("k.day >= ?"), {SqlValue(*parts.firstDay)});
-        if (parts.lastDay)
-            filter.add(QStringLiteral("k.day <= ?"), {SqlValue(*parts.lastDay)});
+    sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
         filter.eq(QStringLiteral("k.relation_key"), f.relationId);
         filter.eq(QStringLiteral("k.product_key"), f.productId);
         add(QStringLiteral("SELECT k.product_key AS pid, k.unit_factor AS uf, sum(k.lines) AS lines, total(k.qty) AS qty, "
@@ -274,9 +326,7 @@ ProductionSummaryTotals loadProductionSummaryTotals(AppDatabase& db, const QStri
                 + kProductionOutputDaySumsTable + QStringLiteral(" k ") + filter.where()
                 + QStringLiteral(" GROUP BY k.product_key, k.unit_factor"),
             filter.variables());
-    }
-    for (const auto& edge : parts.edges)
-        direct(edge);
+    });
     return totals;
 }
 
@@ -292,23 +342,7 @@ std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, co
                                               {QStringLiteral("formulaBom"), QStringLiteral("lower(COALESCE(rname, '—'))")},
                                               {QStringLiteral("totalCost"), QStringLiteral("tc")}};
     const QString order = pageOrder(page, sortable, own);
-    // In the summary's own order each kind of run gives at most the lines up to the page's end,
-    // walked newest first along its runs' date index, so no read sorts the whole period.
-    QString source = kProducedLines;
-    SqlArgs args;
-    if (order == own) {
-        const QString head = QString::number(qint64(std::max(0, page.offset)) + std::max(0, page.limit));
-        const auto arm = [&](const QString& lines) {
-            return QStringLiteral("SELECT * FROM (SELECT * FROM (") + lines + QStringLiteral(") e ") + filter.where()
-                + QStringLiteral(" ORDER BY ") + own + QStringLiteral(" LIMIT ") + head + u')';
-        };
-        source = arm(kManualProducedLines) + QStringLiteral(" UNION ALL ") + arm(kAutoProducedLines);
-        args = filter.variables();
-        for (const SqlValue& value : filter.variables())
-            args.push_back(value);
-    }
-    for (const SqlValue& value : filter.variables())
-        args.push_back(value);
+    auto [source, args] = producedPageSource(filter, page, order == own, own);
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT pg.d, pg.no, pg.pname, pg.rname, pg.qty, pg.qdmg, pg.uc, pg.tc, pg.uf, pg.p_id, pg.u1, pg.u2, pg.f2, "
                        "pg.u3, pg.f3, ")
@@ -337,37 +371,62 @@ std::vector<ProductionSummaryLine> loadProductionSummaryPage(AppDatabase& db, co
 
 ProductionCostTotals loadProductionCostTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
-    const ReportSqlFilter runs = producedConditions(tenantId, f, true);
-    ReportSqlFilter lines = runs;
-    lines.eq(QStringLiteral("e.pid"), f.productId);
-    // A line's weight is its cost, or its quantity when the run's costs add up to nothing; the
-    // run's sums count every line of it, whatever the product chosen.
-    SqlArgs args = runs.variables();
-    args.insert(args.end(), lines.variables().begin(), lines.variables().end());
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT count(*), total(x.qty), total(x.raw * x.w / x.wt), total(x.labor * x.w / x.wt), total(x.exp), "
-                       "total(x.tc), total(x.qty * x.price) FROM (SELECT e.qty AS qty, e.tc AS tc, e.exp AS exp, e.raw AS raw, "
-                       "e.labor AS labor, COALESCE(p.selling_price, 0) AS price, "
-                       "CASE WHEN abs(s.st) >= 1e-7 THEN e.tc WHEN abs(s.sq) >= 1e-7 THEN e.qty ELSE 0 END AS w, "
-                       "CASE WHEN abs(s.st) >= 1e-7 THEN s.st WHEN abs(s.sq) >= 1e-7 THEN s.sq ELSE 1 END AS wt "
-                       "FROM (SELECT e.id AS sid, total(e.tc) AS st, total(e.qty) AS sq FROM (")
-            + kProducedLines + QStringLiteral(") e ") + runs.where() + QStringLiteral(" GROUP BY e.id) s JOIN (") + kProducedLines
-            + QStringLiteral(") e ON e.id = s.sid LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 ") + lines.where()
-            + QStringLiteral(") x"),
-        args);
+    // Sums per product (pid, lines, qty, tc, exp and the parts in cents mat and lab, from the
+    // grouped statement given), valued at the product's price once each.
+    qint64 lines = 0;
+    double quantity = 0, cost = 0, expenses = 0, material = 0, labor = 0, sales = 0;
+    const auto add = [&](const QString& grouped, const SqlArgs& args) {
+        const SqlResult result = db.customSelect(QStringLiteral("SELECT g.lines, g.qty, g.tc, g.exp, g.mat, g.lab, COALESCE(p.selling_price, "
+                                                                "0) FROM (")
+                                                     + grouped
+                                                     + QStringLiteral(") g LEFT JOIN products p ON p.id = g.pid AND p.is_deleted = 0"),
+                                                 args);
+        for (const auto& row : result.rows) {
+            lines += row[0].toInt();
+            quantity += row[1].toReal();
+            cost += row[2].toReal();
+            expenses += row[3].toReal();
+            material += row[4].toReal();
+            labor += row[5].toReal();
+            sales += row[1].toReal() * row[6].toReal();
+        }
+    };
+    const auto direct = [&](const std::optional<DayPart>& part) {
+        // The runs' conditions go inside, where each line's part weighs its whole run; the
+        // product chosen narrows the lines after.
+        ReportSqlFilter runs = producedConditions(tenantId, withoutPeriod(f, part), true, QStringLiteral("r"));
+        if (part)
+            runs.add(QStringLiteral("r.d BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
+        ReportSqlFilter chosen;
+        chosen.eq(QStringLiteral("e.pid"), f.productId);
+        SqlArgs args = runs.variables();
+        args.insert(args.end(), runs.variables().begin(), runs.variables().end());
+        args.insert(args.end(), chosen.variables().begin(), chosen.variables().end());
+        add(QStringLiteral("SELECT e.pid AS pid, count(*) AS lines, total(e.qty) AS qty, total(e.tc) AS tc, total(e.exp) AS exp, "
+                           "total(e.mat) AS mat, total(e.lab) AS lab FROM (")
+                + productionOutputLinePartsSql(runs.clauses().join(QStringLiteral(" AND "))) + QStringLiteral(") e ") + chosen.where()
+                + QStringLiteral(" GROUP BY e.pid"),
+            args);
+    };
+    sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
+        filter.eq(QStringLiteral("k.relation_key"), f.relationId);
+        filter.eq(QStringLiteral("k.currency_key"), f.currencyId);
+        filter.eq(QStringLiteral("k.product_key"), f.productId);
+        add(QStringLiteral("SELECT k.product_key AS pid, sum(k.lines) AS lines, total(k.qty) AS qty, total(k.total_cost) AS tc, "
+                           "total(k.expenses) AS exp, total(k.material_cents) AS mat, total(k.labor_cents) AS lab FROM ")
+                + kProductionOutputDaySumsTable + QStringLiteral(" k ") + filter.where() + QStringLiteral(" GROUP BY k.product_key"),
+            filter.variables());
+    });
     ProductionCostTotals totals;
-    if (result.rows.empty())
-        return totals;
-    const auto& row = result.rows.front();
-    // Summed from the stored amounts, rounded once.
+    // The parts add up in whole cents as the rows show them; the stored amounts are rounded once.
     const auto rounded = [](double amount) { return static_cast<double>(cents(amount)) / 100.0; };
-    totals.lines = row[0].toInt();
-    totals.quantity = row[1].toReal();
-    totals.materialCost = rounded(row[2].toReal());
-    totals.expenses = rounded(row[3].toReal() + row[4].toReal());
-    totals.totalCost = rounded(row[5].toReal());
-    totals.salesValue = rounded(row[6].toReal());
-    totals.grossProfit = rounded(row[6].toReal() - row[5].toReal());
+    totals.lines = lines;
+    totals.quantity = quantity;
+    totals.materialCost = static_cast<double>(std::llround(material)) / 100.0;
+    totals.expenses = static_cast<double>(std::llround(labor) + cents(expenses)) / 100.0;
+    totals.totalCost = rounded(cost);
+    totals.salesValue = rounded(sales);
+    totals.grossProfit = rounded(sales - cost);
     totals.margin = productionMargin(totals.grossProfit, totals.salesValue);
     return totals;
 }
@@ -402,6 +461,7 @@ std::vector<ProductionCostLine> loadProductionCostPage(AppDatabase& db, const QS
                                               {QStringLiteral("salesValue"), QStringLiteral("qty * price")},
                                               {QStringLiteral("grossProfit"), QStringLiteral("qty * price - tc")}};
     const QString order = pageOrder(page, sortable, own);
+    const auto [source, args] = producedPageSource(filter, page, order == own, own);
     const SqlResult result = db.customSelect(
         QStringLiteral("SELECT pg.d, pg.no, pg.pname, pg.p_id, pg.qty, pg.tc, pg.uc, pg.exp, pg.raw, pg.labor, pg.price, pg.code, ")
             + runSum(QStringLiteral("total_cost"), QStringLiteral("total_cost"), false) + QStringLiteral(", ")
@@ -411,10 +471,10 @@ std::vector<ProductionCostLine> loadProductionCostPage(AppDatabase& db, const QS
             + QStringLiteral(" FROM (SELECT e.id AS id, e.flow AS flow, e.lrow AS lrow, e.d AS d, e.no AS no, e.qty AS qty, e.tc AS tc, "
                              "e.uc AS uc, e.exp AS exp, e.raw AS raw, e.labor AS labor, p.name_en AS pname, p.id AS p_id, "
                              "COALESCE(p.selling_price, 0) AS price, c.code AS code FROM (")
-            + kProducedLines
+            + source
             + QStringLiteral(") e LEFT JOIN products p ON p.id = e.pid AND p.is_deleted = 0 LEFT JOIN currencies c ON c.id = e.cur ")
             + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
-        withPage(filter.variables(), page));
+        withPage(args, page));
     // A run in a currency not on the list shows the base currency's code.
     QString baseCode = kDash;
     const SqlResult base = db.customSelect(
@@ -546,10 +606,23 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
     const auto sorted = page.sortKey ? sortable.find(*page.sortKey) : sortable.end();
     const QString sortColumn = sorted == sortable.end() ? QString() : QStringLiteral(", ") + sorted->second + QStringLiteral(" AS sk");
     const QString order = sorted == sortable.end() ? own : QStringLiteral("sk") + (page.ascending ? QStringLiteral(" ASC, ") : QStringLiteral(" DESC, ")) + own;
-    // Bound in the statement's order: the chosen product, the lines' filter, the page.
+    // In the tab's own order each kind of run gives at most the lines up to the page's end, walked
+    // newest first along its runs' date index, so no read sorts the whole period.
+    QString source = kRawLines;
+    // Bound in the statement's order: the chosen product, the kinds' lines, the lines' filter, the page.
     SqlArgs bound;
     if (f.productId)
         bound.push_back(SqlValue(*f.productId));
+    if (order == own) {
+        const QString head = QString::number(qint64(std::max(0, page.offset)) + std::max(0, page.limit));
+        const auto arm = [&](const QString& lines) {
+            return QStringLiteral("SELECT * FROM (SELECT e.* FROM (") + lines + kWastageFrom + filter.where()
+                + QStringLiteral(" ORDER BY e.d DESC, e.no DESC, e.id, e.lrow LIMIT ") + head + u')';
+        };
+        source = arm(kManualRawLines) + QStringLiteral(" UNION ALL ") + arm(kAutoRawLines);
+        for (int kind = 0; kind < 2; ++kind)
+            bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
+    }
     bound.insert(bound.end(), filter.variables().begin(), filter.variables().end());
     bound = withPage(bound, page);
     const QString chosen = f.productId ? QStringLiteral("? AS chosen, ") : QStringLiteral("NULL AS chosen, ");
@@ -565,7 +638,7 @@ std::vector<ProductionWastageRow> loadProductionWastagePage(AppDatabase& db, con
             + QStringLiteral("p.name_en AS mname, p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, "
                              "p.unit3_id AS u3, p.unit3_factor AS f3")
             + sortColumn
-            + QStringLiteral(" FROM (") + kRawLines + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
+            + QStringLiteral(" FROM (") + source + kWastageFrom + filter.where() + QStringLiteral(" ORDER BY ") + order
             + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
         bound);
     std::vector<ProductionWastageRow> rows;
@@ -622,21 +695,44 @@ ReportSqlFilter movementConditions(const QString& tenantId, const ProductionRepo
 
 ProductionMovementTotals loadProductionMovementTotals(AppDatabase& db, const QString& tenantId, const ProductionReportFilter& f)
 {
-    const ReportSqlFilter filter = movementConditions(tenantId, f);
-    const SqlResult result = db.customSelect(
-        QStringLiteral("SELECT count(*), total(CASE WHEN m.qty_delta > 0 THEN m.qty_delta ELSE 0 END), "
-                       "total(CASE WHEN m.qty_delta < 0 THEN -m.qty_delta ELSE 0 END), total(abs(m.qty_delta) * m.unit_cost) "
-                       "FROM stock_movements m ")
-            + filter.where(),
-        filter.variables());
     ProductionMovementTotals totals;
-    if (result.rows.empty())
-        return totals;
-    const auto& row = result.rows.front();
-    totals.lines = row[0].toInt();
-    totals.in = row[1].toReal();
-    totals.out = row[2].toReal();
-    totals.cost = static_cast<double>(cents(row[3].toReal())) / 100.0;
+    double cost = 0;
+    // (lines, in, out, cost) from the statement given.
+    const auto add = [&](const QString& sql, const SqlArgs& args) {
+        for (const auto& row : db.customSelect(sql, args).rows) {
+            totals.lines += row[0].toInt();
+            totals.in += row[1].toReal();
+            totals.out += row[2].toReal();
+            cost += row[3].toReal();
+        }
+    };
+    const auto direct = [&](const std::optional<DayPart>& part) {
+        ReportSqlFilter filter = movementConditions(tenantId, withoutPeriod(f, part));
+        if (part)
+            filter.add(QStringLiteral("m.movement_date BETWEEN ? AND ?"), {SqlValue(part->first), SqlValue(part->second)});
+        add(QStringLiteral("SELECT count(*), total(CASE WHEN m.qty_delta > 0 THEN m.qty_delta ELSE 0 END), "
+                           "total(CASE WHEN m.qty_delta < 0 THEN -m.qty_delta ELSE 0 END), total(abs(m.qty_delta) * m.unit_cost) "
+                           "FROM stock_movements m ")
+                + filter.where(),
+            filter.variables());
+    };
+    sumOverPeriod(tenantId, f, direct, [&](ReportSqlFilter filter) {
+        filter.eq(QStringLiteral("k.warehouse_key"), f.warehouseId);
+        if (f.batch)
+            filter.add(QStringLiteral("k.batch_key = 'b' || ?"), {SqlValue(*f.batch)});
+        if (f.productId && f.materialId)
+            filter.add(QStringLiteral("(k.product_key = ? OR k.product_key = ?)"), {SqlValue(*f.productId), SqlValue(*f.materialId)});
+        else
+            filter.eq(QStringLiteral("k.product_key"), f.productId ? f.productId : f.materialId);
+        if (f.movementType == QStringLiteral("in"))
+            filter.add(QStringLiteral("k.direction = 1"));
+        else if (f.movementType == QStringLiteral("out"))
+            filter.add(QStringLiteral("k.direction = -1"));
+        add(QStringLiteral("SELECT sum(k.lines), total(k.qty_in), total(k.qty_out), total(k.cost) FROM ") + kProductionMovementDaySumsTable
+                + QStringLiteral(" k ") + filter.where(),
+            filter.variables());
+    });
+    totals.cost = static_cast<double>(cents(cost)) / 100.0;
     return totals;
 }
 
@@ -657,11 +753,19 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
                                               {QStringLiteral("batchLot"), QStringLiteral("lower(COALESCE(batch, '—'))")}};
     const QString order = pageOrder(page, sortable, own);
     // A row's balance: what the kept movements up to it in their own order add up to, summed for
-    // the page's rows only.
-    const ReportSqlFilter upTo = movementConditions(tenantId, f, QStringLiteral("x"));
+    // the page's rows only. The row's date stands for the period's end, so the index range ends
+    // at the row (the engine takes one upper bound, and none from a row value with the rowid).
+    ProductionReportFilter untilTheRow = f;
+    untilTheRow.to = std::nullopt;
+    const ReportSqlFilter upTo = movementConditions(tenantId, untilTheRow, QStringLiteral("x"));
     const QString balance = balanced ? QStringLiteral("(SELECT total(x.qty_delta) FROM stock_movements x ") + upTo.where()
-            + QStringLiteral(" AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
+            + QStringLiteral(" AND x.movement_date <= pg.md AND (x.movement_date, x.created_at, x.rowid) <= (pg.md, pg.ca, pg.mrow))")
                                      : QStringLiteral("NULL");
+    // One item's movements are read from production's own index of them, not from every sale's and
+    // purchase's movement of the item (without statistics the engine takes either).
+    const QString oneItem = f.productId.has_value() != f.materialId.has_value()
+        ? QStringLiteral("INDEXED BY idx_stock_movements_production_item ")
+        : QString();
     // Bound in the statement's order: the balance's filter, the run numbers' tenant, the page's filter, the page.
     SqlArgs bound;
     if (balanced)
@@ -682,8 +786,10 @@ std::vector<ProductionMovementLine> loadProductionMovementPage(AppDatabase& db, 
                              "m.reference_id AS rid, m.movement_type AS mt, m.qty_delta AS qty, m.unit_cost AS uc, "
                              "m.batch_number AS batch, p.name_en AS pname, w.name_en AS wname, "
                              "p.id AS p_id, p.unit_id AS u1, p.unit2_id AS u2, p.unit2_factor AS f2, p.unit3_id AS u3, "
-                             "p.unit3_factor AS f3 FROM stock_movements m LEFT JOIN products p ON p.id = m.product_id AND "
-                             "p.is_deleted = 0 LEFT JOIN warehouses w ON w.id = m.warehouse_id ")
+                             "p.unit3_factor AS f3 FROM stock_movements m ")
+            + oneItem
+            + QStringLiteral("LEFT JOIN products p ON p.id = m.product_id AND p.is_deleted = 0 LEFT JOIN warehouses w ON "
+                             "w.id = m.warehouse_id ")
             + filter.where() + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ? OFFSET ?) pg ORDER BY ") + order,
         bound);
     QHash<QString, QString> unitNames;

@@ -1,6 +1,7 @@
 #include "domain/reports/production_report_queries.h"
 
 #include "database/app_database.h"
+#include "database/production_movement_day_sums.h"
 #include "database/production_output_day_sums.h"
 #include "domain/stock/production_units.h"
 
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <tuple>
 
 namespace production_report_queries_test {
@@ -33,7 +36,42 @@ protected:
         seedCatalogue();
     }
     ProductionReportFilter all() const { return {}; }
+
+    // Each change (SQL with %1 for the moment given; "" for none) applied in turn, then checked.
+    void afterEachChange(const std::vector<std::pair<const char*, const char*>>& changes, qint64 moment,
+                         const std::function<void(const char*)>& check)
+    {
+        for (const auto& [change, sql] : changes) {
+            if (*sql)
+                db().customStatement(QString::fromLatin1(sql).replace(QStringLiteral("%1"), QString::number(moment)));
+            check(change);
+        }
+    }
+
+    // The kept table's buckets are what a recount of the rows finds.
+    void expectARecountFindsTheKeptBuckets(const QString& table, void (*ensure)(AppDatabase&, bool))
+    {
+        const auto buckets = [&] {
+            QStringList rows;
+            for (const auto& row : db().customSelect(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5, 6")).rows) {
+                QStringList cells;
+                for (const SqlValue& cell : row)
+                    cells << cell.toText();
+                rows << cells.join(u'|');
+            }
+            return rows;
+        };
+        const QStringList kept = buckets();
+        EXPECT_FALSE(kept.isEmpty());
+        ensure(db(), true);
+        EXPECT_EQ(buckets(), kept) << "a recount finds the buckets the triggers kept";
+    }
 };
+
+qint64 at(int month, int dayOfMonth, int hour, int minute)
+{
+    return QDateTime(QDate(2026, month, dayOfMonth), QTime(hour, minute)).toSecsSinceEpoch();
+}
 
 // ---- The plain rules ----------------------------------------------------------------------------
 
@@ -195,9 +233,6 @@ TEST_F(ProductionReportQueriesTest, SummaryFiltersNarrowInSqlAndTheUserFilterKee
 // page, under every filter the sums know; and a recount finds the same buckets.
 TEST_F(ProductionReportQueriesTest, SummaryTotalsFromTheKeptDaySumsAreTheLinesOwnAfterEveryChange)
 {
-    const auto at = [](int month, int dayOfMonth, int hour, int minute) {
-        return QDateTime(QDate(2026, month, dayOfMonth), QTime(hour, minute)).toSecsSinceEpoch();
-    };
     manualRun("m1", "MP-1", day(3, 1), 500);
     output(true, "m1", "bread", 10, 50, 500, 1);
     output(true, "m1", "cake", 3, 20, 60);
@@ -254,22 +289,7 @@ TEST_F(ProductionReportQueriesTest, SummaryTotalsFromTheKeptDaySumsAreTheLinesOw
                                      .replace(QStringLiteral("%2"), QString::number(at(3, 4, 0, 30))));
         expectTotalsAreTheLines(change);
     }
-    const auto buckets = [&] {
-        QStringList rows;
-        for (const auto& row : db().customSelect(QStringLiteral("SELECT tenant_id, day, relation_key, product_key, unit_factor, lines, qty, "
-                                                                "qty_damage, total_cost FROM production_output_day_sums ORDER BY 1, 2, 3, 4, 5"))
-                                   .rows) {
-            QStringList cells;
-            for (const SqlValue& cell : row)
-                cells << cell.toText();
-            rows << cells.join(u'|');
-        }
-        return rows;
-    };
-    const QStringList kept = buckets();
-    EXPECT_FALSE(kept.isEmpty());
-    ensureProductionOutputDaySums(db(), true);
-    EXPECT_EQ(buckets(), kept) << "a recount finds the buckets the triggers kept";
+    expectARecountFindsTheKeptBuckets(QStringLiteral("production_output_day_sums"), &ensureProductionOutputDaySums);
 }
 
 TEST_F(ProductionReportQueriesTest, SummaryPagesFollowOneAnotherAndSortInSql)
@@ -375,6 +395,126 @@ TEST_F(ProductionReportQueriesTest, CostFiltersKeepTheSharesOfTheWholeRun)
         EXPECT_EQ(rows, c.rows) << c.name;
         EXPECT_EQ(loadProductionCostTotals(db(), kTenant, c.filter).materialCost, c.materialTotal) << c.name;
     }
+}
+
+// The cost tab's totals come from kept day sums of each line's part of its run, the parts of a
+// day at a range's ends and a run or a user from the lines: under every filter, read in every
+// order page by page, the rows add up to the totals, in whole cents for the shared costs, after
+// every kind of change; and a recount finds the same buckets.
+TEST_F(ProductionReportQueriesTest, CostTotalsFromTheKeptDaySumsAreTheRowsOwnAfterEveryChange)
+{
+    // Thirds that do not round evenly, a run shared by quantity, a dollar run, a formula run.
+    manualRun("m1", "MP-1", at(3, 1, 10, 0), 100);
+    output(true, "m1", "bread", 3, 10, 30, 0, 1.5);
+    output(true, "m1", "cake", 3, 10, 30);
+    output(true, "m1", "bread", 3, 10, 30, 0, 0.25);
+    // Its day's buckets shared with another run.
+    manualRun("m4", "MP-4", at(3, 1, 12, 0), 40);
+    for (int i = 0; i < 3; ++i)
+        output(true, "m4", "bread", 2, 10, 20);
+    manualRun("m2", "MP-2", at(3, 2, 23, 30), 10, {}, QStringLiteral("usd"));
+    output(true, "m2", "cake", 1, 0, 0);
+    output(true, "m2", "tea", 2, 0, 0, 0, 0, 0);
+    autoRun("a1", "AP-1", at(3, 3, 8, 0), "f1", 1000, 200.01);
+    output(false, "a1", "bread", 7, 90, 630);
+    output(false, "a1", "cake", 5, 60, 300);
+    output(false, "a1", "tea", 1, 70, 70);
+    autoRun("a2", "AP-2", at(3, 4, 0, 10), "f2", 55.55, 0, QStringLiteral("usd"));
+    output(false, "a2", "bread", 1, 0, 10);
+    manualRun("x1", "OTHER", at(3, 3, 9, 0), 1, {}, QStringLiteral("afn"), QStringLiteral("t2"));
+    output(true, "x1", "bread", 1, 1, 1);
+    audit("m2", "create", QStringLiteral("u1"), QStringLiteral("Ahmad"), at(3, 2, 23, 30));
+
+    ProductionReportFilter range, lateStart, earlyEnd, bread, mix, dollars, breadInDollars, run, user;
+    range.from = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    range.to = QDateTime(QDate(2026, 3, 3), QTime(0, 0));
+    lateStart.from = QDateTime(QDate(2026, 3, 2), QTime(12, 0));
+    earlyEnd.to = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    earlyEnd.from = QDateTime(QDate(2026, 3, 1), QTime(11, 0));
+    bread.productId = QStringLiteral("bread");
+    mix.relationId = QStringLiteral("f1");
+    dollars.currencyId = QStringLiteral("usd");
+    breadInDollars.productId = QStringLiteral("bread");
+    breadInDollars.currencyId = QStringLiteral("usd");
+    run.runId = QStringLiteral("a1");
+    user.userId = QStringLiteral("u1");
+    const std::vector<std::pair<const char*, ProductionReportFilter>> filters{
+        {"all", all()},       {"whole days", range},   {"from midday", lateStart}, {"from a morning to a day", earlyEnd},
+        {"product", bread},   {"formula", mix},        {"currency", dollars},      {"product in a currency", breadInDollars},
+        {"run", run},         {"user", user}};
+    const std::vector<std::optional<QString>> orders{std::nullopt, QStringLiteral("product"), QStringLiteral("grossProfit"),
+                                                     QStringLiteral("productionNo")};
+    const auto rowText = [](const ProductionCostLine& l) {
+        return QStringLiteral("%1|%2|%3|%4|%5|%6").arg(l.runNumber, l.product).arg(l.quantity).arg(l.materialCost).arg(l.expenses).arg(l.totalCost);
+    };
+    const auto expectTotalsAreTheRows = [&](const char* change) {
+        for (const auto& [name, filter] : filters) {
+            QStringList ownOrder;
+            qint64 lines = 0, material = 0, expenses = 0;
+            double quantity = 0, cost = 0, sales = 0;
+            for (const std::optional<QString>& order : orders) {
+                QStringList read;
+                for (int offset = 0;; offset += 2) {
+                    const std::vector<ProductionCostLine> page
+                        = loadProductionCostPage(db(), kTenant, filter, {offset, 2, order, false});
+                    for (const ProductionCostLine& line : page) {
+                        read << rowText(line);
+                        if (order)
+                            continue;
+                        ++lines;
+                        quantity += line.quantity;
+                        material += std::llround(line.materialCost * 100);
+                        expenses += std::llround(line.expenses * 100);
+                        cost += line.totalCost;
+                        sales += line.quantity * line.sellingPrice;
+                    }
+                    if (page.size() < 2)
+                        break;
+                }
+                if (!order)
+                    ownOrder = read;
+                read.sort();
+                QStringList own = ownOrder;
+                own.sort();
+                EXPECT_EQ(read, own) << change << ", " << name << ", pages sorted by " << qPrintable(order.value_or("own"));
+            }
+            const ProductionCostTotals totals = loadProductionCostTotals(db(), kTenant, filter);
+            EXPECT_EQ(std::tuple(totals.lines, std::llround(totals.quantity * 1e6), std::llround(totals.materialCost * 100),
+                                 std::llround(totals.expenses * 100), std::llround(totals.totalCost * 100),
+                                 std::llround(totals.salesValue * 100), std::llround(totals.grossProfit * 100)),
+                      std::tuple(lines, std::llround(quantity * 1e6), material, expenses, std::llround(cost * 100),
+                                 std::llround(sales * 100), std::llround((sales - cost) * 100)))
+                << change << ", " << name;
+        }
+    };
+    const auto runMaterial = [&](const char* runId) {
+        ProductionReportFilter one;
+        one.runId = QString::fromLatin1(runId);
+        return loadProductionCostTotals(db(), kTenant, one).materialCost;
+    };
+    EXPECT_EQ(runMaterial("m1"), 100.0) << "thirds of 100 add up to it";
+    EXPECT_EQ(runMaterial("m2"), 10.0) << "a run without costs shares by quantity";
+    const std::vector<std::pair<const char*, const char*>> changes{
+        {"the first runs", ""},
+        {"a line added to a run reweighs its other lines",
+         "INSERT INTO production_output_lines (id, production_entry_id, product_id, warehouse_id, qty, unit_cost, total_cost, "
+         "unit_factor) VALUES ('o-more', 'm1', 'tea', 'w1', 4, 2.5, 10, 1)"},
+        {"a line's cost changed", "UPDATE production_output_lines SET total_cost = 45 WHERE id = 'o-more'"},
+        {"a line moved to another run", "UPDATE production_output_lines SET production_entry_id = 'm2' WHERE id = 'o-more'"},
+        {"a line written again as it is pulled, moved back with new figures",
+         "INSERT INTO production_output_lines (id, production_entry_id, product_id, warehouse_id, qty, unit_cost, total_cost, "
+         "unit_factor) VALUES ('o-more', 'm1', 'tea', 'w1', 5, 3, 15, 1) ON CONFLICT (id) DO UPDATE SET "
+         "production_entry_id = excluded.production_entry_id, qty = excluded.qty, total_cost = excluded.total_cost"},
+        {"a line removed", "DELETE FROM auto_production_output_lines WHERE auto_production_entry_id = 'a1' AND product_id = 'cake'"},
+        {"a run's raw cost and expenses changed", "UPDATE auto_production_entries SET total_raw_cost = 999.99, system_expenses = 7 "
+                                                  "WHERE id = 'a1'"},
+        {"a run moved to another currency and day", "UPDATE production_entries SET currency_id = 'afn', entry_date = %1 WHERE id = 'm2'"},
+        {"a run moved to another tenant", "UPDATE production_entries SET tenant_id = 't2' WHERE id = 'm1'"},
+        {"a run removed before its lines", "DELETE FROM auto_production_entries WHERE id = 'a2'"},
+        {"its lines removed after it", "DELETE FROM auto_production_output_lines WHERE auto_production_entry_id = 'a2'"},
+    };
+    afterEachChange(changes, at(3, 1, 6, 0), expectTotalsAreTheRows);
+    expectARecountFindsTheKeptBuckets(QStringLiteral("production_output_day_sums"), &ensureProductionOutputDaySums);
 }
 
 // ---- Wastage ------------------------------------------------------------------------------------
@@ -510,6 +650,50 @@ TEST_F(ProductionReportQueriesTest, WastageShownPagedAndSummedInTheLinesUnitOne)
     EXPECT_EQ(top, (QStringList{"Flour 10", "Salt 6"}));
 }
 
+// Each kind of run gives its newest lines to a page: read page by page, manual and automatic runs
+// interleave newest first, the higher number first on a day, under the tab's filters.
+TEST_F(ProductionReportQueriesTest, WastagePagesOfBothKindsFollowOneAnotherNewestFirst)
+{
+    manualRun("m1", "MP-1", day(3, 1), 10);
+    raw(true, "m1", "flour", 10, 1, 0, 2);
+    autoRun("a1", "AP-1", day(3, 2), "f1", 10, 0);
+    output(false, "a1", "cake", 1, 1, 1);
+    raw(false, "a1", "flour", 10, 2, 0, 2);
+    raw(false, "a1", "sugar", 10, 3, 0, 2);
+    manualRun("m2", "MP-2", day(3, 2), 10);
+    raw(true, "m2", "sugar", 10, 0, 4, 2);
+    manualRun("m3", "MP-3", day(3, 4), 10);
+    output(true, "m3", "cake", 1, 1, 1);
+    raw(true, "m3", "flour", 10, 5, 0, 2);
+    autoRun("a2", "AP-2", day(3, 5), "f1", 10, 0);
+    raw(false, "a2", "flour", 10, 0, 0, 2);  // no loss: never shown
+    raw(false, "a2", "sugar", 10, 6, 0, 2);
+
+    ProductionReportFilter flour, cake, damaged;
+    flour.materialId = QStringLiteral("flour");
+    cake.productId = QStringLiteral("cake");
+    damaged.wastageType = QStringLiteral("damaged");
+    struct Case {
+        const char* name;
+        ProductionReportFilter filter;
+        QStringList rows;  // number and damaged quantity, newest first
+    };
+    const std::vector<Case> cases{
+        {"all", all(), {"AP-2 6", "MP-3 5", "MP-2 0", "AP-1 2", "AP-1 3", "MP-1 1"}},
+        {"one material", flour, {"MP-3 5", "AP-1 2", "MP-1 1"}},
+        {"the runs that made a product", cake, {"MP-3 5", "AP-1 2", "AP-1 3"}},
+        {"damaged only", damaged, {"AP-2 6", "MP-3 5", "AP-1 2", "AP-1 3", "MP-1 1"}},
+    };
+    for (const Case& c : cases) {
+        QStringList rows;
+        for (int offset = 0; offset < 20; offset += 2)
+            for (const ProductionWastageRow& row : loadProductionWastagePage(db(), kTenant, c.filter, {offset, 2}))
+                rows << QStringLiteral("%1 %2").arg(row.runNumber).arg(row.figures.actual);
+        EXPECT_EQ(rows, c.rows) << c.name;
+        EXPECT_EQ(loadProductionWastageTotals(db(), kTenant, c.filter).lines, c.rows.size()) << c.name;
+    }
+}
+
 // ---- Stock movements ----------------------------------------------------------------------------
 
 TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneItem)
@@ -565,6 +749,72 @@ TEST_F(ProductionReportQueriesTest, MovementsOldestFirstWithABalanceOnlyForOneIt
     const std::vector<ProductionMovementLine> lines = loadProductionMovementPage(db(), kTenant, all(), {0, 15});
     EXPECT_EQ(lines[3].referenceType, QStringLiteral("production_extra")) << "as stored, for the screen to name";
     EXPECT_EQ(lines[0].movementType, QStringLiteral("production_consume"));
+}
+
+// The movements' totals come from kept day sums, the parts of a day at a range's ends and a run
+// or a user from the movements: under every filter they are what the page's rows add up to,
+// after every kind of change; and a recount finds the same buckets.
+TEST_F(ProductionReportQueriesTest, MovementTotalsFromTheKeptDaySumsAreTheRowsOwnAfterEveryChange)
+{
+    manualRun("m1", "MP-1", day(3, 1), 100);
+    audit("m1", "create", "u1", "Amina", day(3, 1));
+    movement("flour", -10, 3.33, "production_consume", "production", "m1", at(3, 1, 9, 0));
+    movement("bread", 4, 25.5, "production", "production", "m1", at(3, 1, 10, 0), QStringLiteral("B-7"));
+    movement("bread", 2, 25.5, "production", "production", "m1", at(3, 1, 10, 0), QStringLiteral(""));
+    movement("flour", -2, 3, "production_damage", "auto_production", "a9", at(3, 2, 23, 30), {}, QStringLiteral("w2"));
+    movement("cake", 0, 5, "production", "PRODUCTION_extra", {}, at(3, 3, 0, 30));
+    movement("bread", 50, 1, "purchase", "purchase", "p1", at(3, 1, 11, 0));  // not production
+    movement("sugar", -3, 2, "production_consume", {}, "m1", at(3, 2, 8, 0));  // no reference type
+
+    ProductionReportFilter range, lateStart, bread, both, w2, in, out, batch, blankBatch, run, user;
+    range.from = QDateTime(QDate(2026, 3, 2), QTime(0, 0));
+    range.to = QDateTime(QDate(2026, 3, 3), QTime(0, 0));
+    lateStart.from = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
+    bread.productId = QStringLiteral("bread");
+    both.productId = QStringLiteral("bread");
+    both.materialId = QStringLiteral("flour");
+    w2.warehouseId = QStringLiteral("w2");
+    in.movementType = QStringLiteral("in");
+    out.movementType = QStringLiteral("out");
+    batch.batch = QStringLiteral("B-7");
+    blankBatch.batch = QStringLiteral("");
+    run.runId = QStringLiteral("m1");
+    user.userId = QStringLiteral("u1");
+    const std::vector<std::pair<const char*, ProductionReportFilter>> filters{
+        {"all", all()},         {"whole days", range}, {"from a morning", lateStart}, {"product", bread}, {"product and material", both},
+        {"warehouse", w2},      {"in", in},            {"out", out},                  {"batch", batch},   {"blank batch", blankBatch},
+        {"run", run},           {"user", user}};
+    const auto expectTotalsAreTheRows = [&](const char* change) {
+        for (const auto& [name, filter] : filters) {
+            ProductionMovementTotals rows;
+            double cost = 0;
+            for (const ProductionMovementLine& line : loadProductionMovementPage(db(), kTenant, filter, {0, 1000})) {
+                ++rows.lines;
+                rows.in += line.quantity > 0 ? line.quantity : 0;
+                rows.out += line.quantity < 0 ? -line.quantity : 0;
+                cost += std::abs(line.quantity) * line.unitCost;
+            }
+            const ProductionMovementTotals kept = loadProductionMovementTotals(db(), kTenant, filter);
+            EXPECT_EQ(std::tuple(kept.lines, std::llround(kept.in * 1e6), std::llround(kept.out * 1e6), std::llround(kept.cost * 100)),
+                      std::tuple(rows.lines, std::llround(rows.in * 1e6), std::llround(rows.out * 1e6), std::llround(cost * 100)))
+                << change << ", " << name;
+        }
+    };
+    const std::vector<std::pair<const char*, const char*>> changes{
+        {"the first movements", ""},
+        {"a quantity and cost changed", "UPDATE stock_movements SET qty_delta = -7, unit_cost = 4.1 WHERE product_id = 'flour' AND "
+                                        "warehouse_id = 'w1'"},
+        {"a movement turned from in to out", "UPDATE stock_movements SET qty_delta = -4 WHERE batch_number = 'B-7'"},
+        {"a movement moved to another day, warehouse and batch",
+         "UPDATE stock_movements SET movement_date = %1, warehouse_id = 'w2', batch_number = 'B-7' WHERE qty_delta = 2"},
+        {"a purchase turned into production", "UPDATE stock_movements SET reference_type = 'production' WHERE movement_type = 'purchase'"},
+        {"a production movement turned into a sale", "UPDATE stock_movements SET reference_type = 'sale' WHERE product_id = 'cake'"},
+        {"a movement moved to another tenant", "UPDATE stock_movements SET tenant_id = 't2' WHERE product_id = 'flour' AND "
+                                               "warehouse_id = 'w2'"},
+        {"a movement removed", "DELETE FROM stock_movements WHERE batch_number = 'B-7' AND qty_delta = -4"},
+    };
+    afterEachChange(changes, at(3, 2, 23, 45), expectTotalsAreTheRows);
+    expectARecountFindsTheKeptBuckets(QStringLiteral("production_movement_day_sums"), &ensureProductionMovementDaySums);
 }
 
 TEST_F(ProductionReportQueriesTest, ChoicesAreTheTenantsWithRunsNewestFirst)
