@@ -11,8 +11,11 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -153,6 +156,42 @@ TEST(HrPhoto, ShrinksToThreeHundredTwentyWideAsPngAndRefusesWhatItCannotBound)
     EXPECT_THROW(downscalePhoto(huge), std::runtime_error);
     EXPECT_TRUE(decodeBoundedImage(huge).isNull());
     EXPECT_THROW(downscalePhoto(QByteArrayLiteral("not an image")), std::runtime_error);
+}
+
+// A photo is read only as one of the formats the dialog offers, told by its content: a vector
+// picture naming a file of this computer would draw that file into the stored photo, which syncs.
+TEST(HrPhoto, OnlyTheOfferedFormatsAreReadPickedOrPulled)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString secret = folder.filePath(QStringLiteral("private.png"));
+    ASSERT_TRUE(red.save(secret, "PNG"));
+    const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"40\">"
+                                          "<image x=\"0\" y=\"0\" width=\"40\" height=\"40\" xlink:href=\"%1\"/></svg>")
+                               .arg(QUrl::fromLocalFile(secret).toString())
+                               .toUtf8();
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool read;
+    } cases[] = {
+        {"an SVG naming a local picture", svg, false},
+        {"an icon file", encoded(32, 32, "ICO"), false},
+        {"a JPEG", encoded(50, 20, "JPG"), true},
+        {"a PNG", encoded(50, 20, "PNG"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.isEmpty());
+        EXPECT_EQ(!decodeBoundedImage(c.file).isNull(), c.read) << "a pulled photo";
+        if (c.read)
+            EXPECT_EQ(QImage::fromData(downscalePhoto(c.file)).size(), QSize(50, 20));
+        else
+            EXPECT_THROW(downscalePhoto(c.file), std::runtime_error) << "a picked photo";
+    }
 }
 
 TEST(HrSearchSelect, StaleValueShowsTheHintAndTheSearchIgnoresCase)
