@@ -5,6 +5,7 @@
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
 #include "support/temp_folder.h"
+#include "support/test_pictures.h"
 #include "support/wait.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/country_code_picker.h"
@@ -13,10 +14,8 @@
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
-#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +24,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -270,23 +268,11 @@ TEST_F(CurrencyStepTest, CountryPickerChangesTheHintAndTheLogoIsAReadablePicture
         file.write(bytes);
         return file.fileName();
     };
-    const auto encoded = [](const char* format, QSize size = QSize(60, 30)) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        image.save(&out, format);
-        return bytes;
-    };
+    const auto encoded = [](const char* format, QSize size = QSize(60, 30)) { return encodedPicture(size, format); };
     // A PNG's reader stops at its end mark, so trailing bytes bring it to any size.
     const auto pngOf = [&](qint64 size) { return encoded("PNG").leftJustified(size, '\0'); };
     const QString secret = writeFile(QStringLiteral("private.png"), encoded("PNG"));
-    const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60\" height=\"30\">"
-                                          "<image width=\"60\" height=\"30\" xlink:href=\"%1\"/></svg>")
-                               .arg(QUrl::fromLocalFile(secret).toString())
-                               .toUtf8();
+    const QByteArray svg = svgNamingFile(secret, QSize(60, 30));
     QString picked;
     screen->setLogoFilePicker([&] { return picked; });
     const auto pick = [&](const QString& file) {

@@ -7,6 +7,8 @@
 #include "ui/widgets/hr_field_grid.h"
 #include "ui/widgets/searchable_picker_field.h"
 
+#include "support/test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,7 +17,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtEndian>
 
 namespace {
@@ -111,13 +112,7 @@ TEST(HrAvatar, APhotoIsCutToItsMiddleAtEachAvatarsSize)
 
 QByteArray encoded(int width, int height, const char* format)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodedPicture(QSize(width, height), format, Qt::darkGreen);
 }
 
 // A BMP header alone that declares width × height: no pixels follow.
@@ -168,11 +163,7 @@ TEST(HrPhoto, OnlyTheOfferedFormatsAreReadPickedOrPulled)
     red.fill(Qt::red);
     const QString secret = folder.filePath(QStringLiteral("private.png"));
     ASSERT_TRUE(red.save(secret, "PNG"));
-    const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"40\">"
-                                          "<image x=\"0\" y=\"0\" width=\"40\" height=\"40\" xlink:href=\"%1\"/></svg>")
-                               .arg(QUrl::fromLocalFile(secret).toString())
-                               .toUtf8();
+    const QByteArray svg = svgNamingFile(secret, QSize(40, 40));
     const struct {
         const char* what;
         QByteArray file;
