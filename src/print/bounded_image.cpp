@@ -30,17 +30,11 @@ QString refusalKey(Refusal refusal)
 
 namespace {
 
-bool isTakenFormat(const QByteArray& format)
-{
-    return std::any_of(std::begin(kTakenFormats), std::end(kTakenFormats),
-                       [&](const char* taken) { return format == taken; });
-}
-
 Decoded decodeFrom(QIODevice& device)
 {
     // The content names the format; the reader then tries that one alone.
-    const QByteArray format = QImageReader::imageFormat(&device).toLower();
-    if (!isTakenFormat(format))
+    const QByteArray format = offeredFormat(device);
+    if (format.isEmpty())
         return {{}, Refusal::notAnImage};
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
@@ -91,6 +85,13 @@ QByteArray encode(const QImage& image, const char* format)
 }
 
 } // namespace
+
+QByteArray offeredFormat(QIODevice& device, std::span<const char* const> offered)
+{
+    const QByteArray format = QImageReader::imageFormat(&device).toLower();
+    const bool isOffered = std::any_of(offered.begin(), offered.end(), [&](const char* taken) { return format == taken; });
+    return isOffered ? format : QByteArray();
+}
 
 Decoded decode(const QByteArray& bytes)
 {

@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <optional>
+#include <span>
+
+class QIODevice;
 
 // Images that come from outside (a file the user picks, a logo or banner pulled from another
 // device) are read under fixed limits, so a small file that unpacks into a huge picture never
@@ -32,6 +35,11 @@ enum class Refusal {
 // The formats read, told by the content, never by the name: those the picture dialogs offer.
 // Anything else (a vector picture that can draw other files into itself, for one) is no image.
 inline constexpr const char* kTakenFormats[] = {"png", "jpeg", "gif", "webp"};
+
+// The format the content of device tells, when it is one of offered; empty otherwise. Every
+// reader of a picture that came from outside picks its reader by this, never by detection
+// alone: detection would also hand the bytes to a vector reader.
+QByteArray offeredFormat(QIODevice& device, std::span<const char* const> offered = kTakenFormats);
 
 // The translation key the user is shown for a refusal ("fileTooLarge", "imageTooManyPixels",
 // "invalidImage", "couldNotReadFile", "imageTooLargeToStore"); empty for none.

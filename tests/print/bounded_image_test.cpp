@@ -4,9 +4,9 @@
 #include "print/letterhead.h"
 #include "support/huge_png.h"
 #include "support/temp_folder.h"
+#include "support/test_pictures.h"
 
 #include <QFile>
-#include <QUrl>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -160,11 +160,7 @@ TEST_F(BoundedImageFileTest, WhatIsKeptIsWhatTheReadersTakeBack)
 TEST_F(BoundedImageFileTest, OnlyTheOfferedFormatsAreRead)
 {
     const QString secret = write(QStringLiteral("private.png"), testPng(30, 30, Qt::red));
-    const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                          "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"60\" height=\"60\">"
-                                          "<image x=\"0\" y=\"0\" width=\"60\" height=\"60\" xlink:href=\"%1\"/></svg>")
-                               .arg(QUrl::fromLocalFile(secret).toString())
-                               .toUtf8();
+    const QByteArray svg = svgNamingFile(secret, QSize(60, 60));
     struct Case {
         const char* name;
         QByteArray bytes;

@@ -4,6 +4,7 @@
 #include "base/localization/translate.h"
 #include "features/business_list/currency_dialog.h"
 #include "platform/business_files/account_manager.h"
+#include "session/auth/off_thread.h"
 #include "ui/theme/theme_colors.h"
 #include "ui/widgets/app_notify.h"
 #include "ui/widgets/country_code_picker.h"
@@ -206,23 +207,32 @@ void CreateAccountScreen::pickLogo()
     const QString path = m_pickLogoFile ? m_pickLogoFile() : QString();
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    m_state.setLogoBytes(file.readAll());
-    notifyPending();
-    refreshLogo();
+    // Read and judged off the interface thread; the answer lands only while the screen lives.
+    const QPointer<CreateAccountScreen> alive(this);
+    const QSize previewSize = m_logoBox->size() * m_logoBox->devicePixelRatioF();
+    runOffThread(
+        this, [path, previewSize] { return CreateAccountState::readLogoFile(path, previewSize); },
+        [alive](std::optional<CreateAccountState::PickedLogo> picked, std::exception_ptr) {
+            if (!alive)
+                return;
+            const CreateAccountState::PickedLogo taken
+                = picked ? *picked : CreateAccountState::PickedLogo{{}, QStringLiteral("couldNotReadFile"), {}};
+            if (alive->m_state.takeLogo(taken))
+                alive->m_logoPreview = taken.preview;
+            alive->notifyPending();
+            alive->refreshLogo();
+            emit alive->logoPickHandled();
+        });
 }
 
 void CreateAccountScreen::refreshLogo()
 {
     const bool hasLogo = m_state.form.logoBase64.has_value();
     m_removeLogo->setVisible(hasLogo);
-    QPixmap image;
-    if (hasLogo)
-        image.loadFromData(QByteArray::fromBase64(m_state.form.logoBase64->toLatin1()));
-    if (!image.isNull()) {
-        m_logoBox->setPixmap(image.scaled(m_logoBox->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (hasLogo && !m_logoPreview.isNull()) {
+        QPixmap shown = QPixmap::fromImage(m_logoPreview);
+        shown.setDevicePixelRatio(m_logoBox->devicePixelRatioF());
+        m_logoBox->setPixmap(shown);
     } else {
         m_logoBox->setPixmap(QPixmap());
         m_logoBox->setText(hasLogo ? QString() : QStringLiteral("+"));

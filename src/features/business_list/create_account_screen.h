@@ -2,6 +2,7 @@
 
 #include "features/business_list/create_account_state.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -44,6 +45,8 @@ public:
 signals:
     // true after a successful creation; false when the user leaves by the back arrow.
     void finished(bool created);
+    // A picked logo file was read and judged: taken, or its refusal notified.
+    void logoPickHandled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +78,7 @@ private:
     CountryCodePicker* m_phone2Picker = nullptr;
     QLabel* m_logoBox = nullptr;
     QPushButton* m_removeLogo = nullptr;
+    QImage m_logoPreview;
     std::function<QString()> m_pickLogoFile;
     std::function<void(CurrencyDialog&)> m_runCurrencyDialog;
     QDateEdit* m_start = nullptr;

@@ -3,9 +3,11 @@
 #include "base/localization/translate.h"
 #include "base/user_names.h"
 #include "platform/business_files/safe_file_name.h"
+#include "print/bounded_image.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -109,14 +111,35 @@ void CreateAccountState::back()
         --m_step;
 }
 
-bool CreateAccountState::setLogoBytes(const QByteArray& bytes)
+CreateAccountState::PickedLogo CreateAccountState::readLogoFile(const QString& path, const QSize& previewSize)
 {
-    if (bytes.size() > maxLogoBytes) {
-        m_notification
-            = kv::t(QStringLiteral("imageTooLarge"), QStringLiteral("Image too large (max 2 MB). Please pick a smaller image."));
+    const QFileInfo info(path);
+    if (info.exists() && info.size() > maxLogoBytes)
+        return {{}, QStringLiteral("imageTooLarge"), {}};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, QStringLiteral("couldNotReadFile"), {}};
+    // Never more than the limit, should the file grow after its size was read.
+    QByteArray bytes = file.read(maxLogoBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return {{}, QStringLiteral("couldNotReadFile"), {}};
+    if (bytes.size() > maxLogoBytes)
+        return {{}, QStringLiteral("imageTooLarge"), {}};
+    const bounded_image::Decoded decoded = bounded_image::decode(bytes);
+    if (!decoded.ok())
+        return {{}, bounded_image::refusalKey(decoded.refusal), {}};
+    return {std::move(bytes), {}, decoded.image.scaled(previewSize, Qt::KeepAspectRatio, Qt::SmoothTransformation)};
+}
+
+bool CreateAccountState::takeLogo(const PickedLogo& picked)
+{
+    if (!picked.refusalKey.isEmpty()) {
+        m_notification = picked.refusalKey == QLatin1String("imageTooLarge")
+            ? kv::t(picked.refusalKey, QStringLiteral("Image too large (max 2 MB). Please pick a smaller image."))
+            : kv::t(picked.refusalKey);
         return false;
     }
-    form.logoBase64 = QString::fromLatin1(bytes.toBase64());
+    form.logoBase64 = QString::fromLatin1(picked.bytes.toBase64());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/state/phone_rules.h"
 
 #include <QDate>
+#include <QImage>
 #include <QMap>
 #include <QString>
 
@@ -56,9 +57,19 @@ public:
     void normalizeReferences();
 
     static constexpr qint64 maxLogoBytes = 2 * 1024 * 1024;
-    // The picked image becomes the logo when it holds at most 2 MiB; a larger one is refused
-    // with a notification and the logo stays as it was.
-    bool setLogoBytes(const QByteArray& bytes);
+    // A picked logo file as read and judged (off the interface thread: the picture is decoded
+    // once). Its bytes are kept as they are, so only a picture every letterhead reads back is
+    // taken: one of the offered formats by its content (a vector picture under a .png name is
+    // none), within the readers' sizes. refusalKey names the notification otherwise.
+    struct PickedLogo {
+        QByteArray bytes;
+        QString refusalKey;
+        QImage preview; // scaled down inside previewSize, for the logo box
+    };
+    static PickedLogo readLogoFile(const QString& path, const QSize& previewSize);
+    // The picked image becomes the logo when it was taken; otherwise the refusal is notified
+    // and the logo stays as it was.
+    bool takeLogo(const PickedLogo& picked);
     void removeLogo() { form.logoBase64.reset(); }
 
     void setBase(int row);

@@ -1,5 +1,7 @@
 #include "ui/state/hr_photo.h"
 
+#include "print/bounded_image.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
@@ -12,6 +14,10 @@
 
 namespace {
 
+// What the photo dialog offers, told by the content. A vector picture is none of them: one that
+// names a file on this computer would draw that file into the stored photo, which then syncs.
+constexpr const char* kHrPhotoFormats[] = {"png", "jpeg", "gif", "webp", "bmp"};
+
 // A reader over the bytes that refuses what it cannot bound: unknown formats, declared sizes
 // past the pixel cap, and allocations past the memory cap.
 QImage readBounded(const QByteArray& bytes, int narrowTo)
@@ -20,7 +26,11 @@ QImage readBounded(const QByteArray& bytes, int narrowTo)
     buffer.setData(bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return {};
-    QImageReader reader(&buffer);
+    const QByteArray format = bounded_image::offeredFormat(buffer, kHrPhotoFormats);
+    if (format.isEmpty())
+        return {};
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
     reader.setAllocationLimit(kHrPhotoAllocationMb);
     const QSize declared = reader.size();
     if (!declared.isValid() || declared.isEmpty())

@@ -5,6 +5,8 @@
 #include "platform/business_files/account_manager.h"
 #include "platform/business_files/credential_store.h"
 #include "support/temp_folder.h"
+#include "support/test_pictures.h"
+#include "support/wait.h"
 #include "ui/theme/app_theme.h"
 #include "ui/widgets/country_code_picker.h"
 #include "ui/widgets/country_dialog.h"
@@ -241,7 +243,7 @@ TEST_F(CurrencyStepTest, TheBaseButtonsFitTheirRowUnderTheProgramsStyleSheet)
     qApp->setStyleSheet(QString());
 }
 
-TEST_F(CurrencyStepTest, CountryPickerChangesTheHintAndTheLogoKeepsToTwoMebibytes)
+TEST_F(CurrencyStepTest, CountryPickerChangesTheHintAndTheLogoIsAReadablePictureOfAtMostTwoMebibytes)
 {
     AccountManager manager(path(QStringLiteral("Documents")));
     auto* screen = new CreateAccountScreen(manager);
@@ -260,24 +262,59 @@ TEST_F(CurrencyStepTest, CountryPickerChangesTheHintAndTheLogoKeepsToTwoMebibyte
     EXPECT_EQ(screen->state().phone1Country.iso, other.iso);
     EXPECT_EQ(phone1->placeholderText(), other.example) << "the hint follows the country at once";
 
-    const auto writeFile = [&](const QString& name, qint64 size) {
+    const auto writeFile = [&](const QString& name, const QByteArray& bytes) {
         QFile file(path(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(size, 'x'));
+        file.write(bytes);
         return file.fileName();
     };
-    QString picked = writeFile(QStringLiteral("exact.png"), CreateAccountState::maxLogoBytes);
+    const auto encoded = [](const char* format, QSize size = QSize(60, 30)) { return encodedPicture(size, format); };
+    // A PNG's reader stops at its end mark, so trailing bytes bring it to any size.
+    const auto pngOf = [&](qint64 size) { return encoded("PNG").leftJustified(size, '\0'); };
+    const QString secret = writeFile(QStringLiteral("private.png"), encoded("PNG"));
+    const QByteArray svg = svgNamingFile(secret, QSize(60, 30));
+    QString picked;
     screen->setLogoFilePicker([&] { return picked; });
-    screen->pickLogo();
+    const auto pick = [&](const QString& file) {
+        picked = file;
+        bool handled = false;
+        const QMetaObject::Connection watch
+            = QObject::connect(screen, &CreateAccountScreen::logoPickHandled, [&] { handled = true; });
+        screen->pickLogo();
+        EXPECT_TRUE(processEventsUntil([&] { return handled; }));
+        QObject::disconnect(watch);
+    };
+    const QByteArray exact = pngOf(CreateAccountState::maxLogoBytes);
+    pick(writeFile(QStringLiteral("exact.png"), exact));
     ASSERT_TRUE(screen->state().form.logoBase64.has_value());
     const QString accepted = *screen->state().form.logoBase64;
+    EXPECT_EQ(accepted, QString::fromLatin1(exact.toBase64())) << "the file's own bytes";
     EXPECT_TRUE(screen->findChild<QPushButton*>(QStringLiteral("removeLogo"))->isVisibleTo(screen));
+    EXPECT_FALSE(screen->findChild<QLabel*>(QStringLiteral("logoBox"))->pixmap().isNull()) << "the box shows it";
 
-    picked = writeFile(QStringLiteral("big.png"), CreateAccountState::maxLogoBytes + 1);
-    screen->pickLogo();
-    EXPECT_EQ(screen->state().form.logoBase64, accepted) << "a larger file leaves the logo as it was";
-    ASSERT_FALSE(host.queue().notes().isEmpty());
-    EXPECT_EQ(host.queue().notes().back().title, QStringLiteral("Image too large (max 2 MB). Please pick a smaller image."));
+    // Each refused file leaves the logo as it was and says why.
+    struct Refused {
+        const char* what;
+        QString file;
+        const char* told;
+    };
+    const Refused refused[] = {
+        {"a byte over 2 MiB", writeFile(QStringLiteral("big.png"), pngOf(CreateAccountState::maxLogoBytes + 1)),
+         "Image too large (max 2 MB). Please pick a smaller image."},
+        {"an SVG under a .png name, naming a local picture", writeFile(QStringLiteral("drawn.png"), svg),
+         "This image could not be read."},
+        {"an icon file", writeFile(QStringLiteral("icon.png"), encoded("ICO")), "This image could not be read."},
+        {"a picture wider than the letterhead reads", writeFile(QStringLiteral("wide.png"), encoded("PNG", QSize(4001, 2))),
+         "This image is too large: at most 4000 pixels on its longest side."},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        const qsizetype notesBefore = host.queue().notes().size();
+        pick(r.file);
+        EXPECT_EQ(screen->state().form.logoBase64, accepted);
+        ASSERT_EQ(host.queue().notes().size(), notesBefore + 1);
+        EXPECT_EQ(host.queue().notes().back().title, QString::fromUtf8(r.told));
+    }
 
     screen->findChild<QPushButton*>(QStringLiteral("removeLogo"))->click();
     EXPECT_FALSE(screen->state().form.logoBase64.has_value());

@@ -7,12 +7,16 @@
 #include "ui/widgets/hr_field_grid.h"
 #include "ui/widgets/searchable_picker_field.h"
 
+#include "support/test_pictures.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 namespace {
@@ -108,13 +112,7 @@ TEST(HrAvatar, APhotoIsCutToItsMiddleAtEachAvatarsSize)
 
 QByteArray encoded(int width, int height, const char* format)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return encodedPicture(QSize(width, height), format, Qt::darkGreen);
 }
 
 // A BMP header alone that declares width × height: no pixels follow.
@@ -153,6 +151,38 @@ TEST(HrPhoto, ShrinksToThreeHundredTwentyWideAsPngAndRefusesWhatItCannotBound)
     EXPECT_THROW(downscalePhoto(huge), std::runtime_error);
     EXPECT_TRUE(decodeBoundedImage(huge).isNull());
     EXPECT_THROW(downscalePhoto(QByteArrayLiteral("not an image")), std::runtime_error);
+}
+
+// A photo is read only as one of the formats the dialog offers, told by its content: a vector
+// picture naming a file of this computer would draw that file into the stored photo, which syncs.
+TEST(HrPhoto, OnlyTheOfferedFormatsAreReadPickedOrPulled)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString secret = folder.filePath(QStringLiteral("private.png"));
+    ASSERT_TRUE(red.save(secret, "PNG"));
+    const QByteArray svg = svgNamingFile(secret, QSize(40, 40));
+    const struct {
+        const char* what;
+        QByteArray file;
+        bool read;
+    } cases[] = {
+        {"an SVG naming a local picture", svg, false},
+        {"an icon file", encoded(32, 32, "ICO"), false},
+        {"a JPEG", encoded(50, 20, "JPG"), true},
+        {"a PNG", encoded(50, 20, "PNG"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.file.isEmpty());
+        EXPECT_EQ(!decodeBoundedImage(c.file).isNull(), c.read) << "a pulled photo";
+        if (c.read)
+            EXPECT_EQ(QImage::fromData(downscalePhoto(c.file)).size(), QSize(50, 20));
+        else
+            EXPECT_THROW(downscalePhoto(c.file), std::runtime_error) << "a picked photo";
+    }
 }
 
 TEST(HrSearchSelect, StaleValueShowsTheHintAndTheSearchIgnoresCase)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 QByteArray frameOf(const QVariant& value)
@@ -121,10 +123,12 @@ public:
     ChannelPair()
     {
         m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QWebSocketServer::newConnection, [this] { m_accepted = m_server.nextPendingConnection(); });
+        // The accepted socket is the caller's: the pair deletes it, and with it the channel, its child.
+        QObject::connect(&m_server, &QWebSocketServer::newConnection,
+                         [this] { m_accepted.reset(m_server.nextPendingConnection()); });
         m_client.open(QUrl(QStringLiteral("ws://127.0.0.1:%1").arg(m_server.serverPort())));
         EXPECT_TRUE(processEventsUntil([&] { return m_accepted && m_client.state() == QAbstractSocket::ConnectedState; }));
-        m_channel = databaseChannelForWebSocket(m_accepted);
+        m_channel = databaseChannelForWebSocket(m_accepted.get());
         QObject::connect(m_channel, &DatabaseChannel::received, [this](const QVariant& value) { received.append(value); });
         QObject::connect(m_channel, &DatabaseChannel::malformed, [this](const QString& reason) { malformed.append(reason); });
         QObject::connect(&m_client, &QWebSocket::textMessageReceived, [this](const QString& text) { sentText.append(text); });
@@ -139,7 +143,7 @@ public:
 private:
     QWebSocketServer m_server{QStringLiteral("pair"), QWebSocketServer::NonSecureMode};
     QWebSocket m_client;
-    QWebSocket* m_accepted = nullptr;
+    std::unique_ptr<QWebSocket> m_accepted;
     DatabaseChannel* m_channel = nullptr;
 };
 
