@@ -13,12 +13,16 @@
 #include "features/hr/payroll_tab.h"
 #include "session/permission_state.h"
 #include "ui/widgets/hr_controls.h"
+#include "ui/widgets/list_pager.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -161,6 +165,90 @@ TEST_F(PayrollTabTest, APaymentIsTakenBackAndAPayslipDeletedFromTheList)
     ASSERT_TRUE(processEventsUntil([&] { return db().payrollRecords().count(Query{}) == 0; }));
     EXPECT_EQ(lastNote(), kv::t(QStringLiteral("payrollDeleted")));
     EXPECT_EQ(m_pushes, 2);
+}
+
+// A page turned with the same shape fills the rows already drawn (each new widget is polished
+// against the application's style sheet): the names, chips and buttons are the new page's, and a
+// row's button acts on the payslip the row shows now, not on the one it was built for.
+TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowShown)
+{
+    for (int i = 0; i < 30; ++i)
+        hire(QStringLiteral("Staff %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ID-%1").arg(i));
+    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+    afn.isBase = true;
+    afn.exchangeRate = 1.0;
+    db().currencies().insert(afn);
+    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+    ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 30);
+    // Two in three paid: the list puts the last changed first, so the first page is all paid
+    // and the second holds both kinds.
+    const auto all = db().payrollRecords().select();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i % 3 != 0)
+            payroll.markPaid(all[i].id, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
+
+    const struct {
+        int width;
+        const char* box;
+    } layouts[] = {{1366, "payrollTable"}, {900, "payrollCards"}};
+    for (const auto& l : layouts) {
+        auto tab = openTab(l.width);
+        // The rows shown are the page read last: its names in order, a chip and a button by status.
+        const auto showsThePageRead = [&] {
+            const QList<PayrollListRow>& rows = tab->state().result().slice.rows;
+            QStringList names;
+            int paid = 0;
+            for (const PayrollListRow& row : rows) {
+                names << PayrollTabState::employeeName(row);
+                paid += row.payslip.status == QLatin1String("paid") ? 1 : 0;
+            }
+            QStringList shown;
+            for (QLabel* name : visible<QLabel>(tab.get(), QStringLiteral("payrollEmployeeName")))
+                shown << name->text();
+            return shown == names && visible<QLabel>(tab.get(), QStringLiteral("payrollStatusPaid")).size() == paid
+                && visible<QLabel>(tab.get(), QStringLiteral("payrollStatusUnpaid")).size() == rows.size() - paid
+                && visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).size() == paid
+                && visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkPaid")).size() == rows.size() - paid;
+        };
+        const auto boxes = visible<QWidget>(tab.get(), QString::fromLatin1(l.box));
+        ASSERT_EQ(boxes.size(), 1) << l.box;
+        const QPointer<QWidget> drawn = boxes.front();
+        const QList<PayrollListRow> first = tab->state().result().slice.rows;
+        EXPECT_TRUE(showsThePageRead()) << l.box;
+        tab->setPage(1);
+        ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().result().slice.page == 1; }));
+        pump();
+        const QList<PayrollListRow> second = tab->state().result().slice.rows;
+        ASSERT_EQ(second.size(), 15);
+        ASSERT_NE(second.front().payslip.id, first.front().payslip.id);
+        EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)), QList<QWidget*>{drawn.data()})
+            << l.box << ": the same rows, filled again";
+        EXPECT_TRUE(showsThePageRead()) << l.box;
+        auto* pager = tab->findChild<ListPager*>(QStringLiteral("payrollPager"));
+        ASSERT_NE(pager, nullptr);
+        EXPECT_TRUE(pager->isVisibleTo(tab.get()));
+
+        // The first paid row of the page shown, taken back through its own button: that payslip
+        // becomes unpaid, and the rows then show the page as read again.
+        const auto firstPaid = std::find_if(second.begin(), second.end(),
+                                            [](const PayrollListRow& row) { return row.payslip.status == QLatin1String("paid"); });
+        ASSERT_NE(firstPaid, second.end());
+        const QString taken = firstPaid->payslip.id;
+        visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).front()->click();
+        ASSERT_TRUE(processEventsUntil([&] { return db().payrollRecords().findByKey(taken)->status == QLatin1String("unpaid"); }));
+        EXPECT_EQ(db().payrollRecords().count(Query{.where = QStringLiteral("status = 'paid'")}), 20 - 1) << l.box;
+        ASSERT_TRUE(processEventsUntil([&] {
+            return tab->state().delivered() && std::none_of(tab->state().result().slice.rows.begin(), tab->state().result().slice.rows.end(),
+                                                            [&](const PayrollListRow& row) {
+                                                                return row.payslip.id == taken && row.payslip.status == QLatin1String("paid");
+                                                            });
+        }));
+        pump();
+        EXPECT_TRUE(showsThePageRead()) << l.box;
+        EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)), QList<QWidget*>{drawn.data()}) << l.box;
+        payroll.markPaid(taken, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
+    }
 }
 
 TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
