@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -303,6 +304,13 @@ void PayrollTab::refillRows()
     const PageSlice<PayrollListRow>& slice = m_state->result().slice;
     for (int i = 0; i < slice.rows.size(); ++i)
         fillSlot(m_slots[size_t(i)], slice.rows[i]);
+    // Another page starts at its first row, as a page built anew in a new scroll view did.
+    if (slice.page != m_pagerPage)
+        for (QWidget* up = m_rowsView ? m_rowsView->parentWidget() : nullptr; up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->verticalScrollBar()->setValue(0);
+                break;
+            }
     placePager(slice);
 }
 

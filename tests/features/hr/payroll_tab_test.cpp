@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -190,8 +192,9 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
 
     const struct {
         int width;
+        bool wide;
         const char* box;
-    } layouts[] = {{1366, "payrollTable"}, {900, "payrollCards"}};
+    } layouts[] = {{1366, true, "payrollTable"}, {900, false, "payrollCards"}};
     for (const auto& l : layouts) {
         auto tab = openTab(l.width);
         // The rows shown are the page read last: its names in order, a chip and a button by status.
@@ -216,6 +219,13 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
         const QPointer<QWidget> drawn = boxes.front();
         const QList<PayrollListRow> first = tab->state().result().slice.rows;
         EXPECT_TRUE(showsThePageRead()) << l.box;
+        // Read from the bottom of the first page, the second opens at its top.
+        auto* scroll = tab->findChild<QScrollArea*>(QStringLiteral("payrollScroll"));
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const bool scrolled = scroll->verticalScrollBar()->value() > 0;
+        if (!l.wide)
+            ASSERT_TRUE(scrolled) << "fifteen cards are taller than the tab";
         tab->setPage(1);
         ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().result().slice.page == 1; }));
         pump();
@@ -225,6 +235,8 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
         EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)), QList<QWidget*>{drawn.data()})
             << l.box << ": the same rows, filled again";
         EXPECT_TRUE(showsThePageRead()) << l.box;
+        EXPECT_EQ(tab->findChild<QScrollArea*>(QStringLiteral("payrollScroll")), scroll) << l.box;
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << l.box << (scrolled ? ", scrolled down before" : "");
         auto* pager = tab->findChild<ListPager*>(QStringLiteral("payrollPager"));
         ASSERT_NE(pager, nullptr);
         EXPECT_TRUE(pager->isVisibleTo(tab.get()));
