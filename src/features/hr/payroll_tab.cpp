@@ -192,41 +192,28 @@ PayrollTab::PageShape PayrollTab::pageShape() const
     const ThemeColors colours = ThemeColors::of(this);
     PageShape shape;
     shape.wide = isWide();
-    shape.canAdd = m_rights.can(PermAction::add);
     shape.canEdit = m_rights.can(PermAction::edit);
     shape.canDelete = m_rights.can(PermAction::delete_);
-    shape.generating = m_generating;
-    shape.count = m_state->delivered() ? result.payslipCount : -1;
     shape.rows = int(result.slice.rows.size());
     shape.pager = result.slice.needsPager();
-    shape.status = m_state->statusFilter();
-    shape.period = m_state->periodFilter();
-    for (const PayrollPeriod& period : result.periods)
-        shape.periods << period.key();
     shape.language = kv::interfaceLanguage();
     shape.rightToLeft = isRightToLeft();
     shape.border = colours.border.rgba();
     shape.surface = colours.surface.rgba();
+    shape.header.canAdd = m_rights.can(PermAction::add);
+    shape.header.generating = m_generating;
+    shape.header.count = m_state->delivered() ? result.payslipCount : -1;
+    shape.header.status = m_state->statusFilter();
+    shape.header.period = m_state->periodFilter();
+    for (const PayrollPeriod& period : result.periods)
+        shape.header.periods << period.key();
     return shape;
 }
 
-void PayrollTab::render()
+ListFrameHeader PayrollTab::headerParts(QWidget* page)
 {
     using namespace payroll_tab;
-    const PageShape shape = pageShape();
-    if (m_rowsView && shape == m_shape && m_slots.size() == size_t(shape.rows)) {
-        refillRows();
-        return;
-    }
-    m_slots.clear();
-    m_rowsView = nullptr;
-    m_pager = nullptr;
-    m_rowsColumn = nullptr;
-    m_shape = shape;
-    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("payrollContent"));
-    QWidget* page = column->parentWidget();
     const PayrollListPage& result = m_state->result();
-
     auto* status = new HrSearchSelect(
         {QString(), QStringLiteral("unpaid"), QStringLiteral("paid")}, m_state->statusFilter(),
         [](const QString& item) {
@@ -280,7 +267,30 @@ void PayrollTab::render()
     parts.countMuted = true;
     parts.filters = {status, period};
     parts.actions = actions;
-    column->addWidget(m_frame->header(parts, page));
+    return parts;
+}
+
+void PayrollTab::render()
+{
+    using namespace payroll_tab;
+    const PageShape shape = pageShape();
+    if (m_rowsView && m_header && shape.sameRows(m_shape) && m_slots.size() == size_t(shape.rows)) {
+        if (!(shape.header == m_shape.header))
+            m_header = m_frame->replaceHeader(m_header, headerParts(m_header->parentWidget()));
+        m_shape = shape;
+        refillRows();
+        return;
+    }
+    m_slots.clear();
+    m_rowsView = nullptr;
+    m_pager = nullptr;
+    m_rowsColumn = nullptr;
+    m_shape = shape;
+    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("payrollContent"));
+    QWidget* page = column->parentWidget();
+    const PayrollListPage& result = m_state->result();
+    m_header = m_frame->header(headerParts(page), page);
+    column->addWidget(m_header);
 
     const PageSlice<PayrollListRow>& slice = result.slice;
     if (slice.rows.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "features/hr/payroll_detail_page.h"
 #include "features/hr/payroll_pay_dialog.h"
 #include "features/hr/payroll_tab_state.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/permission_guard.h"
 
 #include <QColor>
@@ -66,23 +67,33 @@ private:
     // What a drawn page holds beyond its rows' own figures. While it stays the same, a new page
     // (the pager, a payment, a write elsewhere) fills the drawn rows again instead of building
     // them anew: each new widget is polished against the application's style sheet as it shows.
-    struct PageShape {
-        bool wide = false;
+    // The header's own part of it (filters, count, generate) is drawn anew over rows kept.
+    struct HeaderShape {
         bool canAdd = false;
-        bool canEdit = false;
-        bool canDelete = false;
         bool generating = false;
         int count = 0;
-        int rows = 0;
-        bool pager = false;
         QString status;
         QString period;
         QStringList periods;
+        bool operator==(const HeaderShape&) const = default;
+    };
+    struct PageShape {
+        bool wide = false;
+        bool canEdit = false;
+        bool canDelete = false;
+        int rows = 0;
+        bool pager = false;
         QString language;
         bool rightToLeft = false;
         QRgb border = 0;
         QRgb surface = 0;
-        bool operator==(const PageShape&) const = default;
+        HeaderShape header;
+        bool sameRows(const PageShape& other) const
+        {
+            return wide == other.wide && canEdit == other.canEdit && canDelete == other.canDelete && rows == other.rows
+                && pager == other.pager && language == other.language && rightToLeft == other.rightToLeft
+                && border == other.border && surface == other.surface;
+        }
     };
     // A drawn row's widgets, filled from row; the row's buttons act on the row it shows.
     struct RowSlot {
@@ -97,6 +108,8 @@ private:
         QPushButton* unpay = nullptr;
     };
     PageShape pageShape() const;
+    // The header's parts: title and count, the status and month filters, the generate button.
+    ListFrameHeader headerParts(QWidget* page);
     // Fills the drawn rows with the page read last, and replaces the pager when it moved.
     void refillRows();
     void fillSlot(RowSlot& slot, const PayrollListRow& row) const;
@@ -117,6 +130,7 @@ private:
     QPointer<PayrollPayDialog> m_payDialog;
     QPointer<PayrollDetailPage> m_detail;
     // The drawn rows: the table or the cards, their slots, the column holding them and the pager.
+    QPointer<QWidget> m_header;
     QPointer<QWidget> m_rowsView;
     std::vector<RowSlot> m_slots;
     PageShape m_shape;

@@ -13,14 +13,17 @@
 #include "features/hr/payroll_tab.h"
 #include "session/permission_state.h"
 #include "ui/widgets/hr_controls.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/list_pager.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -64,6 +67,15 @@ protected:
         EXPECT_TRUE(processEventsUntil([&] { return tab->state().delivered(); }));
         pump();
         return tab;
+    }
+    // The base currency and the till the payments are made from.
+    void addAfghaniAndTill()
+    {
+        auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+        afn.isBase = true;
+        afn.exchangeRate = 1.0;
+        db().currencies().insert(afn);
+        db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
     }
     QString lastNote() const
     {
@@ -138,11 +150,7 @@ TEST_F(PayrollTabTest, AMonthIsGeneratedThroughTheDialogAndTheListNarrowsToIt)
 TEST_F(PayrollTabTest, APaymentIsTakenBackAndAPayslipDeletedFromTheList)
 {
     hire(QStringLiteral("Karim Ahmadi"), QStringLiteral("ID-1"));
-    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
-    afn.isBase = true;
-    afn.exchangeRate = 1.0;
-    db().currencies().insert(afn);
-    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    addAfghaniAndTill();
     PayrollService payroll(db(), tenant, QStringLiteral("u1"));
     ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 1);
     const QString id = db().payrollRecords().select().front().id;
@@ -176,11 +184,7 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
 {
     for (int i = 0; i < 30; ++i)
         hire(QStringLiteral("Staff %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ID-%1").arg(i));
-    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
-    afn.isBase = true;
-    afn.exchangeRate = 1.0;
-    db().currencies().insert(afn);
-    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    addAfghaniAndTill();
     PayrollService payroll(db(), tenant, QStringLiteral("u1"));
     ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 30);
     // Two in three paid: the list puts the last changed first, so the first page is all paid
@@ -263,14 +267,55 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
     }
 }
 
+// A filter that leaves a page of the same shape draws only the header anew: the rows are kept
+// and filled with the month's, the header shows the month, and the search keeps its text, focus
+// and cursor while the user types on.
+TEST_F(PayrollTabTest, AFilteredPageKeepsItsRowsAndTheSearchItsFocusWhileTheHeaderIsDrawnAnew)
+{
+    for (int i = 0; i < 30; ++i)
+        hire(QStringLiteral("Staff %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ID-%1").arg(i));
+    PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+    for (int month : {1, 2})
+        ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, month)).created, 30);
+    auto tab = openTab(1366);
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    const QPointer<QWidget> table = visible<QWidget>(tab.get(), QStringLiteral("payrollTable")).value(0);
+    ASSERT_FALSE(table.isNull());
+    QLineEdit* search = tab->frame().search();
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("staf"));
+    search->setCursorPosition(2);
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().search() == QStringLiteral("staf"); }));
+    pump();
+    ASSERT_EQ(tab->state().result().payslipCount, 60);
+
+    tab->setPeriodFilter(QStringLiteral("gregorian_2026_01"));
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().result().slice.total == 30; }));
+    pump();
+    EXPECT_EQ(visible<QWidget>(tab.get(), QStringLiteral("payrollTable")), QList<QWidget*>{table.data()}) << "the rows are kept";
+    for (const PayrollListRow& row : tab->state().result().slice.rows)
+        EXPECT_EQ(row.payslip.periodMonth, 1);
+    const auto counts = visible<QLabel>(tab.get(), QStringLiteral("payrollCount"));
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts.front()->text(), QStringLiteral("(60)")) << "the count is of every payslip";
+    const auto periods = visible<HrSearchSelect>(tab.get(), QStringLiteral("payrollPeriodFilter"));
+    ASSERT_EQ(periods.size(), 1);
+    EXPECT_EQ(periods.front()->field()->text(),
+              payrollPeriodLabel(*payrollPeriod(QStringLiteral("gregorian"), 2026, 1), false, [](const QString& key) { return kv::t(key); }));
+    EXPECT_EQ(tab->frame().search(), search);
+    EXPECT_TRUE(search->isVisibleTo(tab.get()));
+    EXPECT_EQ(search->text(), QStringLiteral("staf"));
+    EXPECT_TRUE(search->hasFocus()) << "the search keeps the keys";
+    EXPECT_EQ(search->cursorPosition(), 2);
+    QTest::keyClicks(search, QStringLiteral("X"));
+    EXPECT_EQ(search->text(), QStringLiteral("stXaf"));
+}
+
 TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
 {
     hire(QStringLiteral("Karim Ahmadi"), QStringLiteral("ID-1"));
-    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
-    afn.isBase = true;
-    afn.exchangeRate = 1.0;
-    db().currencies().insert(afn);
-    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    addAfghaniAndTill();
     PayrollService payroll(db(), tenant, QStringLiteral("u1"));
     payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2));
     payroll.markPaid(db().payrollRecords().select().front().id, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
