@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+#include <time.h>
+
 // A synthetic book of KESTROVAN_BENCH_SYNTHETIC rows (default 1000000) written straight into a
 // fresh file, then opened again on the business's own worker as the application holds it, so a
 // list's reads run off the calling thread.
@@ -49,6 +51,13 @@ inline WorkerBook* writtenWorkerBook(const std::function<void(AppDatabase& db, q
     return b;
 }
 
+inline qint64 workerBookThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Times one page of a list on the book as its screen asks for it: through the list frame's
 // reader on the business's worker, delivered on the interface thread. Counters: the book's rows,
 // the rows the filter leaves ("listed"), the rows shown and the reads that ran on the interface
@@ -60,6 +69,7 @@ void timeWorkerBookPage(benchmark::State& state, WorkerBook& book, const QSet<QS
     QObject owner;
     ListFrameReader reader(&owner, book.interfaceDb, tables, [] {});
     std::atomic<int> onInterface{0};
+    std::atomic<qint64> readNs{0};
     QThread* const interfaceThread = QThread::currentThread();
     int total = 0;
     int shown = 0;
@@ -67,10 +77,13 @@ void timeWorkerBookPage(benchmark::State& state, WorkerBook& book, const QSet<QS
         bool delivered = false;
         reader.load(
             filter, page,
-            [&onInterface, interfaceThread, loadPage](AppDatabase& db, const Filter& asked, int pageAsked) {
+            [&onInterface, &readNs, interfaceThread, loadPage](AppDatabase& db, const Filter& asked, int pageAsked) {
                 if (QThread::currentThread() == interfaceThread)
                     ++onInterface;
-                return loadPage(db, asked, pageAsked);
+                const qint64 before = workerBookThreadCpuNs();
+                auto read = loadPage(db, asked, pageAsked);
+                readNs += workerBookThreadCpuNs() - before;
+                return read;
             },
             [&](auto read) {
                 total = slice(read).total;
@@ -85,4 +98,6 @@ void timeWorkerBookPage(benchmark::State& state, WorkerBook& book, const QSet<QS
     state.counters["listed"] = double(total);
     state.counters["shown"] = double(shown);
     state.counters["onInterfaceThread"] = double(onInterface.load());
+    // The reading thread's own CPU per page: what the read costs whatever else the machine runs.
+    state.counters["read_cpu_ms"] = benchmark::Counter(double(readNs.load()) / 1e6, benchmark::Counter::kAvgIterations);
 }

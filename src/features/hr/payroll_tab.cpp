@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -185,13 +186,34 @@ QString PayrollTab::periodText(const PayrollRecord& payslip) const
     return payrollPeriodLabel(payrollPeriodOf(payslip), isRightToLeft(), [](const QString& key) { return kv::t(key); });
 }
 
-void PayrollTab::render()
+PayrollTab::PageShape PayrollTab::pageShape() const
+{
+    const PayrollListPage& result = m_state->result();
+    const ThemeColors colours = ThemeColors::of(this);
+    PageShape shape;
+    shape.wide = isWide();
+    shape.canEdit = m_rights.can(PermAction::edit);
+    shape.canDelete = m_rights.can(PermAction::delete_);
+    shape.rows = int(result.slice.rows.size());
+    shape.pager = result.slice.needsPager();
+    shape.language = kv::interfaceLanguage();
+    shape.rightToLeft = isRightToLeft();
+    shape.border = colours.border.rgba();
+    shape.surface = colours.surface.rgba();
+    shape.header.canAdd = m_rights.can(PermAction::add);
+    shape.header.generating = m_generating;
+    shape.header.count = m_state->delivered() ? result.payslipCount : -1;
+    shape.header.status = m_state->statusFilter();
+    shape.header.period = m_state->periodFilter();
+    for (const PayrollPeriod& period : result.periods)
+        shape.header.periods << period.key();
+    return shape;
+}
+
+ListFrameHeader PayrollTab::headerParts(QWidget* page)
 {
     using namespace payroll_tab;
-    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("payrollContent"));
-    QWidget* page = column->parentWidget();
     const PayrollListPage& result = m_state->result();
-
     auto* status = new HrSearchSelect(
         {QString(), QStringLiteral("unpaid"), QStringLiteral("paid")}, m_state->statusFilter(),
         [](const QString& item) {
@@ -245,7 +267,30 @@ void PayrollTab::render()
     parts.countMuted = true;
     parts.filters = {status, period};
     parts.actions = actions;
-    column->addWidget(m_frame->header(parts, page));
+    return parts;
+}
+
+void PayrollTab::render()
+{
+    using namespace payroll_tab;
+    const PageShape shape = pageShape();
+    if (m_rowsView && m_header && shape.sameRows(m_shape) && m_slots.size() == size_t(shape.rows)) {
+        if (!(shape.header == m_shape.header))
+            m_header = m_frame->replaceHeader(m_header, headerParts(m_header->parentWidget()));
+        m_shape = shape;
+        refillRows();
+        return;
+    }
+    m_slots.clear();
+    m_rowsView = nullptr;
+    m_pager = nullptr;
+    m_rowsColumn = nullptr;
+    m_shape = shape;
+    QVBoxLayout* column = m_frame->beginContent(QStringLiteral("payrollContent"));
+    QWidget* page = column->parentWidget();
+    const PayrollListPage& result = m_state->result();
+    m_header = m_frame->header(headerParts(page), page);
+    column->addWidget(m_header);
 
     const PageSlice<PayrollListRow>& slice = result.slice;
     if (slice.rows.isEmpty()) {
@@ -254,103 +299,164 @@ void PayrollTab::render()
     } else {
         column->addWidget(hrListScroll(page, QStringLiteral("payrollScroll"),
                                        [&](QVBoxLayout* rows, QWidget* holder) {
-                                           rows->addWidget(isWide() ? buildTable(slice, holder) : buildCards(slice, holder));
-                                           if (ListPager* pager = ListFrame::pager(
-                                                   slice, [this](int chosen) { setPage(chosen); }, holder)) {
-                                               pager->setObjectName(QStringLiteral("payrollPager"));
-                                               rows->addWidget(pager);
-                                           }
+                                           m_rowsView = isWide() ? buildTable(slice, holder) : buildCards(slice, holder);
+                                           rows->addWidget(m_rowsView);
+                                           m_rowsColumn = rows;
+                                           placePager(slice);
                                        }),
                           1);
     }
     m_frame->endContent();
 }
 
-QWidget* PayrollTab::statusChip(const QString& status, QWidget* parent)
+void PayrollTab::refillRows()
 {
-    using namespace payroll_tab;
-    const bool paid = status == PayrollStatus::paid;
-    auto* chip = new QLabel(paid ? text("payrollPaid") : text("payrollUnpaid"), parent);
-    chip->setObjectName(paid ? QStringLiteral("payrollStatusPaid") : QStringLiteral("payrollStatusUnpaid"));
-    chip->setTextFormat(Qt::PlainText);
-    chip->setAlignment(Qt::AlignCenter);
-    return chip;
+    const PageSlice<PayrollListRow>& slice = m_state->result().slice;
+    for (int i = 0; i < slice.rows.size(); ++i)
+        fillSlot(m_slots[size_t(i)], slice.rows[i]);
+    // Another page starts at its first row, as a page built anew in a new scroll view did.
+    if (slice.page != m_pagerPage)
+        for (QWidget* up = m_rowsView ? m_rowsView->parentWidget() : nullptr; up; up = up->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+                scroll->verticalScrollBar()->setValue(0);
+                break;
+            }
+    placePager(slice);
 }
 
-QHBoxLayout* PayrollTab::employeeCell(const PayrollListRow& row, QWidget* parent)
+void PayrollTab::placePager(const PageSlice<PayrollListRow>& slice)
+{
+    if (!m_rowsColumn)
+        return;
+    if (m_pager && slice.page == m_pagerPage && slice.pageCount == m_pagerPageCount && slice.total == m_pagerTotal)
+        return;
+    QWidget* holder = m_rowsColumn->parentWidget();
+    int at = m_rowsColumn->indexOf(m_rowsView.data()) + 1;
+    // A press on the pager asks for a page and returns; its page arrives on a later turn.
+    delete m_pager.data();
+    m_pagerPage = slice.page;
+    m_pagerPageCount = slice.pageCount;
+    m_pagerTotal = slice.total;
+    ListPager* pager = ListFrame::pager(slice, [this](int chosen) { setPage(chosen); }, holder);
+    if (!pager)
+        return;
+    pager->setObjectName(QStringLiteral("payrollPager"));
+    m_rowsColumn->insertWidget(at, pager);
+    m_pager = pager;
+}
+
+void PayrollTab::fillSlot(RowSlot& slot, const PayrollListRow& row) const
+{
+    const PayrollRecord& payslip = row.payslip;
+    slot.row = row;
+    slot.avatar->setPhoto(row.photo);
+    slot.avatar->setName(row.employeeName.value_or(QString()));
+    slot.name->setText(PayrollTabState::employeeName(row));
+    const QString place = PayrollTabState::placeLine(row);
+    slot.place->setText(place);
+    slot.place->setVisible(!place.isEmpty());
+    const QString values[] = {kv::t(payslip.payslipType),    periodText(payslip),        depotMoney(payslip.basicSalary),
+                              depotMoney(payslip.earnings), depotMoney(payslip.deductions), m_state->netText(payslip)};
+    if (slot.values.size() == 6) {
+        for (int i = 0; i < 6; ++i)
+            slot.values[i]->setText(values[i]);
+    } else {
+        // The cards join the month and the type on one line.
+        slot.values[0]->setText(values[1] + QStringLiteral(" \u00B7 ") + values[0]);
+        for (int i = 1; i < slot.values.size(); ++i)
+            slot.values[i]->setText(values[i + 1]);
+    }
+    const bool paid = payslip.status == PayrollStatus::paid;
+    slot.paid->setVisible(paid);
+    slot.unpaid->setVisible(!paid);
+    if (slot.pay)
+        slot.pay->setVisible(!paid);
+    if (slot.unpay)
+        slot.unpay->setVisible(paid);
+}
+
+QHBoxLayout* PayrollTab::statusChips(RowSlot& slot, QWidget* parent)
+{
+    using namespace payroll_tab;
+    // Both chips are drawn and one shows: a row that changes status keeps its polished widgets.
+    auto* chips = new QHBoxLayout;
+    chips->setContentsMargins(0, 0, 0, 0);
+    slot.paid = rowLabel(text("payrollPaid"), parent, QStringLiteral("payrollStatusPaid"));
+    slot.unpaid = rowLabel(text("payrollUnpaid"), parent, QStringLiteral("payrollStatusUnpaid"));
+    for (QLabel* chip : {slot.paid, slot.unpaid}) {
+        chip->setAlignment(Qt::AlignCenter);
+        chips->addWidget(chip);
+    }
+    return chips;
+}
+
+QHBoxLayout* PayrollTab::employeeCell(RowSlot& slot, QWidget* parent)
 {
     using namespace payroll_tab;
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 4, 0, 4);
     line->setSpacing(8);
-    line->addWidget(new HrAvatar(row.photo, row.employeeName.value_or(QString()), 32, parent));
+    slot.avatar = new HrAvatar(std::nullopt, QString(), 32, parent);
+    line->addWidget(slot.avatar);
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
-    names->addWidget(rowLabel(PayrollTabState::employeeName(row), parent, QStringLiteral("payrollEmployeeName")));
-    const QString place = PayrollTabState::placeLine(row);
-    if (!place.isEmpty())
-        names->addWidget(rowLabel(place, parent, QStringLiteral("payrollEmployeePlace")));
+    slot.name = rowLabel(QString(), parent, QStringLiteral("payrollEmployeeName"));
+    slot.place = rowLabel(QString(), parent, QStringLiteral("payrollEmployeePlace"));
+    names->addWidget(slot.name);
+    names->addWidget(slot.place);
     line->addLayout(names, 1);
     return line;
 }
 
-QHBoxLayout* PayrollTab::rowActions(const PayrollListRow& row, QWidget* parent)
+QHBoxLayout* PayrollTab::rowActions(int index, QWidget* parent)
 {
     using namespace payroll_tab;
-    const PayrollRecord& payslip = row.payslip;
-    QWidget* box = parent;
+    RowSlot& slot = m_slots[size_t(index)];
     auto* line = new QHBoxLayout;
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(2);
-    auto* open = new QPushButton(text("view"), box);
-    open->setObjectName(QStringLiteral("payrollOpen"));
-    open->setFlat(true);
-    connect(open, &QPushButton::clicked, this, [this, id = payslip.id] {
-        QMetaObject::invokeMethod(this, [this, id] { openPayslip(id); }, Qt::QueuedConnection);
+    // Each button acts on the row its slot shows when pressed.
+    const auto button = [&](const char* key, const QString& name, std::function<void(const PayrollListRow&)> act) {
+        auto* pressed = new QPushButton(text(key), parent);
+        pressed->setObjectName(name);
+        pressed->setFlat(true);
+        connect(pressed, &QPushButton::clicked, this, [this, index, act = std::move(act)] {
+            if (size_t(index) >= m_slots.size())
+                return;
+            const PayrollListRow row = m_slots[size_t(index)].row;
+            QMetaObject::invokeMethod(this, [act, row] { act(row); }, Qt::QueuedConnection);
+        });
+        line->addWidget(pressed);
+        return pressed;
+    };
+    const QPointer<PayrollTab> self(this);
+    button("view", QStringLiteral("payrollOpen"), [self](const PayrollListRow& row) {
+        if (self)
+            self->openPayslip(row.payslip.id);
     });
-    line->addWidget(open);
-    if (payslip.status != PayrollStatus::paid && m_rights.can(PermAction::edit)) {
-        auto* pay = new QPushButton(text("payrollMarkPaid"), box);
-        pay->setObjectName(QStringLiteral("payrollMarkPaid"));
-        pay->setFlat(true);
-        connect(pay, &QPushButton::clicked, this, [this, row] {
-            QMetaObject::invokeMethod(this, [this, row] { openPay(row); }, Qt::QueuedConnection);
+    if (m_rights.can(PermAction::edit)) {
+        slot.pay = button("payrollMarkPaid", QStringLiteral("payrollMarkPaid"), [self](const PayrollListRow& row) {
+            if (self)
+                self->openPay(row);
         });
-        line->addWidget(pay);
-    }
-    if (payslip.status == PayrollStatus::paid && m_rights.can(PermAction::edit)) {
-        auto* unpay = new QPushButton(text("payrollMarkUnpaid"), box);
-        unpay->setObjectName(QStringLiteral("payrollMarkUnpaid"));
-        unpay->setFlat(true);
-        connect(unpay, &QPushButton::clicked, this, [this, payslip] {
-            QMetaObject::invokeMethod(this, [this, payslip] { markUnpaid(payslip); }, Qt::QueuedConnection);
+        slot.unpay = button("payrollMarkUnpaid", QStringLiteral("payrollMarkUnpaid"), [self](const PayrollListRow& row) {
+            if (self)
+                self->markUnpaid(row.payslip);
         });
-        line->addWidget(unpay);
     }
     // Printing needs no edit right.
-    auto* print = new QPushButton(text("print"), box);
-    print->setObjectName(QStringLiteral("payrollPrint"));
-    print->setFlat(true);
-    connect(print, &QPushButton::clicked, this, [this, row] {
-        QMetaObject::invokeMethod(
-            this,
-            [this, row] {
-                printPayslip(this, m_env, m_state->currencyCode(row.payslip.currencyId),
-                             PayrollPrintEmployee{row.departmentName, row.designationName, row.employeeName.value_or(QString()),
-                                                  std::nullopt},
-                             row.payslip);
-            },
-            Qt::QueuedConnection);
+    button("print", QStringLiteral("payrollPrint"), [self](const PayrollListRow& row) {
+        if (!self)
+            return;
+        printPayslip(self, self->m_env, self->m_state->currencyCode(row.payslip.currencyId),
+                     PayrollPrintEmployee{row.departmentName, row.designationName, row.employeeName.value_or(QString()), std::nullopt},
+                     row.payslip);
     });
-    line->addWidget(print);
     if (m_rights.can(PermAction::delete_)) {
-        auto* remove = new QPushButton(text("delete"), box);
-        remove->setObjectName(QStringLiteral("payrollDelete"));
-        remove->setFlat(true);
-        connect(remove, &QPushButton::clicked, this, [this, payslip] {
-            QMetaObject::invokeMethod(this, [this, payslip] { deletePayslip(payslip); }, Qt::QueuedConnection);
+        button("delete", QStringLiteral("payrollDelete"), [self](const PayrollListRow& row) {
+            if (self)
+                self->deletePayslip(row.payslip);
         });
-        line->addWidget(remove);
     }
     return line;
 }
@@ -383,24 +489,23 @@ QWidget* PayrollTab::buildTable(const PageSlice<PayrollListRow>& slice, QWidget*
         grid->setColumnStretch(c, col.width > 0 ? 0 : 1);
         ++c;
     }
-    int row = 1;
-    for (const PayrollListRow& shown : slice.rows) {
-        const PayrollRecord& payslip = shown.payslip;
-        grid->addLayout(employeeCell(shown, table), row, 0);
-        grid->addWidget(rowLabel(kv::t(payslip.payslipType), table, QStringLiteral("payrollTableCell")), row, 1);
-        grid->addWidget(rowLabel(periodText(payslip), table, QStringLiteral("payrollPeriodCell")), row, 2);
-        const double figures[] = {payslip.basicSalary, payslip.earnings, payslip.deductions};
-        for (int i = 0; i < 3; ++i) {
-            auto* cell = rowLabel(depotMoney(figures[i]), table, QStringLiteral("payrollTableCell"));
-            cell->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-            grid->addWidget(cell, row, 3 + i);
+    m_slots.resize(size_t(slice.rows.size()));
+    for (int row = 1; row <= slice.rows.size(); ++row) {
+        RowSlot& slot = m_slots[size_t(row - 1)];
+        grid->addLayout(employeeCell(slot, table), row, 0);
+        const char* const names[] = {"payrollTableCell", "payrollPeriodCell", "payrollTableCell",
+                                     "payrollTableCell", "payrollTableCell",  "payrollNetCell"};
+        for (int i = 0; i < 6; ++i) {
+            auto* cell = rowLabel(QString(), table, QString::fromLatin1(names[i]));
+            // The figures stand on the trailing edge.
+            if (i >= 2)
+                cell->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+            grid->addWidget(cell, row, 1 + i);
+            slot.values << cell;
         }
-        auto* net = rowLabel(m_state->netText(payslip), table, QStringLiteral("payrollNetCell"));
-        net->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-        grid->addWidget(net, row, 6);
-        grid->addWidget(statusChip(payslip.status, table), row, 7, Qt::AlignCenter);
-        grid->addLayout(rowActions(shown, table), row, 8, Qt::AlignCenter);
-        ++row;
+        grid->addLayout(statusChips(slot, table), row, 7, Qt::AlignCenter);
+        grid->addLayout(rowActions(row - 1, table), row, 8, Qt::AlignCenter);
+        fillSlot(slot, slice.rows[row - 1]);
     }
     return table;
 }
@@ -415,37 +520,37 @@ QWidget* PayrollTab::buildCards(const PageSlice<PayrollListRow>& slice, QWidget*
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    for (const PayrollListRow& shown : slice.rows) {
-        const PayrollRecord& payslip = shown.payslip;
+    m_slots.resize(size_t(slice.rows.size()));
+    for (int i = 0; i < slice.rows.size(); ++i) {
+        RowSlot& slot = m_slots[size_t(i)];
         auto* card = new QFrame(box);
         card->setObjectName(QStringLiteral("payrollCard"));
         auto* lines = new QVBoxLayout(card);
         lines->setContentsMargins(12, 10, 12, 10);
         lines->setSpacing(6);
         auto* top = new QHBoxLayout;
-        top->addLayout(employeeCell(shown, card), 1);
-        top->addWidget(statusChip(payslip.status, card), 0, Qt::AlignTop);
+        top->addLayout(employeeCell(slot, card), 1);
+        QHBoxLayout* chips = statusChips(slot, card);
+        top->addLayout(chips, 0);
+        top->setAlignment(chips, Qt::AlignTop);
         lines->addLayout(top);
-        const std::pair<QString, QString> facts[] = {
-            {text("payrollMonth") + QStringLiteral(" \u00B7 ") + text("type"),
-             periodText(payslip) + QStringLiteral(" \u00B7 ") + kv::t(payslip.payslipType)},
-            {text("basicSalary"), depotMoney(payslip.basicSalary)},
-            {text("payrollEarnings"), depotMoney(payslip.earnings)},
-            {text("payrollDeductions"), depotMoney(payslip.deductions)},
-            {text("payrollNetSalary"), m_state->netText(payslip)},
-        };
-        for (const auto& [label, value] : facts) {
+        const QString labels[] = {text("payrollMonth") + QStringLiteral(" \u00B7 ") + text("type"), text("basicSalary"),
+                                  text("payrollEarnings"), text("payrollDeductions"), text("payrollNetSalary")};
+        for (const QString& label : labels) {
             auto* fact = new QHBoxLayout;
             fact->addWidget(rowLabel(label, card, QStringLiteral("payrollFact")));
             fact->addStretch(1);
-            fact->addWidget(rowLabel(value, card, QStringLiteral("payrollFactValue")));
+            auto* value = rowLabel(QString(), card, QStringLiteral("payrollFactValue"));
+            fact->addWidget(value);
+            slot.values << value;
             lines->addLayout(fact);
         }
         auto* actionRow = new QHBoxLayout;
         actionRow->addStretch(1);
-        actionRow->addLayout(rowActions(shown, card));
+        actionRow->addLayout(rowActions(i, card));
         lines->addLayout(actionRow);
         column->addWidget(card);
+        fillSlot(slot, slice.rows[i]);
     }
     return box;
 }
@@ -499,6 +604,10 @@ void PayrollTab::generate(const PayrollPeriod& period)
                 return;
             }
             self->m_generating = false;
+            // A page drawn meanwhile is filled again in place, the button with it.
+            if (self->m_generateButton)
+                setButtonBusy(self->m_generateButton, false, QStringLiteral("\u002B ") + text("generatePayroll"),
+                              QColor::fromRgba(tone::onAccent));
             self->requestRender();
             if (error) {
                 AppNotify::error(exceptionText(error));

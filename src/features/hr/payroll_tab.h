@@ -6,14 +6,22 @@
 #include "features/hr/payroll_detail_page.h"
 #include "features/hr/payroll_pay_dialog.h"
 #include "features/hr/payroll_tab_state.h"
+#include "ui/widgets/list_frame.h"
 #include "ui/widgets/permission_guard.h"
 
+#include <QColor>
 #include <QPointer>
+#include <QStringList>
 
 #include <memory>
+#include <vector>
 
+class HrAvatar;
+class ListPager;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // The HR hub's payroll tab: the tenant's payslips, newest month first, filtered by status, month
 // and employee name, 15 a page, as a table from breakpoint::toolbar of width and as cards below
@@ -56,13 +64,63 @@ protected:
     bool holdsTypedInput() const override { return m_detail && m_detail->holdsUnsavedInput(); }
 
 private:
+    // What a drawn page holds beyond its rows' own figures. While it stays the same, a new page
+    // (the pager, a payment, a write elsewhere) fills the drawn rows again instead of building
+    // them anew: each new widget is polished against the application's style sheet as it shows.
+    // The header's own part of it (filters, count, generate) is drawn anew over rows kept.
+    struct HeaderShape {
+        bool canAdd = false;
+        bool generating = false;
+        int count = 0;
+        QString status;
+        QString period;
+        QStringList periods;
+        bool operator==(const HeaderShape&) const = default;
+    };
+    struct PageShape {
+        bool wide = false;
+        bool canEdit = false;
+        bool canDelete = false;
+        int rows = 0;
+        bool pager = false;
+        QString language;
+        bool rightToLeft = false;
+        QRgb border = 0;
+        QRgb surface = 0;
+        HeaderShape header;
+        bool sameRows(const PageShape& other) const
+        {
+            return wide == other.wide && canEdit == other.canEdit && canDelete == other.canDelete && rows == other.rows
+                && pager == other.pager && language == other.language && rightToLeft == other.rightToLeft
+                && border == other.border && surface == other.surface;
+        }
+    };
+    // A drawn row's widgets, filled from row; the row's buttons act on the row it shows.
+    struct RowSlot {
+        PayrollListRow row;
+        HrAvatar* avatar = nullptr;
+        QLabel* name = nullptr;
+        QLabel* place = nullptr;
+        QList<QLabel*> values;
+        QLabel* paid = nullptr;
+        QLabel* unpaid = nullptr;
+        QPushButton* pay = nullptr;
+        QPushButton* unpay = nullptr;
+    };
+    PageShape pageShape() const;
+    // The header's parts: title and count, the status and month filters, the generate button.
+    ListFrameHeader headerParts(QWidget* page);
+    // Fills the drawn rows with the page read last, and replaces the pager when it moved.
+    void refillRows();
+    void fillSlot(RowSlot& slot, const PayrollListRow& row) const;
+    void placePager(const PageSlice<PayrollListRow>& slice);
     QWidget* buildTable(const PageSlice<PayrollListRow>& slice, QWidget* parent);
     QWidget* buildCards(const PageSlice<PayrollListRow>& slice, QWidget* parent);
     // A row's parts as layouts of its own widgets, no box of their own: each widget of a page is
     // polished when it shows, and a page holds fifteen rows.
-    QHBoxLayout* rowActions(const PayrollListRow& row, QWidget* parent);
-    QWidget* statusChip(const QString& status, QWidget* parent);
-    QHBoxLayout* employeeCell(const PayrollListRow& row, QWidget* parent);
+    QHBoxLayout* rowActions(int slot, QWidget* parent);
+    QHBoxLayout* statusChips(RowSlot& slot, QWidget* parent);
+    QHBoxLayout* employeeCell(RowSlot& slot, QWidget* parent);
     QString periodText(const PayrollRecord& payslip) const;
 
     std::unique_ptr<PayrollTabState> m_state;
@@ -71,4 +129,14 @@ private:
     QPointer<GeneratePayrollDialog> m_dialog;
     QPointer<PayrollPayDialog> m_payDialog;
     QPointer<PayrollDetailPage> m_detail;
+    // The drawn rows: the table or the cards, their slots, the column holding them and the pager.
+    QPointer<QWidget> m_header;
+    QPointer<QWidget> m_rowsView;
+    std::vector<RowSlot> m_slots;
+    PageShape m_shape;
+    QPointer<QVBoxLayout> m_rowsColumn;
+    QPointer<ListPager> m_pager;
+    int m_pagerPage = -1;
+    int m_pagerPageCount = 0;
+    int m_pagerTotal = 0;
 };

@@ -8,6 +8,7 @@
 #include "ui/widgets/register_view.h"
 #include "ui/widgets/responsive_header_bar.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ListFrame::ListFrame(QWidget* screen, const QString& searchName, const QString& searchPlaceholder)
     : m_screen(screen)
@@ -152,6 +155,38 @@ ResponsiveHeaderBar* ListFrame::header(const ListFrameHeader& parts, QWidget* pa
         bar->setObjectName(parts.name);
     if (parts.search)
         bar->setGrowing(m_search);
+    return bar;
+}
+
+ResponsiveHeaderBar* ListFrame::replaceHeader(QWidget* old, const ListFrameHeader& parts)
+{
+    QWidget* parent = old->parentWidget();
+    auto* column = qobject_cast<QBoxLayout*>(parent->layout());
+    const int at = column ? column->indexOf(old) : -1;
+    const bool searching = m_search->hasFocus();
+    const int cursor = m_search->cursorPosition();
+    m_search->setParent(m_listPage);
+    m_search->hide();
+    if (column)
+        column->removeWidget(old);
+    // As beginContent: at once from the main loop, later inside a dialog's own.
+    if (QThread::currentThread()->loopLevel() <= 1) {
+        delete old;
+    } else {
+        old->hide();
+        old->deleteLater();
+    }
+    ResponsiveHeaderBar* bar = header(parts, parent);
+    if (column)
+        column->insertWidget(std::max(at, 0), bar);
+    if (parts.search) {
+        m_search->show();
+        bar->relayout();
+        if (searching) {
+            m_search->setFocus();
+            m_search->setCursorPosition(cursor);
+        }
+    }
     return bar;
 }
 

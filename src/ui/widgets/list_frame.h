@@ -72,6 +72,9 @@ public:
     // The header over the list: the search goes in it (when the parts ask for it) and grows
     // over the room its line leaves instead of standing at a fixed width.
     ResponsiveHeaderBar* header(const ListFrameHeader& parts, QWidget* parent);
+    // A new header in place of old in the placed content, the rest of the content kept (a list
+    // whose rows are filled in place): the search moves over with its text, focus and cursor.
+    ResponsiveHeaderBar* replaceHeader(QWidget* old, const ListFrameHeader& parts);
     // The rows and, when there is one, the detail pane: beside the rows detailWidth wide on a
     // wide window, in their place otherwise (then rows may be none). Added to layout with the stretch.
     static void placeBody(QVBoxLayout* layout, QWidget* rows, QWidget* detail, bool wide, int detailWidth, int spacing = 12);

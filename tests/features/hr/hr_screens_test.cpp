@@ -138,6 +138,12 @@ TEST_F(HrScreensTest, EmployeesTabChecksItsOwnModuleAndKeepsItsStateAcrossTabs)
     EXPECT_EQ(rowButtons.front()->deleteButton(), nullptr) << "no delete right, no delete button";
     tab->setSearch(QStringLiteral("kar"));
     tab->setStatusFilter(QStringLiteral("active"));
+    // Enough matches for a second page, and that page chosen before the tab is left.
+    for (int i = 0; i < 16; ++i)
+        hire(QStringLiteral("Karima %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("K-%1").arg(i + 2));
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().result().slice.total == 17; }));
+    tab->setPage(1);
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().result().slice.page == 1; }));
     hub.hub()->select(1);
     pump();
     hub.hub()->select(0);
@@ -145,6 +151,10 @@ TEST_F(HrScreensTest, EmployeesTabChecksItsOwnModuleAndKeepsItsStateAcrossTabs)
     EXPECT_EQ(hub.findChild<EmployeesTab*>(), tab);
     EXPECT_EQ(tab->state().search(), QStringLiteral("kar"));
     EXPECT_EQ(tab->state().statusFilter(), QStringLiteral("active"));
+    EXPECT_EQ(tab->state().page(), 1);
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered(); }));
+    EXPECT_EQ(tab->state().result().slice.page, 1) << "the second page still shown";
+    EXPECT_EQ(visible<ListPager>(tab, QStringLiteral("employeesPager")).size(), 1);
 }
 
 TEST_F(HrScreensTest, ListPagesAndSwitchesLayoutAtNineHundred)

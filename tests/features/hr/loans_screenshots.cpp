@@ -14,6 +14,8 @@
 #include "print/pdf_fonts.h"
 #include "print/statement_pdf.h"
 #include "support/signed_in_program.h"
+#include "ui/widgets/depot_form.h"
+#include "ui/widgets/print_preview_dialog.h"
 #include "ui/widgets/tab_hub_shell.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -137,6 +140,42 @@ int main(int argc, char** argv)
     shotWindow->resize(800, 768);
     settle(600);
     loanShot(QStringLiteral("narrow-list"));
+
+    // The row's print button, as a user presses it: the preview opens, makes the voucher off the
+    // interface thread, is pictured and writes its PDF to a file, which is drawn as a picture.
+    auto* rowActions = findVisible<DepotEditDeleteButtons>(shotWindow, QStringLiteral("loanRowActions"));
+    if (!rowActions || !rowActions->printButton())
+        return screenshotsStopped("loans", "the row's print button");
+    const QString printedPath = shotFolder + QStringLiteral("/loans-%1-voucher-printed.pdf").arg(shotLanguage);
+    QFile::remove(printedPath);
+    bool previewSaved = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<PrintPreviewDialog*>(top);
+            if (!preview || !preview->isVisible() || preview->isLoading() || preview->pdfBytes().isEmpty())
+                continue;
+            poll.stop();
+            settle(400);
+            saveScreenshot(preview, shotFolder, shotLanguage, QStringLiteral("loans"), QStringLiteral("voucher-preview"));
+            previewSaved = preview->saveTo(printedPath);
+            preview->reject();
+            return;
+        }
+    });
+    poll.start();
+    rowActions->printButton()->click();
+    if (!waitFor([&] { return !poll.isActive(); }) || !previewSaved)
+        return screenshotsStopped("loans", "the voucher printed from the preview");
+    settle(400);
+    {
+        QPdfDocument printed;
+        printed.load(printedPath);
+        if (printed.pageCount() < 1)
+            return screenshotsStopped("loans", "the printed voucher's pages");
+        printed.render(0, (printed.pagePointSize(0) * 1.5).toSize()).save(printedPath.chopped(4) + QStringLiteral(".png"));
+    }
 
     // The voucher as the preview makes it, in the screen's language, drawn as a picture.
     const HrLoan loan = tab->state().result().slice.rows.front().loan;

@@ -13,12 +13,21 @@
 #include "features/hr/payroll_tab.h"
 #include "session/permission_state.h"
 #include "ui/widgets/hr_controls.h"
+#include "ui/widgets/list_frame.h"
+#include "ui/widgets/list_pager.h"
 #include "ui/widgets/searchable_picker_field.h"
 #include "ui/widgets/notification_host.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +67,15 @@ protected:
         EXPECT_TRUE(processEventsUntil([&] { return tab->state().delivered(); }));
         pump();
         return tab;
+    }
+    // The base currency and the till the payments are made from.
+    void addAfghaniAndTill()
+    {
+        auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
+        afn.isBase = true;
+        afn.exchangeRate = 1.0;
+        db().currencies().insert(afn);
+        db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
     }
     QString lastNote() const
     {
@@ -132,11 +150,7 @@ TEST_F(PayrollTabTest, AMonthIsGeneratedThroughTheDialogAndTheListNarrowsToIt)
 TEST_F(PayrollTabTest, APaymentIsTakenBackAndAPayslipDeletedFromTheList)
 {
     hire(QStringLiteral("Karim Ahmadi"), QStringLiteral("ID-1"));
-    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
-    afn.isBase = true;
-    afn.exchangeRate = 1.0;
-    db().currencies().insert(afn);
-    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    addAfghaniAndTill();
     PayrollService payroll(db(), tenant, QStringLiteral("u1"));
     ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 1);
     const QString id = db().payrollRecords().select().front().id;
@@ -163,14 +177,145 @@ TEST_F(PayrollTabTest, APaymentIsTakenBackAndAPayslipDeletedFromTheList)
     EXPECT_EQ(m_pushes, 2);
 }
 
+// A page turned with the same shape fills the rows already drawn (each new widget is polished
+// against the application's style sheet): the names, chips and buttons are the new page's, and a
+// row's button acts on the payslip the row shows now, not on the one it was built for.
+TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowShown)
+{
+    for (int i = 0; i < 30; ++i)
+        hire(QStringLiteral("Staff %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ID-%1").arg(i));
+    addAfghaniAndTill();
+    PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+    ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2)).created, 30);
+    // Two in three paid: the list puts the last changed first, so the first page is all paid
+    // and the second holds both kinds.
+    const auto all = db().payrollRecords().select();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i % 3 != 0)
+            payroll.markPaid(all[i].id, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
+
+    const struct {
+        int width;
+        bool wide;
+        const char* box;
+    } layouts[] = {{1366, true, "payrollTable"}, {900, false, "payrollCards"}};
+    for (const auto& l : layouts) {
+        auto tab = openTab(l.width);
+        // The rows shown are the page read last: its names in order, a chip and a button by status.
+        const auto showsThePageRead = [&] {
+            const QList<PayrollListRow>& rows = tab->state().result().slice.rows;
+            QStringList names;
+            int paid = 0;
+            for (const PayrollListRow& row : rows) {
+                names << PayrollTabState::employeeName(row);
+                paid += row.payslip.status == QLatin1String("paid") ? 1 : 0;
+            }
+            QStringList shown;
+            for (QLabel* name : visible<QLabel>(tab.get(), QStringLiteral("payrollEmployeeName")))
+                shown << name->text();
+            return shown == names && visible<QLabel>(tab.get(), QStringLiteral("payrollStatusPaid")).size() == paid
+                && visible<QLabel>(tab.get(), QStringLiteral("payrollStatusUnpaid")).size() == rows.size() - paid
+                && visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).size() == paid
+                && visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkPaid")).size() == rows.size() - paid;
+        };
+        const auto boxes = visible<QWidget>(tab.get(), QString::fromLatin1(l.box));
+        ASSERT_EQ(boxes.size(), 1) << l.box;
+        const QPointer<QWidget> drawn = boxes.front();
+        const QList<PayrollListRow> first = tab->state().result().slice.rows;
+        EXPECT_TRUE(showsThePageRead()) << l.box;
+        // Read from the bottom of the first page, the second opens at its top.
+        auto* scroll = tab->findChild<QScrollArea*>(QStringLiteral("payrollScroll"));
+        ASSERT_NE(scroll, nullptr);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const bool scrolled = scroll->verticalScrollBar()->value() > 0;
+        if (!l.wide)
+            ASSERT_TRUE(scrolled) << "fifteen cards are taller than the tab";
+        tab->setPage(1);
+        ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().result().slice.page == 1; }));
+        pump();
+        const QList<PayrollListRow> second = tab->state().result().slice.rows;
+        ASSERT_EQ(second.size(), 15);
+        ASSERT_NE(second.front().payslip.id, first.front().payslip.id);
+        EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)), QList<QWidget*>{drawn.data()})
+            << l.box << ": the same rows, filled again";
+        EXPECT_TRUE(showsThePageRead()) << l.box;
+        EXPECT_EQ(tab->findChild<QScrollArea*>(QStringLiteral("payrollScroll")), scroll) << l.box;
+        EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << l.box << (scrolled ? ", scrolled down before" : "");
+        auto* pager = tab->findChild<ListPager*>(QStringLiteral("payrollPager"));
+        ASSERT_NE(pager, nullptr);
+        EXPECT_TRUE(pager->isVisibleTo(tab.get()));
+
+        // The first paid row of the page shown, taken back through its own button: that payslip
+        // becomes unpaid, and the rows then show the page as read again.
+        const auto firstPaid = std::find_if(second.begin(), second.end(),
+                                            [](const PayrollListRow& row) { return row.payslip.status == QLatin1String("paid"); });
+        ASSERT_NE(firstPaid, second.end());
+        const QString taken = firstPaid->payslip.id;
+        visible<QPushButton>(tab.get(), QStringLiteral("payrollMarkUnpaid")).front()->click();
+        ASSERT_TRUE(processEventsUntil([&] { return db().payrollRecords().findByKey(taken)->status == QLatin1String("unpaid"); }));
+        EXPECT_EQ(db().payrollRecords().count(Query{.where = QStringLiteral("status = 'paid'")}), 20 - 1) << l.box;
+        ASSERT_TRUE(processEventsUntil([&] {
+            return tab->state().delivered() && std::none_of(tab->state().result().slice.rows.begin(), tab->state().result().slice.rows.end(),
+                                                            [&](const PayrollListRow& row) {
+                                                                return row.payslip.id == taken && row.payslip.status == QLatin1String("paid");
+                                                            });
+        }));
+        pump();
+        EXPECT_TRUE(showsThePageRead()) << l.box;
+        EXPECT_EQ(visible<QWidget>(tab.get(), QString::fromLatin1(l.box)), QList<QWidget*>{drawn.data()}) << l.box;
+        payroll.markPaid(taken, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
+    }
+}
+
+// A filter that leaves a page of the same shape draws only the header anew: the rows are kept
+// and filled with the month's, the header shows the month, and the search keeps its text, focus
+// and cursor while the user types on.
+TEST_F(PayrollTabTest, AFilteredPageKeepsItsRowsAndTheSearchItsFocusWhileTheHeaderIsDrawnAnew)
+{
+    for (int i = 0; i < 30; ++i)
+        hire(QStringLiteral("Staff %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("ID-%1").arg(i));
+    PayrollService payroll(db(), tenant, QStringLiteral("u1"));
+    for (int month : {1, 2})
+        ASSERT_EQ(payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, month)).created, 30);
+    auto tab = openTab(1366);
+    tab->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tab.get()));
+    const QPointer<QWidget> table = visible<QWidget>(tab.get(), QStringLiteral("payrollTable")).value(0);
+    ASSERT_FALSE(table.isNull());
+    QLineEdit* search = tab->frame().search();
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("staf"));
+    search->setCursorPosition(2);
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().search() == QStringLiteral("staf"); }));
+    pump();
+    ASSERT_EQ(tab->state().result().payslipCount, 60);
+
+    tab->setPeriodFilter(QStringLiteral("gregorian_2026_01"));
+    ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().result().slice.total == 30; }));
+    pump();
+    EXPECT_EQ(visible<QWidget>(tab.get(), QStringLiteral("payrollTable")), QList<QWidget*>{table.data()}) << "the rows are kept";
+    for (const PayrollListRow& row : tab->state().result().slice.rows)
+        EXPECT_EQ(row.payslip.periodMonth, 1);
+    const auto counts = visible<QLabel>(tab.get(), QStringLiteral("payrollCount"));
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts.front()->text(), QStringLiteral("(60)")) << "the count is of every payslip";
+    const auto periods = visible<HrSearchSelect>(tab.get(), QStringLiteral("payrollPeriodFilter"));
+    ASSERT_EQ(periods.size(), 1);
+    EXPECT_EQ(periods.front()->field()->text(),
+              payrollPeriodLabel(*payrollPeriod(QStringLiteral("gregorian"), 2026, 1), false, [](const QString& key) { return kv::t(key); }));
+    EXPECT_EQ(tab->frame().search(), search);
+    EXPECT_TRUE(search->isVisibleTo(tab.get()));
+    EXPECT_EQ(search->text(), QStringLiteral("staf"));
+    EXPECT_TRUE(search->hasFocus()) << "the search keeps the keys";
+    EXPECT_EQ(search->cursorPosition(), 2);
+    QTest::keyClicks(search, QStringLiteral("X"));
+    EXPECT_EQ(search->text(), QStringLiteral("stXaf"));
+}
+
 TEST_F(PayrollTabTest, RightsHideTheActionsAndTheWidthChoosesTableOrCards)
 {
     hire(QStringLiteral("Karim Ahmadi"), QStringLiteral("ID-1"));
-    auto afn = CurrenciesCompanion::insert(QStringLiteral("afn"), tenant, QStringLiteral("AFN"), QStringLiteral("؋"), QStringLiteral("Afghani"));
-    afn.isBase = true;
-    afn.exchangeRate = 1.0;
-    db().currencies().insert(afn);
-    db().accounts().insert(AccountsCompanion::insert(QStringLiteral("cash-main"), tenant, QStringLiteral("cash"), QStringLiteral("Till")));
+    addAfghaniAndTill();
     PayrollService payroll(db(), tenant, QStringLiteral("u1"));
     payroll.generate(db().employees().select(), *payrollPeriod(QStringLiteral("gregorian"), 2026, 2));
     payroll.markPaid(db().payrollRecords().select().front().id, *db().accounts().findByKey(QStringLiteral("cash-main")), now);
