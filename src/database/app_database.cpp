@@ -575,6 +575,10 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_hr_loan_repayments_loan"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_hr_loan_repayments_sums ON hr_loan_repayments (loan_id, tenant_id, amount)"));
+    // The instalments report: a period's repayments with the figures its totals sum, read from the
+    // index alone; without it every loan's repayments were read from the table to find the period's.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_hr_loan_repayments_report ON hr_loan_repayments "
+                                      "(tenant_id, repayment_date, loan_id, source, amount, base_amount)"));
     // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
     // status; without this every batch walks the synced rows too, which grow without end.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sync_records_status ON sync_records (status, created_at)"));

@@ -152,6 +152,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, acquisition_date, code) WHERE is_deleted = 0",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
+        "index|idx_hr_loan_repayments_report|CREATE INDEX idx_hr_loan_repayments_report ON hr_loan_repayments (tenant_id, "
+        "repayment_date, loan_id, source, amount, base_amount)",
         "index|idx_hr_loan_repayments_sums|CREATE INDEX idx_hr_loan_repayments_sums ON hr_loan_repayments (loan_id, tenant_id, amount)",
         "index|idx_hr_loans_list|CREATE INDEX idx_hr_loans_list ON hr_loans (tenant_id, loan_date DESC, id) WHERE is_deleted = 0",
         "index|idx_hr_loans_list_status|CREATE INDEX idx_hr_loans_list_status ON hr_loans (tenant_id, status, loan_date DESC, id) "
