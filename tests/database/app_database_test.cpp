@@ -641,6 +641,9 @@ TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWide
          "EXPLAIN QUERY PLAN SELECT item_id, count(*), total(qty) FROM depot_stock_outs WHERE tenant_id = ? AND entry_date "
          "BETWEEN 0 AND 86399 AND item_id = 'i1' GROUP BY 1",
          "SEARCH depot_stock_outs USING COVERING INDEX idx_depot_stock_outs_list"},
+        {"idx_hr_loan_repayments_loan", "CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",
+         "EXPLAIN QUERY PLAN SELECT total(amount) FROM hr_loan_repayments WHERE loan_id = 'l1' AND tenant_id = ?",
+         "SEARCH hr_loan_repayments USING COVERING INDEX idx_hr_loan_repayments_sums"},
     };
     for (const Case& c : cases)
         db().customStatement(QString::fromLatin1(c.create));
