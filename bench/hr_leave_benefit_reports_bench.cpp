@@ -1,8 +1,9 @@
 // The leave and benefit report tabs, cold: each tab's figures and its first page as the screen
 // asks for them (the tab's computation, then page 0 of a paged tab), over the last year and over
-// every date, each time on a new connection with the file evicted from the system's cache. The
-// reads run on a worker thread ("onInterfaceThread" counts those that did not); CPU is the
-// process's. Each figure carries the load average.
+// every date, without chips and with a department's or the tab's own, each time on a new
+// connection with the file evicted from the system's cache. The reads run on a worker thread
+// ("onInterfaceThread" counts those that did not); CPU is the process's. Each figure carries the
+// load average.
 //
 // The book: 500 employees in five departments with ten years (2016-2025) of leave (two requests
 // each a month), salary advances (one each a month, posted at a rate, recovered by two payslips)
@@ -15,6 +16,8 @@
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <map>
 
 namespace {
 
@@ -122,12 +125,13 @@ Book& book()
     return *kept;
 }
 
-void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, bool lastYear)
+void tabFiguresAndFirstPage(benchmark::State& state, const ReportTabSpec& spec, bool lastYear, const QHash<QString, QString>& chips = {})
 {
     Book& b = book();
     ReportParams params;
     params.tenant = kTenant;
     params.tr = [](const QString& key) { return key; };
+    params.choices = chips;
     if (lastYear) {
         params.from = QDateTime(QDate(2025, 1, 1), QTime(0, 0));
         params.to = QDateTime(QDate(2025, 12, 31), QTime(0, 0));
@@ -147,6 +151,27 @@ void registerAll()
                 ->Iterations(3)
                 ->UseRealTime()
                 ->MeasureProcessCPUTime();
+    // With chips: a department (a fifth of the staff) on every tab, and each tab's own chip.
+    const QHash<QString, QString> department{{QStringLiteral("department"), QStringLiteral("dept-1")}};
+    const std::map<QString, QHash<QString, QString>> own{
+        {QStringLiteral("hr_leave_transactions"), {{QStringLiteral("leaveStatus"), QStringLiteral("approved")}}},
+        {QStringLiteral("hr_benefit_advances"), {{QStringLiteral("advanceStatus"), QStringLiteral("due")}}},
+        {QStringLiteral("hr_benefit_loans"), {{QStringLiteral("loanStatus"), QStringLiteral("active")}}},
+        {QStringLiteral("hr_benefit_installments"), {{QStringLiteral("repaymentSource"), QStringLiteral("manual")}}},
+    };
+    for (const ReportTabSpec& tab : tabs)
+        for (bool lastYear : {true, false}) {
+            std::vector<std::pair<std::string, QHash<QString, QString>>> variants{{"department", department}};
+            if (own.count(tab.id))
+                variants.push_back({own.at(tab.id).keys().front().toStdString(), own.at(tab.id)});
+            for (const auto& [name, chips] : variants)
+                benchmark::RegisterBenchmark((tab.id.toStdString() + (lastYear ? "/lastYear/" : "/allDates/") + name).c_str(),
+                                             [tab, lastYear, chips](benchmark::State& state) { tabFiguresAndFirstPage(state, tab, lastYear, chips); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(3)
+                    ->UseRealTime()
+                    ->MeasureProcessCPUTime();
+        }
 }
 
 } // namespace

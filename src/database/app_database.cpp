@@ -539,6 +539,10 @@ void AppDatabase::createIndexes()
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_report ON payroll_records (tenant_id, period_end)"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_paid ON payroll_records (tenant_id, "
                                       "COALESCE(paid_date, period_end)) WHERE status = 'paid'"));
+    // The payslips not yet paid, a month or two of a book's: the workforce summary's unpaid salary
+    // read them from the whole table otherwise (ten years of 500 employees' payslips).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_payroll_records_unpaid ON payroll_records (tenant_id, "
+                                      "employee_id) WHERE status <> 'paid'"));
     executor().execute(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_employee_advances_employee ON employee_advances (tenant_id, employee_id)"));
     // The advances list: a tenant's live advances newest first, a page read along it; its
@@ -568,8 +572,15 @@ void AppDatabase::createIndexes()
         "CREATE INDEX IF NOT EXISTS idx_hr_loans_list ON hr_loans (tenant_id, loan_date DESC, id) WHERE is_deleted = 0"));
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_hr_loans_list_status ON hr_loans (tenant_id, status, "
                                       "loan_date DESC, id) WHERE is_deleted = 0"));
-    executor().execute(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)"));
+    // A loan's repaid sum, the tenant's rows only, from the index alone: the loans report and the
+    // workforce summary sum every loan's. It serves every read the narrower one it replaces did.
+    executor().execute(QStringLiteral("DROP INDEX IF EXISTS idx_hr_loan_repayments_loan"));
+    executor().execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_hr_loan_repayments_sums ON hr_loan_repayments (loan_id, tenant_id, amount)"));
+    // The instalments report: a period's repayments with the figures its totals sum, read from the
+    // index alone; without it every loan's repayments were read from the table to find the period's.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_hr_loan_repayments_report ON hr_loan_repayments "
+                                      "(tenant_id, repayment_date, loan_id, source, amount, base_amount)"));
     // The push reads the oldest pending outbox rows batch after batch, and counts and revives by
     // status; without this every batch walks the synced rows too, which grow without end.
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_sync_records_status ON sync_records (status, created_at)"));

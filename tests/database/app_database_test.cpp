@@ -202,7 +202,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_fixed_assets_live"),
                            QStringLiteral("idx_fixed_assets_register"),
                            QStringLiteral("idx_general_ledger_lines_order"),
-                           QStringLiteral("idx_hr_loan_repayments_loan"), QStringLiteral("idx_hr_loans_list"),
+                           QStringLiteral("idx_hr_loan_repayments_report"), QStringLiteral("idx_hr_loan_repayments_sums"),
+                           QStringLiteral("idx_hr_loans_list"),
                            QStringLiteral("idx_hr_loans_list_status"),
                            QStringLiteral("idx_hr_loans_sequence"),
                            QStringLiteral("idx_imei_search_pieces_piece"),
@@ -226,7 +227,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("idx_overtime_entries_report"),
                            QStringLiteral("idx_payroll_records_employee"), QStringLiteral("idx_payroll_records_list"),
                            QStringLiteral("idx_payroll_records_paid"), QStringLiteral("idx_payroll_records_period"),
-                           QStringLiteral("idx_payroll_records_report"), QStringLiteral("idx_product_imeis_list"),
+                           QStringLiteral("idx_payroll_records_report"), QStringLiteral("idx_payroll_records_unpaid"),
+                           QStringLiteral("idx_product_imeis_list"),
                            QStringLiteral("idx_product_imeis_number"),
                            QStringLiteral("idx_product_imeis_product"),
                            QStringLiteral("idx_product_imeis_reference"),
@@ -640,6 +642,9 @@ TEST_F(AppDatabaseTest, AFileWithAnIndexNoReadNeedsLosesItAndItsReadsWalkTheWide
          "EXPLAIN QUERY PLAN SELECT item_id, count(*), total(qty) FROM depot_stock_outs WHERE tenant_id = ? AND entry_date "
          "BETWEEN 0 AND 86399 AND item_id = 'i1' GROUP BY 1",
          "SEARCH depot_stock_outs USING COVERING INDEX idx_depot_stock_outs_list"},
+        {"idx_hr_loan_repayments_loan", "CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",
+         "EXPLAIN QUERY PLAN SELECT total(amount) FROM hr_loan_repayments WHERE loan_id = 'l1' AND tenant_id = ?",
+         "SEARCH hr_loan_repayments USING COVERING INDEX idx_hr_loan_repayments_sums"},
     };
     for (const Case& c : cases)
         db().customStatement(QString::fromLatin1(c.create));

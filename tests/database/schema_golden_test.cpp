@@ -152,7 +152,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "(tenant_id, acquisition_date, code) WHERE is_deleted = 0",
         "index|idx_general_ledger_lines_order|CREATE INDEX idx_general_ledger_lines_order ON general_ledger_lines "
         "(coa_account_id, tenant_id, entry_date, journal_no, line_order, debit, credit)",
-        "index|idx_hr_loan_repayments_loan|CREATE INDEX idx_hr_loan_repayments_loan ON hr_loan_repayments (loan_id, amount)",
+        "index|idx_hr_loan_repayments_report|CREATE INDEX idx_hr_loan_repayments_report ON hr_loan_repayments (tenant_id, "
+        "repayment_date, loan_id, source, amount, base_amount)",
+        "index|idx_hr_loan_repayments_sums|CREATE INDEX idx_hr_loan_repayments_sums ON hr_loan_repayments (loan_id, tenant_id, amount)",
         "index|idx_hr_loans_list|CREATE INDEX idx_hr_loans_list ON hr_loans (tenant_id, loan_date DESC, id) WHERE is_deleted = 0",
         "index|idx_hr_loans_list_status|CREATE INDEX idx_hr_loans_list_status ON hr_loans (tenant_id, status, loan_date DESC, id) "
         "WHERE is_deleted = 0",
@@ -213,6 +215,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "period_year, period_month, period_start, updated_at)",
         "index|idx_payroll_records_report|CREATE INDEX idx_payroll_records_report ON payroll_records (tenant_id, "
         "period_end)",
+        "index|idx_payroll_records_unpaid|CREATE INDEX idx_payroll_records_unpaid ON payroll_records (tenant_id, employee_id) "
+        "WHERE status <> 'paid'",
         "index|idx_product_imeis_list|CREATE INDEX idx_product_imeis_list ON product_imeis (tenant_id, status, updated_at, "
         "product_id)",
         "index|idx_product_imeis_number|CREATE INDEX idx_product_imeis_number ON product_imeis (tenant_id, imei)",

@@ -64,10 +64,13 @@ namespace {
 
 // An advance's own figures, on the advance row a: the rate of its first posting, what was
 // recovered of it (the sums of EmployeeAdvanceService::recoveredByAdvance) and what payslips not
-// yet paid recovered.
+// yet paid recovered. The first posting is the row of least rowid, whose rate min() carries: read
+// from the advance rows' own index alone, where an ORDER BY would take the reference index that
+// lists the rows in rowid order and read each from the table.
 const QString kPostedRate = QStringLiteral(
-    "(SELECT c.exchange_rate_at_entry FROM currency_ledger_entries c WHERE c.reference_id = a.id"
-    " AND c.reference_type = 'employee_advance' AND c.tenant_id = a.tenant_id ORDER BY c.rowid LIMIT 1)");
+    "(SELECT rate FROM (SELECT c.exchange_rate_at_entry AS rate, min(c.rowid) FROM currency_ledger_entries c"
+    " INDEXED BY idx_currency_ledger_entries_advance_rate WHERE c.reference_id = a.id"
+    " AND c.reference_type = 'employee_advance' AND c.tenant_id = a.tenant_id))");
 const QString kRecovered = QStringLiteral(
     "(SELECT total(w.amount) FROM employee_advance_recoveries w WHERE w.advance_id = a.id AND w.tenant_id = a.tenant_id)");
 const QString kRecoveredUnpaid = QStringLiteral(
@@ -95,7 +98,9 @@ ReportSqlFilter advanceConditions(const QString& tenantId, const HrBenefitFilter
     filter.eq(QStringLiteral("a.tenant_id"), tenantId);
     filter.add(QStringLiteral("a.is_deleted = 0"));
     filter.dateRange(QStringLiteral("a.advance_date"), f.scope.from, f.scope.to);
-    addHrEmployeeScope(filter, QStringLiteral("a.employee_id"), tenantId, f.scope);
+    // Unless one employee is chosen, the advances are read in the book's order and each tested
+    // against the scoped staff: probing each employee's advances reads a page apart for each.
+    addHrEmployeeScope(filter, f.scope.employeeId ? QStringLiteral("a.employee_id") : QStringLiteral("+a.employee_id"), tenantId, f.scope);
     if (f.advanceStatus == QStringLiteral("due"))
         filter.add(advanceIsDue());
     else if (f.advanceStatus == QStringLiteral("received"))

@@ -2,7 +2,6 @@
 
 #include "database/app_database.h"
 #include "domain/hr/hr_rules.h"
-#include "domain/payroll/employee_advance_service.h"
 
 #include <algorithm>
 #include <map>
@@ -163,7 +162,9 @@ HrWorkforceFigures loadHrWorkforceFigures(AppDatabase& db, const QString& tenant
     joined.dateRange(QStringLiteral("e.joining_date"), f.scope.from, f.scope.to);
     figures.joined = countOf(db, QStringLiteral("SELECT count(*) FROM employees e "), joined);
 
-    ReportSqlFilter attendance = scoped(QStringLiteral("a.tenant_id"), QStringLiteral("a.employee_id"));
+    // Today's rows are read along the day's index and each tested against the scoped staff: probing
+    // every employee's rows for the one day reads a page of the index each, cold from the disk.
+    ReportSqlFilter attendance = scoped(QStringLiteral("a.tenant_id"), QStringLiteral("+a.employee_id"));
     attendance.add(QStringLiteral("a.date = ?"), {SqlValue(today)});
     const SqlResult days = db.customSelect(QStringLiteral("SELECT total(a.status IN ('present', 'late')), total(a.status = 'absent'),"
                                                           " total(a.status = 'late') FROM attendance_records a ")
@@ -190,23 +191,26 @@ HrWorkforceFigures loadHrWorkforceFigures(AppDatabase& db, const QString& tenant
         figures.pendingLeave = static_cast<qint64>(requests.rows.front()[1].toReal());
     }
 
-    ReportSqlFilter overtime = scoped(QStringLiteral("o.tenant_id"), QStringLiteral("o.employee_id"));
+    // The period's entries likewise, unless one employee is chosen: then only that one's are read.
+    ReportSqlFilter overtime =
+        scoped(QStringLiteral("o.tenant_id"), f.scope.employeeId ? QStringLiteral("o.employee_id") : QStringLiteral("+o.employee_id"));
     overtime.add(QStringLiteral("o.is_deleted = 0"));
     overtime.dateRange(QStringLiteral("o.date"), f.scope.from, f.scope.to);
     const SqlResult hours = db.customSelect(QStringLiteral("SELECT total(o.hours) FROM overtime_entries o ") + overtime.where(),
                                             overtime.variables());
     figures.overtimeHours = hours.rows.empty() ? 0.0 : hours.rows.front()[0].toReal();
 
+    // Each advance with what was recovered of it (EmployeeAdvanceService::recoveredByAdvance's sums,
+    // read from the recoveries' index for these advances alone, not every recovery of the book).
     ReportSqlFilter advances = scoped(QStringLiteral("v.tenant_id"), QStringLiteral("v.employee_id"));
     advances.add(QStringLiteral("v.is_deleted = 0"));
-    const SqlResult advanceRows =
-        db.customSelect(QStringLiteral("SELECT v.id, v.amount, v.currency_id FROM employee_advances v ") + advances.where(), advances.variables());
-    if (!advanceRows.rows.empty()) {
-        const QHash<QString, double> recovered = EmployeeAdvanceService(db, tenantId).recoveredByAdvance();
-        for (const auto& row : advanceRows.rows) {
-            const double open = advanceOutstanding(row[1].toReal(), {recovered.value(row[0].toText(), 0.0)});
-            figures.outstandingAdvances += std::max(0.0, open) * lookups.rateFor(optionalText(row[2]));
-        }
+    for (const auto& row : db.customSelect(QStringLiteral("SELECT v.amount, v.currency_id, (SELECT total(w.amount) FROM employee_advance_recoveries w"
+                                                          " WHERE w.advance_id = v.id AND w.tenant_id = v.tenant_id) FROM employee_advances v ")
+                                               + advances.where(),
+                                           advances.variables())
+                               .rows) {
+        const double open = advanceOutstanding(row[0].toReal(), {row[2].toReal()});
+        figures.outstandingAdvances += std::max(0.0, open) * lookups.rateFor(optionalText(row[1]));
     }
 
     ReportSqlFilter loans = scoped(QStringLiteral("l.tenant_id"), QStringLiteral("l.employee_id"));
@@ -228,6 +232,7 @@ HrWorkforceFigures loadHrWorkforceFigures(AppDatabase& db, const QString& tenant
     const QString netBase = QStringLiteral("SELECT total((p.earnings - p.deductions) * ") + kPayslipRate + QStringLiteral(") FROM payroll_records p ");
     const SqlResult range = db.customSelect(netBase + current.where(), current.variables());
     figures.currentPayroll = range.rows.empty() ? 0.0 : range.rows.front()[0].toReal();
+    // Read along the index of the payslips not yet paid, a month or two of a book's payslips.
     payslips.add(QStringLiteral("p.status <> 'paid'"));
     const SqlResult unpaid = db.customSelect(netBase + payslips.where(), payslips.variables());
     figures.unpaidSalary = unpaid.rows.empty() ? 0.0 : unpaid.rows.front()[0].toReal();

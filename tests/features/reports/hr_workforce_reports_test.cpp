@@ -7,6 +7,8 @@
 #include "base/localization/translate.h"
 #include "base/permission_catalogue.h"
 #include "database/app_database.h"
+#include "domain/hr/hr_rules.h"
+#include "domain/payroll/employee_advance_service.h"
 #include "print/pdf_fonts.h"
 #include "base/page_format.h"
 #include "print/pdf_read_back.h"
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace hr_workforce_reports_test {
@@ -213,6 +216,80 @@ TEST_F(HrWorkforceReportsTest, TheFourteenFiguresCountTodayTheRangeAndWhatIsReal
     const ReportModel none = hrWorkforceSummaryModel(figures(), tr);
     EXPECT_EQ(none.rows().size(), 14) << "no employee in scope still gives the fourteen figures";
     EXPECT_EQ(textsOf(none.rows()[0].cells).value(1), QStringLiteral("0")) << "another tenant's employee is never counted";
+}
+
+// The summary reads today's attendance and the period's overtime along their day indexes, the
+// advances' recovered sums from their index and the unpaid payslips from theirs: under every chip
+// each figure must be what a recount of the tenant's rows in scope gives.
+TEST_F(HrWorkforceReportsTest, UnderEveryChipEachFigureIsTheRecountOfTheRowsInScope)
+{
+    // A payslip of Zia not yet paid, in dollars without an accrual line: at today's 78.
+    payslip("p7", "e4", 2026, 6, 300, 20, 0, 0, 0, "usd", "draft", 0, nullptr);
+    const auto rows = [&](const char* sql) { return db().customSelect(QString::fromUtf8(sql)).rows; };
+    struct Chip {
+        const char* name;
+        std::function<void(HrWorkforceFilter&)> narrow;
+    };
+    const std::vector<Chip> chips{
+        {"no chip", [](HrWorkforceFilter&) {}},
+        {"female", [](HrWorkforceFilter& f) { f.gender = QStringLiteral("female"); }},
+        {"monthly", [](HrWorkforceFilter& f) { f.payslipType = QStringLiteral("monthly"); }},
+        {"inactive", [](HrWorkforceFilter& f) { f.employeeStatus = QStringLiteral("inactive"); }},
+        {"Bashir", [](HrWorkforceFilter& f) { f.scope.employeeId = QStringLiteral("e2"); }},
+        {"Sales", [](HrWorkforceFilter& f) { f.scope.departmentId = QStringLiteral("d1"); }},
+        {"Clerk and male", [](HrWorkforceFilter& f) { f.scope.designationId = QStringLiteral("g1"); f.gender = QStringLiteral("male"); }},
+    };
+    const HrLookups names = lookups();
+    const QHash<QString, double> recovered = EmployeeAdvanceService(db(), QStringLiteral("t1")).recoveredByAdvance();
+    const qint64 today = day(2026, 6, 15);
+    const qint64 first = scope.scope.from->toSecsSinceEpoch(), last = day(2026, 12, 31) + 86399;
+    for (const Chip& chip : chips) {
+        HrWorkforceFilter f = scope;
+        chip.narrow(f);
+        QSet<QString> staff;
+        for (const auto& e : rows("SELECT id, gender, payslip_type, status, department_id, designation_id FROM employees"
+                                  " WHERE tenant_id = 't1' AND is_deleted = 0")) {
+            const auto passes = [&](const std::optional<QString>& chosen, int column) { return !chosen || *chosen == e[column].toText(); };
+            if (passes(f.scope.employeeId, 0) && passes(f.gender, 1) && passes(f.payslipType, 2) && passes(f.employeeStatus, 3)
+                && passes(f.scope.departmentId, 4) && passes(f.scope.designationId, 5))
+                staff.insert(e[0].toText());
+        }
+        HrWorkforceFigures expected;
+        for (const auto& a : rows("SELECT employee_id, date, status FROM attendance_records WHERE tenant_id = 't1'"))
+            if (staff.contains(a[0].toText()) && a[1].toInt() == today) {
+                const QString status = a[2].toText();
+                expected.presentToday += status == QStringLiteral("present") || status == QStringLiteral("late");
+                expected.absentToday += status == QStringLiteral("absent");
+                expected.lateToday += status == QStringLiteral("late");
+            }
+        for (const auto& o : rows("SELECT employee_id, date, hours FROM overtime_entries WHERE tenant_id = 't1' AND is_deleted = 0"))
+            if (staff.contains(o[0].toText()) && o[1].toInt() >= first && o[1].toInt() <= last)
+                expected.overtimeHours += o[2].toReal();
+        for (const auto& v : rows("SELECT id, employee_id, amount, currency_id FROM employee_advances WHERE tenant_id = 't1' AND is_deleted = 0"))
+            if (staff.contains(v[1].toText()))
+                expected.outstandingAdvances += std::max(0.0, advanceOutstanding(v[2].toReal(), {recovered.value(v[0].toText())}))
+                                                * names.rateFor(v[3].isNull() ? std::nullopt : std::optional<QString>(v[3].toText()));
+        for (const auto& l : rows("SELECT l.employee_id, l.amount, l.currency_id, l.exchange_rate_at_loan, (SELECT total(r.amount)"
+                                  " FROM hr_loan_repayments r WHERE r.loan_id = l.id AND r.tenant_id = 't1') FROM hr_loans l"
+                                  " WHERE l.tenant_id = 't1' AND l.is_deleted = 0"))
+            if (staff.contains(l[0].toText()))
+                expected.outstandingLoans += loanOutstanding(l[1].toReal(), {l[4].toReal()})
+                                             * (l[3].toReal() > 0 ? l[3].toReal()
+                                                                  : names.rateFor(l[2].isNull() ? std::nullopt : std::optional<QString>(l[2].toText())));
+        for (const auto& p : rows("SELECT p.employee_id, p.earnings - p.deductions, p.currency_id, (SELECT jl.exchange_rate_at_entry FROM"
+                                  " journal_lines jl WHERE jl.journal_entry_id = 'je_payroll_accrual_' || p.id AND jl.currency_id = p.currency_id)"
+                                  " FROM payroll_records p WHERE p.tenant_id = 't1' AND p.status <> 'paid'"))
+            if (staff.contains(p[0].toText()))
+                expected.unpaidSalary += p[1].toReal() * (p[2].isNull() ? 1.0 : p[3].toReal() > 0 ? p[3].toReal() : names.rateFor(p[2].toText()));
+        const HrWorkforceFigures read = loadHrWorkforceFigures(db(), QStringLiteral("t1"), f, now, names);
+        EXPECT_EQ(read.presentToday, expected.presentToday) << chip.name;
+        EXPECT_EQ(read.absentToday, expected.absentToday) << chip.name;
+        EXPECT_EQ(read.lateToday, expected.lateToday) << chip.name;
+        EXPECT_DOUBLE_EQ(read.overtimeHours, expected.overtimeHours) << chip.name;
+        EXPECT_DOUBLE_EQ(read.outstandingAdvances, expected.outstandingAdvances) << chip.name;
+        EXPECT_DOUBLE_EQ(read.outstandingLoans, expected.outstandingLoans) << chip.name;
+        EXPECT_DOUBLE_EQ(read.unpaidSalary, expected.unpaidSalary) << chip.name;
+    }
 }
 
 TEST_F(HrWorkforceReportsTest, EmployeeTabsShowEachFigureAsTheRulesGiveIt)
