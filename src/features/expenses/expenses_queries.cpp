@@ -4,6 +4,7 @@
 #include "base/text_sort.h"
 #include "database/app_database.h"
 #include "database/expense_list_sums.h"
+#include "database/search_candidates.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QHash>
@@ -42,25 +43,52 @@ Window windowOf(const ExpenseListFilter& filter)
     return w;
 }
 
-// Every test but the type's, for the rows of one type or the counts of all.
-ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStringList& searchedTypes)
+const QString kTextIndex = QStringLiteral("expenses_search");
+
+// instr() takes the text as typed: no wildcard in it means anything. fold_search() folds the
+// letters of every cased script, as the needle was folded.
+const QString kTextTest = QStringLiteral("instr(fold_search(notes), ?) > 0 OR instr(fold_search(employee_name), ?) > 0 "
+                                         "OR instr(fold_search(reference_no), ?) > 0");
+
+// Every test but the type's, for the rows of one type or the counts of all. With candidates
+// (a phrase of the texts' index) only the rows it names are read, and only their texts are
+// tested: the searched types' rows are taken apart (typedRows).
+ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStringList& searchedTypes,
+                   const std::optional<QString>& candidates = std::nullopt)
 {
-    ListWhere where(QStringLiteral("tenant_id = ?"), {filter.tenantId});
+    // The unary pluses keep the engine on the few candidates, off the tenant's dates.
+    const QString plus = candidates ? QStringLiteral("+") : QString();
+    ListWhere where(plus + QStringLiteral("tenant_id = ?"), {filter.tenantId});
     if (w.from && w.to)
-        where.add(QStringLiteral("expense_date BETWEEN ? AND ?"), {*w.from, *w.to});
+        where.add(plus + QStringLiteral("expense_date BETWEEN ? AND ?"), {*w.from, *w.to});
     else if (w.from)
-        where.add(QStringLiteral("expense_date >= ?"), {*w.from});
+        where.add(plus + QStringLiteral("expense_date >= ?"), {*w.from});
     else if (w.to)
-        where.add(QStringLiteral("expense_date <= ?"), {*w.to});
+        where.add(plus + QStringLiteral("expense_date <= ?"), {*w.to});
     if (filter.paymentMethod)
         where.add(QStringLiteral("payment_method = ?"), {*filter.paymentMethod});
-    if (!filter.search.isEmpty()) {
-        // instr() takes the text as typed: no wildcard in it means anything. fold_search() folds
-        // the letters of every cased script, as the needle was folded. The type's name is
-        // matched here, among the active types, and bound as the ids it leaves.
+    if (candidates) {
+        where.add(QStringLiteral("rowid IN (SELECT rowid FROM ") + kTextIndex + QStringLiteral(" WHERE ") + kTextIndex
+                      + QStringLiteral(" MATCH ?)"),
+                  {*candidates});
         const QString needle = foldForSearch(filter.search);
-        QString test = QStringLiteral("(instr(fold_search(notes), ?) > 0 OR instr(fold_search(employee_name), ?) > 0 "
-                                      "OR instr(fold_search(reference_no), ?) > 0");
+        where.add(u'(' + kTextTest + u')', {needle, needle, needle});
+        if (!searchedTypes.isEmpty()) {
+            QStringList marks;
+            SqlArgs ids;
+            for (const QString& id : searchedTypes) {
+                marks.append(QStringLiteral("?"));
+                ids.push_back(id);
+            }
+            where.add(QStringLiteral("(expense_type_id IS NULL OR +expense_type_id NOT IN (") + marks.join(u',') + QStringLiteral("))"),
+                      std::move(ids));
+        }
+        return where;
+    }
+    if (!filter.search.isEmpty()) {
+        // The type's name is matched here, among the active types, and bound as the ids it leaves.
+        const QString needle = foldForSearch(filter.search);
+        QString test = u'(' + kTextTest;
         SqlArgs args{needle, needle, needle};
         if (!searchedTypes.isEmpty()) {
             QStringList marks;
@@ -120,10 +148,27 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
     }
 
     const Window w = windowOf(filter);
+    // A text of three letters or more that few expenses hold: its rows are read from the texts'
+    // index, and a searched type's rows are every row of the type, counted from the kept counts.
+    const std::optional<QString> candidates = filter.search.isEmpty() || w.nothing
+        ? std::nullopt
+        : fewPiecesPhrase(db, kTextIndex, needle, kExpenseSearchFewCandidates);
     QHash<QString, qint64> counts;
     if (!w.nothing) {
         if (filter.search.isEmpty()) {
             counts = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
+        } else if (candidates) {
+            if (!searchedTypes.isEmpty()) {
+                const QHash<QString, qint64> typed = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
+                for (const QString& id : std::as_const(searchedTypes))
+                    counts[id] += typed.value(id);
+            }
+            const ListWhere where = rowWhere(filter, w, searchedTypes, candidates);
+            const SqlResult rows = db.customSelect(
+                QStringLiteral("SELECT expense_type_id, count(*) FROM expenses WHERE ") + where.sql + QStringLiteral(" GROUP BY 1"),
+                where.args);
+            for (const auto& row : rows.rows)
+                counts[row[0].isNull() ? QString() : row[0].toText()] += row[1].toInt();
         } else {
             const ListWhere where = rowWhere(filter, w, searchedTypes);
             const SqlResult rows = db.customSelect(
@@ -161,7 +206,10 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
     result.slice = listPageWindow<Expense>(int(total), page);
     qint64 skip = result.slice.start;
     qint64 wanted = result.slice.pageSize;
-    const ListWhere base = rowWhere(filter, w, searchedTypes);
+    const ListWhere base = rowWhere(filter, w, searchedTypes, candidates);
+    ExpenseListFilter unsearched = filter;
+    unsearched.search.clear();
+    const ListWhere typedRows = rowWhere(unsearched, w, {});
     for (const Group& group : groups) {
         if (wanted <= 0)
             break;
@@ -169,7 +217,7 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
             skip -= group.rows;
             continue;
         }
-        ListWhere where = base;
+        ListWhere where = candidates && searchedTypes.contains(group.typeId) ? typedRows : base;
         where.add(QStringLiteral("expense_type_id = ?"), {group.typeId});
         // Within a type the newest first; the row id keeps the pages stable.
         const std::vector<Expense> rows = db.expenses().select(Query{.where = where.sql,
