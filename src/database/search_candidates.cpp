@@ -49,19 +49,22 @@ QString piecesPhrase(const QList<uint>& points, qsizetype from)
 
 } // namespace
 
-std::optional<QString> fewPiecesPhrase(AppDatabase& db, const QString& index, const QString& text, int few)
+QStringList piecesPhrases(const QString& text)
 {
     const QList<uint> points = text.toUcs4();
     if (points.size() < kIndexedLength)
-        return std::nullopt;
-    const QString tail = piecesPhrase(points, points.size() - std::min(points.size(), kTailLength));
-    if (namesFew(db, index, tail, few))
-        return tail;
-    if (points.size() <= kTailLength)
-        return std::nullopt;
-    const QString whole = piecesPhrase(points, 0);
-    if (namesFew(db, index, whole, few))
-        return whole;
+        return {};
+    QStringList phrases{piecesPhrase(points, points.size() - std::min(points.size(), kTailLength))};
+    if (points.size() > kTailLength)
+        phrases << piecesPhrase(points, 0);
+    return phrases;
+}
+
+std::optional<QString> fewPiecesPhrase(AppDatabase& db, const QString& index, const QString& text, int few)
+{
+    for (const QString& phrase : piecesPhrases(text))
+        if (namesFew(db, index, phrase, few))
+            return phrase;
     return std::nullopt;
 }
 

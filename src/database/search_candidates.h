@@ -25,6 +25,8 @@ std::optional<QString> fewCandidatesPhrase(AppDatabase& db, const QString& index
 // three-letter pieces, each a term of its own, all of which a row must hold. Its last six
 // letters' pieces first, then all of them.
 std::optional<QString> fewPiecesPhrase(AppDatabase& db, const QString& index, const QString& text, int few);
+// The phrases fewPiecesPhrase tries, in its order, for a caller that counts their rows itself.
+QStringList piecesPhrases(const QString& text);
 
 // The phrase that names every row of the index holding a two-letter piece inside a longer text:
 // the three-letter pieces it makes with each letter that `pairsAround` (two-letter pieces the

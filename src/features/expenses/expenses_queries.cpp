@@ -54,7 +54,8 @@ const QString kTextTest = QStringLiteral("instr(fold_search(notes), ?) > 0 OR in
 // (a phrase of the texts' index) only the rows it names are read, and only their texts are
 // tested: the searched types' rows are taken apart (typedRows).
 ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStringList& searchedTypes,
-                   const std::optional<QString>& candidates = std::nullopt)
+                   const std::optional<QString>& candidates = std::nullopt, bool namedAbove = false,
+                   const std::optional<QString>& typeId = std::nullopt)
 {
     // The unary pluses keep the engine on the few candidates, off the tenant's dates.
     const QString plus = candidates ? QStringLiteral("+") : QString();
@@ -67,10 +68,18 @@ ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStri
         where.add(plus + QStringLiteral("expense_date <= ?"), {*w.to});
     if (filter.paymentMethod)
         where.add(QStringLiteral("payment_method = ?"), {*filter.paymentMethod});
+    // A page's type before the texts' test: the engine tests in the written order, and folding
+    // the texts of every candidate of every type cost a page of one type as much as the count.
+    if (typeId)
+        where.add(QStringLiteral("expense_type_id = ?"), {*typeId});
     if (candidates) {
-        where.add(QStringLiteral("rowid IN (SELECT rowid FROM ") + kTextIndex + QStringLiteral(" WHERE ") + kTextIndex
-                      + QStringLiteral(" MATCH ?)"),
-                  {*candidates});
+        // namedAbove: the statement's own "named" rows hold the index's answer already.
+        if (namedAbove)
+            where.add(QStringLiteral("rowid IN (SELECT rowid FROM named)"));
+        else
+            where.add(QStringLiteral("rowid IN (SELECT rowid FROM ") + kTextIndex + QStringLiteral(" WHERE ") + kTextIndex
+                          + QStringLiteral(" MATCH ?)"),
+                      {*candidates});
         const QString needle = foldForSearch(filter.search);
         where.add(u'(' + kTextTest + u')', {needle, needle, needle});
         if (!searchedTypes.isEmpty()) {
@@ -150,25 +159,39 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
     const Window w = windowOf(filter);
     // A text of three letters or more that few expenses hold: its rows are read from the texts'
     // index, and a searched type's rows are every row of the type, counted from the kept counts.
-    const std::optional<QString> candidates = filter.search.isEmpty() || w.nothing
-        ? std::nullopt
-        : fewPiecesPhrase(db, kTextIndex, needle, kExpenseSearchFewCandidates);
+    // The index is asked once for the count and how many it names.
+    std::optional<QString> candidates;
     QHash<QString, qint64> counts;
-    if (!w.nothing) {
-        if (filter.search.isEmpty()) {
-            counts = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
-        } else if (candidates) {
+    if (!filter.search.isEmpty() && !w.nothing) {
+        for (const QString& phrase : piecesPhrases(needle)) {
+            const ListWhere where = rowWhere(filter, w, searchedTypes, phrase, true);
+            SqlArgs args{phrase, qint64(kExpenseSearchFewCandidates) + 1};
+            args.insert(args.end(), where.args.begin(), where.args.end());
+            const SqlResult rows = db.customSelect(
+                QStringLiteral("WITH named AS MATERIALIZED (SELECT rowid FROM ") + kTextIndex + QStringLiteral(" WHERE ")
+                    + kTextIndex
+                    + QStringLiteral(" MATCH ? LIMIT ?) SELECT 0, NULL, count(*) FROM named UNION ALL SELECT 1, expense_type_id, "
+                                     "count(*) FROM expenses WHERE ")
+                    + where.sql + QStringLiteral(" GROUP BY expense_type_id"),
+                args);
+            const auto named = std::find_if(rows.rows.begin(), rows.rows.end(), [](const auto& row) { return row[0].toInt() == 0; });
+            if (named == rows.rows.end() || (*named)[2].toInt() > kExpenseSearchFewCandidates)
+                continue;
+            candidates = phrase;
+            for (const auto& row : rows.rows)
+                if (row[0].toInt() == 1)
+                    counts[row[1].isNull() ? QString() : row[1].toText()] += row[2].toInt();
             if (!searchedTypes.isEmpty()) {
                 const QHash<QString, qint64> typed = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
                 for (const QString& id : std::as_const(searchedTypes))
                     counts[id] += typed.value(id);
             }
-            const ListWhere where = rowWhere(filter, w, searchedTypes, candidates);
-            const SqlResult rows = db.customSelect(
-                QStringLiteral("SELECT expense_type_id, count(*) FROM expenses WHERE ") + where.sql + QStringLiteral(" GROUP BY 1"),
-                where.args);
-            for (const auto& row : rows.rows)
-                counts[row[0].isNull() ? QString() : row[0].toText()] += row[1].toInt();
+            break;
+        }
+    }
+    if (!w.nothing && !candidates) {
+        if (filter.search.isEmpty()) {
+            counts = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
         } else {
             const ListWhere where = rowWhere(filter, w, searchedTypes);
             const SqlResult rows = db.customSelect(
@@ -206,10 +229,8 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
     result.slice = listPageWindow<Expense>(int(total), page);
     qint64 skip = result.slice.start;
     qint64 wanted = result.slice.pageSize;
-    const ListWhere base = rowWhere(filter, w, searchedTypes, candidates);
     ExpenseListFilter unsearched = filter;
     unsearched.search.clear();
-    const ListWhere typedRows = rowWhere(unsearched, w, {});
     for (const Group& group : groups) {
         if (wanted <= 0)
             break;
@@ -217,8 +238,9 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
             skip -= group.rows;
             continue;
         }
-        ListWhere where = candidates && searchedTypes.contains(group.typeId) ? typedRows : base;
-        where.add(QStringLiteral("expense_type_id = ?"), {group.typeId});
+        const ListWhere where = candidates && searchedTypes.contains(group.typeId)
+            ? rowWhere(unsearched, w, {}, std::nullopt, false, group.typeId)
+            : rowWhere(filter, w, searchedTypes, candidates, false, group.typeId);
         // Within a type the newest first; the row id keeps the pages stable.
         const std::vector<Expense> rows = db.expenses().select(Query{.where = where.sql,
                                                                      .args = where.args,
