@@ -1,5 +1,6 @@
 // The chart of accounts and the journal list over a book of a million journal lines (goals: the
-// chart's balances and a busy account's entries in 0.2 s each, the journal's first page in 50 ms).
+// chart's balances and a busy account's entries in 0.2 s each, cold, the journal's first page in
+// 50 ms). The entries are read warm and on a new connection (cold/1).
 // Set COA_BENCH_LINES to change the book's size.
 #include "bench_business.h"
 #include "features/gl/coa_account_entries.h"
@@ -76,11 +77,28 @@ void BM_CoaBalances(benchmark::State& state)
 }
 BENCHMARK(BM_CoaBalances)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A new connection: the engine's page cache empty (the system's file cache is not emptied, as
+// other work shares this machine), what the first look at an account costs.
+void reopen(Book& b)
+{
+    b.db.reset();
+    b.connection->close();
+    b.connection = SqliteExecutor::openEncrypted(b.dir.filePath(QStringLiteral("b.db")), databaseKeyForPassword(QStringLiteral("bench")));
+    b.db = std::make_unique<AppDatabase>(*b.connection);
+    b.db->migrate();
+}
+
 void entries(benchmark::State& state, const QString& account)
 {
     Book& b = book();
+    const bool cold = state.range(0) == 1;
     size_t shown = 0;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            reopen(b);
+            state.ResumeTiming();
+        }
         const auto lines = loadCoaAccountEntries(*b.db, tenant, {account}, false);
         shown = lines.size();
         benchmark::DoNotOptimize(shown);
@@ -92,20 +110,20 @@ void BM_BusyAccountEntries(benchmark::State& state)
 {
     entries(state, QStringLiteral("coa-0"));
 }
-BENCHMARK(BM_BusyAccountEntries)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BusyAccountEntries)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_QuietAccountEntries(benchmark::State& state)
 {
     entries(state, QStringLiteral("coa-quiet"));
 }
-BENCHMARK(BM_QuietAccountEntries)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_QuietAccountEntries)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Between: a chart account on one line in twenty.
 void BM_MiddleAccountEntries(benchmark::State& state)
 {
     entries(state, QStringLiteral("coa-5"));
 }
-BENCHMARK(BM_MiddleAccountEntries)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MiddleAccountEntries)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void journalPage(benchmark::State& state, bool ascending, bool ranged)
 {

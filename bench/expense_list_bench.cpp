@@ -1,12 +1,14 @@
 // The expenses tab over a big book: the first page of the expense list (the working year, no
 // filter, the order by type name) read through the list frame's reader on the business's worker
 // and delivered to the interface thread, as the tab asks for it when it opens; the same with a
-// search typed; and the pool figures alone. "onInterfaceThread" counts the reads that ran on the
+// search typed, beside its count by the rule before the texts' index (every row of the year
+// folded and tested); and the pool figures alone. "onInterfaceThread" counts the reads that ran on the
 // interface thread (always 0 when the worker serves them).
 //
 // The book: KESTROVAN_BENCH_SYNTHETIC expense rows (default 1000000) over two years, twelve
 // types and three payment methods, a third of the notes in Dari, written straight into the
 // expenses table of a business file (their kept day counts and pool sums follow by trigger).
+#include "base/text_fold.h"
 #include "bench_business.h"
 #include "expense_book.h"
 #include "database/business_database.h"
@@ -120,6 +122,40 @@ void expenseFirstPageSearchedDari(benchmark::State& state)
     firstPage(state, QStringLiteral("دفتر 42"));
 }
 BENCHMARK(expenseFirstPageSearchedDari)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The searched count by the rule before the texts' index, side by side: every expense of the
+// year folded and tested, on the interface's connection.
+void searchedCountTestingEveryRow(benchmark::State& state, const QString& search)
+{
+    WorkerBook& b = book();
+    const ExpenseListFilter filter = openingFilter(search);
+    const QString needle = foldForSearch(search);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const auto& row : b.interfaceDb
+                                   ->customSelect(QStringLiteral("SELECT expense_type_id, count(*) FROM expenses WHERE tenant_id = ? "
+                                                                 "AND expense_date BETWEEN ? AND ? AND (instr(fold_search(notes), ?) > 0 "
+                                                                 "OR instr(fold_search(employee_name), ?) > 0 OR "
+                                                                 "instr(fold_search(reference_no), ?) > 0) GROUP BY 1"),
+                                                  {filter.tenantId, filter.year.fromSecs, filter.year.toSecs, needle, needle, needle})
+                                   .rows)
+            rows += row[1].toInt();
+    }
+    state.counters["listed"] = double(rows);
+}
+
+void expenseSearchedCountTestingEveryRow(benchmark::State& state)
+{
+    searchedCountTestingEveryRow(state, QStringLiteral("item 42"));
+}
+BENCHMARK(expenseSearchedCountTestingEveryRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void expenseSearchedCountTestingEveryRowDari(benchmark::State& state)
+{
+    searchedCountTestingEveryRow(state, QStringLiteral("دفتر 42"));
+}
+BENCHMARK(expenseSearchedCountTestingEveryRowDari)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void expensePool(benchmark::State& state)
 {

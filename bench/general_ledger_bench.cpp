@@ -42,6 +42,7 @@ struct LedgerBook {
     std::unique_ptr<AppDatabase> db;
     QString tenant = QStringLiteral("bench-tenant");
     QString busiest; // the party account with the most ledger lines
+    QString second;  // the next: its lines too few of the book's to read every entry for them
     qint64 first = 0;
     qint64 last = 0;
 
@@ -134,11 +135,11 @@ struct LedgerBook {
         } else {
             make();
         }
-        busiest = db->customSelect(QStringLiteral("SELECT coa_account_id FROM general_ledger_lines WHERE tenant_id = ? "
-                                                  "GROUP BY coa_account_id ORDER BY count(*) DESC LIMIT 1"),
-                                   {tenant})
-                      .scalar()
-                      .toText();
+        const SqlResult busy = db->customSelect(QStringLiteral("SELECT coa_account_id FROM general_ledger_lines WHERE tenant_id = ? "
+                                                               "GROUP BY coa_account_id ORDER BY count(*) DESC LIMIT 2"),
+                                                {tenant});
+        busiest = busy.rows.front()[0].toText();
+        second = busy.rows.size() > 1 ? busy.rows[1][0].toText() : busiest;
         const SqlResult span = db->customSelect(
             QStringLiteral("SELECT min(entry_date), max(entry_date), count(*) FROM journal_entries WHERE tenant_id = ?"), {tenant});
         first = span.rows.front()[0].toInt();
@@ -301,14 +302,15 @@ BENCHMARK(BM_GeneralLedgerPageAtPlace)
     ->UseRealTime()
     ->Iterations(3);
 
-// The print's read: every row of the busiest account (0) or of every account (1), over the
-// whole book (range 0) or its last year (1), on a new connection each time.
+// The print's read: every row of the busiest account (0), of every account (1) or of the next
+// busiest (2), over the whole book (range 0) or its last year (1), on a new connection each time.
 void BM_GeneralLedgerPrintRows(benchmark::State& state)
 {
     LedgerBook& b = book();
     const StatementPeriod period = periodOf(b, int(state.range(0)));
-    const GeneralLedgerFilter filter = state.range(1) == 0 ? GeneralLedgerFilter{b.busiest, std::nullopt, std::nullopt, true}
-                                                           : GeneralLedgerFilter{std::nullopt, std::nullopt, std::nullopt, true};
+    const GeneralLedgerFilter filter = state.range(1) == 1
+        ? GeneralLedgerFilter{std::nullopt, std::nullopt, std::nullopt, true}
+        : GeneralLedgerFilter{state.range(1) == 0 ? b.busiest : b.second, std::nullopt, std::nullopt, true};
     size_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -321,7 +323,7 @@ void BM_GeneralLedgerPrintRows(benchmark::State& state)
 }
 BENCHMARK(BM_GeneralLedgerPrintRows)
     ->ArgNames({"range", "all"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);

@@ -1,7 +1,8 @@
 // The sales invoice list over a big book: the first page with its counts and statistics (what
 // opening the list costs), a search keystroke (digits, and a letter with them) and a customer pick
 // (the page alone), a status chip (the counts and the page), the last page, and the re-read after
-// one new sale.
+// one new sale. The digits' keystroke is also read by the rule before the numbers' index, which
+// tested every number of the year, for the ratio.
 //
 // Books: the generated ones of KESTROVAN_BOOK_DIR (sizes in KESTROVAN_BOOK_SIZES, default
 // 10000,100000; encrypted with KESTROVAN_BENCH_PASSWORD, worked on in a copy), and a file of
@@ -167,6 +168,27 @@ void searchKeystrokeWithALetter(benchmark::State& state, ListBook* book)
     state.counters["rows"] = double(loadSalesListPage(book->db(), filter, 0).slice.total);
 }
 
+// The same keystroke by the rule before the numbers' index, side by side: the count tests every
+// number of the year along the date index, the page walks the number order.
+void searchKeystrokeTestingEveryNumber(benchmark::State& state, ListBook* book)
+{
+    const SalesListFilter filter = baseFilter(*book);
+    const SqlArgs args{book->tenant, filter.year.fromSecs, filter.year.toSecs, QStringLiteral("*-99*")};
+    const QString where = QStringLiteral("tenant_id = ? AND invoice_date BETWEEN ? AND ? AND payment_status <> 'cancelled' AND "
+                                         "invoice_number GLOB ?");
+    qint64 total = 0;
+    for (auto _ : state) {
+        total = book->db().customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices WHERE ") + where, args).scalar().toInt();
+        QString page = where;
+        page.replace(QStringLiteral("invoice_date BETWEEN"), QStringLiteral("+invoice_date BETWEEN"));
+        benchmark::DoNotOptimize(book->db().customSelect(
+            QStringLiteral("SELECT * FROM sales_invoices WHERE ") + page
+                + QStringLiteral(" ORDER BY lower(invoice_number) DESC, invoice_date DESC, rowid DESC LIMIT 15"),
+            args));
+    }
+    state.counters["rows"] = double(total);
+}
+
 void customerPick(benchmark::State& state, ListBook* book)
 {
     SalesListFilter filter = baseFilter(*book);
@@ -254,6 +276,7 @@ int main(int argc, char** argv)
     using Body = void (*)(benchmark::State&, ListBook*);
     const std::pair<const char*, Body> bodies[] = {{"FirstPage", firstPage},       {"SearchKeystroke", searchKeystroke},
                                                    {"SearchKeystrokeWithALetter", searchKeystrokeWithALetter},
+                                                   {"SearchKeystrokeTestingEveryNumber", searchKeystrokeTestingEveryNumber},
                                                    {"CustomerPick", customerPick}, {"StatusChip", statusChip},
                                                    {"LastPage", lastPage},         {"AfterNewSale", afterNewSale}};
     for (const auto& book : books)

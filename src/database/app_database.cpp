@@ -983,18 +983,33 @@ void AppDatabase::createProductSearchIndex()
     // keystroke otherwise folded and tested every number (263 ms).
     createSearchIndex(QStringLiteral("service_invoices"), QStringLiteral("service_invoices_search"),
                       {QStringLiteral("invoice_number")}, true);
-    // Each save adds a small piece of index; merging those into the big ones on every save cost a
-    // book of a million invoices about eighteen more pages written a save. They are merged once
-    // sixteen wait instead. Written only when it is not so already.
-    if (customSelect(QStringLiteral("SELECT count(*) FROM service_invoices_search_config WHERE k = 'automerge' AND v = 0"))
-            .scalar()
-            .toInt()
-        == 0)
-        executor().execute(
-            QStringLiteral("INSERT INTO service_invoices_search (service_invoices_search, rank) VALUES ('automerge', 0)"));
+    mergeSearchIndexLater(QStringLiteral("service_invoices_search"));
+    // The sales list's search by number, measured over a million invoices: a keystroke's count
+    // otherwise tested every number of the year (65-90 ms). Kept without positions, as a sale
+    // writes it.
+    createSearchIndex(QStringLiteral("sales_invoices"), QStringLiteral("sales_invoices_search"),
+                      {QStringLiteral("invoice_number")}, false, SearchPositions::none);
+    mergeSearchIndexLater(QStringLiteral("sales_invoices_search"));
+    // The expense list's search by note, employee and reference, measured over a million
+    // expenses: a keystroke otherwise folded and tested three texts of every expense of the
+    // year (484 ms; in Dari 477 ms).
+    createSearchIndex(QStringLiteral("expenses"), QStringLiteral("expenses_search"),
+                      {QStringLiteral("notes"), QStringLiteral("employee_name"), QStringLiteral("reference_no")}, true,
+                      SearchPositions::none);
 }
 
-void AppDatabase::createSearchIndex(const QString& table, const QString& index, const QStringList& searched, bool folded)
+void AppDatabase::mergeSearchIndexLater(const QString& index)
+{
+    // Each save adds a small piece of index; merging those into the big ones on every save cost a
+    // book of a million invoices about eighteen more pages written a save. They are merged once
+    // sixteen wait instead. Written only when it is not so already. index: a fixed name.
+    if (customSelect(QStringLiteral("SELECT count(*) FROM %1_config WHERE k = 'automerge' AND v = 0").arg(index)).scalar().toInt()
+        == 0)
+        executor().execute(QStringLiteral("INSERT INTO %1 (%1, rank) VALUES ('automerge', 0)").arg(index));
+}
+
+void AppDatabase::createSearchIndex(const QString& table, const QString& index, const QStringList& searched, bool folded,
+                                    SearchPositions positions)
 {
     // Fixed names only: no outside text reaches these statements. The index holds no text of
     // its own (an external-content table of three-letter pieces). Folded, it reads the texts as
@@ -1025,8 +1040,9 @@ void AppDatabase::createSearchIndex(const QString& table, const QString& index, 
                                    index + QStringLiteral("_update")};
     const QString createIndex
         = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content = '%3', content_rowid = 'rowid', "
-                         "tokenize = 'trigram', columnsize = 0)")
-              .arg(index, columns, folded ? view : table);
+                         "tokenize = 'trigram', columnsize = 0%4)")
+              .arg(index, columns, folded ? view : table,
+                   positions == SearchPositions::none ? QStringLiteral(", detail = 'none'") : QString());
     const QStringList createTriggers{
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER INSERT ON %2 BEGIN %3 END").arg(triggerNames[0], table, insertNew),
         QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 AFTER DELETE ON %2 BEGIN %3 END").arg(triggerNames[1], table, deleteOld),

@@ -92,7 +92,13 @@ public:
 private:
     void createIndexes();
     void createProductSearchIndex();
-    void createSearchIndex(const QString& table, const QString& index, const QStringList& searched, bool folded = false);
+    // Without positions the index is about a third of the size and each write smaller; it then
+    // answers its pieces one by one (fewPiecesPhrase), never a phrase.
+    enum class SearchPositions { kept, none };
+    void createSearchIndex(const QString& table, const QString& index, const QStringList& searched, bool folded = false,
+                           SearchPositions positions = SearchPositions::kept);
+    // Each save's small piece of the index waits to be merged with fifteen others.
+    void mergeSearchIndexLater(const QString& index);
     void copyBeforeUpgrade(int version);
     void rebuildTable(const TableInfo& table);
     static void reportLiveQueryError(std::exception_ptr error, const std::function<void(std::exception_ptr)>& onError);

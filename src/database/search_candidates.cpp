@@ -26,19 +26,54 @@ QString searchIndexPhrase(const QString& text)
     return u'"' + phrase + u'"';
 }
 
+namespace {
+
+bool namesFew(AppDatabase& db, const QString& index, const QString& phrase, int few)
+{
+    return db.customSelect(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)").arg(index),
+                           {phrase, qint64(few) + 1})
+               .scalar()
+               .toInt()
+        <= few;
+}
+
+// Every three-letter piece of points[from, end), once each, as terms that must all be held.
+QString piecesPhrase(const QList<uint>& points, qsizetype from)
+{
+    QStringList pieces;
+    for (qsizetype i = from; i + kIndexedLength <= points.size(); ++i)
+        pieces << searchIndexPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData() + i), kIndexedLength));
+    pieces.removeDuplicates();
+    return pieces.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+QStringList piecesPhrases(const QString& text)
+{
+    const QList<uint> points = text.toUcs4();
+    if (points.size() < kIndexedLength)
+        return {};
+    QStringList phrases{piecesPhrase(points, points.size() - std::min(points.size(), kTailLength))};
+    if (points.size() > kTailLength)
+        phrases << piecesPhrase(points, 0);
+    return phrases;
+}
+
+std::optional<QString> fewPiecesPhrase(AppDatabase& db, const QString& index, const QString& text, int few)
+{
+    for (const QString& phrase : piecesPhrases(text))
+        if (namesFew(db, index, phrase, few))
+            return phrase;
+    return std::nullopt;
+}
+
 std::optional<QString> fewCandidatesPhrase(AppDatabase& db, const QString& index, const QString& text, int few)
 {
     const QList<uint> points = text.toUcs4();
     if (points.size() < kIndexedLength)
         return std::nullopt;
-    const auto isFew = [&](const QString& phrase) {
-        return db
-                   .customSelect(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT ?)").arg(index),
-                                 {phrase, qint64(few) + 1})
-                   .scalar()
-                   .toInt()
-            <= few;
-    };
+    const auto isFew = [&](const QString& phrase) { return namesFew(db, index, phrase, few); };
     const QList<uint> last = points.mid(points.size() - std::min(points.size(), kTailLength));
     const QString tail = searchIndexPhrase(QString::fromUcs4(reinterpret_cast<const char32_t*>(last.constData()), last.size()));
     if (isFew(tail))

@@ -21,6 +21,13 @@ QString searchIndexPhrase(const QString& text);
 // holds) cost the index a read of their whole lists. index: a fixed name, never outside text.
 std::optional<QString> fewCandidatesPhrase(AppDatabase& db, const QString& index, const QString& text, int few);
 
+// The same for an index kept without positions, which cannot be asked a phrase: the text's
+// three-letter pieces, each a term of its own, all of which a row must hold. Its last six
+// letters' pieces first, then all of them.
+std::optional<QString> fewPiecesPhrase(AppDatabase& db, const QString& index, const QString& text, int few);
+// The phrases fewPiecesPhrase tries, in its order, for a caller that counts their rows itself.
+QStringList piecesPhrases(const QString& text);
+
 // The phrase that names every row of the index holding a two-letter piece inside a longer text:
 // the three-letter pieces it makes with each letter that `pairsAround` (two-letter pieces the
 // rows hold) puts after or before it. A row whose text is the two letters alone holds no

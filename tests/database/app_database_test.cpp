@@ -29,7 +29,8 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
 
     const SqlResult tables
         = db().customSelect(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid"));
-    // The registry, then the local derived data: the product, account, warehouse and serial-number search indexes with the
+    // The registry, then the local derived data: the product, account, warehouse, service invoice, sales invoice, expense and
+    // serial-number search indexes with the
     // tables the engine keeps them in, the running totals of the journal and of the parties' ledgers,
     // the register's counts, the services' and the service invoices' counts, the accounts list's counts, the serial numbers' and
     // the products' short-search pieces, the serial numbers' runs of three, the expense lines, the expense pool's sums and the
@@ -41,7 +42,7 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
     // manual production runs', leave requests', overtime entries', advances' and asset maintenance records' counts, the payslips' counts by month and by employee, the automatic runs' day counts and day sums, the produced lines' day sums, production's movement day sums, the serial-number,
     // warehouse and service invoice search indexes, the service invoice numbers' search pieces, the depot records without a
     // journal, the depot's day and item sums, the attendance span counts and what the open checked of the schema.
-    ASSERT_EQ(tables.rows.size(), registry.size() + 84);
+    ASSERT_EQ(tables.rows.size(), registry.size() + 92);
     QStringList local;
     for (size_t i = registry.size(); i < tables.rows.size(); ++i)
         local.append(tables.rows[i][0].toText());
@@ -62,6 +63,14 @@ TEST_F(AppDatabaseTest, ANewFileHoldsExactlyTheRegistryInItsStoredForm)
                            QStringLiteral("service_invoices_search_data"),
                            QStringLiteral("service_invoices_search_idx"),
                            QStringLiteral("service_invoices_search_config"),
+                           QStringLiteral("sales_invoices_search"),
+                           QStringLiteral("sales_invoices_search_data"),
+                           QStringLiteral("sales_invoices_search_idx"),
+                           QStringLiteral("sales_invoices_search_config"),
+                           QStringLiteral("expenses_search"),
+                           QStringLiteral("expenses_search_data"),
+                           QStringLiteral("expenses_search_idx"),
+                           QStringLiteral("expenses_search_config"),
                            QStringLiteral("product_imeis_search"),
                            QStringLiteral("product_imeis_search_data"),
                            QStringLiteral("product_imeis_search_idx"),

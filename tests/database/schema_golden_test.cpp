@@ -24,7 +24,7 @@ TEST_F(SchemaGoldenTest, EveryTableIsStoredExactlyAsPinned)
         = db().customSelect(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name NOT IN "
                                            "('ledger_day_totals', 'profit_day_sums', 'audit_secret_changes', 'party_ledger_day_totals', 'account_list_counts', 'imei_search_pieces', 'imei_search_runs', 'product_search_pieces', 'service_invoice_search_pieces', "
                                            "'product_imei_status_counts', 'product_status_counts', 'service_status_counts', 'depot_item_status_counts', 'leave_request_status_counts', 'overtime_entry_counts', 'employee_advance_counts', 'payroll_period_counts', 'payroll_employee_counts', 'asset_maintenance_counts', 'service_invoice_status_counts', 'production_formula_status_counts', 'production_entry_counts', 'auto_production_day_counts', 'auto_production_day_sums', 'production_output_day_sums', 'production_movement_day_sums', 'expense_journal_lines', 'expense_pool_sums', 'expense_day_counts', 'general_ledger_lines', 'general_ledger_day_totals', 'invoice_day_counts', 'stock_month_totals', 'estimate_day_totals', 'journal_entry_sides', 'journal_side_days', 'return_day_counts', 'purchase_line_day_totals', 'purchase_product_day_totals', 'purchase_product_totals', 'purchase_invoice_day_totals', 'purchase_supplier_totals', 'purchase_supplier_products', 'purchase_line_nets', 'purchase_returned_pairs', 'purchase_supplier_line_totals', 'purchase_category_invoices', 'purchase_category_days', 'sales_product_totals', 'sales_customer_totals', 'sales_day_slice_totals', 'sales_day_slice_sums', 'sales_currency_totals', 'sales_line_pairs', 'sales_line_totals', 'sales_invoice_figures', 'sales_service_rows', 'depot_journal_gaps', 'depot_day_sums', 'depot_item_sums', 'shareholder_number_marks', 'product_last_moves', 'attendance_span_counts', 'schema_marks') AND name NOT GLOB "
-                                           "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' ORDER BY rowid"));
+                                           "'products_search*' AND name NOT GLOB 'accounts_search*' AND name NOT GLOB 'product_imeis_search*' AND name NOT GLOB 'warehouses_search*' AND name NOT GLOB 'service_invoices_search*' AND name NOT GLOB 'sales_invoices_search*' AND name NOT GLOB 'expenses_search*' ORDER BY rowid"));
     ASSERT_EQ(stored.rows.size(), 96u);
     for (qsizetype i = 0; i < golden.size(); ++i) {
         QString expected = golden[i];
@@ -43,7 +43,7 @@ TEST_F(SchemaGoldenTest, AnyOneDroppedTableHealsBack)
         EXPECT_TRUE(db().tablesOnDisk().contains(table->sqlName)) << table->sqlName.toStdString();
     }
     EXPECT_EQ(db().tablesOnDisk().size(),
-              180); // the registry, five search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the schema marks
+              188); // the registry, seven search indexes, three running totals, the period profit's day sums, the audit trail's secret change notes, sixteen counts, the automatic runs' day counts and day sums, the produced lines' day sums, production's movement day sums, the short-search pieces of serial numbers, products and service invoice numbers, the serial numbers' runs of three, the expense and ledger lines, the expense list sums, the stock month totals, the estimates' day totals, the journal list's sides and day counts, the returns lists' counts, the purchase line, product, invoice and supplier sums, line nets, returned pairs, supplier line sums and category sums, the sales by product and by customer totals, the sliced day totals and sums, the currency totals, the sales line figures and totals and the sales invoice figures, the additional service rows, the depot records without a journal, the depot's day and item sums, the shareholders' numbers in use, the products' last purchase and sale dates, the attendance span counts, the schema marks
 }
 
 // Besides the registry a file carries local look-up structures only: indexes, the product and
@@ -420,6 +420,11 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "NULL, amount REAL NOT NULL, line_order INTEGER NOT NULL)",
         "table|expense_pool_sums|CREATE TABLE expense_pool_sums (tenant_id TEXT NOT NULL PRIMARY KEY, expenses INTEGER NOT "
         "NULL DEFAULT 0, overall_cents INTEGER NOT NULL DEFAULT 0, used_cents INTEGER NOT NULL DEFAULT 0)",
+        "table|expenses_search|CREATE VIRTUAL TABLE expenses_search USING fts5(notes, employee_name, reference_no, "
+        "content = 'expenses_search_text', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0, detail = 'none')",
+        "table|expenses_search_config|CREATE TABLE 'expenses_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
+        "table|expenses_search_data|CREATE TABLE 'expenses_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
+        "table|expenses_search_idx|CREATE TABLE 'expenses_search_idx'(segid, term, pgno, PRIMARY KEY(segid, term)) WITHOUT ROWID",
         "table|general_ledger_day_totals|CREATE TABLE general_ledger_day_totals (coa_account_id TEXT NOT NULL, tenant_id TEXT "
         "NOT NULL, day INTEGER NOT NULL, lines INTEGER NOT NULL DEFAULT 0, debit REAL NOT NULL DEFAULT 0.0, credit REAL NOT NULL "
         "DEFAULT 0.0, debit_lines INTEGER NOT NULL DEFAULT 0, debit_lines_debit REAL NOT NULL DEFAULT 0.0, debit_lines_credit "
@@ -587,6 +592,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "line_low_name TEXT, line_top_quantity REAL, line_low_quantity REAL, line_top_price REAL, line_low_price REAL, "
         "line_top_discount REAL, line_low_discount REAL, line_top_returned REAL, line_low_returned REAL, line_top_net REAL, "
         "line_low_net REAL, invoice_number TEXT, line_top_batches TEXT, line_low_batches TEXT)",
+        "table|sales_invoices_search|CREATE VIRTUAL TABLE sales_invoices_search USING fts5(invoice_number, content = "
+        "'sales_invoices', content_rowid = 'rowid', tokenize = 'trigram', columnsize = 0, detail = 'none')",
+        "table|sales_invoices_search_config|CREATE TABLE 'sales_invoices_search_config'(k PRIMARY KEY, v) WITHOUT ROWID",
+        "table|sales_invoices_search_data|CREATE TABLE 'sales_invoices_search_data'(id INTEGER PRIMARY KEY, block BLOB)",
+        "table|sales_invoices_search_idx|CREATE TABLE 'sales_invoices_search_idx'(segid, term, pgno, PRIMARY KEY(segid, "
+        "term)) WITHOUT ROWID",
         "table|sales_line_pairs|CREATE TABLE sales_line_pairs (invoice_id TEXT NOT NULL, product_id TEXT NOT NULL, "
         "tenant_id TEXT, invoice_date INTEGER, warehouse_id TEXT NOT NULL, walk_in INTEGER NOT NULL, lines INTEGER NOT "
         "NULL, weight REAL NOT NULL, net REAL NOT NULL, returned REAL NOT NULL, cost REAL NOT NULL, PRIMARY KEY "
@@ -705,6 +716,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|expense_pool_sums_production_delete|auto_production_entries",
         "trigger|expense_pool_sums_production_insert|auto_production_entries",
         "trigger|expense_pool_sums_production_update|auto_production_entries",
+        "trigger|expenses_search_delete|expenses",
+        "trigger|expenses_search_insert|expenses",
+        "trigger|expenses_search_update|expenses",
         "trigger|general_ledger_day_totals_delete|general_ledger_lines",
         "trigger|general_ledger_day_totals_insert|general_ledger_lines",
         "trigger|general_ledger_day_totals_update|general_ledger_lines",
@@ -955,6 +969,9 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|sales_invoice_figures_service_delete|sale_additional_services",
         "trigger|sales_invoice_figures_service_insert|sale_additional_services",
         "trigger|sales_invoice_figures_service_update|sale_additional_services",
+        "trigger|sales_invoices_search_delete|sales_invoices",
+        "trigger|sales_invoices_search_insert|sales_invoices",
+        "trigger|sales_invoices_search_update|sales_invoices",
         "trigger|sales_line_pairs_invoice_delete|sales_invoices",
         "trigger|sales_line_pairs_invoice_insert|sales_invoices",
         "trigger|sales_line_pairs_invoice_update|sales_invoices",
@@ -1009,6 +1026,8 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "trigger|warehouses_search_delete|warehouses",
         "trigger|warehouses_search_insert|warehouses",
         "trigger|warehouses_search_update|warehouses",
+        "view|expenses_search_text|CREATE VIEW expenses_search_text AS SELECT rowid AS rowid, fold_search(notes) AS notes, "
+        "fold_search(employee_name) AS employee_name, fold_search(reference_no) AS reference_no FROM expenses",
         "view|service_invoices_search_text|CREATE VIEW service_invoices_search_text AS SELECT rowid AS rowid, "
         "fold_search(invoice_number) AS invoice_number FROM service_invoices",
         "view|warehouses_search_text|CREATE VIEW warehouses_search_text AS SELECT rowid AS rowid, fold_search(name_en) AS name_en, "

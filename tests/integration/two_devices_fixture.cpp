@@ -220,8 +220,8 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("products_search_data"),
         QStringLiteral("products_search_docsize"),
         QStringLiteral("products_search_idx"),
-        // The substring indexes of the serial-number, warehouse and service invoice searches, kept
-        // by triggers.
+        // The substring indexes of the serial-number, warehouse, service and sales invoice and
+        // expense searches, kept by triggers.
         QStringLiteral("product_imeis_search"),
         QStringLiteral("product_imeis_search_config"),
         QStringLiteral("product_imeis_search_data"),
@@ -237,6 +237,14 @@ const std::set<QString>& deviceLocalTables()
         QStringLiteral("service_invoices_search_data"),
         QStringLiteral("service_invoices_search_docsize"),
         QStringLiteral("service_invoices_search_idx"),
+        QStringLiteral("sales_invoices_search"),
+        QStringLiteral("sales_invoices_search_config"),
+        QStringLiteral("sales_invoices_search_data"),
+        QStringLiteral("sales_invoices_search_idx"),
+        QStringLiteral("expenses_search"),
+        QStringLiteral("expenses_search_config"),
+        QStringLiteral("expenses_search_data"),
+        QStringLiteral("expenses_search_idx"),
         // The interface's languages and their texts, installed with the program.
         QStringLiteral("languages"),
         QStringLiteral("translations"),

@@ -4,6 +4,7 @@
 #include "base/text_sort.h"
 #include "database/app_database.h"
 #include "database/expense_list_sums.h"
+#include "database/search_candidates.h"
 #include "ui/state/list_frame_state.h"
 
 #include <QHash>
@@ -42,25 +43,61 @@ Window windowOf(const ExpenseListFilter& filter)
     return w;
 }
 
-// Every test but the type's, for the rows of one type or the counts of all.
-ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStringList& searchedTypes)
+const QString kTextIndex = QStringLiteral("expenses_search");
+
+// instr() takes the text as typed: no wildcard in it means anything. fold_search() folds the
+// letters of every cased script, as the needle was folded.
+const QString kTextTest = QStringLiteral("instr(fold_search(notes), ?) > 0 OR instr(fold_search(employee_name), ?) > 0 "
+                                         "OR instr(fold_search(reference_no), ?) > 0");
+
+// Every test but the type's, for the rows of one type or the counts of all. With candidates
+// (a phrase of the texts' index) only the rows it names are read, and only their texts are
+// tested: the searched types' rows are taken apart (typedRows).
+ListWhere rowWhere(const ExpenseListFilter& filter, const Window& w, const QStringList& searchedTypes,
+                   const std::optional<QString>& candidates = std::nullopt, bool namedAbove = false,
+                   const std::optional<QString>& typeId = std::nullopt)
 {
-    ListWhere where(QStringLiteral("tenant_id = ?"), {filter.tenantId});
+    // The unary pluses keep the engine on the few candidates, off the tenant's dates.
+    const QString plus = candidates ? QStringLiteral("+") : QString();
+    ListWhere where(plus + QStringLiteral("tenant_id = ?"), {filter.tenantId});
     if (w.from && w.to)
-        where.add(QStringLiteral("expense_date BETWEEN ? AND ?"), {*w.from, *w.to});
+        where.add(plus + QStringLiteral("expense_date BETWEEN ? AND ?"), {*w.from, *w.to});
     else if (w.from)
-        where.add(QStringLiteral("expense_date >= ?"), {*w.from});
+        where.add(plus + QStringLiteral("expense_date >= ?"), {*w.from});
     else if (w.to)
-        where.add(QStringLiteral("expense_date <= ?"), {*w.to});
+        where.add(plus + QStringLiteral("expense_date <= ?"), {*w.to});
     if (filter.paymentMethod)
         where.add(QStringLiteral("payment_method = ?"), {*filter.paymentMethod});
-    if (!filter.search.isEmpty()) {
-        // instr() takes the text as typed: no wildcard in it means anything. fold_search() folds
-        // the letters of every cased script, as the needle was folded. The type's name is
-        // matched here, among the active types, and bound as the ids it leaves.
+    // A page's type before the texts' test: the engine tests in the written order, and folding
+    // the texts of every candidate of every type cost a page of one type as much as the count.
+    if (typeId)
+        where.add(QStringLiteral("expense_type_id = ?"), {*typeId});
+    if (candidates) {
+        // namedAbove: the statement's own "named" rows hold the index's answer already.
+        if (namedAbove)
+            where.add(QStringLiteral("rowid IN (SELECT rowid FROM named)"));
+        else
+            where.add(QStringLiteral("rowid IN (SELECT rowid FROM ") + kTextIndex + QStringLiteral(" WHERE ") + kTextIndex
+                          + QStringLiteral(" MATCH ?)"),
+                      {*candidates});
         const QString needle = foldForSearch(filter.search);
-        QString test = QStringLiteral("(instr(fold_search(notes), ?) > 0 OR instr(fold_search(employee_name), ?) > 0 "
-                                      "OR instr(fold_search(reference_no), ?) > 0");
+        where.add(u'(' + kTextTest + u')', {needle, needle, needle});
+        if (!searchedTypes.isEmpty()) {
+            QStringList marks;
+            SqlArgs ids;
+            for (const QString& id : searchedTypes) {
+                marks.append(QStringLiteral("?"));
+                ids.push_back(id);
+            }
+            where.add(QStringLiteral("(expense_type_id IS NULL OR +expense_type_id NOT IN (") + marks.join(u',') + QStringLiteral("))"),
+                      std::move(ids));
+        }
+        return where;
+    }
+    if (!filter.search.isEmpty()) {
+        // The type's name is matched here, among the active types, and bound as the ids it leaves.
+        const QString needle = foldForSearch(filter.search);
+        QString test = u'(' + kTextTest;
         SqlArgs args{needle, needle, needle};
         if (!searchedTypes.isEmpty()) {
             QStringList marks;
@@ -120,8 +157,39 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
     }
 
     const Window w = windowOf(filter);
+    // A text of three letters or more that few expenses hold: its rows are read from the texts'
+    // index, and a searched type's rows are every row of the type, counted from the kept counts.
+    // The index is asked once for the count and how many it names.
+    std::optional<QString> candidates;
     QHash<QString, qint64> counts;
-    if (!w.nothing) {
+    if (!filter.search.isEmpty() && !w.nothing) {
+        for (const QString& phrase : piecesPhrases(needle)) {
+            const ListWhere where = rowWhere(filter, w, searchedTypes, phrase, true);
+            SqlArgs args{phrase, qint64(kExpenseSearchFewCandidates) + 1};
+            args.insert(args.end(), where.args.begin(), where.args.end());
+            const SqlResult rows = db.customSelect(
+                QStringLiteral("WITH named AS MATERIALIZED (SELECT rowid FROM ") + kTextIndex + QStringLiteral(" WHERE ")
+                    + kTextIndex
+                    + QStringLiteral(" MATCH ? LIMIT ?) SELECT 0, NULL, count(*) FROM named UNION ALL SELECT 1, expense_type_id, "
+                                     "count(*) FROM expenses WHERE ")
+                    + where.sql + QStringLiteral(" GROUP BY expense_type_id"),
+                args);
+            const auto named = std::find_if(rows.rows.begin(), rows.rows.end(), [](const auto& row) { return row[0].toInt() == 0; });
+            if (named == rows.rows.end() || (*named)[2].toInt() > kExpenseSearchFewCandidates)
+                continue;
+            candidates = phrase;
+            for (const auto& row : rows.rows)
+                if (row[0].toInt() == 1)
+                    counts[row[1].isNull() ? QString() : row[1].toText()] += row[2].toInt();
+            if (!searchedTypes.isEmpty()) {
+                const QHash<QString, qint64> typed = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
+                for (const QString& id : std::as_const(searchedTypes))
+                    counts[id] += typed.value(id);
+            }
+            break;
+        }
+    }
+    if (!w.nothing && !candidates) {
         if (filter.search.isEmpty()) {
             counts = expenseCountsByType(db, filter.tenantId, w.from, w.to, filter.paymentMethod);
         } else {
@@ -161,7 +229,8 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
     result.slice = listPageWindow<Expense>(int(total), page);
     qint64 skip = result.slice.start;
     qint64 wanted = result.slice.pageSize;
-    const ListWhere base = rowWhere(filter, w, searchedTypes);
+    ExpenseListFilter unsearched = filter;
+    unsearched.search.clear();
     for (const Group& group : groups) {
         if (wanted <= 0)
             break;
@@ -169,8 +238,9 @@ ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& fi
             skip -= group.rows;
             continue;
         }
-        ListWhere where = base;
-        where.add(QStringLiteral("expense_type_id = ?"), {group.typeId});
+        const ListWhere where = candidates && searchedTypes.contains(group.typeId)
+            ? rowWhere(unsearched, w, {}, std::nullopt, false, group.typeId)
+            : rowWhere(filter, w, searchedTypes, candidates, false, group.typeId);
         // Within a type the newest first; the row id keeps the pages stable.
         const std::vector<Expense> rows = db.expenses().select(Query{.where = where.sql,
                                                                      .args = where.args,

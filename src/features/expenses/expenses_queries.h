@@ -38,6 +38,10 @@ struct ExpenseListPage {
     QHash<QString, QString> coaCodes;  // a type's linked chart account: its code
 };
 
+// At most this many expenses named by the texts' index are read by row id for a search; a text
+// more of them hold is tested against every expense of the window.
+inline constexpr int kExpenseSearchFewCandidates = 20000;
+
 ExpenseListPage loadExpenseListPage(AppDatabase& db, const ExpenseListFilter& filter, int page);
 
 // The tables whose writes have the tab read again.

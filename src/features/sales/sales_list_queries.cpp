@@ -2,6 +2,7 @@
 
 #include "database/app_database.h"
 #include "database/invoice_day_counts.h"
+#include "database/search_candidates.h"
 
 #include <algorithm>
 
@@ -75,12 +76,33 @@ void addCustomer(Where& w, const SalesListFilter& filter)
         w.add(QStringLiteral("customer_id = ?"), {*filter.customer});
 }
 
-Where listWhere(const SalesListFilter& filter)
+const QString kNumberIndex = QStringLiteral("sales_invoices_search");
+
+// A search of three letters or more that few numbers hold is read from the numbers' index, its
+// candidates by row id; the list's own tests still decide each.
+std::optional<QString> searchCandidates(AppDatabase& db, const SalesListFilter& filter)
+{
+    if (filter.search.isEmpty())
+        return std::nullopt;
+    return fewPiecesPhrase(db, kNumberIndex, filter.search, kSalesSearchFewCandidates);
+}
+
+Where listWhere(const SalesListFilter& filter, const std::optional<QString>& candidates)
 {
     Where w = yearWhere(filter);
     addStatus(w, filter.status);
     addRangeAndSearch(w, filter);
     addCustomer(w, filter);
+    if (candidates) {
+        // The unary pluses keep the engine from walking the tenant's dates or a customer's
+        // invoices instead of the few candidates.
+        w.sql.replace(QStringLiteral("tenant_id = ?"), QStringLiteral("+tenant_id = ?"));
+        w.sql.replace(QStringLiteral("invoice_date BETWEEN"), QStringLiteral("+invoice_date BETWEEN"));
+        w.sql.replace(QStringLiteral("customer_id = ?"), QStringLiteral("+customer_id = ?"));
+        w.add(QStringLiteral("rowid IN (SELECT rowid FROM ") + kNumberIndex + QStringLiteral(" WHERE ") + kNumberIndex
+                  + QStringLiteral(" MATCH ?)"),
+              {*candidates});
+    }
     return w;
 }
 
@@ -142,7 +164,8 @@ bool SalesListFilter::narrowsTheYear() const
 
 SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, int page, std::optional<int> knownTotal)
 {
-    const Where w = listWhere(filter);
+    const std::optional<QString> candidates = searchCandidates(db, filter);
+    const Where w = listWhere(filter, candidates);
     SalesListPage result;
     PageSlice<SalesInvoice>& slice = result.slice;
     if (knownTotal && !filter.narrowsTheYear()) {
@@ -153,7 +176,7 @@ SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, 
         // A picked customer's sales are counted along the customer's index, their few rows each
         // read: left to itself the engine took the year's dates and tested every sale of the year
         // (over a million invoices, a customer of 666 sales picked in 53 ms, so in 4.6 ms).
-        const bool picked = filter.customer && *filter.customer != kWalkInFilter;
+        const bool picked = !candidates && filter.customer && *filter.customer != kWalkInFilter;
         slice.total = int(db.customSelect(QStringLiteral("SELECT count(*) FROM sales_invoices ")
                                               + (picked ? QStringLiteral("INDEXED BY idx_sales_invoices_customer ") : QString())
                                               + QStringLiteral("WHERE ") + w.sql,
@@ -168,9 +191,9 @@ SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, 
         return result;
     // Over a whole year the page is found by walking the number order: the unary plus keeps the
     // engine from taking the date index and sorting the year. A range of days is short enough to
-    // read by date and sort.
+    // read by date and sort, and so are the few candidates of a search.
     QString where = w.sql;
-    if (!(filter.rangeFrom && filter.rangeTo))
+    if (!(filter.rangeFrom && filter.rangeTo) && !candidates)
         where.replace(QStringLiteral("invoice_date BETWEEN"), QStringLiteral("+invoice_date BETWEEN"));
     const std::vector<SalesInvoice> rows = db.salesInvoices().select(Query{
         .where = where, .args = w.args, .orderBy = listOrder(filter.sortAsc), .limit = slice.pageSize, .offset = slice.start});

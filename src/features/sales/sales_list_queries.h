@@ -69,6 +69,10 @@ struct SalesListPage {
     PageSlice<SalesInvoice> slice; // total = the rows left by every filter
 };
 
+// At most this many invoices named by the number index are read by row id for a search; a text
+// more numbers hold is tested against every number of the year.
+inline constexpr int kSalesSearchFewCandidates = 20000;
+
 // The page asked for, clamped to the pages there are. knownTotal, the badge of the same year
 // and status, spares the count when the filter narrows nothing further.
 SalesListPage loadSalesListPage(AppDatabase& db, const SalesListFilter& filter, int page,

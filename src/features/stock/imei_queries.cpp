@@ -24,6 +24,10 @@ QString placeholders(qsizetype count)
 // Up to this many numbers holding the text are read through the search index; a text that
 // more numbers hold is a broad search, paged along the list index.
 constexpr int kIndexedFew = 2000;
+// Up to this many numbers holding a text of three letters or more are its candidates: the
+// prefix a model's numbers share (8,669 of a million) otherwise walked the list index newest
+// first, testing every number on the way (194 ms a keystroke).
+constexpr int kIndexedCandidates = 20000;
 
 // The matching numbers' ids and statuses newest change first, and how many match; none when
 // the text is too short for the search index or too many numbers hold it. The numbers holding
@@ -47,7 +51,7 @@ std::optional<IndexedMatches> indexedMatches(AppDatabase& db, const QString& ten
                                              const std::optional<KnownCandidates>& known = std::nullopt)
 {
     const std::optional<QString> candidates
-        = known ? known->phrase : fewCandidatesPhrase(db, QStringLiteral("product_imeis_search"), search, kIndexedFew);
+        = known ? known->phrase : fewCandidatesPhrase(db, QStringLiteral("product_imeis_search"), search, kIndexedCandidates);
     if (!candidates)
         return std::nullopt;
     const QString phrase = *candidates;

@@ -1,9 +1,11 @@
 // The expense list's page as the tab reads it: every filter, the order by type name, the page
 // and the tenant, against the rows of a real business file.
+#include "base/text_fold.h"
 #include "database/app_database.h"
 #include "features/expenses/expenses_queries.h"
 #include "money_fixture.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 
 namespace expenses_list_test {
@@ -150,6 +152,106 @@ TEST_F(ExpenseListTest, TheSearchFindsAccentedLatinCyrillicDariAndPashtoWhatever
         EXPECT_EQ(found, wanted) << search.toStdString();
         EXPECT_EQ(loadExpenseListPage(db(), filter, 0).slice.total, expected.size()) << search.toStdString();
     }
+}
+
+// Searches of three letters or more are read from the texts' index: the same rows as testing
+// every expense, whatever else filters them, a searched type's rows all kept.
+TEST_F(ExpenseListTest, SearchesReadFromTheTextsIndexMatchTestingEveryRow)
+{
+    const QStringList notes{"Rent for May", "rent", "Fuel for the van", "کرایهٔ دفتر", "د دفتر کرايه", "Box of paper 42", ""};
+    const QStringList refs{"RENT-5", "INV-420", "", "ÇA-17"};
+    const QStringList people{"", "Åsa Lindqvist", "Rentia"};
+    const QStringList types{"t-rent", "t-fuel", "t-old", "t-deleted"};
+    const QStringList methods{"cash", "bank", "depot"};
+    QRandomGenerator random(77);
+    struct Row {
+        QString id;
+        QString type;
+        qint64 date;
+        QString method;
+        QString texts[3];
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 160; ++i) {
+        Row row{QStringLiteral("e%1").arg(i, 3, 10, QLatin1Char('0')),
+                types[random.bounded(4)],
+                at(2025, 1, 1).addSecs(qint64(random.bounded(700)) * 86400).toSecsSinceEpoch(),
+                methods[random.bounded(3)],
+                {notes[random.bounded(notes.size())], people[random.bounded(people.size())], refs[random.bounded(refs.size())]}};
+        add(row.id, row.type, QDateTime::fromSecsSinceEpoch(row.date), row.method, row.texts[0], row.texts[2]);
+        if (!row.texts[1].isEmpty())
+            db().customStatement(QStringLiteral("UPDATE expenses SET employee_name = ? WHERE id = ?"), {row.texts[1], row.id},
+                                 {QStringLiteral("expenses")});
+        rows.push_back(row);
+    }
+    // The names of the active types, which a search finds too.
+    const QHash<QString, QString> activeNames{{"t-rent", "Office Rent"}, {"t-fuel", "fuel"}};
+    const FiscalYearWindow year{FiscalYearWindow::Kind::range, at(2026, 1, 1, 0).toSecsSinceEpoch(),
+                                QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)).toSecsSinceEpoch()};
+    const char* searches[] = {"rent", "ren", "dفتر", "دفتر", "کرایهٔ", "ÉLAN", "ça-1", "åsa", "420", "r 4", "fuel", "ent-", "zzz",
+                              "office rent"};
+    for (const char* typed : searches) {
+        const QString search = QString::fromUtf8(typed);
+        const QString needle = foldForSearch(search);
+        for (int round = 0; round < 8; ++round) {
+            ExpenseListFilter filter = base();
+            filter.search = search;
+            if (round % 2)
+                filter.year = year;
+            if (round & 2)
+                filter.paymentMethod = methods[round % 3];
+            if (round & 4)
+                filter.typeId = types[round % 4];
+            if (round == 5)
+                filter.rangeTo = at(2026, 6, 30);
+            QStringList expected;
+            for (const Row& row : rows) {
+                if (filter.year.kind == FiscalYearWindow::Kind::range && (row.date < year.fromSecs || row.date > year.toSecs))
+                    continue;
+                if (filter.rangeTo && row.date > QDateTime(filter.rangeTo->date(), QTime(23, 59, 59)).toSecsSinceEpoch())
+                    continue;
+                if ((filter.paymentMethod && row.method != *filter.paymentMethod) || (filter.typeId && row.type != *filter.typeId))
+                    continue;
+                const bool held = std::any_of(std::begin(row.texts), std::end(row.texts),
+                                              [&](const QString& text) { return foldForSearch(text).contains(needle); })
+                    || (activeNames.contains(row.type) && foldForSearch(activeNames.value(row.type)).contains(needle));
+                if (held)
+                    expected << row.id;
+            }
+            QStringList found;
+            const ExpenseListPage first = loadExpenseListPage(db(), filter, 0);
+            for (int page = 0; page < first.slice.pageCount; ++page)
+                found += ids(filter, page);
+            found.sort();
+            expected.sort();
+            EXPECT_EQ(found, expected) << typed << " round " << round;
+            EXPECT_EQ(first.slice.total, expected.size()) << typed << " round " << round;
+        }
+    }
+}
+
+// The texts' index follows every change of the expenses: a note rewritten is found by its new
+// words and no longer by the old, a deleted expense not at all.
+TEST_F(ExpenseListTest, TheTextsIndexFollowsRewrittenAndDeletedExpenses)
+{
+    add(QStringLiteral("a"), QStringLiteral("t-fuel"), at(2026, 2, 1), QStringLiteral("cash"), QStringLiteral("Paper for the office"));
+    add(QStringLiteral("b"), QStringLiteral("t-fuel"), at(2026, 2, 2), QStringLiteral("cash"), QStringLiteral("Paper and ink"));
+    const auto found = [&](const QString& search) {
+        ExpenseListFilter filter = base();
+        filter.search = search;
+        QStringList out = ids(filter);
+        out.sort();
+        return out;
+    };
+    ASSERT_EQ(found(QStringLiteral("paper")), (QStringList{"a", "b"}));
+    db().customStatement(QStringLiteral("UPDATE expenses SET notes = 'Toner' WHERE id = 'a'"), {}, {QStringLiteral("expenses")});
+    db().customStatement(QStringLiteral("UPDATE expenses SET reference_no = 'PAPER-9' WHERE id = 'b'"), {}, {QStringLiteral("expenses")});
+    EXPECT_EQ(found(QStringLiteral("paper")), QStringList{"b"});
+    EXPECT_EQ(found(QStringLiteral("toner")), QStringList{"a"});
+    EXPECT_EQ(found(QStringLiteral("r-9")), QStringList{"b"});
+    db().customStatement(QStringLiteral("DELETE FROM expenses WHERE id = 'b'"), {}, {QStringLiteral("expenses")});
+    EXPECT_EQ(found(QStringLiteral("paper")), QStringList{});
+    EXPECT_EQ(found(QStringLiteral("ink")), QStringList{});
 }
 
 TEST_F(ExpenseListTest, PagesOfFifteenWalkTheTypesInOrder)

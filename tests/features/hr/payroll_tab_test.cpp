@@ -228,8 +228,9 @@ TEST_F(PayrollTabTest, ATurnedPageRefillsTheDrawnRowsAndTheirButtonsActOnTheRowS
         ASSERT_NE(scroll, nullptr);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         const bool scrolled = scroll->verticalScrollBar()->value() > 0;
-        if (!l.wide)
+        if (!l.wide) {
             ASSERT_TRUE(scrolled) << "fifteen cards are taller than the tab";
+        }
         tab->setPage(1);
         ASSERT_TRUE(processEventsUntil([&] { return tab->state().delivered() && tab->state().result().slice.page == 1; }));
         pump();

@@ -35,6 +35,10 @@ protected:
         addInvoice({QStringLiteral("x1"), QStringLiteral("INV-A999"), at(2026, 2, 10), QStringLiteral("paid"), std::nullopt, 999,
                     999, std::nullopt, std::nullopt, QStringLiteral("tenant-b")});
     }
+
+    std::vector<SalesInvoice> addRandomBook(QRandomGenerator& random);
+    void expectRandomFiltersMatch(QRandomGenerator& random, const std::vector<SalesInvoice>& feed,
+                                  const std::optional<QString>& search, int rounds);
 };
 
 struct PipelineCase {
@@ -164,55 +168,117 @@ QStringList referencePipeline(const std::vector<SalesInvoice>& feed, const Sales
     return numbers;
 }
 
+// 120 invoices of distinct numbers (ties would leave the order to the engine) over two years.
+std::vector<SalesInvoice> SalesListTest::addRandomBook(QRandomGenerator& random)
+{
+    const QStringList prefixes{"INV-", "inv-", "POS-", "Inv-"};
+    const QStringList statuses{"paid", "unpaid", "partial", "cancelled"};
+    for (int i = 0; i < 120; ++i) {
+        const QString number = prefixes[random.bounded(4)] + QString::number(1000 + i * 7 % 120).rightJustified(5, u'0')
+            + QString(QChar(u'a' + i % 3)) + (i % 11 == 0 ? QStringLiteral("_%*?[x]") : QString());
+        addInvoice({QStringLiteral("r%1").arg(i), number,
+                         QDateTime(QDate(2025, 1, 1).addDays(random.bounded(730)), QTime(random.bounded(24), random.bounded(60))),
+                         statuses[random.bounded(4)],
+                         random.bounded(3) == 0 ? std::nullopt : std::optional<QString>(random.bounded(2) ? ali : zarin),
+                         double(random.bounded(1000))});
+    }
+    return db().salesInvoices().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}});
+}
+
+// Every other filter drawn at random around the given search, every page read and held to the
+// in-memory pipeline.
+void SalesListTest::expectRandomFiltersMatch(QRandomGenerator& random, const std::vector<SalesInvoice>& feed,
+                                             const std::optional<QString>& search, int rounds)
+{
+    for (int round = 0; round < rounds; ++round) {
+        auto state = newState();
+        state->setFiscalYearView(random.bounded(4) == 0 ? FiscalYearView{} : yearsView());
+        if (random.bounded(3) == 0)
+            state->chooseFiscalYear(year2025);
+        state->setStatus(SalesScreenState::kStatuses[random.bounded(5)]);
+        if (search)
+            state->setSearch(*search);
+        else if (random.bounded(2))
+            state->setSearch(QString::number(random.bounded(10)) + (random.bounded(2) ? QStringLiteral("A") : QString()));
+        if (random.bounded(3) == 0)
+            state->setCustomerFilter(random.bounded(2) ? kWalkInFilter : ali);
+        if (random.bounded(3) == 0) {
+            const QDate from = QDate(2025, 1, 1).addDays(random.bounded(700));
+            state->setRange(QDateTime(from, QTime(0, 0)), QDateTime(from.addDays(random.bounded(90)), QTime(23, 59, 59)));
+        }
+        if (random.bounded(2))
+            state->toggleSort();
+        const QStringList expected = referencePipeline(feed, *state);
+        QStringList shown;
+        const SalesListFilter filter = state->filter(tenant);
+        for (int page = 0;; ++page) {
+            const SalesListPage result = loadSalesListPage(db(), filter, page);
+            EXPECT_EQ(result.slice.total, expected.size()) << state->filterKey().toStdString();
+            shown += numbers(result.slice);
+            if (result.slice.page >= result.slice.pageCount - 1)
+                break;
+        }
+        EXPECT_EQ(shown, expected) << state->filterKey().toStdString();
+    }
+}
+
 TEST_F(SalesListTest, RandomBooksAndFiltersMatchTheInMemoryPipeline)
 {
     for (quint32 seed : {7u, 1234u, 99991u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
         db().salesInvoices().deleteAll();
         QRandomGenerator random(seed);
-        const QStringList prefixes{"INV-", "inv-", "POS-", "Inv-"};
-        const QStringList statuses{"paid", "unpaid", "partial", "cancelled"};
-        for (int i = 0; i < 120; ++i) {
-            // Distinct numbers: ties would leave the order to the engine.
-            const QString number = prefixes[random.bounded(4)] + QString::number(1000 + i * 7 % 120).rightJustified(5, u'0')
-                + QString(QChar(u'a' + i % 3));
-            addInvoice({QStringLiteral("r%1").arg(i), number,
-                        QDateTime(QDate(2025, 1, 1).addDays(random.bounded(730)), QTime(random.bounded(24), random.bounded(60))),
-                        statuses[random.bounded(4)],
-                        random.bounded(3) == 0 ? std::nullopt : std::optional<QString>(random.bounded(2) ? ali : zarin),
-                        double(random.bounded(1000))});
-        }
-        const std::vector<SalesInvoice> feed
-            = db().salesInvoices().select(Query{.where = QStringLiteral("tenant_id = ?"), .args = {tenant}});
-        for (int round = 0; round < 25; ++round) {
-            auto state = newState();
-            state->setFiscalYearView(random.bounded(4) == 0 ? FiscalYearView{} : yearsView());
-            if (random.bounded(3) == 0)
-                state->chooseFiscalYear(year2025);
-            state->setStatus(SalesScreenState::kStatuses[random.bounded(5)]);
-            if (random.bounded(2))
-                state->setSearch(QString::number(random.bounded(10)) + (random.bounded(2) ? QStringLiteral("A") : QString()));
-            if (random.bounded(3) == 0)
-                state->setCustomerFilter(random.bounded(2) ? kWalkInFilter : ali);
-            if (random.bounded(3) == 0) {
-                const QDate from = QDate(2025, 1, 1).addDays(random.bounded(700));
-                state->setRange(QDateTime(from, QTime(0, 0)), QDateTime(from.addDays(random.bounded(90)), QTime(23, 59, 59)));
-            }
-            if (random.bounded(2))
-                state->toggleSort();
-            const QStringList expected = referencePipeline(feed, *state);
-            QStringList shown;
-            const SalesListFilter filter = state->filter(tenant);
-            for (int page = 0;; ++page) {
-                const SalesListPage result = loadSalesListPage(db(), filter, page);
-                EXPECT_EQ(result.slice.total, expected.size()) << state->filterKey().toStdString();
-                shown += numbers(result.slice);
-                if (result.slice.page >= result.slice.pageCount - 1)
-                    break;
-            }
-            EXPECT_EQ(shown, expected) << state->filterKey().toStdString();
-        }
+        const std::vector<SalesInvoice> feed = addRandomBook(random);
+        expectRandomFiltersMatch(random, feed, std::nullopt, 25);
     }
+}
+
+// Searches of three letters or more are read from the numbers' index: the same rows as testing
+// every number, whatever else filters them, in either case, with the wildcards taken as typed.
+TEST_F(SalesListTest, SearchesReadFromTheNumberIndexMatchTheInMemoryPipeline)
+{
+    const char* searches[] = {
+        "inv-0",   // a prefix in three cases
+        "001",     // digits alone, which GLOB tests
+        "s-01",    // a letter before digits
+        "10a",     // digits, then a letter
+        "-010",    // digits behind a dash
+        "01000a",  // the whole tail of one number
+        "_%*",     // the wildcards of LIKE and GLOB, typed
+        "?[x]",    // GLOB's own, with brackets
+        "a_0",     // an underscore that is no letter here
+        "zzz",     // held by no number
+        "pos-0101" // a tail of six and more letters
+    };
+    QRandomGenerator random(4242);
+    db().salesInvoices().deleteAll();
+    const std::vector<SalesInvoice> feed = addRandomBook(random);
+    for (const char* search : searches) {
+        SCOPED_TRACE(search);
+        expectRandomFiltersMatch(random, feed, QString::fromLatin1(search), 12);
+    }
+}
+
+// The numbers' index follows every change of the invoices: a renumbered invoice is found by
+// its new number and no longer by the old, a deleted one not at all.
+TEST_F(SalesListTest, TheNumberIndexFollowsRenumberedAndDeletedInvoices)
+{
+    auto state = newState();
+    state->setFiscalYearView(FiscalYearView{});
+    const auto found = [&](const QString& search) {
+        state->setSearch(search);
+        return numbers(loadSalesListPage(db(), state->filter(tenant), 0).slice);
+    };
+    ASSERT_EQ(found(QStringLiteral("a10")), (QStringList{"INV-A101", "INV-A100"}));
+    db().customStatement(QStringLiteral("UPDATE sales_invoices SET invoice_number = 'INV-Q777' WHERE id = 'i1'"), {},
+                         {QStringLiteral("sales_invoices")});
+    db().customStatement(QStringLiteral("UPDATE sales_invoices SET notes = 'A101 in a note' WHERE id = 'i2'"), {},
+                         {QStringLiteral("sales_invoices")});
+    EXPECT_EQ(found(QStringLiteral("a10")), QStringList{"INV-A101"});
+    EXPECT_EQ(found(QStringLiteral("q777")), QStringList{"INV-Q777"});
+    db().customStatement(QStringLiteral("DELETE FROM sales_invoices WHERE id = 'i2'"), {}, {QStringLiteral("sales_invoices")});
+    EXPECT_EQ(found(QStringLiteral("a10")), QStringList{});
+    EXPECT_EQ(found(QStringLiteral("inv-b")), (QStringList{"INV-B200"}));
 }
 
 TEST_F(SalesListTest, PagesResetOnAFilterButNotOnTheCurrencyAndSettleOnTheLastPage)
