@@ -671,6 +671,14 @@ void AppDatabase::createIndexes()
     // A category's assets, deleted ones too, which the asset reports narrow to without reading
     // the register (a voucher line names its asset whether deleted or not).
     executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_category ON fixed_assets (tenant_id, category_id)"));
+    // The asset reports' pages in their own order (by code), read along it fifteen at a time
+    // instead of sorting the whole register; and the figures their totals add, read from an index
+    // alone (measured over 10^5 assets).
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_by_code ON fixed_assets (tenant_id, code) "
+                                      "WHERE is_deleted = 0"));
+    // By id, as the kept depreciation sums are: each asset's sum is then read along that table.
+    executor().execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_figures ON fixed_assets (tenant_id, id, "
+                                      "acquisition_date, status, original_cost, accumulated_depreciation) WHERE is_deleted = 0"));
     // The register's count reads the narrowest index of the live assets.
     executor().execute(
         QStringLiteral("CREATE INDEX IF NOT EXISTS idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0"));

@@ -148,8 +148,12 @@ TEST_F(SchemaGoldenTest, TheLocalIndexesAndTotalsAreStoredExactlyAsPinned)
         "index|idx_expenses_list_type|CREATE INDEX idx_expenses_list_type ON expenses (tenant_id, expense_type_id, expense_date)",
         "index|idx_fixed_asset_categories_list|CREATE INDEX idx_fixed_asset_categories_list ON fixed_asset_categories "
         "(tenant_id, code) WHERE is_deleted = 0",
+        "index|idx_fixed_assets_by_code|CREATE INDEX idx_fixed_assets_by_code ON fixed_assets (tenant_id, code) WHERE "
+        "is_deleted = 0",
         "index|idx_fixed_assets_category|CREATE INDEX idx_fixed_assets_category ON fixed_assets (tenant_id, category_id)",
         "index|idx_fixed_assets_code|CREATE INDEX idx_fixed_assets_code ON fixed_assets (tenant_id, code COLLATE NOCASE)",
+        "index|idx_fixed_assets_figures|CREATE INDEX idx_fixed_assets_figures ON fixed_assets (tenant_id, id, "
+        "acquisition_date, status, original_cost, accumulated_depreciation) WHERE is_deleted = 0",
         "index|idx_fixed_assets_live|CREATE INDEX idx_fixed_assets_live ON fixed_assets (tenant_id) WHERE is_deleted = 0",
         "index|idx_fixed_assets_register|CREATE INDEX idx_fixed_assets_register ON fixed_assets "
         "(tenant_id, acquisition_date, code) WHERE is_deleted = 0",

@@ -154,7 +154,8 @@ const QString kAssetNameJoins =
 // bind the "?" of extra, joinArgs those of joins (joined after the names), whereArgs those of
 // where (after the tenant). A page sorted by a column of the row picks its rows first: the extra
 // columns are then read for those rows alone, not for every asset before the sort.
-// The sums read the same rows without their names (unless a selection matches one) and unsorted.
+// The sums read the same rows, only the figures they add, without their names (unless a selection
+// matches one) and unsorted.
 enum class AssetRead { Rows, Sums };
 
 AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, const QString& where, const SqlArgs& whereArgs,
@@ -164,7 +165,8 @@ AssetStatement assetStatement(const QString& extra, const SqlArgs& extraArgs, co
     const ReportSqlFilter selections = assetSelections(query);
     if (read == AssetRead::Sums) {
         const bool names = (query.filter.category && *query.filter.category == kDash) || query.filter.location;
-        return {QStringLiteral("SELECT %1%2 FROM fixed_assets f ").arg(columnsOf(FixedAssetsTable::schema(), QStringLiteral("f")), extra) +
+        return {QStringLiteral("SELECT f.original_cost AS \"f.original_cost\", f.accumulated_depreciation AS \"f.accumulated_depreciation\", "
+                               "f.status AS \"f.status\"%1 FROM fixed_assets f ").arg(extra) +
                     (names ? kAssetNameJoins : QString()) + joins + QStringLiteral("WHERE f.tenant_id = ? AND f.is_deleted = 0") + where +
                     andClauses(selections),
                 concat(concat(concat(extraArgs, joinArgs), concat({query.tenantId}, whereArgs)), selections.variables())};
